@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+
+// Texts in fixed char arrays are UTF-8. A cut to fit never splits a character and always leaves a
+// terminating zero.
+void CopyFixedText(char* dst, std::size_t capacity, const QByteArray& utf8);
+
+template <std::size_t N>
+void CopyFixedText(char (&dst)[N], const QString& text)
+{
+    CopyFixedText(dst, N, text.toUtf8());
+}
+
+// Whether the text fits a fixed field of this capacity whole (with its terminating zero).
+inline bool FitsFixedText(std::size_t capacity, const QByteArray& utf8)
+{
+    return static_cast<std::size_t>(utf8.size()) < capacity;
+}
+
+// Reads up to the first zero or the end of the field, whichever comes first.
+QString ReadFixedText(const char* src, std::size_t capacity);
+
+template <std::size_t N>
+QString ReadFixedText(const char (&src)[N])
+{
+    return ReadFixedText(src, N);
+}
