@@ -1,0 +1,103 @@
+#include "CWriteLogThread.h"
+
+#include "CKorviPaths.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QMutexLocker>
+#include <QtGlobal>
+
+namespace {
+
+constexpr int kIdleWaitMs = 1000;
+constexpr int kStopWaitMs = 10000;
+
+QMutex g_instanceMutex;
+CWriteLogThread* g_instance = nullptr;
+
+} // namespace
+
+CWriteLogThread* CWriteLogThread::Instance()
+{
+    QMutexLocker lock(&g_instanceMutex);
+    if (g_instance == nullptr)
+        g_instance = new CWriteLogThread();
+    return g_instance;
+}
+
+void CWriteLogThread::UnInstance()
+{
+    CWriteLogThread* writer = nullptr;
+    {
+        QMutexLocker lock(&g_instanceMutex);
+        std::swap(writer, g_instance);
+    }
+    if (writer == nullptr)
+        return;
+    if (writer->Stop())
+        delete writer;
+    else
+        qWarning("The error log writer did not stop within %d ms; it is left to finish on its own",
+                 kStopWaitMs);
+}
+
+CWriteLogThread::CWriteLogThread()
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss"));
+    const QString folder = CKorviPaths::DataRoot() + QStringLiteral("/ErrorLog");
+    QDir().mkdir(folder);
+    m_testFile.setFileName(folder + QStringLiteral("/Korvi_Error_Log_") + stamp + QStringLiteral(".txt"));
+    m_listLog.append(QStringLiteral("--------------------->Korvi Error Info Start<----------------------"));
+    start(QThread::InheritPriority);
+}
+
+CWriteLogThread::~CWriteLogThread() = default;
+
+bool CWriteLogThread::Stop()
+{
+    {
+        QMutexLocker lock(&m_testMutex);
+        m_bExit = true;
+    }
+    m_wakeWriter.wakeAll();
+    return wait(QDeadlineTimer(kStopWaitMs));
+}
+
+void CWriteLogThread::AddErrorLog(const QString& strText)
+{
+    {
+        QMutexLocker lock(&m_testMutex);
+        m_listLog.append(strText);
+    }
+    m_wakeWriter.wakeOne();
+}
+
+void CWriteLogThread::run()
+{
+    bool exiting = false;
+    while (!exiting) {
+        QStringList lines;
+        {
+            QMutexLocker lock(&m_testMutex);
+            if (m_listLog.isEmpty() && !m_bExit)
+                m_wakeWriter.wait(&m_testMutex, kIdleWaitMs);
+            // On the way out the whole queue is written, not just its head.
+            exiting = m_bExit;
+            if (exiting)
+                lines.swap(m_listLog);
+            else if (!m_listLog.isEmpty())
+                lines.append(m_listLog.takeFirst());
+        }
+        for (const QString& line : lines)
+            WriteLog(line);
+    }
+}
+
+void CWriteLogThread::WriteLog(const QString& strText)
+{
+    // Closed after every line, so each line is on disk once written.
+    if (!m_testFile.open(QIODevice::ReadWrite | QIODevice::Append))
+        return;
+    m_testFile.write((strText + QStringLiteral("\r\n")).toLocal8Bit());
+    m_testFile.close();
+}
