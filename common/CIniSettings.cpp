@@ -5,8 +5,7 @@
 
 CIniSettings::CIniSettings(const QString& path)
     : m_settings(std::make_unique<QSettings>(ResolveFile(path), QSettings::IniFormat))
-{
-}
+{}
 
 CIniSettings::~CIniSettings() = default;
 

@@ -7,8 +7,7 @@
 
 #include <unistd.h>
 
-namespace
-{
+namespace {
 QString programDirFromProc()
 {
     const QFileInfo exe(QStringLiteral("/proc/self/exe"));

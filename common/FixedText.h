@@ -9,8 +9,7 @@
 // terminating zero.
 void CopyFixedText(char* dst, std::size_t capacity, const QByteArray& utf8);
 
-template <std::size_t N>
-void CopyFixedText(char (&dst)[N], const QString& text)
+template <std::size_t N> void CopyFixedText(char (&dst)[N], const QString& text)
 {
     CopyFixedText(dst, N, text.toUtf8());
 }
@@ -24,8 +23,7 @@ inline bool FitsFixedText(std::size_t capacity, const QByteArray& utf8)
 // Reads up to the first zero or the end of the field, whichever comes first.
 QString ReadFixedText(const char* src, std::size_t capacity);
 
-template <std::size_t N>
-QString ReadFixedText(const char (&src)[N])
+template <std::size_t N> QString ReadFixedText(const char (&src)[N])
 {
     return ReadFixedText(src, N);
 }

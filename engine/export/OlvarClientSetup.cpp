@@ -1,0 +1,59 @@
+#include "OlvarClient.h"
+
+#include "global/CDataCenter.h"
+#include "global/CGlobalAppData.h"
+#include "logic/CAppThread.h"
+
+#include <mutex>
+
+namespace {
+constexpr int kVendorCap = (1 << DeviceVendor_Olv) | (1 << DeviceVendor_Onvif) | (1 << DeviceVendor_HK) |
+                           (1 << DeviceVendor_DH) | (1 << DeviceVendor_YuShi);
+constexpr int kPlatformCap = (1 << Account_Local) | (1 << Account_Cloud);
+
+std::mutex g_setupMutex;
+CAppThread* g_pump = nullptr;
+} // namespace
+
+OLVAR_API int Olvar_Client_Init(const char*, fClientMsgCallback ClientMsgCallBack, void* dwUser,
+                                int nClientType)
+{
+    std::lock_guard lock(g_setupMutex);
+    CGlobalAppData::Instance()->SetClientCallback(ClientMsgCallBack, dwUser);
+    if (!g_pump)
+        g_pump = new CAppThread();
+    CDataCenter::Instance()->m_nOlvarClientType = nClientType;
+    return 0;
+}
+
+OLVAR_API int Olvar_Client_UnInit()
+{
+    std::lock_guard lock(g_setupMutex);
+    if (g_pump) {
+        g_pump->StopMsgThread();
+        delete g_pump;
+        g_pump = nullptr;
+    }
+    CGlobalAppData::Instance()->SetClientCallback(nullptr, nullptr);
+    return 0;
+}
+
+OLVAR_API int Olvar_Client_GetVendorCap()
+{
+    return kVendorCap;
+}
+
+OLVAR_API int Olvar_Client_GetPlatformCap()
+{
+    return kPlatformCap;
+}
+
+OLVAR_API int Olvar_Client_RegisterAllCallback(int nType, void* pCallBack, int unParam)
+{
+    CDataCenter* data = CDataCenter::Instance();
+    if (nType == 0 || nType == 1) {
+        data->m_realplayParam = unParam;
+        (nType == 0 ? data->m_pCallbackDraw : data->m_pCallbackDiskplay_Aiface) = pCallBack;
+    }
+    return 1;
+}

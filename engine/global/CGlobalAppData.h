@@ -1,0 +1,125 @@
+#pragma once
+
+#include "CPlayWndInfo.h"
+#include "IDGenerator.h"
+#include "InnerMsg.h"
+#include "OlvarClientDefine.h"
+
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+
+class CLogicMdl;
+struct XMLAlarmType;
+
+// One alarm's linkage on its way from the alarm handler to the monitor handler. Whoever holds the
+// entry owns the pXmlAlarmType copy.
+struct Alarm_Link_Info
+{
+    uint32_t nMsgID;
+    uint32_t lDevID;
+    int32_t nChannel;
+    int32_t nAlarmType;
+    XMLAlarmType* pXmlAlarmType;
+};
+
+enum EnumSysStatus
+{
+    Sys_Status_Monitor = 0,
+    Sys_Status_MonProj = 1,
+};
+
+struct Sys_Runtime_Info
+{
+    std::atomic<int32_t> nStatus{Sys_Status_Monitor};
+};
+
+// The engine's process-wide registry of application-side state: the host callback, the queue of
+// messages for the pump, the requests in flight, alarm links and the play windows.
+class CGlobalAppData
+{
+public:
+    static constexpr int kLiveWindowCount = 256;
+    static constexpr int kPlaybackWindowCount = 64;
+    static constexpr int kAlarmWindowCount = 9;
+
+    static CGlobalAppData* Instance();
+    static void UnInstance();
+
+    CLogicMdl* GetLogicMdl();
+    void DeleteLogicMdl();
+
+    // The host callback and its user pointer; events sent while none is stored are dropped.
+    void SetClientCallback(fClientMsgCallback callback, void* user);
+    void sendAppMessage(int32_t MsgType, int32_t nType2, int32_t nDevId, int32_t nChnnel, int32_t nParam1,
+                        const char* pParam1, const char* pParam2, uint32_t llParam1);
+    // An application error (kind 7, event 0) carrying the text and its byte length.
+    void sendAppMessage(const QString& text);
+
+    // Messages bound for the pump, taken in push order.
+    uint32_t PushInnerMsg(const Inner_Msg& msg);
+    int PopFronInnerMsg(Inner_Msg& out);
+    int PopInnerMsg(uint32_t id, Inner_Msg& out);
+
+    // Requests in flight: numbered on push, found again by the acknowledgement's sequence.
+    void PushRequestMsg(Inner_Msg& msg);
+    int PopRequestMsg(int32_t nSequence, Inner_Msg& out);
+    uint32_t GetReqSequence();
+
+    uint32_t PushAlarmLinkInfo(Alarm_Link_Info& info);
+    int PopAlarmLinkInfo(uint32_t id, Alarm_Link_Info& out);
+
+    void SetPlayWndHWnd(OlvarWindowHandle hWnd, int nWndNo);
+    CPlayWndInfo* GetPlayWndInfo(int nWndNo);
+    CPlayWndInfo* GetPlayWndInfo(OlvarWindowHandle hWnd);
+    CPlayWndInfo* GetPlayWndInfo(uint32_t lDevID, int nChannel);
+    CPlayWndInfo* GetFirstPlayWndInfo();
+    CPlayWndInfo* GetNextPlayWndInfo();
+    void RefreshWnd(OlvarWindowHandle hWnd);
+
+    void SetPlayBackWndHWnd(OlvarWindowHandle hWnd, int nWndNo);
+    void SetPlaybackWndHwnd(OlvarWindowHandle hWnd, int nWndNo);
+    CPlayWndInfo* GetPlaybackWndInfo(int nWndNo);
+    CPlayWndInfo* GetPlaybackWndInfo(uint32_t lDevID, int nChannel);
+
+    CPlayWndInfo* GetPlayAlarmWndInfo(int n);
+    void SetPlayAlarmWndHwnd(OlvarWindowHandle hWnd, int n);
+
+    Sys_Runtime_Info m_sysRuntimeInfo;
+    std::atomic<uint32_t> m_lTalkDevID{0};
+
+private:
+    CGlobalAppData();
+    ~CGlobalAppData();
+
+    std::map<uint32_t, Inner_Msg> m_mapInnerMsgs;
+    std::mutex m_mtxInnerMsgs;
+    IDGenerator m_msgIDGenerator;
+
+    std::map<uint32_t, Inner_Msg> m_mapReqMsgs;
+    std::mutex m_mtxReqMsgs;
+    IDGenerator m_seqGenerator;
+
+    CLogicMdl* m_logicMdl = nullptr;
+
+    // Windows are never removed, so pointers handed out stay valid; the lock only guards the maps
+    // against playback windows added while others look up.
+    std::recursive_mutex m_mtxWnds;
+    std::map<int, std::unique_ptr<CPlayWndInfo>>::iterator m_playWndIter;
+    std::map<int, std::unique_ptr<CPlayWndInfo>> m_playWndInfoMap;
+    std::map<OlvarWindowHandle, CPlayWndInfo*> m_playWndHandleMap;
+    std::array<std::unique_ptr<CPlayWndInfo>, kAlarmWindowCount> m_PlayAlarmWndInfo;
+    std::map<int, std::unique_ptr<CPlayWndInfo>> m_PlayBackWndInfo;
+
+    std::map<uint32_t, Alarm_Link_Info> m_mapAlarmLinkInfos;
+    std::mutex m_mtxAlarmLinkInfos;
+    IDGenerator m_linkInfoIDGenerator;
+
+    std::mutex m_mtxCallback;
+    fClientMsgCallback m_msgCallback = nullptr;
+    void* pUser = nullptr;
+};

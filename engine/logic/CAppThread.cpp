@@ -1,0 +1,270 @@
+#include "CAppThread.h"
+
+#include "CLogicMdl.h"
+#include "global/CDataCenter.h"
+#include "global/CGlobalAppData.h"
+#include "global/LogicOperate.h"
+
+#include <QDebug>
+
+#include <array>
+#include <cstdint>
+
+namespace {
+std::array<std::atomic<IAppHandler*>, static_cast<size_t>(EAppHandler::Count)> g_handlers{};
+// Messages are posted only while a pump runs: without it no answer could reach the host, and a
+// dispatcher created then would have no one to stop it.
+std::atomic<bool> g_pumpRunning{false};
+
+// Some events carry an integer in a text place of the callback.
+const char* asText(intptr_t value)
+{
+    return reinterpret_cast<const char*>(value);
+}
+
+void emitEvent(int32_t kind, int32_t event, int32_t device, int32_t value1, int32_t value2, const char* text1,
+               const char* text2, uint32_t value3)
+{
+    CGlobalAppData::Instance()->sendAppMessage(kind, event, device, value1, value2, text1, text2, value3);
+}
+
+void notifyHandler(EAppHandler role, const Inner_Msg& msg)
+{
+    if (IAppHandler* handler = CAppThread::Handler(role))
+        handler->OnLogicMsgNotify(msg);
+}
+
+bool isBatchUpgradeEnd(const Inner_Msg& msg)
+{
+    return msg.nParam1 == 2 && (msg.nParam3 == 0 || msg.nParam3 == 1);
+}
+} // namespace
+
+CAppThread::CAppThread()
+{
+    CDataCenter::Instance();
+    CGlobalAppData::Instance()->GetLogicMdl()->SetLogicCallback(&CAppThread::LogicCallBack, this);
+    m_bExitThread = false;
+    g_pumpRunning = true;
+    start(QThread::InheritPriority);
+}
+
+CAppThread::~CAppThread()
+{
+    m_bExitThread = true;
+    wait();
+    g_pumpRunning = false;
+    CGlobalAppData::UnInstance();
+    CDataCenter::UnInstance();
+}
+
+int CAppThread::SendLogicMsg(Inner_Msg& msg)
+{
+    if (!g_pumpRunning)
+        return 0;
+    CGlobalAppData* registry = CGlobalAppData::Instance();
+    if (msg.nMsgType == LMT_Request)
+        registry->PushRequestMsg(msg);
+    registry->GetLogicMdl()->PushAppMsg(msg);
+    return 0;
+}
+
+int CAppThread::LogicCallBack(Inner_Msg& msg, void* user)
+{
+    if (user)
+        CGlobalAppData::Instance()->PushInnerMsg(msg);
+    return 0;
+}
+
+int CAppThread::ParseCloudError(int code)
+{
+    switch (code) {
+    case -30:
+    case -11:
+    case -10:
+    case -9:
+    case -6:
+    case -5:
+    case -4:
+    case -3:
+    case -2:
+        return -5;
+    case -22:
+        return -7;
+    case -21:
+        return -8;
+    case -12:
+        return -4;
+    case -1:
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+void CAppThread::SetHandler(EAppHandler role, IAppHandler* handler)
+{
+    g_handlers[static_cast<size_t>(role)].store(handler);
+}
+
+IAppHandler* CAppThread::Handler(EAppHandler role)
+{
+    return g_handlers[static_cast<size_t>(role)].load();
+}
+
+bool CAppThread::StopMsgThread()
+{
+    m_bExitThread = true;
+    if (wait(QDeadlineTimer(kStopWaitMs)))
+        return true;
+    qWarning("The engine pump did not stop within %d ms; waiting for it", kStopWaitMs);
+    return false;
+}
+
+void CAppThread::run()
+{
+    while (!m_bExitThread) {
+        Inner_Msg msg{};
+        if (CGlobalAppData::Instance()->PopFronInnerMsg(msg) != 0) {
+            QThread::msleep(kIdleSleepMs);
+            continue;
+        }
+        DealWithOneMsg(msg);
+    }
+}
+
+int CAppThread::DealWithOneMsg(Inner_Msg& msg)
+{
+    if (msg.nMsgType == LMT_Response)
+        routeResponse(msg);
+    else if (msg.nMsgType == LMT_Notify)
+        routeNotify(msg);
+    return 0;
+}
+
+void CAppThread::routeResponse(const Inner_Msg& response)
+{
+    Inner_Msg request{};
+    if (CGlobalAppData::Instance()->PopRequestMsg(response.nSequence, request) != 0)
+        return;
+
+    EAppHandler role;
+    switch (response.nOperate) {
+    case LOT_Close_Video_By_Wnd:
+    case LOT_Close_Video_By_Camera:
+    case LOT_Close_Video_By_DevID:
+    case LOT_Start_Local_Record:
+    case LOT_Stop_Local_Record:
+    case LOT_Change_SVAC_Showtype:
+    case LOT_Real_CapturePicture:
+    case LOT_Login_Device:
+    case LOT_GetEncode_Configure:
+    case LOT_Start_Talk:
+    case LOT_Stop_Talk:
+        role = EAppHandler::Monitor;
+        break;
+    case LOT_Query_ChannelName:
+    case LOT_Query_DecodeCfg:
+    case LOT_Query_DigiChTour:
+    case LOT_Set_DigiChTour:
+    case LOT_SetLinkWal:
+    case LOT_Query_Display_SPLITTOUR:
+    case LOT_Set_Display_SPLITTOUR:
+        role = EAppHandler::Configure;
+        break;
+    case LOT_Query_Recod:
+    case LOT_Start_Playback:
+    case LOT_Stop_Playback:
+    case LOT_Pause_Playback:
+    case LOT_Seek_Playback:
+    case LOT_Change_SVAC_Showtype_Playback:
+        role = EAppHandler::Playback;
+        break;
+    default:
+        return;
+    }
+    if (IAppHandler* handler = Handler(role))
+        handler->OnLogicMsgAck(request, response);
+}
+
+void CAppThread::routeNotify(const Inner_Msg& msg)
+{
+    const int32_t device = static_cast<int32_t>(msg.llParam1);
+    switch (msg.nOperate) {
+    case LOT_Notify_Dev_Status:
+    case LOT_Notify_Open_Video_Result:
+    case LOT_Notify_Link_Video:
+    case LOT_Notify_Video_Exception:
+    case LOT_Notify_LocalRecord_Stop:
+    case LOT_Notify_LocalRecord_DiskFull:
+    case LOT_Notify_Record_DiskFull:
+        notifyHandler(EAppHandler::Monitor, msg);
+        break;
+    case LOT_Notify_Dev_Alarm:
+        notifyHandler(EAppHandler::Alarm, msg);
+        break;
+    case LOT_Notify_Show_Alarm:
+        emitEvent(Msg_Alarm, msg.nParam2, device, msg.nParam1, static_cast<int32_t>(msg.llParam2),
+                  asText(msg.llParam3), nullptr, 0);
+        break;
+    case LOT_Notify_Playback_Status:
+        notifyHandler(EAppHandler::Playback, msg);
+        break;
+    case LOT_Notify_Update_DevXml:
+        notifyHandler(EAppHandler::DeviceData, msg);
+        break;
+    case LOT_Notify_UpdateDeviceConfig:
+    case lOT_Notify_SetDeviceConfig:
+    case LOT_Notify_GetQualifiedRate:
+    case LOT_Nodity_GetChannelNameByDevice:
+    case LOT_Nodity_GetDecoderStatusByDevice:
+    case LOT_Nodity_GetFishEyeEnableByDevice:
+    case LOT_Notify_UpdateDeviceConfigEncodeBitRateValue:
+    case LOT_Notify_DeviceLogout_ClearConfigSession:
+        notifyHandler(EAppHandler::Configure, msg);
+        break;
+    case LOT_Notify_RebootDevice:
+    case LOT_Notify_SynDeviceTime:
+    case LOT_Notify_Upgrade:
+        notifyHandler(EAppHandler::DevCtrl, msg);
+        break;
+    case LOT_Notify_UpdatePTZControl:
+        emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_GetPtzControlResult, device, msg.nParam1,
+                  msg.nParam2, asText(msg.nParam3), nullptr, 0);
+        break;
+    case LOT_Notify_UpdateSoundState:
+        emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_GetSoundState, device, msg.nParam1,
+                  msg.nParam2, asText(msg.nParam3), nullptr, 0);
+        break;
+    case LOT_Notify_UpdateVideoColor:
+        emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_GetVideoColor, device, msg.nParam1,
+                  msg.nParam2, nullptr, nullptr, 0);
+        break;
+    case LOT_Notify_UpdateDeviceUpgradeProgress:
+        if (device == -1)
+            qDebug("LOT_Notify_UpdateDeviceUpgradeProgress   lDeviceID = -1");
+        emitEvent(Msg_DeviceRemoteConfig, DeviceRemoteConfig_Upgrade, device, msg.nParam1, msg.nParam2,
+                  asText(msg.nParam3), asText(msg.nParam4), msg.llParam2);
+        if (isBatchUpgradeEnd(msg))
+            notifyHandler(EAppHandler::Configure, msg);
+        break;
+    case LOT_Query_DeviceLogInfo:
+        emitEvent(Msg_DeviceControl, DeviceControlEvent_QueryDeviceLog, device, 0, msg.nParam1, msg.szParam1,
+                  nullptr, 0);
+        break;
+    case LOT_Query_DeviceLogInfo_GetBtnState:
+        emitEvent(Msg_DeviceControl, DeviceControlEvent_QueryDeviceLog_GetBtnState, device, msg.nParam1,
+                  msg.nParam2, msg.szParam1, nullptr, 0);
+        break;
+    case LOT_Query_Recod:
+        if (msg.nResult < 0)
+            emitEvent(Msg_DeviceControl, DeviceControlEvent_QueryDeviceRecord, device,
+                      static_cast<int32_t>(msg.llParam2), msg.nResult, nullptr, nullptr, 0);
+        else
+            emitEvent(Msg_DeviceControl, DeviceControlEvent_QueryDeviceRecord, device, 0, msg.nParam1,
+                      msg.szParam1, nullptr, 0);
+        break;
+    default:
+        break;
+    }
+}

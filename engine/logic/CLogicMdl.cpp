@@ -1,0 +1,148 @@
+#include "CLogicMdl.h"
+
+#include "CIdleMdl.h"
+#include "global/LogicOperate.h"
+
+namespace {
+void deleteModule(CProcessBase*& module)
+{
+    delete module;
+    module = nullptr;
+}
+} // namespace
+
+CLogicMdl::CLogicMdl() : CProcessBase(nullptr, true)
+{
+    m_monitorMdl = new CIdleMdl(this);
+    m_logDevMdl = new CIdleMdl(this);
+    m_cfgMdl = new CIdleMdl(this);
+    m_devCtrlMdl = new CIdleMdl(this);
+    m_playbackMdl = new CIdleMdl(this);
+
+    for (CProcessBase* module : {m_monitorMdl, m_logDevMdl, m_cfgMdl, m_devCtrlMdl, m_playbackMdl})
+        module->StartThread(QThread::InheritPriority);
+    StartThread(QThread::InheritPriority);
+}
+
+CLogicMdl::~CLogicMdl()
+{
+    StopThread(-1);
+    StopAndJoin();
+    StopAllThread();
+    // Each module's destructor joins its thread before its members go away.
+    deleteModule(m_monitorMdl);
+    deleteModule(m_logDevMdl);
+    deleteModule(m_cfgMdl);
+    deleteModule(m_devCtrlMdl);
+    deleteModule(m_playbackMdl);
+}
+
+int CLogicMdl::DestinationOf(int nOperate)
+{
+    if (nOperate > LOT_RealPlay_Begin && nOperate < LOT_RealPlay_End)
+        return Proc_Type_Monitor;
+    if (nOperate > LOT_LoginMdl_Begin && nOperate < LOT_LoginMdl_End)
+        return Proc_Type_Login;
+    if (nOperate > LOT_ConfigureMdl_Begin && nOperate < LOT_ConfigureMdl_End)
+        return Proc_Type_Config;
+    if (nOperate > LOT_DevCtrl_Begin && nOperate < LOT_DevCtrl_End)
+        return Proc_Type_DeviceControl;
+    if (nOperate > LOT_Playback_Begin && nOperate < LOT_Playback_End)
+        return Proc_Type_Playback;
+    return Proc_Type_Logic;
+}
+
+int CLogicMdl::PushAppMsg(const Inner_Msg& msg)
+{
+    Logic_Msg logicMsg{};
+    logicMsg.innerMsg = msg;
+    logicMsg.nSrcType = Proc_Type_App;
+    logicMsg.nDestType = DestinationOf(msg.nOperate);
+    return PushMsg(logicMsg);
+}
+
+void CLogicMdl::SetLogicCallback(LogicCallback callback, void* user)
+{
+    std::lock_guard lock(m_mtxLogicCB);
+    m_logicCB = callback;
+    m_cbParam = user;
+}
+
+bool CLogicMdl::StopAllThread()
+{
+    bool allStopped = true;
+    for (CProcessBase* module : {m_monitorMdl, m_logDevMdl, m_cfgMdl, m_devCtrlMdl, m_playbackMdl}) {
+        if (module)
+            allStopped = module->StopThread(-1) && allStopped;
+    }
+    return allStopped;
+}
+
+CProcessBase* CLogicMdl::Module(int nProcType) const
+{
+    switch (nProcType) {
+    case Proc_Type_Monitor:
+        return m_monitorMdl;
+    case Proc_Type_DeviceControl:
+        return m_devCtrlMdl;
+    case Proc_Type_Playback:
+        return m_playbackMdl;
+    case Proc_Type_Config:
+        return m_cfgMdl;
+    case Proc_Type_Login:
+        return m_logDevMdl;
+    default:
+        return nullptr;
+    }
+}
+
+int CLogicMdl::DispatchMsg(Logic_Msg& msg)
+{
+    if (CProcessBase* module = Module(msg.nDestType)) {
+        module->PushMsg(msg);
+        return 0;
+    }
+    if (msg.nDestType == Proc_Type_App) {
+        std::lock_guard lock(m_mtxLogicCB);
+        if (m_logicCB)
+            m_logicCB(msg.innerMsg, m_cbParam);
+        return 0;
+    }
+
+    switch (msg.innerMsg.nMsgType) {
+    case LMT_Request:
+        DealWithOneRequest(msg);
+        break;
+    case LMT_Response: {
+        Logic_Msg request{};
+        if (PopRequestMsg(static_cast<uint32_t>(msg.innerMsg.nSequence), request) == 0)
+            DealWithOneResponse(msg, request);
+        break;
+    }
+    case LMT_Notify:
+        DealWithOneNotify(msg);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+int CLogicMdl::DealWithOneNotify(Logic_Msg& msg)
+{
+    if (msg.innerMsg.nOperate == LOT_Logic_DevBroken) {
+        Logic_Msg check{};
+        check.innerMsg.nMsgType = LMT_Notify;
+        check.innerMsg.llParam1 = msg.innerMsg.llParam1;
+        check.nSrcType = Proc_Type_Logic;
+
+        check.innerMsg.nOperate = LOT_Real_CheckSession;
+        check.nDestType = Proc_Type_Monitor;
+        m_monitorMdl->PushMsg(check);
+
+        check.innerMsg.nOperate = LOT_Talk_CheckSession;
+        check.nDestType = Proc_Type_DeviceControl;
+        m_devCtrlMdl->PushMsg(check);
+    }
+    return 0;
+}

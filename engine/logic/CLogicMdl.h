@@ -1,0 +1,41 @@
+#pragma once
+
+#include "CProcessBase.h"
+
+#include <mutex>
+
+// The dispatcher: owns the logic modules, forwards every message to the module named in its
+// destination, and hands messages for the application side to the logic callback.
+class CLogicMdl : public CProcessBase
+{
+public:
+    using LogicCallback = int (*)(Inner_Msg& msg, void* user);
+
+    CLogicMdl();
+    ~CLogicMdl() override;
+
+    // The application side's entry: the destination module follows from the operation code.
+    int PushAppMsg(const Inner_Msg& msg);
+    static int DestinationOf(int nOperate);
+    void SetLogicCallback(LogicCallback callback, void* user);
+
+    // Stops every module thread, each within the default wait. False when one did not stop in time.
+    bool StopAllThread();
+
+    CProcessBase* Module(int nProcType) const;
+
+protected:
+    int DispatchMsg(Logic_Msg& msg) override;
+    int DealWithOneNotify(Logic_Msg& msg) override;
+
+private:
+    CProcessBase* m_monitorMdl = nullptr;
+    CProcessBase* m_logDevMdl = nullptr;
+    CProcessBase* m_cfgMdl = nullptr;
+    CProcessBase* m_devCtrlMdl = nullptr;
+    CProcessBase* m_playbackMdl = nullptr;
+
+    LogicCallback m_logicCB = nullptr;
+    std::mutex m_mtxLogicCB;
+    void* m_cbParam = nullptr;
+};

@@ -1,0 +1,78 @@
+#include "FixedText.h"
+#include "TempHome.h"
+#include "global/CDataCenter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+Olvar_UserInfo user(const char* name, int accountType)
+{
+    Olvar_UserInfo info{};
+    info.id = 3;
+    std::strncpy(info.name, name, sizeof(info.name) - 1);
+    std::strcpy(info.password, "secret");
+    info.accountType = accountType;
+    info.type = UserType_Operator;
+    info.right = 0x3FF;
+    return info;
+}
+
+struct CurrentUser : TempHome
+{
+    CDataCenter* data = nullptr;
+    void SetUp() override
+    {
+        TempHome::SetUp();
+        data = CDataCenter::Instance();
+    }
+    void TearDown() override
+    {
+        CDataCenter::UnInstance();
+        TempHome::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(CurrentUser, NobodyBeforeTheFirstLogin)
+{
+    const Olvar_UserInfo none = data->GetCurrentUser();
+    const Olvar_UserInfo zero{};
+    EXPECT_EQ(std::memcmp(&none, &zero, sizeof(zero)), 0);
+    EXPECT_TRUE(data->GetUserDir().isEmpty());
+}
+
+TEST_F(CurrentUser, FolderFollowsTheAccountType)
+{
+    const std::vector<std::pair<int, QString>> cases = {
+        {Account_Local, home() + "/data/users/op"},
+        {Account_Cloud, home() + "/data/cloudusers/op"},
+        {Account_Platform, QString()},
+    };
+    for (const auto& [type, folder] : cases) {
+        ASSERT_TRUE(data->setCurrentUser(user("op", type)));
+        EXPECT_EQ(data->GetUserDir(), folder) << type;
+        EXPECT_EQ(data->GetAccountType(), type);
+        EXPECT_EQ(data->GetCurrentUser().right, 0x3FF);
+        EXPECT_STREQ(data->GetCurrentUser().password, "secret");
+    }
+}
+
+TEST_F(CurrentUser, NamesThatWouldLeaveTheirFolderAreRefused)
+{
+    ASSERT_TRUE(data->setCurrentUser(user("first", Account_Local)));
+    const QString kept = data->GetUserDir();
+    for (const char* name : {"", "..", "../etc", "a/b", "a\\b", "x\x01y", "."}) {
+        EXPECT_FALSE(data->setCurrentUser(user(name, Account_Local))) << name;
+        EXPECT_FALSE(data->setCurrentUser(user(name, Account_Cloud))) << name;
+        EXPECT_EQ(data->GetUserDir(), kept);
+        EXPECT_STREQ(data->GetCurrentUser().name, "first");
+    }
+}
+
+TEST_F(CurrentUser, UnicodeNameKeepsItsFolder)
+{
+    ASSERT_TRUE(data->setCurrentUser(user("Jürgen", Account_Local)));
+    EXPECT_EQ(data->GetUserDir(), home() + QStringLiteral("/data/users/Jürgen"));
+}
