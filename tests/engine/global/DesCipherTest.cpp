@@ -1,4 +1,4 @@
-#include "DesCipher.h"
+#include "global/DesCipher.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>

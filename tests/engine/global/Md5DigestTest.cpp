@@ -1,4 +1,4 @@
-#include "Md5Digest.h"
+#include "global/Md5Digest.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

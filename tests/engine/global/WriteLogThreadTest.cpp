@@ -1,6 +1,6 @@
-#include "CWriteLogThread.h"
 #include "TempHome.h"
 #include "WaitFor.h"
+#include "global/CWriteLogThread.h"
 
 #include <QDateTime>
 #include <QDir>
