@@ -146,3 +146,49 @@ int CLogicMdl::DealWithOneNotify(Logic_Msg& msg)
     }
     return 0;
 }
+
+void CLogicMdl::SetLoginService(ILoginService* service)
+{
+    m_loginService = service;
+}
+
+void CLogicMdl::SetRecordService(IRecordService* service)
+{
+    m_recordService = service;
+}
+
+void CLogicMdl::addDeviceToLoginFirst(uint32_t lDevID)
+{
+    if (ILoginService* login = m_loginService)
+        login->addDeviceToLoginFirst(lDevID);
+}
+
+void CLogicMdl::addDeviceToLoginSecondary(uint32_t lDevID)
+{
+    if (ILoginService* login = m_loginService)
+        login->addDeviceToLoginSecondary(lDevID);
+}
+
+void CLogicMdl::reconnectDevice(uint32_t lDevID)
+{
+    if (ILoginService* login = m_loginService)
+        login->reconnectDevice(lDevID);
+}
+
+void CLogicMdl::startCheckAllDevLinkStatus()
+{
+    if (ILoginService* login = m_loginService)
+        login->startCheckAllDevLinkStatus();
+}
+
+void CLogicMdl::EnableAutoModDevIP(bool bEnable)
+{
+    if (ILoginService* login = m_loginService)
+        login->EnableAutoModDevIP(bEnable);
+}
+
+void CLogicMdl::startAllRecordMdl()
+{
+    if (IRecordService* record = m_recordService)
+        record->startAllRecordMdl();
+}

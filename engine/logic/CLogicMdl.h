@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CProcessBase.h"
+#include "ILogicServices.h"
 
 #include <mutex>
 
@@ -24,6 +25,17 @@ public:
 
     CProcessBase* Module(int nProcType) const;
 
+    // The device login and recording modules serve these; until one is attached the request is
+    // not served and nothing happens.
+    void SetLoginService(ILoginService* service);
+    void SetRecordService(IRecordService* service);
+    void addDeviceToLoginFirst(uint32_t lDevID);
+    void addDeviceToLoginSecondary(uint32_t lDevID);
+    void reconnectDevice(uint32_t lDevID);
+    void startCheckAllDevLinkStatus();
+    void EnableAutoModDevIP(bool bEnable);
+    void startAllRecordMdl();
+
 protected:
     int DispatchMsg(Logic_Msg& msg) override;
     int DealWithOneNotify(Logic_Msg& msg) override;
@@ -34,6 +46,9 @@ private:
     CProcessBase* m_cfgMdl = nullptr;
     CProcessBase* m_devCtrlMdl = nullptr;
     CProcessBase* m_playbackMdl = nullptr;
+
+    std::atomic<ILoginService*> m_loginService{nullptr};
+    std::atomic<IRecordService*> m_recordService{nullptr};
 
     LogicCallback m_logicCB = nullptr;
     std::mutex m_mtxLogicCB;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+// What the data centre asks of the device login module through the dispatcher.
+class ILoginService
+{
+public:
+    virtual ~ILoginService() = default;
+    // Queues a device that answered the reachability probe (first) or did not (secondary); a device
+    // sits in one list at a time.
+    virtual void addDeviceToLoginFirst(uint32_t lDevID) = 0;
+    virtual void addDeviceToLoginSecondary(uint32_t lDevID) = 0;
+    // Logs the device out, then queues it on the first list.
+    virtual void reconnectDevice(uint32_t lDevID) = 0;
+    virtual void startCheckAllDevLinkStatus() = 0;
+    virtual void EnableAutoModDevIP(bool bEnable) = 0;
+};
+
+// What the login-time loading asks of the recording module.
+class IRecordService
+{
+public:
+    virtual ~IRecordService() = default;
+    virtual void startAllRecordMdl() = 0;
+};
