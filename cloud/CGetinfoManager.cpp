@@ -51,7 +51,7 @@ int CGetinfoManager::Exchange(const CCloudEndpoint& server, const CCloudRequest&
     ENCRYPT_PACKET answer{};
     if (Request_Decode_Pro(server, &answer, CEncryptPro::GenerateRandomLevel(request.level)) != 0)
         return Cloud_Error_Handshake;
-    if (pResult)
+    if (pResult && nCount > 0)
         std::memset(pResult, 0xFF, static_cast<std::size_t>(nCount));
     std::string message;
     PackRequest(request, answer, message);

@@ -2,6 +2,7 @@
 
 #include "CloudErrors.h"
 #include "CloudWire.h"
+#include "CloudXml.h"
 #include "FixedText.h"
 
 #include <QByteArray>
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <tinyxml.h>
 
 namespace {
 
@@ -41,16 +41,7 @@ std::string_view Text(const std::vector<char>& reply)
 
 bool ParseXml(const std::vector<char>& reply, TiXmlDocument& doc)
 {
-    const std::string text(Text(reply));
-    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
-    return !doc.Error() && doc.RootElement();
-}
-
-const char* ChildText(const TiXmlElement* parent, const char* name)
-{
-    const TiXmlElement* child = parent ? parent->FirstChildElement(name) : nullptr;
-    const char* text = child ? child->GetText() : nullptr;
-    return text ? text : "";
+    return ParseXml(std::string(Text(reply)), doc);
 }
 
 int ToInt(const char* text)

@@ -1,11 +1,11 @@
 #include "CloudRequests.h"
 
 #include "CloudConnection.h"
+#include "CloudXml.h"
 
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
-#include <tinyxml.h>
 #include <utility>
 
 namespace {
@@ -19,23 +19,8 @@ template <std::size_t N> std::string FieldText(const char (&field)[N])
     return std::string(field, ::strnlen(field, N));
 }
 
-void AddText(TiXmlElement& parent, const char* name, const std::string& value)
-{
-    auto* element = new TiXmlElement(name);
-    element->LinkEndChild(new TiXmlText(value));
-    parent.LinkEndChild(element);
-}
-
-std::string Print(const TiXmlElement& root)
-{
-    TiXmlPrinter printer;
-    root.Accept(&printer);
-    return printer.Str();
-}
-
 using Fields = std::initializer_list<std::pair<const char*, const char*>>;
 
-// A flat XML request: the root holds one element per value; a missing value makes it invalid.
 CCloudRequest NewRequest(int32_t command, bool bXml = true)
 {
     CCloudRequest request;
@@ -46,6 +31,7 @@ CCloudRequest NewRequest(int32_t command, bool bXml = true)
     return request;
 }
 
+// A flat XML request: the root holds one element per value; a missing value makes it invalid.
 CCloudRequest XmlRequest(int32_t command, const char* rootName, Fields fields)
 {
     CCloudRequest request = NewRequest(command);
@@ -55,9 +41,9 @@ CCloudRequest XmlRequest(int32_t command, const char* rootName, Fields fields)
             request.bValid = false;
             return request;
         }
-        AddText(root, name, value);
+        AddTextElement(root, name, value);
     }
-    request.body = Print(root);
+    request.body = PrintXml(root);
     return request;
 }
 
@@ -144,18 +130,18 @@ CCloudRequest setSendBuf_TestUpdate(const Movari& movarir, const PicUpdate* PicU
     }
     TiXmlElement root("UpdateMessage");
     auto* movari = new TiXmlElement("Movari");
-    AddText(*movari, "AppVision", FieldText(movarir.APPVision));
+    AddTextElement(*movari, "AppVision", FieldText(movarir.APPVision));
     root.LinkEndChild(movari);
     auto* pictures = new TiXmlElement("PicUpdate");
     pictures->SetAttribute("PicCount", PicUpdateCount);
     for (int i = 0; i < PicUpdateCount; ++i) {
         auto* picture = new TiXmlElement("Pic");
-        AddText(*picture, "PicName", FieldText(PicUpdaters[i].PicName));
-        AddText(*picture, "PicTime", FieldText(PicUpdaters[i].PicTime));
+        AddTextElement(*picture, "PicName", FieldText(PicUpdaters[i].PicName));
+        AddTextElement(*picture, "PicTime", FieldText(PicUpdaters[i].PicTime));
         pictures->LinkEndChild(picture);
     }
     root.LinkEndChild(pictures);
-    request.body = Print(root);
+    request.body = PrintXml(root);
     return request;
 }
 

@@ -2,6 +2,7 @@
 
 #include "CEncryptPro.h"
 #include "CloudWire.h"
+#include "CloudXml.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -16,7 +17,6 @@
 #include <random>
 #include <sys/socket.h>
 #include <thread>
-#include <tinyxml.h>
 #include <unistd.h>
 
 namespace {
@@ -92,27 +92,6 @@ std::string Reply(int32_t command, int32_t result, const std::string& text = {},
 {
     const PacketHead head{flag, command + kReplyCommandStep, static_cast<int32_t>(text.size()), result};
     return std::string(reinterpret_cast<const char*>(&head), sizeof(head)) + text;
-}
-
-std::string Field(const TiXmlElement* parent, const char* name)
-{
-    const TiXmlElement* child = parent ? parent->FirstChildElement(name) : nullptr;
-    const char* text = child ? child->GetText() : nullptr;
-    return text ? text : "";
-}
-
-void AddText(TiXmlElement& parent, const char* name, const std::string& value)
-{
-    auto* element = new TiXmlElement(name);
-    element->LinkEndChild(new TiXmlText(value));
-    parent.LinkEndChild(element);
-}
-
-std::string Print(const TiXmlElement& root)
-{
-    TiXmlPrinter printer;
-    root.Accept(&printer);
-    return printer.Str();
 }
 
 bool IsLoopback(const std::string& address, in_addr& out)
@@ -431,10 +410,9 @@ std::string CCloudSim::Private::reply(int32_t command, const std::string& body)
     if (command == Cmd_GetDevicesState)
         return devicesState(body);
     TiXmlDocument doc;
-    doc.Parse(body.c_str(), nullptr, TIXML_ENCODING_LEGACY);
-    const TiXmlElement* root = doc.RootElement();
-    if (doc.Error() || !root)
+    if (!ParseXml(body, doc))
         return Reply(command, kBadRequest);
+    const TiXmlElement* root = doc.RootElement();
     switch (command) {
     case Cmd_GetDeviceByUserName:
         return deviceList(root);
@@ -463,10 +441,10 @@ std::string CCloudSim::Private::reply(int32_t command, const std::string& body)
 
 int32_t CCloudSim::Private::authenticate(const TiXmlElement* root, CCloudSimAccount*& account)
 {
-    const auto it = accounts.find(Field(root, "UserName"));
+    const auto it = accounts.find(ChildText(root, "UserName"));
     if (it == accounts.end())
         return kNoUser;
-    if (it->second.password != Field(root, "Password"))
+    if (it->second.password != ChildText(root, "Password"))
         return kWrongPassword;
     account = &it->second;
     return kAccepted;
@@ -511,35 +489,35 @@ std::string CCloudSim::Private::deviceList(const TiXmlElement* root)
     TiXmlElement list("DeviceList");
     for (const auto& device : account->devices) {
         auto* element = new TiXmlElement("Device");
-        AddText(*element, "DeviceID", device.serial);
-        AddText(*element, "Alias", device.alias);
-        AddText(*element, "LoginName", device.loginName);
-        AddText(*element, "LoginPsw", device.loginPsw);
+        AddTextElement(*element, "DeviceID", device.serial);
+        AddTextElement(*element, "Alias", device.alias);
+        AddTextElement(*element, "LoginName", device.loginName);
+        AddTextElement(*element, "LoginPsw", device.loginPsw);
         list.LinkEndChild(element);
     }
-    return Reply(Cmd_GetDeviceByUserName, kListDevices, Print(list));
+    return Reply(Cmd_GetDeviceByUserName, kListDevices, PrintXml(list));
 }
 
 std::string CCloudSim::Private::registerAccount(const TiXmlElement* root)
 {
-    const std::string user = Field(root, "UserName");
-    const std::string password = Field(root, "Password");
+    const std::string user = ChildText(root, "UserName");
+    const std::string password = ChildText(root, "Password");
     if (user.empty() || password.empty())
         return Reply(Cmd_UserRegister, kBadRequest);
     if (accounts.count(user))
         return Reply(Cmd_UserRegister, kNameUsed);
-    accounts[user] = CCloudSimAccount{password, Field(root, "Email"), {}};
+    accounts[user] = CCloudSimAccount{password, ChildText(root, "Email"), {}};
     return Reply(Cmd_UserRegister, kAccepted);
 }
 
 std::string CCloudSim::Private::changePassword(const TiXmlElement* root)
 {
-    const auto it = accounts.find(Field(root, "UserName"));
+    const auto it = accounts.find(ChildText(root, "UserName"));
     if (it == accounts.end())
         return Reply(Cmd_PswChange, kNoUser);
-    if (it->second.password != Field(root, "OldPassword"))
+    if (it->second.password != ChildText(root, "OldPassword"))
         return Reply(Cmd_PswChange, kWrongPassword);
-    const std::string password = Field(root, "NewPassword");
+    const std::string password = ChildText(root, "NewPassword");
     if (password.empty())
         return Reply(Cmd_PswChange, kBadRequest);
     it->second.password = password;
@@ -548,10 +526,10 @@ std::string CCloudSim::Private::changePassword(const TiXmlElement* root)
 
 std::string CCloudSim::Private::restorePassword(const TiXmlElement* root)
 {
-    const auto it = accounts.find(Field(root, "UserName"));
+    const auto it = accounts.find(ChildText(root, "UserName"));
     if (it == accounts.end())
         return Reply(Cmd_PswRestore, kNoUser);
-    const std::string password = Field(root, "NewPassword");
+    const std::string password = ChildText(root, "NewPassword");
     if (password.empty())
         return Reply(Cmd_PswRestore, kBadRequest);
     it->second.password = password;
@@ -560,7 +538,7 @@ std::string CCloudSim::Private::restorePassword(const TiXmlElement* root)
 
 std::string CCloudSim::Private::checkUser(const TiXmlElement* root)
 {
-    const std::string user = Field(root, "UserName");
+    const std::string user = ChildText(root, "UserName");
     if (user.empty())
         return Reply(Cmd_UserCheck, kBadRequest);
     return Reply(Cmd_UserCheck, accounts.count(user) ? kNameUsed : kAccepted);
@@ -572,16 +550,16 @@ std::string CCloudSim::Private::addDevice(const TiXmlElement* root)
     if (const int32_t result = authenticate(root, account); result != kAccepted)
         return Reply(Cmd_AddDevice, result);
     CCloudSimDevice device;
-    device.serial = Field(root, "Devmac");
+    device.serial = ChildText(root, "Devmac");
     if (device.serial.empty())
         return Reply(Cmd_AddDevice, kBadRequest);
     if (serialUsed(device.serial))
         return Reply(Cmd_AddDevice, kDeviceUsed);
-    device.alias = Field(root, "Devname");
-    device.address = Field(root, "Devip");
-    device.port = Field(root, "devPort");
-    device.loginName = Field(root, "loginName");
-    device.loginPsw = Field(root, "loginPsw");
+    device.alias = ChildText(root, "Devname");
+    device.address = ChildText(root, "Devip");
+    device.port = ChildText(root, "devPort");
+    device.loginName = ChildText(root, "loginName");
+    device.loginPsw = ChildText(root, "loginPsw");
     account->devices.push_back(device);
     return Reply(Cmd_AddDevice, kAccepted);
 }
@@ -591,12 +569,12 @@ std::string CCloudSim::Private::changeDevice(const TiXmlElement* root)
     CCloudSimAccount* account = nullptr;
     if (const int32_t result = authenticate(root, account); result != kAccepted)
         return Reply(Cmd_ChangeDevInfo, result);
-    CCloudSimDevice* device = findDevice(*account, Field(root, "Devmac"));
+    CCloudSimDevice* device = findDevice(*account, ChildText(root, "Devmac"));
     if (!device)
         return Reply(Cmd_ChangeDevInfo, kNoDevice);
-    device->alias = Field(root, "Devname");
-    device->loginName = Field(root, "loginName");
-    device->loginPsw = Field(root, "loginPsw");
+    device->alias = ChildText(root, "Devname");
+    device->loginName = ChildText(root, "loginName");
+    device->loginPsw = ChildText(root, "loginPsw");
     return Reply(Cmd_ChangeDevInfo, kAccepted);
 }
 
@@ -605,7 +583,7 @@ std::string CCloudSim::Private::deleteDevice(const TiXmlElement* root)
     CCloudSimAccount* account = nullptr;
     if (const int32_t result = authenticate(root, account); result != kAccepted)
         return Reply(Cmd_DeleteDevice, result);
-    const CCloudSimDevice* device = findDevice(*account, Field(root, "Devmac"));
+    const CCloudSimDevice* device = findDevice(*account, ChildText(root, "Devmac"));
     if (!device)
         return Reply(Cmd_DeleteDevice, kNoDevice);
     account->devices.erase(account->devices.begin() + (device - account->devices.data()));
@@ -614,20 +592,20 @@ std::string CCloudSim::Private::deleteDevice(const TiXmlElement* root)
 
 std::string CCloudSim::Private::copyDevice(const TiXmlElement* root)
 {
-    const auto source = accounts.find(Field(root, "SrcUser"));
+    const auto source = accounts.find(ChildText(root, "SrcUser"));
     if (source == accounts.end())
         return Reply(Cmd_CopyDeviceInfo, kNoUser);
-    const auto destination = accounts.find(Field(root, "DestUser"));
+    const auto destination = accounts.find(ChildText(root, "DestUser"));
     if (destination == accounts.end())
         return Reply(Cmd_CopyDeviceInfo, kNoDestinationUser);
-    const std::string serial = Field(root, "Devmac");
+    const std::string serial = ChildText(root, "Devmac");
     const CCloudSimDevice* device = findDevice(source->second, serial);
     if (!device)
         return Reply(Cmd_CopyDeviceInfo, kNoDevice);
     if (findDevice(destination->second, serial))
         return Reply(Cmd_CopyDeviceInfo, kDeviceUsed);
     CCloudSimDevice copy = *device;
-    copy.alias = Field(root, "DevName");
+    copy.alias = ChildText(root, "DevName");
     destination->second.devices.push_back(copy);
     return Reply(Cmd_CopyDeviceInfo, kAccepted);
 }
@@ -636,11 +614,12 @@ std::string CCloudSim::Private::updateAnswer(const TiXmlElement* root)
 {
     TiXmlElement answer("UpdateMessage");
     auto* app = new TiXmlElement("Movari");
-    AddText(*app, "AppSignUpdate", update ? "1" : "0");
-    AddText(*app, "AppVision",
-            update ? update->version : Field(root->FirstChildElement("Movari"), "AppVision"));
-    AddText(*app, "AppDownPath", update ? update->downloadPath : std::string());
-    AddText(*app, "MovariTip", update ? update->tip : std::string());
+    AddTextElement(*app, "AppSignUpdate", update ? "1" : "0");
+    AddTextElement(*app, "AppVision",
+                   update ? update->version
+                          : std::string(ChildText(root->FirstChildElement("Movari"), "AppVision")));
+    AddTextElement(*app, "AppDownPath", update ? update->downloadPath : std::string());
+    AddTextElement(*app, "MovariTip", update ? update->tip : std::string());
     answer.LinkEndChild(app);
     // Pictures never have a newer version here; each asked one is answered as current.
     auto* pictures = new TiXmlElement("PicUpdate");
@@ -649,15 +628,15 @@ std::string CCloudSim::Private::updateAnswer(const TiXmlElement* root)
         for (const TiXmlElement* pic = asked->FirstChildElement("Pic"); pic;
              pic = pic->NextSiblingElement("Pic")) {
             auto* element = new TiXmlElement("Pic");
-            AddText(*element, "PicName", Field(pic, "PicName"));
-            AddText(*element, "PicSignUpdate", "0");
+            AddTextElement(*element, "PicName", ChildText(pic, "PicName"));
+            AddTextElement(*element, "PicSignUpdate", "0");
             pictures->LinkEndChild(element);
             ++count;
         }
     }
     pictures->SetAttribute("PicCount", count);
     answer.LinkEndChild(pictures);
-    return Reply(Cmd_TestUpdate, kAccepted, Print(answer));
+    return Reply(Cmd_TestUpdate, kAccepted, PrintXml(answer));
 }
 
 std::string CCloudSim::Private::deviceState(const std::string& serial)
