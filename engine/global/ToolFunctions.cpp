@@ -226,6 +226,19 @@ void CopyTextNoTerminator(char* pOut, std::size_t nOutSize, const char* pText)
     std::memcpy(pOut, pText, std::min(std::strlen(pText), nOutSize));
 }
 
+bool LocalTimeOf(int64_t nTime, std::tm& oTm)
+{
+    const auto t = static_cast<std::time_t>(nTime);
+    return localtime_r(&t, &oTm) != nullptr;
+}
+
+int64_t TimeOfLocal(std::tm oTm)
+{
+    // Letting mktime decide keeps a summer time from coming back an hour late.
+    oTm.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&oTm));
+}
+
 int GetCirclePoints(int r, QPoint aPoints[8])
 {
     const double s = r / 1.5;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 
 class QSemaphore;
 struct Inner_Msg;
@@ -44,6 +45,48 @@ int WideCharToAnsi(wchar_t wch, char* pOut);
 int CopyQStringToBuffer(const QString& strText, char* pOut, int nSize);
 // Copies at most nOutSize bytes of the text, without its terminating zero.
 void CopyTextNoTerminator(char* pOut, std::size_t nOutSize, const char* pText);
+
+// Date and time records (fields year, month 1-12, day, wday, hour, minute, second, isdst); times are
+// seconds since 1970. Written over the record's fields so that any record of that shape serves.
+
+// The broken-down local time; false when the time has none.
+bool LocalTimeOf(int64_t nTime, std::tm& oTm);
+// The local time's seconds since 1970; daylight saving is worked out from the date itself.
+int64_t TimeOfLocal(std::tm oTm);
+
+// Fills year to second with the local time; wday and isdst are left as they were.
+template <typename TSystemTime> void TimeToSystemTime(TSystemTime& oOut, int64_t nTime)
+{
+    std::tm tm{};
+    if (!LocalTimeOf(nTime, tm))
+        return;
+    oOut.year = tm.tm_year + 1900;
+    oOut.month = tm.tm_mon + 1;
+    oOut.day = tm.tm_mday;
+    oOut.hour = tm.tm_hour;
+    oOut.minute = tm.tm_min;
+    oOut.second = tm.tm_sec;
+}
+
+// The record read as local time; its wday and isdst are ignored.
+template <typename TSystemTime> int64_t SystemTimeToTime(const TSystemTime& oTime)
+{
+    std::tm tm{};
+    tm.tm_year = oTime.year - 1900;
+    tm.tm_mon = oTime.month - 1;
+    tm.tm_mday = oTime.day;
+    tm.tm_hour = oTime.hour;
+    tm.tm_min = oTime.minute;
+    tm.tm_sec = oTime.second;
+    return TimeOfLocal(tm);
+}
+
+// The moment 86 400 seconds after the record's time.
+template <typename TSystemTime> int GetNextDayTime(const TSystemTime& oTime, TSystemTime& oOut)
+{
+    TimeToSystemTime(oOut, SystemTimeToTime(oTime) + 86400);
+    return 0;
+}
 
 // Geometry of a round direction pad of radius r; y grows downward.
 

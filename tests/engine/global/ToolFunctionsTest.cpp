@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -19,7 +20,68 @@ std::string Bytes(const char* p, std::size_t n)
     return std::string(p, n);
 }
 
+// The date-time record's shape.
+struct STime
+{
+    int32_t year, month, day, wday, hour, minute, second, isdst;
+};
+
+// Central European time by its rule, needing no zone files: a zone with summer time, so that a record read
+// back in July must not come out an hour off.
+class ToolTime : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+        ::tzset();
+    }
+    void TearDown() override
+    {
+        ::unsetenv("TZ");
+        ::tzset();
+    }
+};
+
 } // namespace
+
+TEST_F(ToolTime, RecordsAndTimesConvertBothWays)
+{
+    const struct
+    {
+        int64_t time;
+        STime local;
+    } cases[] = {
+        {1422741600, {2015, 1, 31, 77, 23, 0, 0, 77}}, // winter, UTC+1
+        {1719828000, {2024, 7, 1, 77, 12, 0, 0, 77}},  // summer, UTC+2
+        {4102444800, {2100, 1, 1, 77, 1, 0, 0, 77}},   // beyond 32-bit seconds
+    };
+    for (const auto& c : cases) {
+        STime rec{0, 0, 0, 77, 0, 0, 0, 77};
+        TimeToSystemTime(rec, c.time);
+        EXPECT_EQ(
+            std::tie(rec.year, rec.month, rec.day, rec.wday, rec.hour, rec.minute, rec.second, rec.isdst),
+            std::tie(c.local.year, c.local.month, c.local.day, c.local.wday, c.local.hour, c.local.minute,
+                     c.local.second, c.local.isdst))
+            << c.time;
+        STime withFlags = c.local;
+        withFlags.isdst = 1;
+        withFlags.wday = 3;
+        EXPECT_EQ(SystemTimeToTime(withFlags), c.time);
+    }
+}
+
+TEST_F(ToolTime, NextDay)
+{
+    const STime lastOfJanuary{2015, 1, 31, 0, 23, 0, 0, 0};
+    STime next{};
+    EXPECT_EQ(GetNextDayTime(lastOfJanuary, next), 0);
+    EXPECT_EQ(std::tie(next.year, next.month, next.day, next.hour), std::make_tuple(2015, 2, 1, 23));
+    // Over the spring change 86 400 seconds later is an hour further on the clock.
+    const STime beforeChange{2024, 3, 30, 0, 12, 0, 0, 0};
+    GetNextDayTime(beforeChange, next);
+    EXPECT_EQ(std::tie(next.month, next.day, next.hour), std::make_tuple(3, 31, 13));
+}
 
 TEST(ToolFunctions, CreatDirMakesEachMissingLevel)
 {
