@@ -1,5 +1,7 @@
 #include "CloudConnection.h"
 
+#include "CFileDescriptor.h"
+
 #include "CloudErrors.h"
 #include "CloudWire.h"
 
@@ -14,24 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-class CSocket
-{
-public:
-    CSocket() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
-    ~CSocket()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    CSocket(const CSocket&) = delete;
-    CSocket& operator=(const CSocket&) = delete;
-
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // 1 ready, 0 timed out, -1 failed.
 int WaitFor(int fd, short events, int timeoutMs)
@@ -141,7 +125,7 @@ int connServer(const CCloudEndpoint& endpoint, const std::string& message, std::
                int nTimeout)
 {
     reply.assign(kReplyBufferSize, 0);
-    CSocket socket;
+    const CFileDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (socket.fd() < 0)
         return Cloud_Error_Socket;
     in_addr address{};

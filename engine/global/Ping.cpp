@@ -1,5 +1,7 @@
 #include "Ping.h"
 
+#include "CFileDescriptor.h"
+
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -35,24 +37,6 @@ struct SEchoRequest
     uint8_t payload[kPayloadSize];
 };
 static_assert(sizeof(SEchoRequest) == 40);
-
-// Closes the socket on every way out.
-class CSocket
-{
-public:
-    explicit CSocket(int fd) : m_fd(fd) {}
-    ~CSocket()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    CSocket(const CSocket&) = delete;
-    CSocket& operator=(const CSocket&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // Only texts that could be host names are looked up: labels of 1 to 63 letters, digits, '-' or '_'.
 bool IsHostName(const char* pHost)
@@ -177,7 +161,7 @@ bool Ping(const char* pHost, int nTimeoutMs)
     ::inet_ntop(AF_INET, &target, addrText, sizeof(addrText));
 
     bool rawSocket = false;
-    const CSocket sock(OpenIcmpSocket(rawSocket));
+    const CFileDescriptor sock(OpenIcmpSocket(rawSocket));
     const int fd = sock.fd();
     if (fd < 0) {
         std::printf("Create socket error\n");

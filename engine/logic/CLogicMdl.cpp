@@ -109,22 +109,7 @@ int CLogicMdl::DispatchMsg(Logic_Msg& msg)
         return 0;
     }
 
-    switch (msg.innerMsg.nMsgType) {
-    case LMT_Request:
-        DealWithOneRequest(msg);
-        break;
-    case LMT_Response: {
-        Logic_Msg request{};
-        if (PopRequestMsg(static_cast<uint32_t>(msg.innerMsg.nSequence), request) == 0)
-            DealWithOneResponse(msg, request);
-        break;
-    }
-    case LMT_Notify:
-        DealWithOneNotify(msg);
-        break;
-    default:
-        break;
-    }
+    HandleByType(msg);
     return 0;
 }
 

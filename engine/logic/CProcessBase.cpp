@@ -110,6 +110,12 @@ int CProcessBase::Heartbeat()
         return 0;
     }
 
+    HandleByType(msg);
+    return 0;
+}
+
+void CProcessBase::HandleByType(Logic_Msg& msg)
+{
     switch (msg.innerMsg.nMsgType) {
     case LMT_Request: {
         const int result = DealWithOneRequest(msg);
@@ -132,7 +138,6 @@ int CProcessBase::Heartbeat()
     default:
         break;
     }
-    return 0;
 }
 
 void CProcessBase::run()

@@ -45,6 +45,9 @@ protected:
     // Stops the loop and waits for the thread without a bound: the last step before a module's own
     // members go away.
     void StopAndJoin();
+    // Handles one message by its kind, as every plain module does; a non-zero request result goes back
+    // to the sender as the acknowledgement.
+    void HandleByType(Logic_Msg& msg);
 
     virtual int DispatchMsg(Logic_Msg& msg);
     virtual int DealWithOneRequest(Logic_Msg& msg);
