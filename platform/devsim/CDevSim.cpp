@@ -1,0 +1,231 @@
+#include "CDevSim.h"
+
+#include "CSimDevice.h"
+#include "CWireSocket.h"
+#include "DevsimProtocol.h"
+
+#include <arpa/inet.h>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+using devsim::Cmd;
+using devsim::CWireReader;
+using devsim::CWireWriter;
+
+namespace {
+
+constexpr const char* kDiscoveryAddress = "127.0.0.1";
+constexpr std::size_t kMaxDatagram = 64 * 1024;
+
+} // namespace
+
+CDevSim::CDevSim() = default;
+
+CDevSim::~CDevSim()
+{
+    Stop();
+}
+
+int CDevSim::AddDevice(const DevsimDeviceConfig& config)
+{
+    auto dev = std::make_unique<CSimDevice>(config);
+    dev->SetNeighbours([this](const CSimDevice* self) {
+        std::vector<devsim::DeviceEntry> out;
+        for (const auto& d : m_devices)
+            if (d.get() != self && d->IsOnline())
+                out.push_back(d->Entry());
+        return out;
+    });
+    m_devices.push_back(std::move(dev));
+    return static_cast<int>(m_devices.size()) - 1;
+}
+
+bool CDevSim::Start()
+{
+    if (m_running)
+        return true;
+    uint16_t bound = 0;
+    m_discoveryFd = CWireSocket::OpenUdp(kDiscoveryAddress, m_discoveryPort, bound);
+    if (m_discoveryFd < 0)
+        return false;
+    m_discoveryPort = bound;
+    m_running = true;
+    m_discoveryThread = std::thread(&CDevSim::DiscoveryLoop, this, m_discoveryFd);
+    bool ok = true;
+    for (auto& d : m_devices)
+        ok = d->Start() && ok;
+    return ok;
+}
+
+void CDevSim::Stop()
+{
+    for (auto& d : m_devices)
+        d->CancelLifecycle();
+    for (auto& d : m_devices)
+        d->Stop();
+    if (!m_running)
+        return;
+    m_running = false;
+    if (m_discoveryThread.joinable())
+        m_discoveryThread.join();
+    CWireSocket::Close(m_discoveryFd);
+}
+
+bool CDevSim::StartDevice(int index)
+{
+    return m_devices.at(static_cast<std::size_t>(index))->Start();
+}
+
+void CDevSim::StopDevice(int index)
+{
+    CSimDevice& d = *m_devices.at(static_cast<std::size_t>(index));
+    d.CancelLifecycle();
+    d.Stop();
+}
+
+std::string CDevSim::DeviceAddress(int index) const
+{
+    return m_devices.at(static_cast<std::size_t>(index))->Address();
+}
+
+uint16_t CDevSim::DevicePort(int index) const
+{
+    return m_devices.at(static_cast<std::size_t>(index))->Port();
+}
+
+bool CDevSim::IsOnline(int index) const
+{
+    return m_devices.at(static_cast<std::size_t>(index))->IsOnline();
+}
+
+int CDevSim::InjectAlarm(int index, int channel, int event, int status, const std::string& extra)
+{
+    return m_devices.at(static_cast<std::size_t>(index))->PushAlarm(channel, event, status, extra);
+}
+
+std::vector<DevsimRecord> CDevSim::Records(int index, int channel) const
+{
+    return m_devices.at(static_cast<std::size_t>(index))
+        ->Recordings()
+        .Find(channel, 0, INT64_MIN, INT64_MAX, devsim::kMaxFiles);
+}
+
+std::vector<uint8_t> CDevSim::RecordBytes(int index, int channel, const std::string& name) const
+{
+    CSimRecordings::Content c;
+    m_devices.at(static_cast<std::size_t>(index))->Recordings().ByName(channel, name, c);
+    return c.bytes;
+}
+
+std::vector<uint8_t> CDevSim::RecordBytesByTime(int index, int channel, int64_t begin, int64_t end) const
+{
+    CSimRecordings::Content c;
+    m_devices.at(static_cast<std::size_t>(index))->Recordings().ByTime(channel, begin, end, c);
+    return c.bytes;
+}
+
+std::optional<std::vector<uint8_t>> CDevSim::Config(int index, int command, int channel) const
+{
+    return m_devices.at(static_cast<std::size_t>(index))->GetConfig(command, channel);
+}
+
+DevsimPtzState CDevSim::Ptz(int index, int channel) const
+{
+    return m_devices.at(static_cast<std::size_t>(index))->PtzState(channel);
+}
+
+int64_t CDevSim::DeviceTime(int index) const
+{
+    return m_devices.at(static_cast<std::size_t>(index))->Now();
+}
+
+std::size_t CDevSim::TalkBytesReceived(int index) const
+{
+    return m_devices.at(static_cast<std::size_t>(index))->TalkBytes();
+}
+
+int CDevSim::Upgrades(int index) const
+{
+    return m_devices.at(static_cast<std::size_t>(index))->Upgrades();
+}
+
+int CDevSim::Reboots(int index) const
+{
+    return m_devices.at(static_cast<std::size_t>(index))->Reboots();
+}
+
+std::size_t CDevSim::Connections(int index) const
+{
+    return m_devices.at(static_cast<std::size_t>(index))->ConnectionCount();
+}
+
+void CDevSim::DiscoveryLoop(int fd)
+{
+    std::vector<uint8_t> buf(kMaxDatagram);
+    while (m_running) {
+        if (!CWireSocket::WaitReadable(fd, 100))
+            continue;
+        sockaddr_in from{};
+        socklen_t fromLen = sizeof from;
+        const ssize_t n =
+            recvfrom(fd, buf.data(), buf.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
+        devsim::FrameHeader h;
+        const uint8_t* payload = nullptr;
+        if (n <= 0 || !devsim::DecodeDatagram(buf.data(), static_cast<std::size_t>(n), h, payload) ||
+            h.flags != 0)
+            continue;
+        char addr[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &from.sin_addr, addr, sizeof addr);
+        const uint16_t port = ntohs(from.sin_port);
+        CWireReader r(payload, h.length);
+        if (h.cmd == Cmd::Search && r.Done()) {
+            for (const auto& d : m_devices) {
+                if (!d->IsOnline())
+                    continue;
+                CWireWriter w(Cmd::Search, devsim::kFlagReply, h.seq);
+                devsim::WriteDeviceEntry(w, d->Entry());
+                CWireSocket::SendTo(fd, w.Finish(), addr, port);
+            }
+        } else if (h.cmd == Cmd::Resolve) {
+            const std::string serial = r.Text();
+            if (!r.Done())
+                continue;
+            CWireWriter w(Cmd::Resolve, devsim::kFlagReply, h.seq);
+            const CSimDevice* found = nullptr;
+            for (const auto& d : m_devices)
+                if (d->IsOnline() && !serial.empty() && d->Config().serial == serial)
+                    found = d.get();
+            if (found)
+                w.I32(devsim::code::kOk).Text(found->Address()).U16(found->Port());
+            else
+                w.I32(devsim::code::kNotFound).Text("").U16(0);
+            CWireSocket::SendTo(fd, w.Finish(), addr, port);
+        } else if (h.cmd == Cmd::SetNet) {
+            const std::string mac = r.Text();
+            const std::string user = r.Text();
+            const std::string password = r.Text();
+            r.Text();
+            uint8_t ip[4];
+            uint8_t mask[4];
+            uint8_t gw[4];
+            r.Ip(ip);
+            r.Ip(mask);
+            r.Ip(gw);
+            r.I32();
+            const int32_t tcp = r.I32();
+            for (int i = 0; i < 5; ++i)
+                r.I32();
+            r.U8();
+            if (!r.Done())
+                continue;
+            int32_t result = devsim::code::kNotFound;
+            for (auto& d : m_devices)
+                if (!mac.empty() && d->Config().mac == mac)
+                    result = d->ChangeAddress(user, password, CWireSocket::FormatIpv4(ip), tcp);
+            CWireWriter w(Cmd::SetNet, devsim::kFlagReply, h.seq);
+            w.I32(result);
+            CWireSocket::SendTo(fd, w.Finish(), addr, port);
+        }
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "DevsimConfig.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CSimDevice;
+
+// The device simulator: any number of devices, each on its own loopback address and port, and one
+// discovery port that answers LAN searches. Tests embed it; the devsim program wraps it.
+class CDevSim
+{
+public:
+    CDevSim();
+    ~CDevSim();
+    CDevSim(const CDevSim&) = delete;
+    CDevSim& operator=(const CDevSim&) = delete;
+
+    // Before the first Start. Returns the device's index.
+    int AddDevice(const DevsimDeviceConfig& config);
+    // Port 0 picks a free discovery port at the first start and keeps it.
+    void SetDiscoveryPort(uint16_t port) { m_discoveryPort = port; }
+
+    bool Start();
+    // Every device and the discovery port go away at once, as when the process dies.
+    void Stop();
+    bool StartDevice(int index);
+    void StopDevice(int index);
+
+    int DeviceCount() const { return static_cast<int>(m_devices.size()); }
+    std::string DeviceAddress(int index) const;
+    uint16_t DevicePort(int index) const;
+    uint16_t DiscoveryPort() const { return m_discoveryPort; }
+    bool IsOnline(int index) const;
+
+    // Pushes an alarm (device event number, 1 start / 0 stop) to the device's alarm subscribers.
+    int InjectAlarm(int index, int channel, int event, int status, const std::string& extra = {});
+    std::vector<DevsimRecord> Records(int index, int channel) const;
+    std::vector<uint8_t> RecordBytes(int index, int channel, const std::string& name) const;
+    std::vector<uint8_t> RecordBytesByTime(int index, int channel, int64_t begin, int64_t end) const;
+    std::optional<std::vector<uint8_t>> Config(int index, int command, int channel) const;
+    DevsimPtzState Ptz(int index, int channel) const;
+    int64_t DeviceTime(int index) const;
+    std::size_t TalkBytesReceived(int index) const;
+    int Upgrades(int index) const;
+    int Reboots(int index) const;
+    std::size_t Connections(int index) const;
+
+private:
+    void DiscoveryLoop(int fd);
+
+    std::vector<std::unique_ptr<CSimDevice>> m_devices;
+    uint16_t m_discoveryPort = 0;
+    int m_discoveryFd = -1;
+    std::thread m_discoveryThread;
+    std::atomic<bool> m_running{false};
+};

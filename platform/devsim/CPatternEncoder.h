@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+
+// Encodes a moving test pattern that shows the channel, a frame counter and the device clock, and wraps
+// each encoded frame in the private frame header.
+class CPatternEncoder
+{
+public:
+    CPatternEncoder(int channel, int width, int height, int fps, bool h265);
+    ~CPatternEncoder();
+    CPatternEncoder(const CPatternEncoder&) = delete;
+    CPatternEncoder& operator=(const CPatternEncoder&) = delete;
+
+    bool Open();
+    // Encodes frame number frameNo showing time t; appends zero or more framed packets to out. The encoder
+    // may hold frames back at first, so out can stay empty for a call.
+    bool Encode(uint32_t frameNo, std::time_t t, bool forceKey, std::vector<uint8_t>& out);
+    // Drains frames still held by the encoder.
+    void Flush(std::time_t t, std::vector<uint8_t>& out);
+
+private:
+    void Draw(uint32_t frameNo, std::time_t t);
+    void DrawText(const char* text, int x, int y, int scale);
+    void Collect(std::time_t t, std::vector<uint8_t>& out);
+
+    int m_channel;
+    int m_width;
+    int m_height;
+    int m_fps;
+    bool m_h265;
+    AVCodecContext* m_ctx = nullptr;
+    AVFrame* m_frame = nullptr;
+    AVPacket* m_packet = nullptr;
+};

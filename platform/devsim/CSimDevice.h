@@ -1,0 +1,109 @@
+#pragma once
+
+#include "CSimRecordings.h"
+#include "DevsimConfig.h"
+#include "DevsimProtocol.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CSimConnection;
+
+// One simulated device: its listener, its connections and everything it keeps.
+class CSimDevice
+{
+public:
+    struct LogEntry
+    {
+        int type;
+        std::string typeName;
+        std::string user;
+        std::string data;
+        int64_t time;
+    };
+
+    explicit CSimDevice(const DevsimDeviceConfig& config);
+    ~CSimDevice();
+
+    bool Start();
+    // Drops every connection and the listener, as a device that lost power.
+    void Stop();
+    bool IsOnline() const { return m_online; }
+    // Goes away now and comes back after the configured time.
+    void ScheduleReboot();
+    // Stops any pending come-back; used before the simulator shuts down.
+    void CancelLifecycle();
+
+    std::string Address() const;
+    uint16_t Port() const;
+    const DevsimDeviceConfig& Config() const { return m_config; }
+    devsim::DeviceEntry Entry() const;
+    // The other devices on this device's network, for its own search of cameras to add.
+    void SetNeighbours(std::function<std::vector<devsim::DeviceEntry>(const CSimDevice*)> provider);
+    std::vector<devsim::DeviceEntry> Neighbours() const;
+    uint32_t RunSeconds() const;
+
+    // Answers for the connections.
+    int32_t CheckLogin(const std::string& user, const std::string& password);
+    int64_t Now() const;
+    void SetNow(int64_t t);
+    void AddLog(int type, const std::string& user, const std::string& data);
+    std::vector<LogEntry> Logs(int type, int64_t begin, int64_t end) const;
+    std::optional<std::vector<uint8_t>> GetConfig(int command, int channel) const;
+    void SetConfig(int command, int channel, std::vector<uint8_t> data);
+    int32_t Ptz(int kind, int channel, int command, int p1, int p2, int p3, int p4);
+    DevsimPtzState PtzState(int channel) const;
+    CSimRecordings& Recordings() { return *m_recordings; }
+    void CountTalkBytes(std::size_t n) { m_talkBytes += n; }
+    std::size_t TalkBytes() const { return m_talkBytes; }
+    void FirmwareInstalled();
+    int Upgrades() const { return m_upgrades; }
+    int Reboots() const { return m_reboots; }
+
+    // Pushes an alarm to every connection that set up its alarm channel; returns how many got it.
+    int PushAlarm(int channel, int event, int status, const std::string& extra);
+    // Address change asked over the discovery port; moves the listener when accepted.
+    int32_t ChangeAddress(const std::string& user, const std::string& password, const std::string& address,
+                          int32_t port);
+    std::size_t ConnectionCount() const;
+
+private:
+    void AcceptLoop(int listenFd);
+    void PruneConnections();
+
+    DevsimDeviceConfig m_config;
+    std::unique_ptr<CSimRecordings> m_recordings;
+    const int64_t m_startTime;
+    std::function<std::vector<devsim::DeviceEntry>(const CSimDevice*)> m_neighbours;
+
+    mutable std::mutex m_lifeMutex; // the listener, the address and the port
+    int m_listenFd = -1;
+    std::thread m_acceptThread;
+    std::atomic<bool> m_online{false};
+
+    mutable std::mutex m_connMutex;
+    std::vector<std::shared_ptr<CSimConnection>> m_connections;
+
+    mutable std::mutex m_stateMutex;
+    std::atomic<int64_t> m_clockOffset{0};
+    std::vector<LogEntry> m_logs;
+    std::map<std::pair<int, int>, std::vector<uint8_t>> m_configs;
+    std::map<int, DevsimPtzState> m_ptz;
+    std::atomic<std::size_t> m_talkBytes{0};
+    std::atomic<int> m_upgrades{0};
+    std::atomic<int> m_reboots{0};
+
+    std::mutex m_rebootMutex;
+    std::condition_variable m_rebootCv;
+    std::thread m_rebootThread;
+    bool m_rebooting = false;
+    bool m_cancel = false;
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What one simulated device is. Small pictures by default keep tests cheap.
+struct DevsimAccount
+{
+    enum State
+    {
+        Normal,
+        Locked,
+        BlackListed,
+    };
+    std::string user;
+    std::string password;
+    State state = Normal;
+};
+
+struct DevsimChannel
+{
+    bool h265 = false;
+    int mainWidth = 176;
+    int mainHeight = 144;
+    int subWidth = 176;
+    int subHeight = 144;
+    int fps = 25;
+};
+
+struct DevsimDeviceConfig
+{
+    std::string address = "127.0.0.2";
+    uint16_t port = 0; // 0: a free port, chosen at the first start and kept
+    std::string name = "devsim";
+    int vendorType = 0;
+    int deviceType = 2;
+    std::string serial;
+    std::string mac;
+    std::string ipv6;
+    std::string softVersion = "V1.0.0.devsim";
+    std::string hardVersion = "DEVSIM";
+    std::vector<DevsimChannel> channels = std::vector<DevsimChannel>(1);
+    int alarmIn = 4;
+    int alarmOut = 1;
+    std::vector<DevsimAccount> accounts = {{"admin", "", DevsimAccount::Normal}};
+    // Stored recordings per channel: contiguous files of recordSeconds each, ending at start-up.
+    int recordFiles = 80;
+    int recordSeconds = 60;
+    int recordFrames = 10;
+    int rebootMs = 1000;
+    // Time the device takes to "flash" a received firmware, in steps of 20 %.
+    int upgradeStepMs = 50;
+};
+
+struct DevsimRecord
+{
+    int channel = 0;
+    int type = 3; // 1 alarm, 2 motion, 3 regular, 4 manual
+    int64_t begin = 0;
+    int64_t end = 0;
+    std::string name;
+    int32_t size = 0;
+};
+
+struct DevsimPtzState
+{
+    int lastCommand = -1;
+    int kind = -1;
+    int param1 = 0;
+    int param2 = 0;
+    int param3 = 0;
+    bool stopped = true;
+    int pan = 0;
+    int tilt = 0;
+    int zoom = 0;
+    int commands = 0;
+};

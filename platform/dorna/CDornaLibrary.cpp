@@ -1,0 +1,172 @@
+#include "CDornaLibrary.h"
+
+#include "CDornaSession.h"
+
+#include <vector>
+
+CDornaLibrary& CDornaLibrary::Get()
+{
+    static CDornaLibrary lib;
+    return lib;
+}
+
+bool CDornaLibrary::Init(fDisConnect cb, intptr_t user)
+{
+    std::lock_guard lock(m_mutex);
+    m_inited = true;
+    m_disconnect = cb;
+    m_disconnectUser = user;
+    return true;
+}
+
+void CDornaLibrary::Cleanup()
+{
+    std::map<int32_t, std::shared_ptr<CDornaSession>> logins;
+    {
+        std::lock_guard lock(m_mutex);
+        m_inited = false;
+        logins.swap(m_logins);
+        m_handles.clear();
+        m_disconnect = nullptr;
+        m_message = nullptr;
+        m_subDisconnect = nullptr;
+    }
+    for (auto& [id, s] : logins)
+        s->Close();
+}
+
+bool CDornaLibrary::Inited() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_inited;
+}
+
+void CDornaLibrary::SetMessCallback(fMessCallBack cb, intptr_t user)
+{
+    std::lock_guard lock(m_mutex);
+    m_message = cb;
+    m_messageUser = user;
+}
+
+void CDornaLibrary::SetSubDisconnectCallback(fSubDisConnectCallBack cb, intptr_t user)
+{
+    std::lock_guard lock(m_mutex);
+    m_subDisconnect = cb;
+    m_subDisconnectUser = user;
+}
+
+void CDornaLibrary::SetConnectTime(int waitMs, int tries)
+{
+    std::lock_guard lock(m_mutex);
+    m_waitMs = waitMs > 0 ? waitMs : 5000;
+    m_tries = tries > 0 ? tries : 1;
+}
+
+int CDornaLibrary::WaitMs() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_waitMs;
+}
+
+int CDornaLibrary::Tries() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_tries;
+}
+
+int32_t CDornaLibrary::NewHandle()
+{
+    std::lock_guard lock(m_mutex);
+    if (++m_lastHandle <= 0)
+        m_lastHandle = 1;
+    return m_lastHandle;
+}
+
+void CDornaLibrary::AddLogin(const std::shared_ptr<CDornaSession>& s)
+{
+    std::lock_guard lock(m_mutex);
+    m_logins[s->LoginId()] = s;
+}
+
+std::shared_ptr<CDornaSession> CDornaLibrary::TakeLogin(int32_t loginId)
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_logins.find(loginId);
+    if (it == m_logins.end())
+        return nullptr;
+    auto s = it->second;
+    m_logins.erase(it);
+    for (auto h = m_handles.begin(); h != m_handles.end();) {
+        auto owner = h->second.lock();
+        h = (!owner || owner == s) ? m_handles.erase(h) : std::next(h);
+    }
+    return s;
+}
+
+std::shared_ptr<CDornaSession> CDornaLibrary::Login(int32_t loginId) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_logins.find(loginId);
+    return it == m_logins.end() ? nullptr : it->second;
+}
+
+void CDornaLibrary::AddHandle(int32_t handle, const std::shared_ptr<CDornaSession>& s)
+{
+    std::lock_guard lock(m_mutex);
+    m_handles[handle] = s;
+}
+
+std::shared_ptr<CDornaSession> CDornaLibrary::ByHandle(int32_t handle) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_handles.find(handle);
+    return it == m_handles.end() ? nullptr : it->second.lock();
+}
+
+void CDornaLibrary::DropHandle(int32_t handle)
+{
+    std::lock_guard lock(m_mutex);
+    m_handles.erase(handle);
+}
+
+void CDornaLibrary::NotifyDisconnect(int32_t loginId, const std::string& address, uint16_t port)
+{
+    fDisConnect cb;
+    intptr_t user;
+    {
+        std::lock_guard lock(m_mutex);
+        cb = m_disconnect;
+        user = m_disconnectUser;
+    }
+    if (!cb)
+        return;
+    std::vector<char> ip(address.begin(), address.end());
+    ip.push_back('\0');
+    cb(loginId, ip.data(), port, user);
+}
+
+void CDornaLibrary::NotifyMessage(int32_t loginId, char* buf, uint32_t len)
+{
+    fMessCallBack cb;
+    intptr_t user;
+    {
+        std::lock_guard lock(m_mutex);
+        cb = m_message;
+        user = m_messageUser;
+    }
+    if (cb)
+        cb(loginId, buf, len, user);
+}
+
+void CDornaLibrary::NotifySubDisconnect(int32_t loginId, int32_t handle, int32_t channel)
+{
+    fSubDisConnectCallBack cb;
+    intptr_t user;
+    {
+        std::lock_guard lock(m_mutex);
+        cb = m_subDisconnect;
+        user = m_subDisconnectUser;
+    }
+    if (cb)
+        cb(loginId, handle, channel, user);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "DornaNetSdk.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class CDornaSession;
+
+// The library's process-wide state: the registered callbacks, the connect time-out, the logins and which
+// login every stream handle belongs to.
+class CDornaLibrary
+{
+public:
+    static CDornaLibrary& Get();
+
+    bool Init(fDisConnect cb, intptr_t user);
+    void Cleanup();
+    bool Inited() const;
+    void SetMessCallback(fMessCallBack cb, intptr_t user);
+    void SetSubDisconnectCallback(fSubDisConnectCallBack cb, intptr_t user);
+    void SetConnectTime(int waitMs, int tries);
+    int WaitMs() const;
+    int Tries() const;
+
+    int32_t NewHandle();
+    void AddLogin(const std::shared_ptr<CDornaSession>& s);
+    std::shared_ptr<CDornaSession> TakeLogin(int32_t loginId);
+    std::shared_ptr<CDornaSession> Login(int32_t loginId) const;
+    void AddHandle(int32_t handle, const std::shared_ptr<CDornaSession>& s);
+    std::shared_ptr<CDornaSession> ByHandle(int32_t handle) const;
+    void DropHandle(int32_t handle);
+
+    void NotifyDisconnect(int32_t loginId, const std::string& address, uint16_t port);
+    void NotifyMessage(int32_t loginId, char* buf, uint32_t len);
+    void NotifySubDisconnect(int32_t loginId, int32_t handle, int32_t channel);
+
+private:
+    mutable std::mutex m_mutex;
+    bool m_inited = false;
+    fDisConnect m_disconnect = nullptr;
+    intptr_t m_disconnectUser = 0;
+    fMessCallBack m_message = nullptr;
+    intptr_t m_messageUser = 0;
+    fSubDisConnectCallBack m_subDisconnect = nullptr;
+    intptr_t m_subDisconnectUser = 0;
+    int m_waitMs = 5000;
+    int m_tries = 1;
+    int32_t m_lastHandle = 0;
+    std::map<int32_t, std::shared_ptr<CDornaSession>> m_logins;
+    std::map<int32_t, std::weak_ptr<CDornaSession>> m_handles;
+};

@@ -1,0 +1,175 @@
+#include "CDeviceListFile.h"
+#include "CPatternEncoder.h"
+#include "CSimRecordings.h"
+#include "CWireSocket.h"
+#include "DevsimProtocol.h"
+#include "DevsimTestKit.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sys/socket.h>
+
+using namespace devsim;
+
+namespace {
+
+// Decodes the first picture of a private-framed stream; its size, or 0x0 when nothing decoded.
+std::pair<int, int> DecodeFirst(const std::vector<uint8_t>& framed, bool h265)
+{
+    const AVCodec* codec = avcodec_find_decoder(h265 ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264);
+    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    AVPacket* pkt = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    std::pair<int, int> size{0, 0};
+    if (avcodec_open2(ctx, codec, nullptr) == 0) {
+        const auto starts = SplitPrivateFrames(framed);
+        for (std::size_t i = 0; i < starts.size() && size.first == 0; ++i) {
+            const std::size_t head = framed[starts[i] + 3] == 0xFC ? 16 : 8;
+            const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : framed.size();
+            av_new_packet(pkt, static_cast<int>(end - starts[i] - head));
+            std::copy(framed.begin() + starts[i] + head, framed.begin() + end, pkt->data);
+            avcodec_send_packet(ctx, pkt);
+            av_packet_unref(pkt);
+            if (avcodec_receive_frame(ctx, frame) == 0)
+                size = {frame->width, frame->height};
+        }
+        avcodec_send_packet(ctx, nullptr);
+        if (size.first == 0 && avcodec_receive_frame(ctx, frame) == 0)
+            size = {frame->width, frame->height};
+    }
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    avcodec_free_context(&ctx);
+    return size;
+}
+
+// Logs in over a raw connection; the device's answer.
+int32_t RawLogin(int fd, const std::string& user, const std::string& password)
+{
+    CWireWriter w(Cmd::Login, 0, 1);
+    w.Text(user).Text(password).I32(0);
+    if (!CWireSocket::SendAll(fd, w.Finish()))
+        return 1;
+    CFrameParser p;
+    FrameHeader h;
+    std::vector<uint8_t> payload;
+    uint8_t buf[4096];
+    while (CWireSocket::WaitReadable(fd, 3000)) {
+        const ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            return 1;
+        p.Append(buf, static_cast<std::size_t>(n));
+        while (p.Next(h, payload) == CFrameParser::Result::Frame)
+            if (h.flags == kFlagReply && h.cmd == Cmd::Login) {
+                CWireReader r(payload.data(), payload.size());
+                return r.I32();
+            }
+    }
+    return 1;
+}
+
+} // namespace
+
+TEST(DevsimPattern, EncodesDecodablePicturesOfTheConfiguredSize)
+{
+    for (bool h265 : {false, true}) {
+        CPatternEncoder enc(1, 176, 144, 25, h265);
+        ASSERT_TRUE(enc.Open()) << h265;
+        std::vector<uint8_t> out;
+        for (uint32_t f = 0; f < 5; ++f)
+            enc.Encode(f, 1700000000, f == 0, out);
+        enc.Flush(1700000000, out);
+        ASSERT_GE(out.size(), 16u);
+        EXPECT_EQ(out[3], 0xFC) << "a stream starts with a key frame";
+        EXPECT_EQ(out[6], 176 / 8);
+        EXPECT_EQ(out[7], 144 / 8);
+        EXPECT_EQ(DecodeFirst(out, h265), std::make_pair(176, 144)) << h265;
+    }
+}
+
+TEST(DevsimRecordings, FilesAreContiguousTypedAndCarryRealVideo)
+{
+    DevsimDeviceConfig c = TestDevice(0);
+    c.recordFiles = 8;
+    CSimRecordings rec(c, 1700000000);
+    const auto files = rec.Find(1, 0, 0, INT64_MAX, 100);
+    ASSERT_EQ(files.size(), 8u);
+    for (std::size_t i = 1; i < files.size(); ++i)
+        EXPECT_EQ(files[i].begin, files[i - 1].end);
+    EXPECT_NE(files[0].name.find("[R]"), std::string::npos);
+    EXPECT_NE(files[3].name.find("[H]"), std::string::npos);
+    EXPECT_EQ(rec.Find(1, 2, 0, INT64_MAX, 100).size(), 2u) << "type 2 (motion) is every fourth file";
+    EXPECT_EQ(rec.Find(1, 0, files[2].end, files[4].begin + 1, 100).size(), 2u);
+
+    CSimRecordings::Content one;
+    ASSERT_TRUE(rec.ByName(1, files[0].name, one));
+    EXPECT_EQ(static_cast<int32_t>(one.bytes.size()), files[0].size);
+    EXPECT_EQ(DecodeFirst(one.bytes, false), std::make_pair(176, 144));
+    CSimRecordings::Content span;
+    ASSERT_TRUE(rec.ByTime(1, files[0].begin, files[1].end - 1, span));
+    EXPECT_EQ(span.bytes.size(), 2 * one.bytes.size());
+    EXPECT_FALSE(rec.ByName(0, files[0].name, one)) << "the file belongs to channel 1";
+}
+
+TEST(DevsimListFile, ReadsDevicesAndRefusesWhatItDoesNotKnow)
+{
+    const auto ok = CDeviceListFile::Parse("# demo\ndiscovery=40000\n"
+                                           "address=127.0.0.5 port=34567 serial=S1 channels=3 main=1280x720 "
+                                           "h265=1 user=admin:pw user=guest:g:locked\n\n");
+    ASSERT_TRUE(ok.error.empty()) << ok.error;
+    EXPECT_EQ(ok.discoveryPort, 40000);
+    ASSERT_EQ(ok.devices.size(), 1u);
+    const DevsimDeviceConfig& d = ok.devices[0];
+    EXPECT_EQ(d.address, "127.0.0.5");
+    EXPECT_EQ(d.port, 34567);
+    ASSERT_EQ(d.channels.size(), 3u);
+    EXPECT_TRUE(d.channels[2].h265);
+    EXPECT_EQ(d.channels[2].mainWidth, 1280);
+    ASSERT_EQ(d.accounts.size(), 2u);
+    EXPECT_EQ(d.accounts[1].state, DevsimAccount::Locked);
+
+    for (const char* bad :
+         {"port=70000", "channels=0", "main=12x", "user=nopass:x:odd", "colour=red", "port"})
+        EXPECT_FALSE(CDeviceListFile::Parse(std::string("address=127.0.0.2 ") + bad).error.empty()) << bad;
+}
+
+TEST(DevsimServer, GarbledInputClosesOnlyThatConnection)
+{
+    auto sim = StartDevSim(1);
+    ASSERT_TRUE(sim);
+    std::mt19937 rng(7);
+    for (int round = 0; round < 20; ++round) {
+        const int fd = CWireSocket::ConnectTcp(sim->DeviceAddress(0), sim->DevicePort(0), 2000);
+        ASSERT_GE(fd, 0);
+        std::vector<uint8_t> junk(1 + rng() % 300);
+        for (auto& b : junk)
+            b = static_cast<uint8_t>(rng());
+        if (round % 2) {
+            // A valid header announcing more than the limit.
+            CWireWriter w(Cmd::ConfigSet, 0, 1);
+            junk = w.Finish();
+            junk[15] = 0x7F;
+        }
+        CWireSocket::SendAll(fd, junk);
+        uint8_t buf[256];
+        bool closed = false;
+        while (CWireSocket::WaitReadable(fd, 3000)) {
+            if (recv(fd, buf, sizeof buf, 0) <= 0) {
+                closed = true;
+                break;
+            }
+        }
+        EXPECT_TRUE(closed) << round;
+        int copy = fd;
+        CWireSocket::Close(copy);
+    }
+    const int fd = CWireSocket::ConnectTcp(sim->DeviceAddress(0), sim->DevicePort(0), 2000);
+    EXPECT_EQ(RawLogin(fd, "admin", "admin"), code::kOk);
+    int copy = fd;
+    CWireSocket::Close(copy);
+}
