@@ -258,3 +258,66 @@ struct Olvar_DeviceInfo
     std::atomic_ref<int32_t> refCount() { return std::atomic_ref<int32_t>(atomicInt); }
 };
 static_assert(sizeof(Olvar_DeviceInfo) == 420, "Olvar_DeviceInfo crosses the interface by copy");
+
+typedef struct tagOlvar_DeviceGroupInfo
+{
+    int32_t ID;
+    char name[64];
+} Olvar_DeviceGroupInfo;
+static_assert(sizeof(Olvar_DeviceGroupInfo) == 68, "Olvar_DeviceGroupInfo crosses the interface by copy");
+
+// A device found by a LAN search. A new record is zero except the TCP port.
+struct Olvar_LanDeviceInfo
+{
+    char name[64];
+    char IP[16];
+    char submask[16];
+    char gateway[16];
+    char cloudSn[64];
+    char mac[32];
+    int32_t TCPPort;
+    int32_t UDPPort;
+    int32_t HttpPort;
+    int32_t SSLPort;
+    int32_t MaxConn;
+    int32_t MonMode;
+    int32_t MaxBps;
+    int32_t TransferPlan;
+    uint8_t bUseHSDownLoad;
+    int32_t vendorType;
+    int32_t devcType;
+    int32_t ChannelNum;
+    char pLocalLinkAddr[32];
+    char pAddr[64];
+    char pGateway[64];
+    char Resume[8];
+
+    Olvar_LanDeviceInfo();
+};
+static_assert(sizeof(Olvar_LanDeviceInfo) == 424, "Olvar_LanDeviceInfo crosses the interface by copy");
+
+typedef struct tagOlvar_Time
+{
+    int32_t year;
+    int32_t month;
+    int32_t day;
+    int32_t wday;
+    int32_t hour;
+    int32_t minute;
+    int32_t second;
+    int32_t isdst;
+} Olvar_Time;
+
+typedef struct tagOlvar_LogInfo
+{
+    int32_t type;
+    int32_t subType;
+    Olvar_Time time;
+    int32_t lDevID;
+    int32_t nChannel;
+    char UserName[64];
+    int32_t nNo;
+    char DescrInfo[256];
+    int32_t DescrType;
+} Olvar_LogInfo;
+static_assert(sizeof(Olvar_LogInfo) == 376, "Olvar_LogInfo crosses the interface by copy");

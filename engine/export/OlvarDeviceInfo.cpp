@@ -30,3 +30,9 @@ void Olvar_DeviceInfo::removeFromStore()
     std::atomic_ref<uint8_t>(bRemove).store(1, std::memory_order_release);
     deref();
 }
+
+Olvar_LanDeviceInfo::Olvar_LanDeviceInfo()
+{
+    std::memset(static_cast<void*>(this), 0, sizeof(*this));
+    TCPPort = 34567;
+}

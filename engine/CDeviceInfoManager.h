@@ -1,0 +1,92 @@
+#pragma once
+
+#include "OlvarClientDefine.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+
+// The logged-in user's devices and groups: two caches keyed by id, mirrored in "devices.db" of the
+// user folder for a local account and kept in memory only for any other account type. Lookups hand
+// out pointers into the cache; the store owns the records (see Olvar_DeviceInfo for holders).
+class CDeviceInfoManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct SImportResult
+    {
+        int nImported = 0;
+        // Lines in the backup's grammar that the table refused (an id already present, say).
+        int nSkipped = 0;
+        // Lines that are not an insert of the export's own form; they are never run.
+        int nRefused = 0;
+    };
+
+    static CDeviceInfoManager* Instance();
+    static void Uninstance();
+
+    Olvar_DeviceInfo* getDeviceInfo(int32_t id);
+    Olvar_DeviceInfo* getDeviceInfoByName(const QString& name);
+    Olvar_DeviceInfo* getDeviceInfoByIP(const QString& ip);
+    Olvar_DeviceInfo* getDeviceInfoByID(const QString& identifier);
+    Olvar_DeviceInfo* getDeviceInfoByCloudID(const QString& cloudSn);
+    Olvar_DeviceInfo* getDeviceInfoByLoginID(int32_t handle);
+    Olvar_DeviceInfo* getDeviceInfoByUpgradeLoginID(int32_t handle);
+    Olvar_DeviceInfo* getDeviceInfoByIndex(int n);
+    int getDeviceIndex(int32_t id);
+
+    Olvar_DeviceGroupInfo* getGroupInfo(int32_t id);
+    Olvar_DeviceGroupInfo* getGroupInfoByName(const QString& name);
+    int getGroupInfoFromDB(int32_t id, Olvar_DeviceGroupInfo* pGroup);
+
+    Olvar_DeviceInfo* GetFirstDevInfo();
+    Olvar_DeviceInfo* GetNextDevInfo();
+    Olvar_DeviceGroupInfo* GetFirstGroupInfo();
+    Olvar_DeviceGroupInfo* GetNextGroupInfo();
+    int GetDevCount() const { return m_nDevCount; }
+
+    int insertDevice(Olvar_DeviceInfo& device);
+    int updateDevice(Olvar_DeviceInfo& device);
+    // False when the row could not be deleted; the cache then still holds the device.
+    bool removeDevice(int32_t id);
+    int insertGroup(Olvar_DeviceGroupInfo& group);
+    int updateGroup(int32_t id, const Olvar_DeviceGroupInfo& group);
+    bool removeGroup(int32_t id);
+    bool readAllDevicesFromDB();
+    bool readAllGroupsFromDB();
+
+    int ExportDeviceDB(const QString& folder);
+    // The whole file is imported in one transaction; -1 also when it could not be committed.
+    int ImportDeviceDB(const QString& folder, SImportResult* pResult = nullptr);
+
+private:
+    CDeviceInfoManager();
+    ~CDeviceInfoManager() override;
+
+    bool isLocal() const;
+    void openDatabase();
+    void CreateTable();
+    bool runDeviceStatement(const QString& sql, Olvar_DeviceInfo& device, bool bInsert);
+    Olvar_DeviceInfo* findDevice(const std::function<bool(const Olvar_DeviceInfo&)>& match);
+    void cacheDevice(int32_t id, const Olvar_DeviceInfo& device);
+    void dropDevice(std::map<int32_t, Olvar_DeviceInfo*>::iterator it);
+    void resetGroups();
+    int32_t nextFreeId(int count, const std::function<bool(int32_t)>& used) const;
+
+    std::map<int32_t, Olvar_DeviceInfo*> m_devInfoMap;
+    std::recursive_mutex m_mutexDevice;
+    std::map<int32_t, Olvar_DeviceGroupInfo*> m_groupInfoMap;
+    std::recursive_mutex m_mutexGroup;
+    std::map<int32_t, Olvar_DeviceInfo*>::iterator m_curIterDevInfo;
+    std::map<int32_t, Olvar_DeviceGroupInfo*>::iterator m_curIterGroupInfo;
+    QSqlDatabase _dbase;
+    // One connection serves every thread, one statement at a time.
+    std::mutex m_mutexDb;
+    std::atomic<int> m_nDevCount{0};
+};

@@ -1,0 +1,319 @@
+#include "CUserInfoManager.h"
+
+#include "CIniSettings.h"
+#include "CKorviPaths.h"
+#include "FixedText.h"
+#include "SqlStoreHelpers.h"
+#include "global/PasswordCipher.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+std::mutex g_instanceMutex;
+CUserInfoManager* g_instance = nullptr;
+
+const QString kConnection = QStringLiteral("users");
+constexpr int32_t kAdminRights = 65535;
+// The account key's stored text of a 63-byte password is 128 digits.
+constexpr std::size_t kStoredPasswordSize = 256;
+
+QString InitialAdminPassword()
+{
+    const CIniSettings ini(CKorviPaths::DataRoot() + QStringLiteral("/config.ini"));
+    return ini.value(QStringLiteral("Security/AdminInitialPassword"), QStringLiteral("qorvu")).toString();
+}
+
+// False when the text is too long for the stored form.
+bool ProtectPassword(const QByteArray& clear, QString& stored)
+{
+    char text[kStoredPasswordSize] = {};
+    if (!EncryptStringEX(clear.constData(), text, sizeof(text)))
+        return false;
+    stored = QString::fromLatin1(text);
+    return true;
+}
+
+bool IsUniqueViolation(const QSqlError& error)
+{
+    // SQLITE_CONSTRAINT_UNIQUE, or the wording of older SQLite versions.
+    return error.nativeErrorCode() == QStringLiteral("2067") ||
+           error.databaseText().contains(QStringLiteral("UNIQUE constraint failed")) ||
+           error.databaseText().contains(QStringLiteral("is not unique"));
+}
+
+} // namespace
+
+CUserInfoManager* CUserInfoManager::Instance()
+{
+    std::lock_guard lock(g_instanceMutex);
+    if (!g_instance)
+        g_instance = new CUserInfoManager();
+    return g_instance;
+}
+
+void CUserInfoManager::Uninstance()
+{
+    CUserInfoManager* old = nullptr;
+    {
+        std::lock_guard lock(g_instanceMutex);
+        std::swap(old, g_instance);
+    }
+    delete old;
+}
+
+CUserInfoManager::CUserInfoManager()
+{
+    m_curIterUserInfo = m_usersMap.end();
+    const QString folder = CKorviPaths::DataRoot() + QStringLiteral("/data/users");
+    QDir().mkpath(folder);
+    std::lock_guard lock(m_mutexDb);
+    _dbase = OpenStoreDatabase(kConnection, folder + QStringLiteral("/users.db"),
+                               QStringLiteral("database users open failed, last error = "));
+    if (!_dbase.isOpen())
+        return;
+    const QStringList columns = {QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Password"),
+                                 QStringLiteral("Type"), QStringLiteral("Right")};
+    if (!SchemaFits(_dbase, {{QStringLiteral("Users"), columns}})) {
+        // Left untouched: whatever the file holds is not ours to change.
+        const QString text = QStringLiteral("%1/users.db is not a user store").arg(folder);
+        ReportStoreError(QStringLiteral("database users open failed, last error = ") + text, text);
+        _dbase.close();
+        return;
+    }
+    CreateTable();
+}
+
+CUserInfoManager::~CUserInfoManager()
+{
+    {
+        std::lock_guard lock(m_mutexUser);
+        for (auto& [id, user] : m_usersMap)
+            delete user;
+        m_usersMap.clear();
+    }
+    if (_dbase.isValid())
+        _dbase.close();
+    _dbase = QSqlDatabase();
+    QSqlDatabase::removeDatabase(kConnection);
+}
+
+void CUserInfoManager::CreateTable(int)
+{
+    QSqlQuery query(_dbase);
+    if (!query.exec(QStringLiteral("create table Users(ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                   "Name VARCHAR(64) NOT NULL UNIQUE, Password VARCHAR(64), "
+                                   "Type INTEGER NOT NULL, Right INTEGER NOT NULL)"))) {
+        qDebug() << query.lastError().text();
+        return;
+    }
+    if (query.exec(QStringLiteral("select ID from Users where Type = 0")) && query.next())
+        return;
+    QString stored;
+    if (!ProtectPassword(InitialAdminPassword().toLocal8Bit(), stored)) {
+        WriteErrorLog(QStringLiteral("database users: the initial administrator password is too long"));
+        return;
+    }
+    query.prepare(QStringLiteral("insert into Users(Name, Password, Type, Right) values(?, ?, ?, ?)"));
+    query.addBindValue(QStringLiteral("admin"));
+    query.addBindValue(stored);
+    query.addBindValue(static_cast<int>(UserType_Admin));
+    query.addBindValue(kAdminRights);
+    if (!query.exec())
+        WriteErrorLog(QStringLiteral("database users: adding the administrator failed: %1")
+                          .arg(query.lastError().text()));
+}
+
+int CUserInfoManager::readAllUsers()
+{
+    std::vector<Olvar_UserInfo> rows;
+    {
+        std::lock_guard lock(m_mutexDb);
+        QSqlQuery query(_dbase);
+        if (!query.exec(QStringLiteral("select ID, Name, Password, Type, Right from Users")))
+            return 0;
+        while (query.next()) {
+            Olvar_UserInfo user{};
+            user.id = query.value(0).toInt();
+            CopyFixedText(user.name, sizeof(user.name), query.value(1).toString().toLocal8Bit());
+            char clear[kStoredPasswordSize] = {};
+            if (DecryptStringEX(query.value(2).toString().toLatin1().constData(), clear, sizeof(clear)))
+                CopyFixedText(user.password, sizeof(user.password), QByteArray(clear));
+            user.type = query.value(3).toInt();
+            user.right = query.value(4).toInt();
+            user.accountType = Account_Local;
+            rows.push_back(user);
+        }
+    }
+    std::lock_guard lock(m_mutexUser);
+    while (!m_usersMap.empty())
+        eraseUser(m_usersMap.begin());
+    for (const Olvar_UserInfo& user : rows)
+        m_usersMap.emplace(user.id, new Olvar_UserInfo(user));
+    m_curIterUserInfo = m_usersMap.end();
+    return 1;
+}
+
+int CUserInfoManager::appendUser(const Olvar_UserInfo& user)
+{
+    const QString name = ReadFixedText(user.name);
+    QString stored;
+    if (!ProtectPassword(ReadFixedText(user.password).toLocal8Bit(), stored))
+        return 0;
+    int32_t id = 0;
+    {
+        std::lock_guard lock(m_mutexDb);
+        QSqlQuery query(_dbase);
+        query.prepare(QStringLiteral("insert into Users(Name, Password, Type, Right) values(?, ?, ?, ?)"));
+        query.addBindValue(name);
+        query.addBindValue(stored);
+        query.addBindValue(user.type);
+        query.addBindValue(user.right);
+        if (!query.exec()) {
+            WriteErrorLog(
+                QStringLiteral("database users: adding %1 failed: %2").arg(name, query.lastError().text()));
+            return 0;
+        }
+        id = query.lastInsertId().toInt();
+    }
+    auto* copy = new Olvar_UserInfo(user);
+    copy->id = id;
+    copy->accountType = Account_Local;
+    CopyFixedText(copy->name, name);
+    CopyFixedText(copy->password, ReadFixedText(user.password));
+    std::lock_guard lock(m_mutexUser);
+    if (!m_usersMap.emplace(id, copy).second) {
+        delete copy;
+        return 0;
+    }
+    return id;
+}
+
+int CUserInfoManager::updateUser(int32_t id, const Olvar_UserInfo& user)
+{
+    QString stored;
+    if (!ProtectPassword(ReadFixedText(user.password).toLocal8Bit(), stored))
+        return Sql_Error_Unknown;
+    {
+        std::lock_guard lock(m_mutexDb);
+        QSqlQuery query(_dbase);
+        query.prepare(QStringLiteral("update Users set Name = ?, Password = ?, Right = ? where ID = ?"));
+        query.addBindValue(ReadFixedText(user.name));
+        query.addBindValue(stored);
+        query.addBindValue(user.right);
+        query.addBindValue(id);
+        if (!query.exec())
+            return IsUniqueViolation(query.lastError()) ? Sql_Error_User_Exist : Sql_Error_Unknown;
+    }
+    std::lock_guard lock(m_mutexUser);
+    auto it = m_usersMap.find(id);
+    if (it == m_usersMap.end()) {
+        auto* copy = new Olvar_UserInfo(user);
+        copy->id = id;
+        copy->type = UserType_Operator;
+        m_usersMap.emplace(id, copy);
+        return 0;
+    }
+    const int32_t type = it->second->type;
+    *it->second = user;
+    it->second->id = id;
+    it->second->type = type;
+    return Sql_Succeed;
+}
+
+void CUserInfoManager::eraseUser(std::map<int32_t, Olvar_UserInfo*>::iterator it)
+{
+    if (m_curIterUserInfo == it)
+        ++m_curIterUserInfo;
+    delete it->second;
+    m_usersMap.erase(it);
+}
+
+bool CUserInfoManager::removeUser(const QString& name)
+{
+    {
+        std::lock_guard lock(m_mutexDb);
+        QSqlQuery query(_dbase);
+        query.prepare(QStringLiteral("delete from Users where Name = ?"));
+        query.addBindValue(name);
+        if (!query.exec())
+            return false;
+    }
+    std::lock_guard lock(m_mutexUser);
+    for (auto it = m_usersMap.begin(); it != m_usersMap.end(); ++it) {
+        if (ReadFixedText(it->second->name) == name) {
+            eraseUser(it);
+            break;
+        }
+    }
+    return true;
+}
+
+bool CUserInfoManager::removeUser(int32_t id)
+{
+    {
+        std::lock_guard lock(m_mutexDb);
+        QSqlQuery query(_dbase);
+        query.prepare(QStringLiteral("delete from Users where ID = ?"));
+        query.addBindValue(id);
+        if (!query.exec())
+            return false;
+    }
+    std::lock_guard lock(m_mutexUser);
+    if (auto it = m_usersMap.find(id); it != m_usersMap.end())
+        eraseUser(it);
+    return true;
+}
+
+Olvar_UserInfo* CUserInfoManager::getUserInfo(const QString& name)
+{
+    std::lock_guard lock(m_mutexUser);
+    for (auto& [id, user] : m_usersMap) {
+        if (ReadFixedText(user->name) == name)
+            return user;
+    }
+    return nullptr;
+}
+
+Olvar_UserInfo* CUserInfoManager::getUserInfo(int32_t id)
+{
+    std::lock_guard lock(m_mutexUser);
+    auto it = m_usersMap.find(id);
+    return it == m_usersMap.end() ? nullptr : it->second;
+}
+
+Olvar_UserInfo* CUserInfoManager::GetFirstUserInfo()
+{
+    std::lock_guard lock(m_mutexUser);
+    m_curIterUserInfo = m_usersMap.begin();
+    return GetNextUserInfo();
+}
+
+Olvar_UserInfo* CUserInfoManager::GetNextUserInfo()
+{
+    std::lock_guard lock(m_mutexUser);
+    if (m_curIterUserInfo == m_usersMap.end())
+        return nullptr;
+    return (m_curIterUserInfo++)->second;
+}
+
+int CUserInfoManager::checkUserPassword(const QString& name, const QString& password)
+{
+    std::lock_guard lock(m_mutexUser);
+    const Olvar_UserInfo* user = getUserInfo(name);
+    if (!user)
+        return OLVAR_CLIENT_ERROR_NO_USER;
+    return ReadFixedText(user->password) == password ? 1 : OLVAR_CLIENT_ERROR_PASSWORD;
+}
+
+int CUserInfoManager::checkUserRight(const QString& name, int16_t mask)
+{
+    std::lock_guard lock(m_mutexUser);
+    const Olvar_UserInfo* user = getUserInfo(name);
+    if (!user)
+        return OLVAR_CLIENT_ERROR_NO_USER;
+    return user->right & static_cast<int32_t>(mask);
+}

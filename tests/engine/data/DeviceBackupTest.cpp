@@ -1,0 +1,137 @@
+#include "CDeviceBackup.h"
+#include "StoreFixture.h"
+
+#include <QFile>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DeviceBackup : StoreFixture
+{
+    QString folder() const { return home(); }
+
+    QStringList backupLines()
+    {
+        QFile f(folder() + "/devices.backup");
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+        return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    void writeBackup(const QStringList& lines)
+    {
+        QFile f(folder() + "/devices.backup");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(lines.join("\r\n").toUtf8() + "\r\n");
+    }
+};
+
+} // namespace
+
+TEST_F(DeviceBackup, ExportThenImportIntoAnEmptyStoreGivesTheSameDevices)
+{
+    login(Account_Local, "source");
+    CDeviceInfoManager* store = CDeviceInfoManager::Instance();
+    std::vector<Olvar_DeviceInfo> added;
+    for (const char* name : {"plain", "it's quoted", "\xE5\x89\x8D\xE9\x96\x80"}) {
+        Olvar_DeviceInfo d = device(name, "127.0.0.5");
+        std::strcpy(d.password, std::string(40, 'k').c_str());
+        d.digtalChanNum = 16;
+        ASSERT_EQ(store->insertDevice(d), 1);
+        added.push_back(d);
+    }
+    ASSERT_EQ(store->ExportDeviceDB(folder()), 0);
+    const QStringList lines = backupLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith("insert into Devices(ID,GroupID,Name,Address,Port,CloudID,MAC,UserName,"
+                                    "Password,AnalogChan,DigitalChan,AlarmChan,DeviceType,LoginType,Vendor,"
+                                    "AlarmInputChan) values(1,0,'plain','127.0.0.5',25001,'','','admin','"));
+    EXPECT_TRUE(lines[1].contains("'it''s quoted'"));
+    CDeviceInfoManager::Uninstance();
+
+    login(Account_Local, "target");
+    store = CDeviceInfoManager::Instance();
+    CDeviceInfoManager::SImportResult result;
+    ASSERT_EQ(store->ImportDeviceDB(folder(), &result), 0);
+    EXPECT_EQ(result.nImported, 3);
+    EXPECT_EQ(result.nRefused, 0);
+    ASSERT_TRUE(store->readAllDevicesFromDB());
+    ASSERT_EQ(store->GetDevCount(), 3);
+    for (const Olvar_DeviceInfo& d : added) {
+        const Olvar_DeviceInfo* back = store->getDeviceInfo(d.ID);
+        ASSERT_NE(back, nullptr);
+        EXPECT_STREQ(back->name, d.name);
+        EXPECT_STREQ(back->password, d.password);
+        EXPECT_EQ(back->digtalChanNum, 16);
+    }
+    // A second import finds every id present: nothing is added.
+    ASSERT_EQ(store->ImportDeviceDB(folder(), &result), 0);
+    EXPECT_EQ(result.nImported, 0);
+    EXPECT_EQ(result.nSkipped, 3);
+}
+
+TEST_F(DeviceBackup, HostileLinesAreCountedAndNeverRun)
+{
+    login();
+    CDeviceInfoManager* store = CDeviceInfoManager::Instance();
+    Olvar_DeviceInfo keep = device("keep", "");
+    ASSERT_EQ(store->insertDevice(keep), 1);
+    const QString good =
+        "insert into Devices(ID,GroupID,Name,Address,Port,CloudID,MAC,UserName,Password,AnalogChan,"
+        "DigitalChan,AlarmChan,DeviceType,LoginType,Vendor,AlarmInputChan) "
+        "values(7,0,'seven','',25001,'','','admin','',0,0,0,2,0,0,0);";
+    writeBackup({
+        "delete from Devices;",
+        good.left(good.size() - 1) + "; drop table Devices;",
+        "insert into Groups(ID,Name) values(9,'g');",
+        "insert into Devices(ID,Name) values(8,'x'||(select 1));",
+        "insert into Devices(ID,ID) values(8,9);",
+        "insert into Devices(ID,Name) values(8);",
+        "insert into Devices(ID,Evil) values(8,'x');",
+        "",
+        good,
+    });
+    CDeviceInfoManager::SImportResult result;
+    ASSERT_EQ(store->ImportDeviceDB(folder(), &result), 0);
+    EXPECT_EQ(result.nRefused, 7);
+    EXPECT_EQ(result.nImported, 1);
+    ASSERT_TRUE(store->readAllGroupsFromDB());
+    EXPECT_EQ(store->getGroupInfo(9), nullptr);
+    ASSERT_TRUE(store->readAllDevicesFromDB());
+    EXPECT_EQ(store->GetDevCount(), 2);
+    EXPECT_NE(store->getDeviceInfoByName("keep"), nullptr);
+    ASSERT_NE(store->getDeviceInfo(7), nullptr);
+    EXPECT_STREQ(store->getDeviceInfo(7)->password, "");
+    ASSERT_EQ(events(Msg_AppError).size(), 1u);
+    EXPECT_NE(events(Msg_AppError)[0].text.find("7 lines"), std::string::npos);
+}
+
+TEST_F(DeviceBackup, MissingOrUnwritableFileGivesMinusOne)
+{
+    login();
+    CDeviceInfoManager* store = CDeviceInfoManager::Instance();
+    EXPECT_EQ(store->ImportDeviceDB(folder() + "/none"), -1);
+    EXPECT_EQ(store->ExportDeviceDB(folder() + "/none/deeper"), -1);
+}
+
+TEST(DeviceBackupLine, ParsesOnlyTheExportGrammar)
+{
+    const auto row = CDeviceBackup::ParseLine("insert into Devices(ID,Name,Blob,Gone,Ratio) "
+                                              "values(-3,'a''b,c)',E'00ff',null,1.5);");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->strTable, "Devices");
+    EXPECT_EQ(row->listColumns, (QStringList{"ID", "Name", "Blob", "Gone", "Ratio"}));
+    EXPECT_EQ(row->listValues[0].toLongLong(), -3);
+    EXPECT_EQ(row->listValues[1].toString(), "a'b,c)");
+    EXPECT_EQ(row->listValues[2].toByteArray(), QByteArray::fromHex("00ff"));
+    EXPECT_TRUE(row->listValues[3].isNull());
+    EXPECT_DOUBLE_EQ(row->listValues[4].toDouble(), 1.5);
+
+    for (const char* bad :
+         {"INSERT INTO Devices(ID) values(1);", "insert into Devices(ID) values(1)",
+          "insert into Devices(ID) values('open);", "insert into Devices(ID) values(E'0F');",
+          "insert into Devices(ID) values(x'00');", "insert into Devices(ID) values(1);--",
+          "insert into Devices(I D) values(1);", "insert into Devices() values();"})
+        EXPECT_FALSE(CDeviceBackup::ParseLine(bad)) << bad;
+}

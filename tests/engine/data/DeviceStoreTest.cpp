@@ -1,0 +1,337 @@
+#include "StoreFixture.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DeviceStore : StoreFixture
+{
+    CDeviceInfoManager* store = nullptr;
+
+    void open(int accountType = Account_Local)
+    {
+        login(accountType);
+        store = CDeviceInfoManager::Instance();
+    }
+
+    CDeviceInfoManager* restart()
+    {
+        CDeviceInfoManager::Uninstance();
+        store = CDeviceInfoManager::Instance();
+        EXPECT_TRUE(store->readAllGroupsFromDB());
+        EXPECT_TRUE(store->readAllDevicesFromDB());
+        return store;
+    }
+
+    QString dbPath() const { return CDataCenter::Instance()->GetUserDir() + "/devices.db"; }
+
+    // What the file holds, read beside the store.
+    QString storedPassword(int32_t id)
+    {
+        QString text;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "peek");
+            db.setDatabaseName(dbPath());
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            q.prepare("select Password from Devices where ID = ?");
+            q.addBindValue(id);
+            if (q.exec() && q.next())
+                text = q.value(0).toString();
+        }
+        QSqlDatabase::removeDatabase("peek");
+        return text;
+    }
+};
+
+Olvar_DeviceInfo fullDevice()
+{
+    Olvar_DeviceInfo d = StoreFixture::device("Gate 'north'", "127.0.0.2");
+    d.lGroupID = 0;
+    d.port = 34567;
+    std::strcpy(d.cloudSn, "SN0001");
+    std::strcpy(d.mac, "00:11:22:33:44:55");
+    std::strcpy(d.username, "operator");
+    std::strcpy(d.password, "pa'ss");
+    d.analogChanNum = 4;
+    d.digtalChanNum = 8;
+    d.alarmChannelNum = 2;
+    d.devcType = DeviceType_NVS;
+    d.loginType = DeviceLoginType_CloudSN;
+    d.vendorType = DeviceVendor_DH;
+    d.alarmInputNum = 3;
+    return d;
+}
+
+void expectSameStoredFields(const Olvar_DeviceInfo& a, const Olvar_DeviceInfo& b)
+{
+    EXPECT_EQ(a.ID, b.ID);
+    EXPECT_EQ(a.lGroupID, b.lGroupID);
+    EXPECT_STREQ(a.name, b.name);
+    EXPECT_STREQ(a.IP, b.IP);
+    EXPECT_EQ(a.port, b.port);
+    EXPECT_STREQ(a.cloudSn, b.cloudSn);
+    EXPECT_STREQ(a.mac, b.mac);
+    EXPECT_STREQ(a.username, b.username);
+    EXPECT_STREQ(a.password, b.password);
+    EXPECT_EQ(a.analogChanNum, b.analogChanNum);
+    EXPECT_EQ(a.digtalChanNum, b.digtalChanNum);
+    EXPECT_EQ(a.alarmChannelNum, b.alarmChannelNum);
+    EXPECT_EQ(a.devcType, b.devcType);
+    EXPECT_EQ(a.loginType, b.loginType);
+    EXPECT_EQ(a.vendorType, b.vendorType);
+    EXPECT_EQ(a.alarmInputNum, b.alarmInputNum);
+}
+
+} // namespace
+
+TEST_F(DeviceStore, FreshLocalUserHasOnlyTheDefaultGroup)
+{
+    open();
+    EXPECT_TRUE(QFile::exists(dbPath()));
+    ASSERT_TRUE(store->readAllGroupsFromDB());
+    ASSERT_TRUE(store->readAllDevicesFromDB());
+    Olvar_DeviceGroupInfo* group = store->GetFirstGroupInfo();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->ID, 0);
+    EXPECT_STREQ(group->name, "Default Group");
+    EXPECT_EQ(store->GetNextGroupInfo(), nullptr);
+    EXPECT_EQ(store->GetFirstDevInfo(), nullptr);
+    EXPECT_EQ(store->GetDevCount(), 0);
+}
+
+TEST_F(DeviceStore, DeviceSurvivesARestartWithEveryStoredField)
+{
+    open();
+    Olvar_DeviceInfo d = fullDevice();
+    ASSERT_EQ(store->insertDevice(d), 1);
+    ASSERT_GT(d.ID, 0);
+    const QString stored = storedPassword(d.ID);
+    EXPECT_EQ(stored.size() % 16, 0);
+    EXPECT_EQ(stored, stored.toUpper());
+    EXPECT_FALSE(stored.contains("pa'ss"));
+
+    restart();
+    Olvar_DeviceInfo* back = store->getDeviceInfo(d.ID);
+    ASSERT_NE(back, nullptr);
+    expectSameStoredFields(*back, d);
+    EXPECT_EQ(back->atomicInt, 1);
+    EXPECT_EQ(store->getDeviceInfoByName("Gate 'north'"), back);
+    EXPECT_EQ(store->getDeviceInfoByIP("127.0.0.2"), back);
+    EXPECT_EQ(store->getDeviceInfoByCloudID("SN0001"), back);
+}
+
+TEST_F(DeviceStore, LongPasswordsAndOverlongTextsComeBackAsCached)
+{
+    open();
+    const std::vector<std::string> passwords = {std::string(32, 'p'), std::string(40, 'q'),
+                                                std::string(63, 'r')};
+    std::vector<int32_t> ids;
+    for (size_t i = 0; i < passwords.size(); ++i) {
+        Olvar_DeviceInfo d = device(("cam" + std::to_string(i)).c_str(), "");
+        std::strcpy(d.password, passwords[i].c_str());
+        ASSERT_EQ(store->insertDevice(d), 1);
+        ids.push_back(d.ID);
+    }
+    // Every fixed field filled to its last byte, with no terminating zero and a character cut at the end.
+    Olvar_DeviceInfo full;
+    for (char* field : {full.name, full.IP, full.username, full.password, full.cloudSn})
+        std::memset(field, 'x', 64);
+    std::memset(full.mac, 'm', sizeof(full.mac));
+    std::memcpy(full.name + 62, "\xC3\xA9", 2);
+    ASSERT_EQ(store->insertDevice(full), 1);
+    const Olvar_DeviceInfo cached = *store->getDeviceInfo(full.ID);
+    EXPECT_EQ(std::strlen(cached.name), 62u);
+    EXPECT_EQ(std::strlen(cached.mac), 31u);
+    EXPECT_EQ(std::strlen(cached.password), 63u);
+
+    restart();
+    for (size_t i = 0; i < passwords.size(); ++i)
+        EXPECT_EQ(store->getDeviceInfo(ids[i])->password, passwords[i]) << i;
+    expectSameStoredFields(*store->getDeviceInfo(full.ID), cached);
+}
+
+TEST_F(DeviceStore, LookupsByIdentifierIndexAndHandle)
+{
+    open(Account_Cloud);
+    Olvar_DeviceInfo a = fullDevice();
+    Olvar_DeviceInfo b = device("b", "127.0.0.3");
+    std::strcpy(b.mac, "00:11:22:33:44:55");
+    b.loginHandle = 7;
+    b.loginHandleForUpgrade = 9;
+    ASSERT_EQ(store->insertDevice(b), 1);
+    ASSERT_EQ(store->insertDevice(a), 1);
+    EXPECT_EQ(store->getDeviceInfoByID("SN0001_00:11:22:33:44:55")->ID, a.ID);
+    EXPECT_EQ(store->getDeviceInfoByID("SN0001_00:11:22:33:44:55 tail")->ID, a.ID);
+    for (const char* miss :
+         {"_00:11:22:33:44:55", "SN000100:11:22:33:44:55", "SN0001_", "SN0001_00:11:22:33:44:55:66:77:88"})
+        EXPECT_EQ(store->getDeviceInfoByID(miss), nullptr) << miss;
+    EXPECT_EQ(store->getDeviceInfoByLoginID(7)->ID, b.ID);
+    EXPECT_EQ(store->getDeviceInfoByUpgradeLoginID(9)->ID, b.ID);
+    EXPECT_EQ(store->getDeviceInfoByIndex(1)->ID, a.ID);
+    EXPECT_EQ(store->getDeviceInfoByIndex(-1), nullptr);
+    EXPECT_EQ(store->getDeviceInfoByIndex(2), nullptr);
+    EXPECT_EQ(store->getDeviceIndex(a.ID), 1);
+    EXPECT_EQ(store->getDeviceIndex(99), -1);
+}
+
+TEST_F(DeviceStore, MemoryOnlyAccountsTouchNoFileAndReuseNoLiveId)
+{
+    open(Account_Cloud);
+    EXPECT_FALSE(QFile::exists(CDataCenter::Instance()->GetUserDir() + "/devices.db"));
+    EXPECT_FALSE(store->readAllDevicesFromDB());
+    std::vector<int32_t> ids;
+    for (const char* name : {"a", "b", "c"}) {
+        Olvar_DeviceInfo d = device(name, "");
+        ASSERT_EQ(store->insertDevice(d), 1);
+        ids.push_back(d.ID);
+    }
+    EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_TRUE(store->removeDevice(1));
+    Olvar_DeviceInfo d = device("d", "");
+    ASSERT_EQ(store->insertDevice(d), 1);
+    EXPECT_EQ(d.ID, 4);
+    EXPECT_STREQ(store->getDeviceInfo(3)->name, "c");
+
+    Olvar_DeviceGroupInfo g{0, "first"};
+    ASSERT_EQ(store->insertGroup(g), 1);
+    EXPECT_EQ(g.ID, 2);
+    ASSERT_EQ(store->insertGroup(g), 1);
+    EXPECT_EQ(g.ID, 3);
+    EXPECT_FALSE(QFile::exists(CDataCenter::Instance()->GetUserDir() + "/devices.db"));
+}
+
+TEST_F(DeviceStore, RemovalKeepsARecordAliveForItsHolder)
+{
+    open();
+    Olvar_DeviceInfo d = device("held", "");
+    ASSERT_EQ(store->insertDevice(d), 1);
+    Olvar_DeviceInfo* held = store->getDeviceInfo(d.ID);
+    held->ref();
+    EXPECT_TRUE(store->removeDevice(d.ID));
+    EXPECT_EQ(store->getDeviceInfo(d.ID), nullptr);
+    EXPECT_EQ(held->atomicInt, 1);
+    EXPECT_EQ(held->bRemove, 1);
+    held->deref();
+
+    EXPECT_TRUE(store->removeDevice(42));
+    EXPECT_FALSE(store->removeGroup(42));
+    restart();
+    EXPECT_EQ(store->GetDevCount(), 0);
+}
+
+TEST_F(DeviceStore, UpdateKeepsTheCachedReferenceCountAndWritesTheRow)
+{
+    open();
+    Olvar_DeviceInfo d = fullDevice();
+    ASSERT_EQ(store->insertDevice(d), 1);
+    store->getDeviceInfo(d.ID)->ref();
+    Olvar_DeviceInfo changed = d;
+    std::strcpy(changed.name, "renamed");
+    changed.atomicInt = 50;
+    EXPECT_EQ(store->updateDevice(changed), 1);
+    EXPECT_EQ(store->getDeviceInfo(d.ID)->atomicInt, 2);
+    EXPECT_STREQ(store->getDeviceInfo(d.ID)->name, "renamed");
+    changed.ID = 999;
+    EXPECT_EQ(store->updateDevice(changed), 0);
+    restart();
+    EXPECT_STREQ(store->getDeviceInfo(d.ID)->name, "renamed");
+}
+
+TEST_F(DeviceStore, GroupsSurviveARestartAndTheLastOfANameWins)
+{
+    open();
+    Olvar_DeviceGroupInfo g{0, "yard"};
+    ASSERT_EQ(store->insertGroup(g), 1);
+    const int32_t first = g.ID;
+    ASSERT_EQ(store->insertGroup(g), 1);
+    EXPECT_EQ(store->getGroupInfoByName("yard")->ID, g.ID);
+    EXPECT_GT(g.ID, first);
+    Olvar_DeviceGroupInfo renamed{first, "dock"};
+    EXPECT_EQ(store->updateGroup(first, renamed), 1);
+    EXPECT_TRUE(store->removeGroup(g.ID));
+    restart();
+    EXPECT_STREQ(store->getGroupInfo(first)->name, "dock");
+    EXPECT_EQ(store->getGroupInfo(g.ID), nullptr);
+    EXPECT_STREQ(store->getGroupInfo(0)->name, "Default Group");
+    Olvar_DeviceGroupInfo fromDb{};
+    EXPECT_EQ(store->getGroupInfoFromDB(first, &fromDb), 1);
+    EXPECT_STREQ(fromDb.name, "dock");
+    EXPECT_EQ(store->getGroupInfoFromDB(first, nullptr), -1);
+}
+
+TEST_F(DeviceStore, CursorSkipsARemovedEntry)
+{
+    open(Account_Cloud);
+    for (const char* name : {"a", "b", "c"}) {
+        Olvar_DeviceInfo d = device(name, "");
+        ASSERT_EQ(store->insertDevice(d), 1);
+    }
+    EXPECT_EQ(store->GetFirstDevInfo()->ID, 1);
+    EXPECT_TRUE(store->removeDevice(2));
+    EXPECT_EQ(store->GetNextDevInfo()->ID, 3);
+    EXPECT_EQ(store->GetNextDevInfo(), nullptr);
+}
+
+TEST_F(DeviceStore, ForeignOrCorruptFileIsReportedAndLeftAlone)
+{
+    const std::vector<std::pair<const char*, QByteArray>> cases = {
+        {"corrupt", QByteArray("this is not a database, just text that must survive").repeated(100)},
+        {"foreign", QByteArray()},
+    };
+    for (const auto& [name, content] : cases) {
+        login(Account_Local, name);
+        if (content.isEmpty()) {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+            db.setDatabaseName(dbPath());
+            ASSERT_TRUE(db.open());
+            QSqlQuery(db).exec("create table Devices(ID INTEGER, Title TEXT)");
+            QSqlQuery(db).exec("insert into Devices values(5, 'theirs')");
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase("foreign");
+        } else {
+            QFile f(dbPath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        QFile before(dbPath());
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray original = before.readAll();
+        before.close();
+
+        store = CDeviceInfoManager::Instance();
+        EXPECT_FALSE(store->readAllDevicesFromDB()) << name;
+        Olvar_DeviceInfo d = device("new", "");
+        EXPECT_EQ(store->insertDevice(d), 0) << name;
+        EXPECT_EQ(store->getDeviceInfoByName("new"), nullptr);
+        CDeviceInfoManager::Uninstance();
+
+        QFile after(dbPath());
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), original) << name;
+    }
+    EXPECT_EQ(events(Msg_AppError).size(), 2u);
+}
+
+TEST_F(DeviceStore, UnusableUserFolderIsReported)
+{
+    // A file where the folder should be stands for any folder the store cannot write (tests run as root,
+    // for whom permissions do not count).
+    login();
+    const QString folder = CDataCenter::Instance()->GetUserDir();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    store = CDeviceInfoManager::Instance();
+    Olvar_DeviceInfo d = device("x", "");
+    EXPECT_EQ(store->insertDevice(d), 0);
+    EXPECT_EQ(store->getDeviceInfoByName("x"), nullptr);
+    ASSERT_EQ(events(Msg_AppError).size(), 1u);
+    EXPECT_FALSE(events(Msg_AppError)[0].text.empty());
+}
