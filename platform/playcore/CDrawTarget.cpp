@@ -1,0 +1,155 @@
+#include "CDrawTarget.h"
+
+#include "CWidgetPainter.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace {
+
+// The GUI thread's application, or null where no widget can exist.
+QCoreApplication* WidgetApp()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance());
+}
+
+} // namespace
+
+std::shared_ptr<CDrawTarget> CDrawTarget::Attach(int nPort, uintptr_t wid)
+{
+    auto target = std::make_shared<CDrawTarget>(nPort, wid);
+    QCoreApplication* app = wid ? WidgetApp() : nullptr;
+    if (!app) {
+        target->m_state = State_None;
+        return target;
+    }
+    std::weak_ptr<CDrawTarget> weak = target;
+    QMetaObject::invokeMethod(
+        app,
+        [weak] {
+            if (auto t = weak.lock())
+                t->ResolveOnGui();
+        },
+        Qt::QueuedConnection);
+    return target;
+}
+
+void CDrawTarget::ResolveOnGui()
+{
+    QWidget* widget = QWidget::find(static_cast<WId>(m_wid));
+    if (!widget) {
+        SetNone();
+        return;
+    }
+    CWidgetPainter* painter = CWidgetPainter::ForWidget(widget);
+    {
+        std::lock_guard lock(m_mtx);
+        if (m_state != State_Resolving)
+            return;
+        m_state = State_Drawing;
+        m_size = widget->size();
+        m_painter = painter;
+    }
+    painter->AddTarget(shared_from_this());
+}
+
+bool CDrawTarget::WantsPicture(QSize& size) const
+{
+    std::lock_guard lock(m_mtx);
+    if (m_state != State_Drawing || m_size.isEmpty())
+        return false;
+    size = m_size;
+    return true;
+}
+
+void CDrawTarget::Offer(QImage image)
+{
+    QCoreApplication* app = WidgetApp();
+    {
+        std::lock_guard lock(m_mtx);
+        if (m_state != State_Drawing || !app)
+            return;
+        m_pending = std::move(image);
+        if (m_bPosted)
+            return;
+        m_bPosted = true;
+    }
+    std::weak_ptr<CDrawTarget> weak = weak_from_this();
+    QMetaObject::invokeMethod(
+        app,
+        [weak] {
+            if (auto t = weak.lock())
+                t->Deliver();
+        },
+        Qt::QueuedConnection);
+}
+
+void CDrawTarget::Deliver()
+{
+    QPointer<CWidgetPainter> painter;
+    QImage image;
+    {
+        std::lock_guard lock(m_mtx);
+        m_bPosted = false;
+        image = std::move(m_pending);
+        m_pending = QImage();
+        painter = m_painter;
+    }
+    if (painter && !image.isNull())
+        painter->ShowPicture(shared_from_this(), std::move(image));
+}
+
+void CDrawTarget::Detach()
+{
+    bool wasDrawing;
+    {
+        std::lock_guard lock(m_mtx);
+        wasDrawing = m_state == State_Drawing;
+        m_state = State_None;
+        m_pending = QImage();
+    }
+    QCoreApplication* app = WidgetApp();
+    if (!wasDrawing || !app)
+        return;
+    const uintptr_t wid = m_wid;
+    QMetaObject::invokeMethod(
+        app,
+        [wid] {
+            if (QWidget* widget = QWidget::find(static_cast<WId>(wid)))
+                widget->update();
+        },
+        Qt::QueuedConnection);
+}
+
+void CDrawTarget::SetDrawFun(PlayDrawFun fun, void* pUser)
+{
+    std::lock_guard lock(m_mtx);
+    m_drawFun = fun;
+    m_pDrawUser = pUser;
+}
+
+void CDrawTarget::Painted(QPainter& painter)
+{
+    PlayDrawFun fun;
+    void* user;
+    {
+        std::lock_guard lock(m_mtx);
+        fun = m_drawFun;
+        user = m_pDrawUser;
+    }
+    if (fun)
+        fun(m_nPort, &painter, user);
+}
+
+void CDrawTarget::SetSize(QSize size)
+{
+    std::lock_guard lock(m_mtx);
+    m_size = size;
+}
+
+void CDrawTarget::SetNone()
+{
+    std::lock_guard lock(m_mtx);
+    m_state = State_None;
+    m_pending = QImage();
+}

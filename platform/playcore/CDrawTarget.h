@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QSize>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+class CWidgetPainter;
+class QPainter;
+
+// Draw callback: port, the painter of the window (as the device context) and the user value.
+using PlayDrawFun = void (*)(int nPort, void* hDc, void* pUser);
+
+// One port's way into a window. Decode threads offer pictures; the window's widget, found from the
+// window id on the GUI thread, takes only the newest one when it repaints.
+class CDrawTarget : public std::enable_shared_from_this<CDrawTarget>
+{
+public:
+    // A window id of 0, or no widget application in the process, gives a target that never draws.
+    static std::shared_ptr<CDrawTarget> Attach(int nPort, uintptr_t wid);
+
+    CDrawTarget(int nPort, uintptr_t wid) : m_nPort(nPort), m_wid(wid) {}
+
+    // The size to scale to, or false while the window is unknown, gone or not yet found.
+    bool WantsPicture(QSize& size) const;
+    void Offer(QImage image);
+    // The target stops drawing; the widget forgets its picture on the next repaint.
+    void Detach();
+    void SetDrawFun(PlayDrawFun fun, void* pUser);
+
+    uintptr_t WindowId() const { return m_wid; }
+
+private:
+    friend class CWidgetPainter;
+    enum State
+    {
+        State_Resolving,
+        State_Drawing,
+        State_None,
+    };
+
+    void ResolveOnGui();
+    void Deliver();
+    // GUI thread: what the painter needs.
+    void Painted(QPainter& painter);
+    void SetSize(QSize size);
+    void SetNone();
+
+    const int m_nPort;
+    const uintptr_t m_wid;
+    mutable std::mutex m_mtx;
+    State m_state = State_Resolving;
+    QSize m_size;
+    QImage m_pending;
+    bool m_bPosted = false;
+    PlayDrawFun m_drawFun = nullptr;
+    void* m_pDrawUser = nullptr;
+    QPointer<CWidgetPainter> m_painter; // GUI thread only
+};

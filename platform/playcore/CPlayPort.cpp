@@ -1,0 +1,742 @@
+#include "CPlayPort.h"
+
+#include "CAudioIo.h"
+#include "G711Alaw.h"
+
+#include <QDateTime>
+#include <QImage>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kIdleWait = 50ms;
+constexpr std::size_t kFileScanBlock = 1 << 20;
+constexpr std::size_t kLargestFrame = 8 << 20;
+constexpr int kAlawRate = 8000;
+constexpr int kColorNeutral = 64;
+
+int64_t LocalEpoch(const KeyFrameInfo& info)
+{
+    const QDateTime t(QDate(info.nYear, info.nMonth, info.nDay),
+                      QTime(info.nHour, info.nMinute, info.nSecond));
+    return t.isValid() ? t.toSecsSinceEpoch() : 0;
+}
+
+bool IsVideo(uint8_t marker)
+{
+    return marker == CPrivateFrameSplitter::Marker_Key || marker == CPrivateFrameSplitter::Marker_Video;
+}
+
+// Plain Annex B data rather than the private frame format.
+bool LooksRaw(const uint8_t* p, std::size_t n)
+{
+    if (IsPrivateFrameStart(p, n))
+        return false;
+    return (n >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] == 1) ||
+           (n >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 1 && p[3] < 0x80);
+}
+
+// Scales into a fresh image of the given size; null when the picture cannot be converted.
+QImage ScaleToImage(AVFrame* frame, const QRect& region, QSize size, QImage::Format format,
+                    AVPixelFormat avFormat, const PlayColor& color, SwsContext*& sws)
+{
+    int x = 0, y = 0, w = frame->width, h = frame->height;
+    const bool planar420 = frame->format == AV_PIX_FMT_YUV420P || frame->format == AV_PIX_FMT_YUVJ420P;
+    if (planar420 && region.isValid()) {
+        const QRect r = region.intersected(QRect(0, 0, frame->width, frame->height));
+        if (r.width() >= 2 && r.height() >= 2) {
+            x = r.x() & ~1;
+            y = r.y() & ~1;
+            w = r.width() & ~1;
+            h = r.height() & ~1;
+        }
+    }
+    sws = sws_getCachedContext(sws, w, h, AVPixelFormat(frame->format), size.width(), size.height(), avFormat,
+                               SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    if (!sws)
+        return {};
+    if (color.nBrightness != kColorNeutral || color.nContrast != kColorNeutral ||
+        color.nSaturation != kColorNeutral) {
+        int* inv;
+        int* table;
+        int srcRange, dstRange, b, c, s;
+        if (sws_getColorspaceDetails(sws, &inv, &srcRange, &table, &dstRange, &b, &c, &s) >= 0)
+            sws_setColorspaceDetails(
+                sws, inv, srcRange, table, dstRange, ((color.nBrightness - kColorNeutral) << 16) / 256,
+                (color.nContrast << 16) / kColorNeutral, (color.nSaturation << 16) / kColorNeutral);
+    }
+    const uint8_t* src[4] = {frame->data[0], frame->data[1], frame->data[2], nullptr};
+    if (x || y) {
+        src[0] += y * frame->linesize[0] + x;
+        src[1] += (y / 2) * frame->linesize[1] + x / 2;
+        src[2] += (y / 2) * frame->linesize[2] + x / 2;
+    }
+    QImage image(size, format);
+    if (image.isNull())
+        return {};
+    uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
+    const int dstStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
+    sws_scale(sws, src, frame->linesize, 0, h, dst, dstStride);
+    return image;
+}
+
+} // namespace
+
+CPlayPort::CPlayPort(int nPort) : m_nPort(nPort), m_last(av_frame_alloc()) {}
+
+CPlayPort::~CPlayPort()
+{
+    Stop();
+    StopDataRecord();
+    if (m_file)
+        std::fclose(m_file);
+    sws_freeContext(m_sws);
+    av_frame_free(&m_last);
+}
+
+bool CPlayPort::OpenStream(std::size_t nPoolBytes)
+{
+    std::lock_guard lock(m_mtx);
+    if (m_bOpen || nPoolBytes == 0)
+        return false;
+    m_splitter = std::make_unique<CPrivateFrameSplitter>(nPoolBytes);
+    m_nPool = nPoolBytes;
+    m_nRawMode = -1;
+    m_bOpen = true;
+    return true;
+}
+
+bool CPlayPort::OpenFile(const QString& path)
+{
+    std::lock_guard lock(m_mtx);
+    if (m_bOpen)
+        return false;
+    std::FILE* file = std::fopen(path.toLocal8Bit().constData(), "rb");
+    if (!file)
+        return false;
+    CPrivateFrameSplitter scanner(kLargestFrame);
+    std::vector<uint8_t> block(kFileScanBlock);
+    std::size_t got;
+    while ((got = std::fread(block.data(), 1, block.size(), file)) > 0) {
+        scanner.Input(block.data(), got);
+        CPrivateFrameSplitter::Frame f;
+        while (scanner.Next(f)) {
+            m_index.push_back({f.nOffset, uint32_t(f.nHeaderLen), f.nContentLen, f.nMarker});
+            if (IsVideo(f.nMarker))
+                m_videoEntries.push_back(m_index.size() - 1);
+        }
+    }
+    const bool hasKey = std::any_of(m_index.begin(), m_index.end(), [](const IndexEntry& e) {
+        return e.nMarker == CPrivateFrameSplitter::Marker_Key;
+    });
+    if (!hasKey) {
+        std::fclose(file);
+        m_index.clear();
+        m_videoEntries.clear();
+        return false;
+    }
+    std::fseek(file, 0, SEEK_END);
+    m_nFileSize = uint64_t(std::ftell(file));
+    m_file = file;
+    m_bFile = true;
+    m_bOpen = true;
+    m_nMode = 1;
+    m_nEntry = 0;
+    m_nNextVideo = 0;
+    m_nShownVideo = 0;
+    m_nSilentUntil = 0;
+    m_bEndReported = false;
+    m_bRefReported = false;
+    return true;
+}
+
+bool CPlayPort::Play(uintptr_t wid)
+{
+    {
+        std::lock_guard lock(m_mtx);
+        if (!m_bOpen)
+            return false;
+        m_bPaused = false;
+        m_nSteps = 0;
+    }
+    if (m_thread.joinable()) {
+        m_cv.notify_all();
+        return true;
+    }
+    auto target = CDrawTarget::Attach(m_nPort, wid);
+    {
+        std::lock_guard lock(m_picMtx);
+        target->SetDrawFun(m_drawFun, m_pDrawUser);
+        m_target = target;
+    }
+    m_bStop = false;
+    m_due = std::chrono::steady_clock::now();
+    m_thread = std::thread(&CPlayPort::Run, this);
+    return true;
+}
+
+void CPlayPort::Stop()
+{
+    m_bStop = true;
+    m_cv.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+    std::shared_ptr<CDrawTarget> target;
+    {
+        std::lock_guard lock(m_picMtx);
+        target.swap(m_target);
+    }
+    if (target)
+        target->Detach();
+    m_bSound = false;
+}
+
+void CPlayPort::Close()
+{
+    Stop();
+    std::lock_guard lock(m_mtx);
+    m_bOpen = false;
+    m_splitter.reset();
+    m_raw.clear();
+    m_nQueuedFrames = 0;
+    m_nRawMode = -1;
+    if (m_file)
+        std::fclose(m_file);
+    m_file = nullptr;
+    m_bFile = false;
+    m_index.clear();
+    m_videoEntries.clear();
+    m_nSpeedShift = 0;
+    m_nMode = 0;
+    m_decoder.Reset();
+}
+
+bool CPlayPort::InputData(const uint8_t* pData, std::size_t nLen)
+{
+    if (!pData || nLen == 0)
+        return false;
+    {
+        std::lock_guard lock(m_mtx);
+        if (!m_bOpen || m_bFile)
+            return false;
+        if (m_nRawMode < 0)
+            m_nRawMode = LooksRaw(pData, nLen) ? 1 : 0;
+        if (m_nRawMode == 1) {
+            if (nLen > m_nPool - std::min(m_nPool, m_raw.size()))
+                return false;
+            m_raw.insert(m_raw.end(), pData, pData + nLen);
+        } else if (!m_splitter->Input(pData, nLen)) {
+            return false;
+        }
+        ++m_nQueuedFrames;
+    }
+    m_cv.notify_one();
+    std::lock_guard lock(m_recMtx);
+    if (m_record)
+        std::fwrite(pData, 1, nLen, m_record);
+    return true;
+}
+
+bool CPlayPort::RenderYUV420(const uint8_t* pData, int nWidth, int nHeight)
+{
+    if (!pData || nWidth <= 0 || nHeight <= 0 || nWidth > 8192 || nHeight > 8192)
+        return false;
+    AVFrame* frame = av_frame_alloc();
+    if (!frame)
+        return false;
+    frame->width = nWidth;
+    frame->height = nHeight;
+    frame->format = AV_PIX_FMT_YUV420P;
+    av_image_fill_arrays(frame->data, frame->linesize, pData, AV_PIX_FMT_YUV420P, nWidth, nHeight, 1);
+    Present(frame, false);
+    Offer(frame);
+    av_frame_free(&frame);
+    return true;
+}
+
+void CPlayPort::Run()
+{
+    std::vector<uint8_t> frame;
+    std::unique_lock lock(m_mtx);
+    while (!m_bStop) {
+        if (m_bFile) {
+            RunFile(lock);
+            continue;
+        }
+        if (m_bPaused && m_nSteps == 0) {
+            m_cv.wait_for(lock, kIdleWait);
+            continue;
+        }
+        CPrivateFrameSplitter::Frame info;
+        bool bRaw = false;
+        if (!TakeStreamFrame(frame, info, bRaw)) {
+            m_cv.wait_for(lock, kIdleWait);
+            continue;
+        }
+        const bool video = bRaw || IsVideo(info.nMarker);
+        if (video && m_nSteps > 0)
+            --m_nSteps;
+        // Behind the source in real time: decode everything but draw only what keeps up.
+        const bool behind = m_nMode == 0 && m_nQueuedFrames > uint32_t(m_nDisplayBuf * (1 + m_nFluency));
+        lock.unlock();
+        if (bRaw) {
+            m_decoder.DecodeStream(frame.data(), frame.size(), [&](AVFrame* f) { Present(f, !behind); });
+        } else {
+            HandleFrame(frame.data(), info.nHeaderLen, frame.data() + info.nHeaderLen, info.nContentLen,
+                        info.nMarker, info.nSkipped > 0, !behind);
+        }
+        lock.lock();
+        if (video && m_nMode == 1)
+            Pace(lock);
+    }
+}
+
+bool CPlayPort::TakeStreamFrame(std::vector<uint8_t>& frame, CPrivateFrameSplitter::Frame& info, bool& bRaw)
+{
+    if (m_nRawMode == 1) {
+        if (m_raw.empty())
+            return false;
+        frame.swap(m_raw);
+        m_raw.clear();
+        m_nQueuedFrames = 0;
+        bRaw = true;
+        return true;
+    }
+    if (!m_splitter || !m_splitter->Next(info))
+        return false;
+    frame.assign(info.pHeader, info.pHeader + info.nHeaderLen + info.nContentLen);
+    if (m_nQueuedFrames > 0)
+        --m_nQueuedFrames;
+    return true;
+}
+
+bool CPlayPort::ReadFileFrame(std::size_t nIndex, std::vector<uint8_t>& frame)
+{
+    const IndexEntry& e = m_index[nIndex];
+    frame.resize(e.nHeaderLen + e.nContentLen);
+    return std::fseek(m_file, long(e.nOffset), SEEK_SET) == 0 &&
+           std::fread(frame.data(), 1, frame.size(), m_file) == frame.size();
+}
+
+void CPlayPort::RunFile(std::unique_lock<std::mutex>& lock)
+{
+    if (!m_bRefReported) {
+        m_bRefReported = true;
+        PlayFileEndFun fun;
+        void* user;
+        {
+            std::lock_guard pic(m_picMtx);
+            fun = m_fileRefFun;
+            user = m_pFileRefUser;
+        }
+        if (fun) {
+            lock.unlock();
+            fun(m_nPort, user);
+            lock.lock();
+        }
+    }
+    if (m_bPaused && m_nSteps == 0) {
+        m_cv.wait_for(lock, kIdleWait);
+        return;
+    }
+    if (m_nEntry >= m_index.size()) {
+        if (!m_bEndReported) {
+            m_bEndReported = true;
+            PlayFileEndFun fun;
+            void* user;
+            {
+                std::lock_guard pic(m_picMtx);
+                fun = m_fileEndFun;
+                user = m_pFileEndUser;
+            }
+            if (fun) {
+                lock.unlock();
+                fun(m_nPort, user);
+                lock.lock();
+            }
+        }
+        m_cv.wait_for(lock, kIdleWait);
+        return;
+    }
+    const std::size_t entry = m_nEntry++;
+    const IndexEntry e = m_index[entry];
+    const bool video = IsVideo(e.nMarker);
+    const std::size_t videoNo = video ? m_nNextVideo++ : 0;
+    const bool show = !video ? m_nNextVideo > m_nSilentUntil : videoNo >= m_nSilentUntil;
+    if (video && show) {
+        m_nShownVideo = videoNo;
+        if (m_nSteps > 0)
+            --m_nSteps;
+    }
+    std::vector<uint8_t> frame;
+    const bool read = ReadFileFrame(entry, frame);
+    lock.unlock();
+    if (read)
+        HandleFrame(frame.data(), e.nHeaderLen, frame.data() + e.nHeaderLen, e.nContentLen, e.nMarker, false,
+                    show);
+    lock.lock();
+    if (video && show && !m_bPaused)
+        Pace(lock);
+}
+
+void CPlayPort::Pace(std::unique_lock<std::mutex>& lock)
+{
+    const int fps = std::clamp(m_nFrameRate, 1, 60);
+    auto interval = std::chrono::microseconds(1000000 / fps);
+    interval = m_nSpeedShift >= 0 ? interval / (1 << m_nSpeedShift) : interval * (1 << -m_nSpeedShift);
+    const auto now = std::chrono::steady_clock::now();
+    m_due = std::max(m_due + interval, now - 10 * interval);
+    m_cv.wait_until(lock, m_due, [this] { return m_bStop.load(); });
+}
+
+void CPlayPort::HandleFrame(const uint8_t* pHeader, std::size_t nHeaderLen, const uint8_t* pContent,
+                            std::size_t nContentLen, uint8_t nMarker, bool bResynced, bool bShow)
+{
+    (void)nHeaderLen;
+    if (bResynced)
+        m_decoder.Reset();
+    const bool key = nMarker == CPrivateFrameSplitter::Marker_Key;
+    if (key) {
+        const KeyFrameInfo info = ReadKeyFrameHeader(pHeader);
+        if (info.nFrameRate > 0)
+            m_nFrameRate = info.nFrameRate;
+        m_nKeyTime = LocalEpoch(info);
+        m_nFramesSinceKey = 0;
+    } else if (nMarker == CPrivateFrameSplitter::Marker_Video) {
+        ++m_nFramesSinceKey;
+    } else {
+        if (nMarker == CPrivateFrameSplitter::Marker_Audio && bShow && m_bSound)
+            PlaySound(pContent, nContentLen);
+        return;
+    }
+    m_nStamp = uint32_t(m_nKeyTime + m_nFramesSinceKey / std::max(1, m_nFrameRate));
+    m_decoder.DecodeFrame(m_nCoding, key, pContent, nContentLen, [&](AVFrame* f) { Present(f, bShow); });
+    if (m_decoder.Coding() > 0)
+        m_nCoding = m_decoder.Coding();
+}
+
+void CPlayPort::Present(AVFrame* frame, bool bDraw)
+{
+    PlayDisplayFun fun;
+    void* user;
+    {
+        std::lock_guard lock(m_picMtx);
+        av_frame_unref(m_last);
+        if (av_frame_ref(m_last, frame) < 0)
+            return;
+        fun = m_displayFun;
+        user = m_pDisplayUser;
+    }
+    if (fun && (frame->format == AV_PIX_FMT_YUV420P || frame->format == AV_PIX_FMT_YUVJ420P)) {
+        const int size = av_image_get_buffer_size(AV_PIX_FMT_YUV420P, frame->width, frame->height, 1);
+        if (size > 0) {
+            m_yuv.resize(std::size_t(size));
+            av_image_copy_to_buffer(m_yuv.data(), size, frame->data, frame->linesize, AV_PIX_FMT_YUV420P,
+                                    frame->width, frame->height, 1);
+            fun(m_nPort, m_yuv.data(), size, frame->width, frame->height, m_nStamp, 0, user);
+        }
+    }
+    if (bDraw && m_bRender)
+        Draw(frame, m_sws);
+}
+
+void CPlayPort::Draw(AVFrame* frame, SwsContext*& sws)
+{
+    std::shared_ptr<CDrawTarget> target;
+    PlayColor color;
+    QRect region;
+    {
+        std::lock_guard lock(m_picMtx);
+        target = m_target;
+        color = m_color;
+        region = m_region;
+    }
+    QSize size;
+    if (!target || !target->WantsPicture(size))
+        return;
+    QImage image = ScaleToImage(frame, region, size, QImage::Format_RGB32, AV_PIX_FMT_BGRA, color, sws);
+    if (!image.isNull())
+        target->Offer(std::move(image));
+}
+
+void CPlayPort::Offer(AVFrame* frame)
+{
+    SwsContext* sws = nullptr;
+    Draw(frame, sws);
+    sws_freeContext(sws);
+}
+
+void CPlayPort::PlaySound(const uint8_t* pAlaw, std::size_t nLen)
+{
+    std::vector<int16_t> pcm(nLen);
+    const int volume = m_nVolume;
+    for (std::size_t i = 0; i < nLen; ++i)
+        pcm[i] = int16_t(AlawToLinear(pAlaw[i]) * volume / 0xFFFF);
+    CAudioIo::Instance().Play(pcm.data(), pcm.size(), kAlawRate);
+}
+
+bool CPlayPort::Pause(bool bPause)
+{
+    {
+        std::lock_guard lock(m_mtx);
+        if (!m_bOpen)
+            return false;
+        m_bPaused = bPause;
+        m_nSteps = 0;
+        m_due = std::chrono::steady_clock::now();
+    }
+    m_cv.notify_all();
+    return true;
+}
+
+bool CPlayPort::Fast()
+{
+    std::lock_guard lock(m_mtx);
+    if (!m_bOpen || m_nSpeedShift >= kMaxSpeedShift)
+        return false;
+    ++m_nSpeedShift;
+    return true;
+}
+
+bool CPlayPort::Slow()
+{
+    std::lock_guard lock(m_mtx);
+    if (!m_bOpen || m_nSpeedShift <= -kMaxSpeedShift)
+        return false;
+    --m_nSpeedShift;
+    return true;
+}
+
+bool CPlayPort::NextFrame()
+{
+    {
+        std::lock_guard lock(m_mtx);
+        if (!m_bOpen)
+            return false;
+        m_bPaused = true;
+        ++m_nSteps;
+    }
+    m_cv.notify_all();
+    return true;
+}
+
+std::size_t CPlayPort::KeyBefore(std::size_t nVideo) const
+{
+    for (std::size_t v = std::min(nVideo, m_videoEntries.size() - 1) + 1; v-- > 0;) {
+        if (m_index[m_videoEntries[v]].nMarker == CPrivateFrameSplitter::Marker_Key)
+            return v;
+    }
+    return 0;
+}
+
+std::size_t CPlayPort::FrameEntry(std::size_t nVideo) const
+{
+    return m_videoEntries[nVideo];
+}
+
+bool CPlayPort::PrevFrame()
+{
+    {
+        std::lock_guard lock(m_mtx);
+        if (!m_bFile || m_nShownVideo == 0)
+            return false;
+        const std::size_t target = m_nShownVideo - 1;
+        const std::size_t key = KeyBefore(target);
+        m_nEntry = FrameEntry(key);
+        m_nNextVideo = key;
+        m_nSilentUntil = target;
+        m_bPaused = true;
+        m_nSteps = 1;
+        m_bEndReported = false;
+    }
+    m_cv.notify_all();
+    return true;
+}
+
+bool CPlayPort::SetPlayPos(float fPos)
+{
+    {
+        std::lock_guard lock(m_mtx);
+        if (!m_bFile || m_videoEntries.empty() || !(fPos >= 0.0f && fPos <= 1.0f))
+            return false;
+        const std::size_t target =
+            std::min(m_videoEntries.size() - 1, std::size_t(fPos * float(m_videoEntries.size() - 1) + 0.5f));
+        const std::size_t key = KeyBefore(target);
+        m_nEntry = FrameEntry(key);
+        m_nNextVideo = key;
+        m_nSilentUntil = target;
+        m_bEndReported = false;
+    }
+    m_cv.notify_all();
+    return true;
+}
+
+float CPlayPort::GetPlayPos() const
+{
+    std::lock_guard lock(m_mtx);
+    if (!m_bFile || m_videoEntries.size() < 2)
+        return 0.0f;
+    return float(m_nShownVideo) / float(m_videoEntries.size() - 1);
+}
+
+bool CPlayPort::SetPlayedTime(uint32_t nSeconds)
+{
+    float pos;
+    {
+        std::lock_guard lock(m_mtx);
+        if (!m_bFile || m_videoEntries.size() < 2)
+            return false;
+        const double frame = double(nSeconds) * std::max(1, m_nFrameRate);
+        pos = float(std::min(1.0, frame / double(m_videoEntries.size() - 1)));
+    }
+    return SetPlayPos(pos);
+}
+
+void CPlayPort::SetColor(const PlayColor& color)
+{
+    std::lock_guard lock(m_picMtx);
+    m_color.nBrightness = std::clamp(color.nBrightness, 0, kMaxColor);
+    m_color.nContrast = std::clamp(color.nContrast, 0, kMaxColor);
+    m_color.nSaturation = std::clamp(color.nSaturation, 0, kMaxColor);
+    m_color.nHue = std::clamp(color.nHue, 0, kMaxColor);
+}
+
+PlayColor CPlayPort::GetColor() const
+{
+    std::lock_guard lock(m_picMtx);
+    return m_color;
+}
+
+bool CPlayPort::CatchPic(const QString& path)
+{
+    AVFrame* frame = av_frame_alloc();
+    {
+        std::lock_guard lock(m_picMtx);
+        if (!frame || !m_last->data[0] || av_frame_ref(frame, m_last) < 0) {
+            av_frame_free(&frame);
+            return false;
+        }
+    }
+    SwsContext* sws = nullptr;
+    const QImage image = ScaleToImage(frame, QRect(), QSize(frame->width, frame->height),
+                                      QImage::Format_RGB888, AV_PIX_FMT_RGB24, PlayColor(), sws);
+    sws_freeContext(sws);
+    av_frame_free(&frame);
+    return !image.isNull() && image.save(path, "BMP");
+}
+
+bool CPlayPort::GetPictureSize(int& nWidth, int& nHeight) const
+{
+    std::lock_guard lock(m_picMtx);
+    if (!m_last->data[0])
+        return false;
+    nWidth = m_last->width;
+    nHeight = m_last->height;
+    return true;
+}
+
+void CPlayPort::SetDisplayRegion(const QRect& rect, bool bEnable)
+{
+    std::lock_guard lock(m_picMtx);
+    m_region = bEnable ? rect : QRect();
+}
+
+uint32_t CPlayPort::GetBufferValue(int nKind) const
+{
+    std::lock_guard lock(m_mtx);
+    if (nKind != 1)
+        return 0;
+    if (m_bFile)
+        return uint32_t(m_index.size() - std::min(m_index.size(), m_nEntry));
+    return m_nQueuedFrames;
+}
+
+uint32_t CPlayPort::SourceRemain() const
+{
+    std::lock_guard lock(m_mtx);
+    if (m_nRawMode == 1)
+        return uint32_t(m_raw.size());
+    return m_splitter ? uint32_t(m_splitter->Held()) : 0;
+}
+
+void CPlayPort::ResetSource()
+{
+    std::lock_guard lock(m_mtx);
+    if (m_splitter)
+        m_splitter->Reset();
+    m_raw.clear();
+    m_nQueuedFrames = 0;
+}
+
+bool CPlayPort::Refresh()
+{
+    AVFrame* frame = av_frame_alloc();
+    {
+        std::lock_guard lock(m_picMtx);
+        if (!frame || !m_last->data[0] || av_frame_ref(frame, m_last) < 0) {
+            av_frame_free(&frame);
+            return false;
+        }
+    }
+    Offer(frame);
+    av_frame_free(&frame);
+    return true;
+}
+
+bool CPlayPort::StartDataRecord(const QString& path)
+{
+    std::lock_guard lock(m_recMtx);
+    if (m_record)
+        return false;
+    m_record = std::fopen(path.toLocal8Bit().constData(), "wb");
+    return m_record != nullptr;
+}
+
+void CPlayPort::StopDataRecord()
+{
+    std::lock_guard lock(m_recMtx);
+    if (m_record)
+        std::fclose(m_record);
+    m_record = nullptr;
+}
+
+void CPlayPort::SetDisplayFun(PlayDisplayFun fun, void* pUser)
+{
+    std::lock_guard lock(m_picMtx);
+    m_displayFun = fun;
+    m_pDisplayUser = pUser;
+}
+
+void CPlayPort::SetFileEndFun(PlayFileEndFun fun, void* pUser)
+{
+    std::lock_guard lock(m_picMtx);
+    m_fileEndFun = fun;
+    m_pFileEndUser = pUser;
+}
+
+void CPlayPort::SetFileRefFun(PlayFileEndFun fun, void* pUser)
+{
+    std::lock_guard lock(m_picMtx);
+    m_fileRefFun = fun;
+    m_pFileRefUser = pUser;
+}
+
+void CPlayPort::SetDrawFun(PlayDrawFun fun, void* pUser)
+{
+    std::lock_guard lock(m_picMtx);
+    m_drawFun = fun;
+    m_pDrawUser = pUser;
+    if (m_target)
+        m_target->SetDrawFun(fun, pUser);
+}

@@ -1,0 +1,193 @@
+#pragma once
+
+#include "CDrawTarget.h"
+#include "CVideoDecoder.h"
+#include "PrivateFrameSplitter.h"
+
+#include <QRect>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+struct AVFrame;
+struct SwsContext;
+
+using PlayDisplayFun = void (*)(int nPort, const uint8_t* pBuf, int nSize, int nWidth, int nHeight,
+                                uint32_t nStamp, int nType, void* pUser);
+using PlayFileEndFun = void (*)(int nPort, void* pUser);
+
+struct PlayColor
+{
+    int nBrightness = 64;
+    int nContrast = 64;
+    int nSaturation = 64;
+    int nHue = 64;
+};
+
+// One play port: a source buffer fed by InputData or a file, a decode thread started by Play, a
+// decoder, the picture drawn into the port's window, sound and the port's own recording.
+class CPlayPort
+{
+public:
+    static constexpr int kMaxColor = 128;
+    static constexpr int kMaxSpeedShift = 4;
+
+    explicit CPlayPort(int nPort);
+    ~CPlayPort();
+    CPlayPort(const CPlayPort&) = delete;
+    CPlayPort& operator=(const CPlayPort&) = delete;
+
+    bool OpenStream(std::size_t nPoolBytes);
+    bool OpenFile(const QString& path);
+    bool IsFile() const { return m_bFile; }
+    // 0 real time: decode as data arrive; 1 file stream: keep the frame rate and speed.
+    void SetStreamOpenMode(int nMode) { m_nMode = nMode; }
+    void SetDisplayBuf(int nFrames) { m_nDisplayBuf = nFrames; }
+    bool Play(uintptr_t wid);
+    void Stop();
+    // Stops and forgets the stream or file.
+    void Close();
+    bool IsOpen() const
+    {
+        std::lock_guard lock(m_mtx);
+        return m_bOpen;
+    }
+
+    bool InputData(const uint8_t* pData, std::size_t nLen);
+    bool RenderYUV420(const uint8_t* pData, int nWidth, int nHeight);
+
+    bool Pause(bool bPause);
+    bool Fast();
+    bool Slow();
+    bool NextFrame();
+    bool PrevFrame();
+    bool SetPlayPos(float fPos);
+    float GetPlayPos() const;
+    bool SetPlayedTime(uint32_t nSeconds);
+    uint32_t CurTimeStamp() const { return m_nStamp; }
+
+    void SetColor(const PlayColor& color);
+    PlayColor GetColor() const;
+    bool CatchPic(const QString& path);
+    bool GetPictureSize(int& nWidth, int& nHeight) const;
+    void SetDisplayRegion(const QRect& rect, bool bEnable);
+    void SetFluency(int nLevel) { m_nFluency = nLevel; }
+    void SetRender(bool bRender) { m_bRender = bRender; }
+
+    void SetSound(bool bOn) { m_bSound = bOn; }
+    void SetVolume(uint16_t nVolume) { m_nVolume = nVolume; }
+    uint16_t GetVolume() const { return m_nVolume; }
+
+    // Kind 1: frames waiting to be decoded; kind 3: pictures waiting to be drawn.
+    uint32_t GetBufferValue(int nKind) const;
+    uint32_t SourceRemain() const;
+    void ResetSource();
+    bool Refresh();
+
+    bool StartDataRecord(const QString& path);
+    void StopDataRecord();
+
+    void SetDisplayFun(PlayDisplayFun fun, void* pUser);
+    void SetFileEndFun(PlayFileEndFun fun, void* pUser);
+    // Told on the decode thread once the file's frames are known.
+    void SetFileRefFun(PlayFileEndFun fun, void* pUser);
+    void SetDrawFun(PlayDrawFun fun, void* pUser);
+
+private:
+    struct IndexEntry
+    {
+        uint64_t nOffset;
+        uint32_t nHeaderLen;
+        uint32_t nContentLen;
+        uint8_t nMarker;
+    };
+
+    void Run();
+    bool TakeStreamFrame(std::vector<uint8_t>& frame, CPrivateFrameSplitter::Frame& info, bool& bRaw);
+    bool ReadFileFrame(std::size_t nIndex, std::vector<uint8_t>& frame);
+    void RunFile(std::unique_lock<std::mutex>& lock);
+    void HandleFrame(const uint8_t* pHeader, std::size_t nHeaderLen, const uint8_t* pContent,
+                     std::size_t nContentLen, uint8_t nMarker, bool bResynced, bool bShow);
+    void Present(AVFrame* frame, bool bDraw);
+    void Draw(AVFrame* frame, SwsContext*& sws);
+    // Draws from a caller's thread, with a scaler of its own.
+    void Offer(AVFrame* frame);
+    void PlaySound(const uint8_t* pAlaw, std::size_t nLen);
+    void Pace(std::unique_lock<std::mutex>& lock);
+    std::size_t KeyBefore(std::size_t nVideo) const;
+    std::size_t FrameEntry(std::size_t nVideo) const;
+
+    const int m_nPort;
+    mutable std::mutex m_mtx;
+    std::condition_variable m_cv;
+    std::thread m_thread;
+    std::atomic<bool> m_bStop{false};
+    bool m_bOpen = false;
+    std::atomic<int> m_nMode{0};
+    std::atomic<int> m_nDisplayBuf{8};
+    std::atomic<int> m_nFluency{0};
+    std::atomic<bool> m_bRender{true};
+    std::atomic<bool> m_bSound{false};
+    std::atomic<uint16_t> m_nVolume{0xFFFF};
+
+    // Stream source; the mode is decided by the first bytes.
+    std::unique_ptr<CPrivateFrameSplitter> m_splitter;
+    std::vector<uint8_t> m_raw;
+    std::size_t m_nPool = 0;
+    int m_nRawMode = -1;
+    uint32_t m_nQueuedFrames = 0;
+
+    // File source: every frame's place, found when the file is opened.
+    bool m_bFile = false;
+    std::FILE* m_file = nullptr;
+    uint64_t m_nFileSize = 0;
+    std::vector<IndexEntry> m_index;
+    std::vector<std::size_t> m_videoEntries;
+    std::size_t m_nNextVideo = 0;
+    std::size_t m_nShownVideo = 0;
+    std::size_t m_nEntry = 0;
+    std::size_t m_nSilentUntil = 0;
+    bool m_bEndReported = false;
+
+    bool m_bPaused = false;
+    int m_nSteps = 0;
+    int m_nSpeedShift = 0;
+    std::chrono::steady_clock::time_point m_due;
+
+    // Decode thread only.
+    CVideoDecoder m_decoder;
+    int m_nCoding = kCodingH264;
+    SwsContext* m_sws = nullptr;
+    int m_nFramesSinceKey = 0;
+    int m_nFrameRate = 25;
+    int64_t m_nKeyTime = 0;
+
+    std::atomic<uint32_t> m_nStamp{0};
+    std::shared_ptr<CDrawTarget> m_target;
+
+    // Picture state shared with the caller's threads.
+    mutable std::mutex m_picMtx;
+    AVFrame* m_last = nullptr;
+    PlayColor m_color;
+    QRect m_region;
+    PlayDisplayFun m_displayFun = nullptr;
+    void* m_pDisplayUser = nullptr;
+    PlayDrawFun m_drawFun = nullptr;
+    void* m_pDrawUser = nullptr;
+    PlayFileEndFun m_fileEndFun = nullptr;
+    void* m_pFileEndUser = nullptr;
+    PlayFileEndFun m_fileRefFun = nullptr;
+    void* m_pFileRefUser = nullptr;
+    bool m_bRefReported = false;
+    std::vector<uint8_t> m_yuv;
+
+    std::mutex m_recMtx;
+    std::FILE* m_record = nullptr;
+};

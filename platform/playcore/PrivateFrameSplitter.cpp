@@ -1,0 +1,146 @@
+#include "PrivateFrameSplitter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kKeyHeader = 16;
+constexpr std::size_t kOtherHeader = 8;
+
+uint32_t Le32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+bool IsMarker(uint8_t b)
+{
+    return b == CPrivateFrameSplitter::Marker_Info || b == CPrivateFrameSplitter::Marker_Audio ||
+           b == CPrivateFrameSplitter::Marker_Key || b == CPrivateFrameSplitter::Marker_Video;
+}
+
+} // namespace
+
+bool IsPrivateFrameStart(const uint8_t* pData, std::size_t nLen)
+{
+    return nLen >= 4 && pData[0] == 0 && pData[1] == 0 && pData[2] == 1 && IsMarker(pData[3]);
+}
+
+int DetectVideoCoding(const uint8_t* pData, std::size_t nLen)
+{
+    for (std::size_t i = 0; i + 4 < nLen; ++i) {
+        if (pData[i] != 0 || pData[i + 1] != 0 || pData[i + 2] != 1)
+            continue;
+        const uint8_t b = pData[i + 3];
+        if (b & 0x80)
+            continue;
+        const int hevcType = (b >> 1) & 0x3F;
+        const bool hevcLayer0 = pData[i + 4] == 0x01;
+        // H.265 parameter sets and random access pictures, with layer 0 and temporal id 1.
+        if (hevcLayer0 && ((hevcType >= 32 && hevcType <= 34) || (hevcType >= 19 && hevcType <= 21)))
+            return kCodingH265;
+        const int avcType = b & 0x1F;
+        if (avcType == 7 || avcType == 8 || avcType == 5 || avcType == 1)
+            return kCodingH264;
+    }
+    return -1;
+}
+
+KeyFrameInfo ReadKeyFrameHeader(const uint8_t* p)
+{
+    KeyFrameInfo info;
+    info.nWidth = ((((p[4] >> 4) & 3) << 8) | p[6]) * 8;
+    info.nHeight = (((p[4] >> 6) << 8) | p[7]) * 8;
+    info.nFrameRate = p[5] & 0x1F;
+    const uint32_t t = Le32(p + 8);
+    info.nSecond = int(t & 0x3F);
+    info.nMinute = int((t >> 6) & 0x3F);
+    info.nHour = int((t >> 12) & 0x1F);
+    info.nDay = int((t >> 17) & 0x1F);
+    info.nMonth = int((t >> 22) & 0x0F);
+    info.nYear = int(t >> 26) + 2000;
+    return info;
+}
+
+CPrivateFrameSplitter::CPrivateFrameSplitter(std::size_t nCapacity) : m_nCapacity(nCapacity)
+{
+    m_buffer.reserve(nCapacity);
+}
+
+bool CPrivateFrameSplitter::Input(const uint8_t* pData, std::size_t nLen)
+{
+    if (!pData || nLen == 0)
+        return true;
+    if (m_nRead > 0) {
+        m_buffer.erase(m_buffer.begin(), m_buffer.begin() + std::ptrdiff_t(m_nRead));
+        m_nBase += m_nRead;
+        m_nRead = 0;
+    }
+    if (nLen > m_nCapacity - std::min(m_nCapacity, m_buffer.size()))
+        return false;
+    m_buffer.insert(m_buffer.end(), pData, pData + nLen);
+    return true;
+}
+
+bool CPrivateFrameSplitter::Next(Frame& out)
+{
+    for (;;) {
+        const uint8_t* base = m_buffer.data() + m_nRead;
+        const std::size_t avail = m_buffer.size() - m_nRead;
+        if (avail < kOtherHeader)
+            return false;
+        if (!IsPrivateFrameStart(base, avail)) {
+            // Keep the last three bytes: a marker may begin in them.
+            const uint8_t* found = nullptr;
+            for (std::size_t i = 1; i + 3 < avail; ++i) {
+                if (IsPrivateFrameStart(base + i, avail - i)) {
+                    found = base + i;
+                    break;
+                }
+            }
+            const std::size_t skip = found ? std::size_t(found - base) : avail - 3;
+            m_nSkipped += skip;
+            m_nRead += skip;
+            continue;
+        }
+        const uint8_t marker = base[3];
+        std::size_t headerLen = kOtherHeader;
+        uint32_t contentLen = 0;
+        if (marker == Marker_Key) {
+            if (avail < kKeyHeader)
+                return false;
+            headerLen = kKeyHeader;
+            contentLen = Le32(base + 12);
+        } else if (marker == Marker_Audio) {
+            contentLen = uint32_t(base[6]) | uint32_t(base[7]) << 8;
+        } else {
+            contentLen = Le32(base + 4);
+        }
+        if (contentLen > m_nCapacity - headerLen) {
+            // A length no frame can have: the marker was a chance match.
+            m_nSkipped += 1;
+            m_nRead += 1;
+            continue;
+        }
+        if (avail < headerLen + contentLen)
+            return false;
+        out.pHeader = base;
+        out.nHeaderLen = headerLen;
+        out.pContent = base + headerLen;
+        out.nContentLen = contentLen;
+        out.nMarker = marker;
+        out.nSkipped = m_nSkipped;
+        out.nOffset = m_nBase + m_nRead;
+        m_nSkipped = 0;
+        m_nRead += headerLen + contentLen;
+        return true;
+    }
+}
+
+void CPrivateFrameSplitter::Reset()
+{
+    m_nBase += m_buffer.size();
+    m_buffer.clear();
+    m_nRead = 0;
+    m_nSkipped = 0;
+}
