@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 
 enum PrivateFrameType
 {
@@ -42,6 +43,17 @@ struct STD_H264_PACKET_INFO
     uint32_t Reserved[6];
 };
 static_assert(sizeof(STD_H264_PACKET_INFO) == 96, "pointer-carrying record: 88 bytes on 32-bit");
+
+// The key frame header's date and time fields from a broken-down local time.
+inline void SetPrivateHeadTime(STD_H264_PACKET_INFO& info, const std::tm& tm)
+{
+    info.nYear = tm.tm_year + 1900;
+    info.nMonth = tm.tm_mon + 1;
+    info.nDay = tm.tm_mday;
+    info.nHour = tm.tm_hour;
+    info.nMinute = tm.tm_min;
+    info.nSecond = tm.tm_sec;
+}
 
 inline void PutPrivateLe32(uint8_t* p, uint32_t v)
 {

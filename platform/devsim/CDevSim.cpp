@@ -13,13 +13,6 @@ using devsim::Cmd;
 using devsim::CWireReader;
 using devsim::CWireWriter;
 
-namespace {
-
-constexpr const char* kDiscoveryAddress = "127.0.0.1";
-constexpr std::size_t kMaxDatagram = 64 * 1024;
-
-} // namespace
-
 CDevSim::CDevSim() = default;
 
 CDevSim::~CDevSim()
@@ -46,7 +39,7 @@ bool CDevSim::Start()
     if (m_running)
         return true;
     uint16_t bound = 0;
-    m_discoveryFd = CWireSocket::OpenUdp(kDiscoveryAddress, m_discoveryPort, bound);
+    m_discoveryFd = CWireSocket::OpenUdp(devsim::kDiscoveryAddress, m_discoveryPort, bound);
     if (m_discoveryFd < 0)
         return false;
     m_discoveryPort = bound;
@@ -162,7 +155,7 @@ std::size_t CDevSim::Connections(int index) const
 
 void CDevSim::DiscoveryLoop(int fd)
 {
-    std::vector<uint8_t> buf(kMaxDatagram);
+    std::vector<uint8_t> buf(devsim::kMaxDatagram);
     while (m_running) {
         if (!CWireSocket::WaitReadable(fd, 100))
             continue;

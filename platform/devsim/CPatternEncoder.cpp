@@ -148,12 +148,7 @@ void CPatternEncoder::Collect(std::time_t t, std::vector<uint8_t>& out)
     std::tm tm{};
     localtime_r(&t, &tm);
     STD_H264_PACKET_INFO info{};
-    info.nYear = tm.tm_year + 1900;
-    info.nMonth = tm.tm_mon + 1;
-    info.nDay = tm.tm_mday;
-    info.nHour = tm.tm_hour;
-    info.nMinute = tm.tm_min;
-    info.nSecond = tm.tm_sec;
+    SetPrivateHeadTime(info, tm);
     info.dwFrameRate = static_cast<uint32_t>(m_fps);
     info.uWidth = static_cast<uint16_t>(m_width);
     info.uHeight = static_cast<uint16_t>(m_height);

@@ -109,12 +109,7 @@ void CSimRecordings::AppendFile(const DevsimRecord& file, Content& out)
         std::tm tm{};
         localtime_r(&t, &tm);
         STD_H264_PACKET_INFO info{};
-        info.nYear = tm.tm_year + 1900;
-        info.nMonth = tm.tm_mon + 1;
-        info.nDay = tm.tm_mday;
-        info.nHour = tm.tm_hour;
-        info.nMinute = tm.tm_min;
-        info.nSecond = tm.tm_sec;
+        SetPrivateHeadTime(info, tm);
         uint8_t head[kPrivateKeyHeadSize];
         WritePrivateHead(head, PrivateFrame_Key, 0, info);
         std::copy(head + 8, head + 12, out.bytes.begin() + static_cast<std::ptrdiff_t>(at + 8));

@@ -21,19 +21,20 @@ bool MakeAddr(const std::string& address, uint16_t port, sockaddr_in& sa)
     return inet_pton(AF_INET, address.c_str(), &sa.sin_addr) == 1;
 }
 
-} // namespace
-
-int CWireSocket::ListenTcp(const std::string& address, uint16_t port, uint16_t& boundPort)
+// A socket of the type bound to address:port; the bound port in boundPort.
+int BoundSocket(int type, const std::string& address, uint16_t port, uint16_t& boundPort)
 {
     sockaddr_in sa;
     if (!MakeAddr(address, port, sa))
         return -1;
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
     const int one = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(fd, 64) != 0) {
+    if (type == SOCK_STREAM)
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
+        (type == SOCK_STREAM && listen(fd, 64) != 0)) {
         close(fd);
         return -1;
     }
@@ -41,6 +42,13 @@ int CWireSocket::ListenTcp(const std::string& address, uint16_t port, uint16_t& 
     getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
     boundPort = ntohs(sa.sin_port);
     return fd;
+}
+
+} // namespace
+
+int CWireSocket::ListenTcp(const std::string& address, uint16_t port, uint16_t& boundPort)
+{
+    return BoundSocket(SOCK_STREAM, address, port, boundPort);
 }
 
 int CWireSocket::ConnectTcp(const std::string& address, uint16_t port, int timeoutMs)
@@ -71,20 +79,7 @@ int CWireSocket::ConnectTcp(const std::string& address, uint16_t port, int timeo
 
 int CWireSocket::OpenUdp(const std::string& address, uint16_t port, uint16_t& boundPort)
 {
-    sockaddr_in sa;
-    if (!MakeAddr(address, port, sa))
-        return -1;
-    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
-        close(fd);
-        return -1;
-    }
-    socklen_t len = sizeof sa;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-    boundPort = ntohs(sa.sin_port);
-    return fd;
+    return BoundSocket(SOCK_DGRAM, address, port, boundPort);
 }
 
 bool CWireSocket::SendAll(int fd, const std::vector<uint8_t>& data)

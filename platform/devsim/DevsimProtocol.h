@@ -82,6 +82,8 @@ constexpr uint32_t kMaxFiles = 4096;
 constexpr uint32_t kMaxLogItems = 128;
 constexpr int kHeartbeatMs = 1000;
 constexpr uint16_t kDefaultDiscoveryPort = 34569;
+constexpr const char* kDiscoveryAddress = "127.0.0.1";
+constexpr std::size_t kMaxDatagram = 64 * 1024;
 // Where the stand-in libraries look for the discovery port when it is not the default.
 constexpr const char* kDiscoveryPortEnv = "KORVI_DEVSIM_DISCOVERY_PORT";
 

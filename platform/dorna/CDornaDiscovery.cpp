@@ -15,9 +15,6 @@ using devsim::CWireWriter;
 
 namespace {
 
-constexpr const char* kDiscoveryAddress = "127.0.0.1";
-constexpr std::size_t kMaxDatagram = 64 * 1024;
-
 using Clock = std::chrono::steady_clock;
 
 int Remaining(Clock::time_point until)
@@ -30,7 +27,7 @@ int Remaining(Clock::time_point until)
 // returns false to stop early.
 template <typename F> void Collect(int fd, uint32_t seq, Cmd cmd, Clock::time_point until, F take)
 {
-    std::vector<uint8_t> buf(kMaxDatagram);
+    std::vector<uint8_t> buf(devsim::kMaxDatagram);
     while (true) {
         const int left = Remaining(until);
         if (left <= 0 || !CWireSocket::WaitReadable(fd, left))
@@ -65,12 +62,12 @@ std::vector<devsim::DeviceEntry> CDornaDiscovery::Search(int waitMs)
 {
     std::vector<devsim::DeviceEntry> found;
     uint16_t bound = 0;
-    int fd = CWireSocket::OpenUdp(kDiscoveryAddress, 0, bound);
+    int fd = CWireSocket::OpenUdp(devsim::kDiscoveryAddress, 0, bound);
     if (fd < 0)
         return found;
     const uint32_t seq = NewSeq();
     CWireWriter w(Cmd::Search, 0, seq);
-    if (CWireSocket::SendTo(fd, w.Finish(), kDiscoveryAddress, Port()))
+    if (CWireSocket::SendTo(fd, w.Finish(), devsim::kDiscoveryAddress, Port()))
         Collect(
             fd, seq, Cmd::Search, Clock::now() + std::chrono::milliseconds(std::max(0, waitMs)),
             [&](const uint8_t* p, std::size_t n) {
@@ -90,14 +87,14 @@ std::vector<devsim::DeviceEntry> CDornaDiscovery::Search(int waitMs)
 int32_t CDornaDiscovery::Exchange(CWireWriter& w, int waitMs, std::vector<uint8_t>& reply)
 {
     uint16_t bound = 0;
-    int fd = CWireSocket::OpenUdp(kDiscoveryAddress, 0, bound);
+    int fd = CWireSocket::OpenUdp(devsim::kDiscoveryAddress, 0, bound);
     if (fd < 0)
         return Dorna_SDK_NET_ERROR;
     const std::vector<uint8_t>& frame = w.Finish();
     const uint32_t seq = static_cast<uint32_t>(frame[8] | frame[9] << 8 | frame[10] << 16 | frame[11] << 24);
     const Cmd cmd = static_cast<Cmd>(frame[6] | frame[7] << 8);
     bool got = false;
-    if (CWireSocket::SendTo(fd, frame, kDiscoveryAddress, Port()))
+    if (CWireSocket::SendTo(fd, frame, devsim::kDiscoveryAddress, Port()))
         Collect(fd, seq, cmd, Clock::now() + std::chrono::milliseconds(std::max(0, waitMs)),
                 [&](const uint8_t* p, std::size_t n) {
                     reply.assign(p, p + n);

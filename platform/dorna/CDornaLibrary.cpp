@@ -131,13 +131,7 @@ void CDornaLibrary::DropHandle(int32_t handle)
 
 void CDornaLibrary::NotifyDisconnect(int32_t loginId, const std::string& address, uint16_t port)
 {
-    fDisConnect cb;
-    intptr_t user;
-    {
-        std::lock_guard lock(m_mutex);
-        cb = m_disconnect;
-        user = m_disconnectUser;
-    }
+    auto [cb, user] = Registered(m_disconnect, m_disconnectUser);
     if (!cb)
         return;
     std::vector<char> ip(address.begin(), address.end());
@@ -147,26 +141,14 @@ void CDornaLibrary::NotifyDisconnect(int32_t loginId, const std::string& address
 
 void CDornaLibrary::NotifyMessage(int32_t loginId, char* buf, uint32_t len)
 {
-    fMessCallBack cb;
-    intptr_t user;
-    {
-        std::lock_guard lock(m_mutex);
-        cb = m_message;
-        user = m_messageUser;
-    }
+    auto [cb, user] = Registered(m_message, m_messageUser);
     if (cb)
         cb(loginId, buf, len, user);
 }
 
 void CDornaLibrary::NotifySubDisconnect(int32_t loginId, int32_t handle, int32_t channel)
 {
-    fSubDisConnectCallBack cb;
-    intptr_t user;
-    {
-        std::lock_guard lock(m_mutex);
-        cb = m_subDisconnect;
-        user = m_subDisconnectUser;
-    }
+    auto [cb, user] = Registered(m_subDisconnect, m_subDisconnectUser);
     if (cb)
         cb(loginId, handle, channel, user);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 class CDornaSession;
 
@@ -38,6 +39,13 @@ public:
     void NotifySubDisconnect(int32_t loginId, int32_t handle, int32_t channel);
 
 private:
+    // A copy of a registered callback and its user value, so it runs without the lock held.
+    template <typename F> std::pair<F, intptr_t> Registered(const F& cb, const intptr_t& user) const
+    {
+        std::lock_guard lock(m_mutex);
+        return {cb, user};
+    }
+
     mutable std::mutex m_mutex;
     bool m_inited = false;
     fDisConnect m_disconnect = nullptr;

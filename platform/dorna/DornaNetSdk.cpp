@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 using devsim::Cmd;
@@ -151,12 +152,14 @@ int32_t Simple(CDornaSession& s, CWireWriter& w, int waitMs)
     return result;
 }
 
-// For calls that answer 1 or 0.
-int32_t SimpleBool(int32_t loginId, CWireWriter& w, int waitMs)
+// For calls that answer 1 or 0; fields writes the request's payload.
+int32_t SimpleBool(int32_t loginId, Cmd cmd, const std::function<void(CWireWriter&)>& fields, int waitMs)
 {
     auto s = LoginOf(loginId);
     if (!s)
         return 0;
+    CWireWriter w(cmd, 0, s->NextSeq());
+    fields(w);
     const int32_t result = Simple(*s, w, waitMs);
     return result < 0 ? Fail(result) : 1;
 }
@@ -181,30 +184,39 @@ int32_t StopStream(int32_t handle)
     return 1;
 }
 
-// Registers a stream, asks the device to start it and lets its events through once the device agreed.
-// The reply's payload after the result stays in reply for the caller.
-int32_t StartStream(CDornaSession& s, std::shared_ptr<CDornaSession> owner, int32_t handle,
-                    const CDornaSession::Stream& stream, CWireWriter& w, std::vector<uint8_t>& rest)
+// Registers a stream under a new handle and asks the device to start it (the request carries the handle,
+// then what fields writes). The reply's payload after the result stays in rest; with ready the stream's
+// events flow at once, else the caller calls Ready. The handle, or 0 with the last error set.
+int32_t OpenStream(const std::shared_ptr<CDornaSession>& s, const CDornaSession::Stream& stream, Cmd cmd,
+                   const std::function<void(CWireWriter&)>& fields, bool ready,
+                   std::vector<uint8_t>* rest = nullptr)
 {
-    s.AddStream(handle, stream);
-    CDornaLibrary::Get().AddHandle(handle, owner);
+    const int32_t handle = CDornaLibrary::Get().NewHandle();
+    s->AddStream(handle, stream);
+    CDornaLibrary::Get().AddHandle(handle, s);
+    CWireWriter w(cmd, 0, s->NextSeq());
+    w.U32(static_cast<uint32_t>(handle));
+    fields(w);
     std::vector<uint8_t> reply;
-    int32_t err = s.Call(w, WaitMs(), reply);
+    int32_t err = s->Call(w, WaitMs(), reply);
     if (err == 0) {
         CWireReader r(reply.data(), reply.size());
         err = r.I32();
         if (!r.ok()) {
-            s.Garbled();
+            s->Garbled();
             err = Dorna_SDK_NET_ERROR;
         }
-        rest.assign(reply.begin() + std::min<std::size_t>(4, reply.size()), reply.end());
+        if (rest)
+            rest->assign(reply.begin() + std::min<std::size_t>(4, reply.size()), reply.end());
     }
     if (err < 0) {
-        s.RemoveStream(handle); // closes the target file too
+        s->RemoveStream(handle); // closes the target file too
         CDornaLibrary::Get().DropHandle(handle);
-        return err;
+        return Fail(err);
     }
-    return 0;
+    if (ready)
+        s->Ready(handle);
+    return handle;
 }
 
 // Playback and download of a stored file.
@@ -217,7 +229,6 @@ int32_t StartFile(int32_t loginId, const Dorna_FILE_DATA* file, bool download, F
             std::fclose(target);
         return s ? Fail(Dorna_ILLEGAL_PARAM) : 0;
     }
-    const int32_t handle = CDornaLibrary::Get().NewHandle();
     CDornaSession::Stream st;
     st.kind = download ? CDornaSession::Kind::Download : CDornaSession::Kind::Playback;
     st.channel = file->ch;
@@ -226,14 +237,9 @@ int32_t StartFile(int32_t loginId, const Dorna_FILE_DATA* file, bool download, F
     st.dataCb = dataCb;
     st.dataUser = user;
     st.file = target;
-    CWireWriter w(Cmd::PlayByName, 0, s->NextSeq());
-    w.U32(static_cast<uint32_t>(handle)).I32(file->ch).Text(ReadText(file->sFileName)).U8(download ? 1 : 0);
-    std::vector<uint8_t> rest;
-    const int32_t err = StartStream(*s, s, handle, st, w, rest);
-    if (err < 0)
-        return Fail(err);
-    s->Ready(handle);
-    return handle;
+    return OpenStream(
+        s, st, Cmd::PlayByName,
+        [&](CWireWriter& w) { w.I32(file->ch).Text(ReadText(file->sFileName)).U8(download ? 1 : 0); }, true);
 }
 
 } // namespace
@@ -344,18 +350,12 @@ DORNA_API int32_t Dorna_RealPlay(int32_t lLoginID, Dorna_CLIENTINFO* lpClientInf
         return 0;
     if (!lpClientInfo)
         return Fail(Dorna_ILLEGAL_PARAM);
-    const int32_t handle = CDornaLibrary::Get().NewHandle();
     CDornaSession::Stream st;
     st.kind = CDornaSession::Kind::Live;
     st.channel = lpClientInfo->nChannel;
-    CWireWriter w(Cmd::RealPlay, 0, s->NextSeq());
-    w.U32(static_cast<uint32_t>(handle)).I32(lpClientInfo->nChannel).I32(lpClientInfo->nStream);
-    std::vector<uint8_t> rest;
-    const int32_t err = StartStream(*s, s, handle, st, w, rest);
-    if (err < 0)
-        return Fail(err);
-    s->Ready(handle);
-    return handle;
+    return OpenStream(
+        s, st, Cmd::RealPlay,
+        [&](CWireWriter& w) { w.I32(lpClientInfo->nChannel).I32(lpClientInfo->nStream); }, true);
 }
 
 DORNA_API int32_t Dorna_StopRealPlay(int32_t lRealHandle)
@@ -374,13 +374,8 @@ DORNA_API int32_t Dorna_SetRealDataCallBack(int32_t lRealHandle, fRealDataCallBa
 
 DORNA_API int32_t Dorna_MakeKeyFrame(int32_t lLoginID, int32_t nChannel, int32_t nStream)
 {
-    auto s = LoginOf(lLoginID);
-    if (!s)
-        return 0;
-    CWireWriter req(Cmd::KeyFrame, 0, s->NextSeq());
-    req.I32(nChannel).I32(nStream);
-    const int32_t result = Simple(*s, req, WaitMs());
-    return result < 0 ? Fail(result) : 1;
+    return SimpleBool(
+        lLoginID, Cmd::KeyFrame, [&](CWireWriter& w) { w.I32(nChannel).I32(nStream); }, WaitMs());
 }
 
 DORNA_API int32_t Dorna_GetDevConfig(int32_t lLoginID, uint32_t dwCommand, int32_t nChannelNO,
@@ -495,34 +490,44 @@ DORNA_API int32_t Dorna_SetConfigOverNet(uint32_t dwCommand, int32_t, char* lpIn
 DORNA_API int32_t Dorna_PTZControl(int32_t lLoginID, int32_t nChannelNo, int32_t lPTZCommand, bool bStop,
                                    int32_t lSpeed)
 {
-    CWireWriter w(Cmd::Ptz, 0, CDornaLibrary::Get().NewHandle());
-    w.I32(static_cast<int32_t>(devsim::PtzKind::Basic))
-        .I32(nChannelNo)
-        .I32(lPTZCommand)
-        .I32(lSpeed)
-        .I32(0)
-        .I32(0);
-    w.I32(bStop ? 1 : 0);
-    return SimpleBool(lLoginID, w, WaitMs());
+    return SimpleBool(
+        lLoginID, Cmd::Ptz,
+        [&](CWireWriter& w) {
+            w.I32(static_cast<int32_t>(devsim::PtzKind::Basic)).I32(nChannelNo).I32(lPTZCommand).I32(lSpeed);
+            w.I32(0).I32(0).I32(bStop ? 1 : 0);
+        },
+        WaitMs());
 }
 
 DORNA_API int32_t Dorna_PTZControlEx(int32_t lLoginID, int32_t nChannelNo, int32_t lPTZCommand,
                                      int32_t lParam1, int32_t lParam2, int32_t lParam3, bool bStop)
 {
-    CWireWriter w(Cmd::Ptz, 0, CDornaLibrary::Get().NewHandle());
-    w.I32(static_cast<int32_t>(devsim::PtzKind::Extended)).I32(nChannelNo).I32(lPTZCommand).I32(lParam1);
-    w.I32(lParam2).I32(lParam3).I32(bStop ? 1 : 0);
-    return SimpleBool(lLoginID, w, WaitMs());
+    return SimpleBool(
+        lLoginID, Cmd::Ptz,
+        [&](CWireWriter& w) {
+            w.I32(static_cast<int32_t>(devsim::PtzKind::Extended))
+                .I32(nChannelNo)
+                .I32(lPTZCommand)
+                .I32(lParam1);
+            w.I32(lParam2).I32(lParam3).I32(bStop ? 1 : 0);
+        },
+        WaitMs());
 }
 
 DORNA_API int32_t Dorna_PTZPostion(int32_t lLoginID, int32_t nChannel, SDK_PositionPoint* pPositionPoint)
 {
     if (!pPositionPoint)
         return Fail(Dorna_ILLEGAL_PARAM);
-    CWireWriter w(Cmd::Ptz, 0, CDornaLibrary::Get().NewHandle());
-    w.I32(static_cast<int32_t>(devsim::PtzKind::Position)).I32(nChannel).I32(31).I32(pPositionPoint->iPan);
-    w.I32(pPositionPoint->iTilt).I32(pPositionPoint->iZoom).I32(pPositionPoint->iStop);
-    return SimpleBool(lLoginID, w, WaitMs());
+    return SimpleBool(
+        lLoginID, Cmd::Ptz,
+        [&](CWireWriter& w) {
+            w.I32(static_cast<int32_t>(devsim::PtzKind::Position))
+                .I32(nChannel)
+                .I32(31)
+                .I32(pPositionPoint->iPan);
+            w.I32(pPositionPoint->iTilt).I32(pPositionPoint->iZoom).I32(pPositionPoint->iStop);
+        },
+        WaitMs());
 }
 
 DORNA_API int32_t Dorna_StartVoiceCom_MR(int32_t lLoginID, fVoiceDataCallBack pVcb, intptr_t dwDataUser)
@@ -530,19 +535,12 @@ DORNA_API int32_t Dorna_StartVoiceCom_MR(int32_t lLoginID, fVoiceDataCallBack pV
     auto s = LoginOf(lLoginID);
     if (!s)
         return 0;
-    const int32_t handle = CDornaLibrary::Get().NewHandle();
     CDornaSession::Stream st;
     st.kind = CDornaSession::Kind::Talk;
     st.voiceCb = pVcb;
     st.voiceUser = dwDataUser;
-    CWireWriter w(Cmd::TalkStart, 0, s->NextSeq());
-    w.U32(static_cast<uint32_t>(handle));
-    std::vector<uint8_t> rest;
-    const int32_t err = StartStream(*s, s, handle, st, w, rest);
-    if (err < 0)
-        return Fail(err);
-    s->Ready(handle);
-    return handle;
+    return OpenStream(
+        s, st, Cmd::TalkStart, [](CWireWriter&) {}, true);
 }
 
 DORNA_API int32_t Dorna_StopVoiceCom(int32_t lVoiceHandle)
@@ -631,7 +629,6 @@ int32_t StartTime(int32_t loginId, const Dorna_FINDINFO* find, bool download, fR
         return 0;
     if (!find)
         return Fail(Dorna_ILLEGAL_PARAM);
-    const int32_t handle = CDornaLibrary::Get().NewHandle();
     CDornaSession::Stream st;
     st.kind = download ? CDornaSession::Kind::Download : CDornaSession::Kind::Playback;
     st.channel = find->nChannelN0;
@@ -639,13 +636,18 @@ int32_t StartTime(int32_t loginId, const Dorna_FINDINFO* find, bool download, fR
     st.posUser = posUser;
     st.dataCb = dataCb;
     st.dataUser = dataUser;
-    CWireWriter w(Cmd::PlayByTime, 0, s->NextSeq());
-    w.U32(static_cast<uint32_t>(handle)).I32(find->nChannelN0).I64(ToEpoch(find->startTime));
-    w.I64(ToEpoch(find->endTime)).U8(download ? 1 : 0);
     std::vector<uint8_t> rest;
-    const int32_t err = StartStream(*s, s, handle, st, w, rest);
-    if (err < 0)
-        return Fail(err);
+    const int32_t handle = OpenStream(
+        s, st, Cmd::PlayByTime,
+        [&](CWireWriter& w) {
+            w.I32(find->nChannelN0)
+                .I64(ToEpoch(find->startTime))
+                .I64(ToEpoch(find->endTime))
+                .U8(download ? 1 : 0);
+        },
+        !download, &rest);
+    if (handle <= 0)
+        return handle;
     CWireReader r(rest.data(), rest.size());
     r.U32();
     fileName = r.Text();
@@ -763,21 +765,20 @@ DORNA_API int32_t Dorna_SetSystemDateTime(int32_t lLoginID, SDK_SYSTEM_TIME* pSy
 {
     if (!pSysTime)
         return Fail(Dorna_ILLEGAL_PARAM);
-    CWireWriter w(Cmd::SetTime, 0, CDornaLibrary::Get().NewHandle());
-    w.I64(ToEpoch(*pSysTime));
-    return SimpleBool(lLoginID, w, WaitMs());
+    return SimpleBool(
+        lLoginID, Cmd::SetTime, [&](CWireWriter& w) { w.I64(ToEpoch(*pSysTime)); }, WaitMs());
 }
 
 DORNA_API int32_t Dorna_SetupAlarmChan(int32_t lLoginID)
 {
-    CWireWriter w(Cmd::AlarmSetup, 0, CDornaLibrary::Get().NewHandle());
-    return SimpleBool(lLoginID, w, WaitMs());
+    return SimpleBool(
+        lLoginID, Cmd::AlarmSetup, [](CWireWriter&) {}, WaitMs());
 }
 
 DORNA_API int32_t Dorna_CloseAlarmChan(int32_t lLoginID)
 {
-    CWireWriter w(Cmd::AlarmClose, 0, CDornaLibrary::Get().NewHandle());
-    return SimpleBool(lLoginID, w, WaitMs());
+    return SimpleBool(
+        lLoginID, Cmd::AlarmClose, [](CWireWriter&) {}, WaitMs());
 }
 
 DORNA_API int32_t Dorna_FindDVRLog(int32_t lLoginID, SDK_LogSearchCondition* pFindParam,
@@ -823,8 +824,8 @@ DORNA_API int32_t Dorna_ControlDVR(int32_t lLoginID, int32_t type, int32_t waitt
 {
     if (type != 0)
         return Fail(Dorna_SDK_NOTSUPPORT);
-    CWireWriter w(Cmd::Reboot, 0, CDornaLibrary::Get().NewHandle());
-    return SimpleBool(lLoginID, w, waittime);
+    return SimpleBool(
+        lLoginID, Cmd::Reboot, [](CWireWriter&) {}, waittime);
 }
 
 namespace {
@@ -845,18 +846,15 @@ int32_t StartUpgrade(int32_t loginId, const char* fileName, bool cloud, fUpgrade
         if (firmware.size() > kMaxFirmware)
             return Fail(Dorna_UPGRADE_NO_ENOUGH_MEMORY);
     }
-    const int32_t handle = CDornaLibrary::Get().NewHandle();
     CDornaSession::Stream st;
     st.kind = CDornaSession::Kind::Upgrade;
     st.upgradeCb = cb;
     st.upgradeUser = user;
-    CWireWriter w(Cmd::UpgradeStart, 0, s->NextSeq());
-    w.U32(static_cast<uint32_t>(handle)).I32(cloud ? 1 : 0).U32(static_cast<uint32_t>(firmware.size()));
-    std::vector<uint8_t> rest;
-    const int32_t err = StartStream(*s, s, handle, st, w, rest);
-    if (err < 0)
-        return Fail(err);
-    s->Ready(handle);
+    const int32_t handle = OpenStream(
+        s, st, Cmd::UpgradeStart,
+        [&](CWireWriter& w) { w.I32(cloud ? 1 : 0).U32(static_cast<uint32_t>(firmware.size())); }, true);
+    if (handle <= 0)
+        return handle;
     if (cloud)
         return handle;
     s->AddWorker(std::thread([s, handle, firmware = std::move(firmware)] {

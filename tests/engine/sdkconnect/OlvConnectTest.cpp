@@ -67,6 +67,17 @@ void OnPos(int32_t h, uint32_t, uint32_t done, intptr_t)
     g_seen->lastPos[h] = done;
 }
 
+VG_RECORD_INFO RecordOf(const DevsimRecord& f)
+{
+    VG_RECORD_INFO rec{};
+    rec.chn = static_cast<uint8_t>(f.channel);
+    rec.lstartTime = static_cast<int32_t>(f.begin);
+    rec.lendTime = static_cast<int32_t>(f.end);
+    rec.length = f.size;
+    CopyFixedText(rec.name, QString::fromStdString(f.name));
+    return rec;
+}
+
 class OlvConnectTest : public TempHome
 {
 protected:
@@ -278,12 +289,7 @@ TEST_F(OlvConnectTest, DownloadsByFileAndByTimeHoldTheDevicesBytes)
     Start(1);
     const int32_t login = Login(0);
     const auto files = m_sim->Records(0, 0);
-    VG_RECORD_INFO rec{};
-    rec.chn = 0;
-    rec.lstartTime = static_cast<int32_t>(files[3].begin);
-    rec.lendTime = static_cast<int32_t>(files[3].end);
-    rec.length = files[3].size;
-    CopyFixedText(rec.name, QString::fromStdString(files[3].name));
+    VG_RECORD_INFO rec = RecordOf(files[3]);
     const QByteArray target = (home() + "/file.h264").toUtf8();
     const int32_t h1 = m_conn->DownLoadByRecordFile(login, 0, &rec, target.constData(), OnPos, 5);
     ASSERT_GT(h1, 0);
@@ -321,11 +327,7 @@ TEST_F(OlvConnectTest, PlaybackByFileAndTimeDeliverData)
         ++blocks;
         return 1;
     };
-    VG_RECORD_INFO rec{};
-    rec.chn = 1;
-    rec.lstartTime = static_cast<int32_t>(files[0].begin);
-    rec.lendTime = static_cast<int32_t>(files[0].end);
-    CopyFixedText(rec.name, QString::fromStdString(files[0].name));
+    VG_RECORD_INFO rec = RecordOf(files[0]);
     const int32_t h = m_conn->PlaybackByRecordFile(login, 1, &rec, OnPos, data, 1, 0);
     ASSERT_GT(h, 0);
     EXPECT_TRUE(m_conn->PausePlayback(h, 0, 0, true));

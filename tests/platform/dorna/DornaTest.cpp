@@ -608,3 +608,20 @@ TEST_F(DornaTest, GarbledOrTruncatedFramesFromTheDeviceEndTheConnection)
         }
     }
 }
+
+TEST_F(DornaTest, ADeviceThatFallsSilentIsDisconnectedAfterTheConnectTime)
+{
+    Start(0);
+    Dorna_SetConnectTime(500, 1);
+    FakeDevice silent({});
+    _Dorna_DEVICEINFO info{};
+    int32_t err = 0;
+    const int32_t login = Dorna_Login("127.0.0.1", silent.Port(), "a", "b", &info, &err, 0);
+    ASSERT_GT(login, 0);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            std::lock_guard l(m_rec.m);
+            return m_rec.disconnects == std::vector<int32_t>{login};
+        },
+        kWait));
+}
