@@ -144,7 +144,13 @@ bool CDeviceInfoManager::isLocal() const
 
 void CDeviceInfoManager::openDatabase()
 {
-    const QString path = QStringLiteral("%1/devices.db").arg(CDataCenter::Instance()->GetUserDir());
+    const QString folder = CDataCenter::Instance()->GetUserDir();
+    // Before any login there is no user folder, and the file must not land in the root folder.
+    if (folder.isEmpty()) {
+        WriteErrorLog(QStringLiteral("database devices open failed, no user is logged in"));
+        return;
+    }
+    const QString path = QStringLiteral("%1/devices.db").arg(folder);
     qDebug() << "CDeviceInfoManager::CreateTable  TablePath:" << path;
     std::lock_guard lock(m_mutexDb);
     _dbase =

@@ -1,13 +1,81 @@
 #include "CDataCenter.h"
 
+#include "CDeviceInfoManager.h"
+#include "CGlobalAppData.h"
+#include "CIniSettings.h"
 #include "CKorviPaths.h"
+#include "CUserInfoManager.h"
+#include "CWriteLogThread.h"
 #include "FixedText.h"
+#include "Ping.h"
+#include "global/LogicOperate.h"
+#include "logic/CAppThread.h"
+#include "logic/CLogicMdl.h"
 
+#include <QDir>
+#include <QMutexLocker>
+#include <QThread>
+
+#include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace {
+
 std::mutex g_instanceMutex;
 CDataCenter* g_instance = nullptr;
+
+constexpr int kPingTimeoutMs = 100;
+constexpr int kMinFluency = 1;
+constexpr int kMaxFluency = 7;
+
+class CReadDataThread : public QThread
+{
+public:
+    explicit CReadDataThread(CDataCenter* pDataCenter) : m_pDataCenter(pDataCenter) {}
+
+protected:
+    void run() override { m_pDataCenter->ReadAllDataInfo(); }
+
+private:
+    CDataCenter* m_pDataCenter;
+};
+
+CDeviceInfoManager* Devices()
+{
+    return CDeviceInfoManager::Instance();
+}
+
+CUserInfoManager* Users()
+{
+    return CUserInfoManager::Instance();
+}
+
+CLogicMdl* Logic()
+{
+    return CGlobalAppData::Instance()->GetLogicMdl();
+}
+
+void Log(const QString& text)
+{
+    CWriteLogThread::Instance()->AddErrorLog(text);
+}
+
+QString EngineSetting(const QString& key, const QString& defaultValue)
+{
+    const CIniSettings ini(CKorviPaths::DataRoot() + QStringLiteral("/config.ini"));
+    return ini.value(key, defaultValue).toString();
+}
+
+bool SameConnection(const Olvar_DeviceInfo& a, const Olvar_DeviceInfo& b)
+{
+    return std::strncmp(a.username, b.username, sizeof(a.username)) == 0 &&
+           std::strncmp(a.password, b.password, sizeof(a.password)) == 0 &&
+           std::strncmp(a.IP, b.IP, sizeof(a.IP)) == 0 &&
+           std::strncmp(a.cloudSn, b.cloudSn, sizeof(a.cloudSn)) == 0 && a.loginType == b.loginType &&
+           a.port == b.port;
+}
+
 } // namespace
 
 CDataCenter* CDataCenter::Instance()
@@ -20,13 +88,41 @@ CDataCenter* CDataCenter::Instance()
 
 void CDataCenter::UnInstance()
 {
+    CDataCenter* current = nullptr;
+    {
+        std::lock_guard lock(g_instanceMutex);
+        current = g_instance;
+    }
+    // The load reaches the data centre through Instance(), so it ends while the instance still stands.
+    if (current)
+        current->StopReadAllDataThread();
     CDataCenter* old = nullptr;
     {
         std::lock_guard lock(g_instanceMutex);
-        old = g_instance;
-        g_instance = nullptr;
+        std::swap(old, g_instance);
     }
     delete old;
+}
+
+CDataCenter::CDataCenter() : m_threadReadData(std::make_unique<CReadDataThread>(this))
+{
+    CWriteLogThread::Instance();
+    Users()->readAllUsers();
+    if (!CAppThread::Handler(EAppHandler::DeviceData))
+        CAppThread::SetHandler(EAppHandler::DeviceData, this);
+}
+
+CDataCenter::~CDataCenter()
+{
+    if (CAppThread::Handler(EAppHandler::DeviceData) == this)
+        CAppThread::SetHandler(EAppHandler::DeviceData, nullptr);
+    saveSettings();
+    ClearAllPreset();
+    ClearAllTourInfo();
+    StopReadAllDataThread();
+    CWriteLogThread::UnInstance();
+    CDeviceInfoManager::Uninstance();
+    CUserInfoManager::Uninstance();
 }
 
 bool CDataCenter::setCurrentUser(Olvar_UserInfo user)
@@ -48,4 +144,488 @@ bool CDataCenter::setCurrentUser(Olvar_UserInfo user)
 Olvar_UserInfo CDataCenter::GetCurrentUser() const
 {
     return m_userInfo;
+}
+
+Olvar_DeviceInfo* CDataCenter::GetDevcInfo(int32_t lDevID)
+{
+    return Devices()->getDeviceInfo(lDevID);
+}
+
+Olvar_DeviceInfo* CDataCenter::GetDevcInfo(const QString& name)
+{
+    return Devices()->getDeviceInfoByName(name);
+}
+
+Olvar_DeviceInfo* CDataCenter::GetDevcInfobyID(const QString& identifier)
+{
+    return Devices()->getDeviceInfoByID(identifier);
+}
+
+Olvar_DeviceInfo* CDataCenter::GetDevcInfobyCloudID(const QString& cloudSn)
+{
+    return Devices()->getDeviceInfoByCloudID(cloudSn);
+}
+
+Olvar_DeviceInfo* CDataCenter::GetDevcInfobyLoginID(int32_t handle)
+{
+    return Devices()->getDeviceInfoByLoginID(handle);
+}
+
+Olvar_DeviceInfo* CDataCenter::GetDevcInfobyUpgradeLoginID(int32_t handle)
+{
+    return Devices()->getDeviceInfoByUpgradeLoginID(handle);
+}
+
+Olvar_DeviceInfo* CDataCenter::GetDevcInfoByIndex(int n)
+{
+    return Devices()->getDeviceInfoByIndex(n);
+}
+
+Olvar_DeviceInfo* CDataCenter::GetFirstDevInfo()
+{
+    return Devices()->GetFirstDevInfo();
+}
+
+Olvar_DeviceInfo* CDataCenter::GetNextDevInfo()
+{
+    return Devices()->GetNextDevInfo();
+}
+
+int CDataCenter::GetDevCount()
+{
+    return Devices()->GetDevCount();
+}
+
+Olvar_DeviceGroupInfo* CDataCenter::GetGroupInfo(int32_t lGroupID)
+{
+    return Devices()->getGroupInfo(lGroupID);
+}
+
+Olvar_DeviceGroupInfo* CDataCenter::GetFirstGroupInfo()
+{
+    return Devices()->GetFirstGroupInfo();
+}
+
+Olvar_DeviceGroupInfo* CDataCenter::GetNextGroupInfo()
+{
+    return Devices()->GetNextGroupInfo();
+}
+
+void CDataCenter::queueLogin(const Olvar_DeviceInfo& device)
+{
+    const bool reachable =
+        Ping(QByteArray(device.IP, static_cast<qsizetype>(strnlen(device.IP, sizeof(device.IP)))).constData(),
+             kPingTimeoutMs);
+    Log(QStringLiteral("Add device succeed, ping result = %1").arg(reachable ? "true" : "false"));
+    if (reachable)
+        Logic()->addDeviceToLoginFirst(static_cast<uint32_t>(device.ID));
+    else
+        Logic()->addDeviceToLoginSecondary(static_cast<uint32_t>(device.ID));
+}
+
+int CDataCenter::AddDevInfo(Olvar_DeviceInfo* pDevice)
+{
+    if (!pDevice)
+        return 0;
+    if (GetDevcInfo(ReadFixedText(pDevice->name))) {
+        Log(QStringLiteral("Add device failed: OLVAR_CLIENT_ERROR_DEVICE_NAMEHASEXIST"));
+        pDevice->ID = -1;
+        return OLVAR_CLIENT_ERROR_NAME_USED;
+    }
+    const QString ip = ReadFixedText(pDevice->IP);
+    if (!ip.isEmpty() && Devices()->getDeviceInfoByIP(ip)) {
+        Log(QStringLiteral("Add device failed: OLVAR_CLIENT_ERROR_DEVICE_IPHASEXIST"));
+        pDevice->ID = -1;
+        return OLVAR_CLIENT_ERROR_ADDRESS_USED;
+    }
+    if (!GetGroupInfo(pDevice->lGroupID)) {
+        Log(QStringLiteral("Add device failed: OLVAR_CLIENT_ERROR_GROUP_NOTEXIST"));
+        return OLVAR_CLIENT_ERROR_NO_GROUP;
+    }
+    if (Devices()->insertDevice(*pDevice) != 1)
+        return 0;
+    queueLogin(*pDevice);
+    CGlobalAppData* registry = CGlobalAppData::Instance();
+    for (int n = 0; n < CGlobalAppData::kLiveWindowCount; ++n) {
+        CPlayWndInfo* wnd = registry->GetPlayWndInfo(n);
+        if (!wnd || wnd->GetPlayType() != Play_Type_None || wnd->GetSubType() != Real_SubType_None ||
+            wnd->GetDeviceID() != 0 || wnd->IsReconnect())
+            continue;
+        wnd->SetSubType(Real_SubType_Manual);
+        wnd->SetReconnect(true);
+        wnd->SetDeviceID(static_cast<uint32_t>(pDevice->ID));
+        wnd->SetChannel(0);
+        wnd->SetRealType(Realplay_0);
+        break;
+    }
+    return pDevice->ID;
+}
+
+int CDataCenter::EditDevInfo(int32_t lDevID, Olvar_DeviceInfo* pDevice)
+{
+    if (!pDevice)
+        return OLVAR_CLIENT_ERROR_PARAM;
+    const Olvar_DeviceInfo* sameName = GetDevcInfo(ReadFixedText(pDevice->name));
+    if (sameName && sameName->ID != lDevID)
+        return -1;
+    const Olvar_DeviceInfo* stored = GetDevcInfo(lDevID);
+    if (!stored)
+        return -2;
+    const Olvar_DeviceInfo before = *stored;
+    pDevice->ID = lDevID;
+    if (Devices()->updateDevice(*pDevice) != 1)
+        return -3;
+    if (!SameConnection(before, *pDevice))
+        Logic()->reconnectDevice(static_cast<uint32_t>(lDevID));
+    CGlobalAppData::Instance()->sendAppMessage(Msg_DeviceControl, DeviceControlEvent_ModifyDevice, lDevID, 0,
+                                               1, nullptr, nullptr, 0);
+    return 0;
+}
+
+void CDataCenter::SetLogoutRequest(std::function<void(int32_t)> request)
+{
+    std::lock_guard lock(m_mtxLogoutRequest);
+    m_logoutRequest = std::move(request);
+}
+
+void CDataCenter::ReportLogoutResult(int32_t nResult)
+{
+    m_nLogoutResult = nResult;
+    m_semaphore.release();
+}
+
+bool CDataCenter::waitLogout(int32_t lDevID)
+{
+    // Reports left over from earlier logouts must not end this wait.
+    const int stale = m_semaphore.available();
+    std::function<void(int32_t)> request;
+    {
+        std::lock_guard lock(m_mtxLogoutRequest);
+        request = m_logoutRequest;
+    }
+    if (request)
+        request(lDevID);
+    if (m_semaphore.tryAcquire(stale + 1, kLogoutWaitMs))
+        return true;
+    Log(QStringLiteral("Remove device %1 failed: its logout was not reported within %2 ms")
+            .arg(lDevID)
+            .arg(kLogoutWaitMs));
+    return false;
+}
+
+int CDataCenter::RemoveDevice(int32_t lDevID)
+{
+    const Olvar_DeviceInfo* device = GetDevcInfo(lDevID);
+    if (!device)
+        return OLVAR_CLIENT_ERROR_NOT_EXIST;
+    int result = 0;
+    if (device->loginHandle != 0) {
+        if (!waitLogout(lDevID))
+            return OLVAR_CLIENT_ERROR_TIMEOUT;
+        result = m_nLogoutResult;
+        if (result < 0)
+            return result;
+    }
+    return DelDataInfoOnDev(lDevID) ? result : OLVAR_CLIENT_ERROR_PARAM;
+}
+
+bool CDataCenter::RemoveDeviceByID(const QString& identifier)
+{
+    const qsizetype underscore = identifier.indexOf(QLatin1Char('_'));
+    if (underscore <= 0 || underscore == identifier.size() - 1)
+        return false;
+    const QString serial = identifier.left(underscore);
+    const QString mac = identifier.mid(underscore + 1);
+    const Olvar_DeviceInfo* found = nullptr;
+    for (int n = 0; const Olvar_DeviceInfo* device = GetDevcInfoByIndex(n); ++n) {
+        if (ReadFixedText(device->cloudSn) == serial && ReadFixedText(device->mac) == mac) {
+            found = device;
+            break;
+        }
+    }
+    if (!found)
+        return false;
+    const int32_t id = found->ID;
+    if (found->loginHandle != 0 && !waitLogout(id))
+        return false;
+    return DelDataInfoOnDev(id);
+}
+
+bool CDataCenter::RemoveAllDevice()
+{
+    std::vector<int32_t> ids;
+    for (int n = 0; const Olvar_DeviceInfo* device = GetDevcInfoByIndex(n); ++n)
+        ids.push_back(device->ID);
+    for (int32_t id : ids)
+        RemoveDevice(id);
+    return true;
+}
+
+bool CDataCenter::DelDevInfo(int32_t lDevID)
+{
+    return Devices()->removeDevice(lDevID);
+}
+
+bool CDataCenter::DelDataInfoOnDev(int32_t lDevID)
+{
+    if (!Devices()->removeDevice(lDevID))
+        return false;
+    ForgetDeviceState(static_cast<uint32_t>(lDevID));
+    return true;
+}
+
+int CDataCenter::AddGroupInfo(Olvar_DeviceGroupInfo* pGroup)
+{
+    if (!pGroup)
+        return OLVAR_CLIENT_ERROR_PARAM;
+    if (Devices()->getGroupInfoByName(ReadFixedText(pGroup->name))) {
+        pGroup->ID = -1;
+        return -1;
+    }
+    return Devices()->insertGroup(*pGroup) == 1 ? pGroup->ID : 0;
+}
+
+bool CDataCenter::DelGroupInfo(int32_t lGroupID)
+{
+    return Devices()->removeGroup(lGroupID);
+}
+
+void CDataCenter::OnUpdateDevDB(int32_t lDevID)
+{
+    if (Olvar_DeviceInfo* device = GetDevcInfo(lDevID))
+        Devices()->updateDevice(*device);
+}
+
+void CDataCenter::OnLogicMsgAck(const Inner_Msg&, const Inner_Msg&) {}
+
+void CDataCenter::OnLogicMsgNotify(const Inner_Msg& msg)
+{
+    if (msg.nOperate == LOT_Notify_Update_DevXml)
+        OnUpdateDevDB(static_cast<int32_t>(msg.llParam1));
+}
+
+int CDataCenter::ExportDevicesDB(const QString& folder)
+{
+    return Devices()->ExportDeviceDB(folder);
+}
+
+int CDataCenter::ImportDevicesDB(const QString& folder)
+{
+    return Devices()->ImportDeviceDB(folder);
+}
+
+bool CDataCenter::ReadAllDevInfoFormDB()
+{
+    const bool read = Devices()->readAllDevicesFromDB();
+    Logic()->startCheckAllDevLinkStatus();
+    return read;
+}
+
+bool CDataCenter::ReadAllGroupInfoFormDB()
+{
+    return Devices()->readAllGroupsFromDB();
+}
+
+Olvar_UserInfo* CDataCenter::GetFirstUser()
+{
+    return Users()->GetFirstUserInfo();
+}
+
+Olvar_UserInfo* CDataCenter::GetNextUser()
+{
+    return Users()->GetNextUserInfo();
+}
+
+Olvar_UserInfo* CDataCenter::GetUserInfo(const QString& name)
+{
+    return Users()->getUserInfo(name);
+}
+
+bool CDataCenter::RemoveUser(const QString& name)
+{
+    return Users()->removeUser(name);
+}
+
+int CDataCenter::ReadAllUserInfo()
+{
+    return Users()->readAllUsers();
+}
+
+int CDataCenter::AddUser(const QString& name, const QString& password, int32_t right)
+{
+    Olvar_UserInfo user{};
+    CopyFixedText(user.name, name);
+    CopyFixedText(user.password, password);
+    user.type = UserType_Operator;
+    user.right = right;
+    return Users()->appendUser(user);
+}
+
+int CDataCenter::UpdateUserInfo(const QString& name, const Olvar_UserInfo* pUser)
+{
+    const Olvar_UserInfo* user = Users()->getUserInfo(name);
+    if (!user)
+        return OLVAR_CLIENT_ERROR_NO_USER;
+    if (!pUser)
+        return OLVAR_CLIENT_ERROR_PARAM;
+    return Users()->updateUser(user->id, *pUser);
+}
+
+bool CDataCenter::GetUserRightPower(int right) const
+{
+    const int bit = ((right % 32) + 32) % 32;
+    return (static_cast<uint32_t>(m_userInfo.right) >> bit) & 1u;
+}
+
+void CDataCenter::MapLocalDevice(const QString& identifier, const Olvar_LanDeviceInfo& device)
+{
+    std::lock_guard lock(m_searchedDevMutex);
+    StoreLocalDevice(identifier, device);
+    Olvar_DeviceInfo* stored = GetDevcInfobyID(identifier);
+    if (!stored)
+        return;
+    const QByteArray ip(device.IP, static_cast<qsizetype>(strnlen(device.IP, sizeof(device.IP))));
+    if (std::strncmp(stored->name, stored->IP, sizeof(stored->name)) == 0)
+        CopyFixedText(stored->name, sizeof(stored->name), ip);
+    CopyFixedText(stored->IP, sizeof(stored->IP), ip);
+    stored->port = device.TCPPort;
+    EditDevInfo(stored->ID, stored);
+    if (GetDevStatus(static_cast<uint32_t>(stored->ID)) != Dev_Logined)
+        queueLogin(*stored);
+}
+
+void CDataCenter::StartReadAllDataThread()
+{
+    if (m_threadReadData->isRunning())
+        return;
+    m_bStopReadData = false;
+    m_threadReadData->start(QThread::InheritPriority);
+}
+
+void CDataCenter::StopReadAllDataThread()
+{
+    m_bStopReadData = true;
+    if (m_threadReadData->wait(QDeadlineTimer(kReadThreadStopWaitMs)))
+        return;
+    Log(QStringLiteral("The login-time loading did not stop within %1 ms; waiting for its current step")
+            .arg(kReadThreadStopWaitMs));
+    // The load uses the stores and this object, so neither may go before it ends.
+    m_threadReadData->wait();
+}
+
+void CDataCenter::ReadAllDataInfo()
+{
+    const std::vector<std::function<void()>> steps = {
+        [] { Devices()->readAllGroupsFromDB(); },      [] { Devices()->readAllDevicesFromDB(); },
+        [] { Logic()->startCheckAllDevLinkStatus(); }, [this] { initSettings(); },
+        [] { Logic()->startAllRecordMdl(); },
+    };
+    {
+        QMutexLocker lock(&m_mutexReadData);
+        for (const auto& step : steps) {
+            if (m_bStopReadData)
+                return;
+            step();
+        }
+    }
+    CGlobalAppData::Instance()->sendAppMessage(
+        Msg_VideoWindowControl, VideoWindowControlEvent_GetLoginLogInfo, -1, -1, -1, nullptr, nullptr, 0);
+}
+
+QString CDataCenter::settingsBase() const
+{
+    return m_strUserDir.isEmpty() ? CKorviPaths::DataRoot() : m_strUserDir;
+}
+
+bool CDataCenter::initSettings()
+{
+    const QString base = settingsBase();
+    const CIniSettings ini(base + QStringLiteral("/Config.ini"));
+    QString capture = ini.value(QStringLiteral("Path/CapturePath")).toString();
+    QString download = ini.value(QStringLiteral("Path/DownloadPath")).toString();
+    m_nFluencyLevel =
+        std::clamp(ini.value(QStringLiteral("Local/FluencyLevel"), 4).toInt(), kMinFluency, kMaxFluency);
+    if (capture.isEmpty()) {
+        capture = base + QStringLiteral("/pictures");
+        QDir().mkpath(capture);
+    }
+    if (download.isEmpty()) {
+        download = base + QStringLiteral("/downloads");
+        QDir().mkpath(download);
+    }
+    QMutexLocker lock(&m_mtxPaths);
+    szCapturePath = capture;
+    szDownloadPath = download;
+    return true;
+}
+
+bool CDataCenter::saveSettings()
+{
+    CIniSettings ini(settingsBase() + QStringLiteral("/Config.ini"));
+    {
+        QMutexLocker lock(&m_mtxPaths);
+        ini.setValue(QStringLiteral("Path/CapturePath"), szCapturePath);
+        ini.setValue(QStringLiteral("Path/RecordPath"), szRecordPath);
+        ini.setValue(QStringLiteral("Path/DownloadPath"), szDownloadPath);
+    }
+    if (!ini.sync())
+        Log(QStringLiteral("Saving the paths to %1 failed").arg(ini.fileName()));
+    return true;
+}
+
+bool CDataCenter::getAutoSyncSystemTime() const
+{
+    const CIniSettings ini(CKorviPaths::DataRoot() + QStringLiteral("/config.ini"));
+    return ini.value(QStringLiteral("Local/AutoSyncSystemTime"), true).toBool();
+}
+
+int CDataCenter::GetStorageConfig(storage_config_t*) const
+{
+    return 0;
+}
+
+void CDataCenter::SetSqlDatabaseUserNameAndPassword(QSqlDatabase& db) const
+{
+    if (!db.isValid())
+        return;
+    const QString credential =
+        EngineSetting(QStringLiteral("Security/DatabaseCredential"), QStringLiteral("tunel"));
+    db.setUserName(credential);
+    db.setPassword(credential);
+}
+
+QString CDataCenter::GetCapturePath() const
+{
+    QMutexLocker lock(&m_mtxPaths);
+    return szCapturePath;
+}
+
+void CDataCenter::SetCapturePath(const QString& path)
+{
+    QMutexLocker lock(&m_mtxPaths);
+    szCapturePath = path;
+}
+
+QString CDataCenter::GetRecordPath() const
+{
+    QMutexLocker lock(&m_mtxPaths);
+    return szRecordPath;
+}
+
+void CDataCenter::SetRecordPath(const QString& path)
+{
+    QMutexLocker lock(&m_mtxPaths);
+    szRecordPath = path;
+}
+
+QString CDataCenter::GetDownloadPath() const
+{
+    QMutexLocker lock(&m_mtxPaths);
+    return szDownloadPath;
+}
+
+void CDataCenter::SetDownloadPath(const QString& path)
+{
+    QMutexLocker lock(&m_mtxPaths);
+    szDownloadPath = path;
 }

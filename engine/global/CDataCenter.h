@@ -1,17 +1,35 @@
 #pragma once
 
+#include "CDeviceRuntimeMaps.h"
+#include "CLanDeviceList.h"
+#include "CPtzCache.h"
 #include "OlvarClientDefine.h"
+#include "SystemConfig.h"
+#include "handler/IAppHandler.h"
 
+#include <QMutex>
+#include <QSemaphore>
+#include <QSqlDatabase>
 #include <QString>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
-// The engine's single data facade: the logged-in user and that user's folder, the client type, and
-// the stores reached through it.
-class CDataCenter
+class QThread;
+
+// The engine's single data facade: the logged-in user and that user's folder, the client type, the
+// devices and groups with their life cycle, the run-time device maps, the PTZ cache, the login-time
+// loading and the stores reached through it.
+class CDataCenter : public CDeviceRuntimeMaps, public CLanDeviceList, public CPtzCache, public IAppHandler
 {
 public:
+    // How long a removal waits for the login module to report the device's logout.
+    static constexpr int kLogoutWaitMs = 5000;
+    // How long the destructor waits for a login-time load before it waits for its end regardless.
+    static constexpr int kReadThreadStopWaitMs = 1000;
+
     static CDataCenter* Instance();
     static void UnInstance();
 
@@ -23,7 +41,80 @@ public:
     QString GetUserDir() const { return m_strUserDir; }
     int32_t GetAccountType() const { return m_nAccountType; }
 
+    Olvar_DeviceInfo* GetDevcInfo(int32_t lDevID);
+    Olvar_DeviceInfo* GetDevcInfo(const QString& name);
+    Olvar_DeviceInfo* GetDevcInfobyID(const QString& identifier);
+    Olvar_DeviceInfo* GetDevcInfobyCloudID(const QString& cloudSn);
+    Olvar_DeviceInfo* GetDevcInfobyLoginID(int32_t handle);
+    Olvar_DeviceInfo* GetDevcInfobyUpgradeLoginID(int32_t handle);
+    Olvar_DeviceInfo* GetDevcInfoByIndex(int n);
+    Olvar_DeviceInfo* GetFirstDevInfo();
+    Olvar_DeviceInfo* GetNextDevInfo();
+    int GetDevCount();
+
+    Olvar_DeviceGroupInfo* GetGroupInfo(int32_t lGroupID);
+    Olvar_DeviceGroupInfo* GetFirstGroupInfo();
+    Olvar_DeviceGroupInfo* GetNextGroupInfo();
+
+    // The new id, or -12 (name used), -13 (address used), -6 (no such group), 0 (not stored).
+    int AddDevInfo(Olvar_DeviceInfo* pDevice);
+    // 0, or -1 (name used by another device), -2 (no such device), -3 (not stored).
+    int EditDevInfo(int32_t lDevID, Olvar_DeviceInfo* pDevice);
+    // 0 or the logout's result when removed; -2 for an unknown id, -4 when the logout was not reported
+    // in time, -1 when the store could not remove it; a negative logout result keeps the device too.
+    int RemoveDevice(int32_t lDevID);
+    bool RemoveDeviceByID(const QString& identifier);
+    bool RemoveAllDevice();
+    bool DelDevInfo(int32_t lDevID);
+    bool DelDataInfoOnDev(int32_t lDevID);
+    int AddGroupInfo(Olvar_DeviceGroupInfo* pGroup);
+    bool DelGroupInfo(int32_t lGroupID);
+    void OnUpdateDevDB(int32_t lDevID);
+    int ExportDevicesDB(const QString& folder);
+    int ImportDevicesDB(const QString& folder);
+    bool ReadAllDevInfoFormDB();
+    bool ReadAllGroupInfoFormDB();
+
+    // The live view handler logs a device out on request; the login module reports the end of every
+    // logout here.
+    void SetLogoutRequest(std::function<void(int32_t lDevID)> request);
+    void ReportLogoutResult(int32_t nResult);
+
+    Olvar_UserInfo* GetFirstUser();
+    Olvar_UserInfo* GetNextUser();
+    Olvar_UserInfo* GetUserInfo(const QString& name);
+    bool RemoveUser(const QString& name);
+    int ReadAllUserInfo();
+    int AddUser(const QString& name, const QString& password, int32_t right);
+    int UpdateUserInfo(const QString& name, const Olvar_UserInfo* pUser);
+    bool GetUserRightPower(int right) const;
+
+    // Stores the identifier's LAN record and moves the stored device of that identifier to its address.
+    void MapLocalDevice(const QString& identifier, const Olvar_LanDeviceInfo& device);
+
+    void StartReadAllDataThread();
+    void StopReadAllDataThread();
+    void ReadAllDataInfo();
+    bool initSettings();
+    bool saveSettings();
+    bool getAutoSyncSystemTime() const;
+    int GetStorageConfig(storage_config_t* pConfig) const;
+    void SetSqlDatabaseUserNameAndPassword(QSqlDatabase& db) const;
+
+    QString GetCapturePath() const;
+    void SetCapturePath(const QString& path);
+    QString GetRecordPath() const;
+    void SetRecordPath(const QString& path);
+    QString GetDownloadPath() const;
+    void SetDownloadPath(const QString& path);
+
+    void OnLogicMsgAck(const Inner_Msg& request, const Inner_Msg& response) override;
+    void OnLogicMsgNotify(const Inner_Msg& msg) override;
+
     std::atomic<int32_t> m_nOlvarClientType{OlvarClientType_Korvi};
+    std::atomic<int32_t> m_nFluencyLevel{4};
+    std::atomic<bool> m_bAutoModifyIP{false};
+    std::atomic<int32_t> m_nSupportOpenGL{-1};
 
     // Stored for the host by the register-callbacks export; the engine never calls them.
     std::atomic<int32_t> m_realplayParam{0};
@@ -31,10 +122,32 @@ public:
     std::atomic<void*> m_pCallbackDiskplay_Aiface{nullptr};
 
 private:
-    CDataCenter() = default;
-    ~CDataCenter() = default;
+    CDataCenter();
+    ~CDataCenter() override;
+
+    QString settingsBase() const;
+    // Queues the device for login by whether its address answers.
+    void queueLogin(const Olvar_DeviceInfo& device);
+    // Waits for one logout report beyond those already in; false on time-out.
+    bool waitLogout(int32_t lDevID);
+
+    QSemaphore m_semaphore;
+    std::atomic<int32_t> m_nLogoutResult{-1};
+    std::mutex m_mtxLogoutRequest;
+    std::function<void(int32_t)> m_logoutRequest;
 
     Olvar_UserInfo m_userInfo{};
     QString m_strUserDir;
     int32_t m_nAccountType = Account_Local;
+
+    SYSTEM_CONFIG m_systemConfigInfo;
+
+    mutable QMutex m_mtxPaths;
+    QString szCapturePath;
+    QString szRecordPath;
+    QString szDownloadPath;
+
+    QMutex m_mutexReadData;
+    std::unique_ptr<QThread> m_threadReadData;
+    std::atomic<bool> m_bStopReadData{false};
 };
