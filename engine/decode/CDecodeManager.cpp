@@ -1,0 +1,211 @@
+#include "CDecodeManager.h"
+
+#include "CDecodeSoftChannel.h"
+#include "global/CGlobalAppData.h"
+#include "global/LogicOperate.h"
+
+#include "Lumba.h"
+
+#include <QDateTime>
+
+namespace {
+
+CDecodeManager* g_pManager = nullptr;
+
+bool IsTalkVendor(int nDevType)
+{
+    return nDevType == DeviceVendor_Olv || nDevType == DeviceVendor_Onvif ||
+           nDevType == DeviceVendor_Yadrel || nDevType == DeviceVendor_Yadrel_Harlo;
+}
+
+bool IsCaptureVendor(tagOlvar_DeviceVendor nDevType)
+{
+    return nDevType == DeviceVendor_Olv || nDevType == DeviceVendor_Yadrel ||
+           nDevType == DeviceVendor_Yadrel_Harlo;
+}
+
+} // namespace
+
+CDecodeManager* CDecodeManager::Instance()
+{
+    if (!g_pManager)
+        g_pManager = new CDecodeManager;
+    return g_pManager;
+}
+
+void CDecodeManager::UnInstance()
+{
+    delete g_pManager;
+    g_pManager = nullptr;
+}
+
+CDecodeManager::CDecodeManager()
+{
+    m_nFreePort.fill(true);
+}
+
+CDecodeManager::~CDecodeManager()
+{
+    DestroyAllDecodeChannels();
+    delete m_pTmpDecodeChannel;
+}
+
+bool CDecodeManager::CreateDecodeChannels(int nCount)
+{
+    if (nCount > kMaxChannels || nCount < 0)
+        return false;
+    std::lock_guard lock(m_mtxDecodeChannel);
+    m_nDecodeCount = nCount;
+    if (!m_pTmpDecodeChannel) {
+        m_pTmpDecodeChannel = new CDecodeSoftChannel(kSpareChannel);
+        m_pTmpDecodeChannel->SetNeedDecodePasswordCallback(0, NeedPasswordCallback,
+                                                           reinterpret_cast<intptr_t>(this));
+    }
+    return true;
+}
+
+CDecodeChannel* CDecodeManager::GetDecodeChannel(int index)
+{
+    std::lock_guard lock(m_mtxDecodeChannel);
+    if (index == kSpareChannel)
+        return m_pTmpDecodeChannel;
+    if (index < 0 || index >= m_nDecodeCount)
+        return nullptr;
+    CDecodeChannel*& slot = m_pDecodeChannels[std::size_t(index)];
+    if (!slot) {
+        slot = new CDecodeSoftChannel(index);
+        slot->SetNeedDecodePasswordCallback(0, NeedPasswordCallback, reinterpret_cast<intptr_t>(this));
+    }
+    return slot;
+}
+
+void CDecodeManager::DestroyDecodeChannel(int index)
+{
+    if (index < 0 || index >= m_nDecodeCount)
+        return;
+    CDecodeChannel*& slot = m_pDecodeChannels[std::size_t(index)];
+    delete slot;
+    slot = nullptr;
+}
+
+void CDecodeManager::DestroyAllDecodeChannels()
+{
+    for (CDecodeChannel*& slot : m_pDecodeChannels) {
+        delete slot;
+        slot = nullptr;
+    }
+}
+
+int CDecodeManager::GetFreeDecPort(int& nPort)
+{
+    std::lock_guard lock(m_mtxPort);
+    for (int i = 0; i < kFreePorts; ++i) {
+        if (m_nFreePort[std::size_t(i)]) {
+            nPort = i;
+            return 0;
+        }
+    }
+    return -1;
+}
+
+int CDecodeManager::SetDecPort(int nPort, bool bFree)
+{
+    std::lock_guard lock(m_mtxPort);
+    if (nPort >= 0 && nPort < kFreePorts)
+        m_nFreePort[std::size_t(nPort)] = bFree;
+    return 0;
+}
+
+bool CDecodeManager::OpenTalkPort(int nPort, int nDevType)
+{
+    if (!IsTalkVendor(nDevType))
+        return false;
+    if (!Lumba_OpenStream(nPort, nullptr, 0, kTalkPoolBytes))
+        return false;
+    if (!Lumba_SetStreamOpenMode(nPort, LUMBA_STREAM_REALTIME) ||
+        !Lumba_SetDisplayBuf(nPort, kTalkDisplayBuf) || !Lumba_Play(nPort, 0)) {
+        Lumba_CloseStream(nPort);
+        return false;
+    }
+    if (!Lumba_PlaySoundShare(nPort)) {
+        Lumba_Stop(nPort);
+        Lumba_CloseStream(nPort);
+        return false;
+    }
+    return true;
+}
+
+bool CDecodeManager::CloseTalkPort(int nPort, int nDevType)
+{
+    if (!IsTalkVendor(nDevType))
+        return false;
+    const bool sound = Lumba_StopSound() != 0;
+    const bool stop = Lumba_Stop(nPort) != 0;
+    const bool close = Lumba_CloseStream(nPort) != 0;
+    return sound && stop && close;
+}
+
+bool CDecodeManager::InputTalkData(int nPort, int nDevType, uint8_t* pBuf, uint32_t nLen)
+{
+    return IsTalkVendor(nDevType) && Lumba_InputData(nPort, pBuf, nLen) != 0;
+}
+
+bool CDecodeManager::OpenAudioRecord(AudioRecordFun fun, int nBits, int nSampleRate, int nBlockLen, int,
+                                     intptr_t nUser, tagOlvar_DeviceVendor nDevType)
+{
+    return IsCaptureVendor(nDevType) &&
+           Lumba_StartAudioCapture(fun, nBits, nSampleRate, nBlockLen, nUser) != 0;
+}
+
+bool CDecodeManager::CloseAudioRecord(tagOlvar_DeviceVendor nDevType)
+{
+    return IsCaptureVendor(nDevType) && Lumba_StopAudioCapture() != 0;
+}
+
+int CDecodeManager::ChangedRecordFormatFromH264ToAVI(char* szSurPath, char* szDstPath, int,
+                                                     ConvertProgressFun fun, intptr_t nUser)
+{
+    return Lumba_ConvertFile(szSurPath, szDstPath, LUMBA_CONVERT_TO_AVI, fun, nUser) ? 1 : 0;
+}
+
+int CDecodeManager::ChangedDecodePort(int a, int b)
+{
+    CDecodeChannel* first = GetDecodeChannel(a);
+    CDecodeChannel* second = GetDecodeChannel(b);
+    if (!first || !second)
+        return 1;
+    Lumba_Stop(first->GetCurPort());
+    Lumba_Stop(second->GetCurPort());
+    std::swap(m_pDecodeChannels[std::size_t(a)], m_pDecodeChannels[std::size_t(b)]);
+    first->StartPreview(0);
+    second->StartPreview(0);
+    return 1;
+}
+
+void CDecodeManager::NeedPasswordCallback(int nPort, int nStatus, intptr_t nUser)
+{
+    if (nUser)
+        reinterpret_cast<CDecodeManager*>(nUser)->OnNeedPasswordCallback(nPort, nStatus);
+}
+
+void CDecodeManager::OnNeedPasswordCallback(int nPort, int nStatus)
+{
+    OnNeedPasswordCallbackAt(nPort, nStatus, QDateTime::currentSecsSinceEpoch());
+}
+
+void CDecodeManager::OnNeedPasswordCallbackAt(int nPort, int nStatus, int64_t now)
+{
+    if (nPort < 0 || nPort >= kMaxChannels)
+        return;
+    __PortStatus& entry = m_PortStatus[std::size_t(nPort)];
+    if (entry.nStatus == nStatus && now - entry.lTime <= kErrorRepeatSeconds)
+        return;
+    entry.nStatus = nStatus;
+    entry.lTime = int32_t(now);
+    Inner_Msg msg{};
+    msg.nOperate = LOT_Notify_DecodeError;
+    msg.nMsgType = LMT_Notify;
+    msg.nParam1 = nPort;
+    msg.llParam1 = uint32_t(nStatus);
+    CGlobalAppData::Instance()->PushInnerMsg(msg);
+}
