@@ -728,8 +728,8 @@ int COlvConnect::OlvCallbackFuncRealData(int32_t lRealHandle, int32_t dwDataType
 {
     auto* self = reinterpret_cast<COlvConnect*>(dwUser);
     if (self && pBuffer && lBufSize > 0)
-        self->RouteRealData(lRealHandle, static_cast<uint32_t>(dwDataType), reinterpret_cast<char*>(pBuffer),
-                            static_cast<uint32_t>(lBufSize));
+        self->RealDataCallBack(lRealHandle, static_cast<uint32_t>(dwDataType),
+                               reinterpret_cast<char*>(pBuffer), static_cast<uint32_t>(lBufSize));
     return 1;
 }
 

@@ -91,7 +91,6 @@ private:
     static COlvConnect* s_pSDKSocket;
     static bool s_bEnableSDK;
 
-    std::mutex m_csRealClient;
     std::mutex m_mutexLogout;
     fAlarmInfoCallBack m_AlarmInfoFunc = nullptr;
     intptr_t m_dwAlarmUser = 0;

@@ -71,7 +71,8 @@ int ISocketInterFace::DelRealFuncByHandle(int32_t lHandle)
     return m_realFuncMap.erase(lHandle) ? 0 : -1;
 }
 
-void ISocketInterFace::RouteRealData(int32_t lHandle, uint32_t dwDataType, char* pBuffer, uint32_t dwBufSize)
+void ISocketInterFace::RealDataCallBack(int32_t lHandle, uint32_t dwDataType, char* pBuffer,
+                                        uint32_t dwBufSize)
 {
     __Real_Func f;
     if (FindRealFuncByHandle(lHandle, f) == 0 && f.func && f.dwUserParm)

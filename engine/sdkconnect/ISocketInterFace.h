@@ -112,7 +112,7 @@ protected:
     int FindRealFuncByHandle(int32_t lHandle, __Real_Func& oFunc);
     int DelRealFuncByHandle(int32_t lHandle);
     // Hands a live block to the session that opened the handle; dropped when none is registered.
-    void RouteRealData(int32_t lHandle, uint32_t dwDataType, char* pBuffer, uint32_t dwBufSize);
+    void RealDataCallBack(int32_t lHandle, uint32_t dwDataType, char* pBuffer, uint32_t dwBufSize);
 
 private:
     std::map<int32_t, __Real_Func> m_realFuncMap;

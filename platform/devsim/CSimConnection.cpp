@@ -176,10 +176,12 @@ bool CSimConnection::Handle(const FrameHeader& h, const std::vector<uint8_t>& pa
         const int32_t stream = r.I32();
         if (!r.Done())
             return false;
-        std::lock_guard lock(m_streamMutex);
-        for (auto& [id, s] : m_streams)
-            if (s->channel == channel && s->stream == stream)
-                s->forceKey = true;
+        {
+            std::lock_guard lock(m_streamMutex);
+            for (auto& [id, s] : m_streams)
+                if (s->channel == channel && s->stream == stream)
+                    s->forceKey = true;
+        }
         Reply(h, code::kOk);
         return true;
     }
@@ -416,7 +418,7 @@ bool CSimConnection::HandlePlayControl(const FrameHeader& h, CWireReader& r)
     const int32_t value = r.I32();
     if (!r.Done())
         return false;
-    std::lock_guard lock(m_streamMutex);
+    std::unique_lock lock(m_streamMutex);
     Stream* s = nullptr;
     auto it = m_streams.find(id);
     if (it != m_streams.end())
@@ -443,6 +445,7 @@ bool CSimConnection::HandlePlayControl(const FrameHeader& h, CWireReader& r)
             result = code::kIllegalParam;
         }
     }
+    lock.unlock();
     Reply(h, result);
     return true;
 }
