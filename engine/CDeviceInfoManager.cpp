@@ -38,6 +38,12 @@ const QStringList kGroupColumns = {QStringLiteral("ID"), QStringLiteral("Name")}
 // The stored password text of the longest password a record can hold (63 bytes) is 128 digits.
 constexpr std::size_t kPasswordTextSize = 256;
 
+template <std::size_t N> bool FieldEquals(const char (&field)[N], const QByteArray& text)
+{
+    return strnlen(field, N) == static_cast<std::size_t>(text.size()) &&
+           std::memcmp(field, text.constData(), static_cast<std::size_t>(text.size())) == 0;
+}
+
 template <std::size_t N> QString Latin1Field(const char (&field)[N])
 {
     return QString::fromLatin1(field, static_cast<qsizetype>(strnlen(field, N)));
@@ -204,14 +210,17 @@ Olvar_DeviceInfo* CDeviceInfoManager::getDeviceInfo(int32_t id)
     return it == m_devInfoMap.end() ? nullptr : it->second;
 }
 
+// Fields are compared as bytes against the text encoded once, rather than decoding every field.
 Olvar_DeviceInfo* CDeviceInfoManager::getDeviceInfoByName(const QString& name)
 {
-    return findDevice([&](const Olvar_DeviceInfo& d) { return ReadFixedText(d.name) == name; });
+    const QByteArray text = name.toLocal8Bit();
+    return findDevice([&](const Olvar_DeviceInfo& d) { return FieldEquals(d.name, text); });
 }
 
 Olvar_DeviceInfo* CDeviceInfoManager::getDeviceInfoByIP(const QString& ip)
 {
-    return findDevice([&](const Olvar_DeviceInfo& d) { return ReadFixedText(d.IP) == ip; });
+    const QByteArray text = ip.toLocal8Bit();
+    return findDevice([&](const Olvar_DeviceInfo& d) { return FieldEquals(d.IP, text); });
 }
 
 Olvar_DeviceInfo* CDeviceInfoManager::getDeviceInfoByID(const QString& identifier)
@@ -229,11 +238,8 @@ Olvar_DeviceInfo* CDeviceInfoManager::getDeviceInfoByID(const QString& identifie
     mac = mac.left(space < 0 ? mac.size() : space).trimmed();
     if (mac.isEmpty())
         return nullptr;
-    return findDevice([&](const Olvar_DeviceInfo& d) {
-        return QByteArray(d.cloudSn, static_cast<qsizetype>(strnlen(d.cloudSn, sizeof(d.cloudSn)))) ==
-                   serial &&
-               QByteArray(d.mac, static_cast<qsizetype>(strnlen(d.mac, sizeof(d.mac)))) == mac;
-    });
+    return findDevice(
+        [&](const Olvar_DeviceInfo& d) { return FieldEquals(d.cloudSn, serial) && FieldEquals(d.mac, mac); });
 }
 
 Olvar_DeviceInfo* CDeviceInfoManager::getDeviceInfoByCloudID(const QString& cloudSn)

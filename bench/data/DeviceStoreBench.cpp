@@ -1,0 +1,150 @@
+// The device store against the same work done directly with SQLite, for 1000 devices: adding, the
+// load at login and lookups by id, name and address. Prints each time and the ratio store / direct.
+
+#include "CDeviceInfoManager.h"
+#include "global/CDataCenter.h"
+#include "global/CGlobalAppData.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kDevices = 1000;
+
+double Millis(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Report(const char* what, double store, double direct)
+{
+    std::printf("%-28s store %9.2f ms   direct %9.2f ms   ratio %6.2f\n", what, store, direct,
+                direct > 0 ? store / direct : 0.0);
+}
+
+Olvar_DeviceInfo Device(int n)
+{
+    Olvar_DeviceInfo d;
+    std::snprintf(d.name, sizeof(d.name), "camera %d", n);
+    std::snprintf(d.IP, sizeof(d.IP), "127.0.%d.%d", n / 250, n % 250 + 1);
+    std::strcpy(d.password, "secret");
+    d.digtalChanNum = 4;
+    return d;
+}
+
+} // namespace
+
+int main()
+{
+    QTemporaryDir home;
+    ::setenv("KORVI_HOME", home.path().toUtf8().constData(), 1);
+    Olvar_UserInfo user{};
+    std::strcpy(user.name, "bench");
+    CDataCenter::Instance()->setCurrentUser(user);
+    const QString folder = CDataCenter::Instance()->GetUserDir();
+    QDir().mkpath(folder);
+
+    QSqlDatabase direct = QSqlDatabase::addDatabase("QSQLITE", "direct");
+    direct.setDatabaseName(folder + "/direct.db");
+    if (!direct.open())
+        return 1;
+    QSqlQuery(direct).exec(
+        "create table Devices(ID INTEGER PRIMARY KEY AUTOINCREMENT, GroupID INTEGER NOT NULL, "
+        "Name VARCHAR(64) NOT NULL, Address VARCHAR(32), Port INTEGER NOT NULL, "
+        "CloudID VARCHAR(64), MAC VARCHAR(32), UserName VARCHAR(64) NOT NULL, "
+        "Password VARCHAR(64), AnalogChan INTEGER, DigitalChan INTEGER, AlarmChan INTEGER, "
+        "DeviceType INTEGER, LoginType INTEGER NOT NULL, Vendor INTEGER, AlarmInputChan INTEGER)");
+
+    CDeviceInfoManager* store = CDeviceInfoManager::Instance();
+    std::vector<Olvar_DeviceInfo> devices;
+    for (int n = 0; n < kDevices; ++n)
+        devices.push_back(Device(n));
+
+    const double storeAdd = Millis([&] {
+        for (Olvar_DeviceInfo d : devices)
+            store->insertDevice(d);
+    });
+    const double directAdd = Millis([&] {
+        QSqlQuery q(direct);
+        q.prepare(
+            "insert into Devices(GroupID, Name, Address, Port, CloudID, MAC, UserName, Password, AnalogChan, "
+            "DigitalChan, AlarmChan, DeviceType, LoginType, Vendor, AlarmInputChan) "
+            "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        for (const Olvar_DeviceInfo& d : devices) {
+            for (const QVariant& v :
+                 {QVariant(d.lGroupID), QVariant(d.name), QVariant(d.IP), QVariant(d.port),
+                  QVariant(d.cloudSn), QVariant(d.mac), QVariant(d.username), QVariant(d.password),
+                  QVariant(d.analogChanNum), QVariant(d.digtalChanNum), QVariant(d.alarmChannelNum),
+                  QVariant(d.devcType), QVariant(d.loginType), QVariant(d.vendorType),
+                  QVariant(d.alarmInputNum)})
+                q.addBindValue(v);
+            q.exec();
+        }
+    });
+    Report("add 1000 devices", storeAdd, directAdd);
+
+    CDeviceInfoManager::Uninstance();
+    store = CDeviceInfoManager::Instance();
+    const double storeLoad = Millis([&] {
+        store->readAllGroupsFromDB();
+        store->readAllDevicesFromDB();
+    });
+    std::vector<Olvar_DeviceInfo> loaded;
+    const double directLoad = Millis([&] {
+        QSqlQuery q(direct);
+        q.exec("select * from Devices");
+        while (q.next()) {
+            Olvar_DeviceInfo d;
+            d.ID = q.value(0).toInt();
+            std::strncpy(d.name, q.value(2).toString().toUtf8().constData(), sizeof(d.name) - 1);
+            std::strncpy(d.IP, q.value(3).toString().toUtf8().constData(), sizeof(d.IP) - 1);
+            std::strncpy(d.password, q.value(8).toString().toUtf8().constData(), sizeof(d.password) - 1);
+            d.digtalChanNum = q.value(10).toInt();
+            loaded.push_back(d);
+        }
+    });
+    Report("load 1000 devices at login", storeLoad, directLoad);
+
+    int found = 0;
+    const double storeLookup = Millis([&] {
+        for (int n = 0; n < kDevices; ++n) {
+            found += store->getDeviceInfo(n + 1) != nullptr;
+            found += store->getDeviceInfoByName(devices[n].name) != nullptr;
+            found += store->getDeviceInfoByIP(devices[n].IP) != nullptr;
+        }
+    });
+    const double directLookup = Millis([&] {
+        QSqlQuery byId(direct), byName(direct), byAddress(direct);
+        byId.prepare("select * from Devices where ID = ?");
+        byName.prepare("select * from Devices where Name = ?");
+        byAddress.prepare("select * from Devices where Address = ?");
+        for (int n = 0; n < kDevices; ++n) {
+            byId.addBindValue(n + 1);
+            byName.addBindValue(QString(devices[n].name));
+            byAddress.addBindValue(QString(devices[n].IP));
+            for (QSqlQuery* q : {&byId, &byName, &byAddress})
+                found += q->exec() && q->next();
+        }
+    });
+    Report("3000 lookups (id, name, IP)", storeLookup, directLookup);
+    std::printf("found %d of %d\n", found, 6 * kDevices);
+
+    direct.close();
+    direct = QSqlDatabase();
+    QSqlDatabase::removeDatabase("direct");
+    CDataCenter::UnInstance();
+    CGlobalAppData::UnInstance();
+    return 0;
+}
