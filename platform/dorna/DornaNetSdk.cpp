@@ -152,6 +152,28 @@ int32_t Simple(CDornaSession& s, CWireWriter& w, int waitMs)
     return result;
 }
 
+// Sends a request whose reply is a result, a count (at most limit, entries of at least minEntry bytes)
+// and the entries, each read by read. 0 with the entries, else a Dorna error number or the device's result.
+template <typename T, typename ReadFn>
+int32_t CallForList(CDornaSession& s, CWireWriter& w, int waitMs, uint32_t limit, std::size_t minEntry,
+                    ReadFn read, std::vector<T>& out)
+{
+    std::vector<uint8_t> reply;
+    const int32_t err = s.Call(w, waitMs, reply);
+    if (err != 0)
+        return err;
+    CWireReader r(reply.data(), reply.size());
+    const int32_t result = r.I32();
+    out.assign(r.Count(limit, minEntry), T{});
+    for (T& item : out)
+        read(r, item);
+    if (!r.Done()) {
+        s.Garbled();
+        return Dorna_SDK_NET_ERROR;
+    }
+    return result < 0 ? result : 0;
+}
+
 // For calls that answer 1 or 0; fields writes the request's payload.
 int32_t SimpleBool(int32_t loginId, Cmd cmd, const std::function<void(CWireWriter&)>& fields, int waitMs)
 {
@@ -440,22 +462,12 @@ DORNA_API int32_t Dorna_SearchDeviceEX(int32_t lLoginID, char* lpBuffer, int32_t
         return FailWith(Dorna_ILLEGAL_PARAM);
     CWireWriter w(Cmd::SearchEx, 0, s->NextSeq());
     w.I32(nType);
-    std::vector<uint8_t> reply;
-    const int32_t err = s->Call(w, waittime, reply);
+    std::vector<devsim::DeviceEntry> entries;
+    const int32_t err = CallForList(
+        *s, w, waittime, SDK_MAX_NET_DEV, devsim::kMinDeviceEntry,
+        [](CWireReader& r, devsim::DeviceEntry& e) { e = devsim::ReadDeviceEntry(r); }, entries);
     if (err != 0)
         return FailWith(err);
-    CWireReader r(reply.data(), reply.size());
-    const int32_t result = r.I32();
-    const uint32_t count = r.Count(SDK_MAX_NET_DEV, devsim::kMinDeviceEntry);
-    std::vector<devsim::DeviceEntry> entries;
-    for (uint32_t i = 0; i < count && r.ok(); ++i)
-        entries.push_back(devsim::ReadDeviceEntry(r));
-    if (!r.Done()) {
-        s->Garbled();
-        return FailWith(Dorna_SDK_NET_ERROR);
-    }
-    if (result < 0)
-        return FailWith(result);
     auto* list = reinterpret_cast<SDK_NetDevList*>(lpBuffer);
     list->iNetDevNum = static_cast<int32_t>(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i)
@@ -572,30 +584,21 @@ DORNA_API int32_t Dorna_FindFile(int32_t lLoginID, Dorna_FINDINFO* lpFindInfo, D
     CWireWriter w(Cmd::FindFile, 0, s->NextSeq());
     w.I32(lpFindInfo->nChannelN0).I32(lpFindInfo->nFileType).I64(ToEpoch(lpFindInfo->startTime));
     w.I64(ToEpoch(lpFindInfo->endTime)).U32(max);
-    std::vector<uint8_t> reply;
-    const int32_t err = s->Call(w, waittime, reply);
+    std::vector<Dorna_FILE_DATA> files;
+    const int32_t err = CallForList(
+        *s, w, waittime, max, kMinFileEntry,
+        [](CWireReader& r, Dorna_FILE_DATA& f) {
+            f.ch = r.I32();
+            f.size = r.I32();
+            CopyText(f.sFileName, r.Text());
+            f.stBeginTime = FromEpoch(r.I64());
+            f.stEndTime = FromEpoch(r.I64());
+        },
+        files);
     if (err != 0)
         return FailWith(err);
-    CWireReader r(reply.data(), reply.size());
-    const int32_t result = r.I32();
-    const uint32_t count = r.Count(max, kMinFileEntry);
-    std::vector<Dorna_FILE_DATA> files(count);
-    for (Dorna_FILE_DATA& f : files) {
-        std::memset(&f, 0, sizeof f);
-        f.ch = r.I32();
-        f.size = r.I32();
-        CopyText(f.sFileName, r.Text());
-        f.stBeginTime = FromEpoch(r.I64());
-        f.stEndTime = FromEpoch(r.I64());
-    }
-    if (!r.Done()) {
-        s->Garbled();
-        return FailWith(Dorna_SDK_NET_ERROR);
-    }
-    if (result < 0)
-        return FailWith(result);
     std::copy(files.begin(), files.end(), lpFileData);
-    *findcount = static_cast<int32_t>(count);
+    *findcount = static_cast<int32_t>(files.size());
     return 1;
 }
 
@@ -792,30 +795,21 @@ DORNA_API int32_t Dorna_FindDVRLog(int32_t lLoginID, SDK_LogSearchCondition* pFi
     CWireWriter w(Cmd::FindLog, 0, s->NextSeq());
     w.I32(pFindParam->nType).I32(pFindParam->iLogPosition).I64(ToEpoch(pFindParam->stBeginTime));
     w.I64(ToEpoch(pFindParam->stEndTime));
-    std::vector<uint8_t> reply;
-    const int32_t err = s->Call(w, waittime, reply);
+    std::vector<SDK_LogItem> items;
+    const int32_t err = CallForList(
+        *s, w, waittime, SDK_MAX_LOG_ITEMS, kMinLogEntry,
+        [](CWireReader& r, SDK_LogItem& item) {
+            CopyText(item.sType, r.Text());
+            CopyText(item.sUser, r.Text());
+            CopyText(item.sData, r.Text());
+            item.stLogTime = FromEpoch(r.I64());
+            item.iLogPosition = r.I32();
+        },
+        items);
     if (err != 0)
         return Fail(err);
-    CWireReader r(reply.data(), reply.size());
-    const int32_t result = r.I32();
-    const uint32_t count = r.Count(SDK_MAX_LOG_ITEMS, kMinLogEntry);
-    std::vector<SDK_LogItem> items(count);
-    for (SDK_LogItem& item : items) {
-        std::memset(&item, 0, sizeof item);
-        CopyText(item.sType, r.Text());
-        CopyText(item.sUser, r.Text());
-        CopyText(item.sData, r.Text());
-        item.stLogTime = FromEpoch(r.I64());
-        item.iLogPosition = r.I32();
-    }
-    if (!r.Done()) {
-        s->Garbled();
-        return Fail(Dorna_SDK_NET_ERROR);
-    }
-    if (result < 0)
-        return Fail(result);
     std::memset(pRetBuffer, 0, sizeof *pRetBuffer);
-    pRetBuffer->iNumLog = static_cast<int32_t>(count);
+    pRetBuffer->iNumLog = static_cast<int32_t>(items.size());
     std::copy(items.begin(), items.end(), pRetBuffer->Logs);
     return 1;
 }
