@@ -1,0 +1,159 @@
+#include "Lumba.h"
+#include "TestStream.h"
+#include "WaitFor.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+constexpr int kPort = 7;
+
+int GrayOf(int luma)
+{
+    return std::clamp((luma - 16) * 255 / 219, 0, 255);
+}
+
+void CountPicture(int, const uint8_t*, int, int, int, uint32_t, int, void* user)
+{
+    ++*static_cast<std::atomic<int>*>(user);
+}
+
+class LumbaTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        int argc = 1;
+        static char name[] = "lumba_tests";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override
+    {
+        Lumba_Stop(kPort);
+        Lumba_CloseStream(kPort);
+        Lumba_CloseFile(kPort);
+    }
+
+    // Opens a stream on the port, plays into the window and feeds the frames without running the
+    // GUI thread, then waits until every picture is decoded.
+    void PlayStream(uintptr_t wid, const std::vector<TestFrame>& frames, int pictures)
+    {
+        ASSERT_NE(Lumba_OpenStream(kPort, nullptr, 0, 1 << 20), 0);
+        Lumba_SetDisplayCallBack(kPort, CountPicture, &decoded);
+        ASSERT_NE(Lumba_Play(kPort, wid), 0);
+        // The window is found on the GUI thread.
+        QCoreApplication::processEvents();
+        for (const auto& f : frames)
+            ASSERT_NE(Lumba_InputData(kPort, f.bytes.data(), uint32_t(f.bytes.size())), 0);
+        ASSERT_TRUE(WaitFor([&] { return decoded == pictures; }));
+    }
+
+    std::unique_ptr<QApplication> app;
+    std::atomic<int> decoded{0};
+};
+
+} // namespace
+
+TEST_F(LumbaTest, DrawsOnlyTheNewestPictureIntoTheWindowScaledToIt)
+{
+    QWidget widget;
+    widget.resize(88, 72);
+    widget.show();
+    int paints = 0;
+    struct PaintCounter : QObject
+    {
+        int* count;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++*count;
+            return false;
+        }
+    } counter;
+    counter.count = &paints;
+    widget.installEventFilter(&counter);
+    TestStreamSpec spec;
+    spec.nFrames = 8;
+    PlayStream(uintptr_t(widget.winId()), EncodeTestStream(spec), spec.nFrames);
+    QCoreApplication::processEvents();
+    const QImage shown = widget.grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(88, 72));
+    // Eight pictures decoded while the GUI thread slept: one paint shows the last one.
+    EXPECT_LE(paints, 2);
+    EXPECT_NEAR(qGray(shown.pixel(60, 50)), GrayOf(LumaOf(spec.nFrames - 1)), 6);
+    // The 16-pixel counter block of a 176-pixel picture covers 8 pixels of the half-size window.
+    EXPECT_NEAR(qGray(shown.pixel(3, 3)), GrayOf(255 - LumaOf(spec.nFrames - 1)), 8);
+}
+
+TEST_F(LumbaTest, AnUnknownWindowDecodesWithoutDrawing)
+{
+    PlayStream(0x7FFF1234, EncodeTestStream(TestStreamSpec{}), TestStreamSpec{}.nFrames);
+    QCoreApplication::processEvents();
+    int w = 0, h = 0;
+    EXPECT_NE(Lumba_GetPictureSize(kPort, &w, &h), 0);
+    EXPECT_EQ(w, 176);
+    EXPECT_EQ(h, 144);
+}
+
+TEST_F(LumbaTest, SnapshotIsABmpOfTheShownPicture)
+{
+    TestStreamSpec spec;
+    PlayStream(0, EncodeTestStream(spec), spec.nFrames);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("snap.bmp");
+    ASSERT_NE(Lumba_CatchPic(kPort, path.toLocal8Bit().constData()), 0);
+    QImage image;
+    ASSERT_TRUE(image.load(path, "BMP"));
+    EXPECT_EQ(image.size(), QSize(176, 144));
+    EXPECT_NEAR(qGray(image.pixel(100, 100)), GrayOf(LumaOf(spec.nFrames - 1)), 6);
+    EXPECT_NEAR(qGray(image.pixel(4, 4)), GrayOf(255 - LumaOf(spec.nFrames - 1)), 8);
+}
+
+TEST_F(LumbaTest, PlaysAFileToItsEndAndStepsBackAndForth)
+{
+    TestStreamSpec spec;
+    spec.nFrames = 9;
+    spec.nAudioBytes = 320;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rec.h264");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const auto bytes = Concat(EncodeTestStream(spec));
+        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    }
+    std::atomic<int> ends{0};
+    ASSERT_NE(Lumba_OpenFile(kPort, path.toLocal8Bit().constData()), 0);
+    Lumba_SetFileEndCallBack(
+        kPort, [](int, void* user) { ++*static_cast<std::atomic<int>*>(user); }, &ends);
+    Lumba_SetDisplayCallBack(kPort, CountPicture, &decoded);
+    for (int i = 0; i < 4; ++i)
+        Lumba_Fast(kPort);
+    ASSERT_NE(Lumba_Play(kPort, 0), 0);
+    ASSERT_TRUE(WaitFor([&] { return ends == 1; }));
+    EXPECT_EQ(decoded, spec.nFrames);
+    EXPECT_FLOAT_EQ(Lumba_GetPlayPos(kPort), 1.0f);
+    // The second of nine frames is a quarter of the way: frame 2 of 0..8.
+    ASSERT_NE(Lumba_SetPlayPos(kPort, 0.25f), 0);
+    ASSERT_NE(Lumba_Pause(kPort, 1), 0);
+    ASSERT_NE(Lumba_NextFrame(kPort), 0);
+    ASSERT_TRUE(WaitFor([&] { return Lumba_GetPlayPos(kPort) == 0.25f; }));
+    ASSERT_NE(Lumba_PrevFrame(kPort), 0);
+    ASSERT_TRUE(WaitFor([&] { return Lumba_GetPlayPos(kPort) == 0.125f; }));
+    EXPECT_EQ(Lumba_GetCurTimeStamp(kPort),
+              uint32_t(QDateTime(QDate(2016, 3, 5), QTime(14, 7, 9)).toSecsSinceEpoch()));
+}
+
+TEST_F(LumbaTest, TalkCaptureIsSilentWithoutAnAudioDevice)
+{
+    EXPECT_NE(Lumba_StartAudioCapture([](const uint8_t*, uint32_t, intptr_t) {}, 16, 8000, 640, 0), 0);
+    EXPECT_NE(Lumba_StopAudioCapture(), 0);
+    EXPECT_EQ(Lumba_StartAudioCapture(nullptr, 16, 8000, 640, 0), 0);
+}

@@ -1,0 +1,126 @@
+#include "PrivateFrameSplitter.h"
+#include "TestStream.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<CPrivateFrameSplitter::Frame> SplitAll(CPrivateFrameSplitter& s, const std::vector<uint8_t>& data,
+                                                   std::size_t piece,
+                                                   std::vector<std::vector<uint8_t>>& copies)
+{
+    std::vector<CPrivateFrameSplitter::Frame> frames;
+    for (std::size_t at = 0; at < data.size(); at += piece) {
+        EXPECT_TRUE(s.Input(data.data() + at, std::min(piece, data.size() - at)));
+        CPrivateFrameSplitter::Frame f;
+        while (s.Next(f)) {
+            frames.push_back(f);
+            copies.emplace_back(f.pHeader, f.pContent + f.nContentLen);
+        }
+    }
+    return frames;
+}
+
+} // namespace
+
+TEST(FrameSplitter, SplitsAStreamFedInAnyPiecesIntoItsFrames)
+{
+    TestStreamSpec spec;
+    spec.nAudioBytes = 160;
+    const auto frames = EncodeTestStream(spec);
+    const auto data = Concat(frames);
+    for (std::size_t piece : {std::size_t(1), std::size_t(7), std::size_t(1000), data.size()}) {
+        CPrivateFrameSplitter splitter(1 << 20);
+        std::vector<std::vector<uint8_t>> copies;
+        const auto got = SplitAll(splitter, data, piece, copies);
+        ASSERT_EQ(got.size(), frames.size()) << "piece " << piece;
+        uint64_t offset = 0;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(copies[i], frames[i].bytes);
+            EXPECT_EQ(got[i].nOffset, offset);
+            EXPECT_EQ(got[i].nSkipped, 0u);
+            const uint8_t marker = frames[i].bAudio ? 0xFA : frames[i].bKey ? 0xFC : 0xFD;
+            EXPECT_EQ(got[i].nMarker, marker);
+            offset += frames[i].bytes.size();
+        }
+    }
+}
+
+TEST(FrameSplitter, SkipsGarbageAndImpossibleLengthsAndReportsTheSkip)
+{
+    const auto frames = EncodeTestStream(TestStreamSpec{});
+    std::vector<uint8_t> data = {1, 2, 3, 4, 5};
+    // A marker whose length no frame can have.
+    const std::vector<uint8_t> bogus = {0, 0, 1, 0xFD, 0xFF, 0xFF, 0xFF, 0x7F, 9, 9};
+    data.insert(data.end(), bogus.begin(), bogus.end());
+    data.insert(data.end(), frames[0].bytes.begin(), frames[0].bytes.end());
+    data.insert(data.end(), {0xAB, 0xCD});
+    data.insert(data.end(), frames[1].bytes.begin(), frames[1].bytes.end());
+    CPrivateFrameSplitter splitter(1 << 20);
+    std::vector<std::vector<uint8_t>> copies;
+    const auto got = SplitAll(splitter, data, 3, copies);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].nSkipped, 5u + bogus.size());
+    EXPECT_EQ(copies[0], frames[0].bytes);
+    EXPECT_EQ(got[1].nSkipped, 2u);
+    EXPECT_EQ(copies[1], frames[1].bytes);
+}
+
+TEST(FrameSplitter, RefusesInputBeyondItsCapacity)
+{
+    CPrivateFrameSplitter splitter(16);
+    const std::vector<uint8_t> bytes(17, 0);
+    EXPECT_FALSE(splitter.Input(bytes.data(), bytes.size()));
+    EXPECT_TRUE(splitter.Input(bytes.data(), 16));
+    EXPECT_FALSE(splitter.Input(bytes.data(), 1));
+}
+
+TEST(FrameSplitter, TellsTheCodingFromTheKeyFrameItself)
+{
+    for (bool h265 : {false, true}) {
+        TestStreamSpec spec;
+        spec.bH265 = h265;
+        spec.nFrames = 1;
+        const auto frames = EncodeTestStream(spec);
+        ASSERT_FALSE(frames.empty());
+        const auto& key = frames[0].bytes;
+        EXPECT_EQ(DetectVideoCoding(key.data() + 16, key.size() - 16), h265 ? kCodingH265 : kCodingH264);
+    }
+    const uint8_t junk[] = {1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(DetectVideoCoding(junk, sizeof(junk)), -1);
+}
+
+TEST(FrameSplitter, ReadsTheKeyFrameHeaderFields)
+{
+    // 1920 x 1080 at 25 frames per second, 2016-03-05 14:07:09.
+    const uint32_t packed = (16u << 26) | (3u << 22) | (5u << 17) | (14u << 12) | (7u << 6) | 9u;
+    const uint8_t header[16] = {0,
+                                0,
+                                1,
+                                0xFC,
+                                0x02,
+                                0x19,
+                                0xF0,
+                                0x87,
+                                uint8_t(packed),
+                                uint8_t(packed >> 8),
+                                uint8_t(packed >> 16),
+                                uint8_t(packed >> 24),
+                                0,
+                                0,
+                                0,
+                                0};
+    const KeyFrameInfo info = ReadKeyFrameHeader(header);
+    EXPECT_EQ(info.nWidth, 1920);
+    EXPECT_EQ(info.nHeight, 1080);
+    EXPECT_EQ(info.nFrameRate, 25);
+    EXPECT_EQ(info.nYear, 2016);
+    EXPECT_EQ(info.nMonth, 3);
+    EXPECT_EQ(info.nDay, 5);
+    EXPECT_EQ(info.nHour, 14);
+    EXPECT_EQ(info.nMinute, 7);
+    EXPECT_EQ(info.nSecond, 9);
+    uint8_t wide[16] = {0, 0, 1, 0xFC, 0x52, 0x19, 0xE0, 0x0E};
+    EXPECT_EQ(ReadKeyFrameHeader(wide).nWidth, 3840);
+    EXPECT_EQ(ReadKeyFrameHeader(wide).nHeight, 2160);
+}

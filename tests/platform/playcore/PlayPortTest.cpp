@@ -1,0 +1,137 @@
+#include "PlayApi.h"
+#include "TestStream.h"
+#include "WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+// What the display callback saw: the last picture's size and the luma of its counter block and body.
+struct Seen
+{
+    std::mutex mtx;
+    std::atomic<int> nPictures{0};
+    int nWidth = 0;
+    int nHeight = 0;
+    int nCounterLuma = -1;
+    int nBodyLuma = -1;
+};
+
+void OnPicture(int, const uint8_t* buf, int, int w, int h, uint32_t, int, void* user)
+{
+    auto* seen = static_cast<Seen*>(user);
+    std::lock_guard lock(seen->mtx);
+    seen->nWidth = w;
+    seen->nHeight = h;
+    seen->nCounterLuma = buf[4 * w + 4];
+    seen->nBodyLuma = buf[(h / 2) * w + w / 2];
+    ++seen->nPictures;
+}
+
+class PlayPortTest : public ::testing::Test
+{
+protected:
+    void Feed(const std::vector<TestFrame>& frames)
+    {
+        for (const auto& f : frames)
+            ASSERT_NE(PlayApi::InputData(lib, kPort, f.bytes.data(), uint32_t(f.bytes.size())), 0);
+    }
+
+    static constexpr int kPort = 3;
+    CPlayLibrary lib;
+    Seen seen;
+};
+
+} // namespace
+
+TEST_F(PlayPortTest, DecodesH264AndH265ToTheirSizeAndContent)
+{
+    struct Case
+    {
+        bool h265;
+        int w;
+        int h;
+    };
+    for (const Case c : {Case{false, 176, 144}, Case{true, 320, 240}}) {
+        TestStreamSpec spec;
+        spec.bH265 = c.h265;
+        spec.nWidth = c.w;
+        spec.nHeight = c.h;
+        const auto frames = EncodeTestStream(spec);
+        ASSERT_NE(PlayApi::OpenStream(lib, kPort, 1 << 20), 0);
+        PlayApi::SetDisplayCallBack(lib, kPort, OnPicture, &seen);
+        seen.nPictures = 0;
+        ASSERT_NE(PlayApi::Play(lib, kPort, 0), 0);
+        Feed(frames);
+        ASSERT_TRUE(WaitFor([&] { return seen.nPictures == spec.nFrames; })) << seen.nPictures;
+        {
+            std::lock_guard lock(seen.mtx);
+            EXPECT_EQ(seen.nWidth, c.w);
+            EXPECT_EQ(seen.nHeight, c.h);
+            // The last frame's counter block and body, within the codec's loss.
+            EXPECT_NEAR(seen.nBodyLuma, LumaOf(spec.nFrames - 1), 4);
+            EXPECT_NEAR(seen.nCounterLuma, 255 - LumaOf(spec.nFrames - 1), 6);
+        }
+        int w = 0, h = 0;
+        EXPECT_NE(PlayApi::GetPictureSize(lib, kPort, &w, &h), 0);
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+        EXPECT_NE(PlayApi::Stop(lib, kPort), 0);
+        EXPECT_NE(PlayApi::CloseStream(lib, kPort), 0);
+    }
+}
+
+TEST_F(PlayPortTest, RecoversAfterGarbageAndAChangeOfCodingAndSize)
+{
+    TestStreamSpec first;
+    TestStreamSpec second;
+    second.bH265 = true;
+    second.nWidth = 320;
+    second.nHeight = 240;
+    auto a = EncodeTestStream(first);
+    const auto b = EncodeTestStream(second);
+    // A truncated frame and garbage between the two streams.
+    TestFrame cut = a[1];
+    cut.bytes.resize(cut.bytes.size() / 2);
+    TestFrame junk;
+    junk.bytes.assign(5000, 0x5A);
+    std::vector<TestFrame> all = a;
+    all.push_back(cut);
+    all.push_back(junk);
+    all.insert(all.end(), b.begin(), b.end());
+    ASSERT_NE(PlayApi::OpenStream(lib, kPort, 1 << 20), 0);
+    PlayApi::SetDisplayCallBack(lib, kPort, OnPicture, &seen);
+    ASSERT_NE(PlayApi::Play(lib, kPort, 0), 0);
+    Feed(all);
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard lock(seen.mtx);
+        return seen.nWidth == 320 && seen.nBodyLuma >= 0 && std::abs(seen.nBodyLuma - LumaOf(5)) <= 4;
+    }));
+    EXPECT_GE(seen.nPictures, second.nFrames);
+    PlayApi::Stop(lib, kPort);
+    PlayApi::CloseStream(lib, kPort);
+}
+
+TEST_F(PlayPortTest, FailsWithAReasonOnBadPortsAndClosedStreams)
+{
+    const uint8_t byte = 0;
+    EXPECT_EQ(PlayApi::InputData(lib, kPort, &byte, 1), 0);
+    EXPECT_EQ(lib.LastError(kPort), uint32_t(PlayError_NotOpen));
+    EXPECT_EQ(PlayApi::OpenStream(lib, -1, 100), 0);
+    EXPECT_EQ(PlayApi::OpenStream(lib, CPlayLibrary::kPortCount, 100), 0);
+    EXPECT_EQ(lib.LastError(-1), uint32_t(PlayError_BadPort));
+    ASSERT_NE(PlayApi::OpenStream(lib, kPort, 64), 0);
+    EXPECT_EQ(PlayApi::OpenStream(lib, kPort, 64), 0);
+    EXPECT_EQ(lib.LastError(kPort), uint32_t(PlayError_AlreadyOpen));
+    // The pool is full: the data are refused, not cut.
+    const std::vector<uint8_t> big(65, 0);
+    EXPECT_EQ(PlayApi::InputData(lib, kPort, big.data(), uint32_t(big.size())), 0);
+    EXPECT_EQ(lib.LastError(kPort), uint32_t(PlayError_BufferFull));
+    EXPECT_EQ(PlayApi::SetColor(lib, kPort, 200, 64, 64, 64), 0);
+    EXPECT_EQ(PlayApi::CatchPic(lib, kPort, "/tmp/none.bmp"), 0);
+    EXPECT_EQ(lib.LastError(kPort), uint32_t(PlayError_NoPicture));
+    EXPECT_NE(PlayApi::CloseStream(lib, kPort), 0);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Small encoded test streams in the private frame format. Frame i is a flat picture whose luma is
+// LumaOf(i), with a top-left counter block of luma 255 - LumaOf(i), so a decoded picture tells
+// which frame it was.
+struct TestStreamSpec
+{
+    int nWidth = 176;
+    int nHeight = 144;
+    int nFrames = 6;
+    int nFrameRate = 25;
+    int nGop = 3;
+    bool bH265 = false;
+    // A-law audio frames of this many bytes after every video frame; none when 0.
+    int nAudioBytes = 0;
+};
+
+struct TestFrame
+{
+    std::vector<uint8_t> bytes; // header and data
+    bool bKey = false;
+    bool bAudio = false;
+};
+
+constexpr int kCounterBlock = 16;
+inline int LumaOf(int frame)
+{
+    return 40 + (frame * 37) % 160;
+}
+
+std::vector<TestFrame> EncodeTestStream(const TestStreamSpec& spec);
+// All frames back to back.
+std::vector<uint8_t> Concat(const std::vector<TestFrame>& frames);
