@@ -4,7 +4,9 @@
 #include "CGlobalAppData.h"
 #include "CIniSettings.h"
 #include "CKorviPaths.h"
+#include "CTourInfoManager.h"
 #include "CUserInfoManager.h"
+#include "CViewProjectInfoManager.h"
 #include "CWriteLogThread.h"
 #include "FixedText.h"
 #include "Ping.h"
@@ -49,6 +51,16 @@ CDeviceInfoManager* Devices()
 CUserInfoManager* Users()
 {
     return CUserInfoManager::Instance();
+}
+
+CTourInfoManager* Tours()
+{
+    return CTourInfoManager::Instance();
+}
+
+CViewProjectInfoManager* Views()
+{
+    return CViewProjectInfoManager::Instance();
 }
 
 CLogicMdl* Logic()
@@ -122,6 +134,8 @@ CDataCenter::~CDataCenter()
     StopReadAllDataThread();
     CWriteLogThread::UnInstance();
     CDeviceInfoManager::Uninstance();
+    CViewProjectInfoManager::Uninstance();
+    CTourInfoManager::Uninstance();
     CUserInfoManager::Uninstance();
 }
 
@@ -477,6 +491,91 @@ bool CDataCenter::GetUserRightPower(int right) const
     return (static_cast<uint32_t>(m_userInfo.right) >> bit) & 1u;
 }
 
+Olvar_ProjectInfo* CDataCenter::GetProjectInfo(int id)
+{
+    return Tours()->getProjectInfo(id);
+}
+
+Olvar_ProjectInfo* CDataCenter::GetFirstProjectInfo()
+{
+    return Tours()->GetFirstProjectInfo();
+}
+
+Olvar_ProjectInfo* CDataCenter::GetNextProjectInfo()
+{
+    return Tours()->GetNextProjectInfo();
+}
+
+int CDataCenter::AddProjectInfo(Olvar_ProjectInfo* pProject)
+{
+    return Tours()->appendProject(pProject) ? 1 : 0;
+}
+
+int CDataCenter::EditProjectInfo(int id, const Olvar_ProjectInfo* pProject)
+{
+    return Tours()->updateProject(id, pProject) ? 1 : 0;
+}
+
+int CDataCenter::RemoveProjectInfo(int id)
+{
+    return Tours()->removeProject(id) ? 1 : 0;
+}
+
+int CDataCenter::ReadAllTourInfoFromDB()
+{
+    return Tours()->readAllProjects();
+}
+
+int CDataCenter::GetTourProjectsCount()
+{
+    return Tours()->getProjectsCount();
+}
+
+Olvar_ViewProjectInfo* CDataCenter::GetViewProjectInfo(int id)
+{
+    return Views()->getProjectInfo(id);
+}
+
+Olvar_ViewProjectInfo* CDataCenter::GetViewProjectInfo(const QString& name)
+{
+    return Views()->getProjectInfo(name.toLocal8Bit().constData());
+}
+
+Olvar_ViewProjectInfo* CDataCenter::GetFirstViewProjectInfo()
+{
+    return Views()->GetFirstProjectInfo();
+}
+
+Olvar_ViewProjectInfo* CDataCenter::GetNextViewProjectInfo()
+{
+    return Views()->GetNextProjectInfo();
+}
+
+int CDataCenter::AddViewProjectInfo(Olvar_ViewProjectInfo* pProject)
+{
+    return Views()->appendProject(pProject) > 0 ? 1 : 0;
+}
+
+int CDataCenter::EditViewProjectInfo(int id, const Olvar_ViewProjectInfo* pProject)
+{
+    return Views()->updateProject(id, pProject) ? 1 : 0;
+}
+
+int CDataCenter::RemoveViewProjectInfo(int id)
+{
+    return Views()->removeProject(id) ? 1 : 0;
+}
+
+int CDataCenter::ReadAllViewInfoFromDB()
+{
+    return Views()->readAllProjects();
+}
+
+int CDataCenter::GetViewProjectsCount()
+{
+    return Views()->getProjectsCount();
+}
+
 void CDataCenter::MapLocalDevice(const QString& identifier, const Olvar_LanDeviceInfo& device)
 {
     std::lock_guard lock(m_searchedDevMutex);
@@ -516,8 +615,12 @@ void CDataCenter::StopReadAllDataThread()
 void CDataCenter::ReadAllDataInfo()
 {
     const std::vector<std::function<void()>> steps = {
-        [] { Devices()->readAllGroupsFromDB(); },      [] { Devices()->readAllDevicesFromDB(); },
-        [] { Logic()->startCheckAllDevLinkStatus(); }, [this] { initSettings(); },
+        [] { Devices()->readAllGroupsFromDB(); },
+        [] { Devices()->readAllDevicesFromDB(); },
+        [] { Logic()->startCheckAllDevLinkStatus(); },
+        [] { Views()->readAllProjects(); },
+        [] { Tours()->readAllProjects(); },
+        [this] { initSettings(); },
         [] { Logic()->startAllRecordMdl(); },
     };
     {

@@ -4,6 +4,7 @@
 #include "CLanDeviceList.h"
 #include "CPtzCache.h"
 #include "OlvarClientDefine.h"
+#include "OlvarClientRecords.h"
 #include "SystemConfig.h"
 #include "handler/IAppHandler.h"
 
@@ -88,6 +89,25 @@ public:
     int AddUser(const QString& name, const QString& password, int32_t right);
     int UpdateUserInfo(const QString& name, const Olvar_UserInfo* pUser);
     bool GetUserRightPower(int right) const;
+
+    // Tour and view projects; additions, edits and removals give 1 or 0.
+    Olvar_ProjectInfo* GetProjectInfo(int id);
+    Olvar_ProjectInfo* GetFirstProjectInfo();
+    Olvar_ProjectInfo* GetNextProjectInfo();
+    int AddProjectInfo(Olvar_ProjectInfo* pProject);
+    int EditProjectInfo(int id, const Olvar_ProjectInfo* pProject);
+    int RemoveProjectInfo(int id);
+    int ReadAllTourInfoFromDB();
+    int GetTourProjectsCount();
+    Olvar_ViewProjectInfo* GetViewProjectInfo(int id);
+    Olvar_ViewProjectInfo* GetViewProjectInfo(const QString& name);
+    Olvar_ViewProjectInfo* GetFirstViewProjectInfo();
+    Olvar_ViewProjectInfo* GetNextViewProjectInfo();
+    int AddViewProjectInfo(Olvar_ViewProjectInfo* pProject);
+    int EditViewProjectInfo(int id, const Olvar_ViewProjectInfo* pProject);
+    int RemoveViewProjectInfo(int id);
+    int ReadAllViewInfoFromDB();
+    int GetViewProjectsCount();
 
     // Stores the identifier's LAN record and moves the stored device of that identifier to its address.
     void MapLocalDevice(const QString& identifier, const Olvar_LanDeviceInfo& device);

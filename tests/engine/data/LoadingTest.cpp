@@ -43,6 +43,12 @@ TEST_F(Loading, LoadsInTheWrittenOrderAndEndsWithItsEvent)
     CDeviceInfoManager::Uninstance();
 
     CDataCenter* dc = CDataCenter::Instance();
+    // The project stores make their files when they load.
+    const auto projectFiles = [dc] {
+        return QFile::exists(dc->GetUserDir() + "/view.db") + QFile::exists(dc->GetUserDir() + "/tour.db");
+    };
+    int projectsAtLinkCheck = -1;
+    int projectsAtRecordStart = -1;
     int devicesAtLinkCheck = -1;
     bool groupsAtLinkCheck = false;
     QString captureAtLinkCheck = "unset";
@@ -52,9 +58,11 @@ TEST_F(Loading, LoadsInTheWrittenOrderAndEndsWithItsEvent)
         devicesAtLinkCheck = dc->GetDevCount();
         groupsAtLinkCheck = dc->GetGroupInfo(0) != nullptr;
         captureAtLinkCheck = dc->GetCapturePath();
+        projectsAtLinkCheck = projectFiles();
     };
     services.onRecordStart = [&] {
         captureAtRecordStart = dc->GetCapturePath();
+        projectsAtRecordStart = projectFiles();
         eventsAtRecordStart = events(Msg_VideoWindowControl).size();
     };
     dc->StartReadAllDataThread();
@@ -64,6 +72,8 @@ TEST_F(Loading, LoadsInTheWrittenOrderAndEndsWithItsEvent)
     EXPECT_EQ(devicesAtLinkCheck, 1);
     EXPECT_TRUE(groupsAtLinkCheck);
     EXPECT_TRUE(captureAtLinkCheck.isEmpty());
+    EXPECT_EQ(projectsAtLinkCheck, 0);
+    EXPECT_EQ(projectsAtRecordStart, 2);
     EXPECT_EQ(captureAtRecordStart, dc->GetUserDir() + "/pictures");
     EXPECT_EQ(eventsAtRecordStart, 0u);
     const auto end = events(Msg_VideoWindowControl);
