@@ -1,0 +1,25 @@
+#include "LocalRecordPath.h"
+
+QString LocalRecordFolder(const QString& strRecordPath, LocalRecordKind nKind, int nWindow)
+{
+    const QString window = QString::number(nWindow + 1);
+    switch (nKind) {
+    case LocalRecord_PlayLibrary:
+        return strRecordPath + "/" + window;
+    case LocalRecord_Motion:
+        return QString(strRecordPath + "/Motion" + "/" + window).replace("//", "/");
+    case LocalRecord_Alarm:
+        return QString(strRecordPath + "/Alarm" + "/" + window).replace("//", "/");
+    case LocalRecord_Manual:
+        break;
+    }
+    return QString(strRecordPath + "/" + window).replace("//", "/");
+}
+
+QString LocalRecordFileName(const QDateTime& time, tagOlvar_DeviceVendor nDevType, LocalRecordKind nKind)
+{
+    const bool avi = nKind == LocalRecord_PlayLibrary || nDevType == DeviceVendor_Olv ||
+                     nDevType == DeviceVendor_Onvif || nDevType == DeviceVendor_Yadrel ||
+                     nDevType == DeviceVendor_Yadrel_Harlo;
+    return time.toString("yyyyMMddhhmmsszzz") + (avi ? ".avi" : ".h264");
+}

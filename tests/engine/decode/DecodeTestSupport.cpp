@@ -1,0 +1,80 @@
+#include "DecodeTestSupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+uint32_t Le32(const QByteArray& b, qsizetype at)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(b.constData() + at);
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+} // namespace
+
+AviLayout ParseAvi(const QString& path)
+{
+    AviLayout out;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    const QByteArray b = file.readAll();
+    if (b.size() < 2048 || b.left(4) != "RIFF" || b.mid(8, 4) != "AVI " || b.mid(2036, 4) != "LIST" ||
+        b.mid(2044, 4) != "movi")
+        return out;
+    out.nRiffSize = Le32(b, 4);
+    out.nTotalFrames = Le32(b, 32 + 16);
+    out.nStreams = Le32(b, 32 + 24);
+    out.nMoviSize = Le32(b, 2040);
+    const qsizetype moviEnd = 2044 + qsizetype(out.nMoviSize);
+    if (moviEnd > b.size())
+        return out;
+    for (qsizetype at = 2048; at + 8 <= moviEnd;) {
+        const uint32_t size = Le32(b, at + 4);
+        if (at + 8 + qsizetype(size) > moviEnd)
+            break;
+        out.chunks.push_back({b.mid(at, 4), uint32_t(at - 2044), size, 0});
+        at += 8 + qsizetype(size) + (size & 1);
+    }
+    if (b.mid(moviEnd, 4) != "idx1")
+        return out;
+    const uint32_t indexSize = Le32(b, moviEnd + 4);
+    if (moviEnd + 8 + qsizetype(indexSize) > b.size() || indexSize % 16)
+        return out;
+    for (uint32_t i = 0; i < indexSize / 16; ++i) {
+        const qsizetype e = moviEnd + 8 + qsizetype(i) * 16;
+        out.index.push_back({b.mid(e, 4), Le32(b, e + 8), Le32(b, e + 12), Le32(b, e + 4)});
+    }
+    out.bValid = 8 + out.nRiffSize == uint32_t(moviEnd) + 8 + indexSize;
+    return out;
+}
+
+ProbeResult Probe(const QString& path)
+{
+    ProbeResult r;
+    const QString ffprobe = QStandardPaths::findExecutable("ffprobe");
+    if (ffprobe.isEmpty())
+        return r;
+    QProcess p;
+    p.start(ffprobe, {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                      "stream=codec_name,width,height,nb_read_frames", "-of", "default=nw=1", path});
+    if (!p.waitForFinished(30000))
+        return r;
+    r.bRan = true;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> kv = line.trimmed().split('=');
+        if (kv.size() != 2)
+            continue;
+        if (kv[0] == "codec_name")
+            r.codec = QString::fromLatin1(kv[1]);
+        else if (kv[0] == "width")
+            r.nWidth = kv[1].toInt();
+        else if (kv[0] == "height")
+            r.nHeight = kv[1].toInt();
+        else if (kv[0] == "nb_read_frames")
+            r.nFrames = kv[1].toInt();
+    }
+    return r;
+}
