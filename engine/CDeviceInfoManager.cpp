@@ -21,9 +21,6 @@
 
 namespace {
 
-std::mutex g_instanceMutex;
-CDeviceInfoManager* g_instance = nullptr;
-
 const QString kConnection = QStringLiteral("devices");
 const QString kDefaultGroup = QStringLiteral("Default Group");
 const QStringList kDeviceColumns = {QStringLiteral("ID"),          QStringLiteral("GroupID"),
@@ -92,24 +89,6 @@ QString SqlError(const QSqlQuery& query)
 }
 
 } // namespace
-
-CDeviceInfoManager* CDeviceInfoManager::Instance()
-{
-    std::lock_guard lock(g_instanceMutex);
-    if (!g_instance)
-        g_instance = new CDeviceInfoManager();
-    return g_instance;
-}
-
-void CDeviceInfoManager::Uninstance()
-{
-    CDeviceInfoManager* old = nullptr;
-    {
-        std::lock_guard lock(g_instanceMutex);
-        std::swap(old, g_instance);
-    }
-    delete old;
-}
 
 CDeviceInfoManager::CDeviceInfoManager()
 {

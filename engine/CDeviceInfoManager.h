@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OlvarClientDefine.h"
+#include "global/CSingleton.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -14,7 +15,7 @@
 // The logged-in user's devices and groups: two caches keyed by id, mirrored in "devices.db" of the
 // user folder for a local account and kept in memory only for any other account type. Lookups hand
 // out pointers into the cache; the store owns the records (see Olvar_DeviceInfo for holders).
-class CDeviceInfoManager : public QObject
+class CDeviceInfoManager : public QObject, public CSingleton<CDeviceInfoManager>
 {
     Q_OBJECT
 
@@ -27,9 +28,6 @@ public:
         // Lines that are not an insert of the export's own form; they are never run.
         int nRefused = 0;
     };
-
-    static CDeviceInfoManager* Instance();
-    static void Uninstance();
 
     Olvar_DeviceInfo* getDeviceInfo(int32_t id);
     Olvar_DeviceInfo* getDeviceInfoByName(const QString& name);
@@ -66,6 +64,7 @@ public:
     int ImportDeviceDB(const QString& folder, SImportResult* pResult = nullptr);
 
 private:
+    friend class CSingleton<CDeviceInfoManager>;
     CDeviceInfoManager();
     ~CDeviceInfoManager() override;
 

@@ -13,9 +13,6 @@
 
 namespace {
 
-std::mutex g_instanceMutex;
-CUserInfoManager* g_instance = nullptr;
-
 const QString kConnection = QStringLiteral("users");
 constexpr int32_t kAdminRights = 65535;
 // The account key's stored text of a 63-byte password is 128 digits.
@@ -46,24 +43,6 @@ bool IsUniqueViolation(const QSqlError& error)
 }
 
 } // namespace
-
-CUserInfoManager* CUserInfoManager::Instance()
-{
-    std::lock_guard lock(g_instanceMutex);
-    if (!g_instance)
-        g_instance = new CUserInfoManager();
-    return g_instance;
-}
-
-void CUserInfoManager::Uninstance()
-{
-    CUserInfoManager* old = nullptr;
-    {
-        std::lock_guard lock(g_instanceMutex);
-        std::swap(old, g_instance);
-    }
-    delete old;
-}
 
 CUserInfoManager::CUserInfoManager()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OlvarClientDefine.h"
+#include "global/CSingleton.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -19,14 +20,11 @@ enum Sql_Error
 // The client's local operators in "users.db" under "data/users" of the data root, shared by every
 // operator of the installation, with a cache of every user keyed by id. Passwords are in clear only
 // in the cache.
-class CUserInfoManager : public QObject
+class CUserInfoManager : public QObject, public CSingleton<CUserInfoManager>
 {
     Q_OBJECT
 
 public:
-    static CUserInfoManager* Instance();
-    static void Uninstance();
-
     void CreateTable(int nReserved = 0);
     int readAllUsers();
     int appendUser(const Olvar_UserInfo& user);
@@ -41,6 +39,7 @@ public:
     int checkUserRight(const QString& name, int16_t mask);
 
 private:
+    friend class CSingleton<CUserInfoManager>;
     CUserInfoManager();
     ~CUserInfoManager() override;
 

@@ -11,6 +11,21 @@ template <typename List> auto FindPreset(List& list, int nPresetID)
 
 } // namespace
 
+CPtzCache::PresetList* CPtzCache::presetsOf(const QString& key)
+{
+    auto it = m_AllPresetMap.find(key);
+    return it == m_AllPresetMap.end() ? nullptr : &it->second;
+}
+
+CPtzCache::PresetList* CPtzCache::tourOf(const QString& key, int nTour)
+{
+    auto tours = m_AllTourMap.find(key);
+    if (tours == m_AllTourMap.end())
+        return nullptr;
+    auto tour = tours->second.find(nTour);
+    return tour == tours->second.end() ? nullptr : &tour->second;
+}
+
 void CPtzCache::AddPreset(const QString& key, const VG_PRESET_INFO* pPreset)
 {
     if (!pPreset)
@@ -39,10 +54,10 @@ void CPtzCache::EditPreset(const QString& key, const VG_PRESET_INFO* pPreset)
     if (!pPreset)
         return;
     std::lock_guard lock(m_AllPresetMutex);
-    auto list = m_AllPresetMap.find(key);
-    if (list == m_AllPresetMap.end())
+    PresetList* list = presetsOf(key);
+    if (!list)
         return;
-    if (auto it = FindPreset(list->second, pPreset->ucPresetID); it != list->second.end()) {
+    if (auto it = FindPreset(*list, pPreset->ucPresetID); it != list->end()) {
         (*it)->iDWellTime = pPreset->iDWellTime;
         (*it)->iSpeed = pPreset->iSpeed;
     }
@@ -53,21 +68,21 @@ void CPtzCache::DelPreset(const QString& key, const VG_PRESET_INFO* pPreset)
     if (!pPreset)
         return;
     std::lock_guard lock(m_AllPresetMutex);
-    auto list = m_AllPresetMap.find(key);
-    if (list == m_AllPresetMap.end())
+    PresetList* list = presetsOf(key);
+    if (!list)
         return;
-    if (auto it = FindPreset(list->second, pPreset->ucPresetID); it != list->second.end())
-        list->second.erase(it);
+    if (auto it = FindPreset(*list, pPreset->ucPresetID); it != list->end())
+        list->erase(it);
 }
 
 VG_PRESET_INFO* CPtzCache::GetPresetInfo(const QString& key, int nPresetID)
 {
     std::lock_guard lock(m_AllPresetMutex);
-    auto list = m_AllPresetMap.find(key);
-    if (list == m_AllPresetMap.end())
+    PresetList* list = presetsOf(key);
+    if (!list)
         return nullptr;
-    auto it = FindPreset(list->second, nPresetID);
-    return it == list->second.end() ? nullptr : it->get();
+    auto it = FindPreset(*list, nPresetID);
+    return it == list->end() ? nullptr : it->get();
 }
 
 bool CPtzCache::GetPresetInfo(const QString& key, VG_PTZ_PRESET_SCHEDULE* pSchedule)
@@ -75,11 +90,11 @@ bool CPtzCache::GetPresetInfo(const QString& key, VG_PTZ_PRESET_SCHEDULE* pSched
     if (!pSchedule)
         return false;
     std::lock_guard lock(m_AllPresetMutex);
-    auto list = m_AllPresetMap.find(key);
-    if (list == m_AllPresetMap.end())
+    const PresetList* list = presetsOf(key);
+    if (!list)
         return false;
     uint32_t n = 0;
-    for (const auto& preset : list->second) {
+    for (const auto& preset : *list) {
         if (n == std::size(pSchedule->struPreset))
             break;
         pSchedule->struPreset[n++] = *preset;
@@ -149,13 +164,10 @@ void CPtzCache::DelTourPreset(const QString& key, const VG_PTZ_TOUR_PRESET* pTou
     if (!pTourPreset)
         return;
     std::lock_guard lock(m_AllTourMutex);
-    auto tours = m_AllTourMap.find(key);
-    if (tours == m_AllTourMap.end())
+    PresetList* tour = tourOf(key, pTourPreset->ucIndex);
+    if (!tour)
         return;
-    auto tour = tours->second.find(pTourPreset->ucIndex);
-    if (tour == tours->second.end())
-        return;
-    PresetList& list = tour->second;
+    PresetList& list = *tour;
     if (nPos == -1) {
         if (auto it = FindPreset(list, pTourPreset->struPreset.ucPresetID); it != list.end())
             list.erase(it);
@@ -182,13 +194,10 @@ void CPtzCache::GetTourPreset(const QString& key, int nTour, VG_TOUR_INFO* pTour
     if (!pTour)
         return;
     std::lock_guard lock(m_AllTourMutex);
-    auto tours = m_AllTourMap.find(key);
-    if (tours == m_AllTourMap.end())
+    const PresetList* tour = tourOf(key, nTour);
+    if (!tour)
         return;
-    auto tour = tours->second.find(nTour);
-    if (tour == tours->second.end())
-        return;
-    for (const auto& preset : tour->second) {
+    for (const auto& preset : *tour) {
         if (pTour->ucPresetCnt >= std::size(pTour->uiPresetNum))
             break;
         pTour->uiPresetNum[pTour->ucPresetCnt++] = preset->ucPresetID;

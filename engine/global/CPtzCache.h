@@ -41,6 +41,10 @@ public:
 private:
     using PresetList = std::list<std::unique_ptr<VG_PRESET_INFO>>;
 
+    // Callers hold the map's mutex.
+    PresetList* presetsOf(const QString& key);
+    PresetList* tourOf(const QString& key, int nTour);
+
     std::map<QString, PresetList> m_AllPresetMap;
     std::mutex m_AllPresetMutex;
     std::map<QString, std::map<int, PresetList>> m_AllTourMap;
