@@ -15,6 +15,14 @@ QSqlDatabase openConnection(const QString& name, const QString& path)
     db.open();
     return db;
 }
+
+// An empty text is a text, never a missing value, whatever QString made of it.
+QVariant boundValue(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        return QString(QLatin1String(""));
+    return value;
+}
 } // namespace
 
 CSqlStore::CSqlStore(const QString& connectionName, const QString& fileName)
@@ -66,7 +74,7 @@ bool CSqlStore::exec(const QString& sql, const QVariantList& values, int* rowsAf
         return false;
     }
     for (const QVariant& value : values)
-        query.addBindValue(value);
+        query.addBindValue(boundValue(value));
     if (!query.exec()) {
         m_lastError = query.lastError().text();
         return false;
@@ -87,7 +95,7 @@ bool CSqlStore::select(const QString& sql, const QVariantList& values,
         return false;
     }
     for (const QVariant& value : values)
-        query.addBindValue(value);
+        query.addBindValue(boundValue(value));
     if (!query.exec()) {
         m_lastError = query.lastError().text();
         return false;

@@ -206,3 +206,9 @@ TEST_F(ProjectStores, WalkSurvivesRemovalOfTheCurrentProject)
     EXPECT_EQ(store->GetNextProjectInfo()->id, 3);
     EXPECT_EQ(store->GetNextProjectInfo(), nullptr);
 }
+
+TEST_F(ProjectStores, AnUnnamedViewIsStored)
+{
+    Olvar_ViewProjectInfo unnamed{};
+    EXPECT_EQ(CViewProjectInfoManager::Instance()->appendProject(&unnamed), 1);
+}
