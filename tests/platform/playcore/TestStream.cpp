@@ -81,7 +81,10 @@ std::vector<TestFrame> EncodeTestStream(const TestStreamSpec& spec)
         av_frame_make_writable(picture);
         const int luma = LumaOf(i);
         for (int y = 0; y < spec.nHeight; ++y) {
-            std::memset(picture->data[0] + y * picture->linesize[0], luma, std::size_t(spec.nWidth));
+            uint8_t* row = picture->data[0] + y * picture->linesize[0];
+            std::memset(row, luma, std::size_t(spec.nWidth));
+            for (int x = 0; spec.bBusy && x < spec.nWidth; ++x)
+                row[x] = uint8_t(((x + 3 * i) * 2654435761u ^ (y + i) * 40503u) >> 11);
             if (y < kCounterBlock)
                 std::memset(picture->data[0] + y * picture->linesize[0], 255 - luma, kCounterBlock);
         }

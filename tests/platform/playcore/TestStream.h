@@ -16,6 +16,8 @@ struct TestStreamSpec
     bool bH265 = false;
     // A-law audio frames of this many bytes after every video frame; none when 0.
     int nAudioBytes = 0;
+    // A moving noise texture instead of flat pictures, for realistic decoding cost.
+    bool bBusy = false;
 };
 
 struct TestFrame
