@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+
+#include <tinyxml.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+// What the XML files share: the written form, the error codes, and attribute reading that never lets
+// a file's value overrun a field.
+namespace XmlFile {
+constexpr int kNoPath = -101;
+constexpr int kFileFailed = -102;
+constexpr int kNoRoot = -201;
+constexpr int kNoAttribute = -202;
+constexpr int kNoNumber = -401;
+constexpr int kNoText = -402;
+
+// A new document holding the declaration of version "1.0", encoding "UTF-8".
+void AddDeclaration(TiXmlDocument& doc);
+// 0, kNoPath for a null path, kFileFailed when the file is missing or not well-formed.
+int Load(const char* path, TiXmlDocument& doc);
+// Printed with four-space indents into a temporary file that replaces the old one only when whole.
+int Save(const char* path, const TiXmlDocument& doc);
+
+// The leading integer of the text, with blanks and sign; 0 without digits; held to the range.
+long long LeadingInteger(const char* text, long long min, long long max);
+
+// False when the attribute is missing; a value beyond the field's range is held to it.
+template <typename T> bool ReadNumber(const TiXmlElement* element, const char* name, T& out)
+{
+    const char* text = element->Attribute(name);
+    if (!text)
+        return false;
+    if constexpr (std::is_same_v<T, bool>)
+        out = LeadingInteger(text, std::numeric_limits<int32_t>::min(),
+                             std::numeric_limits<int32_t>::max()) != 0;
+    else
+        out = static_cast<T>(
+            LeadingInteger(text, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+    return true;
+}
+// The number, or 0 when the attribute is missing.
+template <typename T> T NumberOrZero(const TiXmlElement* element, const char* name)
+{
+    T value{};
+    return ReadNumber(element, name, value) ? value : T{};
+}
+// False when the attribute is missing; a text longer than the field is cut between characters.
+bool ReadText(const TiXmlElement* element, const char* name, char* field, std::size_t capacity);
+template <std::size_t N> bool ReadText(const TiXmlElement* element, const char* name, char (&field)[N])
+{
+    return ReadText(element, name, field, N);
+}
+void SetNumber(TiXmlElement* element, const char* name, long long value);
+// Appends a new child element and returns it.
+TiXmlElement* AddChild(TiXmlNode* parent, const char* name);
+// A text copied into a fixed field, cut between characters; a null text leaves the field empty.
+void CopyText(char* field, std::size_t capacity, const char* text);
+} // namespace XmlFile
