@@ -579,6 +579,12 @@ bool CDecodeSoftChannel::StopKindRecord(int nKind, int* pbH265)
     return ok;
 }
 
+int CDecodeSoftChannel::KindState(int nKind)
+{
+    std::lock_guard lock(_recordMutex);
+    return KindFile(nKind) ? 1 : 0;
+}
+
 bool CDecodeSoftChannel::StartRecord1(int, const char* pPath)
 {
     return StartKindRecord(pPath, Record_Manual);
@@ -591,8 +597,7 @@ bool CDecodeSoftChannel::StopRecord1(int, int* pbH265)
 
 int CDecodeSoftChannel::GetRecordState()
 {
-    std::lock_guard lock(_recordMutex);
-    return m_pRecordFile1 ? 1 : 0;
+    return KindState(Record_Manual);
 }
 
 bool CDecodeSoftChannel::StartMotionRecord1(int, const char* pPath)
@@ -607,8 +612,7 @@ bool CDecodeSoftChannel::StopMotionRecord1(int, int* pbH265)
 
 int CDecodeSoftChannel::GetMotionRecordState()
 {
-    std::lock_guard lock(_recordMutex);
-    return m_pMotionRecordFile1 ? 1 : 0;
+    return KindState(Record_Motion);
 }
 
 bool CDecodeSoftChannel::StartAlarmRecord1(int, const char* pPath)
@@ -623,8 +627,7 @@ bool CDecodeSoftChannel::StopAlarmRecord1(int, int* pbH265)
 
 int CDecodeSoftChannel::GetAlarmRecordState()
 {
-    std::lock_guard lock(_recordMutex);
-    return m_pAlarmRecordFile1 ? 1 : 0;
+    return KindState(Record_Alarm);
 }
 
 int CDecodeSoftChannel::SaveRecordDataAll(const uint8_t* pBuf, uint32_t nLen)

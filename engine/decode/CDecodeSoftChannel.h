@@ -94,6 +94,7 @@ private:
     bool StartRecordOfH265(int nPort, const char* pPath, int nKind);
     bool StartKindRecord(const char* pPath, int nKind);
     bool StopKindRecord(int nKind, int* pbH265);
+    int KindState(int nKind);
     void SaveRawPacket(const uint8_t* pBuf, uint32_t nLen);
     // The record file, path and writer of a kind; all under _recordMutex.
     std::FILE*& KindFile(int nKind);
