@@ -1,9 +1,13 @@
 #include "CDataCenter.h"
 
+#include "CAlarmManager.h"
 #include "CDeviceInfoManager.h"
 #include "CGlobalAppData.h"
+#include "CHevloManager.h"
 #include "CIniSettings.h"
 #include "CKorviPaths.h"
+#include "CRecordData.h"
+#include "CStorageManager.h"
 #include "CTourInfoManager.h"
 #include "CUserInfoManager.h"
 #include "CViewProjectInfoManager.h"
@@ -134,7 +138,10 @@ CDataCenter::~CDataCenter()
     StopReadAllDataThread();
     CWriteLogThread::UnInstance();
     CDeviceInfoManager::Uninstance();
+    CAlarmManager::Uninstance();
     CViewProjectInfoManager::Uninstance();
+    CHevloManager::Uninstance();
+    CStorageManager::Uninstance();
     CTourInfoManager::Uninstance();
     CUserInfoManager::Uninstance();
 }
@@ -616,11 +623,15 @@ void CDataCenter::ReadAllDataInfo()
 {
     const std::vector<std::function<void()>> steps = {
         [] { Devices()->readAllGroupsFromDB(); },
+        [] { CHevloManager::Instance()->readAllDevices(); },
+        [] { CHevloManager::Instance()->readAllHevloTime(); },
         [] { Devices()->readAllDevicesFromDB(); },
         [] { Logic()->startCheckAllDevLinkStatus(); },
         [] { Views()->readAllProjects(); },
         [] { Tours()->readAllProjects(); },
         [this] { initSettings(); },
+        [] { CStorageManager::Instance()->readAllPlan(); },
+        [] { CAlarmManager::Instance()->readAllAlarm(); },
         [] { Logic()->startAllRecordMdl(); },
     };
     {
@@ -656,9 +667,12 @@ bool CDataCenter::initSettings()
         download = base + QStringLiteral("/downloads");
         QDir().mkpath(download);
     }
-    QMutexLocker lock(&m_mtxPaths);
-    szCapturePath = capture;
-    szDownloadPath = download;
+    {
+        QMutexLocker lock(&m_mtxPaths);
+        szCapturePath = capture;
+        szDownloadPath = download;
+    }
+    CRecordData::Instance()->ReadRecordSettings();
     return true;
 }
 
