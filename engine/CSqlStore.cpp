@@ -65,10 +65,8 @@ QSqlDatabase CSqlStore::threadConnection()
     return openConnection(name, m_path);
 }
 
-bool CSqlStore::exec(const QString& sql, const QVariantList& values, int* rowsAffected)
+bool CSqlStore::run(QSqlQuery& query, const QString& sql, const QVariantList& values)
 {
-    std::lock_guard lock(m_mutex);
-    QSqlQuery query(threadConnection());
     if (!query.prepare(sql)) {
         m_lastError = query.lastError().text();
         return false;
@@ -79,9 +77,14 @@ bool CSqlStore::exec(const QString& sql, const QVariantList& values, int* rowsAf
         m_lastError = query.lastError().text();
         return false;
     }
-    if (rowsAffected)
-        *rowsAffected = query.numRowsAffected();
     return true;
+}
+
+bool CSqlStore::exec(const QString& sql, const QVariantList& values)
+{
+    std::lock_guard lock(m_mutex);
+    QSqlQuery query(threadConnection());
+    return run(query, sql, values);
 }
 
 bool CSqlStore::select(const QString& sql, const QVariantList& values,
@@ -90,16 +93,8 @@ bool CSqlStore::select(const QString& sql, const QVariantList& values,
     std::lock_guard lock(m_mutex);
     QSqlQuery query(threadConnection());
     query.setForwardOnly(true);
-    if (!query.prepare(sql)) {
-        m_lastError = query.lastError().text();
+    if (!run(query, sql, values))
         return false;
-    }
-    for (const QVariant& value : values)
-        query.addBindValue(boundValue(value));
-    if (!query.exec()) {
-        m_lastError = query.lastError().text();
-        return false;
-    }
     while (query.next())
         row(query);
     return true;

@@ -26,7 +26,7 @@ public:
     QString filePath() const { return m_path; }
 
     // Prepares the statement, binds the values in order and runs it. Every value travels bound.
-    bool exec(const QString& sql, const QVariantList& values = {}, int* rowsAffected = nullptr);
+    bool exec(const QString& sql, const QVariantList& values = {});
     // Runs a select and hands each row to the reader while the lock is held.
     bool select(const QString& sql, const QVariantList& values,
                 const std::function<void(const QSqlQuery&)>& row);
@@ -43,6 +43,7 @@ public:
 
 private:
     QSqlDatabase threadConnection();
+    bool run(QSqlQuery& query, const QString& sql, const QVariantList& values);
 
     QString m_name;
     QString m_path;
