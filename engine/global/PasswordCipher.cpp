@@ -18,11 +18,12 @@ constexpr std::size_t kPairHalfDigits = 16;
 // Every account text is enciphered as at most twelve blocks.
 constexpr std::size_t kMaxAccountDigits = 2 * (kMaxAccountTextLen / 8 * 8 + 8);
 
+// The key schedule costs far more than enciphering a password, so each key setting gets its cipher once.
 struct SKeys
 {
-    QByteArray aDevice;
-    QByteArray aSecond;
-    QByteArray aAccount;
+    CBlowFish oDevice;
+    CBlowFish oSecond;
+    CBlowFish oAccount;
 };
 
 QByteArray ReadKey(const CIniSettings& ini, const QString& name, const QString& defaultHex)
@@ -35,20 +36,28 @@ QByteArray ReadKey(const CIniSettings& ini, const QString& name, const QString& 
     return QByteArray::fromHex(hex.toLatin1());
 }
 
+CBlowFish MakeCipher(const QByteArray& key)
+{
+    return CBlowFish(reinterpret_cast<const unsigned char*>(key.constData()),
+                     static_cast<std::size_t>(key.size()));
+}
+
 const SKeys& Keys()
 {
     static const SKeys keys = [] {
         const CIniSettings ini(CKorviPaths::DataRoot() + QStringLiteral("/config.ini"));
-        return SKeys{ReadKey(ini, QStringLiteral("BlowfishKeyDevice"), QStringLiteral("C4E8B27DA05F936B")),
-                     ReadKey(ini, QStringLiteral("BlowfishKeySecond"), QStringLiteral("5D2AF38C7E61B94A")),
-                     ReadKey(ini, QStringLiteral("BlowfishKeyAccount"), QStringLiteral("5a1377c42e910b68"))};
+        return SKeys{
+            MakeCipher(ReadKey(ini, QStringLiteral("BlowfishKeyDevice"), QStringLiteral("C4E8B27DA05F936B"))),
+            MakeCipher(ReadKey(ini, QStringLiteral("BlowfishKeySecond"), QStringLiteral("5D2AF38C7E61B94A"))),
+            MakeCipher(
+                ReadKey(ini, QStringLiteral("BlowfishKeyAccount"), QStringLiteral("5a1377c42e910b68")))};
     }();
     return keys;
 }
 
-const QByteArray& FlagKey(bool bDeviceKey)
+const CBlowFish& FlagKey(bool bDeviceKey)
 {
-    return bDeviceKey ? Keys().aDevice : Keys().aSecond;
+    return bDeviceKey ? Keys().oDevice : Keys().oSecond;
 }
 
 unsigned char* Bytes(QByteArray& a)
@@ -56,19 +65,13 @@ unsigned char* Bytes(QByteArray& a)
     return reinterpret_cast<unsigned char*>(a.data());
 }
 
-CBlowFish MakeCipher(const QByteArray& key)
-{
-    return CBlowFish(reinterpret_cast<const unsigned char*>(key.constData()),
-                     static_cast<std::size_t>(key.size()));
-}
-
 // The text and 1 to 8 zero bytes, enciphered.
-QByteArray EncipherText(const char* pText, const QByteArray& key)
+QByteArray EncipherText(const char* pText, const CBlowFish& cipher)
 {
     const std::size_t len = std::strlen(pText);
     QByteArray block(static_cast<qsizetype>(len / 8 * 8 + 8), '\0');
     std::memcpy(block.data(), pText, len);
-    MakeCipher(key).Encrypt(Bytes(block), static_cast<std::size_t>(block.size()));
+    cipher.Encrypt(Bytes(block), static_cast<std::size_t>(block.size()));
     return block;
 }
 
@@ -79,12 +82,12 @@ QByteArray UpToZero(const QByteArray& bytes)
 }
 
 // The deciphered bytes of a hexadecimal text of whole blocks.
-std::optional<QByteArray> DecipherHex(const QByteArray& strHex, const QByteArray& key)
+std::optional<QByteArray> DecipherHex(const QByteArray& strHex, const CBlowFish& cipher)
 {
     QByteArray bytes;
     if (!DC_TO_SC(strHex, bytes) || bytes.size() % 8 != 0)
         return std::nullopt;
-    MakeCipher(key).Decrypt(Bytes(bytes), static_cast<std::size_t>(bytes.size()));
+    cipher.Decrypt(Bytes(bytes), static_cast<std::size_t>(bytes.size()));
     return bytes;
 }
 
@@ -201,7 +204,7 @@ bool EncryptStringEX(const char* pText, char* pOut, std::size_t nOutSize)
 {
     if (pText == nullptr || std::strlen(pText) > kMaxAccountTextLen)
         return false;
-    const QByteArray cipher = EncipherText(pText, Keys().aAccount);
+    const QByteArray cipher = EncipherText(pText, Keys().oAccount);
     const std::size_t digits = 2 * static_cast<std::size_t>(cipher.size());
     if (pOut == nullptr || digits >= nOutSize)
         return false;
@@ -215,7 +218,7 @@ bool DecryptStringEX(const char* pHex, char* pOut, std::size_t nOutSize)
 {
     if (pHex == nullptr || std::strlen(pHex) > kMaxAccountDigits)
         return false;
-    const std::optional<QByteArray> plain = DecipherHex(QByteArray(pHex), Keys().aAccount);
+    const std::optional<QByteArray> plain = DecipherHex(QByteArray(pHex), Keys().oAccount);
     if (!plain || plain->isEmpty())
         return false;
     // A text written by EncryptStringEX ends in zero bytes that all lie in its last block.
