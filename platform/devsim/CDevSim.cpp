@@ -172,11 +172,12 @@ void CDevSim::DiscoveryLoop(int fd)
         inet_ntop(AF_INET, &from.sin_addr, addr, sizeof addr);
         const uint16_t port = ntohs(from.sin_port);
         CWireReader r(payload, h.length);
-        if (h.cmd == Cmd::Search && r.Done()) {
+        const int vendor = h.cmd == Cmd::VendorSearch ? r.I32() : -1;
+        if ((h.cmd == Cmd::Search || h.cmd == Cmd::VendorSearch) && r.Done()) {
             for (const auto& d : m_devices) {
-                if (!d->IsOnline())
+                if (!d->IsOnline() || (vendor >= 0 && d->Config().vendorType != vendor))
                     continue;
-                CWireWriter w(Cmd::Search, devsim::kFlagReply, h.seq);
+                CWireWriter w(h.cmd, devsim::kFlagReply, h.seq);
                 devsim::WriteDeviceEntry(w, d->Entry());
                 CWireSocket::SendTo(fd, w.Finish(), addr, port);
             }

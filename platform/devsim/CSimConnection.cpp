@@ -2,6 +2,7 @@
 
 #include "CPatternEncoder.h"
 #include "CSimDevice.h"
+#include "CSimVendor.h"
 #include "CWireSocket.h"
 #include "PrivateHead.h"
 
@@ -242,6 +243,14 @@ bool CSimConnection::Handle(const FrameHeader& h, const std::vector<uint8_t>& pa
     case Cmd::UpgradeData:
     case Cmd::UpgradeEnd:
         return HandleUpgrade(h, r);
+    case Cmd::ChannelModes: {
+        if (!r.Done())
+            return false;
+        CWireWriter w(h.cmd, devsim::kFlagReply, h.seq);
+        devsim::vendor::WriteChannelModes(w, m_device.Config());
+        Send(w);
+        return true;
+    }
     default:
         return false;
     }
@@ -256,14 +265,14 @@ bool CSimConnection::HandleLogin(const FrameHeader& h, CWireReader& r)
         return false;
     const int32_t result = m_device.CheckLogin(user, password);
     CWireWriter w(h.cmd, devsim::kFlagReply, h.seq);
-    w.I32(result);
+    w.I32(devsim::vendor::LoginResult(m_device.Config().vendorType, result));
     if (result == code::kOk) {
         m_loggedIn = true;
         m_user = user;
         m_device.AddLog(1, user, "");
         const DevsimDeviceConfig& c = m_device.Config();
         w.Text(c.serial).Text(c.softVersion).Text(c.hardVersion);
-        w.I32(static_cast<int32_t>(c.channels.size())).I32(0).I32(c.alarmIn).I32(c.alarmOut).I32(1).I32(1);
+        w.I32(static_cast<int32_t>(c.channels.size())).I32(c.digitalChannels).I32(c.alarmIn).I32(c.alarmOut).I32(1).I32(1);
         w.I32(c.deviceType).U32(m_device.RunSeconds());
     }
     Send(w);

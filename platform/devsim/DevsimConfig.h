@@ -28,6 +28,14 @@ struct DevsimChannel
     int fps = 25;
 };
 
+// One channel mode of a hybrid recorder: channel counts by resolution class (D1, 960H, 720p, 1080p, CIF,
+// HD1), digital and analogue.
+struct DevsimChannelMode
+{
+    int32_t digital[6] = {};
+    int32_t analog[6] = {};
+};
+
 struct DevsimDeviceConfig
 {
     std::string address = "127.0.0.2";
@@ -43,6 +51,9 @@ struct DevsimDeviceConfig
     std::vector<DevsimChannel> channels = std::vector<DevsimChannel>(1);
     int alarmIn = 4;
     int alarmOut = 1;
+    int digitalChannels = 0;
+    std::vector<DevsimChannelMode> channelModes;
+    int channelMode = 0;
     std::vector<DevsimAccount> accounts = {{"admin", "", DevsimAccount::Normal}};
     // Stored recordings per channel: contiguous files of recordSeconds each, ending at start-up.
     int recordFiles = 80;

@@ -20,7 +20,8 @@
 // the connection; a bad datagram is dropped.
 //
 // Times are seconds since 1970 (UTC); each side converts to its local calendar. IPv4 addresses are four
-// u8 in dotted order. Result codes are the device library's error numbers (0 or more succeeds; see code).
+// u8 in dotted order. Result codes are the device library's error numbers (0 or more succeeds; see code);
+// a device of another vendor type answers a login with its own library's error numbers, and 0 succeeds.
 //
 // Commands, request -> reply (pushes marked):
 //   Login        text user, text password, i32 linkMode -> i32 result, then on success: text serial,
@@ -56,8 +57,11 @@
 //   UpgradeData  u32 streamId, bytes -> i32 result
 //   UpgradeEnd   u32 streamId -> i32 result
 //   UpgradeState push: u32 streamId, i32 state (1 done, 2 running, 3 failed), i32 total, i32 sent
+//   ChannelModes -> i32 result, i32 current mode, u32 count (<= kMaxChannelModes), count x {6 x i32 digital,
+//                6 x i32 analogue} (channel counts of a hybrid recorder's modes)
 // Discovery (UDP):
 //   Search       -> one reply per device: DeviceEntry
+//   VendorSearch i32 vendorType -> one reply per device of that vendor type: DeviceEntry
 //   Resolve      text serial -> i32 result, text address, u16 port
 //   SetNet       text mac, text user, text password, text hostName, ip, mask, gateway, i32 http, i32 tcp,
 //                i32 ssl, i32 udp, i32 maxConn, i32 monMode, i32 maxBps, u8 hsDownload -> i32 result
@@ -73,13 +77,14 @@
 namespace devsim {
 
 constexpr uint32_t kMagic = 0x4D535644;
-constexpr uint8_t kProtocolVersion = 1;
+constexpr uint8_t kProtocolVersion = 2;
 constexpr std::size_t kHeaderSize = 16;
 constexpr uint32_t kMaxPayload = 4u << 20;
 constexpr std::size_t kMaxText = 1024;
 constexpr uint32_t kMaxDevices = 256;
 constexpr uint32_t kMaxFiles = 4096;
 constexpr uint32_t kMaxLogItems = 128;
+constexpr uint32_t kMaxChannelModes = 32;
 constexpr int kHeartbeatMs = 1000;
 constexpr uint16_t kDefaultDiscoveryPort = 34569;
 constexpr const char* kDiscoveryAddress = "127.0.0.1";
@@ -139,9 +144,11 @@ enum class Cmd : uint16_t
     UpgradeData = 81,
     UpgradeEnd = 82,
     UpgradeState = 83,
+    ChannelModes = 84,
     Search = 90,
     Resolve = 91,
     SetNet = 92,
+    VendorSearch = 93,
 };
 
 enum class PtzKind : int32_t

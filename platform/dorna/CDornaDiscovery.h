@@ -17,6 +17,4 @@ public:
     static bool Resolve(const std::string& serial, int waitMs, std::string& address, uint16_t& port);
     // Sends one request and returns the first reply's result, or a Dorna error number.
     static int32_t Exchange(devsim::CWireWriter& w, int waitMs, std::vector<uint8_t>& reply);
-
-    static uint16_t Port();
 };

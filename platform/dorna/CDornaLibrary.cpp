@@ -21,17 +21,15 @@ bool CDornaLibrary::Init(fDisConnect cb, intptr_t user)
 
 void CDornaLibrary::Cleanup()
 {
-    std::map<int32_t, std::shared_ptr<CDornaSession>> logins;
+    const auto logins = m_table.TakeAll();
     {
         std::lock_guard lock(m_mutex);
         m_inited = false;
-        logins.swap(m_logins);
-        m_handles.clear();
         m_disconnect = nullptr;
         m_message = nullptr;
         m_subDisconnect = nullptr;
     }
-    for (auto& [id, s] : logins)
+    for (const auto& s : logins)
         s->Close();
 }
 
@@ -74,59 +72,9 @@ int CDornaLibrary::Tries() const
     return m_tries;
 }
 
-int32_t CDornaLibrary::NewHandle()
-{
-    std::lock_guard lock(m_mutex);
-    if (++m_lastHandle <= 0)
-        m_lastHandle = 1;
-    return m_lastHandle;
-}
-
 void CDornaLibrary::AddLogin(const std::shared_ptr<CDornaSession>& s)
 {
-    std::lock_guard lock(m_mutex);
-    m_logins[s->LoginId()] = s;
-}
-
-std::shared_ptr<CDornaSession> CDornaLibrary::TakeLogin(int32_t loginId)
-{
-    std::lock_guard lock(m_mutex);
-    auto it = m_logins.find(loginId);
-    if (it == m_logins.end())
-        return nullptr;
-    auto s = it->second;
-    m_logins.erase(it);
-    for (auto h = m_handles.begin(); h != m_handles.end();) {
-        auto owner = h->second.lock();
-        h = (!owner || owner == s) ? m_handles.erase(h) : std::next(h);
-    }
-    return s;
-}
-
-std::shared_ptr<CDornaSession> CDornaLibrary::Login(int32_t loginId) const
-{
-    std::lock_guard lock(m_mutex);
-    auto it = m_logins.find(loginId);
-    return it == m_logins.end() ? nullptr : it->second;
-}
-
-void CDornaLibrary::AddHandle(int32_t handle, const std::shared_ptr<CDornaSession>& s)
-{
-    std::lock_guard lock(m_mutex);
-    m_handles[handle] = s;
-}
-
-std::shared_ptr<CDornaSession> CDornaLibrary::ByHandle(int32_t handle) const
-{
-    std::lock_guard lock(m_mutex);
-    auto it = m_handles.find(handle);
-    return it == m_handles.end() ? nullptr : it->second.lock();
-}
-
-void CDornaLibrary::DropHandle(int32_t handle)
-{
-    std::lock_guard lock(m_mutex);
-    m_handles.erase(handle);
+    m_table.AddLogin(s->LoginId(), s);
 }
 
 void CDornaLibrary::NotifyDisconnect(int32_t loginId, const std::string& address, uint16_t port)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "CHandleTable.h"
 #include "DornaNetSdk.h"
 
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,13 +26,13 @@ public:
     int WaitMs() const;
     int Tries() const;
 
-    int32_t NewHandle();
+    int32_t NewHandle() { return m_table.NewHandle(); }
     void AddLogin(const std::shared_ptr<CDornaSession>& s);
-    std::shared_ptr<CDornaSession> TakeLogin(int32_t loginId);
-    std::shared_ptr<CDornaSession> Login(int32_t loginId) const;
-    void AddHandle(int32_t handle, const std::shared_ptr<CDornaSession>& s);
-    std::shared_ptr<CDornaSession> ByHandle(int32_t handle) const;
-    void DropHandle(int32_t handle);
+    std::shared_ptr<CDornaSession> TakeLogin(int32_t loginId) { return m_table.TakeLogin(loginId); }
+    std::shared_ptr<CDornaSession> Login(int32_t loginId) const { return m_table.Login(loginId); }
+    void AddHandle(int32_t handle, const std::shared_ptr<CDornaSession>& s) { m_table.AddHandle(handle, s); }
+    std::shared_ptr<CDornaSession> ByHandle(int32_t handle) const { return m_table.ByHandle(handle); }
+    void DropHandle(int32_t handle) { m_table.DropHandle(handle); }
 
     void NotifyDisconnect(int32_t loginId, const std::string& address, uint16_t port);
     void NotifyMessage(int32_t loginId, char* buf, uint32_t len);
@@ -56,7 +56,5 @@ private:
     intptr_t m_subDisconnectUser = 0;
     int m_waitMs = 5000;
     int m_tries = 1;
-    int32_t m_lastHandle = 0;
-    std::map<int32_t, std::shared_ptr<CDornaSession>> m_logins;
-    std::map<int32_t, std::weak_ptr<CDornaSession>> m_handles;
+    CHandleTable<CDornaSession> m_table;
 };
