@@ -138,6 +138,11 @@ std::size_t CDevSim::TalkBytesReceived(int index) const
     return m_devices.at(static_cast<std::size_t>(index))->TalkBytes();
 }
 
+std::vector<uint8_t> CDevSim::TalkDataReceived(int index) const
+{
+    return m_devices.at(static_cast<std::size_t>(index))->TalkData();
+}
+
 int CDevSim::Upgrades(int index) const
 {
     return m_devices.at(static_cast<std::size_t>(index))->Upgrades();

@@ -48,6 +48,7 @@ public:
     DevsimPtzState Ptz(int index, int channel) const;
     int64_t DeviceTime(int index) const;
     std::size_t TalkBytesReceived(int index) const;
+    std::vector<uint8_t> TalkDataReceived(int index) const;
     int Upgrades(int index) const;
     int Reboots(int index) const;
     std::size_t Connections(int index) const;

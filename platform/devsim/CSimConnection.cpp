@@ -140,11 +140,13 @@ bool CSimConnection::Handle(const FrameHeader& h, const std::vector<uint8_t>& pa
     if (h.cmd == Cmd::TalkData) {
         uint32_t size = 0;
         r.U32();
-        r.Bytes(size);
+        const uint8_t* data = r.Bytes(size);
         if (!r.Done())
             return false;
-        if (m_loggedIn)
+        if (m_loggedIn) {
             m_device.CountTalkBytes(size);
+            m_device.KeepTalkData(data, size);
+        }
         return true;
     }
     if (h.flags & devsim::kFlagPush)
@@ -319,9 +321,9 @@ bool CSimConnection::HandleConfig(const FrameHeader& h, CWireReader& r)
     const uint8_t* p = r.Bytes(size);
     if (!r.Done())
         return false;
-    m_device.SetConfig(command, channel, std::vector<uint8_t>(p, p + size));
+    const int32_t result = m_device.SetConfig(command, channel, std::vector<uint8_t>(p, p + size));
     m_device.AddLog(3, m_user, std::to_string(command));
-    Reply(h, code::kOk);
+    Reply(h, result);
     return true;
 }
 

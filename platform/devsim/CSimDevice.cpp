@@ -1,5 +1,6 @@
 #include "CSimDevice.h"
 
+#include "CSimConfigStore.h"
 #include "CSimConnection.h"
 #include "CWireSocket.h"
 
@@ -14,6 +15,7 @@ namespace {
 constexpr std::size_t kMaxLogs = 1024;
 constexpr std::size_t kMaxConfigBytes = 1u << 20;
 constexpr std::size_t kMaxConfigRecords = 4096;
+constexpr std::size_t kMaxTalkBytes = 1u << 20;
 const char* const kLogTypeNames[] = {"",       "LogIn",   "LogOut",  "SaveConfig",
                                      "Reboot", "SetTime", "Upgrade", "Alarm"};
 
@@ -23,6 +25,7 @@ CSimDevice::CSimDevice(const DevsimDeviceConfig& config)
     : m_config(config), m_startTime(static_cast<int64_t>(std::time(nullptr)))
 {
     m_recordings = std::make_unique<CSimRecordings>(m_config, m_startTime);
+    m_configStore = std::make_unique<CSimConfigStore>(*this);
     AddLog(4, "system", "power on");
 }
 
@@ -255,6 +258,8 @@ std::vector<CSimDevice::LogEntry> CSimDevice::Logs(int type, int64_t begin, int6
 
 std::optional<std::vector<uint8_t>> CSimDevice::GetConfig(int command, int channel) const
 {
+    if (CSimConfigStore::Handles(command))
+        return m_configStore->Get(command, channel);
     std::lock_guard lock(m_stateMutex);
     auto it = m_configs.find({command, channel});
     if (it == m_configs.end())
@@ -262,14 +267,17 @@ std::optional<std::vector<uint8_t>> CSimDevice::GetConfig(int command, int chann
     return it->second;
 }
 
-void CSimDevice::SetConfig(int command, int channel, std::vector<uint8_t> data)
+int32_t CSimDevice::SetConfig(int command, int channel, std::vector<uint8_t> data)
 {
+    if (CSimConfigStore::Handles(command))
+        return m_configStore->Set(command, channel, data);
     if (data.size() > kMaxConfigBytes)
-        return;
+        return devsim::code::kOk;
     std::lock_guard lock(m_stateMutex);
     if (m_configs.size() >= kMaxConfigRecords && !m_configs.count({command, channel}))
-        return;
+        return devsim::code::kOk;
     m_configs[{command, channel}] = std::move(data);
+    return devsim::code::kOk;
 }
 
 int32_t CSimDevice::Ptz(int kind, int channel, int command, int p1, int p2, int p3, int p4)
@@ -345,4 +353,17 @@ int32_t CSimDevice::ChangeAddress(const std::string& user, const std::string& pa
     if (wasOnline && !Start())
         return devsim::code::kIllegalParam;
     return devsim::code::kOk;
+}
+
+void CSimDevice::KeepTalkData(const uint8_t* data, std::size_t n)
+{
+    std::lock_guard lock(m_stateMutex);
+    if (m_talkData.size() + n <= kMaxTalkBytes)
+        m_talkData.insert(m_talkData.end(), data, data + n);
+}
+
+std::vector<uint8_t> CSimDevice::TalkData() const
+{
+    std::lock_guard lock(m_stateMutex);
+    return m_talkData;
 }

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+class CSimConfigStore;
 class CSimConnection;
 
 // One simulated device: its listener, its connections and everything it keeps.
@@ -58,11 +59,15 @@ public:
     void AddLog(int type, const std::string& user, const std::string& data);
     std::vector<LogEntry> Logs(int type, int64_t begin, int64_t end) const;
     std::optional<std::vector<uint8_t>> GetConfig(int command, int channel) const;
-    void SetConfig(int command, int channel, std::vector<uint8_t> data);
+    // A devsim::code result.
+    int32_t SetConfig(int command, int channel, std::vector<uint8_t> data);
     int32_t Ptz(int kind, int channel, int command, int p1, int p2, int p3, int p4);
     DevsimPtzState PtzState(int channel) const;
     CSimRecordings& Recordings() { return *m_recordings; }
     void CountTalkBytes(std::size_t n) { m_talkBytes += n; }
+    // Keeps the talk frames received, up to a bound, in arrival order.
+    void KeepTalkData(const uint8_t* data, std::size_t n);
+    std::vector<uint8_t> TalkData() const;
     std::size_t TalkBytes() const { return m_talkBytes; }
     void FirmwareInstalled();
     int Upgrades() const { return m_upgrades; }
@@ -96,8 +101,10 @@ private:
     std::atomic<int64_t> m_clockOffset{0};
     std::vector<LogEntry> m_logs;
     std::map<std::pair<int, int>, std::vector<uint8_t>> m_configs;
+    std::unique_ptr<CSimConfigStore> m_configStore;
     std::map<int, DevsimPtzState> m_ptz;
     std::atomic<std::size_t> m_talkBytes{0};
+    std::vector<uint8_t> m_talkData;
     std::atomic<int> m_upgrades{0};
     std::atomic<int> m_reboots{0};
 
