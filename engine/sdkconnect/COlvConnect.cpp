@@ -31,6 +31,8 @@ constexpr int kConfigLongWaitMs = 15000;
 constexpr int kSearchOnvifWaitMs = 10000;
 constexpr int kSearchLongWaitMs = 30000;
 constexpr int kSetConfigWaitMs = 5000;
+// A disk action (formatting, partitioning) may take minutes on a real device.
+constexpr int kDiskManagerWaitMs = 300000;
 constexpr int kFindFileWaitMs = 5000;
 constexpr int kAddressChangeWaitMs = 7000;
 constexpr int kLogWaitMs = 4000;
@@ -328,8 +330,11 @@ int COlvConnect::SetDevConfig(int32_t lLoginHandle, int32_t, int32_t nCommand, i
 {
     const bool slow =
         nCommand == E_SDK_CONFIG_IMPORT || nCommand == E_SDK_CFG_MAIL_TEST || nCommand == E_SDK_CFG_IPC_IP;
-    const int32_t result = Dorna_SetDevConfig(lLoginHandle, static_cast<uint32_t>(nCommand), nChannel, pBuf,
-                                              dwBufSize, slow ? kConfigLongWaitMs : kSetConfigWaitMs);
+    int wait = slow ? kConfigLongWaitMs : kSetConfigWaitMs;
+    if (nCommand == E_SDK_CONFIG_DISK_MANAGER)
+        wait = kDiskManagerWaitMs;
+    const int32_t result =
+        Dorna_SetDevConfig(lLoginHandle, static_cast<uint32_t>(nCommand), nChannel, pBuf, dwBufSize, wait);
     qDebug() << "Set Dev Config Type = " << nCommand << "lRet=" << result;
     return bRaw ? result : CErrorParser::ParseError(result, DeviceVendor_Olv);
 }
