@@ -1,6 +1,9 @@
 #include "ISocketInterFace.h"
 
+#include "CDHConnect.h"
+#include "CHKConnect.h"
 #include "COlvConnect.h"
+#include "COnvifConnect.h"
 
 int32_t ISocketInterFace::DownloadByTime(int32_t, int32_t, int64_t, int64_t, char*, const char*,
                                          fPlayPosCallBack, void*, intptr_t)
@@ -30,6 +33,12 @@ ISocketInterFace* ISocketInterFace::CreateObject(int32_t, int32_t nVendorType)
     case DeviceVendor_Yadrel:
     case DeviceVendor_Yadrel_Harlo:
         return COlvConnect::Instance();
+    case DeviceVendor_Onvif:
+        return COnvifConnect::Instance();
+    case DeviceVendor_HK:
+        return CHKConnect::Instance();
+    case DeviceVendor_DH:
+        return CDHConnect::Instance();
     default:
         return nullptr;
     }
@@ -42,6 +51,12 @@ void ISocketInterFace::DeleteObject(int32_t, int32_t nVendorType)
     case DeviceVendor_Yadrel:
     case DeviceVendor_Yadrel_Harlo:
         COlvConnect::UnInstace();
+        break;
+    case DeviceVendor_Onvif:
+        COnvifConnect::UnInstace();
+        break;
+    case DeviceVendor_DH:
+        CDHConnect::UnInstace();
         break;
     default:
         break;

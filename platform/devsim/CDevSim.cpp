@@ -133,6 +133,11 @@ int64_t CDevSim::DeviceTime(int index) const
     return m_devices.at(static_cast<std::size_t>(index))->Now();
 }
 
+void CDevSim::SetDeviceTime(int index, int64_t time)
+{
+    m_devices.at(static_cast<std::size_t>(index))->SetNow(time);
+}
+
 std::size_t CDevSim::TalkBytesReceived(int index) const
 {
     return m_devices.at(static_cast<std::size_t>(index))->TalkBytes();

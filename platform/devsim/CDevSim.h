@@ -47,6 +47,7 @@ public:
     std::optional<std::vector<uint8_t>> Config(int index, int command, int channel) const;
     DevsimPtzState Ptz(int index, int channel) const;
     int64_t DeviceTime(int index) const;
+    void SetDeviceTime(int index, int64_t time);
     std::size_t TalkBytesReceived(int index) const;
     std::vector<uint8_t> TalkDataReceived(int index) const;
     int Upgrades(int index) const;

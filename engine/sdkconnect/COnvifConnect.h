@@ -1,0 +1,58 @@
+#pragma once
+
+#include "CVendorConnect.h"
+
+#include <ctime>
+
+struct EZ_SDK_PACKET_INFO;
+struct EZ_SDK_PROC_SET_TIME;
+
+// The connector of ONVIF devices (vendor type 1), over the Talpin library.
+class COnvifConnect : public CVendorConnect
+{
+public:
+    static COnvifConnect* Instance();
+    static void UnInstace();
+
+    int32_t ConnectDevice(Olvar_DeviceInfo devInfo, Olvar_DeviceInfo* pOut) override;
+    int DisconnectDevice(int32_t lLoginHandle) override;
+    int32_t ConnectChanel(int32_t lLoginHandle, int32_t nChannel, int32_t nStream, uintptr_t hWnd,
+                          fChannelRealDataCallBack pFunc, intptr_t dwUser) override;
+    int DisconnectChannel(int32_t lPlayHandle, int32_t nReserved1, int32_t nReserved2) override;
+    bool MakeKeyFrame(int32_t lLoginHandle, int32_t nChannel, int32_t nStream) override;
+    bool PtzCmdCtrl(int32_t lLoginHandle, int32_t nCommand, int32_t nChannel, PtzCfgParam* pParam,
+                    char* pReserved, uint32_t dwReserved, bool bReserved) override;
+    int QueryRecrodFile(VG_QUERY_RECORD query, fRecordQueryCallBack pFunc, intptr_t dwUser) override;
+    int32_t PlaybackByRecordFile(int32_t lLoginHandle, int32_t nChannel, VG_RECORD_INFO* pRecord,
+                                 fPlayPosCallBack pPosFunc, fPlayDataCallBack pDataFunc, intptr_t dwUser,
+                                 uintptr_t hWnd) override;
+    int32_t DownLoadByRecordFile(int32_t lLoginHandle, int32_t nChannel, VG_RECORD_INFO* pRecord,
+                                 const char* pFileName, fPlayPosCallBack pPosFunc, intptr_t dwUser) override;
+    bool PausePlayback(int32_t lPlayHandle, int32_t nReserved1, int32_t nReserved2, bool bPause) override;
+    bool StopPlayback(int32_t lPlayHandle, int32_t nReserved1, int32_t nReserved2) override;
+    bool StopDownLoad(int32_t lFileHandle, int32_t nReserved1, int32_t nReserved2) override;
+    bool SeekPlayBack(int32_t lPlayHandle, uint32_t dwTimeOffset, uint32_t dwByteOffset, int32_t nReserved1,
+                      int32_t nReserved2) override;
+    bool SearchDevice(Olvar_LanDeviceInfo* pList, int32_t nMax, int32_t* pCount, int32_t nWaitMs) override;
+    bool SynDeviceTime(int32_t lLoginHandle) override;
+    int ModifyIPWithoutLogin(tagOlvar_AddrConfig* pConfig) override;
+    bool SetAlarmEnable(int32_t lLoginHandle, bool bEnable) override;
+    bool RebootDevice(int32_t lLoginHandle) override;
+
+    // The time record that sets a device to the PC's clock at the moment now: UTC and the zone offset.
+    static void TimeRecord(std::time_t now, EZ_SDK_PROC_SET_TIME& out);
+    // Repeats the library set-up the constructor does.
+    void InitSdk();
+
+private:
+    COnvifConnect();
+    ~COnvifConnect() override;
+
+    static void OnvifRealDataCallback(int32_t lRealHandle, EZ_SDK_PACKET_INFO* pPacket, char* pBuffer,
+                                      uint32_t dwSize, void* pUser);
+    static int32_t OnvifDisConnectBackCallFunc(int32_t lLoginID, int32_t nValue1, int32_t nValue2,
+                                               void* pUser);
+
+    static COnvifConnect* s_pSDKSocket;
+    static bool s_bEnableSDK;
+};

@@ -1,0 +1,162 @@
+#include "HCDorna.h"
+
+#include "CVendorLibrary.h"
+
+#include <algorithm>
+#include <cstring>
+
+using devsim::Cmd;
+using devsim::CWireWriter;
+
+namespace {
+
+constexpr uint32_t kNoInit = 3;
+constexpr uint32_t kChannelError = 4;
+constexpr uint32_t kConnectError = 7;
+constexpr uint32_t kTimeout = 14;
+constexpr uint32_t kParameterError = 17;
+constexpr uint32_t kDataError = 11;
+// Channels are numbered from 1; every block is stream data.
+constexpr int32_t kStartChannel = 1;
+constexpr uint32_t kStreamData = 2;
+
+thread_local uint32_t t_lastError = 0;
+
+CVendorLibrary& Lib()
+{
+    static CVendorLibrary lib(0);
+    return lib;
+}
+
+int32_t Fail(uint32_t error, int32_t value)
+{
+    t_lastError = error;
+    return value;
+}
+
+uint32_t ErrorOf(CDevLink::Status st, int32_t result)
+{
+    switch (st) {
+    case CDevLink::Status::Ok:
+        return result == devsim::code::kOpenChannelError ? kChannelError : static_cast<uint32_t>(result);
+    case CDevLink::Status::Timeout:
+        return kTimeout;
+    case CDevLink::Status::Garbled:
+        return kDataError;
+    case CDevLink::Status::Down:
+        break;
+    }
+    return kConnectError;
+}
+
+int32_t Simple(int32_t loginId, Cmd cmd, const CVendorLibrary::Fields& fields = {})
+{
+    int32_t result = 0;
+    const CDevLink::Status st = Lib().Simple(loginId, cmd, fields, result);
+    return st == CDevLink::Status::Ok && result == devsim::code::kOk ? 1 : Fail(ErrorOf(st, result), 0);
+}
+
+int32_t KeyFrame(int32_t lUserID, int32_t lChannel, int32_t stream)
+{
+    return Simple(lUserID, Cmd::KeyFrame,
+                  [&](CWireWriter& w) { w.I32(lChannel - kStartChannel).I32(stream); });
+}
+
+uint8_t Byte(int32_t v)
+{
+    return static_cast<uint8_t>(std::clamp(v, 0, 255));
+}
+
+} // namespace
+
+HCDORNA_API int32_t NET_DVR_Init()
+{
+    Lib().Init({});
+    return 1;
+}
+
+HCDORNA_API int32_t NET_DVR_Cleanup()
+{
+    Lib().Cleanup();
+    return 1;
+}
+
+HCDORNA_API uint32_t NET_DVR_GetLastError()
+{
+    return t_lastError;
+}
+
+HCDORNA_API int32_t NET_DVR_Login_V30(const char* sDVRIP, uint16_t wDVRPort, const char* sUserName,
+                                      const char* sPassword, NET_DVR_DEVICEINFO_V30* lpDeviceInfo)
+{
+    if (!Lib().Inited())
+        return Fail(kNoInit, -1);
+    if (!sDVRIP || !sUserName || !sPassword)
+        return Fail(kParameterError, -1);
+    int32_t result = 0;
+    int32_t id = -1;
+    CDevLink::LoginInfo info;
+    const CDevLink::Status st = Lib().Login(sDVRIP, wDVRPort, sUserName, sPassword, result, info, id);
+    if (st != CDevLink::Status::Ok || result != devsim::code::kOk)
+        return Fail(ErrorOf(st, result), -1);
+    if (lpDeviceInfo) {
+        *lpDeviceInfo = NET_DVR_DEVICEINFO_V30{};
+        std::memcpy(lpDeviceInfo->sSerialNumber, info.serial.data(),
+                    std::min(info.serial.size(), sizeof lpDeviceInfo->sSerialNumber - 1));
+        lpDeviceInfo->byAlarmInPortNum = Byte(info.alarmIn);
+        lpDeviceInfo->byAlarmOutPortNum = Byte(info.alarmOut);
+        lpDeviceInfo->byDiskNum = 1;
+        lpDeviceInfo->byDVRType = Byte(info.deviceType);
+        lpDeviceInfo->byChanNum = Byte(info.channels);
+        lpDeviceInfo->byStartChan = kStartChannel;
+        lpDeviceInfo->byAudioChanNum = Byte(info.talkIn);
+        lpDeviceInfo->byIPChanNum = Byte(info.digitalChannels);
+    }
+    return id;
+}
+
+HCDORNA_API int32_t NET_DVR_Logout(int32_t lUserID)
+{
+    return Lib().Logout(lUserID) ? 1 : Fail(kParameterError, 0);
+}
+
+HCDORNA_API int32_t NET_DVR_RealPlay_V30(int32_t lUserID, NET_DVR_CLIENTINFO* lpClientInfo,
+                                         fRealDataCallBack_V30 fRealDataCallBack, void* pUser, int32_t)
+{
+    if (!lpClientInfo)
+        return Fail(kParameterError, -1);
+    CVendorLink::Stream s;
+    s.live = true;
+    s.onData = [fRealDataCallBack, pUser](int32_t id, uint8_t* p, std::size_t n) {
+        if (fRealDataCallBack)
+            fRealDataCallBack(id, kStreamData, p, static_cast<uint32_t>(n), pUser);
+    };
+    const int32_t channel = lpClientInfo->lChannel - kStartChannel;
+    const int32_t stream = lpClientInfo->lLinkMode;
+    CDevLink::Status st;
+    int32_t result = 0;
+    const int32_t handle = Lib().OpenStream(
+        lUserID, std::move(s), Cmd::RealPlay, [&](CWireWriter& w) { w.I32(channel).I32(stream); }, st,
+        result);
+    return handle >= 0 ? handle : Fail(ErrorOf(st, result), -1);
+}
+
+HCDORNA_API int32_t NET_DVR_StopRealPlay(int32_t lRealHandle)
+{
+    return Lib().StopStream(lRealHandle) ? 1 : Fail(kParameterError, 0);
+}
+
+HCDORNA_API int32_t NET_DVR_MakeKeyFrame(int32_t lUserID, int32_t lChannel)
+{
+    return KeyFrame(lUserID, lChannel, 0);
+}
+
+HCDORNA_API int32_t NET_DVR_MakeKeyFrameSub(int32_t lUserID, int32_t lChannel)
+{
+    return KeyFrame(lUserID, lChannel, 1);
+}
+
+HCDORNA_API int32_t NET_DVR_RebootDVR(int32_t lUserID)
+{
+    return Simple(lUserID, Cmd::Reboot);
+}
