@@ -10,6 +10,21 @@ constexpr int kStopWaitMs = 2000;
 
 } // namespace
 
+int32_t CVendorLibrary::ErrorOf(CDevLink::Status st, int32_t result, const LinkErrors& errors)
+{
+    switch (st) {
+    case CDevLink::Status::Ok:
+        return result;
+    case CDevLink::Status::Timeout:
+        return errors.timeout;
+    case CDevLink::Status::Garbled:
+        return errors.garbled;
+    case CDevLink::Status::Down:
+        break;
+    }
+    return errors.down;
+}
+
 void CVendorLibrary::Init(std::function<void(CVendorLink&)> onDisconnect)
 {
     std::lock_guard lock(m_mutex);

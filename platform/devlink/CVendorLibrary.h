@@ -15,6 +15,17 @@ class CVendorLibrary
 public:
     using Fields = std::function<void(devsim::CWireWriter&)>;
 
+    // A library's own error numbers for a request that got no usable answer.
+    struct LinkErrors
+    {
+        int32_t timeout;
+        int32_t garbled;
+        int32_t down;
+    };
+
+    // The device's result when the request went through, else the library's number for what failed.
+    static int32_t ErrorOf(CDevLink::Status st, int32_t result, const LinkErrors& errors);
+
     explicit CVendorLibrary(int32_t firstHandle) : m_table(firstHandle) {}
 
     void Init(std::function<void(CVendorLink&)> onDisconnect);

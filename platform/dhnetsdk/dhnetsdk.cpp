@@ -43,17 +43,10 @@ int32_t Fail(uint32_t error)
 
 uint32_t ErrorOf(CDevLink::Status st, int32_t result)
 {
-    switch (st) {
-    case CDevLink::Status::Ok:
-        return static_cast<uint32_t>(result);
-    case CDevLink::Status::Timeout:
-        return kTimeout;
-    case CDevLink::Status::Garbled:
-        return kDataError;
-    case CDevLink::Status::Down:
-        break;
-    }
-    return kNetworkError;
+    constexpr CVendorLibrary::LinkErrors kErrors{static_cast<int32_t>(kTimeout),
+                                                 static_cast<int32_t>(kDataError),
+                                                 static_cast<int32_t>(kNetworkError)};
+    return static_cast<uint32_t>(CVendorLibrary::ErrorOf(st, result, kErrors));
 }
 
 // Non-zero when the request went through and the device agreed.

@@ -12,10 +12,10 @@ namespace {
 
 constexpr uint32_t kNoInit = 3;
 constexpr uint32_t kChannelError = 4;
-constexpr uint32_t kConnectError = 7;
-constexpr uint32_t kTimeout = 14;
+constexpr int32_t kConnectError = 7;
+constexpr int32_t kTimeout = 14;
 constexpr uint32_t kParameterError = 17;
-constexpr uint32_t kDataError = 11;
+constexpr int32_t kDataError = 11;
 // Channels are numbered from 1; every block is stream data.
 constexpr int32_t kStartChannel = 1;
 constexpr uint32_t kStreamData = 2;
@@ -36,17 +36,9 @@ int32_t Fail(uint32_t error, int32_t value)
 
 uint32_t ErrorOf(CDevLink::Status st, int32_t result)
 {
-    switch (st) {
-    case CDevLink::Status::Ok:
-        return result == devsim::code::kOpenChannelError ? kChannelError : static_cast<uint32_t>(result);
-    case CDevLink::Status::Timeout:
-        return kTimeout;
-    case CDevLink::Status::Garbled:
-        return kDataError;
-    case CDevLink::Status::Down:
-        break;
-    }
-    return kConnectError;
+    if (st == CDevLink::Status::Ok && result == devsim::code::kOpenChannelError)
+        return kChannelError;
+    return static_cast<uint32_t>(CVendorLibrary::ErrorOf(st, result, {kTimeout, kDataError, kConnectError}));
 }
 
 int32_t Simple(int32_t loginId, Cmd cmd, const CVendorLibrary::Fields& fields = {})

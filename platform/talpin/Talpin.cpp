@@ -39,17 +39,7 @@ std::map<int32_t, CDevLink::LoginInfo> g_infos;
 
 int32_t ErrorOf(CDevLink::Status st, int32_t result)
 {
-    switch (st) {
-    case CDevLink::Status::Ok:
-        return result;
-    case CDevLink::Status::Timeout:
-        return kTimeout;
-    case CDevLink::Status::Garbled:
-        return kDataError;
-    case CDevLink::Status::Down:
-        break;
-    }
-    return kConnectError;
+    return CVendorLibrary::ErrorOf(st, result, {kTimeout, kDataError, kConnectError});
 }
 
 // 0 when the device agreed, else an error number below 0.
