@@ -1,5 +1,6 @@
 #include "OlvarClient.h"
 
+#include "CNetManager.h"
 #include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
 #include "logic/CAppThread.h"
@@ -23,6 +24,7 @@ OLVAR_API int Olvar_Client_Init(const char*, fClientMsgCallback ClientMsgCallBac
     if (!g_pump)
         g_pump = new CAppThread();
     CDataCenter::Instance()->m_nOlvarClientType = nClientType;
+    CNetManager::Instance()->SetClientMsgCallBack(ClientMsgCallBack, dwUser);
     return 0;
 }
 
@@ -35,6 +37,7 @@ OLVAR_API int Olvar_Client_UnInit()
         g_pump = nullptr;
     }
     CGlobalAppData::Instance()->SetClientCallback(nullptr, nullptr);
+    CNetManager::Instance()->SetClientMsgCallBack(nullptr, nullptr);
     return 0;
 }
 

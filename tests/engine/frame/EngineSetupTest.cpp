@@ -1,3 +1,4 @@
+#include "CNetManager.h"
 #include "OlvarClient.h"
 #include "TempHome.h"
 #include "WaitFor.h"
@@ -279,6 +280,15 @@ TEST_F(EngineSetup, NoEventReachesTheHostAfterUnInit)
     ASSERT_EQ(Olvar_Client_Init(nullptr, &recordEvent, &user, OlvarClientType_Korvi), 0);
     fromModule(notify(LOT_Notify_UpdateVideoColor));
     EXPECT_TRUE(WaitFor([&] { return eventCount() > afterStop; }));
+}
+
+TEST_F(EngineSetup, RecordQueryManagerKeepsTheLastCallbackGiven)
+{
+    Olvar_Client_Init(nullptr, &recordEvent, &user, OlvarClientType_Korvi);
+    EXPECT_EQ(CNetManager::Instance()->GetClientMsgCallBack(), &recordEvent);
+    EXPECT_EQ(CNetManager::Instance()->GetMsgUser(), &user);
+    Olvar_Client_UnInit();
+    EXPECT_EQ(CNetManager::Instance()->GetClientMsgCallBack(), &recordEvent);
 }
 
 TEST(EngineExports, CloudErrorsMapToClientCodes)
