@@ -10,6 +10,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace FisheyeReference;
@@ -36,11 +37,6 @@ struct Picture
         return {p[0], p[1], p[2]};
     }
 };
-
-std::string Describe(const Rgb& c)
-{
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-}
 
 class FerrowRender : public ::testing::Test
 {
@@ -91,30 +87,13 @@ protected:
     }
 
     // Compares sample points of every pane with the view model; returns how many showed the picture.
-    int CheckView(const View& view, const Picture& pic)
+    static int CheckView(const View& view, const Picture& pic)
     {
-        static constexpr double kFractions[][2] = {{0.5, 0.5}, {0.3, 0.7}, {0.7, 0.25}, {0.2, 0.2}};
-        int shown = 0;
-        for (const Pane& pane : Panes(view.nShape, view.nWidth, view.nHeight)) {
-            for (const auto& f : kFractions) {
-                const int x = pane.x + int(f[0] * pane.w), y = pane.y + int(f[1] * pane.h);
-                const Expect e = ExpectAt(view, kLens, x, y);
-                const Rgb got = pic.At(x, y);
-                if (e.kind == Expect::Source) {
-                    const Rgb want = PatternColour(e.sx, e.sy, kPicWidth, kPicHeight);
-                    EXPECT_TRUE(std::abs(got.r - want.r) <= kTolerance &&
-                                std::abs(got.g - want.g) <= kTolerance &&
-                                std::abs(got.b - want.b) <= kTolerance)
-                        << "pixel (" << x << ", " << y << ") is " << Describe(got) << ", expected "
-                        << Describe(want) << " from picture point (" << e.sx << ", " << e.sy << ")";
-                    ++shown;
-                } else if (e.kind == Expect::Black) {
-                    EXPECT_TRUE(got.r <= 3 && got.g <= 3 && got.b <= 3)
-                        << "pixel (" << x << ", " << y << ") is " << Describe(got) << ", expected black";
-                }
-            }
-        }
-        return shown;
+        const Comparison c = CompareView(
+            view, kLens, kPicWidth, kPicHeight, [&](int x, int y) { return pic.At(x, y); }, kTolerance);
+        for (const std::string& failure : c.failures)
+            ADD_FAILURE() << failure;
+        return c.nShown;
     }
 
     CGlTestContext m_gl;
@@ -237,7 +216,7 @@ TEST_F(FerrowRender, RectanglesAreOutlinedOnThePicture)
     EXPECT_EQ(Ferrow_DisplayRect(m_handle, 0, 0, 10, 10, 0, 8192), 0);
     const Picture pic = Render();
     const Rgb red = pic.At(cx, cy);
-    EXPECT_TRUE(red.r == 255 && red.g == 0 && red.b == 0) << Describe(red);
+    EXPECT_EQ(std::make_tuple(red.r, red.g, red.b), std::make_tuple(255, 0, 0));
     // Away from the outline the picture shows as before.
     const Expect off = ExpectAt({0, 0, 0, DefaultTilt(0), 1, kViewWidth, kViewHeight}, kLens, cx - 12, cy);
     ASSERT_EQ(off.kind, Expect::Source);

@@ -236,4 +236,36 @@ std::vector<uint8_t> CirclePattern(int nWidth, int nHeight, const Lens& lens)
     return yuv;
 }
 
+Comparison CompareView(const View& view, const Lens& lens, int nPicWidth, int nPicHeight,
+                       const std::function<Rgb(int x, int y)>& pixelAt, int nTolerance)
+{
+    static constexpr double kFractions[][2] = {{0.5, 0.5}, {0.3, 0.7}, {0.7, 0.25}, {0.2, 0.2}};
+    const auto describe = [](const Rgb& c) {
+        return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+    };
+    Comparison result;
+    for (const Pane& pane : Panes(view.nShape, view.nWidth, view.nHeight)) {
+        for (const auto& f : kFractions) {
+            const int x = pane.x + int(f[0] * pane.w), y = pane.y + int(f[1] * pane.h);
+            const Expect e = ExpectAt(view, lens, x, y);
+            const Rgb got = pixelAt(x, y);
+            const std::string where =
+                "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + describe(got);
+            if (e.kind == Expect::Source) {
+                const Rgb want = PatternColour(e.sx, e.sy, nPicWidth, nPicHeight);
+                if (std::abs(got.r - want.r) > nTolerance || std::abs(got.g - want.g) > nTolerance ||
+                    std::abs(got.b - want.b) > nTolerance)
+                    result.failures.push_back(where + ", expected " + describe(want) +
+                                              " from picture point (" + std::to_string(e.sx) + ", " +
+                                              std::to_string(e.sy) + ")");
+                else
+                    ++result.nShown;
+            } else if (e.kind == Expect::Black && (got.r > 3 || got.g > 3 || got.b > 3)) {
+                result.failures.push_back(where + ", expected black");
+            }
+        }
+    }
+    return result;
+}
+
 } // namespace FisheyeReference

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <functional>
+#include <string>
 #include <vector>
 
 // An independent statement of the fisheye renderer's view model, for checking rendered pictures.
@@ -56,5 +57,15 @@ Expect ExpectAt(const View& view, const Lens& lens, int px, int py);
 std::vector<uint8_t> CirclePattern(int nWidth, int nHeight, const Lens& lens);
 // The colour the pattern gives at picture point (sx, sy) after filtering.
 Rgb PatternColour(double sx, double sy, int nWidth, int nHeight);
+
+struct Comparison
+{
+    int nShown = 0; // sample points that showed the picture as expected
+    std::vector<std::string> failures;
+};
+
+// Compares sample points of every pane of a view of the circle pattern with the model.
+Comparison CompareView(const View& view, const Lens& lens, int nPicWidth, int nPicHeight,
+                       const std::function<Rgb(int x, int y)>& pixelAt, int nTolerance);
 
 } // namespace FisheyeReference
