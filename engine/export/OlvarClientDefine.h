@@ -296,6 +296,17 @@ struct Olvar_LanDeviceInfo
 };
 static_assert(sizeof(Olvar_LanDeviceInfo) == 424, "Olvar_LanDeviceInfo crosses the interface by copy");
 
+// A device address change sent without a login: the LAN record with the new address, and the account.
+struct tagOlvar_AddrConfig
+{
+    Olvar_LanDeviceInfo lanDevInfo;
+    char UserName[64];
+    char Password[64];
+    char LocalMac[32];
+    int32_t nPasswordType;
+};
+static_assert(sizeof(tagOlvar_AddrConfig) == 588, "tagOlvar_AddrConfig crosses the interface by copy");
+
 typedef struct tagOlvar_Time
 {
     int32_t year;
