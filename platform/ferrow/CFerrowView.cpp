@@ -189,12 +189,6 @@ void CFerrowView::ResetViewLocked()
     m_bTouching = false;
 }
 
-void CFerrowView::SetAttribute(const std::string& strKey, const std::string& strValue)
-{
-    std::lock_guard lock(m_mutex);
-    m_attributes[strKey] = strValue;
-}
-
 bool CFerrowView::SetSize(int nWidth, int nHeight)
 {
     if (nWidth <= 0 || nHeight <= 0 || nWidth > kMaxSide || nHeight > kMaxSide)

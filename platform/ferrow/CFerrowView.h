@@ -2,9 +2,7 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <mutex>
-#include <string>
 #include <vector>
 
 enum FerrowPaneKind
@@ -65,7 +63,6 @@ public:
 
     CFerrowView();
 
-    void SetAttribute(const std::string& strKey, const std::string& strValue);
     bool SetSize(int nWidth, int nHeight);
     bool SetPicture(const unsigned char* pBuffer, int nSize, int nWidth, int nHeight);
     bool SetFecParams(int nOffsetX, int nOffsetY, int nRadius, int nImageWidth, int nImageHeight);
@@ -98,7 +95,6 @@ private:
     void TurnLocked(float dx, float dy);
 
     mutable std::mutex m_mutex;
-    std::map<std::string, std::string> m_attributes;
     int m_nType = 0;
     int m_nMount = 0;
     int m_nShape = 0;

@@ -67,12 +67,7 @@ FERROW_API int Ferrow_Release(void* hHandle)
 
 FERROW_API int Ferrow_SetAttribute(void* hHandle, const char* szKey, const char* szValue)
 {
-    if (!szKey || !szValue)
-        return 0;
-    return WithView(hHandle, [&](CFerrowView& view) {
-        view.SetAttribute(szKey, szValue);
-        return true;
-    });
+    return szKey && szValue && Find(hHandle) ? 1 : 0;
 }
 
 FERROW_API int Ferrow_Prepare(void* hHandle)

@@ -24,7 +24,7 @@ enum Ferrow_Type
 
 FERROW_API void* Ferrow_Create();
 FERROW_API int Ferrow_Release(void* hHandle);
-// Remembers a key and its text; the renderer reads none of them.
+// Accepts a key and its text; no attribute changes how this renderer draws.
 FERROW_API int Ferrow_SetAttribute(void* hHandle, const char* szKey, const char* szValue);
 // Builds the GL programs and textures.
 FERROW_API int Ferrow_Prepare(void* hHandle);

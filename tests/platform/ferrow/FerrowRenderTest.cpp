@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -106,6 +107,11 @@ struct Layout
     int mount;
     int shape;
 };
+
+void PrintTo(const Layout& layout, std::ostream* os)
+{
+    *os << "mount " << layout.mount << ", shape " << layout.shape;
+}
 
 class FerrowLayouts : public FerrowRender, public ::testing::WithParamInterface<Layout>
 {};
