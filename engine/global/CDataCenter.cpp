@@ -67,6 +67,11 @@ CViewProjectInfoManager* Views()
     return CViewProjectInfoManager::Instance();
 }
 
+CHevloManager* Plan()
+{
+    return CHevloManager::Instance();
+}
+
 CLogicMdl* Logic()
 {
     return CGlobalAppData::Instance()->GetLogicMdl();
@@ -583,6 +588,59 @@ int CDataCenter::GetViewProjectsCount()
     return Views()->getProjectsCount();
 }
 
+int CDataCenter::addHevloDevice(Olvar_HevloDevice record)
+{
+    return Plan()->insertDevice(&record) ? 1 : 0;
+}
+
+int CDataCenter::getAllHevloDevices(Olvar_HevloDevice* buffer, int nCount)
+{
+    return Plan()->getAllHevloDevices(buffer, nCount);
+}
+
+bool CDataCenter::isExistingDeviceOnHevloByID(int lDeviceID, int nSource)
+{
+    return Plan()->isExistingDeviceOnHevloByID(lDeviceID, nSource);
+}
+
+int CDataCenter::isDeviceChannelNeedRecordByDeviceIDandChannel(int lDeviceID, int nChannel, int nSource)
+{
+    return Plan()->isDeviceChannelNeedRecordByDeviceIDandChannel(lDeviceID, nChannel, nSource);
+}
+
+int CDataCenter::getStreamTypeByDeviceIDandChannel(int lDeviceID, int nChannel)
+{
+    return Plan()->getStreamTypeByDeviceIDandChannel(lDeviceID, nChannel);
+}
+
+int CDataCenter::getHevloTimeByIDandChannel(Olvar_HevloTime* week, int lDeviceID, int nChannel, int nSource)
+{
+    return Plan()->getHevloTimeByIDandChannel(week, lDeviceID, nChannel, nSource);
+}
+
+int CDataCenter::addHevloTime(const Olvar_HevloTime* week)
+{
+    return Plan()->insertHevloTime(week) ? 1 : 0;
+}
+
+bool CDataCenter::removeHevloTime(int lDeviceID, int nChannel)
+{
+    Olvar_HevloTime week{};
+    week.lDevID = lDeviceID;
+    week.nChannel = nChannel;
+    return Plan()->removeHevloTime(&week);
+}
+
+bool CDataCenter::readAllHevloDevice()
+{
+    return Plan()->readAllDevices();
+}
+
+bool CDataCenter::readAllHevloTime()
+{
+    return Plan()->readAllHevloTime();
+}
+
 void CDataCenter::MapLocalDevice(const QString& identifier, const Olvar_LanDeviceInfo& device)
 {
     std::lock_guard lock(m_searchedDevMutex);
@@ -623,8 +681,8 @@ void CDataCenter::ReadAllDataInfo()
 {
     const std::vector<std::function<void()>> steps = {
         [] { Devices()->readAllGroupsFromDB(); },
-        [] { CHevloManager::Instance()->readAllDevices(); },
-        [] { CHevloManager::Instance()->readAllHevloTime(); },
+        [this] { readAllHevloDevice(); },
+        [this] { readAllHevloTime(); },
         [] { Devices()->readAllDevicesFromDB(); },
         [] { Logic()->startCheckAllDevLinkStatus(); },
         [] { Views()->readAllProjects(); },

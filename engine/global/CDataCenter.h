@@ -109,6 +109,19 @@ public:
     int ReadAllViewInfoFromDB();
     int GetViewProjectsCount();
 
+    // The record plan: 1 or 0 for an addition, the store's own results otherwise.
+    int addHevloDevice(Olvar_HevloDevice record);
+    // Copies at most nCount (and at most 36) planned slots; the number copied.
+    int getAllHevloDevices(Olvar_HevloDevice* buffer, int nCount);
+    bool isExistingDeviceOnHevloByID(int lDeviceID, int nSource);
+    int isDeviceChannelNeedRecordByDeviceIDandChannel(int lDeviceID, int nChannel, int nSource);
+    int getStreamTypeByDeviceIDandChannel(int lDeviceID, int nChannel);
+    int getHevloTimeByIDandChannel(Olvar_HevloTime* week, int lDeviceID, int nChannel, int nSource);
+    int addHevloTime(const Olvar_HevloTime* week);
+    bool removeHevloTime(int lDeviceID, int nChannel);
+    bool readAllHevloDevice();
+    bool readAllHevloTime();
+
     // Stores the identifier's LAN record and moves the stored device of that identifier to its address.
     void MapLocalDevice(const QString& identifier, const Olvar_LanDeviceInfo& device);
 

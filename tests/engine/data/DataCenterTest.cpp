@@ -276,3 +276,65 @@ TEST_F(DataCenter, UsersAreReachedThroughTheDataCentre)
     EXPECT_TRUE(dc->GetUserRightPower(UserRight_Record + 32));
     EXPECT_FALSE(dc->GetUserRightPower(UserRight_Playback));
 }
+
+namespace {
+Olvar_HevloDevice planSlot(int device, int channel, int stream)
+{
+    Olvar_HevloDevice r{};
+    r.lDeviceID = device;
+    r.nChannel = channel;
+    r.nStreamType = stream;
+    std::strcpy(r.szDeviceName, "gate");
+    std::strcpy(r.szUserName, "admin");
+    std::strcpy(r.szPassWord, "pw");
+    return r;
+}
+
+Olvar_HevloTime planWeek(int device, int channel)
+{
+    Olvar_HevloTime w{};
+    w.lDevID = device;
+    w.nChannel = channel;
+    for (int d = 0; d < kDaysPerWeek; ++d)
+        w.stRecordPanInfo[d].stHevloInfoDay[0] = {HevloRecord_Regular, device * 10 + d, 86000};
+    return w;
+}
+} // namespace
+
+TEST_F(DataCenter, RecordPlanIsReachedThroughTheDataCentre)
+{
+    for (int n = 1; n <= 3; ++n)
+        ASSERT_EQ(dc->addHevloDevice(planSlot(40 + n, n - 1, n % 2)), 1);
+    for (const Olvar_HevloTime& week : {planWeek(41, 0), planWeek(42, 1)})
+        ASSERT_EQ(dc->addHevloTime(&week), 1);
+
+    Olvar_HevloDevice buffer[4]{};
+    buffer[2].lID = -7;
+    EXPECT_EQ(dc->getAllHevloDevices(buffer, 2), 2);
+    EXPECT_EQ(buffer[1].lDeviceID, 42);
+    EXPECT_EQ(buffer[2].lID, -7);
+    EXPECT_EQ(dc->getAllHevloDevices(buffer, 4), 3);
+    EXPECT_EQ(buffer[2].lID, 3);
+
+    restart();
+    EXPECT_FALSE(dc->isExistingDeviceOnHevloByID(42, 1));
+    EXPECT_TRUE(dc->isExistingDeviceOnHevloByID(42, 0));
+    EXPECT_TRUE(dc->readAllHevloDevice());
+    EXPECT_TRUE(dc->readAllHevloTime());
+    EXPECT_TRUE(dc->isExistingDeviceOnHevloByID(42, 1));
+    EXPECT_FALSE(dc->isExistingDeviceOnHevloByID(44, 1));
+    EXPECT_EQ(dc->isDeviceChannelNeedRecordByDeviceIDandChannel(43, 2, 1), 3);
+    EXPECT_EQ(dc->isDeviceChannelNeedRecordByDeviceIDandChannel(43, 2, 0), 3);
+    EXPECT_EQ(dc->isDeviceChannelNeedRecordByDeviceIDandChannel(43, 1, 0), 0);
+    EXPECT_EQ(dc->getStreamTypeByDeviceIDandChannel(41, 0), 1);
+    EXPECT_EQ(dc->getStreamTypeByDeviceIDandChannel(42, 1), 0);
+    Olvar_HevloTime read{};
+    ASSERT_EQ(dc->getHevloTimeByIDandChannel(&read, 41, 0, 1), 1);
+    EXPECT_EQ(read.stRecordPanInfo[3].stHevloInfoDay[0].nStartTime, 413);
+
+    EXPECT_TRUE(dc->removeHevloTime(41, 0));
+    read = {};
+    EXPECT_EQ(dc->getHevloTimeByIDandChannel(&read, 41, 0, 0), 0);
+    EXPECT_EQ(dc->getHevloTimeByIDandChannel(&read, 42, 1, 0), 1);
+    EXPECT_EQ(read.stRecordPanInfo[6].stHevloInfoDay[0].nStartTime, 426);
+}
