@@ -103,7 +103,8 @@ TEST_F(DevControlSessionTest, ClockAndRebootThenLoginAgain)
     EXPECT_LE(std::llabs(m_sim->DeviceTime(0) - int64_t(std::time(nullptr))), 2);
 
     ASSERT_TRUE(session.RebootDevice());
-    EXPECT_EQ(m_sim->Reboots(0), 1);
+    // The device answers before it goes down, so its count can trail the answer.
+    EXPECT_TRUE(WaitFor([&] { return m_sim->Reboots(0) == 1; }));
     ASSERT_TRUE(WaitFor([&] { return m_sim->IsOnline(0) && Login(ids[0]); }));
 
     CDataCenter::Instance()->GetDevcInfo(ids[0])->loginHandle = 0;
