@@ -99,6 +99,10 @@ int Lumba_SetDisplayCallBack(int nPort, LUMBA_DISPLAY_CB fun, void* pUser)
 {
     return PlayApi::SetDisplayCallBack(Lib(), nPort, fun, pUser);
 }
+int Lumba_SetInfoFrameCallBack_V2(int nPort, LUMBA_INFOFRAME_CB fun, void* pUser)
+{
+    return PlayApi::SetInfoFrameCallBack(Lib(), nPort, fun, pUser);
+}
 int Lumba_RigisterDrawFun(int nPort, LUMBA_DRAW_CB fun, void* pUser)
 {
     return PlayApi::SetDrawFun(Lib(), nPort, fun, pUser);

@@ -32,6 +32,9 @@ constexpr int LUMBA_COLOR_NEUTRAL = 64;
 typedef void (*LUMBA_FILE_CB)(int nPort, void* pUser);
 typedef void (*LUMBA_DISPLAY_CB)(int nPort, const uint8_t* pBuf, int nSize, int nWidth, int nHeight,
                                  uint32_t nStamp, int nType, void* pUser);
+// An information frame: kind 4 carries the 24-byte lens record, kind 8 the 64-byte analysis record.
+typedef void (*LUMBA_INFOFRAME_CB)(int nPort, int nValue, int nKind, const uint8_t* pData, int nLength,
+                                   void* pUser);
 // The device context is the QPainter of the window, valid during the call.
 typedef void (*LUMBA_DRAW_CB)(int nPort, void* hDc, void* pUser);
 typedef void (*LUMBA_CAPTURE_CB)(const uint8_t* pBuf, uint32_t nLen, intptr_t nUser);
@@ -60,6 +63,7 @@ LUMBA_API int Lumba_NextFrame(int nPort);
 LUMBA_API int Lumba_PrevFrame(int nPort);
 
 LUMBA_API int Lumba_SetDisplayCallBack(int nPort, LUMBA_DISPLAY_CB fun, void* pUser);
+LUMBA_API int Lumba_SetInfoFrameCallBack_V2(int nPort, LUMBA_INFOFRAME_CB fun, void* pUser);
 LUMBA_API int Lumba_RigisterDrawFun(int nPort, LUMBA_DRAW_CB fun, void* pUser);
 LUMBA_API int Lumba_SetParam(int nPort, int nKind, const void* pValue);
 LUMBA_API uint32_t Lumba_GetCurTimeStamp(int nPort);

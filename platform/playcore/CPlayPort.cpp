@@ -418,6 +418,8 @@ void CPlayPort::HandleFrame(const uint8_t* pHeader, std::size_t nHeaderLen, cons
     } else {
         if (nMarker == CPrivateFrameSplitter::Marker_Audio && bShow && m_bSound)
             PlaySound(pContent, nContentLen);
+        else if (nMarker == CPrivateFrameSplitter::Marker_Info)
+            TellInfoFrame(pContent, nContentLen);
         return;
     }
     m_nStamp = uint32_t(m_nKeyTime + m_nFramesSinceKey / std::max(1, m_nFrameRate));
@@ -475,6 +477,24 @@ void CPlayPort::Offer(AVFrame* frame)
     SwsContext* sws = nullptr;
     Draw(frame, sws);
     sws_freeContext(sws);
+}
+
+void CPlayPort::TellInfoFrame(const uint8_t* pContent, std::size_t nLen)
+{
+    PlayInfoFrameFun fun;
+    void* user;
+    {
+        std::lock_guard lock(m_picMtx);
+        fun = m_infoFun;
+        user = m_pInfoUser;
+    }
+    if (!fun || nLen < kInfoFramePrefix || nLen > std::size_t(INT32_MAX))
+        return;
+    const auto le32 = [pContent](std::size_t at) {
+        return int32_t(uint32_t(pContent[at]) | uint32_t(pContent[at + 1]) << 8 |
+                       uint32_t(pContent[at + 2]) << 16 | uint32_t(pContent[at + 3]) << 24);
+    };
+    fun(m_nPort, le32(4), le32(0), pContent + kInfoFramePrefix, int(nLen - kInfoFramePrefix), user);
 }
 
 void CPlayPort::PlaySound(const uint8_t* pAlaw, std::size_t nLen)
@@ -730,6 +750,13 @@ void CPlayPort::SetFileRefFun(PlayFileEndFun fun, void* pUser)
     std::lock_guard lock(m_picMtx);
     m_fileRefFun = fun;
     m_pFileRefUser = pUser;
+}
+
+void CPlayPort::SetInfoFrameFun(PlayInfoFrameFun fun, void* pUser)
+{
+    std::lock_guard lock(m_picMtx);
+    m_infoFun = fun;
+    m_pInfoUser = pUser;
 }
 
 void CPlayPort::SetDrawFun(PlayDrawFun fun, void* pUser)

@@ -22,6 +22,9 @@ struct SwsContext;
 using PlayDisplayFun = void (*)(int nPort, const uint8_t* pBuf, int nSize, int nWidth, int nHeight,
                                 uint32_t nStamp, int nType, void* pUser);
 using PlayFileEndFun = void (*)(int nPort, void* pUser);
+// Information frame: port, the frame's value and kind, its record and the record's length.
+using PlayInfoFrameFun = void (*)(int nPort, int nValue, int nKind, const uint8_t* pData, int nLength,
+                                  void* pUser);
 
 struct PlayColor
 {
@@ -99,6 +102,8 @@ public:
     // Told on the decode thread once the file's frames are known.
     void SetFileRefFun(PlayFileEndFun fun, void* pUser);
     void SetDrawFun(PlayDrawFun fun, void* pUser);
+    // Told on the decode thread of every information frame that holds its kind and value.
+    void SetInfoFrameFun(PlayInfoFrameFun fun, void* pUser);
 
 private:
     struct IndexEntry
@@ -120,6 +125,7 @@ private:
     // Draws from a caller's thread, with a scaler of its own.
     void Offer(AVFrame* frame);
     void PlaySound(const uint8_t* pAlaw, std::size_t nLen);
+    void TellInfoFrame(const uint8_t* pContent, std::size_t nLen);
     void Pace(std::unique_lock<std::mutex>& lock);
     std::size_t KeyBefore(std::size_t nVideo) const;
     std::size_t FrameEntry(std::size_t nVideo) const;
@@ -183,6 +189,8 @@ private:
     void* m_pDrawUser = nullptr;
     PlayFileEndFun m_fileEndFun = nullptr;
     void* m_pFileEndUser = nullptr;
+    PlayInfoFrameFun m_infoFun = nullptr;
+    void* m_pInfoUser = nullptr;
     PlayFileEndFun m_fileRefFun = nullptr;
     void* m_pFileRefUser = nullptr;
     bool m_bRefReported = false;

@@ -216,6 +216,15 @@ int SetDrawFun(CPlayLibrary& lib, int nPort, PlayDrawFun fun, void* pUser)
     return lib.Ok(nPort);
 }
 
+int SetInfoFrameCallBack(CPlayLibrary& lib, int nPort, PlayInfoFrameFun fun, void* pUser)
+{
+    CPlayPort* port = lib.Port(nPort);
+    if (!port)
+        return 0;
+    port->SetInfoFrameFun(fun, pUser);
+    return lib.Ok(nPort);
+}
+
 int SetRender(CPlayLibrary& lib, int nPort, bool bRender)
 {
     CPlayPort* port = lib.Port(nPort);

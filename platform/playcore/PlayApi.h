@@ -32,6 +32,7 @@ int SetFileEndCallBack(CPlayLibrary& lib, int nPort, PlayFileEndFun fun, void* p
 int SetFileRefCallBack(CPlayLibrary& lib, int nPort, PlayFileEndFun fun, void* pUser);
 int SetDisplayCallBack(CPlayLibrary& lib, int nPort, PlayDisplayFun fun, void* pUser);
 int SetDrawFun(CPlayLibrary& lib, int nPort, PlayDrawFun fun, void* pUser);
+int SetInfoFrameCallBack(CPlayLibrary& lib, int nPort, PlayInfoFrameFun fun, void* pUser);
 int SetRender(CPlayLibrary& lib, int nPort, bool bRender);
 
 int CatchPic(CPlayLibrary& lib, int nPort, const char* pPath);

@@ -48,6 +48,9 @@ private:
     std::size_t m_nSkipped = 0;
 };
 
+// The content of an information frame: its kind and value (32-bit little-endian each), then the record.
+constexpr std::size_t kInfoFramePrefix = 8;
+
 // True when the bytes begin with a private frame marker.
 bool IsPrivateFrameStart(const uint8_t* pData, std::size_t nLen);
 

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <tuple>
 
 namespace {
 
@@ -100,6 +102,38 @@ TEST_F(LumbaTest, AnUnknownWindowDecodesWithoutDrawing)
     EXPECT_NE(Lumba_GetPictureSize(kPort, &w, &h), 0);
     EXPECT_EQ(w, 176);
     EXPECT_EQ(h, 144);
+}
+
+TEST_F(LumbaTest, InformationFramesReachTheirCallbackWithKindValueAndRecord)
+{
+    struct Seen
+    {
+        std::mutex mtx;
+        std::vector<std::tuple<int, int, int, std::vector<uint8_t>>> frames;
+    } seen;
+    auto remember = [](int nPort, int nValue, int nKind, const uint8_t* pData, int nLength, void* pUser) {
+        auto* s = static_cast<Seen*>(pUser);
+        std::lock_guard lock(s->mtx);
+        s->frames.emplace_back(nPort, nValue, nKind, std::vector<uint8_t>(pData, pData + nLength));
+    };
+    ASSERT_NE(Lumba_SetInfoFrameCallBack_V2(kPort, remember, &seen), 0);
+    std::vector<TestFrame> frames;
+    std::vector<uint8_t> lens(24);
+    for (std::size_t i = 0; i < lens.size(); ++i)
+        lens[i] = uint8_t(i + 1);
+    frames.push_back(InfoFrame(4, 7, lens.data(), uint32_t(lens.size())));
+    // Content too short to hold a kind and a value.
+    frames.push_back(TestFrame{{0x00, 0x00, 0x01, 0xF9, 0x03, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00}});
+    frames.push_back(InfoFrame(8, -2, nullptr, 0));
+    TestStreamSpec spec;
+    for (auto& f : EncodeTestStream(spec))
+        frames.push_back(std::move(f));
+    PlayStream(0, frames, spec.nFrames);
+    Lumba_SetInfoFrameCallBack_V2(kPort, nullptr, nullptr);
+    std::lock_guard lock(seen.mtx);
+    ASSERT_EQ(seen.frames.size(), 2u);
+    EXPECT_EQ(seen.frames[0], std::make_tuple(kPort, 7, 4, lens));
+    EXPECT_EQ(seen.frames[1], std::make_tuple(kPort, -2, 8, std::vector<uint8_t>()));
 }
 
 TEST_F(LumbaTest, SnapshotIsABmpOfTheShownPicture)

@@ -7,6 +7,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 #include <libavutil/opt.h>
 }
@@ -57,6 +58,10 @@ std::vector<TestFrame> EncodeTestStream(const TestStreamSpec& spec)
     av_opt_set(ctx->priv_data, "tune", "zerolatency", 0);
     if (spec.bH265)
         av_opt_set(ctx->priv_data, "x265-params", "log-level=none", 0);
+    const std::size_t lumaBytes = std::size_t(spec.nWidth) * std::size_t(spec.nHeight);
+    const bool fixed = spec.yuv.size() == lumaBytes * 3 / 2;
+    if (fixed && !spec.bH265)
+        av_opt_set(ctx->priv_data, "qp", "0", 0);
     if (avcodec_open2(ctx, codec, nullptr) < 0)
         throw std::runtime_error("encoder open failed");
     AVFrame* picture = av_frame_alloc();
@@ -79,6 +84,18 @@ std::vector<TestFrame> EncodeTestStream(const TestStreamSpec& spec)
     };
     for (int i = 0; i < spec.nFrames; ++i) {
         av_frame_make_writable(picture);
+        if (fixed) {
+            uint8_t* src[4] = {};
+            int srcLines[4] = {};
+            av_image_fill_arrays(src, srcLines, spec.yuv.data(), AV_PIX_FMT_YUV420P, spec.nWidth,
+                                 spec.nHeight, 1);
+            av_image_copy(picture->data, picture->linesize, const_cast<const uint8_t**>(src), srcLines,
+                          AV_PIX_FMT_YUV420P, spec.nWidth, spec.nHeight);
+            picture->pts = i;
+            avcodec_send_frame(ctx, picture);
+            drain();
+            continue;
+        }
         const int luma = LumaOf(i);
         for (int y = 0; y < spec.nHeight; ++y) {
             uint8_t* row = picture->data[0] + y * picture->linesize[0];
@@ -102,6 +119,21 @@ std::vector<TestFrame> EncodeTestStream(const TestStreamSpec& spec)
     av_frame_free(&picture);
     avcodec_free_context(&ctx);
     return out;
+}
+
+TestFrame InfoFrame(int nKind, int nValue, const void* pRecord, uint32_t nLen)
+{
+    TestFrame frame;
+    const uint32_t content = nLen + 8;
+    const uint32_t words[3] = {content, uint32_t(nKind), uint32_t(nValue)};
+    frame.bytes = {0x00, 0x00, 0x01, 0xF9};
+    for (uint32_t w : words) {
+        for (int b = 0; b < 4; ++b)
+            frame.bytes.push_back(uint8_t(w >> (8 * b)));
+    }
+    const auto* record = static_cast<const uint8_t*>(pRecord);
+    frame.bytes.insert(frame.bytes.end(), record, record + nLen);
+    return frame;
 }
 
 std::vector<uint8_t> Concat(const std::vector<TestFrame>& frames)

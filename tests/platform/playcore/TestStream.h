@@ -18,6 +18,9 @@ struct TestStreamSpec
     int nAudioBytes = 0;
     // A moving noise texture instead of flat pictures, for realistic decoding cost.
     bool bBusy = false;
+    // When it holds a planar YUV 4:2:0 picture of the stream's size, every frame shows it, encoded
+    // without loss.
+    std::vector<uint8_t> yuv;
 };
 
 struct TestFrame
@@ -34,5 +37,7 @@ inline int LumaOf(int frame)
 }
 
 std::vector<TestFrame> EncodeTestStream(const TestStreamSpec& spec);
+// An information frame of the private format: its kind and value, then the record.
+TestFrame InfoFrame(int nKind, int nValue, const void* pRecord, uint32_t nLen);
 // All frames back to back.
 std::vector<uint8_t> Concat(const std::vector<TestFrame>& frames);
