@@ -90,6 +90,7 @@ public:
     virtual int DestroyParser(int nPort) = 0;
 
     const char* GetRecordFileName() const { return m_szFileName; }
+    bool IsOpened() const { return m_bOpen; }
     // Stops sound in every port of the library.
     static bool StopSound();
 

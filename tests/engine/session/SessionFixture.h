@@ -23,6 +23,7 @@ protected:
     struct Event
     {
         int32_t kind, event, device, value1, value2;
+        uint32_t value3;
     };
 
     void SetUp() override
@@ -90,11 +91,11 @@ protected:
 
 private:
     static void Record(int32_t kind, int32_t event, int32_t device, int32_t value1, int32_t value2, char*,
-                       char*, uint32_t, void* user)
+                       char*, uint32_t value3, void* user)
     {
         auto* self = static_cast<SessionFixture*>(user);
         std::lock_guard lock(self->m_eventMutex);
-        self->m_events.push_back({kind, event, device, value1, value2});
+        self->m_events.push_back({kind, event, device, value1, value2, value3});
     }
 
     std::mutex m_eventMutex;
