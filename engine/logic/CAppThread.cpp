@@ -4,6 +4,7 @@
 #include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
 #include "global/LogicOperate.h"
+#include "handler/CAlarmHandle.h"
 
 #include <QDebug>
 
@@ -55,6 +56,7 @@ CAppThread::~CAppThread()
     wait();
     g_pumpRunning = false;
     CGlobalAppData::UnInstance();
+    CAlarmHandle::Uninstance();
     CDataCenter::UnInstance();
 }
 

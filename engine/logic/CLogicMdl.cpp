@@ -1,6 +1,8 @@
 #include "CLogicMdl.h"
 
+#include "CDevControlMdl.h"
 #include "CIdleMdl.h"
+#include "CLoginDeviceMdl.h"
 #include "global/LogicOperate.h"
 
 namespace {
@@ -14,9 +16,11 @@ void deleteModule(CProcessBase*& module)
 CLogicMdl::CLogicMdl() : CProcessBase(nullptr, true)
 {
     m_monitorMdl = new CIdleMdl(this);
-    m_logDevMdl = new CIdleMdl(this);
+    auto* login = new CLoginDeviceMdl(this);
+    m_logDevMdl = login;
+    SetLoginService(login);
     m_cfgMdl = new CIdleMdl(this);
-    m_devCtrlMdl = new CIdleMdl(this);
+    m_devCtrlMdl = new CDevControlMdl(this);
     m_playbackMdl = new CIdleMdl(this);
 
     for (CProcessBase* module : {m_monitorMdl, m_logDevMdl, m_cfgMdl, m_devCtrlMdl, m_playbackMdl})
@@ -29,6 +33,7 @@ CLogicMdl::~CLogicMdl()
     StopThread(-1);
     StopAndJoin();
     StopAllThread();
+    SetLoginService(nullptr);
     // Each module's destructor joins its thread before its members go away.
     deleteModule(m_monitorMdl);
     deleteModule(m_logDevMdl);
@@ -128,6 +133,9 @@ int CLogicMdl::DealWithOneNotify(Logic_Msg& msg)
         check.innerMsg.nOperate = LOT_Talk_CheckSession;
         check.nDestType = Proc_Type_DeviceControl;
         m_devCtrlMdl->PushMsg(check);
+    } else if (msg.innerMsg.nOperate == LOT_SDK_Device_Status) {
+        if (ILoginService* login = m_loginService)
+            login->DealWithDevDisConnect(static_cast<int32_t>(msg.innerMsg.llParam2));
     }
     return 0;
 }

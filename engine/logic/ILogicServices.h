@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// What the data centre asks of the device login module through the dispatcher.
+// What the data centre and the dispatcher ask of the device login module.
 class ILoginService
 {
 public:
@@ -15,6 +15,8 @@ public:
     virtual void reconnectDevice(uint32_t lDevID) = 0;
     virtual void startCheckAllDevLinkStatus() = 0;
     virtual void EnableAutoModDevIP(bool bEnable) = 0;
+    // A vendor library reported the login handle's connection lost.
+    virtual void DealWithDevDisConnect(int32_t lLoginHandle) = 0;
 };
 
 // What the login-time loading asks of the recording module.

@@ -205,8 +205,8 @@ TEST(LogicMdl, UnservedRequestIsAnsweredToTheApplicationSide)
     CLogicMdl dispatcher;
     dispatcher.SetLogicCallback(&collectAppMsg, nullptr);
 
-    for (int operate : {LOT_Close_Video_By_Wnd, LOT_Login_Device, LOT_GetDeviceConfig, LOT_Start_Talk,
-                        LOT_Start_Playback}) {
+    for (int operate : {LOT_Close_Video_By_Wnd, LOT_LoginOut_Device, LOT_GetDeviceConfig,
+                        LOT_Talk_CheckSession, LOT_Start_Playback}) {
         Inner_Msg msg{};
         msg.nOperate = operate;
         msg.nMsgType = LMT_Request;

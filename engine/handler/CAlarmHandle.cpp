@@ -1,0 +1,116 @@
+#include "CAlarmHandle.h"
+
+#include "global/CGlobalAppData.h"
+#include "global/LogicOperate.h"
+#include "logic/CAppThread.h"
+
+namespace {
+std::mutex g_instanceMutex;
+CAlarmHandle* g_instance = nullptr;
+} // namespace
+
+CAlarmHandle* CAlarmHandle::Instance()
+{
+    std::lock_guard lock(g_instanceMutex);
+    if (!g_instance) {
+        g_instance = new CAlarmHandle();
+        CAppThread::SetHandler(EAppHandler::Alarm, g_instance);
+    }
+    return g_instance;
+}
+
+void CAlarmHandle::Uninstance()
+{
+    CAlarmHandle* old = nullptr;
+    {
+        std::lock_guard lock(g_instanceMutex);
+        std::swap(old, g_instance);
+        if (old && CAppThread::Handler(EAppHandler::Alarm) == old)
+            CAppThread::SetHandler(EAppHandler::Alarm, nullptr);
+    }
+    delete old;
+}
+
+CAlarmHandle::CAlarmHandle()
+{
+    StartThread(QThread::InheritPriority);
+}
+
+CAlarmHandle::~CAlarmHandle()
+{
+    StopThread(-1);
+    ClearAllMsg();
+}
+
+void CAlarmHandle::StartThread(QThread::Priority priority)
+{
+    m_bExitThread = false;
+    start(priority);
+}
+
+bool CAlarmHandle::StopThread(int timeoutMs)
+{
+    ClearAllMsg();
+    m_bExitThread = true;
+    return timeoutMs < 0 ? wait() : wait(QDeadlineTimer(timeoutMs));
+}
+
+void CAlarmHandle::PushInnerMsg(const Inner_Msg& msg)
+{
+    std::lock_guard lock(m_mutexMsg);
+    m_listMsg.push_back(msg);
+}
+
+int CAlarmHandle::PopInnerMsg(Inner_Msg& out)
+{
+    std::lock_guard lock(m_mutexMsg);
+    if (m_listMsg.empty())
+        return -1;
+    out = m_listMsg.front();
+    m_listMsg.pop_front();
+    return 0;
+}
+
+int CAlarmHandle::Heartbeat()
+{
+    Inner_Msg msg{};
+    if (PopInnerMsg(msg) != 0)
+        return -1;
+    if (msg.nOperate == LOT_Notify_Dev_Alarm)
+        DealWithOneAlarm(msg);
+    return 0;
+}
+
+void CAlarmHandle::DealWithOneAlarm(const Inner_Msg& alarm)
+{
+    Inner_Msg show{};
+    show.nOperate = LOT_Notify_Show_Alarm;
+    show.nMsgType = LMT_Notify;
+    show.nParam1 = alarm.nParam1;
+    show.nParam2 = alarm.nParam2;
+    show.llParam1 = alarm.llParam1;
+    show.llParam2 = alarm.llParam2;
+    show.llParam3 = uint32_t(alarm.nParam3);
+    CGlobalAppData::Instance()->PushInnerMsg(show);
+}
+
+void CAlarmHandle::ClearAllMsg()
+{
+    std::lock_guard lock(m_mutexMsg);
+    m_listMsg.clear();
+}
+
+void CAlarmHandle::OnLogicMsgAck(const Inner_Msg&, const Inner_Msg&) {}
+
+void CAlarmHandle::OnLogicMsgNotify(const Inner_Msg& msg)
+{
+    PushInnerMsg(msg);
+}
+
+void CAlarmHandle::run()
+{
+    while (!m_bExitThread) {
+        if (Heartbeat() != 0)
+            QThread::msleep(kIdleSleepMs);
+    }
+}

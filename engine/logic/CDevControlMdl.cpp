@@ -1,0 +1,156 @@
+#include "CDevControlMdl.h"
+
+#include "global/CDataCenter.h"
+#include "global/CGlobalAppData.h"
+#include "global/LogicOperate.h"
+#include "session/CDevControlSession.h"
+
+CDevControlMdl::CDevControlMdl(CProcessBase* receiver) : CProcessBase(receiver, false) {}
+
+CDevControlMdl::~CDevControlMdl()
+{
+    StopAndJoin();
+    ClearRealSession();
+}
+
+int CDevControlMdl::DealWithOneRequest(Logic_Msg& msg)
+{
+    switch (msg.innerMsg.nOperate) {
+    case LOT_Start_Talk:
+        return HandleStartTalk(msg);
+    case LOT_Stop_Talk:
+        return HandleStopTalk(msg);
+    case LOT_RebootDevice:
+        return HandleRebootDevice(msg);
+    case LOT_SynDeviceTime:
+        return HandleSynDeviceTime(msg);
+    default:
+        return -1;
+    }
+}
+
+int CDevControlMdl::DealWithOneNotify(Logic_Msg& msg)
+{
+    if (msg.innerMsg.nOperate == LOT_Stop_Talk)
+        HandleStopTalk(msg);
+    else if (msg.innerMsg.nOperate == LOT_Talk_CheckSession)
+        HandleCheckSession(msg);
+    return 0;
+}
+
+CDevControlSession* CDevControlMdl::DeclareSession(const QString& strKey, int32_t lDevID)
+{
+    CDevControlSession* session = strKey.isEmpty() ? FindSession(lDevID) : FindSession(strKey);
+    if (session)
+        return session;
+    const QString key = strKey.isEmpty() ? QString::number(lDevID) : strKey;
+    session = new CDevControlSession(key, lDevID);
+    AddSession(key, session);
+    return session;
+}
+
+CDevControlSession* CDevControlMdl::FindSession(const QString& strKey)
+{
+    std::lock_guard lock(m_sessionMutex);
+    auto it = m_sessionMap.find(strKey);
+    return it == m_sessionMap.end() ? nullptr : it->second;
+}
+
+CDevControlSession* CDevControlMdl::FindSession(int32_t lDevID)
+{
+    std::lock_guard lock(m_sessionMutex);
+    for (const auto& [key, session] : m_sessionMap)
+        if (session->GetLongKey() == lDevID)
+            return session;
+    return nullptr;
+}
+
+void CDevControlMdl::AddSession(const QString& strKey, CDevControlSession* pSession)
+{
+    std::lock_guard lock(m_sessionMutex);
+    CDevControlSession*& slot = m_sessionMap[strKey];
+    if (slot != pSession)
+        delete slot;
+    slot = pSession;
+}
+
+void CDevControlMdl::ClearRealSession()
+{
+    std::lock_guard lock(m_sessionMutex);
+    for (auto& [key, session] : m_sessionMap)
+        delete session;
+    m_sessionMap.clear();
+}
+
+void CDevControlMdl::AckNow(const Logic_Msg& request, int result)
+{
+    Logic_Msg ack{};
+    CreateMsgAck(request, ack, result);
+    SendMsg(ack);
+}
+
+void CDevControlMdl::EmitTalkEvent(int32_t event, int32_t lDevID)
+{
+    CGlobalAppData::Instance()->sendAppMessage(Msg_DeviceControl, event, lDevID, 0, 0, nullptr, nullptr, 0);
+}
+
+int CDevControlMdl::HandleStartTalk(Logic_Msg& msg)
+{
+    const int32_t id = int32_t(msg.innerMsg.llParam1);
+    CDevControlSession* session = DeclareSession(QString(), id);
+    if (!CDataCenter::Instance()->GetDevcInfo(id))
+        return -1;
+    session->m_ncodingType = msg.innerMsg.nParam1;
+    if (!session->StartTalk())
+        return OLVAR_CLIENT_ERROR_OFFLINE;
+    EmitTalkEvent(DeviceControlEvent_StartTalk, id);
+    AckNow(msg, 0);
+    return 0;
+}
+
+int CDevControlMdl::HandleStopTalk(Logic_Msg& msg)
+{
+    const int32_t id = int32_t(msg.innerMsg.llParam1);
+    if (DeclareSession(QString(), id)->StopTalk()) {
+        EmitTalkEvent(DeviceControlEvent_StopTalk, id);
+        return 1;
+    }
+    AckNow(msg, 0);
+    return 0;
+}
+
+void CDevControlMdl::HandleCheckSession(const Logic_Msg& msg)
+{
+    DeclareSession(QString(), int32_t(msg.innerMsg.llParam1))->StopTalk();
+}
+
+int CDevControlMdl::AnswerDeviceCommand(Logic_Msg& msg, int32_t nNotify, bool bDone)
+{
+    Logic_Msg notify{};
+    notify.innerMsg.nOperate = nNotify;
+    notify.innerMsg.nMsgType = LMT_Notify;
+    notify.innerMsg.llParam1 = msg.innerMsg.llParam1;
+    notify.innerMsg.nResult = bDone ? 1 : 0;
+    notify.nSrcType = Proc_Type_Logic;
+    notify.nDestType = Proc_Type_App;
+    SendMsg(notify);
+    if (bDone)
+        return 1;
+    AckNow(msg, 0);
+    return 0;
+}
+
+int CDevControlMdl::HandleRebootDevice(Logic_Msg& msg)
+{
+    const int32_t id = int32_t(msg.innerMsg.llParam1);
+    CDevControlSession* session = DeclareSession(QString(), id);
+    // The session takes an unknown device's reboot for done; nothing was rebooted.
+    const bool bDone = CDataCenter::Instance()->GetDevcInfo(id) && session->RebootDevice();
+    return AnswerDeviceCommand(msg, LOT_Notify_RebootDevice, bDone);
+}
+
+int CDevControlMdl::HandleSynDeviceTime(Logic_Msg& msg)
+{
+    CDevControlSession* session = DeclareSession(QString(), int32_t(msg.innerMsg.llParam1));
+    return AnswerDeviceCommand(msg, LOT_Notify_SynDeviceTime, session->SynDeviceTime());
+}

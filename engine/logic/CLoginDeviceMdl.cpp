@@ -1,0 +1,631 @@
+#include "CLoginDeviceMdl.h"
+
+#include "CDeviceInfoManager.h"
+#include "FixedText.h"
+#include "global/CDataCenter.h"
+#include "global/CGlobalAppData.h"
+#include "global/DataCenterRecords.h"
+#include "global/LogicOperate.h"
+#include "handler/CAlarmHandle.h"
+#include "sdkconnect/ISocketInterFace.h"
+
+#include <QDateTime>
+#include <QDebug>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The vendors whose libraries report disconnects and alarms to this module.
+constexpr int32_t kCallbackVendors[] = {DeviceVendor_Olv, DeviceVendor_DH, DeviceVendor_Onvif};
+
+// Callbacks from library threads reach only a module that still stands.
+std::mutex g_liveMutex;
+std::set<CLoginDeviceMdl*> g_liveModules;
+
+CDataCenter* Data()
+{
+    return CDataCenter::Instance();
+}
+
+QString Now()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz "));
+}
+
+void RegisterCallbacks(void* disconnect, void* alarm, intptr_t user)
+{
+    for (int32_t vendor : kCallbackVendors) {
+        if (ISocketInterFace* connector = ISocketInterFace::CreateObject(0, vendor)) {
+            connector->RegisterAllCallback(CALLBACK_DEVC_DISCONNECT, disconnect, user);
+            connector->RegisterAllCallback(CALLBACK_ALARM_INFO, alarm, user);
+        }
+    }
+}
+
+bool IsOwnVendor(int32_t vendor)
+{
+    return vendor == DeviceVendor_Olv || vendor == DeviceVendor_Yadrel || vendor == DeviceVendor_Yadrel_Harlo;
+}
+
+void SendDeviceEvent(int32_t event, int32_t lDevID, int32_t value)
+{
+    CGlobalAppData::Instance()->sendAppMessage(Msg_DeviceControl, event, lDevID, 0, value, nullptr, nullptr,
+                                               0);
+}
+
+// A word of the alarm data; words the device did not send read as 0.
+int32_t AlarmWord(const AlarmMessageInfo& info, int index)
+{
+    const int offset = index * 4;
+    if (offset + 4 > std::clamp(info.bufLen, 0, AlarmMessageInfo::kMaxData))
+        return 0;
+    int32_t word;
+    std::memcpy(&word, info.buf + offset, sizeof word);
+    return word;
+}
+
+// The device's local date and time in seconds since 1970; 0 when they name no time a field can hold.
+uint32_t AlarmTime(const AlarmMessageInfo& info)
+{
+    const QDateTime time(QDate(AlarmWord(info, 3), AlarmWord(info, 4), AlarmWord(info, 5)),
+                         QTime(AlarmWord(info, 7), AlarmWord(info, 8), AlarmWord(info, 9)));
+    if (!time.isValid())
+        return 0;
+    const qint64 seconds = time.toSecsSinceEpoch();
+    return seconds < 0 || seconds > qint64(UINT32_MAX) ? 0 : uint32_t(seconds);
+}
+
+} // namespace
+
+CLoginDeviceMdl::CLoginDeviceMdl(CProcessBase* receiver) : CProcessBase(receiver, false)
+{
+    {
+        std::lock_guard lock(g_liveMutex);
+        g_liveModules.insert(this);
+    }
+    RegisterCallbacks(reinterpret_cast<void*>(&CLoginDeviceMdl::DevDisconnectCallback),
+                      reinterpret_cast<void*>(&CLoginDeviceMdl::DevAlarmMsgCallback),
+                      reinterpret_cast<intptr_t>(this));
+    m_threadRelogin = std::thread([this] { ReloginThread(); });
+    m_threadAlarm = std::thread([this] { AlarmThread(); });
+}
+
+CLoginDeviceMdl::~CLoginDeviceMdl()
+{
+    qDebug() << "RegisterAllCallback before" << Now();
+    RegisterCallbacks(nullptr, nullptr, 0);
+    {
+        std::lock_guard lock(g_liveMutex);
+        g_liveModules.erase(this);
+    }
+    qDebug() << "StopReloginThread() before" << Now();
+    m_bExitReloginThread = true;
+    m_threadRelogin.join();
+    qDebug() << "StopAlarmThread() before" << Now();
+    m_bExitAlarmThread = true;
+    m_threadAlarm.join();
+    qDebug() << "StopCheckAllDevLinkStatus() before" << Now();
+    m_bGetDevLinkExit = true;
+    {
+        std::lock_guard lock(m_mtxGetDevLink);
+        if (m_threadGetDevLink.joinable())
+            m_threadGetDevLink.join();
+    }
+    StopAndJoin();
+}
+
+int CLoginDeviceMdl::DealWithOneRequest(Logic_Msg& msg)
+{
+    switch (msg.innerMsg.nOperate) {
+    case LOT_Login_Device:
+        return HandelLoginDevice(msg);
+    case LOT_Del_Device:
+        return HandelDelDevice(msg);
+    default:
+        return -1;
+    }
+}
+
+int CLoginDeviceMdl::DealWithOneNotify(Logic_Msg& msg)
+{
+    switch (msg.innerMsg.nOperate) {
+    case LOT_LoginOut_Device:
+        HandelLogoutDevice(msg);
+        break;
+    case LOT_LoginOut_Device_ByLoginHandle:
+        HandelLogoutDeviceByLgoinHandle(msg);
+        break;
+    case LOT_GetAutoGetIPAddressInfo:
+        HandleGetNetworkInfo(msg);
+        break;
+    case LOT_ModifyDeviceIP:
+        HandleModifyDeviceIP(msg);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+bool CLoginDeviceMdl::EnterLogin(int32_t lDevID)
+{
+    std::unique_lock lock(m_mtxLoggingIn);
+    if (!m_cvLoggingIn.wait_for(lock, std::chrono::milliseconds(kLoginGateWaitMs),
+                                [&] { return !m_setLoggingIn.contains(lDevID); }))
+        return false;
+    m_setLoggingIn.insert(lDevID);
+    return true;
+}
+
+void CLoginDeviceMdl::LeaveLogin(int32_t lDevID)
+{
+    {
+        std::lock_guard lock(m_mtxLoggingIn);
+        m_setLoggingIn.erase(lDevID);
+    }
+    m_cvLoggingIn.notify_all();
+}
+
+int CLoginDeviceMdl::LoginDevice(int32_t lDevID, bool& bChanged)
+{
+    bChanged = false;
+    Olvar_DeviceInfo* device = Data()->GetDevcInfo(lDevID);
+    if (!device)
+        return OLVAR_CLIENT_ERROR_NOT_EXIST;
+    device->ref();
+    int result = OLVAR_CLIENT_ERROR_PARAM;
+    if (ISocketInterFace* connector = ISocketInterFace::CreateObject(device->devcType, device->vendorType)) {
+        // Two threads logging one device in at once would each get a login and leak one.
+        if (EnterLogin(lDevID)) {
+            result = ConnectOnce(*device, *connector, bChanged);
+            LeaveLogin(lDevID);
+        } else {
+            result = OLVAR_CLIENT_ERROR_TIMEOUT;
+        }
+    }
+    device->deref();
+    return result;
+}
+
+int CLoginDeviceMdl::ConnectOnce(Olvar_DeviceInfo& device, ISocketInterFace& connector, bool& bChanged)
+{
+    const uint32_t id = uint32_t(device.ID);
+    const int before = Data()->GetDevStatus(id);
+    if (before == Dev_Logined)
+        return Data()->m_nOlvarClientType == OlvarClientType_Hevlo ? kLoggedInNow : kAlreadyLoggedIn;
+
+    Olvar_DeviceInfo copy = device;
+    Data()->SetDevStatus(id, Dev_Logining);
+    qDebug() << "pSocket->ConnectDevice() before" << ReadFixedText(device.IP) << device.loginType << Now();
+    const int32_t handle = connector.ConnectDevice(copy, &copy);
+    qDebug() << "pSocket->ConnectDevice() after" << ReadFixedText(device.IP) << device.loginType << Now();
+
+    int result;
+    if (handle < 1) {
+        device.errorno = copy.errorno;
+        // A failed attempt ends the login in progress; a lost device stays marked for relogin.
+        Data()->SetDevStatus(id, before == Dev_ReLogin ? Dev_ReLogin : Dev_LoginOut);
+        result = device.errorno;
+    } else {
+        if (Data()->getAutoSyncSystemTime())
+            connector.SynDeviceTime(handle);
+        connector.SetAlarmEnable(handle, true);
+        bChanged = device.analogChanNum != copy.analogChanNum || device.digtalChanNum != copy.digtalChanNum ||
+                   device.alarmChannelNum != copy.alarmChannelNum;
+        // The holders' count and the store's removal mark are the record's own, not the connector's.
+        std::memcpy(static_cast<void*>(&device), &copy, offsetof(Olvar_DeviceInfo, atomicInt));
+        device.loginHandle = handle;
+        if (bChanged)
+            CDeviceInfoManager::Instance()->updateDevice(device);
+        Data()->SetDevStatus(id, Dev_Logined);
+        result = kLoggedInNow;
+    }
+    SendDeviceEvent(DeviceControlEvent_Connect, device.ID, device.errorno);
+    return result;
+}
+
+int CLoginDeviceMdl::LogoutDevice(int32_t lDevID, int32_t lLoginHandle)
+{
+    Olvar_DeviceInfo* device = Data()->GetDevcInfo(lDevID);
+    if (!device)
+        return -1;
+    ISocketInterFace* connector = ISocketInterFace::CreateObject(device->devcType, device->vendorType);
+    if (!connector)
+        return -1;
+    const uint32_t id = uint32_t(lDevID);
+    if (Data()->GetDevStatus(id) == Dev_LoginOut)
+        return 0;
+    if (lLoginHandle != 0) {
+        if (!connector->DisconnectDevice(lLoginHandle))
+            return -1;
+        device->loginHandle = 0;
+        Data()->SetDevStatus(id, Dev_ReLogin);
+        Data()->SetDevChanStatus(id, __CHANEL_STATUS{0, 0});
+        AddDeviceToLoginFirst(lDevID);
+    } else {
+        if (!connector->DisconnectDevice(device->loginHandle))
+            return -1;
+        device->loginHandle = 0;
+        Data()->SetDevStatus(id, Dev_LoginOut);
+        NotifyDevStatus(lDevID, Proc_Type_App, 0);
+    }
+    NotifyDevClearDeviceConfigSeesion(lDevID, Proc_Type_App);
+    return 1;
+}
+
+void CLoginDeviceMdl::AddDeviceToLoginFirst(int32_t lDevID)
+{
+    std::lock_guard lock(m_mutexRelogin);
+    m_VecReloginIDFirst.remove(lDevID);
+    m_VecReloginIDSecondary.remove(lDevID);
+    m_VecReloginIDFirst.push_back(lDevID);
+}
+
+void CLoginDeviceMdl::AddDeviceToLoginSecondary(int32_t lDevID)
+{
+    std::lock_guard lock(m_mutexRelogin);
+    m_VecReloginIDFirst.remove(lDevID);
+    m_VecReloginIDSecondary.remove(lDevID);
+    m_VecReloginIDSecondary.push_back(lDevID);
+}
+
+void CLoginDeviceMdl::StartCheckAllDevLinkStatus()
+{
+    std::lock_guard lock(m_mtxGetDevLink);
+    // One pass at a time: a new request ends the running pass first.
+    m_bGetDevLinkExit = true;
+    if (m_threadGetDevLink.joinable())
+        m_threadGetDevLink.join();
+    m_bGetDevLinkExit = false;
+    m_threadGetDevLink = std::thread([this] { readAllDevLink(); });
+}
+
+void CLoginDeviceMdl::addDeviceToLoginFirst(uint32_t lDevID)
+{
+    AddDeviceToLoginFirst(int32_t(lDevID));
+}
+
+void CLoginDeviceMdl::addDeviceToLoginSecondary(uint32_t lDevID)
+{
+    AddDeviceToLoginSecondary(int32_t(lDevID));
+}
+
+void CLoginDeviceMdl::reconnectDevice(uint32_t lDevID)
+{
+    LogoutDevice(int32_t(lDevID), 0);
+    AddDeviceToLoginFirst(int32_t(lDevID));
+}
+
+void CLoginDeviceMdl::startCheckAllDevLinkStatus()
+{
+    StartCheckAllDevLinkStatus();
+}
+
+void CLoginDeviceMdl::EnableAutoModDevIP(bool bEnable)
+{
+    m_bAutoModifyDeviceIP = bEnable;
+}
+
+void CLoginDeviceMdl::DealWithDevDisConnect(int32_t lLoginHandle)
+{
+    const Olvar_DeviceInfo* device = lLoginHandle > 0 ? Data()->GetDevcInfobyLoginID(lLoginHandle) : nullptr;
+    if (!device)
+        return;
+    Data()->SetDevStatus(uint32_t(device->ID), Dev_ReLogin);
+    NotifyDevStatus(device->ID, Proc_Type_App, uint32_t(lLoginHandle));
+}
+
+void CLoginDeviceMdl::DevDisconnectCallback(int32_t, int32_t lLoginID, intptr_t dwUser)
+{
+    std::lock_guard lock(g_liveMutex);
+    auto* self = reinterpret_cast<CLoginDeviceMdl*>(dwUser);
+    if (g_liveModules.contains(self))
+        self->DealWithDevDisConnect(lLoginID);
+}
+
+void CLoginDeviceMdl::DevAlarmMsgCallback(int32_t lLoginID, int32_t nCommand, uint8_t* pBuf,
+                                          uint32_t dwBufLen, intptr_t dwUser)
+{
+    std::lock_guard lock(g_liveMutex);
+    auto* self = reinterpret_cast<CLoginDeviceMdl*>(dwUser);
+    if (g_liveModules.contains(self))
+        self->QueueAlarm(lLoginID, nCommand, pBuf, dwBufLen);
+}
+
+void CLoginDeviceMdl::SendNotify(Logic_Msg& msg, int nDestType)
+{
+    msg.innerMsg.nMsgType = LMT_Notify;
+    msg.nDestType = nDestType;
+    SendMsg(msg);
+}
+
+void CLoginDeviceMdl::NotifyDevStatus(int32_t lDevID, int nDestType, uint32_t nValue)
+{
+    Logic_Msg msg{};
+    msg.innerMsg.nOperate = LOT_Notify_Dev_Status;
+    msg.innerMsg.llParam1 = uint32_t(lDevID);
+    msg.innerMsg.llParam2 = nValue;
+    msg.nSrcType = Proc_Type_Login;
+    SendNotify(msg, nDestType);
+}
+
+void CLoginDeviceMdl::NotifyDevClearDeviceConfigSeesion(int32_t lDevID, int nDestType)
+{
+    Logic_Msg msg{};
+    msg.innerMsg.nOperate = LOT_Notify_DeviceLogout_ClearConfigSession;
+    msg.innerMsg.llParam1 = uint32_t(lDevID);
+    msg.nSrcType = Proc_Type_Config;
+    SendNotify(msg, nDestType);
+}
+
+void CLoginDeviceMdl::NotifyDevAlarmStatus(const AlarmMessageInfo& info)
+{
+    Logic_Msg msg{};
+    msg.innerMsg.nOperate = LOT_Notify_Dev_Alarm;
+    msg.innerMsg.llParam1 = uint32_t(info.lDevID);
+    msg.innerMsg.nParam1 = AlarmWord(info, 0);
+    msg.innerMsg.nParam2 = info.command;
+    msg.innerMsg.nParam3 = AlarmWord(info, 2);
+    msg.innerMsg.llParam2 = AlarmTime(info);
+    msg.nSrcType = Proc_Type_Login;
+    SendNotify(msg, Proc_Type_App);
+}
+
+int CLoginDeviceMdl::HandelLoginDevice(Logic_Msg& msg)
+{
+    const int32_t id = int32_t(msg.innerMsg.llParam1);
+    bool bChanged = false;
+    const int result = LoginDevice(id, bChanged);
+    if (bChanged) {
+        Logic_Msg update{};
+        update.innerMsg.nOperate = LOT_Notify_Update_DevXml;
+        update.innerMsg.llParam1 = uint32_t(id);
+        update.nSrcType = Proc_Type_Login;
+        SendNotify(update, Proc_Type_App);
+    }
+    if (result != 0 && result != kAlreadyLoggedIn)
+        return result;
+    Logic_Msg ack{};
+    CreateMsgAck(msg, ack, result);
+    SendMsg(ack);
+    NotifyDevStatus(id, Proc_Type_App, 0);
+    return 0;
+}
+
+int CLoginDeviceMdl::HandelDelDevice(Logic_Msg& msg)
+{
+    const int32_t id = int32_t(msg.innerMsg.llParam1);
+    std::lock_guard lock(m_mutexRelogin);
+    const int status = Data()->GetDevStatus(uint32_t(id));
+    if (status != Dev_LoginOut && status != Dev_ReLogin)
+        return -1;
+    Data()->DelDataInfoOnDev(id);
+    Logic_Msg ack{};
+    CreateMsgAck(msg, ack, 0);
+    SendMsg(ack);
+    return 0;
+}
+
+void CLoginDeviceMdl::HandelLogoutDevice(const Logic_Msg& msg)
+{
+    int result = msg.innerMsg.nResult;
+    if (result == 0)
+        result = LogoutDevice(int32_t(msg.innerMsg.llParam1), int32_t(msg.innerMsg.llParam2));
+    Data()->ReportLogoutResult(result);
+}
+
+void CLoginDeviceMdl::HandelLogoutDeviceByLgoinHandle(const Logic_Msg& msg)
+{
+    ISocketInterFace* connector = ISocketInterFace::CreateObject(msg.innerMsg.nParam1, msg.innerMsg.nParam2);
+    if (connector && msg.innerMsg.llParam2 != 0)
+        connector->DisconnectDevice(int32_t(msg.innerMsg.llParam2));
+    // The remover waits for this report either way.
+    Data()->ReportLogoutResult(connector ? 0 : -1);
+}
+
+bool CLoginDeviceMdl::TakeNextRelogin(int32_t& lDevID)
+{
+    std::lock_guard lock(m_mutexRelogin);
+    std::list<int32_t>& list = m_VecReloginIDFirst.empty() ? m_VecReloginIDSecondary : m_VecReloginIDFirst;
+    if (list.empty())
+        return false;
+    lDevID = list.front();
+    list.pop_front();
+    return true;
+}
+
+void CLoginDeviceMdl::ForgetRelogin(int32_t lDevID)
+{
+    std::lock_guard lock(m_mutexRelogin);
+    m_VecReloginIDFirst.remove(lDevID);
+    m_VecReloginIDSecondary.remove(lDevID);
+}
+
+void CLoginDeviceMdl::ReloginThread()
+{
+    while (!m_bExitReloginThread) {
+        int32_t id = 0;
+        if (!TakeNextRelogin(id) || id == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kReloginIdleMs));
+            continue;
+        }
+        const Olvar_DeviceInfo* device = Data()->GetDevcInfo(id);
+        if (!device)
+            continue;
+        const Olvar_DeviceInfo snapshot = *device;
+        if (Data()->m_nOlvarClientType == OlvarClientType_Hevlo &&
+            !Data()->isExistingDeviceOnHevloByID(id, 1)) {
+            qDebug() << "OlvarClientType_Hevlo   " << ReadFixedText(snapshot.IP);
+            continue;
+        }
+        if (m_bAutoModifyDeviceIP && IsOwnVendor(snapshot.vendorType) && snapshot.IP[0] != '\0')
+            RepairAddress(snapshot);
+
+        bool bChanged = false;
+        const int result = LoginDevice(id, bChanged);
+        if (result > 0 || result == OLVAR_CLIENT_ERROR_NOT_EXIST) {
+            if (result == kLoggedInNow)
+                NotifyDevStatus(id, Proc_Type_App, 0);
+            ForgetRelogin(id);
+        } else if (result == OLVAR_CLIENT_ERROR_PASSWORD || result == OLVAR_CLIENT_ERROR_NO_USER) {
+            // Retrying a wrong account only locks it; the device waits for new credentials.
+            if (Data()->GetDevStatus(uint32_t(id)) == Dev_ReLogin)
+                Data()->SetDevStatus(uint32_t(id), Dev_LoginOut);
+        } else {
+            AddDeviceToLoginSecondary(id);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kReloginIdleMs));
+    }
+}
+
+void CLoginDeviceMdl::RepairAddress(const Olvar_DeviceInfo& device)
+{
+    Olvar_LanDeviceInfo byAddress{};
+    std::memcpy(byAddress.IP, device.IP, sizeof byAddress.IP - 1);
+    byAddress.TCPPort = device.port;
+    const QString key = QStringLiteral("%1_%2").arg(ReadFixedText(device.cloudSn), ReadFixedText(device.mac));
+    Olvar_LanDeviceInfo found{};
+    const bool bFound = Data()->FindLocalDevice(key, &found) == 1;
+    const bool bConflict = Data()->CountLocalDeviceAddr(byAddress) > 1;
+    if (!bConflict && !(bFound && !m_addressTools.Answers(ReadFixedText(device.IP))))
+        return;
+    const std::optional<SLocalNetwork> net = m_addressTools.LocalNetwork();
+    if (!net)
+        return;
+    const std::optional<uint32_t> free = m_addressTools.FindFreeForRepair(*net, [](uint32_t candidate) {
+        Olvar_LanDeviceInfo probe{};
+        CopyFixedText(probe.IP, CAddressTools::Dotted(candidate));
+        return Data()->CountLocalDeviceAddr(probe) > 0;
+    });
+    if (!free)
+        return;
+    tagOlvar_AddrConfig config{};
+    config.lanDevInfo = found;
+    CopyFixedText(config.lanDevInfo.IP, CAddressTools::Dotted(*free));
+    CopyFixedText(config.lanDevInfo.submask, CAddressTools::Dotted(net->Netmask()));
+    CopyFixedText(config.lanDevInfo.gateway, CAddressTools::Dotted(net->Network() + 1));
+    CopyFixedText(config.UserName, ReadFixedText(Olvar_DeviceInfo().username));
+    CopyFixedText(config.LocalMac, net->mac);
+    ISocketInterFace* connector = ISocketInterFace::CreateObject(device.devcType, device.vendorType);
+    if (connector && connector->ModifyIPWithoutLogin(&config) >= 1)
+        Data()->MapLocalDevice(key, config.lanDevInfo);
+}
+
+void CLoginDeviceMdl::readAllDevLink()
+{
+    for (int n = 0; !m_bGetDevLinkExit; ++n) {
+        const Olvar_DeviceInfo* device = Data()->GetDevcInfoByIndex(n);
+        if (!device)
+            break;
+        const int32_t id = device->ID;
+        const QString address = ReadFixedText(device->IP);
+        const bool bCloud = device->cloudSn[0] != '\0';
+        if (!address.isEmpty()) {
+            if (m_addressTools.Answers(address, kReachabilityPingMs))
+                AddDeviceToLoginFirst(id);
+            else
+                AddDeviceToLoginSecondary(id);
+        } else if (bCloud) {
+            AddDeviceToLoginFirst(id);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kReachabilityStepMs));
+    }
+}
+
+void CLoginDeviceMdl::QueueAlarm(int32_t lLoginID, int32_t nCommand, const uint8_t* pBuf, uint32_t dwBufLen)
+{
+    const Olvar_DeviceInfo* device = Data()->GetDevcInfobyLoginID(lLoginID);
+    if (!device)
+        return;
+    AlarmMessageInfo info{};
+    info.lDevID = device->ID;
+    info.loginHandle = lLoginID;
+    info.command = nCommand;
+    info.bufLen = pBuf ? int32_t(std::min<uint32_t>(dwBufLen, AlarmMessageInfo::kMaxData)) : 0;
+    if (info.bufLen > 0)
+        std::memcpy(info.buf, pBuf, size_t(info.bufLen));
+    std::lock_guard lock(m_mutexMsgQue);
+    m_alarmMsgQue.push_back(info);
+}
+
+void CLoginDeviceMdl::AlarmThread()
+{
+    while (!m_bExitAlarmThread) {
+        AlarmMessageInfo info;
+        {
+            std::lock_guard lock(m_mutexMsgQue);
+            if (!m_alarmMsgQue.empty()) {
+                info = m_alarmMsgQue.front();
+                m_alarmMsgQue.pop_front();
+            } else {
+                info.lDevID = 0;
+            }
+        }
+        if (info.lDevID == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kAlarmIdleMs));
+            continue;
+        }
+        DealWithOneAlarm(info);
+    }
+}
+
+void CLoginDeviceMdl::DealWithOneAlarm(const AlarmMessageInfo& info)
+{
+    // The alarm handler comes into being with the first alarm.
+    CAlarmHandle::Instance();
+    NotifyDevAlarmStatus(info);
+}
+
+void CLoginDeviceMdl::HandleGetNetworkInfo(const Logic_Msg& msg)
+{
+    auto* record = static_cast<Olvar_LanDeviceInfo*>(msg.innerMsg.pParam1);
+    const std::optional<SLocalNetwork> net = m_addressTools.LocalNetwork();
+    if (!record || !net)
+        return;
+    CopyFixedText(record->mac, net->mac);
+    CopyFixedText(record->submask, CAddressTools::Dotted(net->Netmask()));
+    CopyFixedText(record->gateway, CAddressTools::Dotted(net->Network() + 1));
+    const std::optional<uint32_t> free = m_addressTools.FindFreeAbove(*net);
+    QString proposal;
+    if (free)
+        proposal = CAddressTools::Dotted(*free);
+    else if (net->IsHost(net->address + 1))
+        proposal = CAddressTools::Dotted(net->address + 1);
+    CopyFixedText(record->IP, proposal);
+    SendDeviceEvent(DeviceControlEvent_GetAutoGetAddressInfo, int32_t(msg.innerMsg.llParam1), free ? 1 : 0);
+}
+
+void CLoginDeviceMdl::HandleModifyDeviceIP(const Logic_Msg& msg)
+{
+    const int32_t id = int32_t(msg.innerMsg.llParam1);
+    auto* config = static_cast<tagOlvar_AddrConfig*>(msg.innerMsg.pParam1);
+    const Olvar_DeviceInfo* device = Data()->GetDevcInfo(id);
+    ISocketInterFace* connector =
+        device ? ISocketInterFace::CreateObject(device->devcType, device->vendorType) : nullptr;
+    if (id == 0 || !config || !connector) {
+        SendDeviceEvent(DeviceControlEvent_UpdateModifyDeviceIPResult, id, -1);
+        return;
+    }
+    const QString key = QStringLiteral("%1_%2").arg(ReadFixedText(config->lanDevInfo.cloudSn),
+                                                    ReadFixedText(config->lanDevInfo.mac));
+    if (const std::optional<SLocalNetwork> net = m_addressTools.LocalNetwork())
+        CopyFixedText(config->LocalMac, net->mac);
+    config->nPasswordType = 1;
+    if (connector->ModifyIPWithoutLogin(config) < 1) {
+        SendDeviceEvent(DeviceControlEvent_UpdateModifyDeviceIPResult, id, -1);
+        return;
+    }
+    const Olvar_DeviceInfo* stored = Data()->GetDevcInfobyID(key);
+    const int32_t storedID = stored ? stored->ID : 0;
+    // Also moves the stored device of that identifier to the new address, renaming one named by it.
+    Data()->MapLocalDevice(key, config->lanDevInfo);
+    if (!stored) {
+        SendDeviceEvent(DeviceControlEvent_UpdateModifyDeviceIPResult, id, 0);
+        return;
+    }
+    SendDeviceEvent(DeviceControlEvent_UpdateModifyDeviceIPResult, id, 1);
+    LogoutDevice(storedID, 0);
+    AddDeviceToLoginFirst(storedID);
+}

@@ -1,0 +1,228 @@
+#include "FixedText.h"
+#include "LogicFixture.h"
+#include "WaitFor.h"
+#include "global/CDataCenter.h"
+#include "global/DataCenterRecords.h"
+#include "global/LogicOperate.h"
+#include "logic/CAppThread.h"
+#include "logic/CLoginDeviceMdl.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class LoginDeviceMdlTest : public LogicFixture
+{
+protected:
+    // Posts a login request as the live view side does.
+    void RequestLogin(int32_t id)
+    {
+        Inner_Msg msg{};
+        msg.nOperate = LOT_Login_Device;
+        msg.nMsgType = LMT_Request;
+        msg.llParam1 = uint32_t(id);
+        CAppThread::SendLogicMsg(msg);
+    }
+
+    void PostToLogin(int32_t nOperate, int32_t id, void* record)
+    {
+        Inner_Msg msg{};
+        msg.nOperate = nOperate;
+        msg.nMsgType = LMT_Notify;
+        msg.llParam1 = uint32_t(id);
+        msg.pParam1 = record;
+        CAppThread::SendLogicMsg(msg);
+    }
+};
+
+TEST_F(LoginDeviceMdlTest, AddedDeviceLogsInAndReportsItsResult)
+{
+    const std::vector<int32_t> ids = AddDevices(1);
+    ASSERT_EQ(ids.size(), 1u);
+    ASSERT_GT(ids[0], 0);
+    ASSERT_TRUE(WaitFor(
+        [&] { return !DeviceEvents(Msg_DeviceControl, DeviceControlEvent_Connect, ids[0]).empty(); }));
+    EXPECT_EQ(DeviceEvents(Msg_DeviceControl, DeviceControlEvent_Connect, ids[0])[0].value2, 1);
+    ASSERT_TRUE(WaitLoggedIn(ids[0]));
+    EXPECT_GT(CDataCenter::Instance()->GetDevcInfo(ids[0])->loginHandle, 0);
+    EXPECT_STREQ(CDataCenter::Instance()->GetDevcInfo(ids[0])->cloudSn, "DEVSIM0000");
+
+    // A login request for a device already in answers at once and reports the status.
+    RequestLogin(ids[0]);
+    ASSERT_TRUE(WaitFor([&] { return Acks(LOT_Login_Device).size() == 1; }));
+    EXPECT_EQ(Acks(LOT_Login_Device)[0].nResult, CLoginDeviceMdl::kAlreadyLoggedIn);
+    EXPECT_TRUE(WaitFor([&] { return !Notifies(LOT_Notify_Dev_Status).empty(); }));
+}
+
+struct RefusedAccount
+{
+    const char* name;
+    const char* user;
+    const char* password;
+    int32_t error;
+};
+
+class RefusedLoginTest : public LoginDeviceMdlTest, public ::testing::WithParamInterface<RefusedAccount>
+{};
+
+TEST_P(RefusedLoginTest, FailureEndsTheAttemptAndALaterOneCanSucceed)
+{
+    m_sim = StartDevSim(1);
+    ASSERT_TRUE(m_sim);
+    const int32_t id = AddDevice(0, GetParam().user, GetParam().password);
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(
+        WaitFor([&] { return !DeviceEvents(Msg_DeviceControl, DeviceControlEvent_Connect, id).empty(); }));
+    EXPECT_EQ(DeviceEvents(Msg_DeviceControl, DeviceControlEvent_Connect, id)[0].value2, GetParam().error);
+    EXPECT_EQ(Status(id), Dev_LoginOut) << "a refused login is no longer in progress";
+
+    // Every waiting open hears the refusal, and each may try again.
+    RequestLogin(id);
+    RequestLogin(id);
+    ASSERT_TRUE(WaitFor([&] { return Acks(LOT_Login_Device).size() == 2; }));
+    for (const Inner_Msg& ack : Acks(LOT_Login_Device))
+        EXPECT_EQ(ack.nResult, GetParam().error);
+    EXPECT_EQ(Status(id), Dev_LoginOut);
+
+    Olvar_DeviceInfo fixed = *CDataCenter::Instance()->GetDevcInfo(id);
+    CopyFixedText(fixed.username, QStringLiteral("admin"));
+    CopyFixedText(fixed.password, QStringLiteral("admin"));
+    ASSERT_EQ(CDataCenter::Instance()->EditDevInfo(id, &fixed), 0);
+    ASSERT_TRUE(WaitLoggedIn(id));
+    RequestLogin(id);
+    ASSERT_TRUE(WaitFor([&] { return Acks(LOT_Login_Device).size() == 3; }));
+    EXPECT_EQ(Acks(LOT_Login_Device)[2].nResult, CLoginDeviceMdl::kAlreadyLoggedIn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accounts, RefusedLoginTest,
+    ::testing::Values(RefusedAccount{"WrongPassword", "admin", "nope", OLVAR_CLIENT_ERROR_PASSWORD},
+                      RefusedAccount{"UnknownUser", "ghost", "admin", OLVAR_CLIENT_ERROR_NO_USER},
+                      RefusedAccount{"LockedUser", "locked", "locked", OLVAR_CLIENT_ERROR_USER_LOCKED}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoginDeviceMdlTest, KilledAndRestartedDeviceIsLoggedInAgain)
+{
+    const std::vector<int32_t> ids = AddDevices(1);
+    ASSERT_EQ(ids.size(), 1u);
+    ASSERT_TRUE(WaitLoggedIn(ids[0]));
+    const int32_t handle = CDataCenter::Instance()->GetDevcInfo(ids[0])->loginHandle;
+
+    m_sim->StopDevice(0);
+    ASSERT_TRUE(WaitFor([&] {
+        for (const Inner_Msg& m : Notifies(LOT_Notify_Dev_Status))
+            if (m.llParam2 == uint32_t(handle))
+                return true;
+        return false;
+    }));
+    ASSERT_TRUE(WaitFor([&] { return CDataCenter::Instance()->GetDevcInfo(ids[0])->loginHandle == 0; }));
+    EXPECT_EQ(Status(ids[0]), Dev_ReLogin);
+
+    ASSERT_TRUE(m_sim->StartDevice(0));
+    ASSERT_TRUE(WaitLoggedIn(ids[0]));
+    const std::vector<Event> connects = DeviceEvents(Msg_DeviceControl, DeviceControlEvent_Connect, ids[0]);
+    ASSERT_GE(connects.size(), 2u);
+    EXPECT_EQ(connects.back().value2, 1);
+    EXPECT_GT(CDataCenter::Instance()->GetDevcInfo(ids[0])->loginHandle, 0);
+}
+
+TEST_F(LoginDeviceMdlTest, AddressChangeNeedsTheDevicePassword)
+{
+    const std::vector<int32_t> ids = AddDevices(1);
+    ASSERT_EQ(ids.size(), 1u);
+    ASSERT_TRUE(WaitLoggedIn(ids[0]));
+
+    tagOlvar_AddrConfig cfg{};
+    CopyFixedText(cfg.lanDevInfo.cloudSn, QStringLiteral("DEVSIM0000"));
+    CopyFixedText(cfg.lanDevInfo.mac, QString::fromStdString(TestDevice(0).mac));
+    CopyFixedText(cfg.lanDevInfo.IP, QStringLiteral("127.0.0.30"));
+    CopyFixedText(cfg.lanDevInfo.submask, QStringLiteral("255.0.0.0"));
+    cfg.lanDevInfo.TCPPort = m_sim->DevicePort(0);
+    CopyFixedText(cfg.UserName, QStringLiteral("admin"));
+    CopyFixedText(cfg.Password, QStringLiteral("nope"));
+    PostToLogin(LOT_ModifyDeviceIP, ids[0], &cfg);
+    ASSERT_TRUE(WaitFor([&] {
+        return Events(Msg_DeviceControl, DeviceControlEvent_UpdateModifyDeviceIPResult).size() == 1;
+    }));
+    EXPECT_EQ(Events(Msg_DeviceControl, DeviceControlEvent_UpdateModifyDeviceIPResult)[0].value2, -1);
+    EXPECT_EQ(m_sim->DeviceAddress(0), "127.0.0.2");
+    EXPECT_STREQ(CDataCenter::Instance()->GetDevcInfo(ids[0])->IP, "127.0.0.2");
+
+    CopyFixedText(cfg.Password, QStringLiteral("admin"));
+    PostToLogin(LOT_ModifyDeviceIP, ids[0], &cfg);
+    ASSERT_TRUE(WaitFor([&] {
+        return Events(Msg_DeviceControl, DeviceControlEvent_UpdateModifyDeviceIPResult).size() == 2;
+    }));
+    EXPECT_EQ(Events(Msg_DeviceControl, DeviceControlEvent_UpdateModifyDeviceIPResult)[1].value2, 1);
+    EXPECT_EQ(m_sim->DeviceAddress(0), "127.0.0.30");
+    EXPECT_STREQ(CDataCenter::Instance()->GetDevcInfo(ids[0])->IP, "127.0.0.30");
+    EXPECT_TRUE(WaitFor([&] {
+        const Olvar_DeviceInfo* d = CDataCenter::Instance()->GetDevcInfo(ids[0]);
+        return Status(ids[0]) == Dev_Logined && d->loginHandle > 0;
+    }));
+}
+
+TEST_F(LoginDeviceMdlTest, AddressProposalProbesOnlyGivenAddressesInsideThePrefix)
+{
+    CAddressTools& tools = LoginModule()->AddressTools();
+    // 127.0.5.7/20: the network is 127.0.0.0 to 127.0.15.255.
+    tools.SetLocalNetwork(SLocalNetwork{QStringLiteral("02:00:00:00:00:01"), 0x7F000507u, 20});
+    std::mutex probedMutex;
+    std::vector<QString> probed;
+    tools.SetProbe([&](const QString& address, int) {
+        std::lock_guard lock(probedMutex);
+        probed.push_back(address);
+        return address == QLatin1String("127.0.5.8");
+    });
+    tools.SetProbeAddresses({0x7F000506u, 0x7F000509u, 0x7F000508u, 0x7F010001u, 0x7F000FFFu});
+
+    Olvar_LanDeviceInfo proposal{};
+    PostToLogin(LOT_GetAutoGetIPAddressInfo, 7, &proposal);
+    ASSERT_TRUE(WaitFor(
+        [&] { return Events(Msg_DeviceControl, DeviceControlEvent_GetAutoGetAddressInfo).size() == 1; }));
+    const Event found = Events(Msg_DeviceControl, DeviceControlEvent_GetAutoGetAddressInfo)[0];
+    EXPECT_EQ(found.device, 7);
+    EXPECT_EQ(found.value2, 1);
+    EXPECT_STREQ(proposal.IP, "127.0.5.9");
+    EXPECT_STREQ(proposal.submask, "255.255.240.0");
+    EXPECT_STREQ(proposal.gateway, "127.0.0.1");
+    EXPECT_STREQ(proposal.mac, "02:00:00:00:00:01");
+    {
+        std::lock_guard lock(probedMutex);
+        EXPECT_EQ(probed, (std::vector<QString>{"127.0.5.8", "127.0.5.9"}));
+        probed.clear();
+    }
+
+    // Nothing given: nothing probed, and no proposal claims to be free.
+    tools.SetProbeAddresses({});
+    PostToLogin(LOT_GetAutoGetIPAddressInfo, 7, &proposal);
+    ASSERT_TRUE(WaitFor(
+        [&] { return Events(Msg_DeviceControl, DeviceControlEvent_GetAutoGetAddressInfo).size() == 2; }));
+    EXPECT_EQ(Events(Msg_DeviceControl, DeviceControlEvent_GetAutoGetAddressInfo)[1].value2, 0);
+    EXPECT_STREQ(proposal.IP, "127.0.5.8");
+    std::lock_guard lock(probedMutex);
+    EXPECT_TRUE(probed.empty());
+}
+
+TEST(AddressTools, RepairSkipsLowOctetsBroadcastUsedAndOwnAddresses)
+{
+    CAddressTools tools;
+    std::vector<QString> probed;
+    tools.SetProbe([&](const QString& address, int) {
+        probed.push_back(address);
+        return false;
+    });
+    const SLocalNetwork net{QString(), 0x7F00000Cu, 24}; // 127.0.0.12/24
+    tools.SetProbeAddresses({0x7F000001u, 0x7F00000Au, 0x7F00000Cu, 0x7F0000FFu, 0x7F00000Du, 0x7F00000Eu});
+    const auto used = [](uint32_t candidate) { return candidate == 0x7F00000Du; };
+    EXPECT_EQ(tools.FindFreeForRepair(net, used), std::optional<uint32_t>(0x7F00000Eu));
+    EXPECT_EQ(probed, std::vector<QString>{"127.0.0.14"});
+
+    tools.SetProbeAddresses({0x7F000001u, 0x7F0000FFu});
+    EXPECT_FALSE(tools.FindFreeForRepair(net, used));
+    EXPECT_FALSE(SLocalNetwork({QString(), 0x7F0000FEu, 24}).IsHost(0x7F0000FFu));
+}
+
+} // namespace
