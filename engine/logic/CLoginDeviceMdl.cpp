@@ -10,7 +10,6 @@
 #include "sdkconnect/ISocketInterFace.h"
 
 #include <QDateTime>
-#include <QDebug>
 
 #include <algorithm>
 #include <cstring>
@@ -27,11 +26,6 @@ std::set<CLoginDeviceMdl*> g_liveModules;
 CDataCenter* Data()
 {
     return CDataCenter::Instance();
-}
-
-QString Now()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz "));
 }
 
 void RegisterCallbacks(void* disconnect, void* alarm, intptr_t user)
@@ -94,19 +88,15 @@ CLoginDeviceMdl::CLoginDeviceMdl(CProcessBase* receiver) : CProcessBase(receiver
 
 CLoginDeviceMdl::~CLoginDeviceMdl()
 {
-    qDebug() << "RegisterAllCallback before" << Now();
     RegisterCallbacks(nullptr, nullptr, 0);
     {
         std::lock_guard lock(g_liveMutex);
         g_liveModules.erase(this);
     }
-    qDebug() << "StopReloginThread() before" << Now();
     m_bExitReloginThread = true;
     m_threadRelogin.join();
-    qDebug() << "StopAlarmThread() before" << Now();
     m_bExitAlarmThread = true;
     m_threadAlarm.join();
-    qDebug() << "StopCheckAllDevLinkStatus() before" << Now();
     m_bGetDevLinkExit = true;
     {
         std::lock_guard lock(m_mtxGetDevLink);
@@ -198,9 +188,7 @@ int CLoginDeviceMdl::ConnectOnce(Olvar_DeviceInfo& device, ISocketInterFace& con
 
     Olvar_DeviceInfo copy = device;
     Data()->SetDevStatus(id, Dev_Logining);
-    qDebug() << "pSocket->ConnectDevice() before" << ReadFixedText(device.IP) << device.loginType << Now();
     const int32_t handle = connector.ConnectDevice(copy, &copy);
-    qDebug() << "pSocket->ConnectDevice() after" << ReadFixedText(device.IP) << device.loginType << Now();
 
     int result;
     if (handle < 1) {
@@ -457,7 +445,6 @@ void CLoginDeviceMdl::ReloginThread()
         const Olvar_DeviceInfo snapshot = *device;
         if (Data()->m_nOlvarClientType == OlvarClientType_Hevlo &&
             !Data()->isExistingDeviceOnHevloByID(id, 1)) {
-            qDebug() << "OlvarClientType_Hevlo   " << ReadFixedText(snapshot.IP);
             continue;
         }
         if (m_bAutoModifyDeviceIP && IsOwnVendor(snapshot.vendorType) && snapshot.IP[0] != '\0')

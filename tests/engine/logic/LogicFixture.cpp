@@ -111,19 +111,19 @@ std::vector<LogicFixture::Event> LogicFixture::DeviceEvents(int32_t kind, int32_
 
 std::vector<Inner_Msg> LogicFixture::Acks(int32_t nOperate)
 {
-    std::lock_guard lock(m_mutex);
-    std::vector<Inner_Msg> out;
-    for (const Inner_Msg& m : m_acks)
-        if (m.nOperate == nOperate)
-            out.push_back(m);
-    return out;
+    return WithOperate(m_acks, nOperate);
 }
 
 std::vector<Inner_Msg> LogicFixture::Notifies(int32_t nOperate)
 {
+    return WithOperate(m_notifies, nOperate);
+}
+
+std::vector<Inner_Msg> LogicFixture::WithOperate(const std::vector<Inner_Msg>& msgs, int32_t nOperate)
+{
     std::lock_guard lock(m_mutex);
     std::vector<Inner_Msg> out;
-    for (const Inner_Msg& m : m_notifies)
+    for (const Inner_Msg& m : msgs)
         if (m.nOperate == nOperate)
             out.push_back(m);
     return out;

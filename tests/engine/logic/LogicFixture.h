@@ -49,6 +49,7 @@ protected:
 private:
     static void Record(int32_t kind, int32_t event, int32_t device, int32_t value1, int32_t value2,
                        char* text1, char*, uint32_t, void* user);
+    std::vector<Inner_Msg> WithOperate(const std::vector<Inner_Msg>& msgs, int32_t nOperate);
 
     std::mutex m_mutex;
     std::vector<Event> m_events;

@@ -2,9 +2,11 @@
 #include "LogicFixture.h"
 #include "WaitFor.h"
 #include "global/CDataCenter.h"
+#include "global/CGlobalAppData.h"
 #include "global/DataCenterRecords.h"
 #include "global/LogicOperate.h"
 #include "logic/CAppThread.h"
+#include "logic/CLogicMdl.h"
 #include "logic/CLoginDeviceMdl.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +128,24 @@ TEST_F(LoginDeviceMdlTest, KilledAndRestartedDeviceIsLoggedInAgain)
     ASSERT_GE(connects.size(), 2u);
     EXPECT_EQ(connects.back().value2, 1);
     EXPECT_GT(CDataCenter::Instance()->GetDevcInfo(ids[0])->loginHandle, 0);
+}
+
+TEST_F(LoginDeviceMdlTest, ReachabilityPassQueuesEveryStoredDevice)
+{
+    const std::vector<int32_t> ids = AddDevices(2);
+    ASSERT_EQ(ids.size(), 2u);
+    for (int32_t id : ids) {
+        ASSERT_TRUE(WaitLoggedIn(id));
+        ASSERT_EQ(LoginModule()->LogoutDevice(id, 0), 1);
+        EXPECT_EQ(Status(id), Dev_LoginOut);
+        EXPECT_EQ(LoginModule()->LogoutDevice(id, 0), 0) << "a device not logged in has nothing to log out";
+    }
+    // One address answers, the other does not: both lists are worked off.
+    LoginModule()->AddressTools().SetProbe(
+        [](const QString& address, int) { return address == QLatin1String("127.0.0.2"); });
+    CGlobalAppData::Instance()->GetLogicMdl()->startCheckAllDevLinkStatus();
+    for (int32_t id : ids)
+        EXPECT_TRUE(WaitLoggedIn(id));
 }
 
 TEST_F(LoginDeviceMdlTest, AddressChangeNeedsTheDevicePassword)
