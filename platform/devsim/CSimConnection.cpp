@@ -672,6 +672,9 @@ void CSimConnection::RunDownload(uint32_t id, const CSimRecordings::Content& c, 
         CWireWriter pos(Cmd::MediaPos, devsim::kFlagPush, 0);
         pos.U32(id).U32(static_cast<uint32_t>(c.bytes.size())).U32(static_cast<uint32_t>(at + n));
         Send(pos);
+        const int pause = m_device.Config().downloadChunkMs;
+        if (pause > 0 && !Pause(s, pause))
+            return;
     }
     if (!s->stop && !m_stop)
         PushEnd(id, code::kOk);

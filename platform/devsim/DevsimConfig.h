@@ -59,6 +59,8 @@ struct DevsimDeviceConfig
     int recordFiles = 80;
     int recordSeconds = 60;
     int recordFrames = 10;
+    // Pause between the chunks of a download, so a test can act while one runs.
+    int downloadChunkMs = 0;
     int rebootMs = 1000;
     // Time the device takes to "flash" a received firmware, in steps of 20 %.
     int upgradeStepMs = 50;

@@ -311,3 +311,21 @@ TEST_F(RealPlaySessionTest, TheRecordPlanServiceRecordsWithoutShowingAndStartsFr
     EXPECT_TRUE(ParseAvi(path).bValid);
     EXPECT_EQ(s->CloseVideo(0, 0), 0);
 }
+
+TEST_F(RealPlaySessionTest, AManualRecordingOfAnH265StreamKeepsTheNameOfItsH265File)
+{
+    const std::vector<int32_t> ids =
+        StartDevices(1, [](int, DevsimDeviceConfig& c) { c.channels[0].h265 = true; });
+    ASSERT_EQ(ids.size(), 1u);
+    CRealPlaySession* s = Open(ids[0], 0, 16);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(WaitForPicture(s));
+    ASSERT_TRUE(s->StartRecord(4, home() + "/h265"));
+    ASSERT_TRUE(s->m_strFileName1.endsWith(".avi"));
+    const QString stem = s->m_strFileName1.chopped(3);
+    const QString h265 = s->m_strFileDir1 + "/17/" + stem + "h265";
+    ASSERT_TRUE(WaitForGrowth(h265, 4096));
+    ASSERT_TRUE(s->StopRecord());
+    EXPECT_EQ(s->m_strFileName1, stem + "h265");
+    EXPECT_FALSE(QFileInfo::exists(s->m_strFileDir1 + "/17/" + stem + "avi"));
+}

@@ -1,0 +1,53 @@
+#include "DownloadFileName.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString SafeFileNamePart(const QString& strText)
+{
+    static const QString kUnsafe = QStringLiteral("/\\:*?\"<>|");
+    QString out = strText;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out[i];
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control ||
+            kUnsafe.contains(c) || (i == 0 && c == '.'))
+            out[i] = '_';
+    }
+    return out;
+}
+
+QString DownloadTimeText(const QDateTime& time)
+{
+    const QDate d = time.date();
+    const QTime t = time.time();
+    return QString("%1%2%3%4%5%6")
+        .arg(d.year())
+        .arg(d.month())
+        .arg(d.day())
+        .arg(t.hour())
+        .arg(t.minute())
+        .arg(t.second());
+}
+
+QString DownloadFileName(const QString& strDevName, int nChannel, const QString& strTime,
+                         const QString& strSuffix, bool bYuShi)
+{
+    QString name = bYuShi ? QString(strDevName).replace('.', '-') : strDevName;
+    name += "_" + QString::number(nChannel + 1) + "_" + strTime + strSuffix;
+    if (bYuShi)
+        name.remove(' ');
+    return SafeFileNamePart(name);
+}
+
+bool PathInFolder(const QString& strFolder, const QString& strName, QString& strPath)
+{
+    if (strFolder.isEmpty() || strName.isEmpty() || strName == "." || strName == ".." ||
+        strName.contains('/'))
+        return false;
+    const QString folder = QDir::cleanPath(strFolder);
+    const QString path = QDir::cleanPath(folder + "/" + strName);
+    if (QFileInfo(path).absolutePath() != QFileInfo(folder).absoluteFilePath())
+        return false;
+    strPath = path;
+    return true;
+}

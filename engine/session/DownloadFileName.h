@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Names of downloaded files, made from device names.
+
+// Characters no file name may hold (/ \ : * ? " < > |), control characters and a leading dot become '_'.
+QString SafeFileNamePart(const QString& strText);
+// The time of a download's name: year, month, day, hour, minute and second in decimal without leading zeros.
+QString DownloadTimeText(const QDateTime& time);
+// "<device>_<channel + 1>_<time><suffix>" made safe; the YuShi form turns the device name's dots into '-'
+// and drops every space.
+QString DownloadFileName(const QString& strDevName, int nChannel, const QString& strTime,
+                         const QString& strSuffix, bool bYuShi);
+// The path of the name in the folder; false when it would not be a file right inside the folder.
+bool PathInFolder(const QString& strFolder, const QString& strName, QString& strPath);
