@@ -687,6 +687,8 @@ void CDataCenter::ReadAllDataInfo()
         [] { Logic()->startCheckAllDevLinkStatus(); },
         [] { Views()->readAllProjects(); },
         [] { Tours()->readAllProjects(); },
+        [this] { ReadAlarmXmlInfo(); },
+        [this] { ReadStorageInfo(); },
         [this] { initSettings(); },
         [] { CStorageManager::Instance()->readAllPlan(); },
         [] { CAlarmManager::Instance()->readAllAlarm(); },
@@ -752,6 +754,49 @@ bool CDataCenter::getAutoSyncSystemTime() const
 {
     const CIniSettings ini(CKorviPaths::DataRoot() + QStringLiteral("/config.ini"));
     return ini.value(QStringLiteral("Local/AutoSyncSystemTime"), true).toBool();
+}
+
+QByteArray CDataCenter::userFile(const char* name) const
+{
+    return (m_strUserDir + QLatin1Char('/') + QLatin1String(name)).toLocal8Bit();
+}
+
+int CDataCenter::ReadAlarmXmlInfo()
+{
+    // The alarm handler reads the document under this lock, so a reload must not run beside it.
+    QMutexLocker lock(&m_xmlAlarmMtx);
+    m_xmlAlarmLink.loadFile(userFile("alarmlink.xml").constData());
+    return 0;
+}
+
+int CDataCenter::SaveAlarmXmlInfo()
+{
+    QMutexLocker lock(&m_xmlAlarmMtx);
+    m_xmlAlarmLink.saveFile(userFile("alarmlink.xml").constData());
+    return 0;
+}
+
+bool CDataCenter::ISAlarmSourceExist(uint32_t lDevID, int16_t nChannel, int16_t nChannelType)
+{
+    QMutexLocker lock(&m_xmlAlarmMtx);
+    return m_xmlAlarmLink.isSourceExist(lDevID, nChannel, nChannelType);
+}
+
+void CDataCenter::LockAlarmLinkConfig()
+{
+    m_xmlAlarmMtx.lock();
+}
+
+void CDataCenter::UnLockAlarmLinkConfig()
+{
+    m_xmlAlarmMtx.unlock();
+}
+
+int CDataCenter::ReadStorageInfo()
+{
+    m_xmlStoragePlan.loadFile(userFile("backup.xml").constData());
+    m_xmlPeriodManager.loadFile(userFile("backupPeriod.xml").constData());
+    return 0;
 }
 
 int CDataCenter::GetStorageConfig(storage_config_t*) const

@@ -7,6 +7,13 @@
 #include "OlvarClientRecords.h"
 #include "SystemConfig.h"
 #include "handler/IAppHandler.h"
+#include "xml/CXmlBackUpManager.h"
+#include "xml/CXmlBackupPeriodTimeManager.h"
+#include "xml/XMLAlarmLink.h"
+#include "xml/XMLDriveManage.h"
+#include "xml/XMLMonitorScheme.h"
+#include "xml/XMLUserInfo.h"
+#include "xml/XMLUserList.h"
 
 #include <QMutex>
 #include <QSemaphore>
@@ -132,6 +139,24 @@ public:
     bool saveSettings();
     bool getAutoSyncSystemTime() const;
     int GetStorageConfig(storage_config_t* pConfig) const;
+    // The alarm linkage of the user folder; loads and saves give 0 whatever the file did. These take the
+    // linkage lock themselves, so a holder of LockAlarmLinkConfig must not call them.
+    int ReadAlarmXmlInfo();
+    int SaveAlarmXmlInfo();
+    bool ISAlarmSourceExist(uint32_t lDevID, int16_t nChannel, int16_t nChannelType);
+    // Held while the linkage document is read through GetXmlAlarmLink.
+    void LockAlarmLinkConfig();
+    void UnLockAlarmLinkConfig();
+    // The backup task and then its periods from the user folder; 0 whatever the files did.
+    int ReadStorageInfo();
+    XMLAlarmLink* GetXmlAlarmLink() { return &m_xmlAlarmLink; }
+    CXmlBackUpManager* GetXmlBackupManager() { return &m_xmlStoragePlan; }
+    CXmlBackupPeriodTimeManager* GetXmlBackupTimeManager() { return &m_xmlPeriodManager; }
+    XMLMonitorScheme* GetXmlMonitorScheme() { return &m_xmlMonitorScheme; }
+    XMLUserList* GetXmlUserList() { return &m_xmlUserList; }
+    XMLUserInfo* GetXmlUserInfo() { return &m_xmlUserInfo; }
+    XMLDriveManage* GetXmlDriveManager() { return &m_xmlDriveManger; }
+
     void SetSqlDatabaseUserNameAndPassword(QSqlDatabase& db) const;
 
     QString GetCapturePath() const;
@@ -159,6 +184,8 @@ private:
     ~CDataCenter() override;
 
     QString settingsBase() const;
+    // The named file of the user folder in the local 8-bit code page.
+    QByteArray userFile(const char* name) const;
     // Queues the device for login by whether its address answers.
     void queueLogin(const Olvar_DeviceInfo& device);
     // Waits for one logout report beyond those already in; false on time-out.
@@ -174,6 +201,15 @@ private:
     int32_t m_nAccountType = Account_Local;
 
     SYSTEM_CONFIG m_systemConfigInfo;
+
+    XMLMonitorScheme m_xmlMonitorScheme;
+    XMLAlarmLink m_xmlAlarmLink;
+    QMutex m_xmlAlarmMtx;
+    CXmlBackUpManager m_xmlStoragePlan;
+    CXmlBackupPeriodTimeManager m_xmlPeriodManager;
+    XMLUserList m_xmlUserList;
+    XMLUserInfo m_xmlUserInfo;
+    XMLDriveManage m_xmlDriveManger;
 
     mutable QMutex m_mtxPaths;
     QString szCapturePath;

@@ -1,12 +1,20 @@
+#include "CAlarmData.h"
+#include "CAlarmManager.h"
+#include "CStorageManager.h"
 #include "FakeServices.h"
 #include "StoreFixture.h"
 #include "WaitFor.h"
+#include "global/CRecordData.h"
 #include "logic/CLogicMdl.h"
+#include "xml/XMLAlarmLink.h"
 
 #include <QFile>
 #include <QSqlDatabase>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
 
 namespace {
 
@@ -31,50 +39,109 @@ struct Loading : StoreFixture
     }
 
     bool loaded() { return !events(Msg_VideoWindowControl).empty(); }
+
+    static QByteArray userFile(const char* name)
+    {
+        return (CDataCenter::Instance()->GetUserDir() + "/" + name).toLocal8Bit();
+    }
+
+    static void writeUserFile(const char* name, const QByteArray& body)
+    {
+        QFile file(QString::fromLocal8Bit(userFile(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n" + body);
+    }
 };
 
 } // namespace
 
-TEST_F(Loading, LoadsInTheWrittenOrderAndEndsWithItsEvent)
+TEST_F(Loading, EachStepLoadsItsStoreInTheWrittenOrderAndTheEventEndsIt)
 {
     login();
-    Olvar_DeviceInfo d = device("cam", "");
-    ASSERT_EQ(CDeviceInfoManager::Instance()->insertDevice(d), 1);
-    CDeviceInfoManager::Uninstance();
-
     CDataCenter* dc = CDataCenter::Instance();
-    // The project stores make their files when they load.
-    const auto projectFiles = [dc] {
-        return QFile::exists(dc->GetUserDir() + "/view.db") + QFile::exists(dc->GetUserDir() + "/tour.db");
+    ASSERT_TRUE(dc->ReadAllGroupInfoFormDB());
+    Olvar_DeviceGroupInfo group{};
+    std::strcpy(group.name, "yard");
+    const int gid = dc->AddGroupInfo(&group);
+    ASSERT_GT(gid, 0);
+    Olvar_DeviceInfo d = device("cam", "");
+    d.lGroupID = gid;
+    ASSERT_EQ(CDeviceInfoManager::Instance()->insertDevice(d), 1);
+    Olvar_HevloDevice slot{};
+    slot.lDeviceID = 41;
+    std::strcpy(slot.szDeviceName, "gate");
+    std::strcpy(slot.szUserName, "admin");
+    ASSERT_EQ(dc->addHevloDevice(slot), 1);
+    Olvar_HevloTime week{};
+    week.lDevID = 41;
+    week.stRecordPanInfo[2].stHevloInfoDay[0] = {HevloRecord_Regular, 100, 200};
+    ASSERT_EQ(dc->addHevloTime(&week), 1);
+    Olvar_ViewProjectInfo view{};
+    std::strcpy(view.name, "lobby");
+    view.nCount = 4;
+    ASSERT_EQ(dc->AddViewProjectInfo(&view), 1);
+    Olvar_ProjectInfo tour{};
+    std::strcpy(tour.name, "round");
+    ASSERT_EQ(dc->AddProjectInfo(&tour), 1);
+    XMLAlarmLink link;
+    link.addSource(12, 3, 0);
+    ASSERT_EQ(link.saveFile(userFile("alarmlink.xml").constData()), 0);
+    writeUserFile("backup.xml", "<BackupManager><Maininfo Name=\"night\"/></BackupManager>");
+    writeUserFile("backupPeriod.xml", "<BackupManager><Weeks><Week WeekNo=\"2\"/></Weeks></BackupManager>");
+    HevloUnit unit{};
+    unit._nChannel = 5;
+    unit._bEnabled = 1;
+    ASSERT_EQ(CStorageManager::Instance()->insertPlan(&unit), 1);
+    AlarmSettings alarm;
+    alarm._nDevID = 7;
+    alarm._nChannel = 1;
+    ASSERT_TRUE(CAlarmManager::Instance()->insertAlarm(&alarm));
+
+    // A new process: every store and every loaded list starts empty.
+    CDataCenter::UnInstance();
+    CRecordData::UnInstance();
+    CAlarmData::UnInstance();
+    login();
+    dc = CDataCenter::Instance();
+    const auto snapshot = [&] {
+        Olvar_HevloTime plannedWeek{};
+        HevloUnit plan{};
+        AlarmSettings settings;
+        const Olvar_ViewProjectInfo* lobby = dc->GetViewProjectInfo(QStringLiteral("lobby"));
+        return std::map<std::string, bool>{
+            {"groups", dc->GetGroupInfo(gid) != nullptr},
+            {"plan devices", dc->isExistingDeviceOnHevloByID(41, 1)},
+            {"plan times", dc->getHevloTimeByIDandChannel(&plannedWeek, 41, 0, 1) == 1 &&
+                               plannedWeek.stRecordPanInfo[2].stHevloInfoDay[0].nEndTime == 200},
+            {"devices", dc->GetDevCount() == 1},
+            {"view projects", lobby && lobby->nCount == 4},
+            {"tour projects", dc->GetTourProjectsCount() == 1},
+            {"alarm linkage", dc->ISAlarmSourceExist(12, 3, 0)},
+            {"backup task", std::strcmp(dc->GetXmlBackupManager()->GetTaskName(), "night") == 0},
+            {"backup periods", dc->GetXmlBackupTimeManager()->getWeek(2) != nullptr},
+            {"settings", dc->GetCapturePath() == dc->GetUserDir() + "/pictures"},
+            {"window plans", CRecordData::Instance()->GetHevlo(5, plan) == 1 && plan._bEnabled == 1},
+            {"alarm settings", CAlarmData::Instance()->GetAlarmSettings(7, 1, settings) == 1},
+        };
     };
-    int projectsAtLinkCheck = -1;
-    int projectsAtRecordStart = -1;
-    int devicesAtLinkCheck = -1;
-    bool groupsAtLinkCheck = false;
-    QString captureAtLinkCheck = "unset";
-    QString captureAtRecordStart;
+    std::map<std::string, bool> atLinkCheck;
+    std::map<std::string, bool> atRecordStart;
     size_t eventsAtRecordStart = 1;
-    services.onLinkCheck = [&] {
-        devicesAtLinkCheck = dc->GetDevCount();
-        groupsAtLinkCheck = dc->GetGroupInfo(0) != nullptr;
-        captureAtLinkCheck = dc->GetCapturePath();
-        projectsAtLinkCheck = projectFiles();
-    };
+    services.onLinkCheck = [&] { atLinkCheck = snapshot(); };
     services.onRecordStart = [&] {
-        captureAtRecordStart = dc->GetCapturePath();
-        projectsAtRecordStart = projectFiles();
+        atRecordStart = snapshot();
         eventsAtRecordStart = events(Msg_VideoWindowControl).size();
     };
     dc->StartReadAllDataThread();
     ASSERT_TRUE(WaitFor([&] { return loaded(); }));
 
     EXPECT_EQ(services.taken(), (std::vector<std::string>{"link check", "record start"}));
-    EXPECT_EQ(devicesAtLinkCheck, 1);
-    EXPECT_TRUE(groupsAtLinkCheck);
-    EXPECT_TRUE(captureAtLinkCheck.isEmpty());
-    EXPECT_EQ(projectsAtLinkCheck, 0);
-    EXPECT_EQ(projectsAtRecordStart, 2);
-    EXPECT_EQ(captureAtRecordStart, dc->GetUserDir() + "/pictures");
+    const std::set<std::string> beforeLinkCheck = {"groups", "plan devices", "plan times", "devices"};
+    ASSERT_EQ(atLinkCheck.size(), 12u);
+    for (const auto& [step, done] : atLinkCheck)
+        EXPECT_EQ(done, beforeLinkCheck.count(step) == 1) << step;
+    for (const auto& [step, done] : atRecordStart)
+        EXPECT_TRUE(done) << step;
     EXPECT_EQ(eventsAtRecordStart, 0u);
     const auto end = events(Msg_VideoWindowControl);
     ASSERT_EQ(end.size(), 1u);
@@ -82,6 +149,48 @@ TEST_F(Loading, LoadsInTheWrittenOrderAndEndsWithItsEvent)
     EXPECT_EQ(end[0].device, -1);
     EXPECT_EQ(end[0].value1, -1);
     EXPECT_EQ(end[0].value2, -1);
+}
+
+TEST_F(Loading, AlarmLinkageOfTheUserFolderIsReadAndSavedUnderItsLock)
+{
+    login();
+    CDataCenter* dc = CDataCenter::Instance();
+    EXPECT_EQ(dc->ReadAlarmXmlInfo(), 0);
+    EXPECT_FALSE(dc->ISAlarmSourceExist(12, 3, 0));
+    XMLAlarmLink written;
+    written.addSource(12, 3, 0);
+    ASSERT_EQ(written.saveFile(userFile("alarmlink.xml").constData()), 0);
+    EXPECT_EQ(dc->ReadAlarmXmlInfo(), 0);
+    EXPECT_TRUE(dc->ISAlarmSourceExist(12, 3, 0));
+    EXPECT_FALSE(dc->ISAlarmSourceExist(12, 3, 1));
+
+    dc->LockAlarmLinkConfig();
+    dc->GetXmlAlarmLink()->addSource(9, 0, 0);
+    dc->UnLockAlarmLinkConfig();
+    EXPECT_EQ(dc->SaveAlarmXmlInfo(), 0);
+    XMLAlarmLink saved;
+    ASSERT_EQ(saved.loadFile(userFile("alarmlink.xml").constData()), 0);
+    EXPECT_TRUE(saved.isSourceExist(9, 0, 0));
+    EXPECT_TRUE(saved.isSourceExist(12, 3, 0));
+}
+
+TEST_F(Loading, BackupListsOfTheUserFolderAreRead)
+{
+    login();
+    CDataCenter* dc = CDataCenter::Instance();
+    EXPECT_EQ(dc->ReadStorageInfo(), 0);
+    EXPECT_EQ(dc->GetXmlBackupTimeManager()->getWeek(3), nullptr);
+    writeUserFile("backup.xml",
+                  "<BackupManager><Maininfo Name=\"night\" PacketTime=\"20\"/><ChannelS>"
+                  "<Channel DevID=\"7\" ChannelNo=\"2\" Name=\"door\"/></ChannelS></BackupManager>");
+    writeUserFile("backupPeriod.xml",
+                  "<BackupManager><Weeks><Week WeekNo=\"3\"><Period StartTime=\"60\"/></Week></Weeks>"
+                  "</BackupManager>");
+    EXPECT_EQ(dc->ReadStorageInfo(), 0);
+    EXPECT_EQ(dc->GetXmlBackupManager()->GetPacketTime(), 20);
+    EXPECT_TRUE(dc->GetXmlBackupManager()->isChannelExist(7, 2));
+    ASSERT_NE(dc->GetXmlBackupTimeManager()->getWeek(3), nullptr);
+    EXPECT_EQ(dc->GetXmlBackupTimeManager()->getWeek(3)->firstPeriod()->_startTime, 60);
 }
 
 TEST_F(Loading, EndsWithItsEventEvenWhenEveryStoreFails)
