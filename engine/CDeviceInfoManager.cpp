@@ -2,16 +2,12 @@
 
 #include "CDeviceBackup.h"
 #include "FixedText.h"
-#include "SqlStoreHelpers.h"
 #include "global/CDataCenter.h"
 #include "global/PasswordCipher.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QSaveFile>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextStream>
 
@@ -83,14 +79,14 @@ void ReadStoredPassword(char (&field)[64], const QString& stored)
         CopyFixedText(field, sizeof(field), plain);
 }
 
-QString SqlError(const QSqlQuery& query)
+void WriteErrorLog(const QString& text)
 {
-    return query.lastError().text();
+    CSqlStore::ErrorLog(text);
 }
 
 } // namespace
 
-CDeviceInfoManager::CDeviceInfoManager()
+CDeviceInfoManager::CDeviceInfoManager() : _dbase(kConnection)
 {
     m_curIterDevInfo = m_devInfoMap.end();
     m_curIterGroupInfo = m_groupInfoMap.end();
@@ -116,10 +112,6 @@ CDeviceInfoManager::~CDeviceInfoManager()
             delete group;
         m_groupInfoMap.clear();
     }
-    if (_dbase.isValid())
-        _dbase.close();
-    _dbase = QSqlDatabase();
-    QSqlDatabase::removeDatabase(kConnection);
 }
 
 bool CDeviceInfoManager::isLocal() const
@@ -137,20 +129,9 @@ void CDeviceInfoManager::openDatabase()
     }
     const QString path = QStringLiteral("%1/devices.db").arg(folder);
     qDebug() << "CDeviceInfoManager::CreateTable  TablePath:" << path;
-    std::lock_guard lock(m_mutexDb);
-    _dbase =
-        OpenStoreDatabase(kConnection, path, QStringLiteral("database devices open failed, last error = "));
-    if (!_dbase.isOpen())
-        return;
-    if (!SchemaFits(_dbase, {{QStringLiteral("Devices"), kDeviceColumns},
-                             {QStringLiteral("Groups"), kGroupColumns}})) {
-        // Left untouched: whatever the file holds is not ours to change.
-        const QString text = QStringLiteral("%1 is not a device store").arg(path);
-        ReportStoreError(QStringLiteral("database devices open failed, last error = ") + text, text);
-        _dbase.close();
-        return;
-    }
-    CreateTable();
+    if (_dbase.open(path, QStringLiteral("database devices open failed, last error = "),
+                    {{QStringLiteral("Devices"), kDeviceColumns}, {QStringLiteral("Groups"), kGroupColumns}}))
+        CreateTable();
 }
 
 void CDeviceInfoManager::CreateTable()
@@ -159,16 +140,15 @@ void CDeviceInfoManager::CreateTable()
         WriteErrorLog(QStringLiteral("Create devices table failed, account type is not Account_Local"));
         return;
     }
-    QSqlQuery query(_dbase);
     // Both fail harmlessly when the tables exist.
-    query.exec(
+    _dbase.execText(
         QStringLiteral("create table Devices(ID INTEGER PRIMARY KEY AUTOINCREMENT, GroupID INTEGER NOT NULL, "
                        "Name VARCHAR(64) NOT NULL, Address VARCHAR(32), Port INTEGER NOT NULL, "
                        "CloudID VARCHAR(64), MAC VARCHAR(32), UserName VARCHAR(64) NOT NULL, "
                        "Password VARCHAR(64), AnalogChan INTEGER, DigitalChan INTEGER, AlarmChan INTEGER, "
                        "DeviceType INTEGER, LoginType INTEGER NOT NULL, Vendor INTEGER, "
                        "AlarmInputChan INTEGER)"));
-    query.exec(QStringLiteral(
+    _dbase.execText(QStringLiteral(
         "create table Groups(ID INTEGER PRIMARY KEY AUTOINCREMENT, Name VARCHAR(64) NOT NULL)"));
 }
 
@@ -274,14 +254,14 @@ int CDeviceInfoManager::getGroupInfoFromDB(int32_t id, Olvar_DeviceGroupInfo* pG
         return -1;
     if (!isLocal())
         return 0;
-    std::lock_guard lock(m_mutexDb);
-    QSqlQuery query(_dbase);
-    query.prepare(QStringLiteral("select ID, Name from Groups where ID = ?"));
-    query.addBindValue(id);
-    if (query.exec() && query.next()) {
-        pGroup->ID = query.value(0).toInt();
-        SetLocalField(pGroup->name, query.value(1));
-    }
+    bool first = true;
+    _dbase.select(QStringLiteral("select ID, Name from Groups where ID = ?"), {id},
+                  [&](const QSqlQuery& row) {
+                      if (!std::exchange(first, false))
+                          return;
+                      pGroup->ID = row.value(0).toInt();
+                      SetLocalField(pGroup->name, row.value(1));
+                  });
     return 1;
 }
 
@@ -356,35 +336,31 @@ bool CDeviceInfoManager::runDeviceStatement(const QString& sql, Olvar_DeviceInfo
                           .arg(ReadFixedText(device.name)));
         return false;
     }
-    QSqlQuery query(_dbase);
-    if (!query.prepare(sql)) {
-        WriteErrorLog(QStringLiteral("database device statement failed: %1").arg(SqlError(query)));
-        return false;
-    }
-    query.addBindValue(device.lGroupID);
-    query.addBindValue(ReadFixedText(device.name));
-    query.addBindValue(Latin1Field(device.IP));
-    query.addBindValue(device.port);
-    query.addBindValue(Latin1Field(device.cloudSn));
-    query.addBindValue(Latin1Field(device.mac));
-    query.addBindValue(ReadFixedText(device.username));
-    query.addBindValue(QString::fromLatin1(stored));
-    query.addBindValue(device.analogChanNum);
-    query.addBindValue(device.digtalChanNum);
-    query.addBindValue(device.alarmChannelNum);
-    query.addBindValue(device.devcType);
-    query.addBindValue(device.loginType);
-    query.addBindValue(device.vendorType);
-    query.addBindValue(device.alarmInputNum);
+    QVariantList values{device.lGroupID,
+                        ReadFixedText(device.name),
+                        Latin1Field(device.IP),
+                        device.port,
+                        Latin1Field(device.cloudSn),
+                        Latin1Field(device.mac),
+                        ReadFixedText(device.username),
+                        QString::fromLatin1(stored),
+                        device.analogChanNum,
+                        device.digtalChanNum,
+                        device.alarmChannelNum,
+                        device.devcType,
+                        device.loginType,
+                        device.vendorType,
+                        device.alarmInputNum};
     if (!bInsert)
-        query.addBindValue(device.ID);
-    if (!query.exec()) {
-        WriteErrorLog(QStringLiteral("database device statement failed: %1").arg(SqlError(query)));
+        values << device.ID;
+    CSqlStore::SOutcome outcome;
+    if (!_dbase.exec(sql, values, &outcome)) {
+        WriteErrorLog(QStringLiteral("database device statement failed: %1").arg(outcome.error.text()));
         return false;
     }
     // The new row's own id: a name is no key, so reading the row back by name could find another.
     if (bInsert)
-        device.ID = query.lastInsertId().toInt();
+        device.ID = outcome.insertId.toInt();
     return true;
 }
 
@@ -401,16 +377,12 @@ int CDeviceInfoManager::insertDevice(Olvar_DeviceInfo& device)
         return 1;
     }
     Olvar_DeviceInfo row(device);
-    bool inserted = false;
-    {
-        std::lock_guard lock(m_mutexDb);
-        inserted = runDeviceStatement(
-            QStringLiteral("insert into Devices(GroupID, Name, Address, Port, CloudID, MAC, "
-                           "UserName, Password, AnalogChan, DigitalChan, AlarmChan, DeviceType, "
-                           "LoginType, Vendor, AlarmInputChan) "
-                           "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            row, true);
-    }
+    const bool inserted = runDeviceStatement(
+        QStringLiteral("insert into Devices(GroupID, Name, Address, Port, CloudID, MAC, "
+                       "UserName, Password, AnalogChan, DigitalChan, AlarmChan, DeviceType, "
+                       "LoginType, Vendor, AlarmInputChan) "
+                       "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        row, true);
     WriteErrorLog(QStringLiteral("account local: database insert device, result = %1").arg(inserted ? 1 : 0));
     if (!inserted)
         return 0;
@@ -437,7 +409,6 @@ int CDeviceInfoManager::updateDevice(Olvar_DeviceInfo& device)
     }
     if (!isLocal())
         return 1;
-    std::lock_guard lock(m_mutexDb);
     return runDeviceStatement(
                QStringLiteral("update Devices set GroupID = ?, Name = ?, Address = ?, Port = ?, CloudID = ?, "
                               "MAC = ?, UserName = ?, Password = ?, AnalogChan = ?, DigitalChan = ?, "
@@ -450,16 +421,11 @@ int CDeviceInfoManager::updateDevice(Olvar_DeviceInfo& device)
 
 bool CDeviceInfoManager::removeDevice(int32_t id)
 {
-    if (isLocal()) {
-        std::lock_guard lock(m_mutexDb);
-        QSqlQuery query(_dbase);
-        query.prepare(QStringLiteral("delete from Devices where ID = ?"));
-        query.addBindValue(id);
-        if (!query.exec()) {
-            WriteErrorLog(
-                QStringLiteral("database remove device %1 failed: %2").arg(id).arg(SqlError(query)));
-            return false;
-        }
+    CSqlStore::SOutcome outcome;
+    if (isLocal() && !_dbase.exec(QStringLiteral("delete from Devices where ID = ?"), {id}, &outcome)) {
+        WriteErrorLog(
+            QStringLiteral("database remove device %1 failed: %2").arg(id).arg(outcome.error.text()));
+        return false;
     }
     std::lock_guard lock(m_mutexDevice);
     auto it = m_devInfoMap.find(id);
@@ -484,15 +450,14 @@ int CDeviceInfoManager::insertGroup(Olvar_DeviceGroupInfo& group)
 {
     Terminate(group.name);
     if (isLocal()) {
-        std::lock_guard lock(m_mutexDb);
-        QSqlQuery query(_dbase);
-        query.prepare(QStringLiteral("insert into Groups(Name) values(?)"));
-        query.addBindValue(ReadFixedText(group.name));
-        if (!query.exec() || !query.lastInsertId().isValid()) {
-            WriteErrorLog(QStringLiteral("database insert group failed: %1").arg(SqlError(query)));
+        CSqlStore::SOutcome outcome;
+        if (!_dbase.exec(QStringLiteral("insert into Groups(Name) values(?)"), {ReadFixedText(group.name)},
+                         &outcome) ||
+            !outcome.insertId.isValid()) {
+            WriteErrorLog(QStringLiteral("database insert group failed: %1").arg(outcome.error.text()));
             return 0;
         }
-        group.ID = query.lastInsertId().toInt();
+        group.ID = outcome.insertId.toInt();
     }
     std::lock_guard lock(m_mutexGroup);
     if (!isLocal())
@@ -518,12 +483,10 @@ int CDeviceInfoManager::updateGroup(int32_t id, const Olvar_DeviceGroupInfo& gro
     }
     if (!isLocal())
         return 1;
-    std::lock_guard lock(m_mutexDb);
-    QSqlQuery query(_dbase);
-    query.prepare(QStringLiteral("update Groups set Name = ? where ID = ?"));
-    query.addBindValue(ReadFixedText(group.name));
-    query.addBindValue(id);
-    return query.exec() ? 1 : 0;
+    return _dbase.exec(QStringLiteral("update Groups set Name = ? where ID = ?"),
+                       {ReadFixedText(group.name), id})
+               ? 1
+               : 0;
 }
 
 bool CDeviceInfoManager::removeGroup(int32_t id)
@@ -538,14 +501,10 @@ bool CDeviceInfoManager::removeGroup(int32_t id)
         delete it->second;
         m_groupInfoMap.erase(it);
     }
-    if (isLocal()) {
-        std::lock_guard lock(m_mutexDb);
-        QSqlQuery query(_dbase);
-        query.prepare(QStringLiteral("delete from Groups where ID = ?"));
-        query.addBindValue(id);
-        if (!query.exec())
-            WriteErrorLog(QStringLiteral("database remove group %1 failed: %2").arg(id).arg(SqlError(query)));
-    }
+    CSqlStore::SOutcome outcome;
+    if (isLocal() && !_dbase.exec(QStringLiteral("delete from Groups where ID = ?"), {id}, &outcome))
+        WriteErrorLog(
+            QStringLiteral("database remove group %1 failed: %2").arg(id).arg(outcome.error.text()));
     return true;
 }
 
@@ -553,35 +512,32 @@ bool CDeviceInfoManager::readAllDevicesFromDB()
 {
     std::vector<Olvar_DeviceInfo> rows;
     int size = -1;
-    {
-        std::lock_guard lock(m_mutexDb);
-        QSqlQuery query(_dbase);
-        if (!query.exec(QStringLiteral("select ") + kDeviceColumns.join(QStringLiteral(", ")) +
-                        QStringLiteral(" from Devices"))) {
-            WriteErrorLog(QStringLiteral("read all devices from db failed, select* from devices error"));
-            return false;
-        }
-        size = query.size();
-        while (query.next()) {
-            Olvar_DeviceInfo device;
-            device.ID = query.value(0).toInt();
-            device.lGroupID = query.value(1).toInt();
-            SetLocalField(device.name, query.value(2));
-            SetLatin1Field(device.IP, query.value(3));
-            device.port = query.value(4).toInt();
-            SetLatin1Field(device.cloudSn, query.value(5));
-            SetLatin1Field(device.mac, query.value(6));
-            SetLocalField(device.username, query.value(7));
-            ReadStoredPassword(device.password, query.value(8).toString());
-            device.analogChanNum = query.value(9).toInt();
-            device.digtalChanNum = query.value(10).toInt();
-            device.alarmChannelNum = query.value(11).toInt();
-            device.devcType = query.value(12).toInt();
-            device.loginType = query.value(13).toInt();
-            device.vendorType = query.value(14).toInt();
-            device.alarmInputNum = query.value(15).toInt();
-            rows.push_back(device);
-        }
+    const bool read = _dbase.select(QStringLiteral("select ") + kDeviceColumns.join(QStringLiteral(", ")) +
+                                        QStringLiteral(" from Devices"),
+                                    {}, [&](const QSqlQuery& row) {
+                                        size = row.size();
+                                        Olvar_DeviceInfo device;
+                                        device.ID = row.value(0).toInt();
+                                        device.lGroupID = row.value(1).toInt();
+                                        SetLocalField(device.name, row.value(2));
+                                        SetLatin1Field(device.IP, row.value(3));
+                                        device.port = row.value(4).toInt();
+                                        SetLatin1Field(device.cloudSn, row.value(5));
+                                        SetLatin1Field(device.mac, row.value(6));
+                                        SetLocalField(device.username, row.value(7));
+                                        ReadStoredPassword(device.password, row.value(8).toString());
+                                        device.analogChanNum = row.value(9).toInt();
+                                        device.digtalChanNum = row.value(10).toInt();
+                                        device.alarmChannelNum = row.value(11).toInt();
+                                        device.devcType = row.value(12).toInt();
+                                        device.loginType = row.value(13).toInt();
+                                        device.vendorType = row.value(14).toInt();
+                                        device.alarmInputNum = row.value(15).toInt();
+                                        rows.push_back(device);
+                                    });
+    if (!read) {
+        WriteErrorLog(QStringLiteral("read all devices from db failed, select* from devices error"));
+        return false;
     }
     {
         std::lock_guard lock(m_mutexDevice);
@@ -598,19 +554,14 @@ bool CDeviceInfoManager::readAllDevicesFromDB()
 bool CDeviceInfoManager::readAllGroupsFromDB()
 {
     std::vector<Olvar_DeviceGroupInfo> rows;
-    {
-        std::lock_guard lock(m_mutexDb);
-        QSqlQuery query(_dbase);
-        if (!query.exec(QStringLiteral("select ID, Name from Groups"))) {
-            WriteErrorLog(QStringLiteral("read all groups from db failed, select* from groups err"));
-            return false;
-        }
-        while (query.next()) {
+    if (!_dbase.select(QStringLiteral("select ID, Name from Groups"), {}, [&](const QSqlQuery& row) {
             Olvar_DeviceGroupInfo group{};
-            group.ID = query.value(0).toInt();
-            SetLocalField(group.name, query.value(1));
+            group.ID = row.value(0).toInt();
+            SetLocalField(group.name, row.value(1));
             rows.push_back(group);
-        }
+        })) {
+        WriteErrorLog(QStringLiteral("read all groups from db failed, select* from groups err"));
+        return false;
     }
     resetGroups();
     std::lock_guard lock(m_mutexGroup);
@@ -624,19 +575,20 @@ bool CDeviceInfoManager::readAllGroupsFromDB()
 
 int CDeviceInfoManager::ExportDeviceDB(const QString& folder)
 {
+    QStringList tables;
+    _dbase.select(QStringLiteral("select name from sqlite_master where type = 'table'"), {},
+                  [&](const QSqlQuery& row) { tables.append(row.value(0).toString()); });
     QStringList lines;
-    {
-        std::lock_guard lock(m_mutexDb);
-        for (const QString& table : _dbase.tables()) {
-            if (!table.startsWith(QStringLiteral("Devices")))
-                continue;
-            QSqlQuery query(_dbase);
-            if (!query.exec(QStringLiteral("select * from ") +
-                            _dbase.driver()->escapeIdentifier(table, QSqlDriver::TableName)))
-                continue;
-            while (query.next())
-                lines.append(CDeviceBackup::FormatLine(table, query.record()));
-        }
+    for (const QString& table : tables) {
+        if (!table.startsWith(QStringLiteral("Devices")))
+            continue;
+        // The name comes from the file itself, so it travels quoted as an identifier.
+        const QString quoted = QLatin1Char('"') +
+                               QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                               QLatin1Char('"');
+        _dbase.select(QStringLiteral("select * from ") + quoted, {}, [&](const QSqlQuery& row) {
+            lines.append(CDeviceBackup::FormatLine(table, row.record()));
+        });
     }
     QSaveFile file(folder + QStringLiteral("/devices.backup"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
@@ -657,40 +609,38 @@ int CDeviceInfoManager::ImportDeviceDB(const QString& folder, SImportResult* pRe
     QFile file(folder + QStringLiteral("/devices.backup"));
     if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return -1;
-    SImportResult result;
-    std::lock_guard lock(m_mutexDb);
-    if (!_dbase.isOpen() || !_dbase.transaction()) {
+    if (!_dbase.isOpen()) {
         WriteErrorLog(QStringLiteral("Import devices failed: the device store is not open"));
         return -1;
     }
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (line.trimmed().isEmpty())
-            continue;
-        const std::optional<CDeviceBackup::SRow> row = CDeviceBackup::ParseLine(line);
-        const bool known = row && row->strTable == QStringLiteral("Devices") &&
-                           std::all_of(row->listColumns.cbegin(), row->listColumns.cend(),
-                                       [](const QString& c) { return kDeviceColumns.contains(c); });
-        if (!known) {
-            ++result.nRefused;
-            continue;
+    SImportResult result;
+    const bool imported = _dbase.transaction([&] {
+        QTextStream in(&file);
+        while (!in.atEnd()) {
+            const QString line = in.readLine();
+            if (line.trimmed().isEmpty())
+                continue;
+            const std::optional<CDeviceBackup::SRow> row = CDeviceBackup::ParseLine(line);
+            const bool known = row && row->strTable == QStringLiteral("Devices") &&
+                               std::all_of(row->listColumns.cbegin(), row->listColumns.cend(),
+                                           [](const QString& c) { return kDeviceColumns.contains(c); });
+            if (!known) {
+                ++result.nRefused;
+                continue;
+            }
+            QStringList marks;
+            marks.fill(QStringLiteral("?"), row->listColumns.size());
+            if (_dbase.exec(QStringLiteral("insert into Devices(%1) values(%2)")
+                                .arg(row->listColumns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                            row->listValues))
+                ++result.nImported;
+            else
+                ++result.nSkipped;
         }
-        QStringList marks;
-        marks.fill(QStringLiteral("?"), row->listColumns.size());
-        QSqlQuery query(_dbase);
-        query.prepare(QStringLiteral("insert into Devices(%1) values(%2)")
-                          .arg(row->listColumns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-        for (const QVariant& value : row->listValues)
-            query.addBindValue(value);
-        if (query.exec())
-            ++result.nImported;
-        else
-            ++result.nSkipped;
-    }
-    if (!_dbase.commit()) {
-        _dbase.rollback();
-        WriteErrorLog(QStringLiteral("Import devices failed: %1").arg(_dbase.lastError().text()));
+        return true;
+    });
+    if (!imported) {
+        WriteErrorLog(QStringLiteral("Import devices failed: %1").arg(_dbase.lastError()));
         return -1;
     }
     if (result.nRefused > 0) {
@@ -698,7 +648,7 @@ int CDeviceInfoManager::ImportDeviceDB(const QString& folder, SImportResult* pRe
             QStringLiteral("Import devices: %1 lines of devices.backup are not device records and "
                            "were not imported")
                 .arg(result.nRefused);
-        ReportStoreError(text, text);
+        CSqlStore::ReportError(text, text);
     }
     if (pResult)
         *pResult = result;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "CSqlStore.h"
 #include "OlvarClientDefine.h"
 #include "global/CSingleton.h"
 
 #include <QObject>
-#include <QSqlDatabase>
 #include <QString>
 
 #include <atomic>
@@ -84,8 +84,6 @@ private:
     std::recursive_mutex m_mutexGroup;
     std::map<int32_t, Olvar_DeviceInfo*>::iterator m_curIterDevInfo;
     std::map<int32_t, Olvar_DeviceGroupInfo*>::iterator m_curIterGroupInfo;
-    QSqlDatabase _dbase;
-    // One connection serves every thread, one statement at a time.
-    std::mutex m_mutexDb;
+    CSqlStore _dbase;
     std::atomic<int> m_nDevCount{0};
 };

@@ -4,7 +4,6 @@
 #include "CKorviPaths.h"
 #include "FixedText.h"
 #include "global/CDataCenter.h"
-#include "global/CWriteLogThread.h"
 #include "global/IRecordPlanHost.h"
 #include "global/PasswordCipher.h"
 
@@ -128,13 +127,13 @@ QString globalSettingsFile()
 }
 } // namespace
 
-CHevloManager::CHevloManager() : _db(QStringLiteral("hevlo"), QStringLiteral("hevlo.db"))
+CHevloManager::CHevloManager()
+    : _db(QStringLiteral("hevlo"), QStringLiteral("hevlo.db"),
+          QStringLiteral("database hevlo open failed, last error = "))
 {
     if (_db.isOpen()) {
         CreateTable(0);
         CreateTable(1);
-    } else {
-        errorLog(QStringLiteral("database hevlo open failed, last error = %1").arg(_db.openError()));
     }
 }
 
@@ -148,15 +147,10 @@ CHevloManager::~CHevloManager()
         m_threadCheckRecordChangeType->wait();
 }
 
-void CHevloManager::errorLog(const QString& line)
-{
-    CWriteLogThread::Instance()->AddErrorLog(line);
-}
-
 void CHevloManager::CreateTable(int nKind)
 {
     if (CDataCenter::Instance()->GetAccountType() != Account_Local) {
-        errorLog(QStringLiteral("Create hevlo table failed, account type is not Account_Local"));
+        CSqlStore::ErrorLog(QStringLiteral("Create hevlo table failed, account type is not Account_Local"));
         return;
     }
     if (nKind == 0) {
@@ -196,8 +190,8 @@ bool CHevloManager::writeDevice(const Olvar_HevloDevice& record, bool insert)
 {
     const std::optional<QByteArray> password = storedPassword(record);
     if (!password) {
-        errorLog(QStringLiteral("database insert device failed, password of device %1 too long")
-                     .arg(record.lDeviceID));
+        CSqlStore::ErrorLog(QStringLiteral("database insert device failed, password of device %1 too long")
+                                .arg(record.lDeviceID));
         return false;
     }
     Olvar_HevloDevice stored = record;
@@ -211,7 +205,7 @@ bool CHevloManager::writeDevice(const Olvar_HevloDevice& record, bool insert)
                                       values << record.lID);
         if (!updated) {
             qDebug() << "CHevloManager::updateDevice" << _db.lastError();
-            errorLog(QLatin1String(kDeviceQueryFailed));
+            CSqlStore::ErrorLog(QLatin1String(kDeviceQueryFailed));
             return false;
         }
         cacheDevice(record.lID, stored);
@@ -221,7 +215,7 @@ bool CHevloManager::writeDevice(const Olvar_HevloDevice& record, bool insert)
         _db.exec(QStringLiteral("INSERT INTO Devices (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
                      .arg(QLatin1String(kDeviceColumns)),
                  values);
-    errorLog(QStringLiteral("database insert device, result = %1").arg(inserted ? 1 : 0));
+    CSqlStore::ErrorLog(QStringLiteral("database insert device, result = %1").arg(inserted ? 1 : 0));
     if (!inserted) {
         qDebug() << "CHevloManager::insertDevice" << _db.lastError();
         return false;
@@ -235,11 +229,12 @@ bool CHevloManager::writeDevice(const Olvar_HevloDevice& record, bool insert)
                            slot = row.value(0).toInt();
                    });
     if (!found)
-        errorLog(QStringLiteral("database insert device failed, select* from devices, device name = %1 "
-                                ",deviceid=%2 ,channel=%3")
-                     .arg(latin1Field(record.szDeviceName))
-                     .arg(record.lDeviceID)
-                     .arg(record.nChannel));
+        CSqlStore::ErrorLog(
+            QStringLiteral("database insert device failed, select* from devices, device name = %1 "
+                           ",deviceid=%2 ,channel=%3")
+                .arg(latin1Field(record.szDeviceName))
+                .arg(record.lDeviceID)
+                .arg(record.nChannel));
     if (slot) {
         stored.lID = *slot;
         cacheDevice(*slot, stored);
@@ -254,7 +249,7 @@ bool CHevloManager::insertDevice(Olvar_HevloDevice* record)
     bool exists = false;
     if (!_db.select(QStringLiteral("SELECT ID FROM Devices WHERE ID=?"), {record->lID},
                     [&](const QSqlQuery&) { exists = true; })) {
-        errorLog(QLatin1String(kDeviceQueryFailed));
+        CSqlStore::ErrorLog(QLatin1String(kDeviceQueryFailed));
         qDebug() << "CHevloManager::insertDevice" << _db.lastError();
         return false;
     }
@@ -308,7 +303,7 @@ bool CHevloManager::readAllDevices()
             rows.push_back(readDevice(row));
     });
     if (!read) {
-        errorLog(QLatin1String(kDeviceQueryFailed));
+        CSqlStore::ErrorLog(QLatin1String(kDeviceQueryFailed));
         return true;
     }
     for (const Olvar_HevloDevice& record : rows) {
@@ -342,7 +337,7 @@ bool CHevloManager::isExistingDeviceOnHevloByID(int lDeviceID, int nSource)
         bool exists = false;
         if (!_db.select(QStringLiteral("SELECT ID FROM Devices WHERE DeviceID=?"), {lDeviceID},
                         [&](const QSqlQuery&) { exists = true; })) {
-            errorLog(QLatin1String(kDeviceQueryFailed));
+            CSqlStore::ErrorLog(QLatin1String(kDeviceQueryFailed));
             return false;
         }
         return exists;
@@ -366,7 +361,7 @@ int CHevloManager::isDeviceChannelNeedRecordByDeviceIDandChannel(int lDeviceID, 
                     if (!slot)
                         slot = row.value(0).toInt();
                 })) {
-            errorLog(QLatin1String(kDeviceQueryFailed));
+            CSqlStore::ErrorLog(QLatin1String(kDeviceQueryFailed));
             return 0;
         }
         return slot.value_or(0);
@@ -408,7 +403,7 @@ bool CHevloManager::insertHevloTime(const Olvar_HevloTime* week)
             _db.exec(QStringLiteral("INSERT INTO Time (DeviceID,Channel,WeekDay,%1) VALUES (?,?,?%2)")
                          .arg(timeColumns(), QStringLiteral(",?").repeated(1 + 3 * kHevloPeriodCount)),
                      QVariantList{week->lDevID, week->nChannel, d} + dayValues(week->stRecordPanInfo[d]));
-        errorLog(QStringLiteral("database insert Time, result = %1").arg(inserted ? 1 : 0));
+        CSqlStore::ErrorLog(QStringLiteral("database insert Time, result = %1").arg(inserted ? 1 : 0));
         allWritten = inserted && allWritten;
     }
     return allWritten;
@@ -431,7 +426,7 @@ bool CHevloManager::updateHevloTime(const Olvar_HevloTime* week, int nIndex)
                      dayValues(week->stRecordPanInfo[d]) + QVariantList{week->lDevID, week->nChannel, d});
         if (!updated) {
             qDebug() << "CHevloManager::updateHevloTime" << _db.lastError();
-            errorLog(QStringLiteral("database insert Time, result = 0"));
+            CSqlStore::ErrorLog(QStringLiteral("database insert Time, result = 0"));
         }
         allWritten = updated && allWritten;
     }

@@ -84,7 +84,6 @@ private:
 
     bool writeDevice(const Olvar_HevloDevice& record, bool insert);
     void cacheDevice(int slot, const Olvar_HevloDevice& record);
-    static void errorLog(const QString& line);
 
     CSqlStore _db;
     std::atomic<bool> m_bExit{false};

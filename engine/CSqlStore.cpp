@@ -2,10 +2,9 @@
 
 #include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
+#include "global/CWriteLogThread.h"
 
-#include <QDebug>
 #include <QSqlDatabase>
-#include <QSqlError>
 
 namespace {
 QSqlDatabase openConnection(const QString& name, const QString& path)
@@ -23,20 +22,40 @@ QVariant boundValue(const QVariant& value)
         return QString(QLatin1String(""));
     return value;
 }
+
+// Each table of the schema is either missing or has exactly its columns in order; a file that is no
+// database fails the first question.
+bool schemaFits(const QSqlDatabase& db, const CSqlStore::Schema& schema)
+{
+    for (const auto& [table, columns] : schema) {
+        QSqlQuery query(db);
+        if (!query.prepare(QStringLiteral("select name from pragma_table_info(?)")))
+            return false;
+        query.addBindValue(table);
+        if (!query.exec())
+            return false;
+        QStringList found;
+        while (query.next())
+            found.append(query.value(0).toString());
+        if (!found.isEmpty() && found != columns)
+            return false;
+    }
+    return true;
+}
+
+QSqlError notOpen()
+{
+    return QSqlError(QStringLiteral("the store is not open"), QString(), QSqlError::ConnectionError);
+}
 } // namespace
 
-CSqlStore::CSqlStore(const QString& connectionName, const QString& fileName)
-    : m_name(connectionName), m_path(CDataCenter::Instance()->GetUserDir() + QLatin1Char('/') + fileName)
+CSqlStore::CSqlStore(const QString& connectionName, const QString& fileName, const QString& logPrefix)
+    : m_name(connectionName)
 {
-    std::lock_guard lock(m_mutex);
-    QSqlDatabase db = openConnection(m_name, m_path);
-    m_bOpen = db.isOpen();
-    m_connections[QThread::currentThread()] = m_name;
-    if (!m_bOpen) {
-        m_openError = db.lastError().text();
-        CGlobalAppData::Instance()->sendAppMessage(m_openError);
-    }
+    open(CDataCenter::Instance()->GetUserDir() + QLatin1Char('/') + fileName, logPrefix);
 }
+
+CSqlStore::CSqlStore(const QString& connectionName) : m_name(connectionName) {}
 
 CSqlStore::~CSqlStore()
 {
@@ -47,6 +66,62 @@ CSqlStore::~CSqlStore()
             QSqlDatabase::database(name, false).close();
         QSqlDatabase::removeDatabase(name);
     }
+}
+
+void CSqlStore::ErrorLog(const QString& line)
+{
+    CWriteLogThread::Instance()->AddErrorLog(line);
+}
+
+void CSqlStore::ReportError(const QString& logLine, const QString& eventText)
+{
+    if (!logLine.isEmpty())
+        ErrorLog(logLine);
+    const QByteArray local = eventText.toLocal8Bit();
+    CGlobalAppData::Instance()->sendAppMessage(Msg_AppError, 0, 0, 0, 0, local.constData(), nullptr, 0);
+}
+
+void CSqlStore::failOpen(const QString& logPrefix, const QString& text)
+{
+    m_openError = text;
+    ReportError(logPrefix.isEmpty() ? QString() : logPrefix + text, text);
+}
+
+bool CSqlStore::open(const QString& path, const QString& logPrefix, const Schema& schema)
+{
+    std::lock_guard lock(m_mutex);
+    m_path = path;
+    QSqlDatabase db = openConnection(m_name, m_path);
+    m_connections[QThread::currentThread()] = m_name;
+    if (!db.isOpen()) {
+        failOpen(logPrefix, db.lastError().text());
+        return false;
+    }
+    if (!schemaFits(db, schema)) {
+        db.close();
+        failOpen(logPrefix, QStringLiteral("%1 is not a store of this program").arg(m_path));
+        return false;
+    }
+    m_bOpen = true;
+    return true;
+}
+
+bool CSqlStore::isOpen() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_bOpen;
+}
+
+QString CSqlStore::openError() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_openError;
+}
+
+QString CSqlStore::filePath() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_path;
 }
 
 QSqlDatabase CSqlStore::threadConnection()
@@ -68,29 +143,44 @@ QSqlDatabase CSqlStore::threadConnection()
 bool CSqlStore::run(QSqlQuery& query, const QString& sql, const QVariantList& values)
 {
     if (!query.prepare(sql)) {
-        m_lastError = query.lastError().text();
+        m_lastError = query.lastError();
         return false;
     }
     for (const QVariant& value : values)
         query.addBindValue(boundValue(value));
     if (!query.exec()) {
-        m_lastError = query.lastError().text();
+        m_lastError = query.lastError();
         return false;
     }
     return true;
 }
 
-bool CSqlStore::exec(const QString& sql, const QVariantList& values)
+bool CSqlStore::exec(const QString& sql, const QVariantList& values, SOutcome* outcome)
 {
     std::lock_guard lock(m_mutex);
+    if (!m_bOpen) {
+        m_lastError = notOpen();
+        if (outcome)
+            outcome->error = m_lastError;
+        return false;
+    }
     QSqlQuery query(threadConnection());
-    return run(query, sql, values);
+    const bool done = run(query, sql, values);
+    if (outcome) {
+        outcome->insertId = done ? query.lastInsertId() : QVariant();
+        outcome->error = done ? QSqlError() : m_lastError;
+    }
+    return done;
 }
 
 bool CSqlStore::select(const QString& sql, const QVariantList& values,
                        const std::function<void(const QSqlQuery&)>& row)
 {
     std::lock_guard lock(m_mutex);
+    if (!m_bOpen) {
+        m_lastError = notOpen();
+        return false;
+    }
     QSqlQuery query(threadConnection());
     query.setForwardOnly(true);
     if (!run(query, sql, values))
@@ -103,16 +193,20 @@ bool CSqlStore::select(const QString& sql, const QVariantList& values,
 bool CSqlStore::transaction(const std::function<bool()>& work)
 {
     std::lock_guard lock(m_mutex);
-    m_lastError.clear();
+    if (!m_bOpen) {
+        m_lastError = notOpen();
+        return false;
+    }
+    m_lastError = QSqlError();
     QSqlDatabase db = threadConnection();
     if (!db.transaction()) {
-        m_lastError = db.lastError().text();
+        m_lastError = db.lastError();
         return false;
     }
     if (work() && db.commit())
         return true;
-    if (m_lastError.isEmpty())
-        m_lastError = db.lastError().text();
+    if (!m_lastError.isValid())
+        m_lastError = db.lastError();
     db.rollback();
     return false;
 }
@@ -120,9 +214,13 @@ bool CSqlStore::transaction(const std::function<bool()>& work)
 bool CSqlStore::execText(const QString& sql)
 {
     std::lock_guard lock(m_mutex);
+    if (!m_bOpen) {
+        m_lastError = notOpen();
+        return false;
+    }
     QSqlQuery query(threadConnection());
     if (!query.exec(sql)) {
-        m_lastError = query.lastError().text();
+        m_lastError = query.lastError();
         return false;
     }
     return true;
@@ -131,7 +229,7 @@ bool CSqlStore::execText(const QString& sql)
 QString CSqlStore::lastError() const
 {
     std::lock_guard lock(m_mutex);
-    return m_lastError;
+    return m_lastError.text();
 }
 
 void CSqlStore::closeThreadConnection()

@@ -1,32 +1,51 @@
 #pragma once
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 #include <QVariantList>
 
 #include <functional>
 #include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
-// One SQLite file in the user folder. Qt lets a connection serve only the thread that opened it, so
-// every thread gets a connection of its own to the file; the first is named after the store, and the
-// store's lock serialises every statement across them.
+// One SQLite file of the engine. Qt lets a connection serve only the thread that opened it, so every
+// thread gets a connection of its own to the file; the first is named after the store, and the store's
+// lock serialises every statement across them. A store that is not open runs no statement.
 class CSqlStore
 {
 public:
-    // Opens "<user folder>/<fileName>"; a failure is sent to the host as an application error.
-    CSqlStore(const QString& connectionName, const QString& fileName);
+    // The column names of each table, in their order.
+    using Schema = std::vector<std::pair<QString, QStringList>>;
+    // What a statement leaves for its caller alone, whatever other threads run meanwhile.
+    struct SOutcome
+    {
+        QVariant insertId;
+        QSqlError error;
+    };
+
+    // Opens "<user folder>/<fileName>"; a failure is reported (see open).
+    CSqlStore(const QString& connectionName, const QString& fileName, const QString& logPrefix = {});
+    // Stays closed until open().
+    explicit CSqlStore(const QString& connectionName);
     ~CSqlStore();
     CSqlStore(const CSqlStore&) = delete;
     CSqlStore& operator=(const CSqlStore&) = delete;
 
-    bool isOpen() const { return m_bOpen; }
-    QString openError() const { return m_openError; }
-    QString filePath() const { return m_path; }
+    // A failure goes to the host as an application error with the driver's text and, with a prefix, to
+    // the error log after it. A file that is no database, or has a table of the schema with other
+    // columns, belongs to someone else: it is reported the same way and left closed and untouched.
+    bool open(const QString& path, const QString& logPrefix = {}, const Schema& schema = {});
+    bool isOpen() const;
+    QString openError() const;
+    QString filePath() const;
 
     // Prepares the statement, binds the values in order and runs it. Every value travels bound.
-    bool exec(const QString& sql, const QVariantList& values = {});
+    bool exec(const QString& sql, const QVariantList& values = {}, SOutcome* outcome = nullptr);
     // Runs a select and hands each row to the reader while the lock is held.
     bool select(const QString& sql, const QVariantList& values,
                 const std::function<void(const QSqlQuery&)>& row);
@@ -41,15 +60,20 @@ public:
 
     std::recursive_mutex& mutex() { return m_mutex; }
 
+    static void ErrorLog(const QString& line);
+    // The line goes to the error log, the text to the host as an application error (kind 7, event 0).
+    static void ReportError(const QString& logLine, const QString& eventText);
+
 private:
     QSqlDatabase threadConnection();
     bool run(QSqlQuery& query, const QString& sql, const QVariantList& values);
+    void failOpen(const QString& logPrefix, const QString& text);
 
     QString m_name;
     QString m_path;
     bool m_bOpen = false;
     QString m_openError;
-    QString m_lastError;
+    QSqlError m_lastError;
     int m_nextConnection = 1;
     std::map<QThread*, QString> m_connections;
     mutable std::recursive_mutex m_mutex;

@@ -3,13 +3,10 @@
 #include "CIniSettings.h"
 #include "CKorviPaths.h"
 #include "FixedText.h"
-#include "SqlStoreHelpers.h"
 #include "global/PasswordCipher.h"
 
 #include <QDebug>
 #include <QDir>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
@@ -44,26 +41,17 @@ bool IsUniqueViolation(const QSqlError& error)
 
 } // namespace
 
-CUserInfoManager::CUserInfoManager()
+CUserInfoManager::CUserInfoManager() : _dbase(kConnection)
 {
     m_curIterUserInfo = m_usersMap.end();
     const QString folder = CKorviPaths::DataRoot() + QStringLiteral("/data/users");
     QDir().mkpath(folder);
-    std::lock_guard lock(m_mutexDb);
-    _dbase = OpenStoreDatabase(kConnection, folder + QStringLiteral("/users.db"),
-                               QStringLiteral("database users open failed, last error = "));
-    if (!_dbase.isOpen())
-        return;
     const QStringList columns = {QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Password"),
                                  QStringLiteral("Type"), QStringLiteral("Right")};
-    if (!SchemaFits(_dbase, {{QStringLiteral("Users"), columns}})) {
-        // Left untouched: whatever the file holds is not ours to change.
-        const QString text = QStringLiteral("%1/users.db is not a user store").arg(folder);
-        ReportStoreError(QStringLiteral("database users open failed, last error = ") + text, text);
-        _dbase.close();
-        return;
-    }
-    CreateTable();
+    if (_dbase.open(folder + QStringLiteral("/users.db"),
+                    QStringLiteral("database users open failed, last error = "),
+                    {{QStringLiteral("Users"), columns}}))
+        CreateTable();
 }
 
 CUserInfoManager::~CUserInfoManager()
@@ -74,59 +62,52 @@ CUserInfoManager::~CUserInfoManager()
             delete user;
         m_usersMap.clear();
     }
-    if (_dbase.isValid())
-        _dbase.close();
-    _dbase = QSqlDatabase();
-    QSqlDatabase::removeDatabase(kConnection);
 }
 
 void CUserInfoManager::CreateTable(int)
 {
-    QSqlQuery query(_dbase);
-    if (!query.exec(QStringLiteral("create table Users(ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                   "Name VARCHAR(64) NOT NULL UNIQUE, Password VARCHAR(64), "
-                                   "Type INTEGER NOT NULL, Right INTEGER NOT NULL)"))) {
-        qDebug() << query.lastError().text();
+    if (!_dbase.execText(QStringLiteral("create table Users(ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                        "Name VARCHAR(64) NOT NULL UNIQUE, Password VARCHAR(64), "
+                                        "Type INTEGER NOT NULL, Right INTEGER NOT NULL)"))) {
+        qDebug() << _dbase.lastError();
         return;
     }
-    if (query.exec(QStringLiteral("select ID from Users where Type = 0")) && query.next())
+    bool hasAdmin = false;
+    if (_dbase.select(QStringLiteral("select ID from Users where Type = ?"),
+                      {static_cast<int>(UserType_Admin)}, [&](const QSqlQuery&) { hasAdmin = true; }) &&
+        hasAdmin)
         return;
     QString stored;
     if (!ProtectPassword(InitialAdminPassword().toLocal8Bit(), stored)) {
-        WriteErrorLog(QStringLiteral("database users: the initial administrator password is too long"));
+        CSqlStore::ErrorLog(QStringLiteral("database users: the initial administrator password is too long"));
         return;
     }
-    query.prepare(QStringLiteral("insert into Users(Name, Password, Type, Right) values(?, ?, ?, ?)"));
-    query.addBindValue(QStringLiteral("admin"));
-    query.addBindValue(stored);
-    query.addBindValue(static_cast<int>(UserType_Admin));
-    query.addBindValue(kAdminRights);
-    if (!query.exec())
-        WriteErrorLog(QStringLiteral("database users: adding the administrator failed: %1")
-                          .arg(query.lastError().text()));
+    CSqlStore::SOutcome outcome;
+    if (!_dbase.exec(QStringLiteral("insert into Users(Name, Password, Type, Right) values(?, ?, ?, ?)"),
+                     {QStringLiteral("admin"), stored, static_cast<int>(UserType_Admin), kAdminRights},
+                     &outcome))
+        CSqlStore::ErrorLog(
+            QStringLiteral("database users: adding the administrator failed: %1").arg(outcome.error.text()));
 }
 
 int CUserInfoManager::readAllUsers()
 {
     std::vector<Olvar_UserInfo> rows;
-    {
-        std::lock_guard lock(m_mutexDb);
-        QSqlQuery query(_dbase);
-        if (!query.exec(QStringLiteral("select ID, Name, Password, Type, Right from Users")))
-            return 0;
-        while (query.next()) {
-            Olvar_UserInfo user{};
-            user.id = query.value(0).toInt();
-            CopyFixedText(user.name, sizeof(user.name), query.value(1).toString().toLocal8Bit());
-            char clear[kStoredPasswordSize] = {};
-            if (DecryptStringEX(query.value(2).toString().toLatin1().constData(), clear, sizeof(clear)))
-                CopyFixedText(user.password, sizeof(user.password), QByteArray(clear));
-            user.type = query.value(3).toInt();
-            user.right = query.value(4).toInt();
-            user.accountType = Account_Local;
-            rows.push_back(user);
-        }
-    }
+    if (!_dbase.select(QStringLiteral("select ID, Name, Password, Type, Right from Users"), {},
+                       [&](const QSqlQuery& row) {
+                           Olvar_UserInfo user{};
+                           user.id = row.value(0).toInt();
+                           CopyFixedText(user.name, sizeof(user.name), row.value(1).toString().toLocal8Bit());
+                           char clear[kStoredPasswordSize] = {};
+                           if (DecryptStringEX(row.value(2).toString().toLatin1().constData(), clear,
+                                               sizeof(clear)))
+                               CopyFixedText(user.password, sizeof(user.password), QByteArray(clear));
+                           user.type = row.value(3).toInt();
+                           user.right = row.value(4).toInt();
+                           user.accountType = Account_Local;
+                           rows.push_back(user);
+                       }))
+        return 0;
     std::lock_guard lock(m_mutexUser);
     while (!m_usersMap.empty())
         eraseUser(m_usersMap.begin());
@@ -142,22 +123,14 @@ int CUserInfoManager::appendUser(const Olvar_UserInfo& user)
     QString stored;
     if (!ProtectPassword(ReadFixedText(user.password).toLocal8Bit(), stored))
         return 0;
-    int32_t id = 0;
-    {
-        std::lock_guard lock(m_mutexDb);
-        QSqlQuery query(_dbase);
-        query.prepare(QStringLiteral("insert into Users(Name, Password, Type, Right) values(?, ?, ?, ?)"));
-        query.addBindValue(name);
-        query.addBindValue(stored);
-        query.addBindValue(user.type);
-        query.addBindValue(user.right);
-        if (!query.exec()) {
-            WriteErrorLog(
-                QStringLiteral("database users: adding %1 failed: %2").arg(name, query.lastError().text()));
-            return 0;
-        }
-        id = query.lastInsertId().toInt();
+    CSqlStore::SOutcome outcome;
+    if (!_dbase.exec(QStringLiteral("insert into Users(Name, Password, Type, Right) values(?, ?, ?, ?)"),
+                     {name, stored, user.type, user.right}, &outcome)) {
+        CSqlStore::ErrorLog(
+            QStringLiteral("database users: adding %1 failed: %2").arg(name, outcome.error.text()));
+        return 0;
     }
+    const int32_t id = outcome.insertId.toInt();
     auto* copy = new Olvar_UserInfo(user);
     copy->id = id;
     copy->accountType = Account_Local;
@@ -176,17 +149,10 @@ int CUserInfoManager::updateUser(int32_t id, const Olvar_UserInfo& user)
     QString stored;
     if (!ProtectPassword(ReadFixedText(user.password).toLocal8Bit(), stored))
         return Sql_Error_Unknown;
-    {
-        std::lock_guard lock(m_mutexDb);
-        QSqlQuery query(_dbase);
-        query.prepare(QStringLiteral("update Users set Name = ?, Password = ?, Right = ? where ID = ?"));
-        query.addBindValue(ReadFixedText(user.name));
-        query.addBindValue(stored);
-        query.addBindValue(user.right);
-        query.addBindValue(id);
-        if (!query.exec())
-            return IsUniqueViolation(query.lastError()) ? Sql_Error_User_Exist : Sql_Error_Unknown;
-    }
+    CSqlStore::SOutcome outcome;
+    if (!_dbase.exec(QStringLiteral("update Users set Name = ?, Password = ?, Right = ? where ID = ?"),
+                     {ReadFixedText(user.name), stored, user.right, id}, &outcome))
+        return IsUniqueViolation(outcome.error) ? Sql_Error_User_Exist : Sql_Error_Unknown;
     std::lock_guard lock(m_mutexUser);
     auto it = m_usersMap.find(id);
     if (it == m_usersMap.end()) {
@@ -213,14 +179,8 @@ void CUserInfoManager::eraseUser(std::map<int32_t, Olvar_UserInfo*>::iterator it
 
 bool CUserInfoManager::removeUser(const QString& name)
 {
-    {
-        std::lock_guard lock(m_mutexDb);
-        QSqlQuery query(_dbase);
-        query.prepare(QStringLiteral("delete from Users where Name = ?"));
-        query.addBindValue(name);
-        if (!query.exec())
-            return false;
-    }
+    if (!_dbase.exec(QStringLiteral("delete from Users where Name = ?"), {name}))
+        return false;
     std::lock_guard lock(m_mutexUser);
     for (auto it = m_usersMap.begin(); it != m_usersMap.end(); ++it) {
         if (ReadFixedText(it->second->name) == name) {
@@ -233,14 +193,8 @@ bool CUserInfoManager::removeUser(const QString& name)
 
 bool CUserInfoManager::removeUser(int32_t id)
 {
-    {
-        std::lock_guard lock(m_mutexDb);
-        QSqlQuery query(_dbase);
-        query.prepare(QStringLiteral("delete from Users where ID = ?"));
-        query.addBindValue(id);
-        if (!query.exec())
-            return false;
-    }
+    if (!_dbase.exec(QStringLiteral("delete from Users where ID = ?"), {id}))
+        return false;
     std::lock_guard lock(m_mutexUser);
     if (auto it = m_usersMap.find(id); it != m_usersMap.end())
         eraseUser(it);

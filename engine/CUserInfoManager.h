@@ -1,10 +1,10 @@
 #pragma once
 
+#include "CSqlStore.h"
 #include "OlvarClientDefine.h"
 #include "global/CSingleton.h"
 
 #include <QObject>
-#include <QSqlDatabase>
 #include <QString>
 
 #include <map>
@@ -48,7 +48,5 @@ private:
     std::map<int32_t, Olvar_UserInfo*> m_usersMap;
     std::recursive_mutex m_mutexUser;
     std::map<int32_t, Olvar_UserInfo*>::iterator m_curIterUserInfo;
-    QSqlDatabase _dbase;
-    // One connection serves every thread, one statement at a time.
-    std::mutex m_mutexDb;
+    CSqlStore _dbase;
 };

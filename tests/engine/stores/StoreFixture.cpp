@@ -39,7 +39,6 @@ void StoreTest::record(int32_t kind, int32_t event, int32_t device, int32_t valu
                        char* text1, char*, uint32_t, void*)
 {
     std::lock_guard lock(s_mutex);
-    s_events.push_back(
-        {kind, event, device, value1, value2, text1,
-         kind == Msg_AppError && text1 ? std::string(text1, static_cast<size_t>(value2)) : ""});
+    s_events.push_back({kind, event, device, value1, value2, text1,
+                        kind == Msg_AppError && text1 ? std::string(text1) : ""});
 }
