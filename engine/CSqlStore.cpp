@@ -52,7 +52,13 @@ QSqlError notOpen()
 CSqlStore::CSqlStore(const QString& connectionName, const QString& fileName, const QString& logPrefix)
     : m_name(connectionName)
 {
-    open(CDataCenter::Instance()->GetUserDir() + QLatin1Char('/') + fileName, logPrefix);
+    const QString folder = CDataCenter::Instance()->GetUserDir();
+    // Before any login there is no user folder, and the file must not land in the root folder.
+    if (folder.isEmpty()) {
+        ErrorLog(QStringLiteral("database %1 not opened, no user is logged in").arg(fileName));
+        return;
+    }
+    open(folder + QLatin1Char('/') + fileName, logPrefix);
 }
 
 CSqlStore::CSqlStore(const QString& connectionName) : m_name(connectionName) {}

@@ -28,7 +28,8 @@ public:
         QSqlError error;
     };
 
-    // Opens "<user folder>/<fileName>"; a failure is reported (see open).
+    // Opens "<user folder>/<fileName>"; a failure is reported (see open). Without a user folder it stays
+    // closed.
     CSqlStore(const QString& connectionName, const QString& fileName, const QString& logPrefix = {});
     // Stays closed until open().
     explicit CSqlStore(const QString& connectionName);

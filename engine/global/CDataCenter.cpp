@@ -142,13 +142,18 @@ CDataCenter::~CDataCenter()
     ClearAllTourInfo();
     StopReadAllDataThread();
     CWriteLogThread::UnInstance();
+    releaseUserStores();
+    CUserInfoManager::Uninstance();
+}
+
+void CDataCenter::releaseUserStores()
+{
     CDeviceInfoManager::Uninstance();
     CAlarmManager::Uninstance();
     CViewProjectInfoManager::Uninstance();
     CHevloManager::Uninstance();
     CStorageManager::Uninstance();
     CTourInfoManager::Uninstance();
-    CUserInfoManager::Uninstance();
 }
 
 bool CDataCenter::setCurrentUser(Olvar_UserInfo user)
@@ -161,9 +166,13 @@ bool CDataCenter::setCurrentUser(Olvar_UserInfo user)
         const char* base = user.accountType == Account_Local ? "/data/users/" : "/data/cloudusers/";
         folder = CKorviPaths::DataRoot() + QLatin1String(base) + name;
     }
+    // A store used before the first login has no file of its own; it binds to this user's at its next use.
+    const bool firstFolder = m_strUserDir.isEmpty() && !folder.isEmpty();
     m_userInfo = user;
     m_nAccountType = user.accountType;
     m_strUserDir = folder;
+    if (firstFolder)
+        releaseUserStores();
     return true;
 }
 

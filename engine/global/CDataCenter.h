@@ -184,6 +184,8 @@ private:
     ~CDataCenter() override;
 
     QString settingsBase() const;
+    // The stores of the user folder, which bind to it when first used.
+    static void releaseUserStores();
     // The named file of the user folder in the local 8-bit code page.
     QByteArray userFile(const char* name) const;
     // Queues the device for login by whether its address answers.

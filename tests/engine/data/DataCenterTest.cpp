@@ -1,3 +1,4 @@
+#include "CSqlStore.h"
 #include "FakeServices.h"
 #include "StoreFixture.h"
 #include "WaitFor.h"
@@ -337,4 +338,35 @@ TEST_F(DataCenter, RecordPlanIsReachedThroughTheDataCentre)
     EXPECT_EQ(dc->getHevloTimeByIDandChannel(&read, 41, 0, 0), 0);
     EXPECT_EQ(dc->getHevloTimeByIDandChannel(&read, 42, 1, 0), 1);
     EXPECT_EQ(read.stRecordPanInfo[6].stHevloInfoDay[0].nStartTime, 426);
+}
+
+TEST_F(DataCenter, ViewProjectAddedThroughTheDataCentreSurvivesItsRecreation)
+{
+    Olvar_ViewProjectInfo view{};
+    std::strcpy(view.name, "lobby");
+    view.nCount = 9;
+    view.videoList[8] = {1, 5, 2, 1};
+    ASSERT_EQ(dc->AddViewProjectInfo(&view), 1);
+    ASSERT_EQ(dc->GetViewProjectsCount(), 1);
+
+    // The host asks for its lists before the operator has logged in again.
+    CDataCenter::UnInstance();
+    CDeviceInfoManager::Uninstance();
+    dc = CDataCenter::Instance();
+    EXPECT_EQ(dc->GetViewProjectsCount(), 0);
+    EXPECT_EQ(dc->GetDevCount(), 0);
+    {
+        CSqlStore unbound(QStringLiteral("unbound"), QStringLiteral("korvi-unbound-probe.db"));
+        EXPECT_FALSE(unbound.isOpen());
+        EXPECT_FALSE(unbound.exec(QStringLiteral("CREATE TABLE t (a INTEGER)")));
+        EXPECT_FALSE(QFile::exists(QStringLiteral("/korvi-unbound-probe.db")));
+    }
+    login();
+    EXPECT_EQ(dc->ReadAllViewInfoFromDB(), 1);
+    ASSERT_EQ(dc->GetViewProjectsCount(), 1);
+    const Olvar_ViewProjectInfo* read = dc->GetViewProjectInfo(QStringLiteral("lobby"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->nCount, 9);
+    EXPECT_EQ(read->videoList[8].lDevID, 5);
+    EXPECT_EQ(read->videoList[8].nChannel, 2);
 }
