@@ -89,7 +89,6 @@ void CSqlStore::ReportError(const QString& logLine, const QString& eventText)
 
 void CSqlStore::failOpen(const QString& logPrefix, const QString& text)
 {
-    m_openError = text;
     ReportError(logPrefix.isEmpty() ? QString() : logPrefix + text, text);
 }
 
@@ -116,18 +115,6 @@ bool CSqlStore::isOpen() const
 {
     std::lock_guard lock(m_mutex);
     return m_bOpen;
-}
-
-QString CSqlStore::openError() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_openError;
-}
-
-QString CSqlStore::filePath() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_path;
 }
 
 QSqlDatabase CSqlStore::threadConnection()

@@ -42,8 +42,6 @@ public:
     // columns, belongs to someone else: it is reported the same way and left closed and untouched.
     bool open(const QString& path, const QString& logPrefix = {}, const Schema& schema = {});
     bool isOpen() const;
-    QString openError() const;
-    QString filePath() const;
 
     // Prepares the statement, binds the values in order and runs it. Every value travels bound.
     bool exec(const QString& sql, const QVariantList& values = {}, SOutcome* outcome = nullptr);
@@ -59,8 +57,6 @@ public:
     // A thread that is about to end gives its connection back.
     void closeThreadConnection();
 
-    std::recursive_mutex& mutex() { return m_mutex; }
-
     static void ErrorLog(const QString& line);
     // The line goes to the error log, the text to the host as an application error (kind 7, event 0).
     static void ReportError(const QString& logLine, const QString& eventText);
@@ -68,12 +64,11 @@ public:
 private:
     QSqlDatabase threadConnection();
     bool run(QSqlQuery& query, const QString& sql, const QVariantList& values);
-    void failOpen(const QString& logPrefix, const QString& text);
+    static void failOpen(const QString& logPrefix, const QString& text);
 
     QString m_name;
     QString m_path;
     bool m_bOpen = false;
-    QString m_openError;
     QSqlError m_lastError;
     int m_nextConnection = 1;
     std::map<QThread*, QString> m_connections;
