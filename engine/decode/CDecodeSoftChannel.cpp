@@ -3,7 +3,9 @@
 #include "Lumba.h"
 #include "PlayM4.h"
 #include "dhplay.h"
+#include "global/CDataCenter.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -67,6 +69,7 @@ CDecodeSoftChannel::CDecodeSoftChannel(int nPort) : CDecodeChannel(nPort) {}
 CDecodeSoftChannel::~CDecodeSoftChannel()
 {
     DestroyParser(m_nPort);
+    deleteOpenGLThread();
 }
 
 bool CDecodeSoftChannel::bIsAviFormat(const char* pPath)
@@ -176,8 +179,11 @@ bool CDecodeSoftChannel::StartPreview(int)
     if (!IsLumba(m_nDevType) && !In(m_nDevType, {DeviceVendor_JC, DeviceVendor_iCatch}))
         return false;
     m_lTimeCount = 0;
+    RegisterAllCallbackByType(1, nullptr, 0);
+    RegisterAllCallbackByType(3, nullptr, 0);
     Lumba_SetDisplayBuf(m_nPort, 8);
     const bool ok = Lumba_Play(m_nPort, m_hWnd) != 0;
+    IsSupportOpenGL(m_nPort, m_hWnd);
     if (!ok)
         qDebug("Lumba_Play:%d", int(Lumba_GetLastError(m_nPort)));
     return ok;
@@ -185,8 +191,11 @@ bool CDecodeSoftChannel::StartPreview(int)
 
 bool CDecodeSoftChannel::StopPreview(int, bool)
 {
-    if (IsLumba(m_nDevType) || In(m_nDevType, {DeviceVendor_JC, DeviceVendor_iCatch}))
-        return Lumba_Stop(m_nPort) != 0;
+    if (IsLumba(m_nDevType) || In(m_nDevType, {DeviceVendor_JC, DeviceVendor_iCatch})) {
+        const bool ok = Lumba_Stop(m_nPort) != 0;
+        deleteOpenGLThread();
+        return ok;
+    }
     if (IsDahua(m_nDevType))
         return PLAY_Stop(m_nPort) != 0;
     if (m_nDevType == DeviceVendor_HK)
@@ -457,13 +466,85 @@ bool CDecodeSoftChannel::SetNeedDecodePasswordCallback(int, DecodePasswordFun, i
 int CDecodeSoftChannel::RegisterAllCallbackByType(int nKind, void* pFun, int nParam)
 {
     m_nCurFrame = -1;
-    if (nKind != 2)
+    switch (nKind) {
+    case 1:
+        return Lumba_SetDisplayCallBack(m_nPort, CALLBACK_Display, this);
+    case 2:
+        m_funCallbackDraw = pFun;
+        m_realplayParam = nParam;
+        // The host draws through its own callback; the library is given one that draws nothing.
+        return Lumba_RigisterDrawFun(
+            m_nPort, [](int, void*, void*) {}, this);
+    case 3:
+        return Lumba_SetInfoFrameCallBack_V2(m_nPort, CALLBACK_InfoFrame_V2, this);
+    default:
         return 0;
-    m_funCallbackDraw = pFun;
-    m_realplayParam = nParam;
-    // The host draws through its own callback; the library is given one that draws nothing.
-    return Lumba_RigisterDrawFun(
-        m_nPort, [](int, void*, void*) {}, this);
+    }
+}
+
+void CDecodeSoftChannel::CALLBACK_Display(int nPort, const uint8_t* pBuf, int nSize, int nWidth, int nHeight,
+                                          uint32_t nStamp, int nType, void* pUser)
+{
+    auto* channel = static_cast<CDecodeSoftChannel*>(pUser);
+    if (!channel || CDataCenter::Instance()->m_nSupportOpenGL <= 0)
+        return;
+    std::lock_guard lock(channel->m_openGLMutex);
+    if (COpenGLThread* thread = channel->findOpenGLThread())
+        thread->inputYUVDataInfo(nPort, pBuf, nSize, nWidth, nHeight, nStamp, nType);
+}
+
+void CDecodeSoftChannel::CALLBACK_InfoFrame_V2(int nPort, int nValue, int nKind, const uint8_t* pData,
+                                               int nLength, void* pUser)
+{
+    auto* channel = static_cast<CDecodeSoftChannel*>(pUser);
+    if (!channel || CDataCenter::Instance()->m_nSupportOpenGL <= 0)
+        return;
+    std::lock_guard lock(channel->m_openGLMutex);
+    if (COpenGLThread* thread = channel->findOpenGLThread())
+        thread->inputInfoFrame(nPort, nValue, nKind, pData, nLength);
+}
+
+COpenGLThread* CDecodeSoftChannel::findOpenGLThread()
+{
+    if (m_openGLThread)
+        return m_openGLThread.get();
+    const OlvarWindowHandle hWnd = GetHWnd();
+    m_fisheyeWindow = std::make_shared<CFisheyeWindow>(m_nPort, hWnd);
+    m_openGLThread = std::make_unique<COpenGLThread>(m_nPort, hWnd);
+    // The decode thread that creates it ends with the port; the GUI thread outlives it.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        m_openGLThread->moveToThread(app->thread());
+    m_openGLThread->SetWindowAccess(m_fisheyeWindow->Access());
+    m_fisheyeWindow->Link(m_openGLThread.get());
+    m_openGLThread->Reset();
+    return nullptr;
+}
+
+int CDecodeSoftChannel::deleteOpenGLThread()
+{
+    std::unique_ptr<COpenGLThread> thread;
+    std::shared_ptr<CFisheyeWindow> window;
+    {
+        std::lock_guard lock(m_openGLMutex);
+        thread = std::move(m_openGLThread);
+        window = std::move(m_fisheyeWindow);
+    }
+    if (!thread)
+        return 1;
+    emit sig_setVRFishType(0, 0, 0);
+    window->Unlink();
+    thread.reset();
+    window->Release();
+    return 1;
+}
+
+void CDecodeSoftChannel::IsSupportOpenGL(int nPort, OlvarWindowHandle hWnd)
+{
+    std::atomic<int32_t>& support = CDataCenter::Instance()->m_nSupportOpenGL;
+    if (support != -1)
+        return;
+    COpenGLThread probe(nPort, hWnd);
+    support = probe.IsSupportOpenGL() ? 1 : 0;
 }
 
 int CDecodeSoftChannel::WorkAiFaceDetection(int, const char*, int, int nWidth, int nHeight, int, int)

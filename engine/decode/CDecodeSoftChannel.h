@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CDecodeChannel.h"
+#include "CFisheyeWindow.h"
 
 #include <memory>
 #include <mutex>
@@ -86,7 +87,20 @@ public:
     // A path of an AVI recording: its file name ends in ".avi", in any case.
     static bool bIsAviFormat(const char* pPath);
 
+    // Lumba's display and information frame callbacks; they feed the window's fisheye thread once the
+    // machine is known to render with OpenGL.
+    static void CALLBACK_Display(int nPort, const uint8_t* pBuf, int nSize, int nWidth, int nHeight,
+                                 uint32_t nStamp, int nType, void* pUser);
+    static void CALLBACK_InfoFrame_V2(int nPort, int nValue, int nKind, const uint8_t* pData, int nLength,
+                                      void* pUser);
+
 private:
+    // The window's fisheye thread; the first call creates it and returns null. Called with
+    // m_openGLMutex held.
+    COpenGLThread* findOpenGLThread();
+    int deleteOpenGLThread();
+    // Probes the window once per process when nobody has yet.
+    void IsSupportOpenGL(int nPort, OlvarWindowHandle hWnd);
     int SaveRecordDataAll(const uint8_t* pBuf, uint32_t nLen);
     void SaveRecordData(const uint8_t* pBuf, uint32_t nLen, int nKind);
     bool changedAviToH265(const char* pPath, int nKind);
@@ -101,6 +115,10 @@ private:
     char* KindPath(int nKind);
     AviConvHandle& KindAvi(int nKind);
 
+    // Created on a decode thread and deleted after the port stopped, under m_openGLMutex.
+    std::unique_ptr<COpenGLThread> m_openGLThread;
+    std::shared_ptr<CFisheyeWindow> m_fisheyeWindow;
+    std::mutex m_openGLMutex;
     bool m_bPause = false;
     std::mutex _recordMutex;
     int m_nCurRecordSize = 0;

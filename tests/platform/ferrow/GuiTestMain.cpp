@@ -1,5 +1,12 @@
-#include <QGuiApplication>
 #include <gtest/gtest.h>
+
+#ifdef KORVI_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 
 #include <dlfcn.h>
 #include <link.h>
@@ -28,10 +35,10 @@ void PinGlDrivers()
 
 } // namespace
 
-// OpenGL contexts need the GUI application object.
+// OpenGL contexts need the GUI application object; windows that show pictures need the widget one.
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
+    TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     PinGlDrivers();
