@@ -5,6 +5,7 @@
 #include "global/CGlobalAppData.h"
 #include "global/LogicOperate.h"
 #include "handler/CAlarmHandle.h"
+#include "handler/CConfigureHandle.h"
 
 #include <QDebug>
 
@@ -56,6 +57,7 @@ CAppThread::~CAppThread()
     wait();
     g_pumpRunning = false;
     CGlobalAppData::UnInstance();
+    CConfigureHandle::Uninstance();
     CAlarmHandle::Uninstance();
     CDataCenter::UnInstance();
 }
@@ -223,6 +225,8 @@ void CAppThread::routeNotify(const Inner_Msg& msg)
     case LOT_Nodity_GetFishEyeEnableByDevice:
     case LOT_Notify_UpdateDeviceConfigEncodeBitRateValue:
     case LOT_Notify_DeviceLogout_ClearConfigSession:
+    // The device log record travels whole with the message; the handler emits it and frees it.
+    case LOT_Query_DeviceLogInfo:
         notifyHandler(EAppHandler::Configure, msg);
         break;
     case LOT_Notify_RebootDevice:
@@ -249,10 +253,6 @@ void CAppThread::routeNotify(const Inner_Msg& msg)
                   asText(msg.nParam3), asText(msg.nParam4), msg.llParam2);
         if (isBatchUpgradeEnd(msg))
             notifyHandler(EAppHandler::Configure, msg);
-        break;
-    case LOT_Query_DeviceLogInfo:
-        emitEvent(Msg_DeviceControl, DeviceControlEvent_QueryDeviceLog, device, 0, msg.nParam1, msg.szParam1,
-                  nullptr, 0);
         break;
     case LOT_Query_DeviceLogInfo_GetBtnState:
         emitEvent(Msg_DeviceControl, DeviceControlEvent_QueryDeviceLog_GetBtnState, device, msg.nParam1,

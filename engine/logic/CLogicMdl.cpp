@@ -1,5 +1,6 @@
 #include "CLogicMdl.h"
 
+#include "CConfigureMdl.h"
 #include "CDevControlMdl.h"
 #include "CIdleMdl.h"
 #include "CLoginDeviceMdl.h"
@@ -19,7 +20,7 @@ CLogicMdl::CLogicMdl() : CProcessBase(nullptr, true)
     auto* login = new CLoginDeviceMdl(this);
     m_logDevMdl = login;
     SetLoginService(login);
-    m_cfgMdl = new CIdleMdl(this);
+    m_cfgMdl = new CConfigureMdl(this);
     m_devCtrlMdl = new CDevControlMdl(this);
     m_playbackMdl = new CIdleMdl(this);
 

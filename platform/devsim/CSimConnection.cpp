@@ -480,7 +480,7 @@ bool CSimConnection::HandleFindLog(const FrameHeader& h, CWireReader& r)
             .Text(logs[i].user)
             .Text(logs[i].data)
             .I64(logs[i].time)
-            .I32(static_cast<int32_t>(i + 1));
+            .I32(static_cast<int32_t>(i));
     Send(w);
     return true;
 }

@@ -66,6 +66,7 @@ void CDornaSession::Deliver(Event& e)
 {
     CDornaLibrary& lib = CDornaLibrary::Get();
     if (e.type == EventType::Disconnect) {
+        FailRunningUpgrades();
         lib.NotifyDisconnect(m_loginId, Address(), Port());
         return;
     }
@@ -189,6 +190,19 @@ bool CDornaSession::UpgradeState(int32_t id, int32_t& state)
         return false;
     state = it->second.upgradeState;
     return true;
+}
+
+void CDornaSession::FailRunningUpgrades()
+{
+    std::vector<int32_t> running;
+    {
+        std::lock_guard lock(m_streamMutex);
+        for (const auto& [id, s] : m_streams)
+            if (s.kind == Kind::Upgrade && s.upgradeState == Dorna_UPGRADE_RUNNING)
+                running.push_back(id);
+    }
+    for (int32_t id : running)
+        ReportUpgrade(id, Dorna_UPGRADE_FAILED, 0, Dorna_CONNECT_DEVICE_ERROR);
 }
 
 void CDornaSession::ReportUpgrade(int32_t id, int32_t state, int32_t total, int32_t sent)

@@ -64,6 +64,8 @@ public:
     bool UpgradeState(int32_t id, int32_t& state);
     // Queues an upgrade progress report from a sender thread.
     void ReportUpgrade(int32_t id, int32_t state, int32_t total, int32_t sent);
+    // A device that went away ends every upgrade still running on it as failed, so its caller learns the end.
+    void FailRunningUpgrades();
 
     // A link failure as a Dorna error number.
     static int32_t ErrorOf(Status st);

@@ -1,0 +1,384 @@
+#include "CConfigureMdl.h"
+
+#include "CConfigKindTable.h"
+#include "CDeviceLogQuery.h"
+#include "CDeviceUpgrade.h"
+#include "CPtzControl.h"
+#include "OlvarConfigTypes.h"
+#include "global/CDataCenter.h"
+#include "global/LogicOperate.h"
+#include "session/CDeviceConfigSession.h"
+#include "session/ConfigRawLink.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Raw device commands and their fixed channel.
+constexpr int32_t kDdnsAddressCommand = 267;
+constexpr int32_t kDdnsApplyCommand = 229;
+constexpr int32_t kFishEyeCommand = 224;
+constexpr int32_t kChannelTitleCommand = 93;
+constexpr int32_t kWholeDevice = -1;
+constexpr int32_t kFishEyeRecordValues = 16;
+constexpr int kApplyWaitStepMs = 50;
+// The qualified rate tables' marker entries.
+constexpr int kRateExtraMarker = 7;
+constexpr int kRateDoneMarker = 6;
+constexpr int32_t kNoAlarmIndex = -1;
+
+bool IsOwnVendor(int32_t vendor)
+{
+    return vendor == DeviceVendor_Olv || vendor == DeviceVendor_Yadrel || vendor == DeviceVendor_Yadrel_Harlo;
+}
+
+Inner_Msg Notification(int32_t nOperate, const Inner_Msg& request)
+{
+    Inner_Msg msg{};
+    msg.nOperate = nOperate;
+    msg.nMsgType = LMT_Notify;
+    msg.llParam1 = request.llParam1;
+    return msg;
+}
+
+// The fisheye record's mode value for a requested mode; the current value for an unknown mode.
+int32_t FishEyeValue(int32_t nMode, const int32_t* pRecord)
+{
+    switch (nMode) {
+    case 0:
+        return pRecord[0] == 2 ? 2 : 9;
+    case 1:
+        return 10;
+    case 2:
+        return 6;
+    case 3:
+        return 0;
+    case 4:
+        return 3;
+    default:
+        return pRecord[1];
+    }
+}
+
+} // namespace
+
+CConfigureMdl::CConfigureMdl(CProcessBase* receiver)
+    : CProcessBase(receiver, false), m_ptz(std::make_unique<CPtzControl>(*this)),
+      m_logQuery(std::make_unique<CDeviceLogQuery>([this](Inner_Msg& msg) { NotifyApp(msg); })),
+      m_upgrade(std::make_unique<CDeviceUpgrade>([this](Inner_Msg& msg) { NotifyApp(msg); }))
+{}
+
+CConfigureMdl::~CConfigureMdl()
+{
+    StopAndJoin();
+    m_upgrade.reset();
+    std::lock_guard lock(m_sessionMutex);
+    m_sessionMap.clear();
+}
+
+void CConfigureMdl::NotifyApp(Inner_Msg& msg)
+{
+    Logic_Msg out{};
+    out.innerMsg = msg;
+    out.innerMsg.nMsgType = LMT_Notify;
+    out.nSrcType = Proc_Type_Config;
+    out.nDestType = Proc_Type_App;
+    SendMsg(out);
+}
+
+void CConfigureMdl::Acknowledge(const Logic_Msg& msg, int result)
+{
+    Logic_Msg ack{};
+    CreateMsgAck(msg, ack, result);
+    SendMsg(ack);
+}
+
+int CConfigureMdl::DealWithOneRequest(Logic_Msg& msg)
+{
+    int result = -1;
+    switch (msg.innerMsg.nOperate) {
+    case LOT_PTZ_AddPoint:
+    case LOT_PTZ_DelPoint:
+    case LOT_PTZ_MovePoint:
+    case LOT_PTZ_AddCruisePoint:
+    case LOT_PTZ_DeleteCruisePoint:
+    case LOT_PTZ_ClearCruise:
+    case LOT_PTZ_Direction:
+    case LOT_PTZ_Camera:
+    case LOT_PTZ_FuncExtern:
+        // Answers for itself on success.
+        return m_ptz->Handle(msg);
+    case LOT_GetDeviceConfig:
+        result = HandleGetConfig(msg);
+        break;
+    case LOT_SetDeviceConfig:
+        result = HandleSetConfig(msg);
+        break;
+    case LOT_GetDeviceEncodeBitRateValue:
+    case LOT_GetDeviceEncodeBitRateValueByFrameChanged:
+        result = HandleBitRate(msg);
+        break;
+    case LOT_GetChannelNameByDevice:
+        result = HandleChannelName(msg);
+        break;
+    case LOT_GetDecoderStatusByDevice:
+        result = HandleDecoderStatus(msg);
+        break;
+    case LOT_StartDeviceUpgrade:
+        m_upgrade->Start(msg.innerMsg);
+        result = 0;
+        break;
+    case LOT_SetFishEyeMode:
+        result = HandleFishEye(msg);
+        break;
+    case LOT_ClearDeviceSessionByDeviceID:
+        ClearSession(static_cast<int32_t>(msg.innerMsg.llParam1));
+        result = 0;
+        break;
+    case LOT_Query_DeviceLogInfo:
+        result = m_logQuery->Handle(msg.innerMsg);
+        break;
+    default:
+        return -1;
+    }
+    // Every request is answered, so no sender keeps a request that nobody will answer.
+    if (result == 0)
+        Acknowledge(msg, 0);
+    return result;
+}
+
+int CConfigureMdl::DealWithOneResponse(Logic_Msg& response, Logic_Msg& request)
+{
+    return m_ptz->OnLoginDeviceResponse(response, request);
+}
+
+CDeviceConfigSession* CConfigureMdl::SessionOf(int32_t lDevID)
+{
+    const QString key = QString::number(lDevID);
+    std::lock_guard lock(m_sessionMutex);
+    std::unique_ptr<CDeviceConfigSession>& session = m_sessionMap[key];
+    if (!session)
+        session = std::make_unique<CDeviceConfigSession>(key, lDevID, -1, -1);
+    return session.get();
+}
+
+void CConfigureMdl::ClearSession(int32_t lDevID)
+{
+    std::lock_guard lock(m_sessionMutex);
+    m_sessionMap.erase(QString::number(lDevID));
+}
+
+int CConfigureMdl::HandleGetConfig(Logic_Msg& msg)
+{
+    const Inner_Msg& in = msg.innerMsg;
+    const bool usable = in.pParam1 && in.nParam3 >= 0;
+    std::vector<uint8_t> record;
+    int32_t result = OLVAR_CLIENT_ERROR_PARAM;
+    CDeviceConfigSession* session = usable ? SessionOf(static_cast<int32_t>(in.llParam1)) : nullptr;
+    if (session)
+        result = GetKind(*session, in, record);
+
+    Inner_Msg notify = Notification(LOT_Notify_UpdateDeviceConfig, in);
+    notify.nParam1 = in.nParam1;
+    notify.nParam2 = in.nParam2;
+    notify.nParam3 = in.nParam3;
+    notify.nParam4 = result;
+    notify.pParam1 = in.pParam1;
+    NotifyApp(notify);
+    if (session && result > 0 && in.nParam2 == DeviceConfig_EncodeConfig)
+        SendQualifiedRates(*session, in, record.data());
+    return usable ? 0 : OLVAR_CLIENT_ERROR_PARAM;
+}
+
+int32_t CConfigureMdl::GetKind(CDeviceConfigSession& session, const Inner_Msg& in,
+                               std::vector<uint8_t>& record)
+{
+    const int32_t device = static_cast<int32_t>(in.llParam1);
+    const int32_t kind = in.nParam2;
+    const int32_t size = in.nParam3;
+    auto* buffer = static_cast<uint8_t*>(in.pParam1);
+    switch (kind) {
+    case DeviceConfig_NetDDNS_ADDR_INFO:
+        return ConfigRawGet(device, kDdnsAddressCommand, kWholeDevice, reinterpret_cast<char*>(buffer),
+                            uint32_t(size), nullptr) >= 1
+                   ? 1
+                   : 0;
+    case DeviceConfig_DigitalChannel_SearchDevice:
+        if (in.nParam4 == kNoAlarmIndex)
+            return session.SearchDigitalChannelDevices(reinterpret_cast<tagOlvar_NetworkCommon*>(buffer),
+                                                       size / int32_t(sizeof(tagOlvar_NetworkCommon)));
+        if (size < int32_t(sizeof(tagOlvar_NetDevList)))
+            return OLVAR_CLIENT_ERROR_PARAM;
+        return session.SearchDigitalChannelDevicesByProtocol(reinterpret_cast<tagOlvar_NetDevList*>(buffer),
+                                                             in.nParam4);
+    case DeviceConfig_AlarmInput:
+        if (in.nParam4 == kNoAlarmIndex)
+            return 0;
+        break;
+    default:
+        break;
+    }
+    const int32_t recordSize = CConfigKindTable::GetSize(kind);
+    if (recordSize < 0)
+        return OLVAR_CLIENT_ERROR_NOT_SUPPORT;
+    record.assign(std::size_t(recordSize), 0);
+    const int32_t result = CConfigKindTable::Get(session, kind, in.nParam1, in.nParam4, record.data());
+    // A failed read leaves the caller's record as it was.
+    if (result > 0)
+        std::memcpy(buffer, record.data(), std::size_t(std::min(size, recordSize)));
+    return result;
+}
+
+void CConfigureMdl::SendQualifiedRates(CDeviceConfigSession& session, const Inner_Msg& in, uint8_t* pEncode)
+{
+    auto* encode = reinterpret_cast<tagOlvar_EncodeMediaConfig*>(pEncode);
+    for (int32_t stream : {0, 1}) {
+        std::array<int32_t, kBitRateValues>& rates =
+            stream == 0 ? m_BitrateValueArrMain : m_BitrateValueArrExtar;
+        rates.fill(0);
+        rates[kRateExtraMarker] = 1;
+        session.GetEncodeConfigBitRateValue(encode, in.nParam1, stream, rates.data());
+        Inner_Msg notify = Notification(LOT_Notify_GetQualifiedRate, in);
+        notify.nParam1 = in.nParam1;
+        notify.nParam2 = DeviceConfig_EncodeConfig;
+        notify.nParam3 = stream;
+        // A copy travels with the message, so a later read cannot change what the receiver sees; the
+        // receiver frees it.
+        auto* copy = new int32_t[kBitRateValues];
+        std::copy(rates.begin(), rates.end(), copy);
+        notify.pParam1 = copy;
+        NotifyApp(notify);
+    }
+}
+
+int CConfigureMdl::HandleSetConfig(Logic_Msg& msg)
+{
+    const Inner_Msg& in = msg.innerMsg;
+    const bool usable = in.pParam1 && in.nParam3 >= 0;
+    int32_t result = OLVAR_CLIENT_ERROR_PARAM;
+    if (usable)
+        result = SetKind(*SessionOf(static_cast<int32_t>(in.llParam1)), in);
+    Inner_Msg notify = Notification(lOT_Notify_SetDeviceConfig, in);
+    notify.nParam1 = in.nParam1;
+    notify.nParam2 = in.nParam2;
+    notify.nParam3 = result;
+    NotifyApp(notify);
+    return usable ? 0 : OLVAR_CLIENT_ERROR_PARAM;
+}
+
+int32_t CConfigureMdl::SetKind(CDeviceConfigSession& session, const Inner_Msg& in)
+{
+    const int32_t device = static_cast<int32_t>(in.llParam1);
+    const int32_t kind = in.nParam2;
+    const int32_t size = in.nParam3;
+    const auto* buffer = static_cast<const uint8_t*>(in.pParam1);
+    if (kind == DeviceConfig_CHANNELTILE_DOT) {
+        if (size < 1)
+            return OLVAR_CLIENT_ERROR_PARAM;
+        std::vector<char> copy(buffer, buffer + size);
+        return ConfigRawSet(device, kChannelTitleCommand, in.nParam1, copy.data(), uint32_t(size));
+    }
+    const int32_t recordSize = kind == DeviceConfig_NetDDNS_APPLY
+                                   ? olvarConfigRecordSize(DeviceConfig_NetDDNS)
+                                   : CConfigKindTable::SetSize(kind);
+    if (recordSize < 0)
+        return OLVAR_CLIENT_ERROR_NOT_SUPPORT;
+    if (size < recordSize)
+        return OLVAR_CLIENT_ERROR_PARAM;
+    std::vector<uint8_t> record(buffer, buffer + recordSize);
+    if (kind != DeviceConfig_NetDDNS_APPLY)
+        return CConfigKindTable::Set(session, kind, in.nParam1, record.data());
+
+    auto* ddns = reinterpret_cast<tagOlvar_DDNSServerConfig*>(record.data());
+    if (ConfigRawSet(device, kDdnsApplyCommand, kWholeDevice, reinterpret_cast<char*>(ddns->ddnsConfig),
+                     sizeof ddns->ddnsConfig) < 1)
+        return 0;
+    // The device needs this long to apply the change; a stopping module does not wait it out.
+    for (int waited = 0; waited < kDdnsApplyWaitMs && !m_bExitThread; waited += kApplyWaitStepMs)
+        QThread::msleep(kApplyWaitStepMs);
+    return 1;
+}
+
+int CConfigureMdl::HandleBitRate(Logic_Msg& msg)
+{
+    const Inner_Msg& in = msg.innerMsg;
+    CDeviceConfigSession* session = SessionOf(static_cast<int32_t>(in.llParam1));
+    auto* encode = static_cast<tagOlvar_EncodeMediaConfig*>(in.pParam1);
+    auto* table = new int32_t[kBitRateValues]{};
+    int32_t result;
+    if (in.nOperate == LOT_GetDeviceEncodeBitRateValue) {
+        const auto* callerTable = static_cast<const int32_t*>(in.pParam2);
+        if (in.nParam3 == 1 && callerTable && callerTable[kRateExtraMarker] == 1)
+            table[kRateExtraMarker] = 1;
+        result = session->GetEncodeConfigBitRateValue(encode, in.nParam1, in.nParam3, table);
+    } else {
+        result = session->GetEncodeConfigFrameChanged(
+            encode, in.nParam1, static_cast<const tagOlvar_VIDEO_FORMAT*>(in.pParam2), in.nParam3, table);
+    }
+    table[kRateDoneMarker] = 1;
+    Inner_Msg notify = Notification(LOT_Notify_UpdateDeviceConfigEncodeBitRateValue, in);
+    notify.nParam1 = in.nParam1;
+    notify.nParam2 = in.nParam3;
+    notify.nParam3 = result;
+    notify.pParam1 = table;
+    NotifyApp(notify);
+    return 0;
+}
+
+int CConfigureMdl::HandleChannelName(Logic_Msg& msg)
+{
+    const Inner_Msg& in = msg.innerMsg;
+    if (!in.pParam1)
+        return OLVAR_CLIENT_ERROR_PARAM;
+    const Olvar_DeviceInfo* device = CDataCenter::Instance()->GetDevcInfo(static_cast<int32_t>(in.llParam1));
+    int32_t result = OLVAR_CLIENT_ERROR_NOT_EXIST;
+    if (device && device->vendorType == DeviceVendor_YuShi)
+        result = OLVAR_CLIENT_ERROR_NOT_SUPPORT;
+    else if (device)
+        result = SessionOf(device->ID)
+                     ->GetChannelNameByDevice(static_cast<tagOlvar_ChannelNameConfigAll*>(in.pParam1));
+    Inner_Msg notify = Notification(LOT_Nodity_GetChannelNameByDevice, in);
+    notify.nParam1 = result;
+    notify.pParam1 = in.pParam1;
+    NotifyApp(notify);
+    return 0;
+}
+
+int CConfigureMdl::HandleDecoderStatus(Logic_Msg& msg)
+{
+    const Inner_Msg& in = msg.innerMsg;
+    if (!in.pParam1)
+        return OLVAR_CLIENT_ERROR_PARAM;
+    const Olvar_DeviceInfo* device = CDataCenter::Instance()->GetDevcInfo(static_cast<int32_t>(in.llParam1));
+    int32_t result = OLVAR_CLIENT_ERROR_NOT_EXIST;
+    if (device && !IsOwnVendor(device->vendorType))
+        result = OLVAR_CLIENT_ERROR_NOT_SUPPORT;
+    else if (device)
+        result =
+            SessionOf(device->ID)
+                ->GetNetDecorderChnStatusConfig(static_cast<tagOlvar_NetDecorderChnStatusAll*>(in.pParam1));
+    Inner_Msg notify = Notification(LOT_Nodity_GetDecoderStatusByDevice, in);
+    notify.nParam1 = result;
+    notify.pParam1 = in.pParam1;
+    NotifyApp(notify);
+    return 0;
+}
+
+int CConfigureMdl::HandleFishEye(Logic_Msg& msg)
+{
+    const Inner_Msg& in = msg.innerMsg;
+    const int32_t id = static_cast<int32_t>(in.llParam1);
+    const Olvar_DeviceInfo* device = CDataCenter::Instance()->GetDevcInfo(id);
+    if (!device || !IsOwnVendor(device->vendorType) ||
+        CDataCenter::Instance()->GetDevStatus(in.llParam1) != Dev_Logined)
+        return 0;
+    int32_t record[kFishEyeRecordValues] = {};
+    char* bytes = reinterpret_cast<char*>(record);
+    // A record that could not be read is never written back.
+    if (ConfigRawGet(id, kFishEyeCommand, kWholeDevice, bytes, sizeof record, nullptr) < 1)
+        return -1;
+    record[1] = FishEyeValue(in.nParam2, record);
+    return ConfigRawSet(id, kFishEyeCommand, kWholeDevice, bytes, sizeof record) < 1 ? -1 : 0;
+}
