@@ -41,6 +41,8 @@ protected:
 
     void TearDown() override
     {
+        // Adding a device starts the login module; it stops before the connector it uses goes away.
+        CGlobalAppData::Instance()->DeleteLogicMdl();
         DropConnector();
         m_sim.reset();
         CDecodeManager::UnInstance();
