@@ -1,11 +1,14 @@
 #include "ConfigFixture.h"
 #include "OlvarConfigTypes.h"
+#include "global/CDataCenter.h"
 #include "handler/CConfigureHandle.h"
+#include "sdkconnect/ISocketInterFace.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -271,6 +274,60 @@ TEST_F(ConfigKindTest, DigitalChannelRecordOnTheCallersThread)
     auto back = std::make_unique<tagOlvar_DigitalChannelConfig>();
     ASSERT_EQ(handle->getDeviceConfig_V2(m_ids[0], 0, DeviceConfig_DigitalChannel, back.get(), size, 0), 1);
     EXPECT_EQ(reinterpret_cast<uint8_t*>(back.get())[1200000], 'V');
+}
+
+TEST_F(ConfigKindTest, NamesDecoderStatusRatesAndFishEyeAnswer)
+{
+    CConfigureHandle* handle = CConfigureHandle::Instance();
+    tagOlvar_ChannelNameConfigAll names{};
+    handle->getChannelNameByDevice(m_ids[0], &names);
+    const auto named = WaitEvents(Msg_DeviceRemoteConfig, DeviceRemoteConfig_GetChannelNameByDevice, 1);
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0].value2, 1);
+    EXPECT_EQ(named[0].text1, reinterpret_cast<intptr_t>(&names));
+    EXPECT_STREQ(names.channelTitle[0], "CAM1");
+
+    auto status = std::make_unique<tagOlvar_NetDecorderChnStatusAll>();
+    handle->getDecoderStatusByDevice(m_ids[0], status.get());
+    const auto decoded = WaitEvents(Msg_DeviceRemoteConfig, DeviceRemoteConfig_GetDecoderStatusByDevice, 1);
+    ASSERT_EQ(decoded.size(), 1u);
+    EXPECT_EQ(decoded[0].value2, 1);
+
+    std::vector<uint8_t> encode(sizeof(tagOlvar_EncodeMediaConfig), 0);
+    ASSERT_EQ(Get(DeviceConfig_EncodeConfig, 0, encode, int32_t(encode.size())), 1);
+    int32_t caller[32] = {};
+    caller[7] = 1;
+    handle->getDeviceConfigEncodeBitRateValue(m_ids[0], encode.data(), 0, 1, caller);
+    const auto rates = WaitEvents(Msg_DeviceRemoteConfig, DeviceRemoteConfig_GetConfigEncodeBitRateValue, 1);
+    ASSERT_EQ(rates.size(), 1u);
+    EXPECT_EQ(rates[0].value2, 1);
+    ASSERT_EQ(rates[0].payload.size(), sizeof caller);
+    int32_t table[32];
+    std::memcpy(table, rates[0].payload.data(), sizeof table);
+    EXPECT_EQ(table[6], 1);
+    EXPECT_EQ(table[7], 1);
+    EXPECT_GT(table[0], 0);
+
+    // A configuration read queued behind a mode change shows the module has handled it.
+    auto fishEye = [&](int32_t mode) {
+        handle->setFishEyeMode(m_ids[0], 0, mode);
+        std::vector<uint8_t> probe(8, 0);
+        EXPECT_EQ(Get(DeviceConfig_NetNTP, 0, probe, 8), 1);
+        const auto stored = m_sim->Config(0, 224, -1);
+        int32_t values[2] = {-1, -1};
+        if (stored && stored->size() >= sizeof values)
+            std::memcpy(values, stored->data(), sizeof values);
+        return std::pair(stored.has_value(), values[1]);
+    };
+    // A record the device could not give is never written back.
+    EXPECT_FALSE(fishEye(1).first);
+    int32_t record[16] = {2, 5};
+    ISocketInterFace::CreateObject(0, DeviceVendor_Olv)
+        ->SetDevConfig(CDataCenter::Instance()->GetDevcInfo(m_ids[0])->loginHandle, m_ids[0], 224, -1,
+                       reinterpret_cast<char*>(record), sizeof record, 1);
+    EXPECT_EQ(fishEye(0), std::pair(true, 2));
+    EXPECT_EQ(fishEye(1), std::pair(true, 10));
+    EXPECT_EQ(fishEye(7), std::pair(true, 10));
 }
 
 } // namespace
