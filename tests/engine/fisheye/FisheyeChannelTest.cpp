@@ -1,5 +1,4 @@
-#include "FisheyeReference.h"
-#include "OlvarFishEyeDefine.h"
+#include "FisheyeTestKit.h"
 #include "TempHome.h"
 #include "TestStream.h"
 #include "WaitFor.h"
@@ -42,13 +41,7 @@ signals:
 
 TestFrame LensFrame(int nLensType)
 {
-    Olvar_FishLensParam lens{};
-    lens.lensType = char(nLensType);
-    lens.centerOffsetX = 6;
-    lens.centerOffsetY = -4;
-    lens.radius = 112;
-    lens.imageWidth = 256;
-    lens.imageHeight = 256;
+    const Olvar_FishLensParam lens = TestLensRecord(nLensType);
     return InfoFrame(4, 0, &lens, sizeof lens);
 }
 
@@ -177,13 +170,7 @@ protected:
         const bool shown = WaitShown([&](const QImage& pic) {
             if (pic.size() != QSize(view.nWidth, view.nHeight))
                 return false;
-            last = CompareView(
-                view, kLens, kPicWidth, kPicHeight,
-                [&](int x, int y) {
-                    const QRgb c = pic.pixel(x, y);
-                    return Rgb{qRed(c), qGreen(c), qBlue(c)};
-                },
-                kTolerance);
+            last = CompareShown(view, kLens, kPicWidth, kPicHeight, pic, kTolerance);
             return last.failures.empty() && last.nShown >= 1;
         });
         EXPECT_TRUE(shown) << (last.failures.empty() ? std::string("no picture") : last.failures.front());

@@ -7,6 +7,31 @@
 
 #include <cstring>
 
+Olvar_FishLensParam TestLensRecord(int nLensType)
+{
+    Olvar_FishLensParam lens{};
+    lens.lensType = char(nLensType);
+    lens.centerOffsetX = 6;
+    lens.centerOffsetY = -4;
+    lens.radius = 112;
+    lens.imageWidth = 256;
+    lens.imageHeight = 256;
+    return lens;
+}
+
+FisheyeReference::Comparison CompareShown(const FisheyeReference::View& view,
+                                          const FisheyeReference::Lens& lens, int nPicWidth, int nPicHeight,
+                                          const QImage& shown, int nTolerance)
+{
+    return FisheyeReference::CompareView(
+        view, lens, nPicWidth, nPicHeight,
+        [&](int x, int y) {
+            const QRgb c = shown.pixel(x, y);
+            return FisheyeReference::Rgb{qRed(c), qGreen(c), qBlue(c)};
+        },
+        nTolerance);
+}
+
 void FisheyeWindow::SetUp()
 {
     TempHome::SetUp();
@@ -45,13 +70,7 @@ std::unique_ptr<COpenGLThread> FisheyeWindow::NewThread()
 
 void FisheyeWindow::SendLens(COpenGLThread& thread, int nLensType, int nPort, int nLength)
 {
-    Olvar_FishLensParam lens{};
-    lens.lensType = char(nLensType);
-    lens.centerOffsetX = 6;
-    lens.centerOffsetY = -4;
-    lens.radius = 112;
-    lens.imageWidth = 256;
-    lens.imageHeight = 256;
+    const Olvar_FishLensParam lens = TestLensRecord(nLensType);
     std::vector<uint8_t> frame(std::max<std::size_t>(nLength, sizeof lens));
     std::memcpy(frame.data(), &lens, sizeof lens);
     thread.inputInfoFrame(nPort, 0, 4, frame.data(), nLength);

@@ -11,6 +11,13 @@
 #include <mutex>
 #include <vector>
 
+// The lens record of the test camera (a 256 x 256 picture) with the given lens type.
+Olvar_FishLensParam TestLensRecord(int nLensType);
+// Sample points of a shown picture of the circle pattern against the model.
+FisheyeReference::Comparison CompareShown(const FisheyeReference::View& view,
+                                          const FisheyeReference::Lens& lens, int nPicWidth, int nPicHeight,
+                                          const QImage& shown, int nTolerance);
+
 // A fisheye window without a widget: the thread's window size, pictures and play library switches are
 // captured here.
 class FisheyeWindow : public TempHome

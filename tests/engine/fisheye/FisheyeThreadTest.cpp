@@ -36,13 +36,7 @@ protected:
             const QImage pic = Picture();
             if (pic.width() != view.nWidth || pic.height() != view.nHeight)
                 return false;
-            last = CompareView(
-                view, kLens, kPicWidth, kPicHeight,
-                [&](int x, int y) {
-                    const QRgb c = pic.pixel(x, y);
-                    return Rgb{qRed(c), qGreen(c), qBlue(c)};
-                },
-                kTolerance);
+            last = CompareShown(view, kLens, kPicWidth, kPicHeight, pic, kTolerance);
             return last.failures.empty() && last.nShown >= 1;
         });
         EXPECT_TRUE(shown) << "pan " << view.fPan << ", tilt " << view.fTilt << ", zoom " << view.fZoom
