@@ -202,8 +202,14 @@ int CLoginDeviceMdl::ConnectOnce(Olvar_DeviceInfo& device, ISocketInterFace& con
         connector.SetAlarmEnable(handle, true);
         bChanged = device.analogChanNum != copy.analogChanNum || device.digtalChanNum != copy.digtalChanNum ||
                    device.alarmChannelNum != copy.alarmChannelNum;
-        // The holders' count and the store's removal mark are the record's own, not the connector's.
+        // The holders' count and the store's removal mark are the record's own, not the connector's;
+        // what the operator entered may have been edited while the login ran and stays as it is now.
+        const Olvar_DeviceInfo entered = device;
         std::memcpy(static_cast<void*>(&device), &copy, offsetof(Olvar_DeviceInfo, atomicInt));
+        device.lGroupID = entered.lGroupID;
+        std::memcpy(device.name, entered.name, sizeof device.name);
+        std::memcpy(device.username, entered.username, sizeof device.username);
+        std::memcpy(device.password, entered.password, sizeof device.password);
         device.loginHandle = handle;
         if (bChanged)
             CDeviceInfoManager::Instance()->updateDevice(device);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <sys/socket.h>
+#include <thread>
 
 using devsim::Cmd;
 using devsim::CWireReader;
@@ -266,6 +267,8 @@ bool CSimConnection::HandleLogin(const FrameHeader& h, CWireReader& r)
     if (!r.Done())
         return false;
     const int32_t result = m_device.CheckLogin(user, password);
+    if (m_device.Config().loginReplyMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_device.Config().loginReplyMs));
     CWireWriter w(h.cmd, devsim::kFlagReply, h.seq);
     w.I32(devsim::vendor::LoginResult(m_device.Config().vendorType, result));
     if (result == code::kOk) {

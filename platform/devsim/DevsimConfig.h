@@ -61,6 +61,8 @@ struct DevsimDeviceConfig
     int recordFrames = 10;
     // Pause between the chunks of a download, so a test can act while one runs.
     int downloadChunkMs = 0;
+    // Time a slow device takes to answer a login.
+    int loginReplyMs = 0;
     int rebootMs = 1000;
     // Time the device takes to "flash" a received firmware, in steps of 20 %.
     int upgradeStepMs = 50;

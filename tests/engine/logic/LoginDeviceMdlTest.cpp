@@ -105,6 +105,23 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedAccount{"LockedUser", "locked", "locked", OLVAR_CLIENT_ERROR_USER_LOCKED}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(LoginDeviceMdlTest, NameEditedWhileTheLoginRunsIsKept)
+{
+    m_sim = StartDevSim(1, [](int, DevsimDeviceConfig& c) { c.loginReplyMs = 400; });
+    ASSERT_TRUE(m_sim);
+    const int32_t id = AddDevice(0, QStringLiteral("admin"), QStringLiteral("admin"));
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(WaitFor([&] { return Status(id) == Dev_Logining; }));
+
+    Olvar_DeviceInfo renamed = *CDataCenter::Instance()->GetDevcInfo(id);
+    CopyFixedText(renamed.name, QStringLiteral("gate"));
+    ASSERT_EQ(CDataCenter::Instance()->EditDevInfo(id, &renamed), 0);
+
+    ASSERT_TRUE(WaitLoggedIn(id));
+    EXPECT_STREQ(CDataCenter::Instance()->GetDevcInfo(id)->name, "gate");
+    EXPECT_GT(CDataCenter::Instance()->GetDevcInfo(id)->loginHandle, 0);
+}
+
 TEST_F(LoginDeviceMdlTest, KilledAndRestartedDeviceIsLoggedInAgain)
 {
     const std::vector<int32_t> ids = AddDevices(1);
