@@ -196,7 +196,7 @@ int collectAppMsg(Inner_Msg& msg, void*)
 }
 } // namespace
 
-TEST(LogicMdl, UnservedRequestIsAnsweredToTheApplicationSide)
+TEST(LogicMdl, EveryModuleAnswersACodeItDoesNotServeWithMinusOne)
 {
     {
         std::lock_guard lock(g_appMutex);
@@ -205,8 +205,8 @@ TEST(LogicMdl, UnservedRequestIsAnsweredToTheApplicationSide)
     CLogicMdl dispatcher;
     dispatcher.SetLogicCallback(&collectAppMsg, nullptr);
 
-    for (int operate : {LOT_Close_Video_By_Wnd, LOT_LoginOut_Device, LOT_GetDeviceConfig,
-                        LOT_Talk_CheckSession, LOT_Start_Playback}) {
+    // The last code of each module's range names no operation.
+    for (int operate : {199, 249, 349, 399, 499}) {
         Inner_Msg msg{};
         msg.nOperate = operate;
         msg.nMsgType = LMT_Request;
