@@ -332,3 +332,20 @@ typedef struct tagOlvar_LogInfo
     int32_t DescrType;
 } Olvar_LogInfo;
 static_assert(sizeof(Olvar_LogInfo) == 376, "Olvar_LogInfo crosses the interface by copy");
+
+// One record file found by a device record search, as the host receives it.
+typedef struct tagOlvar_RecordInfo
+{
+    int32_t lDevID;
+    int32_t nChannelNo;
+    int32_t nIndex;
+    int32_t nSource;
+    int32_t nType;
+    int32_t nStream;
+    int32_t nFileSize;
+    int32_t nProvider;
+    char sFileName[108];
+    int64_t stBeginTime;
+    int64_t stEndTime;
+} Olvar_RecordInfo;
+static_assert(sizeof(Olvar_RecordInfo) == 160, "Olvar_RecordInfo crosses the interface by copy");

@@ -1,0 +1,692 @@
+#include "CPlaybackHandle.h"
+
+#include "CStorageManager.h"
+#include "decode/CDecodeChannel.h"
+#include "decode/CDecodeManager.h"
+#include "global/CGlobalAppData.h"
+#include "global/LogicOperate.h"
+#include "logic/CAppThread.h"
+#include "session/CPlaybackSession.h"
+
+#include <QDateTime>
+
+#include <cstring>
+
+std::map<int, int> CPlaybackHandle::m_playFileMap;
+std::mutex CPlaybackHandle::m_mtxPlayFileMap;
+
+namespace {
+
+std::mutex g_instanceMutex;
+CPlaybackHandle* g_instance = nullptr;
+
+// Events carry the window number in a text place of the callback.
+const char* asText(intptr_t value)
+{
+    return reinterpret_cast<const char*>(value);
+}
+
+void sendEvent(int32_t event, uint32_t lDevID, int32_t a, int32_t b, const char* data, const char* data2,
+               uint32_t c)
+{
+    CGlobalAppData::Instance()->sendAppMessage(Msg_VideoWindowControl, event, int32_t(lDevID), a, b, data,
+                                               data2, c);
+}
+
+void sendButtonState(const CPlayWndInfo& wnd, bool bStopped, bool bDevice)
+{
+    sendEvent(VideoWindowControlEvent_ChangeBtnState, wnd.GetDeviceID(), wnd.GetChannel(), bStopped ? 1 : 0,
+              nullptr, asText(wnd.GetWndNo()), bDevice ? 1 : 0);
+}
+
+CPlayWndInfo* window(int nWndNo)
+{
+    return CGlobalAppData::Instance()->GetPlaybackWndInfo(nWndNo);
+}
+
+bool isPlaybackType(const CPlayWndInfo* wnd)
+{
+    return wnd && (wnd->GetPlayType() == Play_Type_Net || wnd->GetPlayType() == Play_Type_File);
+}
+
+void post(Inner_Msg& msg)
+{
+    CAppThread::SendLogicMsg(msg);
+}
+
+Inner_Msg request(int32_t nOperate)
+{
+    Inner_Msg msg{};
+    msg.nOperate = nOperate;
+    msg.nMsgType = LMT_Request;
+    return msg;
+}
+
+template <std::size_t N> void copyText(char (&dst)[N], const char* src)
+{
+    if (!src)
+        return;
+    const std::size_t len = strnlen(src, N - 1);
+    std::memcpy(dst, src, len);
+    dst[len] = '\0';
+}
+
+} // namespace
+
+CPlaybackHandle* CPlaybackHandle::Instance()
+{
+    std::lock_guard lock(g_instanceMutex);
+    if (!g_instance) {
+        g_instance = new CPlaybackHandle();
+        CAppThread::SetHandler(EAppHandler::Playback, g_instance);
+    }
+    return g_instance;
+}
+
+void CPlaybackHandle::Uninstace()
+{
+    std::lock_guard lock(g_instanceMutex);
+    if (!g_instance)
+        return;
+    CAppThread::SetHandler(EAppHandler::Playback, nullptr);
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+CPlaybackHandle::CPlaybackHandle()
+{
+    connect(this, &CPlaybackHandle::Sig_FileEnd, this, &CPlaybackHandle::Slot_FileEnd, Qt::AutoConnection);
+    m_getTimeThread = std::thread([this] { getTimeProcess(); });
+}
+
+CPlaybackHandle::~CPlaybackHandle()
+{
+    {
+        std::lock_guard lock(m_mtxProgress);
+        m_bStopProgress = true;
+    }
+    m_cvProgress.notify_all();
+    m_getTimeThread.join();
+    QList<int> local;
+    {
+        std::lock_guard lock(m_mutexLocalPlaybackWnd);
+        local = m_listLocalPlaybackWnd;
+    }
+    for (int wnd : local)
+        ClosePlaybackByWnd(wnd);
+}
+
+CDecodeChannel* CPlaybackHandle::Channel(int nWndNo)
+{
+    return CDecodeManager::Instance()->GetDecodeChannel(nWndNo);
+}
+
+bool CPlaybackHandle::StartLocSeriesPlayback(Series_Play_Info info, bool bFirst)
+{
+    CPlayWndInfo* wnd = window(info.nPlayWnd);
+    if (info.vecRecords.isEmpty() || !wnd)
+        return false;
+    if (bFirst) {
+        while (m_semStopPlayback.tryAcquire(1, kDrainWaitMs)) {
+        }
+        ClosePlaybackByWnd(info.nPlayWnd);
+        if (!m_semStopPlayback.tryAcquire(1, kStopAckWaitMs)) {
+            qWarning("The previous playback of window %d did not stop within %d ms", info.nPlayWnd,
+                     kStopAckWaitMs);
+            return false;
+        }
+        CPlaybackDataCenter::Instance()->AddSerielPlayInfo(info.nId, info);
+    } else {
+        ClosePlaybackByWnd(info.nPlayWnd);
+    }
+
+    if (info.nCurrIndex < 0 || info.nCurrIndex >= info.vecRecords.size())
+        return false;
+    const VG_RECORD_INFO& entry = info.vecRecords[info.nCurrIndex];
+    CDecodeChannel* channel = Channel(info.nPlayWnd);
+    if (!channel || !channel->OpenFile(0, tagOlvar_DeviceVendor(info.nDevType), entry.name))
+        return false;
+
+    if (bFirst) {
+        float pos = 0.0f;
+        if (info.nCurrIndex == 0 && info.tmSeekTime > 0 && info.tmSeekTime > entry.lstartTime &&
+            info.tmSeekTime < entry.lendTime) {
+            pos = float(info.tmSeekTime - entry.lstartTime) / float(entry.lendTime - entry.lstartTime);
+        } else if (entry.recordType == 2) {
+            int64_t begin = 0;
+            int64_t end = 0;
+            const int64_t named = GetStartTimeFromFileName(entry.name);
+            if (CStorageManager::Instance()->GetTimes(info.lDevID, int(info.nChannelNo), named, begin, end) &&
+                info.tmSeekTime > begin && end > begin)
+                pos = float(info.tmSeekTime - begin) / float(end - begin);
+        }
+        if (pos > 0.0f)
+            channel->SetPlayPos(0, pos);
+    }
+
+    channel->AddHWnd(info.hWnd);
+    if (!channel->StartPreview(0)) {
+        channel->CloseFile(0);
+        return false;
+    }
+    channel->SetFileEndCallBack(0, &CPlaybackHandle::FileEndCallback, this);
+    wnd->SetAudioSwitch(true);
+    wnd->SetPlayType(Play_Type_File);
+    wnd->SetPlayID(info.nId);
+    wnd->SetStatus(Play_Status_Play);
+    {
+        std::lock_guard lock(m_mutexLocalPlaybackWnd);
+        if (!m_listLocalPlaybackWnd.contains(info.nPlayWnd))
+            m_listLocalPlaybackWnd.append(info.nPlayWnd);
+    }
+    {
+        std::lock_guard lock(m_mtxPlayFileMap);
+        m_playFileMap[channel->GetCurPort()] = info.nPlayWnd;
+    }
+    sendButtonState(*wnd, false, false);
+    return true;
+}
+
+bool CPlaybackHandle::StartNetSeriesPlayback(Series_Play_Info* pInfo)
+{
+    if (!pInfo)
+        return false;
+    ClosePlaybackByWnd(pInfo->nPlayWnd);
+    CPlayWndInfo* wnd = window(pInfo->nPlayWnd);
+    if (!wnd || pInfo->nCurrIndex < 0 || pInfo->nCurrIndex >= pInfo->vecRecords.size())
+        return false;
+    CPlaybackDataCenter::Instance()->AddSerielPlayInfo(pInfo->nId, *pInfo);
+    wnd->SetDeviceID(pInfo->lDevID);
+    wnd->SetChannel(int32_t(pInfo->nChannelNo));
+    wnd->SetPlayID(pInfo->nId);
+    wnd->SetPlayType(Play_Type_Net);
+    wnd->SetStatus(Play_Status_Play);
+    {
+        std::lock_guard lock(m_mtxPlayFileMap);
+        m_playFileMap[pInfo->nPlayWnd] = pInfo->nPlayWnd;
+    }
+    Inner_Msg msg = request(LOT_Start_Playback);
+    msg.nParam1 = int32_t(pInfo->nId);
+    msg.nParam2 = PlaybackType_File;
+    post(msg);
+    sendButtonState(*wnd, false, true);
+    return true;
+}
+
+void CPlaybackHandle::ClosePlaybackByWnd(int nWndNo)
+{
+    CPlayWndInfo* wnd = window(nWndNo);
+    if (wnd && wnd->GetPlayType() == Play_Type_Net) {
+        {
+            std::lock_guard lock(m_mtxPlayFileMap);
+            m_playFileMap.erase(nWndNo);
+        }
+        StopNetPlaybackSeries(wnd->GetPlayID(), true, -1, 0, false);
+        sendButtonState(*wnd, true, true);
+        return;
+    }
+    if (wnd && wnd->GetPlayType() == Play_Type_File) {
+        int port = nWndNo;
+        if (CDecodeChannel* channel = Channel(nWndNo)) {
+            channel->StopSound(0);
+            channel->StopPreview(0, true);
+            channel->CloseFile(0);
+            port = channel->GetCurPort();
+        }
+        {
+            std::lock_guard lock(m_mtxPlayFileMap);
+            m_playFileMap.erase(port);
+        }
+        sendButtonState(*wnd, true, false);
+        wnd->Reset();
+    }
+    m_semStopPlayback.release();
+}
+
+bool CPlaybackHandle::StopNetPlaybackSeries(uint32_t nId, bool bLast, int nNextIndex, uint32_t llValue,
+                                            bool bFlag)
+{
+    Series_Play_Info* info = CPlaybackDataCenter::Instance()->GetSerielPlayInfo(nId);
+    CPlayWndInfo* wnd = info ? window(info->nPlayWnd) : nullptr;
+    if (!wnd || wnd->GetPlayID() != nId)
+        return false;
+    Inner_Msg stop = request(LOT_Stop_Playback);
+    stop.nParam1 = int32_t(nId);
+    stop.nParam2 = PlaybackType_File;
+    stop.nParam3 = bFlag ? 1 : 0;
+    stop.nParam4 = wnd->GetChannel();
+    stop.llParam1 = bLast ? 1 : 0;
+    stop.llParam2 = llValue;
+    stop.llParam3 = uint32_t(info->nPlayWnd);
+    stop.llParam4 = wnd->GetDeviceID();
+    post(stop);
+    if (bLast) {
+        wnd->Reset();
+        return true;
+    }
+    if (nNextIndex == -1) {
+        ++info->nCurrIndex;
+        wnd->SetPlaySpeed(CPlayWndInfo::kNormalSpeed);
+    } else {
+        info->nCurrIndex = nNextIndex;
+    }
+    Inner_Msg start = request(LOT_Start_Playback);
+    start.nParam1 = int32_t(nId);
+    start.nParam2 = PlaybackType_File;
+    post(start);
+    return true;
+}
+
+bool CPlaybackHandle::PausePlayback(int nWndNo)
+{
+    CPlayWndInfo* wnd = window(nWndNo);
+    if (!isPlaybackType(wnd))
+        return false;
+    wnd->SetPlaySpeed(CPlayWndInfo::kNormalSpeed);
+    const int status = wnd->GetStatus();
+    if (wnd->GetPlayType() == Play_Type_Net) {
+        Inner_Msg msg = request(LOT_Pause_Playback);
+        msg.nParam1 = int32_t(wnd->GetPlayID());
+        msg.nParam4 = -1;
+        msg.llParam1 = status == Play_Status_Play ? 1 : 0;
+        msg.llParam2 = status == Play_Status_OneFrame ? 1 : 0;
+        msg.llParam3 = uint32_t(nWndNo);
+        wnd->SetStatus(status == Play_Status_Play ? Play_Status_Pause : Play_Status_Play);
+        post(msg);
+        return true;
+    }
+    CDecodeChannel* channel = Channel(nWndNo);
+    bool paused = false;
+    bool done = false;
+    if (channel && status == Play_Status_OneFrame) {
+        done = channel->StartPreview(0);
+        if (done)
+            wnd->SetStatus(Play_Status_Play);
+    } else if (channel) {
+        const bool playing = status == Play_Status_Play;
+        done = channel->Pause(0, playing);
+        if (done) {
+            paused = playing;
+            wnd->SetStatus(playing ? Play_Status_Pause : Play_Status_Play);
+        }
+    }
+    sendEvent(VideoWindowControlEvent_PlaybackPaused, wnd->GetDeviceID(), wnd->GetChannel(), paused ? 1 : 0,
+              nullptr, nullptr, 0);
+    return done;
+}
+
+bool CPlaybackHandle::SeekPlayback(int nWndNo, unsigned int lPose)
+{
+    CPlayWndInfo* wnd = window(nWndNo);
+    if (!isPlaybackType(wnd) || lPose > CPlaybackSession::kPerMille)
+        return false;
+    if (wnd->GetPlayType() == Play_Type_Net) {
+        Inner_Msg msg = request(LOT_Seek_Playback);
+        msg.nParam1 = int32_t(wnd->GetPlayID());
+        msg.nParam4 = -1;
+        msg.llParam2 = lPose;
+        msg.llParam3 = uint32_t(nWndNo);
+        post(msg);
+        return true;
+    }
+    CDecodeChannel* channel = Channel(nWndNo);
+    return channel && channel->SetPlayPos(0, float(lPose) / 1000.0f);
+}
+
+bool CPlaybackHandle::PlaybackNextFrame(int nWndNo)
+{
+    CPlayWndInfo* wnd = window(nWndNo);
+    if (!isPlaybackType(wnd))
+        return false;
+    if (wnd->GetPlayType() == Play_Type_Net) {
+        wnd->SetStatus(Play_Status_OneFrame);
+        Inner_Msg msg = request(LOT_Playback_NextFrame);
+        msg.llParam1 = wnd->GetPlayID();
+        msg.llParam3 = uint32_t(nWndNo);
+        post(msg);
+        return true;
+    }
+    CDecodeChannel* channel = Channel(nWndNo);
+    if (!channel || !channel->PlayOneByOne(0))
+        return false;
+    wnd->SetStatus(Play_Status_OneFrame);
+    return true;
+}
+
+bool CPlaybackHandle::PlaybackPreFrame(int nWndNo)
+{
+    CPlayWndInfo* wnd = window(nWndNo);
+    if (!isPlaybackType(wnd))
+        return false;
+    if (wnd->GetPlayType() == Play_Type_Net) {
+        wnd->SetStatus(Play_Status_OneFrame);
+        Inner_Msg msg = request(LOT_Playback_PreFrame);
+        msg.llParam1 = wnd->GetPlayID();
+        msg.llParam3 = uint32_t(nWndNo);
+        post(msg);
+        return true;
+    }
+    CDecodeChannel* channel = Channel(nWndNo);
+    if (!channel || !channel->PlayOneByOneBack(0))
+        return false;
+    wnd->SetStatus(Play_Status_OneFrame);
+    return true;
+}
+
+bool CPlaybackHandle::ChangeSpeed(int nWndNo, bool bFaster)
+{
+    CPlayWndInfo* wnd = window(nWndNo);
+    CDecodeChannel* channel = Channel(nWndNo);
+    if (!isPlaybackType(wnd) || wnd->GetStatus() == Play_Status_Pause || !channel)
+        return false;
+    const int speed = wnd->GetPlaySpeed();
+    if (bFaster ? speed >= CPlayWndInfo::kFastestSpeed : speed <= CPlayWndInfo::kSlowestSpeed)
+        return false;
+    const int next = bFaster ? speed * 2 : speed / 2;
+    wnd->SetPlaySpeed(next);
+    const bool device = wnd->GetPlayType() == Play_Type_Net;
+    if (device) {
+        Inner_Msg msg = request(bFaster ? LOT_Fast_Playback : LOT_Slow_Playback);
+        msg.nParam1 = next;
+        msg.llParam1 = wnd->GetPlayID();
+        msg.llParam2 = wnd->GetPlayHandle();
+        msg.llParam3 = uint32_t(nWndNo);
+        post(msg);
+    }
+    const bool done = bFaster ? channel->Fast(0) : channel->Slow(0);
+    sendEvent(VideoWindowControlEvent_SetChanegdPlayBackSpeed, wnd->GetDeviceID(), wnd->GetChannel(), next,
+              nullptr, nullptr, device ? 1 : 0);
+    return done;
+}
+
+bool CPlaybackHandle::QuickPlayback(int nWndNo)
+{
+    return ChangeSpeed(nWndNo, true);
+}
+
+bool CPlaybackHandle::SlowPlayback(int nWndNo)
+{
+    return ChangeSpeed(nWndNo, false);
+}
+
+bool CPlaybackHandle::OpenAudio(int nWndNo)
+{
+    CPlayWndInfo* wnd = window(nWndNo);
+    if (!isPlaybackType(wnd) || wnd->GetStatus() == Play_Status_None)
+        return false;
+    if (wnd->GetPlayType() == Play_Type_File) {
+        CDecodeChannel* channel = Channel(nWndNo);
+        return channel && channel->PlaySoundW(0);
+    }
+    Inner_Msg msg{};
+    msg.nOperate = LOT_Playback_Open_Audio;
+    msg.nMsgType = LMT_Notify;
+    msg.llParam1 = wnd->GetDeviceID();
+    msg.nParam1 = wnd->GetChannel();
+    msg.nParam2 = wnd->GetPlayType();
+    post(msg);
+    return true;
+}
+
+bool CPlaybackHandle::CloseAudio(int nWndNo)
+{
+    CPlayWndInfo* wnd = window(nWndNo);
+    if (!isPlaybackType(wnd) || wnd->GetStatus() == Play_Status_None)
+        return false;
+    if (wnd->GetPlayType() == Play_Type_File) {
+        CDecodeChannel* channel = Channel(nWndNo);
+        return channel && channel->StopSound(0);
+    }
+    Inner_Msg msg{};
+    msg.nOperate = LOT_Playback_Close_Audio;
+    msg.nMsgType = LMT_Notify;
+    msg.llParam1 = wnd->GetDeviceID();
+    msg.nParam1 = wnd->GetChannel();
+    post(msg);
+    return true;
+}
+
+bool CPlaybackHandle::DisplayRegion(int nWndNo, QPoint start, QPoint end, int nWidth, int nHeight,
+                                    bool bEnable)
+{
+    CPlayWndInfo* wnd = window(nWndNo);
+    if (!wnd)
+        return false;
+    if (wnd->GetPlayType() == Play_Type_File) {
+        CDecodeChannel* channel = Channel(nWndNo);
+        if (!channel)
+            return false;
+        channel->RegionEnlarge(wnd->GetHWND(), start, end, nWidth, nHeight, bEnable);
+        return true;
+    }
+    Inner_Msg msg{};
+    msg.nOperate = LOT_Playback_Range;
+    msg.nMsgType = LMT_Notify;
+    msg.nParam1 = wnd->GetChannel();
+    msg.nParam2 = nWidth;
+    msg.nParam3 = nHeight;
+    msg.nParam4 = bEnable ? 1 : 0;
+    msg.pParam1 = reinterpret_cast<void*>(wnd->GetHWND());
+    msg.llParam1 = wnd->GetDeviceID();
+    const int32_t from[2] = {start.x(), start.y()};
+    const int32_t to[2] = {end.x(), end.y()};
+    std::memcpy(msg.szParam1, from, sizeof from);
+    std::memcpy(msg.szParam2, to, sizeof to);
+    post(msg);
+    return true;
+}
+
+bool CPlaybackHandle::GetVideoSize(int nWndNo, int* pWidth, int* pHeight)
+{
+    CPlayWndInfo* wnd = window(nWndNo);
+    if (!wnd || wnd->GetStatus() == Play_Status_None || wnd->GetStatus() == Play_Status_Stop)
+        return false;
+    CDecodeChannel* channel = Channel(nWndNo);
+    return channel && channel->GetVideoSize(0, pWidth, pHeight);
+}
+
+int CPlaybackHandle::GetPlaybackStatus(int nWndNo)
+{
+    const CPlayWndInfo* wnd = window(nWndNo);
+    return wnd ? wnd->GetStatus() : Play_Status_None;
+}
+
+bool CPlaybackHandle::StartNetSeriesDownLoad(Series_Play_Info* pInfo, const char* szSavePath)
+{
+    if (!pInfo || pInfo->nCurrIndex < 0 || pInfo->nCurrIndex >= pInfo->vecRecords.size())
+        return false;
+    pInfo->nId = CGlobalAppData::Instance()->GetReqSequence();
+    CPlaybackDataCenter::Instance()->AddSerielPlayInfo(pInfo->nId, *pInfo);
+    Inner_Msg msg = request(LOT_Start_Playback);
+    msg.nParam1 = int32_t(pInfo->nId);
+    msg.nParam2 = PlaybackType_DownloadFile;
+    copyText(msg.szParam1, szSavePath);
+    post(msg);
+    return true;
+}
+
+bool CPlaybackHandle::StopNetSeriesDownLoad(int nId)
+{
+    if (!CPlaybackDataCenter::Instance()->GetSerielPlayInfo(uint32_t(nId)))
+        return false;
+    Inner_Msg msg = request(LOT_Stop_Playback);
+    msg.nParam1 = nId;
+    msg.nParam2 = PlaybackType_DownloadFile;
+    post(msg);
+    return true;
+}
+
+bool CPlaybackHandle::StartNetTimeDownLoad(Time_Play_Info* pInfo, const char* szSavePath,
+                                           const char* szFileName)
+{
+    if (!pInfo || pInfo->endTime <= pInfo->startTime)
+        return false;
+    pInfo->nId = CGlobalAppData::Instance()->GetReqSequence();
+    CPlaybackDataCenter::Instance()->AddTimePlayInfo(pInfo->nId, *pInfo);
+    Inner_Msg msg = request(LOT_Start_Playback);
+    msg.nParam1 = int32_t(pInfo->nId);
+    msg.nParam2 = PlaybackType_DownloadTime;
+    copyText(msg.szParam1, szSavePath);
+    copyText(msg.szParam2, szFileName);
+    post(msg);
+    return true;
+}
+
+bool CPlaybackHandle::StopNetTimeDownLoad(int nId)
+{
+    if (!CPlaybackDataCenter::Instance()->GetTimePlayInfo(uint32_t(nId)))
+        return false;
+    Inner_Msg msg = request(LOT_Stop_Playback);
+    msg.nParam1 = nId;
+    msg.nParam2 = PlaybackType_DownloadTime;
+    post(msg);
+    return true;
+}
+
+int CPlaybackHandle::ChangeRecordFormatFromH264ToAVI(const QString& strSrcFile, const QString& strDstFile)
+{
+    QByteArray src = strSrcFile.toLocal8Bit();
+    QByteArray dst = strDstFile.toLocal8Bit();
+    return CDecodeManager::Instance()->ChangedRecordFormatFromH264ToAVI(
+        src.data(), dst.data(), kAviConversionKind, &CPlaybackHandle::CoverFileCallBack,
+        reinterpret_cast<intptr_t>(this));
+}
+
+uint32_t CPlaybackHandle::GetStartTimeFromFileName(const QString& strPath)
+{
+    QString path = strPath;
+    path.replace('\\', '/');
+    const QString base = path.mid(path.lastIndexOf('/') + 1).left(14);
+    const QDateTime time = QDateTime::fromString(base, "yyyyMMddhhmmss");
+    return uint32_t(time.toSecsSinceEpoch());
+}
+
+void CPlaybackHandle::FileEndCallback(int nWndNo, void* pUser)
+{
+    if (pUser)
+        emit static_cast<CPlaybackHandle*>(pUser)->Sig_FileEnd(nWndNo);
+}
+
+void CPlaybackHandle::CoverFileCallBack(uint32_t, uint32_t, intptr_t) {}
+
+void CPlaybackHandle::Slot_FileEnd(int nWndNo)
+{
+    OnFileEnd(nWndNo);
+}
+
+void CPlaybackHandle::OnFileEnd(int nWndNo)
+{
+    CPlayWndInfo* wnd = window(nWndNo);
+    Series_Play_Info* stored = CPlaybackDataCenter::Instance()->GetSerielPlayInfo(uint32_t(nWndNo));
+    if (wnd && wnd->GetPlayType() != Play_Type_None && stored) {
+        if (stored->callback)
+            stored->callback(nWndNo, -1, 0, stored->pUser);
+        ++stored->nCurrIndex;
+        if (stored->nCurrIndex < stored->vecRecords.size()) {
+            const int speed = wnd->GetPlaySpeed();
+            ClosePlaybackByWnd(nWndNo);
+            if (StartLocSeriesPlayback(*stored, false)) {
+                for (int s = CPlayWndInfo::kNormalSpeed; s < speed; s *= 2)
+                    QuickPlayback(nWndNo);
+                for (int s = CPlayWndInfo::kNormalSpeed; s > speed; s /= 2)
+                    SlowPlayback(nWndNo);
+            }
+        } else {
+            ClosePlaybackByWnd(nWndNo);
+        }
+    }
+    LeaveLocalList(nWndNo);
+}
+
+void CPlaybackHandle::LeaveLocalList(int nWndNo)
+{
+    std::lock_guard lock(m_mutexLocalPlaybackWnd);
+    m_listLocalPlaybackWnd.removeAll(nWndNo);
+}
+
+void CPlaybackHandle::OnLogicMsgAck(const Inner_Msg&, const Inner_Msg&)
+{
+    m_semStopPlayback.release();
+}
+
+void CPlaybackHandle::OnLogicMsgNotify(const Inner_Msg& msg)
+{
+    if (msg.nOperate == LOT_Notify_Playback_Status)
+        OnNotifyPlaybackStatus(msg);
+}
+
+void CPlaybackHandle::OnNotifyPlaybackStatus(const Inner_Msg& msg)
+{
+    if (msg.nParam1 != Playback_Notify_Pos && msg.nParam1 != Playback_Notify_Download_Pos)
+        return;
+    const uint32_t id = msg.llParam1;
+    const uint32_t pos = msg.llParam2;
+    switch (msg.nParam2) {
+    case PlaybackType_File: {
+        const Series_Play_Info* info = CPlaybackDataCenter::Instance()->GetSerielPlayInfo(id);
+        const CPlayWndInfo* wnd = info ? window(info->nPlayWnd) : nullptr;
+        if (wnd && wnd->GetPlayID() == id && pos == CPlaybackSession::kPerMille)
+            StopNetPlaybackSeries(id, info->nCurrIndex + 1 >= info->vecRecords.size(), -1, 0, false);
+        break;
+    }
+    case PlaybackType_DownloadFile:
+        if (pos == CPlaybackSession::kPerMille)
+            StopNetSeriesDownLoad(int(id));
+        sendEvent(VideoWindowControlEvent_GetDownloadFilePos, msg.llParam3, msg.nParam3, int32_t(id),
+                  msg.szParam1, msg.szParam2, pos);
+        break;
+    case PlaybackType_DownloadTime: {
+        char name[sizeof msg.szParam1];
+        copyText(name, msg.szParam1);
+        sendEvent(VideoWindowControlEvent_DownloadByTimePos, msg.llParam3, msg.nParam3, int32_t(id), name,
+                  msg.szParam2, pos);
+        if (pos == CPlaybackSession::kPerMille)
+            StopNetTimeDownLoad(int(id));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CPlaybackHandle::getTimeProcess()
+{
+    std::unique_lock lock(m_mtxProgress);
+    while (!m_bStopProgress) {
+        lock.unlock();
+        std::map<int, int> snapshot;
+        {
+            std::lock_guard mapLock(m_mtxPlayFileMap);
+            snapshot = m_playFileMap;
+        }
+        for (const auto& [port, wndNo] : snapshot)
+            ReportProgress(wndNo);
+        lock.lock();
+        m_cvProgress.wait_for(lock, std::chrono::milliseconds(kProgressPeriodMs),
+                              [this] { return m_bStopProgress.load(); });
+    }
+}
+
+void CPlaybackHandle::ReportProgress(int nWndNo)
+{
+    CDecodeChannel* channel = Channel(nWndNo);
+    const Series_Play_Info* info = CPlaybackDataCenter::Instance()->GetSerielPlayInfo(uint32_t(nWndNo));
+    CPlayWndInfo* wnd = window(nWndNo);
+    if (!channel || !info || !info->callback || !wnd || info->vecRecords.isEmpty())
+        return;
+    if (wnd->GetStatus() == Play_Status_None) {
+        info->callback(nWndNo, -1, 0, info->pUser);
+        return;
+    }
+    const int64_t stamp = channel->GetCurStamp(0);
+    const VG_RECORD_INFO& first = info->vecRecords.front();
+    if (wnd->GetPlayType() == Play_Type_File) {
+        info->callback(nWndNo, int(channel->GetPlayPos(0) * 1000), stamp, info->pUser);
+        if (info->vecRecords.size() == 1 && first.recordType == 2 && stamp >= first.lendTime)
+            ClosePlaybackByWnd(channel->GetCurPort());
+        return;
+    }
+    const int64_t span = int64_t(first.lendTime) - first.lstartTime;
+    if (span > 0)
+        info->callback(nWndNo, int((stamp - first.lstartTime) * 1000 / span), stamp, info->pUser);
+}

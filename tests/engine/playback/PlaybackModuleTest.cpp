@@ -1,0 +1,197 @@
+#include "CNetManager.h"
+#include "SessionFixture.h"
+#include "WaitFor.h"
+#include "handler/CPlaybackHandle.h"
+#include "logic/CAppThread.h"
+#include "session/CPlaybackSession.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kWnd = 256;
+
+class PlaybackModuleTest : public SessionFixture
+{
+protected:
+    void SetUp() override
+    {
+        SessionFixture::SetUp();
+        static int argc = 1;
+        static char name[] = "playback_module_tests";
+        static char* argv[] = {name, nullptr};
+        m_app = std::make_unique<QCoreApplication>(argc, argv);
+        CGlobalAppData::Instance()->SetPlayBackWndHWnd(0, kWnd);
+        m_pump = std::make_unique<CAppThread>();
+        m_handle = CPlaybackHandle::Instance();
+    }
+
+    void TearDown() override
+    {
+        // The pump releases the handler and the logic modules with their sessions.
+        m_pump.reset();
+        SessionFixture::TearDown();
+        m_app.reset();
+    }
+
+    int32_t StartDevice(int files)
+    {
+        const std::vector<int32_t> ids = StartDevices(1, [&](int, DevsimDeviceConfig& c) {
+            c.recordFrames = 50;
+            c.recordFiles = files;
+        });
+        return ids.empty() ? 0 : ids[0];
+    }
+
+    VG_RECORD_INFO Entry(int32_t dev, const DevsimRecord& r)
+    {
+        VG_RECORD_INFO e{};
+        e.lID = uint32_t(dev);
+        e.source = 1;
+        e.chn = uint8_t(r.channel);
+        e.lstartTime = int32_t(r.begin);
+        e.lendTime = int32_t(r.end);
+        e.length = r.size;
+        std::strncpy(e.name, r.name.c_str(), sizeof e.name - 1);
+        return e;
+    }
+
+    // Runs the handler's queued end-of-file signal while waiting.
+    bool WaitWithEvents(const std::function<bool()>& condition)
+    {
+        return WaitFor([&] {
+            QCoreApplication::processEvents();
+            return condition();
+        });
+    }
+
+    std::unique_ptr<QCoreApplication> m_app;
+    std::unique_ptr<CAppThread> m_pump;
+    CPlaybackHandle* m_handle = nullptr;
+};
+
+TEST_F(PlaybackModuleTest, ADeviceListPlaysWithSpeedSeekAndStepsThenMovesToItsNextFileAndEnds)
+{
+    const int32_t dev = StartDevice(6);
+    ASSERT_GT(dev, 0);
+    const std::vector<DevsimRecord> records = m_sim->Records(0, 0);
+    Series_Play_Info info;
+    info.nId = kWnd;
+    info.lDevID = uint32_t(dev);
+    info.nPlayWnd = kWnd;
+    info.vecRecords = {Entry(dev, records[0]), Entry(dev, records[1])};
+    ASSERT_TRUE(m_handle->StartNetSeriesPlayback(&info));
+    EXPECT_EQ(m_handle->GetPlaybackStatus(kWnd), Play_Status_Play);
+    ASSERT_TRUE(WaitFor(
+        [&] { return !Events(Msg_VideoWindowControl, VideoWindowControlEvent_OpenPlayBackVideo).empty(); }));
+    const auto started = Events(Msg_VideoWindowControl, VideoWindowControlEvent_ChangeBtnState);
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started.back().value2, 0);
+    EXPECT_EQ(started.back().value3, 1u);
+
+    ASSERT_TRUE(m_handle->QuickPlayback(kWnd));
+    ASSERT_TRUE(m_handle->SlowPlayback(kWnd));
+    const auto speeds = Events(Msg_VideoWindowControl, VideoWindowControlEvent_SetChanegdPlayBackSpeed);
+    ASSERT_EQ(speeds.size(), 2u);
+    EXPECT_EQ(speeds[0].value2, 2048);
+    EXPECT_EQ(speeds[1].value2, 1024);
+    EXPECT_TRUE(m_handle->SeekPlayback(kWnd, 500));
+    EXPECT_FALSE(m_handle->SeekPlayback(kWnd, 1001)) << "a seek past the end";
+    ASSERT_TRUE(m_handle->PlaybackNextFrame(kWnd));
+    EXPECT_EQ(m_handle->GetPlaybackStatus(kWnd), Play_Status_OneFrame);
+    ASSERT_TRUE(m_handle->PausePlayback(kWnd));
+    EXPECT_EQ(m_handle->GetPlaybackStatus(kWnd), Play_Status_Play);
+
+    // The first file's end opens the second; the second's end closes the window.
+    ASSERT_TRUE(WaitFor(
+        [&] { return Events(Msg_VideoWindowControl, VideoWindowControlEvent_OpenPlayBackVideo).size() == 2; },
+        std::chrono::milliseconds(30000)));
+    EXPECT_EQ(CPlaybackDataCenter::Instance()->GetSerielPlayInfo(kWnd)->nCurrIndex, 1);
+    ASSERT_TRUE(WaitFor([&] { return m_handle->GetPlaybackStatus(kWnd) == Play_Status_None; },
+                        std::chrono::milliseconds(30000)));
+    ASSERT_TRUE(WaitFor([&] {
+        return Events(Msg_VideoWindowControl, VideoWindowControlEvent_ClosePlayBackVideo).size() == 2;
+    }));
+}
+
+TEST_F(PlaybackModuleTest, AFileDownloadIsByteIdenticalReportsProgressAndStopsAtItsEnd)
+{
+    const int32_t dev = StartDevice(6);
+    ASSERT_GT(dev, 0);
+    const DevsimRecord r = m_sim->Records(0, 0)[2];
+    const QString folder = home() + "/downloads";
+    QDir().mkpath(folder);
+    Series_Play_Info info;
+    info.lDevID = uint32_t(dev);
+    info.nPlayWnd = -1;
+    info.vecRecords = {Entry(dev, r)};
+    ASSERT_TRUE(m_handle->StartNetSeriesDownLoad(&info, folder.toLocal8Bit().constData()));
+    const uint32_t first = info.nId;
+    ASSERT_TRUE(m_handle->StartNetSeriesDownLoad(&info, folder.toLocal8Bit().constData()));
+    EXPECT_NE(info.nId, first);
+
+    ASSERT_TRUE(WaitFor([&] {
+        for (const auto& e : Events(Msg_VideoWindowControl, VideoWindowControlEvent_GetDownloadFilePos))
+            if (e.value2 == int32_t(first) && e.value3 == 1000)
+                return true;
+        return false;
+    }));
+    ASSERT_TRUE(WaitFor([&] {
+        for (const auto& e : Events(Msg_VideoWindowControl, VideoWindowControlEvent_UpdateDownloadState))
+            if (e.value2 == -2)
+                return true;
+        return false;
+    })) << "reaching the end stops the download";
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile f(folder + "/" + files[0]);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const std::vector<uint8_t> expected = m_sim->RecordBytes(0, 0, r.name);
+    EXPECT_TRUE(f.readAll() ==
+                QByteArray(reinterpret_cast<const char*>(expected.data()), qsizetype(expected.size())));
+    EXPECT_FALSE(m_handle->StopNetSeriesDownLoad(12345)) << "an unknown download";
+}
+
+TEST_F(PlaybackModuleTest, ALocalListPlaysToItsEndOfFileAndAFailedConversionSaysSo)
+{
+    ASSERT_GT(StartDevice(2), 0);
+    const DevsimRecord r = m_sim->Records(0, 0)[0];
+    const QString path = home() + "/20150623101500.h264";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const std::vector<uint8_t> bytes = m_sim->RecordBytes(0, 0, r.name);
+        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    }
+    Series_Play_Info info;
+    info.nId = kWnd;
+    info.nPlayWnd = kWnd;
+    VG_RECORD_INFO missing{};
+    std::strncpy(missing.name, qPrintable(home() + "/gone.h264"), sizeof missing.name - 1);
+    info.vecRecords = {missing};
+    EXPECT_FALSE(m_handle->StartLocSeriesPlayback(info, true)) << "a missing local file";
+
+    VG_RECORD_INFO entry{};
+    std::strncpy(entry.name, qPrintable(path), sizeof entry.name - 1);
+    info.vecRecords = {entry, entry};
+    static std::atomic<int> ends{0};
+    info.callback = [](int32_t, int32_t pos, int64_t, void*) {
+        if (pos == -1)
+            ++ends;
+    };
+    ASSERT_TRUE(m_handle->StartLocSeriesPlayback(info, true));
+    EXPECT_EQ(m_handle->GetPlaybackStatus(kWnd), Play_Status_Play);
+    ASSERT_TRUE(WaitWithEvents([&] { return ends >= 2; }));
+    EXPECT_EQ(m_handle->GetPlaybackStatus(kWnd), Play_Status_None);
+    const auto buttons = Events(Msg_VideoWindowControl, VideoWindowControlEvent_ChangeBtnState);
+    ASSERT_FALSE(buttons.empty());
+    EXPECT_EQ(buttons.back().value2, 1) << "the list's end stops the window";
+
+    EXPECT_EQ(m_handle->ChangeRecordFormatFromH264ToAVI(home() + "/gone.h264", home() + "/no.avi"), 0);
+    EXPECT_EQ(CPlaybackHandle::GetStartTimeFromFileName("C:\\rec\\" + QFileInfo(path).fileName()),
+              uint32_t(QDateTime(QDate(2015, 6, 23), QTime(10, 15, 0)).toSecsSinceEpoch()));
+}
+
+} // namespace
