@@ -4,8 +4,6 @@
 #include "CDevControlMdl.h"
 #include "CIdleMdl.h"
 #include "CLoginDeviceMdl.h"
-#include "CMonitorMdl.h"
-#include "CRecordMdl.h"
 #include "CPlayBackMdl.h"
 #include "global/LogicOperate.h"
 
@@ -19,15 +17,12 @@ void deleteModule(CProcessBase*& module)
 
 CLogicMdl::CLogicMdl() : CProcessBase(nullptr, true)
 {
-    m_monitorMdl = new CMonitorMdl(this);
+    m_monitorMdl = new CIdleMdl(this);
     auto* login = new CLoginDeviceMdl(this);
     m_logDevMdl = login;
     SetLoginService(login);
     m_cfgMdl = new CConfigureMdl(this);
     m_devCtrlMdl = new CDevControlMdl(this);
-    auto* record = new CRecordMdl(this);
-    m_recordMdl = record;
-    SetRecordService(record);
     m_playbackMdl = new CPlayBackMdl(this);
 
     for (CProcessBase* module : {m_monitorMdl, m_logDevMdl, m_cfgMdl, m_devCtrlMdl, m_playbackMdl})
@@ -41,9 +36,7 @@ CLogicMdl::~CLogicMdl()
     StopAndJoin();
     StopAllThread();
     SetLoginService(nullptr);
-    SetRecordService(nullptr);
     // Each module's destructor joins its thread before its members go away.
-    deleteModule(m_recordMdl);
     deleteModule(m_monitorMdl);
     deleteModule(m_logDevMdl);
     deleteModule(m_cfgMdl);
