@@ -4,6 +4,9 @@
 // the callback given to Olvar_Client_Init.
 
 #include "OlvarClientDefine.h"
+#include "OlvarClientRecords.h"
+
+#include <QString>
 
 // Starts the engine (or, when it runs, replaces the callback, user pointer and client type). Returns 0.
 OLVAR_API int Olvar_Client_Init(const char* xmlCfgPath, fClientMsgCallback ClientMsgCallBack, void* dwUser,
@@ -18,3 +21,99 @@ OLVAR_API int Olvar_Client_GetPlatformCap();
 
 // Stores a drawing (type 0) or face display (type 1) callback; other types store nothing. Returns 1.
 OLVAR_API int Olvar_Client_RegisterAllCallback(int nType, void* pCallBack, int unParam);
+
+// Devices, groups, LAN search and addresses. Lists take their capacity in the count and return the
+// number copied. Additions return the new id, or -12 (name used), -13 (address used), -6 (no such
+// group), -100 (1000 devices reached), -1 (bad argument); a cloud account's changes are mirrored on
+// its server first, and a cloud failure changes nothing here.
+OLVAR_API int Olvar_Client_SearchDevice(Olvar_LanDeviceInfo* pDevList, int* nCount, bool bAll, int timeout,
+                                        int nSearchType);
+OLVAR_API int Olvar_Client_ExportDevicesDB(QString strPath);
+OLVAR_API int Olvar_Client_ImportDevicesDB(QString strPath);
+OLVAR_API int Olvar_Client_GetGroupList(Olvar_DeviceGroupInfo* pGroupList, int* nRetNum);
+OLVAR_API int Olvar_Client_AddGroup(const char* name);
+OLVAR_API int Olvar_Client_EditGroup(int lGroupID, const char* name);
+OLVAR_API int Olvar_Client_RemoveGroup(int lGroupID);
+OLVAR_API int Olvar_Client_RemoveGroupByName(const char* name);
+OLVAR_API int Olvar_Client_GetGroupInfo(int lGroupID, Olvar_DeviceGroupInfo* group);
+OLVAR_API int Olvar_Client_GetLocalDeviceList(int lGroupID, Olvar_DeviceInfo* pDevList, int* nRetNum);
+OLVAR_API int Olvar_Client_GetCloudDeviceList(void* infoCallBack, void* user);
+OLVAR_API int Olvar_Client_GetDeviceInfo(int lDevID, Olvar_DeviceInfo* pDevInfo);
+OLVAR_API int Olvar_Client_GetDeviceByID(const char* szID, Olvar_DeviceInfo* pDevInfo);
+OLVAR_API int Olvar_Client_GetDeviceByCloudID(const char* szID, Olvar_DeviceInfo* pDevInfo);
+OLVAR_API int Olvar_Client_GetFirstDevice(Olvar_DeviceInfo* pDevInfo, int lGroupID);
+OLVAR_API int Olvar_Client_GetNextDevice(Olvar_DeviceInfo* pDevInfo, int lGroupID);
+OLVAR_API int Olvar_Client_AddDeviceByIP(const char* szIP, int port, const char* userName,
+                                         const char* password, int nVendor, const char* devname,
+                                         int lGroupID);
+// szID is "<cloud serial>_<MAC>".
+OLVAR_API int Olvar_Client_AddDeviceByID(const char* szID, const char* userName, const char* password,
+                                         int nVendor, const char* devname, int lGroupID);
+OLVAR_API int Olvar_Client_AddDeviceByUUID(const char* szUUID, const char* userName, const char* password,
+                                           int nVendor, const char* devname, int lGroupID);
+// 0 when stored; -1 when another device has the name, -2 for an unknown device, -3 not stored.
+OLVAR_API int Olvar_Client_EditDevice(int lDevID, const Olvar_DeviceInfo* newDevInfo);
+// 1 when stored, -2 for an unknown device, the store's refusal otherwise.
+OLVAR_API int Olvar_Client_EditDeviceByID(const char* szID, const char* userName, const char* password,
+                                          const char* devname, int lGroupID);
+// Waits for the log-out of a logged-in device.
+OLVAR_API int Olvar_Client_RemoveDevice(int lDevID);
+OLVAR_API int Olvar_Client_RemoveDeviceByID(const char* szID);
+OLVAR_API int Olvar_Client_RemoveAllDevice();
+OLVAR_API int Olvar_Client_GetLanDeviceInfo(QString szID, Olvar_LanDeviceInfo* lanDeviceInfo);
+OLVAR_API int Olvar_Client_SetAutoModifyIP(bool bAutoModifyIP);
+OLVAR_API int Olvar_Client_EnableAutoModDeviceIP(bool bEnable);
+// The engine fills the record later and reports it with event (1, 15); keep it until then.
+OLVAR_API int Olvar_Client_GetAutoGetAddress(int lDeviceID, Olvar_LanDeviceInfo* ipAddressInfo);
+// The engine uses the record later and reports the change with event (1, 16); keep it until then.
+OLVAR_API int Olvar_Client_ModifyDeviceIP(int lDeviceID, tagOlvar_AddrConfig* addrInfo);
+OLVAR_API int Olvar_Client_ModifyIPWithoutLogin(const char* szID, const char* sIP, int port,
+                                                const char* subMask, const char* gateway,
+                                                const char* sUserName, const char* sPassword);
+OLVAR_API int Olvar_Client_TestIP(const char* host);
+// Raw configuration blocks of the n-th device: -2 no such device, -3 not logged in, 0 no vendor library.
+OLVAR_API int Olvar_Client_DevGetConfig(int nVWndNo, int cfgType, char* pCfgBuf, int bufSize);
+OLVAR_API int Olvar_Client_DevSetConfig(int nVWndNo, int cfgType, char* pCfgBuf, int bufSize);
+
+// Users and login. Adding, removing and changing other users needs a logged-in administrator (-15
+// otherwise); a user may change their own password. A name that cannot be a folder name is refused (-1).
+OLVAR_API int Olvar_Client_GetFirstUser(Olvar_UserInfo* user);
+OLVAR_API int Olvar_Client_GetNextUser(Olvar_UserInfo* user);
+// -38 when the name exists.
+OLVAR_API int Olvar_Client_AddUser(const char* szUserName, const char* szPassword, int rignt);
+OLVAR_API int Olvar_Client_RemoveUser(const char* szUserName);
+OLVAR_API int Olvar_Client_EditUser(const char* szUserName, const char* szNewName, const char* szNewPassword,
+                                    int right);
+OLVAR_API bool Olvar_Client_GetUserPower(int nRightType);
+OLVAR_API bool Olvar_Client_CheckUserExist(const char* pName);
+OLVAR_API int Olvar_Client_GetLoginedUser(Olvar_UserInfo* user);
+OLVAR_API int Olvar_Client_AddDeviceToUser(const char* szUserName, int lDevID);
+OLVAR_API int Olvar_Client_RemoveDeviceFromUser(const char* szUserName, int lDevID);
+// type 0 local (-8 no such user, -7 wrong password), 1 cloud account at pCloudIp (brings the account's
+// devices; the account becomes current only when the server accepted it), 2 not supported (-25). After
+// a new login the user's data is loaded on a thread of its own, ending with event (3, 21).
+OLVAR_API int Olvar_Client_UserLogin(const char* szUserName, const char* szPassword, int type,
+                                     const char* pCloudIp);
+
+// The record plan service's devices and weeks, the live windows' record plans, the record settings, the
+// windows' alarm handling and the update check.
+OLVAR_API int Olvar_Client_AddHevloDevice(Olvar_HevloDevice device);
+// Copies at most nNum planned slots; the number copied.
+OLVAR_API int Olvar_Client_GetAllHevloDevices(Olvar_HevloDevice* pDevice, int nNum);
+OLVAR_API int Olvar_Client_AddHevloTime(const Olvar_HevloTime* pHevloTime);
+OLVAR_API int Olvar_Client_RemoveHevloTime(int lDeviceID, int nChannel);
+OLVAR_API int Olvar_Client_GetHevloTimeByIDandChannel(Olvar_HevloTime* pHevloTime, int lDeviceID,
+                                                      int nChannel);
+OLVAR_API int Olvar_Client_SetHevlo(const HevloUnit* pHevlo);
+// -1 when the window has no plan.
+OLVAR_API int Olvar_Client_GetHevlo(int nChannel, HevloUnit* pHevlo);
+OLVAR_API int Olvar_Client_SetRecordSettings(const RecordSettings* pRecordSettings);
+OLVAR_API int Olvar_Client_GetRecordSettings(RecordSettings* pRecordSettings);
+// Kept per device channel of the live window; -1 for a window that does not exist.
+OLVAR_API int Olvar_Client_SetAlarmSettings(int nWndNo, AlarmSettings* pAlarmSettings);
+// -2 for a window that does not exist, -1 when its channel has no settings.
+OLVAR_API int Olvar_Client_GetAlarmSettings(int nWndNo, AlarmSettings* pAlarmSetting);
+// Asks the update service named in config.ini: 1 when a newer version exists (the record then holds
+// it), 0 when not, -1 when the service could not be asked (the record is unchanged).
+OLVAR_API int Olvar_Client_CheckMovari(Olvar_MovariInfo* movariInfo);
+OLVAR_API int Olvar_Client_WriteLocalLogInfo(Olvar_LogInfo logInfo);

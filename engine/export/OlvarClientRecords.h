@@ -157,6 +157,15 @@ struct AlarmSettings
     AlarmUnit _alarm[AlarmTypeNum];
 };
 
+// The update check: the running version in, the newest version, its download and its notes out.
+typedef struct tagOlvar_MovariInfo
+{
+    char APPVision[32];
+    char APPDownloadPath[128];
+    char MovariTip[1024];
+} Olvar_MovariInfo;
+static_assert(sizeof(Olvar_MovariInfo) == 1184);
+
 typedef struct tagOlvar_AIFaceInfo_CV_Rect
 {
     int32_t left;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "FixedText.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstring>
+
+// A caller's text is read no further than the field it is meant for, so an unterminated buffer is
+// never overrun; false for a null text or one that would not fit whole.
+inline bool ReadArgText(const char* text, std::size_t capacity, QByteArray& out)
+{
+    if (!text)
+        return false;
+    const std::size_t length = strnlen(text, capacity);
+    if (length >= capacity)
+        return false;
+    out = QByteArray(text, static_cast<qsizetype>(length));
+    return true;
+}
+
+template <std::size_t N> bool CopyArgText(char (&dst)[N], const char* text)
+{
+    QByteArray bytes;
+    if (!ReadArgText(text, N, bytes))
+        return false;
+    CopyFixedText(dst, N, bytes);
+    return true;
+}

@@ -1,0 +1,140 @@
+#include "OlvarClient.h"
+
+#include "CAlarmData.h"
+#include "FixedText.h"
+#include "OlvCloudClient.h"
+#include "global/CDataCenter.h"
+#include "global/CGlobalAppData.h"
+#include "global/CPlayWndInfo.h"
+#include "global/CRecordData.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+// The client's own picture build stamp, which the update service compares.
+constexpr char kPictureName[] = "1";
+constexpr char kPictureTime[] = "2015-06-23-15";
+constexpr int kPictureAnswers = 64;
+
+CDataCenter* Data()
+{
+    return CDataCenter::Instance();
+}
+
+template <std::size_t N, std::size_t M> void CopyField(char (&dst)[N], const char (&src)[M])
+{
+    static_assert(N <= M);
+    CopyFixedText(dst, N, QByteArray(src, static_cast<qsizetype>(strnlen(src, N - 1))));
+}
+} // namespace
+
+OLVAR_API int Olvar_Client_AddHevloDevice(Olvar_HevloDevice device)
+{
+    return Data()->addHevloDevice(device);
+}
+
+OLVAR_API int Olvar_Client_GetAllHevloDevices(Olvar_HevloDevice* pDevice, int nNum)
+{
+    if (!pDevice || nNum < 1)
+        return OLVAR_CLIENT_ERROR_PARAM;
+    return Data()->getAllHevloDevices(pDevice, nNum);
+}
+
+OLVAR_API int Olvar_Client_AddHevloTime(const Olvar_HevloTime* pHevloTime)
+{
+    if (!pHevloTime)
+        return OLVAR_CLIENT_ERROR_PARAM;
+    return Data()->addHevloTime(pHevloTime);
+}
+
+OLVAR_API int Olvar_Client_RemoveHevloTime(int lDeviceID, int nChannel)
+{
+    return Data()->removeHevloTime(lDeviceID, nChannel) ? 1 : 0;
+}
+
+OLVAR_API int Olvar_Client_GetHevloTimeByIDandChannel(Olvar_HevloTime* pHevloTime, int lDeviceID,
+                                                      int nChannel)
+{
+    if (!pHevloTime)
+        return OLVAR_CLIENT_ERROR_PARAM;
+    return Data()->getHevloTimeByIDandChannel(pHevloTime, lDeviceID, nChannel, 0);
+}
+
+OLVAR_API int Olvar_Client_SetHevlo(const HevloUnit* pHevlo)
+{
+    if (!pHevlo)
+        return OLVAR_CLIENT_ERROR_PARAM;
+    return CRecordData::Instance()->SetHevlo(*pHevlo);
+}
+
+OLVAR_API int Olvar_Client_GetHevlo(int nChannel, HevloUnit* pHevlo)
+{
+    if (!pHevlo)
+        return OLVAR_CLIENT_ERROR_PARAM;
+    return CRecordData::Instance()->GetHevlo(nChannel, *pHevlo);
+}
+
+OLVAR_API int Olvar_Client_SetRecordSettings(const RecordSettings* pRecordSettings)
+{
+    if (!pRecordSettings)
+        return OLVAR_CLIENT_ERROR_PARAM;
+    CRecordData::Instance()->SetRecordSettings(*pRecordSettings);
+    return 1;
+}
+
+OLVAR_API int Olvar_Client_GetRecordSettings(RecordSettings* pRecordSettings)
+{
+    if (!pRecordSettings)
+        return OLVAR_CLIENT_ERROR_PARAM;
+    CRecordData::Instance()->GetRecordSettings(*pRecordSettings);
+    return 1;
+}
+
+OLVAR_API int Olvar_Client_SetAlarmSettings(int nWndNo, AlarmSettings* pAlarmSettings)
+{
+    const CPlayWndInfo* wnd = CGlobalAppData::Instance()->GetPlayWndInfo(nWndNo);
+    if (!pAlarmSettings || !wnd)
+        return OLVAR_CLIENT_ERROR_PARAM;
+    pAlarmSettings->_nDevID = int32_t(wnd->GetDeviceID());
+    pAlarmSettings->_nChannel = wnd->GetChannel();
+    return CAlarmData::Instance()->SetAlarmSettings(pAlarmSettings->_nDevID, pAlarmSettings->_nChannel,
+                                                    *pAlarmSettings);
+}
+
+OLVAR_API int Olvar_Client_GetAlarmSettings(int nWndNo, AlarmSettings* pAlarmSetting)
+{
+    if (!pAlarmSetting)
+        return OLVAR_CLIENT_ERROR_PARAM;
+    const CPlayWndInfo* wnd = CGlobalAppData::Instance()->GetPlayWndInfo(nWndNo);
+    if (!wnd)
+        return OLVAR_CLIENT_ERROR_NOT_EXIST;
+    const int32_t device = int32_t(wnd->GetDeviceID());
+    const int32_t channel = wnd->GetChannel();
+    pAlarmSetting->_nDevID = device;
+    pAlarmSetting->_nChannel = channel;
+    return CAlarmData::Instance()->GetAlarmSettings(device, channel, *pAlarmSetting);
+}
+
+OLVAR_API int Olvar_Client_CheckMovari(Olvar_MovariInfo* movariInfo)
+{
+    if (!movariInfo)
+        return OLVAR_CLIENT_ERROR_PARAM;
+    // The update service has an address of its own; the account server's stays as the last login set it.
+    Movari request{};
+    CopyField(request.APPVision, movariInfo->APPVision);
+    std::vector<PicUpdate> pictures(kPictureAnswers);
+    std::strcpy(pictures[0].PicName, kPictureName);
+    std::strcpy(pictures[0].PicTime, kPictureTime);
+    if (OlvCloudClient_TestUpdate(&request, pictures.data(), 1) < 0)
+        return OLVAR_CLIENT_ERROR_PARAM;
+    CopyField(movariInfo->APPDownloadPath, request.APPDownloadPath);
+    CopyField(movariInfo->MovariTip, request.MovariTip);
+    CopyField(movariInfo->APPVision, request.APPVision);
+    return request.SignUpdate;
+}
+
+OLVAR_API int Olvar_Client_WriteLocalLogInfo(Olvar_LogInfo)
+{
+    return 0;
+}
