@@ -14,12 +14,13 @@
 
 namespace {
 
-// What the connector's search thread needs to find its request and its module again.
-struct SearchUser
+// Guards every search's link to its module: a module that goes away unlinks its running searches
+// under it, so a search thread never reaches a destroyed module.
+std::mutex& searchMutex()
 {
-    CPlayBackMdl* pModule;
-    uint32_t nOriginalId;
-};
+    static std::mutex mtx;
+    return mtx;
+}
 
 int64_t localSeconds(const _VG_SYSTEM_TIME& t)
 {
@@ -53,6 +54,12 @@ CPlayBackMdl::CPlayBackMdl(CProcessBase* receiver) : CProcessBase(receiver, fals
 CPlayBackMdl::~CPlayBackMdl()
 {
     StopAndJoin();
+    {
+        std::lock_guard lock(searchMutex());
+        for (SearchUser* user : m_searches)
+            user->pModule = nullptr;
+        m_searches.clear();
+    }
     std::lock_guard lock(m_sessionMtx);
     for (auto& [key, session] : m_sessionMap) {
         if (isOpen(session)) {
@@ -147,9 +154,17 @@ int CPlayBackMdl::QueryRecord(Logic_Msg& msg)
     if (!connector)
         return -1;
     auto* user = new SearchUser{this, PushOriginalMsg(msg)};
+    {
+        std::lock_guard lock(searchMutex());
+        m_searches.insert(user);
+    }
     const int result = connector->QueryRecrodFile(query, &CPlayBackMdl::RecordQueryCallback,
                                                   reinterpret_cast<intptr_t>(user));
     if (result != 0) {
+        {
+            std::lock_guard lock(searchMutex());
+            m_searches.erase(user);
+        }
         Logic_Msg kept{};
         PopOriginalMsg(user->nOriginalId, kept);
         delete user;
@@ -163,7 +178,14 @@ void CPlayBackMdl::RecordQueryCallback(int32_t lLoginID, VG_DEVICE_RECORD_INFO* 
     auto* user = reinterpret_cast<SearchUser*>(dwUser);
     if (!user)
         return;
-    user->pModule->OnQueryRecordBack(lLoginID, pRecords, nCount, user->nOriginalId);
+    {
+        std::lock_guard lock(searchMutex());
+        if (CPlayBackMdl* module = user->pModule) {
+            module->OnQueryRecordBack(lLoginID, pRecords, nCount, user->nOriginalId);
+            if (nCount <= 0)
+                module->m_searches.erase(user);
+        }
+    }
     // The search ends with its one report of nothing more.
     if (nCount <= 0)
         delete user;

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 
 struct VG_DEVICE_RECORD_INFO;
 
@@ -30,6 +31,13 @@ public:
                            uint32_t nOriginalId);
 
     static QString SessionKey(uint32_t lDevID, int nChannel, int nMode);
+
+    // What a connector's search thread needs to find its request and its module again.
+    struct SearchUser
+    {
+        CPlayBackMdl* pModule;
+        uint32_t nOriginalId;
+    };
 
 protected:
     int DealWithOneRequest(Logic_Msg& msg) override;
@@ -55,4 +63,6 @@ private:
     std::map<QString, CPlaybackSession*> m_sessionMap;
     std::mutex m_sessionMtx;
     int32_t m_nSearchNum = -1;
+    // The searches still running; guarded by the lock that links searches to their module.
+    std::set<SearchUser*> m_searches;
 };

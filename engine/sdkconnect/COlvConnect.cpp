@@ -384,11 +384,6 @@ int COlvConnect::QueryRecrodFile(VG_QUERY_RECORD query, fRecordQueryCallBack pFu
     std::thread previous;
     {
         std::lock_guard lock(m_queryMutex);
-        {
-            std::lock_guard handlers(m_handlerMutex);
-            m_recQueryCb = pFunc;
-            m_dwRecUser = dwUser;
-        }
         // A slot is reused only after its earlier query has ended.
         std::thread& slot = m_threadQueryRecord[static_cast<std::size_t>(m_threadRcordNum)];
         previous = std::move(slot);
@@ -397,30 +392,20 @@ int COlvConnect::QueryRecrodFile(VG_QUERY_RECORD query, fRecordQueryCallBack pFu
         } else if (previous.joinable()) {
             previous.join();
         }
-        slot = std::thread(&COlvConnect::QueryRecordFileThread, this, query);
+        slot = std::thread(&COlvConnect::QueryRecordFileThread, this, query, pFunc, dwUser);
         m_threadRcordNum = (m_threadRcordNum + 1) % kQueryThreads;
     }
     return 0;
 }
 
-void COlvConnect::QueryRecordFileThread(VG_QUERY_RECORD query)
+// Each search reports to its own caller: its caller frees its user record at the search's end.
+void COlvConnect::QueryRecordFileThread(VG_QUERY_RECORD query, fRecordQueryCallBack cb, intptr_t user)
 {
-    auto report = [this, &query](VG_DEVICE_RECORD_INFO* records, int32_t count) {
-        fRecordQueryCallBack cb;
-        intptr_t user;
-        {
-            std::lock_guard lock(m_handlerMutex);
-            cb = m_recQueryCb;
-            user = m_dwRecUser;
-        }
-        if (cb)
-            cb(static_cast<int32_t>(query.lLoginID), records, count, user);
+    if (!cb)
+        return;
+    auto report = [&](VG_DEVICE_RECORD_INFO* records, int32_t count) {
+        cb(static_cast<int32_t>(query.lLoginID), records, count, user);
     };
-    {
-        std::lock_guard lock(m_handlerMutex);
-        if (!m_recQueryCb)
-            return;
-    }
     Dorna_FINDINFO find{};
     find.nChannelN0 = query.nChannelNo;
     find.nFileType = query.nRecordType;
@@ -463,15 +448,15 @@ void COlvConnect::QueryRecordFileThread(VG_QUERY_RECORD query)
             r.hWnd = f.hWnd;
             r.type = RecordTypeOfName(r.sFileName);
         }
-        if (count > 0) {
+        if (count > 0)
             report(records.data(), count);
-        } else {
+        if (!more) {
+            // Every search ends with one report of nothing more, also after a last page that held records.
             VG_DEVICE_RECORD_INFO none{};
             none.ch = query.nChannelNo;
             report(&none, 0);
-        }
-        if (!more)
             return;
+        }
     }
 }
 

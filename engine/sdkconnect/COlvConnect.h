@@ -85,7 +85,7 @@ private:
     static void SearchDeviceCallBack(SDK_CONFIG_NET_COMMON_V2* pDevice, intptr_t dwUser);
 
     void DeviceMsgCallback(int32_t lLoginID, char* pBuf, uint32_t dwBufLen);
-    void QueryRecordFileThread(VG_QUERY_RECORD query);
+    void QueryRecordFileThread(VG_QUERY_RECORD query, fRecordQueryCallBack cb, intptr_t user);
     void write_log(const QString& strText);
 
     static COlvConnect* s_pSDKSocket;
@@ -97,8 +97,6 @@ private:
     std::array<std::thread, kQueryThreads> m_threadQueryRecord;
     fDeviceDisconnectCallBack m_DisDevcFunc = nullptr;
     intptr_t m_dwDisDevcUser = 0;
-    fRecordQueryCallBack m_recQueryCb = nullptr;
-    intptr_t m_dwRecUser = 0;
     int32_t m_threadRcordNum = 0;
     std::mutex m_mtxSearchDevice;
     Olvar_LanDeviceInfo* m_pLanDeviceInfo = nullptr;

@@ -13,6 +13,32 @@ namespace {
 
 constexpr int kWnd = 256;
 
+// A complete AVI file: the RIFF form fills the file, and its movie list is followed by a non-empty index.
+bool IsCompleteAvi(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray b = f.readAll();
+    auto le32 = [&](qsizetype at) {
+        return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
+               uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
+    };
+    if (b.size() < 12 || !b.startsWith("RIFF") || b.mid(8, 4) != "AVI " || le32(4) + 8 != uint32_t(b.size()))
+        return false;
+    bool movie = false;
+    for (qsizetype at = 12; at + 8 <= b.size();) {
+        const QByteArray id = b.mid(at, 4);
+        const uint32_t len = le32(at + 4);
+        if (id == "LIST" && b.mid(at + 8, 4) == "movi")
+            movie = len > 4;
+        if (id == "idx1")
+            return movie && len >= 16 && len % 16 == 0;
+        at += 8 + qsizetype(len) + (len & 1);
+    }
+    return false;
+}
+
 class PlaybackModuleTest : public SessionFixture
 {
 protected:
@@ -192,6 +218,115 @@ TEST_F(PlaybackModuleTest, ALocalListPlaysToItsEndOfFileAndAFailedConversionSays
     EXPECT_EQ(m_handle->ChangeRecordFormatFromH264ToAVI(home() + "/gone.h264", home() + "/no.avi"), 0);
     EXPECT_EQ(CPlaybackHandle::GetStartTimeFromFileName("C:\\rec\\" + QFileInfo(path).fileName()),
               uint32_t(QDateTime(QDate(2015, 6, 23), QTime(10, 15, 0)).toSecsSinceEpoch()));
+}
+
+// What the host sees of record searches: the records found, then the end of each search.
+struct SearchEvents
+{
+    std::mutex mutex;
+    std::vector<Olvar_RecordInfo> records;
+    std::vector<int32_t> ends;
+    bool recordAfterEnd = false;
+
+    static void Record(int32_t kind, int32_t event, int32_t, int32_t, int32_t value2, char* text, char*,
+                       uint32_t, void* user)
+    {
+        if (kind != Msg_DeviceControl || event != DeviceControlEvent_QueryDeviceRecord)
+            return;
+        auto* self = static_cast<SearchEvents*>(user);
+        std::lock_guard lock(self->mutex);
+        if (value2 < 0) {
+            self->ends.push_back(value2);
+            return;
+        }
+        self->recordAfterEnd = self->recordAfterEnd || !self->ends.empty();
+        Olvar_RecordInfo info{};
+        std::memcpy(&info, text, sizeof info);
+        self->records.push_back(info);
+    }
+
+    std::size_t Ends()
+    {
+        std::lock_guard lock(mutex);
+        return ends.size();
+    }
+};
+
+TEST_F(PlaybackModuleTest, ASearchReportsEveryRecordAcrossPagesOnceThenItsEnd)
+{
+    const std::vector<int32_t> ids = StartDevices(1);
+    ASSERT_EQ(ids.size(), 1u);
+    const std::vector<DevsimRecord> all = m_sim->Records(0, 0);
+    ASSERT_GT(all.size(), 64u) << "the search needs more than one page";
+    SearchEvents seen;
+    CGlobalAppData::Instance()->SetClientCallback(&SearchEvents::Record, &seen);
+
+    VG_RECORD_INFO query{};
+    query.lID = uint32_t(ids[0]);
+    query.lstartTime = int32_t(all.front().begin);
+    query.lendTime = int32_t(all.back().end);
+    ASSERT_EQ(CNetManager::Instance()->QueryRecord(query, 1), 0);
+    ASSERT_TRUE(WaitFor([&] { return seen.Ends() == 1; }));
+    {
+        std::lock_guard lock(seen.mutex);
+        EXPECT_EQ(seen.ends[0], -1);
+        EXPECT_FALSE(seen.recordAfterEnd);
+        ASSERT_EQ(seen.records.size(), all.size());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            EXPECT_STREQ(seen.records[i].sFileName, all[i].name.c_str());
+            EXPECT_EQ(seen.records[i].lDevID, ids[0]);
+            EXPECT_EQ(seen.records[i].nType, all[i].type);
+            EXPECT_EQ(seen.records[i].stBeginTime, all[i].begin);
+            EXPECT_EQ(seen.records[i].stEndTime, all[i].end);
+        }
+        seen.records.clear();
+        seen.ends.clear();
+    }
+
+    // A search of one record type reports only the records of that type.
+    constexpr int kMotion = 2;
+    query.recordType = kMotion;
+    ASSERT_EQ(CNetManager::Instance()->QueryRecord(query, 2), 0);
+    ASSERT_TRUE(WaitFor([&] { return seen.Ends() == 1; }));
+    std::vector<std::string> motion;
+    for (const DevsimRecord& r : all)
+        if (r.type == kMotion)
+            motion.push_back(r.name);
+    ASSERT_FALSE(motion.empty());
+    std::lock_guard lock(seen.mutex);
+    EXPECT_FALSE(seen.recordAfterEnd);
+    ASSERT_EQ(seen.records.size(), motion.size());
+    for (std::size_t i = 0; i < motion.size(); ++i) {
+        EXPECT_STREQ(seen.records[i].sFileName, motion[i].c_str());
+        EXPECT_EQ(seen.records[i].nType, kMotion);
+    }
+}
+
+TEST_F(PlaybackModuleTest, ADeviceRecordingSavedLocallyConvertsToACompleteAvi)
+{
+    ASSERT_EQ(StartDevices(1).size(), 1u);
+    const DevsimRecord r = m_sim->Records(0, 0)[1];
+    const QString source = home() + "/recording.h264";
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const std::vector<uint8_t> bytes = m_sim->RecordBytes(0, 0, r.name);
+        ASSERT_FALSE(bytes.empty());
+        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    }
+    const QString target = home() + "/recording.avi";
+    ASSERT_EQ(m_handle->ChangeRecordFormatFromH264ToAVI(source, target), 1);
+    EXPECT_TRUE(WaitFor([&] { return IsCompleteAvi(target); }));
+
+    const QString garbage = home() + "/garbage.h264";
+    {
+        QFile file(garbage);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, '\x5a'));
+    }
+    EXPECT_EQ(m_handle->ChangeRecordFormatFromH264ToAVI(garbage, home() + "/garbage.avi"), 0);
+    EXPECT_EQ(m_handle->ChangeRecordFormatFromH264ToAVI(home() + "/gone.h264", home() + "/gone.avi"), 0);
+    EXPECT_FALSE(QFile::exists(home() + "/garbage.avi"));
 }
 
 } // namespace

@@ -246,11 +246,11 @@ TEST_F(OlvConnectTest, RecordQueryPagesThroughMoreThanOnePage)
     ASSERT_TRUE(WaitFor(
         [&] {
             std::lock_guard l(m_seen.m);
-            return m_seen.counts.size() == 2;
+            return m_seen.counts.size() == 3;
         },
         kWait));
     std::lock_guard l(m_seen.m);
-    EXPECT_EQ(m_seen.counts, (std::vector<int32_t>{64, 16}));
+    EXPECT_EQ(m_seen.counts, (std::vector<int32_t>{64, 16, 0})) << "the last page is followed by the end";
     EXPECT_STREQ(m_seen.pages[1][15].sFileName, files[79].name.c_str());
     EXPECT_EQ(m_seen.pages[0][0].type, 3) << "[R]";
     EXPECT_EQ(m_seen.pages[0][1].type, 2) << "[M]";
