@@ -329,4 +329,33 @@ TEST_F(PlaybackModuleTest, ADeviceRecordingSavedLocallyConvertsToACompleteAvi)
     EXPECT_FALSE(QFile::exists(home() + "/garbage.avi"));
 }
 
+TEST_F(PlaybackModuleTest, ADownloadByTimeHoldsTheDevicesSpanAndEndsAtItsEnd)
+{
+    const int32_t dev = StartDevice(6);
+    ASSERT_GT(dev, 0);
+    const std::vector<DevsimRecord> records = m_sim->Records(0, 0);
+    const QString folder = home() + "/spans";
+    QDir().mkpath(folder);
+    Time_Play_Info span;
+    span.lDevID = uint32_t(dev);
+    span.nPlayWnd = -1;
+    span.startTime = uint32_t(records[1].begin);
+    span.endTime = uint32_t(records[2].end - 1);
+    ASSERT_TRUE(m_handle->StartNetTimeDownLoad(&span, folder.toLocal8Bit().constData(), "span.h264"));
+    ASSERT_TRUE(WaitFor([&] {
+        for (const auto& e : Events(Msg_VideoWindowControl, VideoWindowControlEvent_DownloadByTimePos))
+            if (e.value2 == int32_t(span.nId) && e.value3 == 1000)
+                return true;
+        return false;
+    }));
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile f(folder + "/" + files[0]);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const std::vector<uint8_t> expected = m_sim->RecordBytesByTime(0, 0, span.startTime, span.endTime);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(f.readAll() ==
+                QByteArray(reinterpret_cast<const char*>(expected.data()), qsizetype(expected.size())));
+}
+
 } // namespace
