@@ -3,11 +3,38 @@
 #include "CIniSettings.h"
 #include "WaitFor.h"
 
+#include "DevsimProtocol.h"
+
 #include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+// A loopback port nobody listens on: a search there is refused at once instead of waiting for
+// whichever simulator might hold the default port on this machine.
+uint16_t ClosedUdpPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+} // namespace
 
 void ExportsFixture::SetUp()
 {
     TempHome::SetUp();
+    ::setenv(devsim::kDiscoveryPortEnv, std::to_string(ClosedUdpPort()).c_str(), 1);
     ASSERT_EQ(Olvar_Client_Init(nullptr, &ExportsFixture::Record, this, OlvarClientType_Korvi), 0);
 }
 
