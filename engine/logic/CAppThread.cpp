@@ -6,6 +6,7 @@
 #include "global/LogicOperate.h"
 #include "handler/CAlarmHandle.h"
 #include "handler/CConfigureHandle.h"
+#include "handler/CMonitorHandle.h"
 #include "handler/CPlaybackHandle.h"
 
 #include <QDebug>
@@ -57,7 +58,9 @@ CAppThread::~CAppThread()
     m_bExitThread = true;
     wait();
     g_pumpRunning = false;
+    CMonitorHandle::StopTour();
     CGlobalAppData::UnInstance();
+    CMonitorHandle::UnInstance();
     CConfigureHandle::Uninstance();
     CPlaybackHandle::Uninstace();
     CAlarmHandle::Uninstance();

@@ -2,9 +2,10 @@
 
 #include "CConfigureMdl.h"
 #include "CDevControlMdl.h"
-#include "CIdleMdl.h"
 #include "CLoginDeviceMdl.h"
+#include "CMonitorMdl.h"
 #include "CPlayBackMdl.h"
+#include "CRecordMdl.h"
 #include "global/LogicOperate.h"
 
 namespace {
@@ -17,12 +18,15 @@ void deleteModule(CProcessBase*& module)
 
 CLogicMdl::CLogicMdl() : CProcessBase(nullptr, true)
 {
-    m_monitorMdl = new CIdleMdl(this);
+    m_monitorMdl = new CMonitorMdl(this);
     auto* login = new CLoginDeviceMdl(this);
     m_logDevMdl = login;
     SetLoginService(login);
     m_cfgMdl = new CConfigureMdl(this);
     m_devCtrlMdl = new CDevControlMdl(this);
+    auto* record = new CRecordMdl(this);
+    m_recordMdl = record;
+    SetRecordService(record);
     m_playbackMdl = new CPlayBackMdl(this);
 
     for (CProcessBase* module : {m_monitorMdl, m_logDevMdl, m_cfgMdl, m_devCtrlMdl, m_playbackMdl})
@@ -36,7 +40,9 @@ CLogicMdl::~CLogicMdl()
     StopAndJoin();
     StopAllThread();
     SetLoginService(nullptr);
+    SetRecordService(nullptr);
     // Each module's destructor joins its thread before its members go away.
+    deleteModule(m_recordMdl);
     deleteModule(m_monitorMdl);
     deleteModule(m_logDevMdl);
     deleteModule(m_cfgMdl);

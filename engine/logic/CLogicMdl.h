@@ -46,6 +46,7 @@ private:
     CProcessBase* m_cfgMdl = nullptr;
     CProcessBase* m_devCtrlMdl = nullptr;
     CProcessBase* m_playbackMdl = nullptr;
+    CProcessBase* m_recordMdl = nullptr;
 
     std::atomic<ILoginService*> m_loginService{nullptr};
     std::atomic<IRecordService*> m_recordService{nullptr};

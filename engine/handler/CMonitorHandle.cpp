@@ -1,0 +1,782 @@
+#include "CMonitorHandle.h"
+
+#include "CMonitorProcess.h"
+#include "CStorageManager.h"
+#include "FixedText.h"
+#include "OlvarRemoteConfigDefine.h"
+#include "decode/CDecodeManager.h"
+#include "global/CDataCenter.h"
+#include "global/CGlobalAppData.h"
+#include "global/DataCenterRecords.h"
+#include "global/LogicOperate.h"
+#include "logic/CAppThread.h"
+#include "logic/CLogicMdl.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <cstring>
+#include <mutex>
+
+namespace {
+std::mutex g_instanceMutex;
+CMonitorHandle* g_instance = nullptr;
+
+constexpr int kColorQuery = 64;
+
+CGlobalAppData* appData()
+{
+    return CGlobalAppData::Instance();
+}
+
+void emitEvent(int32_t kind, int32_t event, int32_t device, int32_t value1, int32_t value2,
+               const char* text = nullptr, uint32_t last = 0)
+{
+    appData()->sendAppMessage(kind, event, device, value1, value2, text, nullptr, last);
+}
+
+void post(Inner_Msg& msg)
+{
+    CAppThread::SendLogicMsg(msg);
+}
+
+Inner_Msg message(int32_t nOperate, int32_t nMsgType, uint32_t lDevID = 0, int32_t nChannel = 0)
+{
+    Inner_Msg msg{};
+    msg.nOperate = nOperate;
+    msg.nMsgType = nMsgType;
+    msg.llParam1 = lDevID;
+    msg.nParam1 = nChannel;
+    return msg;
+}
+
+QString channelKey(uint32_t lDevID, int nChannel)
+{
+    return QStringLiteral("%1:%2").arg(lDevID).arg(nChannel);
+}
+
+// Open somewhere, as the data centre's channel status says.
+bool channelOpen(uint32_t lDevID, int nChannel)
+{
+    __CHANEL_STATUS status{};
+    return CDataCenter::Instance()->GetChnStatus(channelKey(lDevID, nChannel), &status) && status.status != 0;
+}
+
+bool isLive(const CPlayWndInfo* wnd)
+{
+    return wnd && wnd->GetPlayType() == Play_Type_Real;
+}
+
+bool isPlaying(const CPlayWndInfo* wnd)
+{
+    return wnd && wnd->GetStatus() == Play_Status_Play;
+}
+
+QString defaultCapturePath()
+{
+    return QStringLiteral("%1/%2.bmp")
+        .arg(CDataCenter::Instance()->GetCapturePath(),
+             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")));
+}
+
+struct PtzRoute
+{
+    int nFirst;
+    int nLast;
+    int32_t nOperate;
+};
+// Up to RightDown move the head; Narrow to IRISClose drive the lens.
+constexpr int kPtzDirectionFirst = 0;
+constexpr int kPtzDirectionLast = 7;
+constexpr int kPtzLensFirst = 8;
+constexpr int kPtzLensLast = 13;
+constexpr PtzRoute kPtzRoutes[] = {
+    {kPtzDirectionFirst, kPtzDirectionLast, LOT_PTZ_Direction},
+    {kPtzLensFirst, kPtzLensLast, LOT_PTZ_Camera},
+    {PTZControlType_AddPoint, PTZControlType_AddPoint, LOT_PTZ_AddPoint},
+    {PTZControlType_DelPoint, PTZControlType_DelPoint, LOT_PTZ_DelPoint},
+    {PTZControlType_GotoPoint, PTZControlType_GotoPoint, LOT_PTZ_MovePoint},
+    {PTZControlType_AddPointToLoop, PTZControlType_AddPointToLoop, LOT_PTZ_AddCruisePoint},
+    {PTZControlType_DelPointFromLoop, PTZControlType_DelPointFromLoop, LOT_PTZ_DeleteCruisePoint},
+    {PTZControlType_LoopStart, PTZControlType_LoopStop, LOT_PTZ_FuncExtern},
+    {PTZControlType_DelLoop, PTZControlType_DelLoop, LOT_PTZ_ClearCruise},
+};
+} // namespace
+
+CMonitorHandle* CMonitorHandle::Instance()
+{
+    std::lock_guard lock(g_instanceMutex);
+    if (!g_instance) {
+        g_instance = new CMonitorHandle();
+        CAppThread::SetHandler(EAppHandler::Monitor, g_instance);
+        IRecordPlanHost::Set(g_instance);
+        CDataCenter::Instance()->SetLogoutRequest(
+            [](int32_t lDevID) { Instance()->NotifyLogoutDevice(uint32_t(lDevID), 0); });
+    }
+    return g_instance;
+}
+
+void CMonitorHandle::StopTour()
+{
+    std::lock_guard lock(g_instanceMutex);
+    if (g_instance)
+        g_instance->m_monitorProcess->stop();
+}
+
+void CMonitorHandle::UnInstance()
+{
+    std::lock_guard lock(g_instanceMutex);
+    if (!g_instance)
+        return;
+    if (CAppThread::Handler(EAppHandler::Monitor) == g_instance)
+        CAppThread::SetHandler(EAppHandler::Monitor, nullptr);
+    if (IRecordPlanHost::Get() == g_instance)
+        IRecordPlanHost::Set(nullptr);
+    CDataCenter::Instance()->SetLogoutRequest({});
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+CMonitorHandle::CMonitorHandle() : m_monitorProcess(std::make_unique<CMonitorProcess>(this)) {}
+
+CMonitorHandle::~CMonitorHandle()
+{
+    m_monitorProcess->stop();
+}
+
+void CMonitorHandle::OpenVideo(uint32_t lDevID, int nChannel, int nWnd, int nStream, int nSubType, int nTour,
+                               bool bCloseFirst)
+{
+    CPlayWndInfo* wnd = nullptr;
+    for (int i = 0; i < kWindowLookupTries && !wnd; ++i) {
+        if (i > 0)
+            QThread::msleep(kWindowLookupSleepMs);
+        wnd = appData()->GetPlayWndInfo(nWnd);
+    }
+    if (!wnd)
+        return;
+    if (isLive(wnd) && bCloseFirst)
+        CloseVideobyWnd(nWnd, 0);
+    wnd->SetDeviceID(lDevID);
+    wnd->SetChannel(nChannel);
+    wnd->SetRealType(nStream);
+    wnd->SetStatus(Play_Status_Play);
+    wnd->SetPlayType(Play_Type_Real);
+    wnd->SetSubType(nSubType);
+
+    Inner_Msg msg = message(LOT_Open_Video, LMT_Notify, lDevID, nChannel);
+    msg.nParam2 = nStream;
+    msg.nParam3 = nSubType;
+    msg.nParam4 = nTour;
+    msg.pParam1 = reinterpret_cast<void*>(wnd->GetHWND());
+    msg.llParam3 = uint32_t(nWnd);
+    post(msg);
+}
+
+void CMonitorHandle::OpenVideo(uint32_t lDevID, int nChannel, int nWnd, int nStream, int nSubType, int,
+                               int nTour, bool bCloseFirst)
+{
+    OpenVideo(lDevID, nChannel, nWnd, nStream, nSubType, nTour, bCloseFirst);
+}
+
+void CMonitorHandle::CloseVideobyWnd(int nWnd, int)
+{
+    CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
+    if (!isLive(wnd))
+        return;
+    Inner_Msg msg = message(LOT_Close_Video_By_Wnd, LMT_Request, wnd->GetDeviceID(), wnd->GetChannel());
+    msg.nParam2 = nWnd;
+    msg.nParam3 = wnd->IsRecord() ? 1 : 0;
+    msg.pParam1 = reinterpret_cast<void*>(wnd->GetHWND());
+    msg.llParam3 = wnd->GetPlayHandle();
+    post(msg);
+    wnd->Reset();
+}
+
+void CMonitorHandle::CloseAllVideo()
+{
+    for (int n = 0; n < CGlobalAppData::kLiveWindowCount; ++n) {
+        CPlayWndInfo* wnd = appData()->GetPlayWndInfo(n);
+        if (!isLive(wnd))
+            continue;
+        Inner_Msg msg = message(LOT_Close_Video_By_Wnd, LMT_Request, wnd->GetDeviceID(), wnd->GetChannel());
+        msg.nParam2 = n;
+        msg.pParam1 = reinterpret_cast<void*>(wnd->GetHWND());
+        msg.llParam3 = wnd->GetPlayHandle();
+        post(msg);
+        wnd->Reset();
+    }
+}
+
+void CMonitorHandle::CloseVideo(uint32_t lDevID, int nChannel)
+{
+    bool found = false;
+    uint32_t handle = 0;
+    auto consider = [&](const CPlayWndInfo* wnd) {
+        if (wnd && wnd->GetDeviceID() == lDevID && wnd->GetChannel() == nChannel &&
+            (wnd->GetPlayType() == Play_Type_Real || wnd->GetSubType() != Real_SubType_None)) {
+            found = true;
+            handle = wnd->GetPlayHandle();
+        }
+    };
+    for (int n = 0; n < CGlobalAppData::kLiveWindowCount; ++n)
+        consider(appData()->GetPlayWndInfo(n));
+    for (int n = 0; n < CGlobalAppData::kAlarmWindowCount; ++n)
+        consider(appData()->GetPlayAlarmWndInfo(n));
+    if (!found)
+        return;
+    Inner_Msg msg = message(LOT_Close_Video_By_Camera, LMT_Request, lDevID, nChannel);
+    msg.llParam3 = handle;
+    post(msg);
+}
+
+void CMonitorHandle::CloseDevVideo(uint32_t lDevID, int nLogout)
+{
+    for (int n = 0; n < CGlobalAppData::kLiveWindowCount; ++n) {
+        CPlayWndInfo* wnd = appData()->GetPlayWndInfo(n);
+        if (isLive(wnd) && wnd->GetDeviceID() == lDevID)
+            wnd->Reset();
+    }
+    for (int n = 0; n < CGlobalAppData::kAlarmWindowCount; ++n) {
+        CPlayWndInfo* wnd = appData()->GetPlayAlarmWndInfo(n);
+        if (wnd && wnd->GetDeviceID() == lDevID)
+            wnd->Reset();
+    }
+    Inner_Msg msg = message(LOT_Close_Video_By_DevID, LMT_Request, lDevID, nLogout);
+    post(msg);
+}
+
+void CMonitorHandle::LogoutDevice(uint32_t lDevID)
+{
+    if (DeviceLoginHandle(lDevID) > 0)
+        CloseDevVideo(lDevID, 1);
+    StopDevTalk(lDevID);
+}
+
+void CMonitorHandle::LoginDevice(uint32_t lDevID)
+{
+    Inner_Msg msg = message(LOT_Login_Device, LMT_Request, lDevID);
+    post(msg);
+}
+
+void CMonitorHandle::NotifyLogoutDevice(uint32_t lDevID, int nLoginHandle)
+{
+    Inner_Msg msg = message(LOT_LoginOut_Device, LMT_Notify, lDevID);
+    msg.llParam2 = uint32_t(nLoginHandle);
+    post(msg);
+}
+
+void CMonitorHandle::NotifyDevBroken(uint32_t lDevID)
+{
+    Inner_Msg msg = message(LOT_Logic_DevBroken, LMT_Notify, lDevID);
+    post(msg);
+}
+
+void CMonitorHandle::StopDevTalk(uint32_t lDevID)
+{
+    Inner_Msg msg = message(LOT_Stop_Talk, LMT_Request, lDevID);
+    post(msg);
+    appData()->m_lTalkDevID = 0;
+}
+
+void CMonitorHandle::StartLocalRecord(int nWnd, const QString& folder)
+{
+    CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
+    if (!wnd)
+        return;
+    Inner_Msg msg = message(LOT_Start_Local_Record, LMT_Request, wnd->GetDeviceID(), wnd->GetChannel());
+    msg.nContext = uint32_t(nWnd);
+    CopyFixedText(msg.szParam1, folder.isEmpty() ? CDataCenter::Instance()->GetRecordPath() : folder);
+    post(msg);
+}
+
+void CMonitorHandle::StopLocalRecord(int nWnd)
+{
+    CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
+    if (!wnd)
+        return;
+    Inner_Msg msg = message(LOT_Stop_Local_Record, LMT_Request, wnd->GetDeviceID(), wnd->GetChannel());
+    msg.nContext = uint32_t(nWnd);
+    post(msg);
+}
+
+void CMonitorHandle::StartRecord(int nWnd, const QString& folder)
+{
+    CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
+    if (!isPlaying(wnd) || folder.isEmpty())
+        return;
+    Inner_Msg msg = message(LOT_Start_Record, LMT_Request, wnd->GetDeviceID(), wnd->GetChannel());
+    msg.nParam2 = nWnd;
+    CopyFixedText(msg.szParam1, folder);
+    post(msg);
+}
+
+void CMonitorHandle::StopRecord(int nWnd)
+{
+    CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
+    if (!isPlaying(wnd))
+        return;
+    Inner_Msg msg = message(LOT_Stop_Record, LMT_Request, wnd->GetDeviceID(), wnd->GetChannel());
+    post(msg);
+}
+
+CPlayWndInfo* CMonitorHandle::PlayingWindow(uint32_t lDevID, int nChannel)
+{
+    for (int n = 0; n < CGlobalAppData::kLiveWindowCount; ++n) {
+        CPlayWndInfo* wnd = appData()->GetPlayWndInfo(n);
+        if (isPlaying(wnd) && wnd->GetDeviceID() == lDevID && wnd->GetChannel() == nChannel)
+            return wnd;
+    }
+    return nullptr;
+}
+
+void CMonitorHandle::StartRecord(uint32_t lDevID, int nChannel, const QString& folder)
+{
+    if (CPlayWndInfo* wnd = PlayingWindow(lDevID, nChannel))
+        StartRecord(wnd->GetWndNo(), folder);
+}
+
+void CMonitorHandle::StopRecord(uint32_t lDevID, int nChannel)
+{
+    if (CPlayWndInfo* wnd = PlayingWindow(lDevID, nChannel))
+        StopRecord(wnd->GetWndNo());
+}
+
+void CMonitorHandle::StopAllRecord()
+{
+    Inner_Msg msg = message(LOT_Stop_Record_All, LMT_Request);
+    post(msg);
+}
+
+void CMonitorHandle::StartAlarmRecord(uint32_t lDevID, int nChannel, int nAlarmType, uint32_t tmStart,
+                                      uint32_t tmEnd)
+{
+    Inner_Msg msg = message(LOT_Start_AlarmRecord, LMT_Request, lDevID, nChannel);
+    msg.nParam2 = nAlarmType;
+    msg.llParam2 = tmStart;
+    msg.llParam3 = tmEnd;
+    post(msg);
+}
+
+void CMonitorHandle::StopAlarmRecord(uint32_t lDevID, int nChannel, int nAlarmType, uint32_t tmStart,
+                                     uint32_t tmEnd)
+{
+    Inner_Msg msg = message(LOT_Stop_AlarmRecord, LMT_Request, lDevID, nChannel);
+    msg.nParam2 = nAlarmType;
+    msg.llParam2 = tmStart;
+    msg.llParam3 = tmEnd;
+    post(msg);
+}
+
+bool CMonitorHandle::CaptureByWnd(int nWnd, const QString& path)
+{
+    CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
+    if (!isPlaying(wnd))
+        return false;
+    Inner_Msg msg = message(LOT_Real_CapturePicture, LMT_Request, wnd->GetDeviceID(), wnd->GetChannel());
+    msg.nParam2 = nWnd;
+    msg.nParam4 = path.isEmpty() ? 0 : 1;
+    CopyFixedText(msg.szParam1, path.isEmpty() ? defaultCapturePath() : path);
+    post(msg);
+    return true;
+}
+
+bool CMonitorHandle::CaptureByChannel(uint32_t lDevID, int nChannel, const QString& path)
+{
+    Inner_Msg msg = message(LOT_Real_CapturePicture, LMT_Request, lDevID, nChannel);
+    msg.nParam2 = -1;
+    CopyFixedText(msg.szParam1, path.isEmpty() ? defaultCapturePath() : path);
+    post(msg);
+    return true;
+}
+
+bool CMonitorHandle::OpenAudio(int nWnd)
+{
+    CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
+    if (!isPlaying(wnd))
+        return false;
+    Inner_Msg msg = message(LOT_Open_Audio, LMT_Notify, wnd->GetDeviceID(), wnd->GetChannel());
+    post(msg);
+    return true;
+}
+
+bool CMonitorHandle::CloseAudio(int nWnd)
+{
+    CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
+    if (!isPlaying(wnd))
+        return false;
+    Inner_Msg msg = message(LOT_Close_Audio, LMT_Notify, wnd->GetDeviceID(), wnd->GetChannel());
+    post(msg);
+    return true;
+}
+
+bool CMonitorHandle::SetColor(int nWnd, int nBrightness, int nContrast, int nSaturation, int nHue)
+{
+    CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
+    if (!wnd || wnd->GetStatus() == Play_Status_None)
+        return false;
+    Inner_Msg msg = message(LOT_Real_Adjust_Color, LMT_Notify, wnd->GetDeviceID(), wnd->GetChannel());
+    msg.nParam2 = nBrightness;
+    msg.nParam3 = nContrast;
+    msg.nContext = uint32_t(nSaturation);
+    msg.nSequence = nHue;
+    post(msg);
+    return true;
+}
+
+bool CMonitorHandle::getColor(int nWnd, int& nBrightness, int& nContrast, int& nSaturation, int& nHue)
+{
+    CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
+    if (!wnd)
+        return true;
+    if (wnd->GetStatus() == Play_Status_None)
+        return false;
+    CDecodeChannel* channel = CDecodeManager::Instance()->GetDecodeChannel(nWnd);
+    if (!channel)
+        return true;
+    int values[4] = {kColorQuery, kColorQuery, kColorQuery, kColorQuery};
+    channel->GetColor(0, &values[0], &values[1], &values[2], &values[3]);
+    nBrightness = values[0];
+    nContrast = values[1];
+    nSaturation = values[2];
+    nHue = values[3];
+    return true;
+}
+
+bool CMonitorHandle::DisplayRegion(int nWnd, int nStartX, int nStartY, int nEndX, int nEndY, int nWidth,
+                                   int nHeight, bool bEnable)
+{
+    CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
+    if (!wnd)
+        return false;
+    Inner_Msg msg = message(LOT_Real_Range, LMT_Notify, wnd->GetDeviceID(), wnd->GetChannel());
+    msg.pParam1 = reinterpret_cast<void*>(wnd->GetHWND());
+    const int32_t start[2] = {nStartX, nStartY};
+    const int32_t end[2] = {nEndX, nEndY};
+    std::memcpy(msg.szParam1, start, sizeof(start));
+    std::memcpy(msg.szParam2, end, sizeof(end));
+    msg.nParam2 = nWidth;
+    msg.nParam3 = nHeight;
+    msg.nParam4 = bEnable ? 1 : 0;
+    post(msg);
+    return true;
+}
+
+bool CMonitorHandle::GetVideoSize(int nWnd, int& nWidth, int& nHeight)
+{
+    CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
+    if (!wnd || wnd->GetStatus() == Play_Status_None || wnd->GetStatus() == Play_Status_Stop)
+        return false;
+    if (CDecodeChannel* channel = CDecodeManager::Instance()->GetDecodeChannel(nWnd))
+        channel->GetVideoSize(0, &nWidth, &nHeight);
+    return true;
+}
+
+bool CMonitorHandle::SendPTZCOmmand(int nWnd, int nCommand, int nStep, int nParam)
+{
+    CPlayWndInfo* wnd = nWnd < 0 ? nullptr : appData()->GetPlayWndInfo(nWnd);
+    if (!isLive(wnd))
+        return false;
+    for (const PtzRoute& route : kPtzRoutes) {
+        if (nCommand < route.nFirst || nCommand > route.nLast)
+            continue;
+        Inner_Msg msg = message(route.nOperate, LMT_Request, wnd->GetDeviceID(), wnd->GetChannel());
+        msg.nParam2 = nCommand;
+        switch (route.nOperate) {
+        case LOT_PTZ_Direction:
+        case LOT_PTZ_Camera:
+            msg.nParam3 = nStep;
+            msg.llParam3 = uint32_t(nParam);
+            break;
+        case LOT_PTZ_AddCruisePoint:
+        case LOT_PTZ_DeleteCruisePoint:
+            msg.nParam3 = nParam & 0xff;
+            msg.nParam4 = (nParam >> 8) & 0xff;
+            msg.llParam2 = uint32_t(nParam >> 16);
+            break;
+        case LOT_PTZ_FuncExtern:
+            msg.nParam3 = nParam;
+            break;
+        case LOT_PTZ_ClearCruise:
+            msg.nParam3 = nParam & 0xff;
+            break;
+        default:
+            msg.llParam2 = uint32_t(nParam);
+            break;
+        }
+        post(msg);
+        return true;
+    }
+    return false;
+}
+
+bool CMonitorHandle::SetRenderStatus(int nFirst, int nEnd, bool bShow)
+{
+    Inner_Msg msg = message(LOT_SetRenderStatus, LMT_Notify, 0, nFirst);
+    msg.nParam2 = nEnd;
+    msg.nParam3 = bShow ? 1 : 0;
+    post(msg);
+    return true;
+}
+
+int CMonitorHandle::SetFluencyLevel(int nLevel)
+{
+    Inner_Msg msg = message(LOT_Set_FluencyLevel, LMT_Notify, 0, nLevel);
+    post(msg);
+    return 1;
+}
+
+int CMonitorHandle::IsSupportOpenGL()
+{
+    CPlayWndInfo* wnd = appData()->GetPlayWndInfo(0);
+    if (!wnd)
+        return 0;
+    Inner_Msg msg = message(LOT_Set_SupportOpenGL, LMT_Notify);
+    msg.pParam1 = reinterpret_cast<void*>(wnd->GetHWND());
+    post(msg);
+    return 1;
+}
+
+bool CMonitorHandle::StartProject(int nBaseWnd)
+{
+    m_monitorProcess->stop();
+    m_monitorProcess->m_nBaseVWndNo = 0;
+    CloseAllVideo();
+    appData()->m_sysRuntimeInfo.nStatus = Sys_Status_Monitor;
+    m_monitorProcess->m_nBaseVWndNo = nBaseWnd;
+    m_monitorProcess->start();
+    appData()->m_sysRuntimeInfo.nStatus = Sys_Status_MonProj;
+    return true;
+}
+
+bool CMonitorHandle::StopProject()
+{
+    m_monitorProcess->stop();
+    m_monitorProcess->m_nBaseVWndNo = 0;
+    CloseAllVideo();
+    appData()->m_sysRuntimeInfo.nStatus = Sys_Status_Monitor;
+    return true;
+}
+
+int CMonitorHandle::GetSysRunStatus()
+{
+    return appData()->m_sysRuntimeInfo.nStatus;
+}
+
+int CMonitorHandle::DeviceLoginHandle(uint32_t lDevID)
+{
+    const Olvar_DeviceInfo* dev = CDataCenter::Instance()->GetDevcInfo(int32_t(lDevID));
+    return dev ? dev->loginHandle : 0;
+}
+
+void CMonitorHandle::ReadAllDevInfoFormDB()
+{
+    CDataCenter::Instance()->ReadAllDevInfoFormDB();
+    appData()->GetLogicMdl()->startCheckAllDevLinkStatus();
+}
+
+void CMonitorHandle::OnLogicMsgAck(const Inner_Msg& request, const Inner_Msg& response)
+{
+    switch (request.nOperate) {
+    case LOT_Close_Video_By_Wnd:
+        OnCloseByWndAck(request);
+        break;
+    case LOT_Close_Video_By_Camera:
+        OnCloseByCameraAck(request);
+        break;
+    case LOT_Close_Video_By_DevID:
+        if (response.nResult == 0 && request.nParam1 != 0)
+            NotifyLogoutDevice(request.llParam1, 0);
+        break;
+    case LOT_Start_Local_Record:
+    case LOT_Stop_Local_Record:
+        if (CPlayWndInfo* wnd = appData()->GetPlayWndInfo(int(request.nContext)))
+            wnd->SetRecord(
+                CDataCenter::Instance()->GetLocalRecord(channelKey(request.llParam1, request.nParam1)));
+        break;
+    case LOT_Real_CapturePicture:
+        emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_Caputure, int32_t(request.llParam1),
+                  request.nParam1, request.nParam2, request.szParam1);
+        break;
+    case LOT_Login_Device:
+        emitEvent(Msg_DeviceControl, DeviceControlEvent_Connect, int32_t(request.llParam1), 0,
+                  response.nResult);
+        break;
+    case LOT_Start_Talk:
+        if (response.nResult != 0)
+            appData()->m_lTalkDevID = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void CMonitorHandle::OnCloseByWndAck(const Inner_Msg& request)
+{
+    if (channelOpen(request.llParam1, request.nParam1))
+        return;
+    CPlayWndInfo* wnd = appData()->GetPlayWndInfo(request.nParam2);
+    if (wnd && wnd->GetDeviceID() == request.llParam1 && wnd->GetChannel() == request.nParam1 &&
+        wnd->GetPlayHandle() == request.llParam3)
+        wnd->Reset();
+    const auto lDevID = int32_t(request.llParam1);
+    emitEvent(Msg_ChannelControl, ChannelControlEvent_DisConnect, lDevID, request.nParam1, request.nParam2);
+    emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, lDevID, request.nParam1,
+              request.nParam2);
+}
+
+void CMonitorHandle::OnCloseByCameraAck(const Inner_Msg& request)
+{
+    const auto lDevID = int32_t(request.llParam1);
+    if (!CDataCenter::Instance()->GetDevcInfo(lDevID) || channelOpen(request.llParam1, request.nParam1))
+        return;
+    auto closeShown = [&](CPlayWndInfo* wnd, int index) {
+        if (!wnd || wnd->GetDeviceID() != request.llParam1 || wnd->GetChannel() != request.nParam1 ||
+            !wnd->IsPlaying())
+            return;
+        emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, lDevID, request.nParam1, index);
+        emitEvent(Msg_ChannelControl, ChannelControlEvent_DisConnect, lDevID, request.nParam1, index);
+        wnd->Reset();
+    };
+    for (int n = 0; n < CGlobalAppData::kLiveWindowCount; ++n)
+        closeShown(appData()->GetPlayWndInfo(n), n);
+    for (int n = 0; n < CGlobalAppData::kAlarmWindowCount; ++n)
+        closeShown(appData()->GetPlayAlarmWndInfo(n), n);
+}
+
+void CMonitorHandle::OnLogicMsgNotify(const Inner_Msg& msg)
+{
+    switch (msg.nOperate) {
+    case LOT_Notify_Dev_Status:
+        OnDeviceStatus(msg);
+        break;
+    case LOT_Notify_Open_Video_Result:
+        OnOpenVideoResult(msg);
+        break;
+    case LOT_Notify_Link_Video: {
+        Alarm_Link_Info info{};
+        if (appData()->PopAlarmLinkInfo(uint32_t(msg.nParam1), info) == 0)
+            delete info.pXmlAlarmType;
+        break;
+    }
+    case LOT_Notify_LocalRecord_Stop:
+        OnLocalRecordStop(msg);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMonitorHandle::OnDeviceStatus(const Inner_Msg& msg)
+{
+    CDataCenter* data = CDataCenter::Instance();
+    const uint32_t lDevID = msg.llParam1;
+    const Olvar_DeviceInfo* dev = data->GetDevcInfo(int32_t(lDevID));
+    const bool recordPlan = data->m_nOlvarClientType == OlvarClientType_Hevlo;
+    if (data->GetDevStatus(lDevID) == Dev_Logined) {
+        if (!recordPlan || !dev)
+            return;
+        const int channels = dev->analogChanNum + dev->digtalChanNum;
+        for (int chn = 0; chn < channels; ++chn) {
+            const int wnd = data->isDeviceChannelNeedRecordByDeviceIDandChannel(int(lDevID), chn, 1);
+            if (wnd <= 0)
+                continue;
+            qDebug() << "plan opens device" << lDevID << "channel" << chn << "window" << wnd - 1;
+            OpenVideo(lDevID, chn, wnd - 1, data->getStreamTypeByDeviceIDandChannel(int(lDevID), chn),
+                      Real_SubType_Manual, 0, true);
+        }
+        return;
+    }
+    if (!dev || msg.llParam2 == 0)
+        return;
+    for (int n = 0; n < CGlobalAppData::kLiveWindowCount; ++n) {
+        CPlayWndInfo* wnd = appData()->GetPlayWndInfo(n);
+        if (!wnd || wnd->GetSubType() != Real_SubType_Manual || wnd->GetDeviceID() != lDevID)
+            continue;
+        wnd->SetReconnect(true);
+        if (recordPlan)
+            continue;
+        emitEvent(Msg_ChannelControl, ChannelControlEvent_DisConnectByDevice, int32_t(lDevID),
+                  wnd->GetChannel(), n, nullptr, uint32_t(wnd->GetRealType()));
+        emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, int32_t(lDevID),
+                  wnd->GetChannel(), n);
+    }
+    if (!recordPlan)
+        emitEvent(Msg_DeviceControl, DeviceControlEvent_Disconnent, int32_t(lDevID), 0, 0);
+    NotifyLogoutDevice(lDevID, int(msg.llParam2));
+    NotifyDevBroken(lDevID);
+}
+
+void CMonitorHandle::OnOpenVideoResult(const Inner_Msg& msg)
+{
+    const bool alarmWnd = msg.llParam1 != 0;
+    const int nWnd = msg.nParam3;
+    CPlayWndInfo* wnd = alarmWnd ? appData()->GetPlayAlarmWndInfo(nWnd) : appData()->GetPlayWndInfo(nWnd);
+    if (!wnd)
+        return;
+    const uint32_t lDevID = msg.llParam4;
+    const int nChannel = msg.nParam4;
+    const int result = msg.nParam1;
+    if (result >= 0) {
+        wnd->SetReconnect(false);
+        wnd->SetStatus(Play_Status_Play);
+        wnd->SetPlayType(Play_Type_Real);
+        wnd->SetDeviceID(lDevID);
+        wnd->SetChannel(nChannel);
+        if (alarmWnd)
+            wnd->SetTimeOpen(uint32_t(QDateTime::currentSecsSinceEpoch()));
+    } else if (wnd->GetDeviceID() == lDevID && wnd->GetChannel() == nChannel) {
+        wnd->Reset();
+    }
+    emitEvent(Msg_ChannelControl, ChannelControlEvent_Connect, int32_t(lDevID), nChannel, msg.nParam2,
+              nullptr, uint32_t(result));
+    if (result < 0)
+        emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, int32_t(lDevID), nChannel, nWnd,
+                  nullptr, uint32_t(result));
+    else
+        emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_ShowVideo, int32_t(wnd->GetDeviceID()),
+                  wnd->GetChannel(), wnd->GetWndNo(), nullptr, uint32_t(result));
+}
+
+void CMonitorHandle::OnLocalRecordStop(const Inner_Msg& msg)
+{
+    CDataCenter* data = CDataCenter::Instance();
+    const uint32_t lDevID = msg.llParam1;
+    const Olvar_DeviceInfo* dev = data->GetDevcInfo(int32_t(lDevID));
+    if (!dev)
+        return;
+    const bool recording = msg.nParam2 == 1;
+    data->SetLocalRecord(channelKey(lDevID, msg.nParam1), recording);
+    for (int n = 0; n < CGlobalAppData::kLiveWindowCount; ++n) {
+        CPlayWndInfo* wnd = appData()->GetPlayWndInfo(n);
+        if (isLive(wnd) && wnd->GetDeviceID() == lDevID && wnd->GetChannel() == msg.nParam1) {
+            wnd->SetRecord(recording);
+            break;
+        }
+    }
+    const QString path = QStringLiteral("%1/%2/%3")
+                             .arg(ReadFixedText(msg.szParam2))
+                             .arg(msg.nParam3 + 1)
+                             .arg(ReadFixedText(msg.szParam1));
+    const QFileInfo file(path);
+    if (!file.exists())
+        return;
+    if (file.size() <= kEmptyRecordBytes) {
+        QFile::remove(path);
+        return;
+    }
+    LocalRecordFile record;
+    record.nWnd = msg.nParam3;
+    record.lDevID = lDevID;
+    record.nChannel = msg.nParam1;
+    record.nType = msg.nParam4;
+    record.tmStart = msg.llParam2;
+    record.tmEnd = msg.llParam3;
+    record.strPath = path;
+    record.nSizeKiB = file.size() / 1024;
+    record.nProvider = dev->vendorType;
+    CStorageManager::Instance()->WriteRecordFile(record);
+}

@@ -1,0 +1,77 @@
+#include "CMonitorProcess.h"
+
+#include "CMonitorHandle.h"
+#include "global/CDataCenter.h"
+#include "global/CGlobalAppData.h"
+
+#include <QDateTime>
+
+namespace {
+// One switch time for the whole process, so a tour restarted soon after a stop keeps the old rhythm.
+std::atomic<int32_t> g_nextSwitch{0};
+std::atomic<bool> g_switchSet{false};
+} // namespace
+
+CMonitorProcess::CMonitorProcess(CMonitorHandle* handle, QObject* parent) : QThread(parent), m_handle(handle)
+{}
+
+CMonitorProcess::~CMonitorProcess()
+{
+    stop();
+}
+
+void CMonitorProcess::start()
+{
+    m_bRun = true;
+    QThread::start(QThread::InheritPriority);
+}
+
+void CMonitorProcess::stop()
+{
+    m_bRun = false;
+    wait();
+}
+
+void CMonitorProcess::run()
+{
+    while (m_bRun) {
+        check();
+        QThread::msleep(kTurnSleepMs);
+    }
+}
+
+void CMonitorProcess::check()
+{
+    if (!g_switchSet.exchange(true))
+        g_nextSwitch = int32_t(QDateTime::currentSecsSinceEpoch());
+    CDataCenter* data = CDataCenter::Instance();
+    // A copy, so the store may change while the project is shown.
+    const Olvar_ProjectInfo* first = data->GetFirstProjectInfo();
+    if (!first)
+        return;
+    Olvar_ProjectInfo project = *first;
+    bool inHand = true;
+    while (inHand && m_bRun) {
+        const auto current = int32_t(QDateTime::currentSecsSinceEpoch());
+        if (g_nextSwitch < 0 || current > g_nextSwitch) {
+            for (int i = 0; i < kProjectWindows; ++i)
+                if (!project.videoList[i].bValid)
+                    m_handle->CloseVideobyWnd(m_nBaseVWndNo + i, 0);
+            CGlobalAppData::Instance()->sendAppMessage(Msg_VideoWindowControl,
+                                                       VideoWindowControlEvent_ChangeSplit, 0, 0,
+                                                       project.nWindowMode, nullptr, nullptr, 0);
+            for (int i = 0; i < kProjectWindows; ++i) {
+                const Olvar_ProjectVideoInfo& video = project.videoList[i];
+                if (video.bValid)
+                    m_handle->OpenVideo(uint32_t(video.lDevID), video.nChannel, m_nBaseVWndNo + i,
+                                        video.nStream, Real_SubType_Manual, 1, true);
+            }
+            g_nextSwitch = current + project.nStayTime;
+            const Olvar_ProjectInfo* next = data->GetNextProjectInfo();
+            inHand = next != nullptr;
+            if (next)
+                project = *next;
+        }
+        QThread::msleep(kTurnSleepMs);
+    }
+}

@@ -1,0 +1,795 @@
+#include "CMonitorMdl.h"
+
+#include "COpenGLThread.h"
+#include "FixedText.h"
+#include "global/CDataCenter.h"
+#include "global/CGlobalAppData.h"
+#include "global/CRecordData.h"
+#include "global/DataCenterRecords.h"
+#include "global/LogicOperate.h"
+#include "session/CRealPlaySession.h"
+
+#include <QDateTime>
+#include <QDebug>
+
+#include <sys/statvfs.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+constexpr int kSpareDecodeChannel = 490;
+constexpr int kRecordTypeManual = 4;
+constexpr int kRecordTypePlan = 3;
+constexpr int kRecordTypeMotion = 2;
+constexpr int kRecordTypeAlarm = 1;
+constexpr int kMotionKind = 2;
+
+uint32_t now()
+{
+    return uint32_t(QDateTime::currentSecsSinceEpoch());
+}
+
+bool isRecordPlanService()
+{
+    return CDataCenter::Instance()->m_nOlvarClientType == OlvarClientType_Hevlo;
+}
+
+bool isKnownDevice(int32_t lDevID)
+{
+    return CDataCenter::Instance()->GetDevcInfo(lDevID) != nullptr;
+}
+
+void emitEvent(int32_t kind, int32_t event, int32_t device, int32_t value1, int32_t value2)
+{
+    CGlobalAppData::Instance()->sendAppMessage(kind, event, device, value1, value2, nullptr, nullptr, 0);
+}
+
+int64_t freeMiB(const QString& path)
+{
+    struct statvfs info
+    {};
+    if (::statvfs(path.toLocal8Bit().constData(), &info) != 0)
+        return 0;
+    return int64_t(info.f_bavail) * int64_t(info.f_frsize) >> 20;
+}
+
+// Whether the current local time lies in a period of today's plan row for the kind.
+bool planAllows(const Olvar_HevloTime& week, int nKind)
+{
+    const QDateTime t = QDateTime::currentDateTime();
+    const int day = t.date().dayOfWeek() % 7;
+    const int second = t.time().msecsSinceStartOfDay() / 1000;
+    const int bit = nKind == kMotionKind ? HevloRecord_Motion : HevloRecord_Alarm;
+    for (const Olvar_HevloTimeInfo_Day& period : week.stRecordPanInfo[day].stHevloInfoDay)
+        if ((period.nRecordType & bit) && period.nStartTime <= second && second < period.nEndTime)
+            return true;
+    return false;
+}
+} // namespace
+
+CMonitorMdl::CMonitorMdl(CProcessBase* receiver) : CProcessBase(receiver, false)
+{
+    m_recordCheckthread.SetThreadProcess(&CMonitorMdl::CheckRecord, this);
+}
+
+CMonitorMdl::~CMonitorMdl()
+{
+    StopAndJoin();
+    StopAllRecord();
+    m_bExitRecordCheck = true;
+    m_recordCheckthread.wait();
+    ClearRealSession();
+}
+
+QString CMonitorMdl::SessionKey(int32_t lDevID, int32_t nChannel)
+{
+    return QStringLiteral("%1:%2").arg(lDevID).arg(nChannel);
+}
+
+int CMonitorMdl::DealWithOneRequest(Logic_Msg& msg)
+{
+    switch (msg.innerMsg.nOperate) {
+    case LOT_Close_Video_By_Wnd:
+        return HandleCloseVideoByWndNo(msg);
+    case LOT_Close_Video_By_Camera:
+        return HandleCloseVideoByCamera(msg);
+    case LOT_Close_Video_By_DevID:
+        return HandleCloseVideoByDevID(msg);
+    case LOT_Start_Local_Record:
+        return HandleStartLocalRecord(msg);
+    case LOT_Stop_Local_Record:
+        return HandleStopLocalRecord(msg);
+    case LOT_Start_Record:
+        return HandleStartRecord(msg);
+    case LOT_Stop_Record:
+        return HandleStopRecord(msg);
+    case LOT_Stop_Record_All:
+        return StopAllRecord();
+    case LOT_Start_AlarmRecord:
+        HandleStartHevloAlarmRecord(msg);
+        return 0;
+    case LOT_Stop_AlarmRecord:
+        HandleStopHevloAlarmRecord(msg);
+        return 0;
+    case LOT_Real_CapturePicture:
+        return HandleCapturePicture(msg);
+    default:
+        return -1;
+    }
+}
+
+int CMonitorMdl::DealWithOneNotify(Logic_Msg& msg)
+{
+    switch (msg.innerMsg.nOperate) {
+    case LOT_Open_Video:
+        HandleOpenVideo(msg);
+        break;
+    case LOT_Real_CheckSession:
+        HandleCheckSession(msg);
+        break;
+    case LOT_SetRenderStatus:
+        HandleSetPlatRenderStatus(msg);
+        break;
+    case LOT_Set_SupportOpenGL:
+        HandleIsSupportOpenGL(msg);
+        break;
+    default:
+        HandleSessionNotify(msg);
+        break;
+    }
+    return 0;
+}
+
+int CMonitorMdl::DealWithOneResponse(Logic_Msg& response, Logic_Msg& request)
+{
+    if (request.innerMsg.nOperate == LOT_Login_Device)
+        OnLoginDeviceResponse(response, request);
+    return 0;
+}
+
+void CMonitorMdl::HandleOpenVideo(Logic_Msg& msg)
+{
+    const Inner_Msg& m = msg.innerMsg;
+    const auto lDevID = int32_t(m.llParam1);
+    const int32_t nChannel = m.nParam1;
+    const int32_t nStream = m.nParam2;
+    const auto nWnd = int32_t(m.llParam3);
+    qDebug() << "CMonitorMdl::HandleOpenVideo() before";
+    if (!isKnownDevice(lDevID))
+        return;
+    const int status = CDataCenter::Instance()->GetDevStatus(uint32_t(lDevID));
+    if (status == Dev_LoginOut) {
+        RequestLogin(msg);
+        return;
+    }
+    if (status != Dev_Logined)
+        return;
+
+    const QString key = SessionKey(lDevID, nChannel);
+    std::lock_guard lock(m_sessionMutex);
+    CRealPlaySession* session = FindSession(key);
+    if (!session) {
+        session = new CRealPlaySession(lDevID, nChannel, nWnd);
+        AddRealSession(key, session);
+    }
+    const auto hWnd = reinterpret_cast<OlvarWindowHandle>(m.pParam1);
+    if (session->m_lPlayHandle != 0 && session->GetStream() == nStream && session->m_nPlayPort == nWnd) {
+        session->AddHWnd(hWnd);
+        NotifyVideoOpenResult(0, nStream, nWnd, lDevID, nChannel);
+        qDebug() << "CMonitorMdl::HandleOpenVideo() Mid after";
+        return;
+    }
+    session->SetStream(nStream);
+    session->SetPlayTimerType(m.nParam4 != 0);
+    qDebug() << "pRealsession->OpenVideo()";
+    const bool opened = session->OpenVideo(hWnd, nWnd);
+    if (opened)
+        CDataCenter::Instance()->SetChnStatus(key, {1, nStream});
+    NotifyVideoOpenResult(opened ? 0 : -1, nStream, nWnd, lDevID, nChannel);
+    qDebug() << "CMonitorMdl::HandleOpenVideo() after";
+}
+
+void CMonitorMdl::RequestLogin(const Logic_Msg& original)
+{
+    Logic_Msg login = original;
+    login.innerMsg.nOperate = LOT_Login_Device;
+    login.innerMsg.nMsgType = LMT_Request;
+    login.nSrcType = Proc_Type_Monitor;
+    login.nDestType = Proc_Type_Login;
+    login.innerMsg.nContext = PushOriginalMsg(original);
+    SendMsg(login);
+}
+
+void CMonitorMdl::OnLoginDeviceResponse(const Logic_Msg& response, const Logic_Msg& request)
+{
+    Logic_Msg original{};
+    if (PopOriginalMsg(request.innerMsg.nContext, original) != 0)
+        return;
+    const Inner_Msg& o = original.innerMsg;
+    NotifyDevStatus(int32_t(o.llParam1));
+    const int result = response.innerMsg.nResult;
+    if ((result == 0 || result == 1) && o.nOperate == LOT_Real_CapturePicture)
+        HandleCapturePicture(original);
+    // A refused login ends the waiting open here, so its window is freed for a later try.
+    if (result < 0 && o.nOperate == LOT_Open_Video)
+        NotifyVideoOpenResult(result, o.nParam2, int32_t(o.llParam3), int32_t(o.llParam1), o.nParam1);
+}
+
+int CMonitorMdl::HandleCloseVideoByWndNo(const Logic_Msg& msg)
+{
+    const Inner_Msg& m = msg.innerMsg;
+    const auto lDevID = int32_t(m.llParam1);
+    qDebug() << "CMonitorMdl::HandleCloseVideoByWndNo() before";
+    if (!isKnownDevice(lDevID))
+        return -1;
+    const QString key = SessionKey(lDevID, m.nParam1);
+    {
+        std::lock_guard lock(m_sessionMutex);
+        CRealPlaySession* session = FindSession(key);
+        if (!session)
+            return -1;
+        if (m.nParam3 != 0 && session->m_bRecord) {
+            session->StopLocalRecord();
+            NotifyLocalRecordInfo(session->m_nWndId, lDevID, m.nParam1, 0, session->m_lTimebegine,
+                                  session->m_lTimeEnd, session->m_strFileName, session->m_strFileDir,
+                                  kRecordTypeManual);
+        }
+        if (session->m_bRecord1 && session->StopRecord())
+            NotifyLocalRecordInfo(session->m_nWndId, lDevID, m.nParam1, 0, session->m_lTimebegine1,
+                                  session->m_lTimeEnd1, session->m_strFileName1, session->m_strFileDir1,
+                                  kRecordTypeManual);
+        session->CloseVideo(reinterpret_cast<OlvarWindowHandle>(m.pParam1), 0);
+        DeleteRealSession(key);
+    }
+    CDataCenter::Instance()->SetChnStatus(key, {0, 0});
+    Ack(msg, 0);
+    qDebug() << "CMonitorMdl::HandleCloseVideoByWndNo() after";
+    return 0;
+}
+
+int CMonitorMdl::HandleCloseVideoByCamera(const Logic_Msg& msg)
+{
+    const Inner_Msg& m = msg.innerMsg;
+    const auto lDevID = int32_t(m.llParam1);
+    qDebug() << "CMonitorMdl::HandleCloseVideoByCamera() before";
+    if (!isKnownDevice(lDevID))
+        return -1;
+    const QString key = SessionKey(lDevID, m.nParam1);
+    bool closed = false;
+    {
+        std::lock_guard lock(m_sessionMutex);
+        CRealPlaySession* session = FindSession(key);
+        if (!session)
+            return -1;
+        if (session->m_nPlayPort != -1) {
+            StopSessionRecords(*session, true);
+            session->CloseVideo(0, 0);
+            closed = true;
+        }
+        DeleteRealSession(key);
+    }
+    if (closed)
+        CDataCenter::Instance()->SetChnStatus(key, {0, 0});
+    Ack(msg, 0);
+    qDebug() << "CMonitorMdl::HandleCloseVideoByCamera() after";
+    return 0;
+}
+
+int CMonitorMdl::HandleCloseVideoByDevID(const Logic_Msg& msg)
+{
+    static std::atomic<int> closedChannels{0};
+    const auto lDevID = int32_t(msg.innerMsg.llParam1);
+    qDebug() << "CMonitorMdl::HandleCloseVideoByDevID() before";
+    int result = -1;
+    {
+        std::lock_guard lock(m_sessionMutex);
+        for (auto it = m_sessionMap.begin(); it != m_sessionMap.end();) {
+            CRealPlaySession& session = *it->second;
+            if (session.m_lDevID != lDevID || session.m_lPlayHandle == 0) {
+                ++it;
+                continue;
+            }
+            StopSessionRecords(session, true);
+            qDebug() << "close channel " << ++closedChannels;
+            result = session.CloseVideo(0, 0);
+            const int32_t nChannel = session.m_nChannelNo;
+            const int32_t nWnd = session.m_nWndId;
+            CDataCenter::Instance()->SetChnStatus(it->first, {0, 0});
+            it = m_sessionMap.erase(it);
+            emitEvent(Msg_ChannelControl, ChannelControlEvent_DisConnect, lDevID, nChannel, nWnd);
+            emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, lDevID, nChannel, nWnd);
+        }
+    }
+    Ack(msg, 0);
+    qDebug() << "CMonitorMdl::HandleCloseVideoByDevID() after";
+    return result;
+}
+
+void CMonitorMdl::HandleCheckSession(const Logic_Msg& msg)
+{
+    std::lock_guard lock(m_sessionMutex);
+    for (auto it = m_sessionMap.begin(); it != m_sessionMap.end();) {
+        CRealPlaySession& session = *it->second;
+        if (session.m_lDevID != int32_t(msg.innerMsg.llParam1) || session.m_lPlayHandle == 0) {
+            ++it;
+            continue;
+        }
+        StopSessionRecords(session, true);
+        session.CloseVideo(0, 0);
+        it = m_sessionMap.erase(it);
+    }
+}
+
+void CMonitorMdl::StopSessionRecords(CRealPlaySession& session, bool bManual)
+{
+    if (bManual && session.m_bRecord) {
+        session.StopLocalRecord();
+        NotifyLocalRecordInfo(session.m_nWndId, session.m_lDevID, session.m_nChannelNo, 0,
+                              session.m_lTimebegine, session.m_lTimeEnd, session.m_strFileName,
+                              session.m_strFileDir, kRecordTypeManual);
+    }
+    if (session.m_bRecord1 && session.StopRecord())
+        NotifyLocalRecordInfo(session.m_nWndId, session.m_lDevID, session.m_nChannelNo, 0,
+                              session.m_lTimebegine1, session.m_lTimeEnd1, session.m_strFileName1,
+                              session.m_strFileDir1,
+                              isRecordPlanService() ? kRecordTypePlan : kRecordTypeManual);
+}
+
+int CMonitorMdl::HandleStartLocalRecord(const Logic_Msg& msg)
+{
+    const Inner_Msg& m = msg.innerMsg;
+    const QString key = SessionKey(int32_t(m.llParam1), m.nParam1);
+    bool started = false;
+    {
+        std::lock_guard lock(m_sessionMutex);
+        CRealPlaySession* session = FindSession(key);
+        if (!session || session->m_bRecord)
+            return -1;
+        started = session->StartLocalRecord(0, ReadFixedText(m.szParam1));
+    }
+    CDataCenter::Instance()->SetLocalRecord(key, started);
+    if (!started)
+        return -1;
+    StartRecordCheck();
+    Ack(msg, 0);
+    return 0;
+}
+
+int CMonitorMdl::HandleStopLocalRecord(const Logic_Msg& msg)
+{
+    const Inner_Msg& m = msg.innerMsg;
+    std::lock_guard lock(m_sessionMutex);
+    CRealPlaySession* session = FindSession(SessionKey(int32_t(m.llParam1), m.nParam1));
+    if (!session || !session->m_bRecord)
+        return -1;
+    session->StopLocalRecord();
+    Ack(msg, 0);
+    NotifyLocalRecordInfo(session->m_nWndId, session->m_lDevID, session->m_nChannelNo, 0,
+                          session->m_lTimebegine, session->m_lTimeEnd, session->m_strFileName,
+                          session->m_strFileDir, kRecordTypeManual);
+    return 0;
+}
+
+bool CMonitorMdl::HasRoomToRecord()
+{
+    CRecordData* data = CRecordData::Instance();
+    QStringList disks;
+    int64_t reserveMiB = 0;
+    {
+        std::lock_guard lock(data->m_mutex);
+        if (isRecordPlanService()) {
+            data->getdiskInfo();
+            disks = data->_hevloDisks;
+            // The plan keeps its reserve in GiB, as the disk check reads it.
+            reserveMiB = int64_t(data->_Hevlo_nDiskReserveSpace) * 1024;
+        } else {
+            disks = data->_disks;
+            reserveMiB = data->_nLeaveSpace;
+        }
+    }
+    disks.removeAll(QString());
+    if (disks.isEmpty()) {
+        QThread::msleep(kNoDiskSleepMs);
+        return false;
+    }
+    for (const QString& disk : disks)
+        if (freeMiB(disk) > reserveMiB)
+            return true;
+    return false;
+}
+
+int CMonitorMdl::HandleStartRecord(const Logic_Msg& msg)
+{
+    const Inner_Msg& m = msg.innerMsg;
+    if (!HasRoomToRecord())
+        return -1;
+    const auto lDevID = int32_t(m.llParam1);
+    {
+        std::lock_guard lock(m_sessionMutex);
+        CRealPlaySession* session = FindSession(SessionKey(lDevID, m.nParam1));
+        if (!session)
+            return -1;
+        if (session->m_bRecord1) {
+            if (m.nParam2 == session->m_nWndId)
+                return -1;
+            StopSessionRecords(*session, false);
+            session->m_nWndId = m.nParam2;
+        }
+        emitEvent(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo, lDevID, m.nParam1, m.nParam2);
+        if (!session->StartRecord(0, ReadFixedText(m.szParam1)))
+            return -1;
+    }
+    StartRecordCheck();
+    Ack(msg, 0);
+    return 0;
+}
+
+int CMonitorMdl::HandleStopRecord(const Logic_Msg& msg)
+{
+    const Inner_Msg& m = msg.innerMsg;
+    const auto lDevID = int32_t(m.llParam1);
+    std::lock_guard lock(m_sessionMutex);
+    CRealPlaySession* session = FindSession(SessionKey(lDevID, m.nParam1));
+    if (!session || !session->m_bRecord1)
+        return -1;
+    session->StopRecord();
+    emitEvent(Msg_DeviceControl, DeviceControlEvent_GetStopRecordLogInfo, lDevID, m.nParam1, -1);
+    Ack(msg, 0);
+    NotifyLocalRecordInfo(session->m_nWndId, lDevID, m.nParam1, 0, session->m_lTimebegine1,
+                          session->m_lTimeEnd1, session->m_strFileName1, session->m_strFileDir1,
+                          kRecordTypeManual);
+    return 0;
+}
+
+int CMonitorMdl::StopAllRecord()
+{
+    std::lock_guard lock(m_sessionMutex);
+    for (auto& [key, session] : m_sessionMap) {
+        StopSessionRecords(*session, false);
+        if (!isRecordPlanService())
+            continue;
+        if (session->m_bMotionRecord1 && session->StopMotionRecord())
+            NotifyLocalRecordInfo(session->m_nWndId, session->m_lDevID, session->m_nChannelNo, 1,
+                                  session->m_lMotionTimebegine1, session->m_lMotionTimeEnd1,
+                                  session->m_strMotionFileName1, session->m_strMotionFileDir1,
+                                  kRecordTypeMotion);
+        if (session->m_bAlarmRecord1 && session->StopAlarmRecord())
+            NotifyLocalRecordInfo(session->m_nWndId, session->m_lDevID, session->m_nChannelNo, 1,
+                                  session->m_lAlarmTimebegine1, session->m_lAlarmTimeEnd1,
+                                  session->m_strAlarmFileName1, session->m_strAlarmFileDir1,
+                                  kRecordTypeAlarm);
+    }
+    return 1;
+}
+
+void CMonitorMdl::HandleStartHevloAlarmRecord(const Logic_Msg& msg)
+{
+    const Inner_Msg& m = msg.innerMsg;
+    Olvar_HevloTime week{};
+    if (CDataCenter::Instance()->getHevloTimeByIDandChannel(&week, int32_t(m.llParam1), m.nParam1, 1) <= 0 ||
+        !planAllows(week, m.nParam2))
+        return;
+    QString folder;
+    {
+        CRecordData* data = CRecordData::Instance();
+        std::lock_guard lock(data->m_mutex);
+        folder = data->path;
+    }
+    std::lock_guard lock(m_sessionMutex);
+    CRealPlaySession* session = FindSession(SessionKey(int32_t(m.llParam1), m.nParam1));
+    if (!session)
+        return;
+    const bool motion = m.nParam2 == kMotionKind;
+    bool& running = motion ? session->m_bMotionRecord1 : session->m_bAlarmRecord1;
+    int32_t& pending = motion ? session->m_nGetMotionStopCommond : session->m_nGetAlarmStopCommond;
+    if (running) {
+        ++pending;
+        return;
+    }
+    pending = 1;
+    if (folder.isEmpty())
+        return;
+    if (motion ? session->StartMotionRecord(folder) : session->StartAlarmRecord(folder))
+        StartRecordCheck();
+}
+
+void CMonitorMdl::HandleStopHevloAlarmRecord(const Logic_Msg& msg)
+{
+    const Inner_Msg& m = msg.innerMsg;
+    std::lock_guard lock(m_sessionMutex);
+    CRealPlaySession* session = FindSession(SessionKey(int32_t(m.llParam1), m.nParam1));
+    if (!session)
+        return;
+    if (m.nParam2 == kMotionKind) {
+        session->m_nGetMotionStopCommond = std::max(0, session->m_nGetMotionStopCommond - 1);
+        session->m_lMotionTimeEnd1 = m.llParam3;
+    } else {
+        session->m_nGetAlarmStopCommond = std::max(0, session->m_nGetAlarmStopCommond - 1);
+        session->m_lAlarmTimeEnd1 = m.llParam3;
+    }
+}
+
+void CMonitorMdl::StartRecordCheck()
+{
+    if (m_recordCheckthread.isRunning())
+        return;
+    m_bExitRecordCheck = false;
+    m_recordCheckthread.start(QThread::TimeCriticalPriority);
+}
+
+uint32_t CMonitorMdl::CheckRecord(void* user)
+{
+    auto* self = static_cast<CMonitorMdl*>(user);
+    while (!self->m_bExitRecordCheck) {
+        self->CheckRecordTime();
+        for (int waited = 0; waited < kRecordCheckMs && !self->m_bExitRecordCheck; waited += kIdleSleepMs)
+            QThread::msleep(kIdleSleepMs);
+    }
+    return 0;
+}
+
+void CMonitorMdl::CheckRecordTime()
+{
+    storage_config_t storage;
+    CDataCenter::Instance()->GetStorageConfig(&storage);
+    const int64_t manualPack =
+        storage._handlePackInterval != 0 ? storage._handlePackInterval * 60LL : kManualPackSeconds;
+    int64_t packSeconds = 0;
+    int64_t alarmDelay = 0;
+    {
+        CRecordData* data = CRecordData::Instance();
+        std::lock_guard lock(data->m_mutex);
+        packSeconds = (isRecordPlanService() ? data->_Hevlo_nFilePacketTime : data->_nPacageTime) * 60LL;
+        alarmDelay = data->_Hevlo_nAlarmRecordDelayTime;
+    }
+    const int64_t t = now();
+    const bool plan = isRecordPlanService();
+    std::lock_guard lock(m_sessionMutex);
+    for (auto& [key, s] : m_sessionMap) {
+        CRealPlaySession& session = *s;
+        if (session.m_bRecord && t - session.m_lTimebegine >= manualPack) {
+            const QString folder = session.m_strFileDir;
+            session.StopLocalRecord();
+            NotifyLocalRecordInfo(session.m_nWndId, session.m_lDevID, session.m_nChannelNo, 1,
+                                  session.m_lTimebegine, session.m_lTimeEnd, session.m_strFileName, folder,
+                                  kRecordTypeManual);
+            session.StartLocalRecord(0, folder);
+        }
+        if (session.m_bRecord1 && t - session.m_lTimebegine1 >= packSeconds && session.StopRecord())
+            NotifyLocalRecordInfo(session.m_nWndId, session.m_lDevID, session.m_nChannelNo, 1,
+                                  session.m_lTimebegine1, session.m_lTimeEnd1, session.m_strFileName1,
+                                  session.m_strFileDir1, plan ? kRecordTypePlan : kRecordTypeManual);
+        if (!plan)
+            continue;
+        struct Kind
+        {
+            bool& running;
+            uint32_t& begin;
+            uint32_t& end;
+            QString& file;
+            QString& folder;
+            int32_t& pending;
+            int type;
+            bool (CRealPlaySession::*start)(const QString&);
+            bool (CRealPlaySession::*stop)();
+        };
+        for (const Kind& k :
+             {Kind{session.m_bMotionRecord1, session.m_lMotionTimebegine1, session.m_lMotionTimeEnd1,
+                   session.m_strMotionFileName1, session.m_strMotionFileDir1, session.m_nGetMotionStopCommond,
+                   kRecordTypeMotion, &CRealPlaySession::StartMotionRecord,
+                   &CRealPlaySession::StopMotionRecord},
+              Kind{session.m_bAlarmRecord1, session.m_lAlarmTimebegine1, session.m_lAlarmTimeEnd1,
+                   session.m_strAlarmFileName1, session.m_strAlarmFileDir1, session.m_nGetAlarmStopCommond,
+                   kRecordTypeAlarm, &CRealPlaySession::StartAlarmRecord,
+                   &CRealPlaySession::StopAlarmRecord}}) {
+            if (!k.running)
+                continue;
+            const bool split = t - k.begin >= packSeconds;
+            if (!split && !(k.pending == 0 && t - k.end >= alarmDelay))
+                continue;
+            // The session keeps the kind's subfolder; a restart is given the record folder itself.
+            const QString root = k.folder.left(k.folder.lastIndexOf('/'));
+            if (!(session.*k.stop)())
+                continue;
+            NotifyLocalRecordInfo(session.m_nWndId, session.m_lDevID, session.m_nChannelNo, 1, k.begin, k.end,
+                                  k.file, k.folder, k.type);
+            if (split)
+                (session.*k.start)(root);
+        }
+    }
+}
+
+int CMonitorMdl::HandleCapturePicture(Logic_Msg& msg)
+{
+    const Inner_Msg& m = msg.innerMsg;
+    const auto lDevID = int32_t(m.llParam1);
+    if (CDataCenter::Instance()->GetDevStatus(uint32_t(lDevID)) != Dev_Logined) {
+        RequestLogin(msg);
+        return 0;
+    }
+    const QString key = SessionKey(lDevID, m.nParam1);
+    bool captured = false;
+    {
+        std::lock_guard lock(m_sessionMutex);
+        CRealPlaySession* session = FindSession(key);
+        if (!session) {
+            session = new CRealPlaySession(lDevID, m.nParam1, kSpareDecodeChannel);
+            AddRealSession(key, session);
+        }
+        const bool wasPlaying = session->m_lPlayHandle != 0;
+        if (!wasPlaying) {
+            session->OpenVideo(0, kSpareDecodeChannel);
+            QThread::msleep(kCaptureWarmUpMs);
+        }
+        captured = session->CapturePicture(ReadFixedText(m.szParam1));
+        if (!wasPlaying) {
+            session->CloseVideo(0, 0);
+            DeleteRealSession(key);
+        }
+    }
+    if (captured && m.nParam4 == 0)
+        Ack(msg, 0);
+    return 0;
+}
+
+void CMonitorMdl::HandleSetPlatRenderStatus(const Logic_Msg& msg)
+{
+    const Inner_Msg& m = msg.innerMsg;
+    const bool show = m.nParam3 != 0;
+    std::lock_guard lock(m_sessionMutex);
+    const int last = m.nParam2 == -1 ? m.nParam1 + 1 : m.nParam2;
+    for (int wnd = m.nParam1; wnd < last; ++wnd)
+        for (auto& [key, session] : m_sessionMap)
+            if (session->m_nPlayPort == wnd)
+                session->SetRenderStatus(show);
+}
+
+void CMonitorMdl::HandleIsSupportOpenGL(const Logic_Msg& msg)
+{
+    CDataCenter* data = CDataCenter::Instance();
+    if (data->m_nSupportOpenGL != -1)
+        return;
+    COpenGLThread probe(msg.innerMsg.nParam1, reinterpret_cast<OlvarWindowHandle>(msg.innerMsg.pParam1),
+                        nullptr);
+    data->m_nSupportOpenGL = probe.IsSupportOpenGL() ? 1 : 0;
+}
+
+void CMonitorMdl::HandleSessionNotify(const Logic_Msg& msg)
+{
+    const Inner_Msg& m = msg.innerMsg;
+    if (m.nOperate == LOT_Set_FluencyLevel) {
+        CDataCenter::Instance()->m_nFluencyLevel = m.nParam1;
+        std::lock_guard lock(m_sessionMutex);
+        for (auto& [key, session] : m_sessionMap)
+            session->SetFluencyLevel(m.nParam1);
+        return;
+    }
+    const auto lDevID = int32_t(m.llParam1);
+    std::lock_guard lock(m_sessionMutex);
+    CRealPlaySession* session = FindSession(SessionKey(lDevID, m.nParam1));
+    if (!session)
+        return;
+    Logic_Msg out{};
+    out.innerMsg.nMsgType = LMT_Notify;
+    out.innerMsg.llParam1 = m.llParam1;
+    out.innerMsg.nParam1 = m.nParam1;
+    switch (m.nOperate) {
+    case LOT_Open_Audio:
+    case LOT_Close_Audio: {
+        const bool open = m.nOperate == LOT_Open_Audio;
+        if (open)
+            session->OpenSound();
+        else
+            session->CloseSound();
+        out.innerMsg.nOperate = LOT_Notify_UpdateSoundState;
+        out.innerMsg.nParam2 = open ? 1 : 0;
+        out.innerMsg.nParam3 = -1;
+        NotifyApp(out);
+        break;
+    }
+    case LOT_Real_Adjust_Color:
+        session->AdjustColor(m.nParam2, m.nParam3, int(m.nContext), m.nSequence);
+        out.innerMsg.nOperate = LOT_Notify_UpdateVideoColor;
+        out.innerMsg.nParam2 = -1;
+        NotifyApp(out);
+        break;
+    case LOT_Real_Range: {
+        int32_t start[2];
+        int32_t end[2];
+        std::memcpy(start, m.szParam1, sizeof(start));
+        std::memcpy(end, m.szParam2, sizeof(end));
+        session->RegionEnlarge(reinterpret_cast<OlvarWindowHandle>(m.pParam1), QPoint(start[0], start[1]),
+                               QPoint(end[0], end[1]), m.nParam2, m.nParam3, m.nParam4 != 0);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CMonitorMdl::Ack(const Logic_Msg& request, int result)
+{
+    Logic_Msg ack{};
+    CreateMsgAck(request, ack, result);
+    SendMsg(ack);
+}
+
+void CMonitorMdl::NotifyApp(Logic_Msg& msg)
+{
+    msg.innerMsg.nMsgType = LMT_Notify;
+    msg.nSrcType = Proc_Type_Monitor;
+    msg.nDestType = Proc_Type_App;
+    SendMsg(msg);
+}
+
+void CMonitorMdl::NotifyVideoOpenResult(int result, int32_t nStream, int32_t nWnd, int32_t lDevID,
+                                        int32_t nChannel)
+{
+    Logic_Msg msg{};
+    msg.innerMsg.nOperate = LOT_Notify_Open_Video_Result;
+    msg.innerMsg.nParam1 = result;
+    msg.innerMsg.nParam2 = nStream;
+    msg.innerMsg.nParam3 = nWnd;
+    msg.innerMsg.nParam4 = nChannel;
+    msg.innerMsg.llParam4 = uint32_t(lDevID);
+    NotifyApp(msg);
+}
+
+void CMonitorMdl::NotifyDevStatus(int32_t lDevID)
+{
+    Logic_Msg msg{};
+    msg.innerMsg.nOperate = LOT_Notify_Dev_Status;
+    msg.innerMsg.llParam1 = uint32_t(lDevID);
+    NotifyApp(msg);
+}
+
+void CMonitorMdl::NotifyLocalRecordInfo(int32_t nWnd, int32_t lDevID, int32_t nChannel, int nContinue,
+                                        uint32_t tmStart, uint32_t tmEnd, const QString& strFile,
+                                        const QString& strFolder, int nType)
+{
+    Logic_Msg msg{};
+    Inner_Msg& m = msg.innerMsg;
+    m.nOperate = LOT_Notify_LocalRecord_Stop;
+    m.nParam3 = nWnd;
+    m.llParam1 = uint32_t(lDevID);
+    m.nParam1 = nChannel;
+    m.nParam2 = nContinue;
+    m.llParam2 = tmStart;
+    m.llParam3 = tmEnd;
+    m.nParam4 = nType;
+    CopyFixedText(m.szParam1, strFile);
+    CopyFixedText(m.szParam2, strFolder);
+    NotifyApp(msg);
+}
+
+int CMonitorMdl::GetRecordState(int32_t lDevID, int32_t nChannel)
+{
+    std::lock_guard lock(m_sessionMutex);
+    CRealPlaySession* session = FindSession(SessionKey(lDevID, nChannel));
+    return session ? session->GetRecordState() : 0;
+}
+
+CRealPlaySession* CMonitorMdl::FindSession(const QString& key)
+{
+    const auto it = m_sessionMap.find(key);
+    return it == m_sessionMap.end() ? nullptr : it->second.get();
+}
+
+void CMonitorMdl::AddRealSession(const QString& key, CRealPlaySession* session)
+{
+    std::lock_guard lock(m_sessionMutex);
+    m_sessionMap[key].reset(session);
+}
+
+void CMonitorMdl::DeleteRealSession(const QString& key)
+{
+    std::lock_guard lock(m_sessionMutex);
+    m_sessionMap.erase(key);
+}
+
+void CMonitorMdl::ClearRealSession()
+{
+    std::lock_guard lock(m_sessionMutex);
+    m_sessionMap.clear();
+}

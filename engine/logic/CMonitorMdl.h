@@ -1,0 +1,87 @@
+#pragma once
+
+#include "CMyThread.h"
+#include "CProcessBase.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+class CRealPlaySession;
+
+// The live view module: one live session per device channel, opened into play windows, with its
+// recordings, snapshots, sound, colour and render controls.
+class CMonitorMdl : public CProcessBase
+{
+public:
+    // Pause after opening a stream only for a snapshot.
+    static constexpr int kCaptureWarmUpMs = 2000;
+    static constexpr int kRecordCheckMs = 1000;
+    static constexpr int kNoDiskSleepMs = 1000;
+    // Manual recordings are split after this long unless the storage settings say otherwise.
+    static constexpr int kManualPackSeconds = 180;
+
+    explicit CMonitorMdl(CProcessBase* receiver);
+    ~CMonitorMdl() override;
+
+    // The recording by settings of the channel; 0 when no session.
+    int GetRecordState(int32_t lDevID, int32_t nChannel);
+
+    static QString SessionKey(int32_t lDevID, int32_t nChannel);
+
+protected:
+    int DealWithOneRequest(Logic_Msg& msg) override;
+    int DealWithOneNotify(Logic_Msg& msg) override;
+    int DealWithOneResponse(Logic_Msg& response, Logic_Msg& request) override;
+
+private:
+    void HandleOpenVideo(Logic_Msg& msg);
+    void OnLoginDeviceResponse(const Logic_Msg& response, const Logic_Msg& request);
+    int HandleCloseVideoByWndNo(const Logic_Msg& msg);
+    int HandleCloseVideoByCamera(const Logic_Msg& msg);
+    int HandleCloseVideoByDevID(const Logic_Msg& msg);
+    void HandleCheckSession(const Logic_Msg& msg);
+
+    int HandleStartLocalRecord(const Logic_Msg& msg);
+    int HandleStopLocalRecord(const Logic_Msg& msg);
+    int HandleStartRecord(const Logic_Msg& msg);
+    int HandleStopRecord(const Logic_Msg& msg);
+    int StopAllRecord();
+    void HandleStartHevloAlarmRecord(const Logic_Msg& msg);
+    void HandleStopHevloAlarmRecord(const Logic_Msg& msg);
+    int HandleCapturePicture(Logic_Msg& msg);
+    void HandleSetPlatRenderStatus(const Logic_Msg& msg);
+    void HandleIsSupportOpenGL(const Logic_Msg& msg);
+    void HandleSessionNotify(const Logic_Msg& msg);
+
+    // Asks the login module to log the device in; the message is kept until it answers.
+    void RequestLogin(const Logic_Msg& original);
+    bool HasRoomToRecord();
+    void StartRecordCheck();
+    static uint32_t CheckRecord(void* user);
+    void CheckRecordTime();
+
+    // Stops the session's running recordings with their notices; the caller holds the session mutex.
+    void StopSessionRecords(CRealPlaySession& session, bool bManual);
+    void CloseSessionsOfDevice(int32_t lDevID, bool bReport);
+
+    void Ack(const Logic_Msg& request, int result);
+    void NotifyVideoOpenResult(int result, int32_t nStream, int32_t nWnd, int32_t lDevID, int32_t nChannel);
+    void NotifyDevStatus(int32_t lDevID);
+    void NotifyLocalRecordInfo(int32_t nWnd, int32_t lDevID, int32_t nChannel, int nContinue,
+                               uint32_t tmStart, uint32_t tmEnd, const QString& strFile,
+                               const QString& strFolder, int nType);
+    void NotifyApp(Logic_Msg& msg);
+
+    CRealPlaySession* FindSession(const QString& key);
+    void AddRealSession(const QString& key, CRealPlaySession* session);
+    void DeleteRealSession(const QString& key);
+    void ClearRealSession();
+
+    std::map<QString, std::unique_ptr<CRealPlaySession>> m_sessionMap;
+    std::recursive_mutex m_sessionMutex;
+    CMyThread m_recordCheckthread;
+    std::atomic<bool> m_bExitRecordCheck{false};
+};

@@ -1,0 +1,207 @@
+#include "CRecordMdl.h"
+
+#include "CStorageManager.h"
+#include "global/CDataCenter.h"
+#include "global/CRecordData.h"
+#include "global/LogicOperate.h"
+#include "handler/CMonitorHandle.h"
+
+#include <QDateTime>
+#include <QDebug>
+
+#include <sys/statvfs.h>
+
+namespace {
+bool isRecordPlanService()
+{
+    return CDataCenter::Instance()->m_nOlvarClientType == OlvarClientType_Hevlo;
+}
+} // namespace
+
+CRecordMdl::CRecordMdl(CProcessBase* receiver) : CProcessBase(receiver, false)
+{
+    m_thread.SetThreadProcess(&CRecordMdl::RecordProcess, this);
+    m_checkThread.SetThreadProcess(&CRecordMdl::CheckDiskProcess, this);
+    m_removeThread.SetThreadProcess(&CRecordMdl::RemoveProcess, this);
+}
+
+CRecordMdl::~CRecordMdl()
+{
+    StopAndJoin();
+    stopRecordThread();
+    // The schedule check and the removal end at their next look at the flag; none outlives this.
+    m_thread.wait();
+    m_removeThread.wait();
+}
+
+void CRecordMdl::startAllRecordMdl()
+{
+    if (m_checkThread.isRunning())
+        return;
+    m_bExit = false;
+    m_checkThread.start(QThread::TimeCriticalPriority);
+}
+
+void CRecordMdl::stopRecordThread()
+{
+    m_bExit = true;
+    m_checkThread.wait();
+}
+
+bool CRecordMdl::GetDiskSpace(int64_t& value, const QString& path, int nKind)
+{
+    value = 0;
+    struct statvfs info
+    {};
+    if (path.isEmpty() || ::statvfs(path.toLocal8Bit().constData(), &info) != 0)
+        return false;
+    if (nKind == 0)
+        value = int64_t(info.f_blocks) * int64_t(info.f_frsize) >> 30;
+    else if (nKind == 1)
+        value = int64_t(info.f_bavail) * int64_t(info.f_frsize) >> 20;
+    return true;
+}
+
+int64_t CRecordMdl::CheckDiskFreeSpace(const QString& path, int64_t reserveMiB)
+{
+    int64_t freeMiB = 0;
+    GetDiskSpace(freeMiB, path, 1);
+    return freeMiB - reserveMiB;
+}
+
+bool CRecordMdl::SleepUnlessExit(int ms)
+{
+    for (int waited = 0; waited < ms && !m_bExit; waited += kIdleSleepMs)
+        QThread::msleep(kIdleSleepMs);
+    return !m_bExit;
+}
+
+uint32_t CRecordMdl::CheckDiskProcess(void* user)
+{
+    auto* self = static_cast<CRecordMdl*>(user);
+    bool diskUsed = false;
+    while (!self->m_bExit)
+        self->CheckDiskPass(diskUsed);
+    return 0;
+}
+
+void CRecordMdl::CheckDiskPass(bool& bDiskUsed)
+{
+    CRecordData* data = CRecordData::Instance();
+    std::unique_lock lock(data->m_mutex);
+    const bool plan = isRecordPlanService();
+    if (plan)
+        data->getdiskInfo();
+    QStringList disks = plan ? data->_hevloDisks : data->_disks;
+    disks.removeAll(QString());
+    if (disks.isEmpty()) {
+        if (bDiskUsed) {
+            data->bInit = false;
+            CMonitorHandle::Instance()->StopAllRecord();
+            bDiskUsed = false;
+        }
+        lock.unlock();
+        SleepUnlessExit(kNoDiskSleepMs);
+        return;
+    }
+    const int64_t reserve = plan ? int64_t(data->_Hevlo_nDiskReserveSpace) * 1024 : data->_nLeaveSpace;
+    QString chosen;
+    int64_t margin = 0;
+    int64_t lowMargin = 0;
+    for (const QString& disk : disks) {
+        margin = CheckDiskFreeSpace(disk, reserve);
+        bDiskUsed = true;
+        if (margin > kDiskHeadroomMiB) {
+            qDebug() << "record disk" << disk << "margin" << margin;
+            chosen = disk;
+            break;
+        }
+        if (margin > 0)
+            lowMargin = margin;
+    }
+    if (chosen.isEmpty() && lowMargin > 0)
+        margin = lowMargin;
+    if (margin <= 0) {
+        data->bInit = false;
+        CMonitorHandle::Instance()->StopAllRecord();
+        NotifyDiskFull();
+        data->path.clear();
+        SleepUnlessExit(kDiskPassMs);
+    }
+    const bool overwrite = plan ? data->_Hevlo_bOverWrite : data->_bCover;
+    if (overwrite && margin <= kDiskHeadroomMiB && !m_removeThread.isRunning())
+        m_removeThread.start(QThread::TimeCriticalPriority);
+    if (chosen.isEmpty()) {
+        data->path.clear();
+    } else {
+        const QString folder =
+            chosen + (plan ? QStringLiteral("Records/RecordFiles") : QStringLiteral("Records"));
+        if (folder != data->path) {
+            data->path = folder;
+            if (!m_thread.isRunning())
+                m_thread.start(QThread::TimeCriticalPriority);
+        }
+        data->bInit = true;
+    }
+    lock.unlock();
+    SleepUnlessExit(kDiskPassMs);
+}
+
+uint32_t CRecordMdl::RecordProcess(void* user)
+{
+    auto* self = static_cast<CRecordMdl*>(user);
+    while (!self->m_bExit) {
+        self->SchedulePass();
+        self->SleepUnlessExit(kSchedulePassMs);
+    }
+    return 0;
+}
+
+void CRecordMdl::SchedulePass()
+{
+    CRecordData* data = CRecordData::Instance();
+    {
+        std::lock_guard lock(data->m_mutex);
+        if (!data->bInit)
+            return;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    CDataCenter* center = CDataCenter::Instance();
+    if (!isRecordPlanService()) {
+        std::lock_guard lock(data->m_mutex);
+        for (auto& [wnd, unit] : data->m_plans)
+            unit->checkRecord(now);
+        return;
+    }
+    for (int i = 0; i < center->GetDevCount() && !m_bExit; ++i) {
+        const Olvar_DeviceInfo* dev = center->GetDevcInfoByIndex(i);
+        if (!dev)
+            continue;
+        const int32_t lDevID = dev->ID;
+        const int channels = dev->analogChanNum + dev->digtalChanNum;
+        for (int chn = 0; chn < channels; ++chn) {
+            Olvar_HevloTime week{};
+            if (center->isDeviceChannelNeedRecordByDeviceIDandChannel(lDevID, chn, 1) <= 0 ||
+                center->getHevloTimeByIDandChannel(&week, lDevID, chn, 1) <= 0)
+                continue;
+            std::lock_guard lock(data->m_mutex);
+            data->checkRecord(&week, now, 0);
+        }
+    }
+}
+
+uint32_t CRecordMdl::RemoveProcess(void*)
+{
+    CStorageManager::Instance()->RemoveFile();
+    return 0;
+}
+
+void CRecordMdl::NotifyDiskFull()
+{
+    Logic_Msg msg{};
+    msg.innerMsg.nOperate = LOT_Notify_Record_DiskFull;
+    msg.innerMsg.nMsgType = LMT_Notify;
+    msg.nSrcType = Proc_Type_Monitor;
+    msg.nDestType = Proc_Type_App;
+    SendMsg(msg);
+}
