@@ -1,0 +1,335 @@
+#include "CStorageManager.h"
+#include "FixedText.h"
+#include "LogicFixture.h"
+#include "WaitFor.h"
+#include "global/CDataCenter.h"
+#include "global/CGlobalAppData.h"
+#include "global/CRecordData.h"
+#include "global/DataCenterRecords.h"
+#include "handler/CMonitorHandle.h"
+#include "logic/CLogicMdl.h"
+#include "logic/CLoginDeviceMdl.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A live window as the host sees it through the callback.
+struct HostEvent
+{
+    int32_t kind, event, device, value1, value2;
+    QString text;
+    uint32_t last;
+};
+
+class LiveViewTest : public LogicFixture
+{
+protected:
+    void SetUp() override
+    {
+        LogicFixture::SetUp();
+        m_handle = CMonitorHandle::Instance();
+        CGlobalAppData::Instance()->SetClientCallback(&LiveViewTest::Record, this);
+    }
+
+    // Devices with the given number of channels each, logged in.
+    std::vector<int32_t> LoggedInDevices(int count, int channels)
+    {
+        m_sim =
+            StartDevSim(count, [&](int, DevsimDeviceConfig& cfg) { cfg.channels.resize(size_t(channels)); });
+        std::vector<int32_t> ids;
+        for (int i = 0; m_sim && i < count; ++i) {
+            ids.push_back(AddDevice(i, QStringLiteral("admin"), QStringLiteral("admin")));
+            EXPECT_TRUE(WaitLoggedIn(ids.back()));
+        }
+        return ids;
+    }
+
+    void Open(int32_t id, int channel, int wnd)
+    {
+        m_handle->OpenVideo(uint32_t(id), channel, wnd, 0, Real_SubType_Manual, 0, true);
+    }
+
+    std::vector<HostEvent> Host(int32_t kind, int32_t event, int32_t device = -1)
+    {
+        std::lock_guard lock(m_hostMutex);
+        std::vector<HostEvent> out;
+        for (const HostEvent& e : m_host)
+            if (e.kind == kind && e.event == event && (device == -1 || e.device == device))
+                out.push_back(e);
+        return out;
+    }
+
+    // Windows shown, counted by window number.
+    bool Shown(int32_t id, int wnd, size_t times = 1)
+    {
+        size_t n = 0;
+        for (const HostEvent& e : Host(Msg_VideoWindowControl, VideoWindowControlEvent_ShowVideo, id))
+            n += e.value2 == wnd && e.last == 0;
+        return n >= times;
+    }
+
+    QList<LocalRecordFile> Indexed(int32_t id, int channel, int type)
+    {
+        QList<LocalRecordFile> list;
+        CStorageManager::Instance()->QueryRecordByChannel(uint32_t(id), channel, 0, INT32_MAX, list, type);
+        return list;
+    }
+
+    CMonitorHandle* m_handle = nullptr;
+
+private:
+    static void Record(int32_t kind, int32_t event, int32_t device, int32_t value1, int32_t value2,
+                       char* text1, char*, uint32_t last, void* user)
+    {
+        auto* self = static_cast<LiveViewTest*>(user);
+        // Some events carry an integer in the text place; only capture events carry a path.
+        const bool path = kind == Msg_VideoWindowControl && event == VideoWindowControlEvent_Caputure;
+        std::lock_guard lock(self->m_hostMutex);
+        self->m_host.push_back({kind, event, device, value1, value2,
+                                path && text1 ? QString::fromUtf8(text1) : QString(), last});
+    }
+
+    std::mutex m_hostMutex;
+    std::vector<HostEvent> m_host;
+};
+
+TEST_F(LiveViewTest, OpenOnLoggedOutDeviceLogsInFirstThenPlays)
+{
+    const std::vector<int32_t> ids = LoggedInDevices(1, 1);
+    ASSERT_EQ(ids.size(), 1u);
+    ASSERT_EQ(LoginModule()->LogoutDevice(ids[0], 0), 1);
+    ASSERT_EQ(Status(ids[0]), Dev_LoginOut);
+
+    const size_t connects = Host(Msg_DeviceControl, DeviceControlEvent_Connect, ids[0]).size();
+    Open(ids[0], 0, 3);
+    ASSERT_TRUE(WaitFor(
+        [&] { return Host(Msg_DeviceControl, DeviceControlEvent_Connect, ids[0]).size() > connects; }));
+    ASSERT_TRUE(WaitLoggedIn(ids[0]));
+    EXPECT_TRUE(Host(Msg_ChannelControl, ChannelControlEvent_Connect, ids[0]).empty())
+        << "the kept open ends with the login";
+
+    // The host restarts the window when the device connects.
+    Open(ids[0], 0, 3);
+    ASSERT_TRUE(WaitFor([&] { return Shown(ids[0], 3); }));
+    const auto connect = Host(Msg_ChannelControl, ChannelControlEvent_Connect, ids[0]);
+    ASSERT_EQ(connect.size(), 1u);
+    EXPECT_EQ(connect[0].value1, 0);
+    EXPECT_EQ(connect[0].last, 0u);
+    const CPlayWndInfo* wnd = CGlobalAppData::Instance()->GetPlayWndInfo(3);
+    EXPECT_EQ(wnd->GetStatus(), Play_Status_Play);
+    EXPECT_EQ(wnd->GetDeviceID(), uint32_t(ids[0]));
+
+    m_handle->CloseVideobyWnd(3, 0);
+    ASSERT_TRUE(
+        WaitFor([&] { return !Host(Msg_ChannelControl, ChannelControlEvent_DisConnect, ids[0]).empty(); }));
+    EXPECT_EQ(Host(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, ids[0]).back().value2, 3);
+    EXPECT_FALSE(CGlobalAppData::Instance()->GetPlayWndInfo(3)->IsPlaying());
+}
+
+TEST_F(LiveViewTest, RefusedLoginFailsTheWaitingOpenAndALaterOpenTriesAgain)
+{
+    m_sim = StartDevSim(1);
+    ASSERT_TRUE(m_sim);
+    const int32_t id = AddDevice(0, QStringLiteral("admin"), QStringLiteral("wrong"));
+    ASSERT_TRUE(WaitFor([&] { return !Host(Msg_DeviceControl, DeviceControlEvent_Connect, id).empty(); }));
+    ASSERT_EQ(Status(id), Dev_LoginOut);
+
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        Open(id, 0, 5);
+        ASSERT_TRUE(WaitFor([&] {
+            return Host(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, id).size() ==
+                   size_t(attempt);
+        }));
+        const HostEvent closed = Host(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, id).back();
+        EXPECT_EQ(closed.value2, 5);
+        EXPECT_EQ(int32_t(closed.last), OLVAR_CLIENT_ERROR_PASSWORD);
+        EXPECT_EQ(int32_t(Host(Msg_ChannelControl, ChannelControlEvent_Connect, id).back().last),
+                  OLVAR_CLIENT_ERROR_PASSWORD);
+        EXPECT_FALSE(CGlobalAppData::Instance()->GetPlayWndInfo(5)->IsPlaying());
+        EXPECT_EQ(Status(id), Dev_LoginOut);
+    }
+}
+
+TEST_F(LiveViewTest, SixteenWindowsOnFourDevices)
+{
+    const std::vector<int32_t> ids = LoggedInDevices(4, 4);
+    ASSERT_EQ(ids.size(), 4u);
+    for (int wnd = 0; wnd < 16; ++wnd)
+        Open(ids[size_t(wnd / 4)], wnd % 4, wnd);
+    ASSERT_TRUE(WaitFor([&] {
+        for (int wnd = 0; wnd < 16; ++wnd)
+            if (!Shown(ids[size_t(wnd / 4)], wnd))
+                return false;
+        return true;
+    }));
+    for (int wnd = 0; wnd < 16; ++wnd) {
+        __CHANEL_STATUS status{};
+        EXPECT_TRUE(CDataCenter::Instance()->GetChnStatus(
+            QStringLiteral("%1:%2").arg(ids[size_t(wnd / 4)]).arg(wnd % 4), &status));
+        EXPECT_EQ(status.status, 1);
+    }
+    m_handle->CloseAllVideo();
+    ASSERT_TRUE(
+        WaitFor([&] { return Host(Msg_ChannelControl, ChannelControlEvent_DisConnect).size() == 16; }));
+}
+
+TEST_F(LiveViewTest, KilledDeviceReconnectsAndItsWindowsResume)
+{
+    const std::vector<int32_t> ids = LoggedInDevices(1, 2);
+    ASSERT_EQ(ids.size(), 1u);
+    Open(ids[0], 0, 0);
+    Open(ids[0], 1, 1);
+    ASSERT_TRUE(WaitFor([&] { return Shown(ids[0], 0) && Shown(ids[0], 1); }));
+
+    m_sim->StopDevice(0);
+    ASSERT_TRUE(
+        WaitFor([&] { return !Host(Msg_DeviceControl, DeviceControlEvent_Disconnent, ids[0]).empty(); }));
+    const auto lost = Host(Msg_ChannelControl, ChannelControlEvent_DisConnectByDevice, ids[0]);
+    ASSERT_EQ(lost.size(), 2u);
+    for (int wnd : {0, 1})
+        EXPECT_TRUE(CGlobalAppData::Instance()->GetPlayWndInfo(wnd)->IsReconnect());
+
+    const size_t connects = Host(Msg_DeviceControl, DeviceControlEvent_Connect, ids[0]).size();
+    ASSERT_TRUE(m_sim->StartDevice(0));
+    ASSERT_TRUE(WaitFor(
+        [&] { return Host(Msg_DeviceControl, DeviceControlEvent_Connect, ids[0]).size() > connects; }, 20s));
+    ASSERT_TRUE(WaitLoggedIn(ids[0]));
+    // The host restarts the windows it was told to reconnect.
+    for (int wnd : {0, 1})
+        if (CGlobalAppData::Instance()->GetPlayWndInfo(wnd)->IsReconnect())
+            Open(ids[0], wnd, wnd);
+    ASSERT_TRUE(WaitFor([&] { return Shown(ids[0], 0, 2) && Shown(ids[0], 1, 2); }));
+    for (int wnd : {0, 1})
+        EXPECT_FALSE(CGlobalAppData::Instance()->GetPlayWndInfo(wnd)->IsReconnect());
+}
+
+TEST_F(LiveViewTest, ManualRecordingLandsInTheLocalRecordIndex)
+{
+    const std::vector<int32_t> ids = LoggedInDevices(1, 1);
+    ASSERT_EQ(ids.size(), 1u);
+    Open(ids[0], 0, 2);
+    ASSERT_TRUE(WaitFor([&] { return Shown(ids[0], 2); }));
+
+    const QString folder = home() + QStringLiteral("/manual");
+    m_handle->StartLocalRecord(2, folder);
+    ASSERT_TRUE(WaitFor([&] { return CGlobalAppData::Instance()->GetPlayWndInfo(2)->IsRecord(); }));
+    // Enough stream for a file that holds pictures.
+    ASSERT_TRUE(WaitFor([&] {
+        const QStringList files = QDir(folder + "/3").entryList(QDir::Files);
+        return !files.isEmpty() &&
+               QFileInfo(folder + "/3/" + files[0]).size() > CMonitorHandle::kEmptyRecordBytes;
+    }));
+    m_handle->StopLocalRecord(2);
+    ASSERT_TRUE(WaitFor([&] { return Indexed(ids[0], 0, 4).size() == 1; }));
+    const LocalRecordFile record = Indexed(ids[0], 0, 4)[0];
+    EXPECT_EQ(record.nWnd, 2);
+    EXPECT_TRUE(record.strPath.startsWith(folder + "/3/"));
+    EXPECT_GT(record.nSizeKiB, 1);
+    EXPECT_LE(record.tmStart, record.tmEnd);
+    EXPECT_FALSE(CGlobalAppData::Instance()->GetPlayWndInfo(2)->IsRecord());
+}
+
+TEST_F(LiveViewTest, SnapshotsOfAPlayingWindowAndOfAClosedChannel)
+{
+    const std::vector<int32_t> ids = LoggedInDevices(1, 2);
+    ASSERT_EQ(ids.size(), 1u);
+    Open(ids[0], 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return Shown(ids[0], 0); }));
+
+    const QString given = home() + QStringLiteral("/shots/given.bmp");
+    // The first pictures may still be on their way; a failed snapshot reports nothing.
+    ASSERT_TRUE(WaitFor([&] {
+        if (!QFileInfo::exists(given))
+            m_handle->CaptureByWnd(0, given);
+        return WaitFor([&] { return QFileInfo(given).size() > 0; }, 200ms);
+    }));
+    EXPECT_TRUE(Host(Msg_VideoWindowControl, VideoWindowControlEvent_Caputure).empty())
+        << "a snapshot into a given path is not reported";
+
+    const QString byChannel = home() + QStringLiteral("/shots/channel1.bmp");
+    m_handle->CaptureByChannel(uint32_t(ids[0]), 1, byChannel);
+    ASSERT_TRUE(
+        WaitFor([&] { return !Host(Msg_VideoWindowControl, VideoWindowControlEvent_Caputure).empty(); }));
+    const HostEvent shot = Host(Msg_VideoWindowControl, VideoWindowControlEvent_Caputure)[0];
+    EXPECT_EQ(shot.value2, -1);
+    EXPECT_EQ(shot.text, byChannel);
+    EXPECT_GT(QFileInfo(byChannel).size(), 0);
+    __CHANEL_STATUS status{};
+    EXPECT_FALSE(CDataCenter::Instance()->GetChnStatus(QStringLiteral("%1:1").arg(ids[0]), &status) &&
+                 status.status != 0)
+        << "the snapshot's stream is closed again";
+}
+
+TEST_F(LiveViewTest, ScheduledRecordingFollowsTheWindowPlan)
+{
+    const std::vector<int32_t> ids = LoggedInDevices(1, 1);
+    ASSERT_EQ(ids.size(), 1u);
+    // A window beyond the first 36 is recorded by plan too.
+    constexpr int kWnd = 40;
+    Open(ids[0], 0, kWnd);
+    ASSERT_TRUE(WaitFor([&] { return Shown(ids[0], kWnd); }));
+
+    RecordSettings settings;
+    settings._nLeaveSpace = 0;
+    settings._nPacageTime = 30;
+    settings._disks = {home() + QStringLiteral("/disk/")};
+    QDir().mkpath(settings._disks[0]);
+    ASSERT_TRUE(CRecordData::Instance()->SetRecordSettings(settings));
+    const int second = QTime::currentTime().msecsSinceStartOfDay() / 1000;
+    HevloUnit plan{};
+    plan._nChannel = kWnd;
+    plan._bEnabled = 1;
+    plan._bDaysWeek = 1;
+    plan._nBeginTime = second;
+    plan._nEndTime = second + 12;
+    ASSERT_EQ(CRecordData::Instance()->SetHevlo(plan), 1);
+    CGlobalAppData::Instance()->GetLogicMdl()->startAllRecordMdl();
+
+    ASSERT_TRUE(WaitFor(
+        [&] { return !Host(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo).empty(); }, 15s));
+    EXPECT_EQ(Host(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo)[0].value2, kWnd);
+    ASSERT_TRUE(WaitFor(
+        [&] { return !Host(Msg_DeviceControl, DeviceControlEvent_GetStopRecordLogInfo).empty(); }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return Indexed(ids[0], 0, 4).size() == 1; }));
+    EXPECT_TRUE(Indexed(ids[0], 0, 4)[0].strPath.startsWith(settings._disks[0] + "Records/"));
+}
+
+TEST_F(LiveViewTest, TourStepsThroughProjects)
+{
+    const std::vector<int32_t> ids = LoggedInDevices(2, 1);
+    ASSERT_EQ(ids.size(), 2u);
+    CDataCenter::Instance()->ReadAllTourInfoFromDB();
+    for (int p = 0; p < 2; ++p) {
+        Olvar_ProjectInfo project{};
+        CopyFixedText(project.name, QStringLiteral("tour%1").arg(p));
+        project.nStayTime = 0;
+        project.nWindowMode = p + 1;
+        project.videoList[p].bValid = 1;
+        project.videoList[p].lDevID = ids[size_t(p)];
+        ASSERT_EQ(CDataCenter::Instance()->AddProjectInfo(&project), 1);
+    }
+    ASSERT_TRUE(m_handle->StartProject(8));
+    EXPECT_EQ(m_handle->GetSysRunStatus(), Sys_Status_MonProj);
+    ASSERT_TRUE(WaitFor(
+        [&] { return Host(Msg_VideoWindowControl, VideoWindowControlEvent_ChangeSplit).size() >= 3; }, 15s));
+    ASSERT_TRUE(m_handle->StopProject());
+    EXPECT_EQ(m_handle->GetSysRunStatus(), Sys_Status_Monitor);
+
+    const auto splits = Host(Msg_VideoWindowControl, VideoWindowControlEvent_ChangeSplit);
+    EXPECT_EQ(splits[0].value2, 1);
+    EXPECT_EQ(splits[1].value2, 2);
+    EXPECT_EQ(splits[2].value2, 1) << "the tour starts over after the last project";
+    EXPECT_TRUE(Shown(ids[0], 8));
+    EXPECT_TRUE(Shown(ids[1], 9));
+}
+
+} // namespace
