@@ -10,7 +10,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -22,15 +24,28 @@ namespace {
 
 constexpr int kFrames = 50;
 
+// Pictures told so far; the main thread waits for a count without polling.
+struct Counter
+{
+    std::mutex mtx;
+    std::condition_variable cv;
+    int nDecoded = 0;
+};
+
 void Count(int, const uint8_t*, int, int, int, uint32_t, int, void* user)
 {
-    ++*static_cast<std::atomic<int>*>(user);
+    auto* counter = static_cast<Counter*>(user);
+    {
+        std::lock_guard lock(counter->mtx);
+        ++counter->nDecoded;
+    }
+    counter->cv.notify_one();
 }
 
 double ChannelsFps(const std::vector<TestFrame>& frames, int streams, QSize tile)
 {
     std::vector<std::unique_ptr<QWidget>> windows;
-    std::atomic<int> decoded{0};
+    Counter counter;
     CDecodeManager* mgr = CDecodeManager::Instance();
     for (int n = 0; n < streams; ++n) {
         windows.push_back(std::make_unique<QWidget>());
@@ -39,8 +54,9 @@ double ChannelsFps(const std::vector<TestFrame>& frames, int streams, QSize tile
         CDecodeChannel* ch = mgr->GetDecodeChannel(n);
         ch->AddHWnd(OlvarWindowHandle(windows.back()->winId()));
         ch->Open(0, DeviceVendor_Olv, true);
-        Lumba_SetDisplayCallBack(n, Count, &decoded);
         ch->StartPreview(0);
+        // After the start, which registers the channel's own display callback on the same port.
+        Lumba_SetDisplayCallBack(ch->GetCurPort(), Count, &counter);
     }
     QCoreApplication::processEvents();
     const auto start = std::chrono::steady_clock::now();
@@ -52,8 +68,14 @@ double ChannelsFps(const std::vector<TestFrame>& frames, int streams, QSize tile
         }
         QCoreApplication::processEvents();
     }
-    while (decoded < streams * kFrames)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (;;) {
+        // The GUI thread still repaints the windows while it waits.
+        QCoreApplication::processEvents();
+        std::unique_lock lock(counter.mtx);
+        if (counter.cv.wait_for(lock, std::chrono::milliseconds(20),
+                                [&] { return counter.nDecoded >= streams * kFrames; }))
+            break;
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (int n = 0; n < streams; ++n) {
         mgr->GetDecodeChannel(n)->StopPreview(0, false);
@@ -121,7 +143,7 @@ int main(int argc, char** argv)
     }
     std::printf(
         "one core keeps up with about %.0f streams of 352x288 at 25 fps (plain libavcodec, one thread)\n",
-        PlainFps(EncodeTestStream(TestStreamSpec{352, 288, kFrames, 25, 25, false, 0, true}), 1) / 25.0);
+        PlainFps(EncodeTestStream(TestStreamSpec{352, 288, kFrames, 25, 25, false, 0, true, {}}), 1) / 25.0);
     CDecodeManager::UnInstance();
     return 0;
 }
