@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 
 namespace {
 
@@ -302,6 +303,65 @@ TEST_F(LiveViewTest, ScheduledRecordingFollowsTheWindowPlan)
     ASSERT_TRUE(WaitFor([&] { return Indexed(ids[0], 0, 4).size() == 1; }));
     EXPECT_TRUE(Indexed(ids[0], 0, 4)[0].strPath.startsWith(settings._disks[0] + "Records/"));
 }
+
+struct AlarmKind
+{
+    const char* name;
+    int32_t nKind;
+    const char* folder;
+};
+
+class PlanAlarmRecordTest : public LiveViewTest, public ::testing::WithParamInterface<AlarmKind>
+{};
+
+TEST_P(PlanAlarmRecordTest, RecordsWhileTheAlarmLastsAndIndexesTheFile)
+{
+    const std::vector<int32_t> ids = LoggedInDevices(1, 1);
+    ASSERT_EQ(ids.size(), 1u);
+    CDataCenter::Instance()->m_nOlvarClientType = OlvarClientType_Hevlo;
+    Open(ids[0], 0, 1);
+    ASSERT_TRUE(WaitFor([&] { return Shown(ids[0], 1); }));
+
+    Olvar_HevloTime week{};
+    week.lDevID = ids[0];
+    for (Olvar_HevloTimeInfo& day : week.stRecordPanInfo) {
+        day.nPeriodNum = 1;
+        day.stHevloInfoDay[0] = {HevloRecord_Alarm | HevloRecord_Motion, 0, 24 * 3600};
+    }
+    ASSERT_EQ(CDataCenter::Instance()->addHevloTime(&week), 1);
+    ASSERT_TRUE(CDataCenter::Instance()->readAllHevloTime());
+    const QString records = home() + QStringLiteral("/plan");
+    {
+        CRecordData* data = CRecordData::Instance();
+        std::lock_guard lock(data->m_mutex);
+        data->path = records;
+        data->_Hevlo_nFilePacketTime = 60;
+        data->_Hevlo_nAlarmRecordDelayTime = 0;
+    }
+
+    const auto start = uint32_t(QDateTime::currentSecsSinceEpoch());
+    m_handle->StartAlarmRecord(uint32_t(ids[0]), 0, GetParam().nKind, start, 0);
+    const QString folder = records + "/" + GetParam().folder + "/2";
+    ASSERT_TRUE(WaitFor([&] {
+        const QStringList files = QDir(folder).entryList(QDir::Files);
+        return !files.isEmpty() &&
+               QFileInfo(folder + "/" + files[0]).size() > CMonitorHandle::kEmptyRecordBytes;
+    }));
+    EXPECT_TRUE(Indexed(ids[0], 0, GetParam().nKind).isEmpty())
+        << "the file stays open while the alarm lasts";
+
+    m_handle->StopAlarmRecord(uint32_t(ids[0]), 0, GetParam().nKind, start,
+                              uint32_t(QDateTime::currentSecsSinceEpoch()));
+    ASSERT_TRUE(WaitFor([&] { return Indexed(ids[0], 0, GetParam().nKind).size() == 1; }));
+    const LocalRecordFile record = Indexed(ids[0], 0, GetParam().nKind)[0];
+    EXPECT_TRUE(record.strPath.startsWith(folder + "/"));
+    EXPECT_EQ(record.nWnd, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlanAlarmRecordTest,
+                         ::testing::Values(AlarmKind{"Motion", HevloRecord_Motion, "Motion"},
+                                           AlarmKind{"Alarm", HevloRecord_Alarm, "Alarm"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LiveViewTest, TourStepsThroughProjects)
 {
