@@ -8,9 +8,46 @@
 
 #include <QDateTime>
 
+#include <chrono>
+#include <condition_variable>
+#include <map>
+
 namespace {
 
 CDecodeManager* g_pManager = nullptr;
+
+// The play library converts on a thread of its own; the caller waits this long for its end.
+constexpr auto kConversionTimeout = std::chrono::minutes(10);
+
+struct PendingConversion
+{
+    ConvertProgressFun fun = nullptr;
+    intptr_t nUser = 0;
+    int nResult = -1;
+};
+
+// Conversions are keyed by a token, so a report that arrives after its caller gave up finds nothing.
+std::mutex g_conversionMtx;
+std::condition_variable g_conversionEnded;
+std::map<intptr_t, PendingConversion> g_conversions;
+intptr_t g_nLastConversion = 0;
+
+void ConversionProgress(uint32_t nDone, uint32_t nTotal, intptr_t nToken)
+{
+    std::lock_guard lock(g_conversionMtx);
+    const auto it = g_conversions.find(nToken);
+    if (it == g_conversions.end())
+        return;
+    if (it->second.fun)
+        it->second.fun(nDone, nTotal, it->second.nUser);
+    if (nTotal == 0 && nDone == LUMBA_CONVERT_FAILED)
+        it->second.nResult = 0;
+    else if (nTotal > 0 && nDone == nTotal)
+        it->second.nResult = 1;
+    else
+        return;
+    g_conversionEnded.notify_all();
+}
 
 bool IsTalkVendor(int nDevType)
 {
@@ -165,7 +202,19 @@ bool CDecodeManager::CloseAudioRecord(tagOlvar_DeviceVendor nDevType)
 int CDecodeManager::ChangedRecordFormatFromH264ToAVI(char* szSurPath, char* szDstPath, int,
                                                      ConvertProgressFun fun, intptr_t nUser)
 {
-    return Lumba_ConvertFile(szSurPath, szDstPath, LUMBA_CONVERT_TO_AVI, fun, nUser) ? 1 : 0;
+    std::unique_lock lock(g_conversionMtx);
+    const intptr_t token = ++g_nLastConversion;
+    g_conversions[token] = PendingConversion{fun, nUser};
+    lock.unlock();
+    const bool started =
+        Lumba_ConvertFile(szSurPath, szDstPath, LUMBA_CONVERT_TO_AVI, &ConversionProgress, token) != 0;
+    lock.lock();
+    const bool ended = started && g_conversionEnded.wait_for(lock, kConversionTimeout, [&] {
+        return g_conversions[token].nResult >= 0;
+    });
+    const int result = ended ? g_conversions[token].nResult : 0;
+    g_conversions.erase(token);
+    return result;
 }
 
 int CDecodeManager::ChangedDecodePort(int a, int b)

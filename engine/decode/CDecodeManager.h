@@ -38,6 +38,7 @@ public:
     bool OpenAudioRecord(AudioRecordFun fun, int nBits, int nSampleRate, int nBlockLen, int nUnused,
                          intptr_t nUser, tagOlvar_DeviceVendor nDevType);
     bool CloseAudioRecord(tagOlvar_DeviceVendor nDevType);
+    // Waits, bounded, for the end of the conversion: 1 only once the AVI is complete.
     int ChangedRecordFormatFromH264ToAVI(char* szSurPath, char* szDstPath, int nRecordType,
                                          ConvertProgressFun fun, intptr_t nUser);
     int ChangedDecodePort(int a, int b);

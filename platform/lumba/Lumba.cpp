@@ -214,6 +214,8 @@ int Lumba_StopAudioCapture()
     CAudioIo::Instance().StopCapture();
     return 1;
 }
+static_assert(LUMBA_CONVERT_FAILED == kConvertFailed);
+
 int Lumba_ConvertFile(const char* pSource, const char* pTarget, int nKind, LUMBA_CONVERT_CB fun,
                       intptr_t nUser)
 {

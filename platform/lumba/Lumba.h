@@ -25,6 +25,9 @@ constexpr uint32_t LUMBA_BUF_VIDEO_RENDER = 3;
 // Lumba_SetParam: a 32-bit flag, 0 stops drawing into the window while decoding goes on.
 constexpr int LUMBA_PARAM_RENDER = 1;
 constexpr int LUMBA_CONVERT_TO_AVI = 2;
+// Lumba_ConvertFile reports progress with done below the total; its one last report is (total, total)
+// for a complete AVI, or (LUMBA_CONVERT_FAILED, 0) for a failure that left no target behind.
+constexpr uint32_t LUMBA_CONVERT_FAILED = 0xFFFFFFFF;
 // Colour values run from 0 to LUMBA_COLOR_MAX; LUMBA_COLOR_NEUTRAL leaves the picture as decoded.
 constexpr int LUMBA_COLOR_MAX = 128;
 constexpr int LUMBA_COLOR_NEUTRAL = 64;

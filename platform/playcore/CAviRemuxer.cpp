@@ -2,6 +2,8 @@
 
 #include "PrivateFrameSplitter.h"
 
+#include <QFile>
+
 #include <vector>
 
 extern "C" {
@@ -127,13 +129,22 @@ bool CAviRemuxer::Run(ConvertProgressFun fun, intptr_t nUser)
             }
             ok = av_interleaved_write_frame(m_out, packet) >= 0;
         }
-        if (fun)
-            fun(uint32_t(std::min<uint64_t>(done, UINT32_MAX)), total, nUser);
+        if (fun && done < total)
+            fun(uint32_t(done), total, nUser);
     }
     av_packet_free(&packet);
     if (ok)
         ok = av_write_trailer(m_out) >= 0;
-    if (fun)
-        fun(total, total, nUser);
+    if (m_out && m_out->pb) {
+        ok = avio_closep(&m_out->pb) >= 0 && ok;
+        if (!ok)
+            QFile::remove(m_target);
+    }
+    if (fun) {
+        if (ok)
+            fun(total, total, nUser);
+        else
+            fun(kConvertFailed, 0, nUser);
+    }
     return ok;
 }

@@ -20,7 +20,8 @@ public:
     CAviRemuxer& operator=(const CAviRemuxer&) = delete;
 
     bool Open(const char* pSource, const char* pTarget);
-    // Converts the whole file; the progress function sees the bytes read and, at the end, the total.
+    // Converts the whole file; the progress function sees the bytes read, then the end (see
+    // ConvertProgressFun). A failed conversion leaves no target behind.
     bool Run(ConvertProgressFun fun, intptr_t nUser);
 
 private:

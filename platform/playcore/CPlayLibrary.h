@@ -8,8 +8,11 @@
 #include <thread>
 #include <vector>
 
-// Progress of a conversion: bytes done, bytes in all, the caller's value.
+// Progress of a conversion: bytes done, bytes in all, the caller's value. While it runs, done stays
+// below the total; its one last call is (total, total) once the AVI is complete, or
+// (kConvertFailed, 0) when it failed and its target was removed.
 using ConvertProgressFun = void (*)(uint32_t nDone, uint32_t nTotal, intptr_t nUser);
+constexpr uint32_t kConvertFailed = UINT32_MAX;
 
 enum PlayLibraryError
 {

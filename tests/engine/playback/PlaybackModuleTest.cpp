@@ -4,9 +4,11 @@
 #include "handler/CPlaybackHandle.h"
 #include "logic/CAppThread.h"
 #include "session/CPlaybackSession.h"
+#include "session/CRealPlaySession.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -316,7 +318,7 @@ TEST_F(PlaybackModuleTest, ADeviceRecordingSavedLocallyConvertsToACompleteAvi)
     }
     const QString target = home() + "/recording.avi";
     ASSERT_EQ(m_handle->ChangeRecordFormatFromH264ToAVI(source, target), 1);
-    EXPECT_TRUE(WaitFor([&] { return IsCompleteAvi(target); }));
+    EXPECT_TRUE(IsCompleteAvi(target));
 
     const QString garbage = home() + "/garbage.h264";
     {
@@ -327,6 +329,41 @@ TEST_F(PlaybackModuleTest, ADeviceRecordingSavedLocallyConvertsToACompleteAvi)
     EXPECT_EQ(m_handle->ChangeRecordFormatFromH264ToAVI(garbage, home() + "/garbage.avi"), 0);
     EXPECT_EQ(m_handle->ChangeRecordFormatFromH264ToAVI(home() + "/gone.h264", home() + "/gone.avi"), 0);
     EXPECT_FALSE(QFile::exists(home() + "/garbage.avi"));
+}
+
+TEST_F(PlaybackModuleTest, ALiveRecordingIsACompleteAviWhenItsConversionReturnsAndBadSourcesLeaveNothing)
+{
+    const std::vector<int32_t> ids = StartDevices(1);
+    ASSERT_EQ(ids.size(), 1u);
+    CRealPlaySession live(ids[0], 0, 8);
+    ASSERT_TRUE(live.OpenVideo(0, 8));
+    const QString records = home() + "/live";
+    ASSERT_TRUE(live.StartLocalRecord(0, records));
+    const QString source = records + "/9/" + live.m_strFileName;
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(source).size() > 16 * 1024; }));
+    ASSERT_TRUE(live.StopLocalRecord());
+    live.CloseVideo(0, 0);
+
+    const QString target = home() + "/live.avi";
+    ASSERT_EQ(m_handle->ChangeRecordFormatFromH264ToAVI(source, target), 1);
+    EXPECT_TRUE(IsCompleteAvi(target));
+
+    QFile whole(source);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QString truncated = home() + "/truncated.h264";
+    {
+        QFile file(truncated);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(whole.read(100));
+    }
+    EXPECT_EQ(m_handle->ChangeRecordFormatFromH264ToAVI(truncated, home() + "/truncated.avi"), 0);
+    EXPECT_FALSE(QFile::exists(home() + "/truncated.avi"));
+
+    const QString unwritable = home() + "/missing/live.avi";
+    EXPECT_EQ(m_handle->ChangeRecordFormatFromH264ToAVI(source, unwritable), 0);
+    EXPECT_FALSE(QFile::exists(unwritable));
+    EXPECT_EQ(m_handle->ChangeRecordFormatFromH264ToAVI(source, home()), 0);
+    EXPECT_TRUE(QFileInfo(home()).isDir());
 }
 
 TEST_F(PlaybackModuleTest, ADownloadByTimeHoldsTheDevicesSpanAndEndsAtItsEnd)
