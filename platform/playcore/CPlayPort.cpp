@@ -25,6 +25,10 @@ constexpr std::size_t kFileScanBlock = 1 << 20;
 constexpr std::size_t kLargestFrame = 8 << 20;
 constexpr int kAlawRate = 8000;
 constexpr int kColorNeutral = 64;
+// A picture held back while more data waits is drawn at the latest after this many newer ones.
+constexpr int kMaxHeldSkips = 8;
+// Scaled pictures in flight: the one shown, the one posted and the one being written.
+constexpr std::size_t kCanvases = 3;
 
 int64_t LocalEpoch(const KeyFrameInfo& info)
 {
@@ -47,9 +51,31 @@ bool LooksRaw(const uint8_t* p, std::size_t n)
            (n >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 1 && p[3] < 0x80);
 }
 
-// Scales into a fresh image of the given size; null when the picture cannot be converted.
+// An image of the size that no one else holds, from the pool when one is free; reusing it spares
+// the allocation and page faults of a fresh picture.
+QImage FreeCanvas(std::vector<QImage>* pool, QSize size, QImage::Format format)
+{
+    if (!pool)
+        return QImage(size, format);
+    for (QImage& canvas : *pool) {
+        if (canvas.isDetached() && canvas.size() == size && canvas.format() == format)
+            return canvas;
+    }
+    QImage fresh(size, format);
+    if (pool->size() < kCanvases) {
+        pool->push_back(fresh);
+    } else {
+        auto stale = std::find_if(pool->begin(), pool->end(), [](const QImage& c) { return c.isDetached(); });
+        if (stale != pool->end())
+            *stale = fresh;
+    }
+    return fresh;
+}
+
+// Scales into an image of the given size; null when the picture cannot be converted.
 QImage ScaleToImage(AVFrame* frame, const QRect& region, QSize size, QImage::Format format,
-                    AVPixelFormat avFormat, const PlayColor& color, SwsContext*& sws)
+                    AVPixelFormat avFormat, const PlayColor& color, SwsContext*& sws,
+                    std::vector<QImage>* pool = nullptr)
 {
     int x = 0, y = 0, w = frame->width, h = frame->height;
     const bool planar420 = frame->format == AV_PIX_FMT_YUV420P || frame->format == AV_PIX_FMT_YUVJ420P;
@@ -82,7 +108,7 @@ QImage ScaleToImage(AVFrame* frame, const QRect& region, QSize size, QImage::For
         src[1] += (y / 2) * frame->linesize[1] + x / 2;
         src[2] += (y / 2) * frame->linesize[2] + x / 2;
     }
-    QImage image(size, format);
+    QImage image = FreeCanvas(pool, size, format);
     if (image.isNull())
         return {};
     uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
@@ -93,7 +119,7 @@ QImage ScaleToImage(AVFrame* frame, const QRect& region, QSize size, QImage::For
 
 } // namespace
 
-CPlayPort::CPlayPort(int nPort) : m_nPort(nPort), m_last(av_frame_alloc()) {}
+CPlayPort::CPlayPort(int nPort) : m_nPort(nPort), m_held(av_frame_alloc()), m_last(av_frame_alloc()) {}
 
 CPlayPort::~CPlayPort()
 {
@@ -102,6 +128,7 @@ CPlayPort::~CPlayPort()
     if (m_file)
         std::fclose(m_file);
     sws_freeContext(m_sws);
+    av_frame_free(&m_held);
     av_frame_free(&m_last);
 }
 
@@ -275,13 +302,15 @@ void CPlayPort::Run()
             continue;
         }
         if (m_bPaused && m_nSteps == 0) {
-            m_cv.wait_for(lock, kIdleWait);
+            if (!DrawHeld(lock))
+                m_cv.wait_for(lock, kIdleWait);
             continue;
         }
         CPrivateFrameSplitter::Frame info;
         bool bRaw = false;
         if (!TakeStreamFrame(frame, info, bRaw)) {
-            m_cv.wait_for(lock, kIdleWait);
+            if (!DrawHeld(lock))
+                m_cv.wait_for(lock, kIdleWait);
             continue;
         }
         const bool video = bRaw || IsVideo(info.nMarker);
@@ -300,6 +329,21 @@ void CPlayPort::Run()
         if (video && m_nMode == 1)
             Pace(lock);
     }
+    av_frame_unref(m_held);
+    m_nHeldSkips = 0;
+}
+
+bool CPlayPort::DrawHeld(std::unique_lock<std::mutex>& lock)
+{
+    if (!m_held->data[0])
+        return false;
+    lock.unlock();
+    if (m_bRender)
+        Draw(m_held, m_sws, &m_canvases);
+    av_frame_unref(m_held);
+    m_nHeldSkips = 0;
+    lock.lock();
+    return true;
 }
 
 bool CPlayPort::TakeStreamFrame(std::vector<uint8_t>& frame, CPrivateFrameSplitter::Frame& info, bool& bRaw)
@@ -440,6 +484,9 @@ void CPlayPort::Present(AVFrame* frame, bool bDraw)
         fun = m_displayFun;
         user = m_pDisplayUser;
     }
+    // Drawn before it is told, so a caller told of a picture finds it already on its way to the window.
+    if (bDraw && m_bRender)
+        DrawOrHold(frame);
     if (fun && (frame->format == AV_PIX_FMT_YUV420P || frame->format == AV_PIX_FMT_YUVJ420P)) {
         const int size = av_image_get_buffer_size(AV_PIX_FMT_YUV420P, frame->width, frame->height, 1);
         if (size > 0) {
@@ -449,11 +496,26 @@ void CPlayPort::Present(AVFrame* frame, bool bDraw)
             fun(m_nPort, m_yuv.data(), size, frame->width, frame->height, m_nStamp, 0, user);
         }
     }
-    if (bDraw && m_bRender)
-        Draw(frame, m_sws);
 }
 
-void CPlayPort::Draw(AVFrame* frame, SwsContext*& sws)
+void CPlayPort::DrawOrHold(AVFrame* frame)
+{
+    av_frame_unref(m_held);
+    // Live data already waits: a newer picture will replace this one before anyone could see it.
+    bool bNewer;
+    {
+        std::lock_guard lock(m_mtx);
+        bNewer = !m_bFile && m_nMode == 0 && m_nQueuedFrames > 0;
+    }
+    if (bNewer && m_nHeldSkips < kMaxHeldSkips && av_frame_ref(m_held, frame) >= 0) {
+        ++m_nHeldSkips;
+        return;
+    }
+    m_nHeldSkips = 0;
+    Draw(frame, m_sws, &m_canvases);
+}
+
+void CPlayPort::Draw(AVFrame* frame, SwsContext*& sws, std::vector<QImage>* canvases)
 {
     std::shared_ptr<CDrawTarget> target;
     PlayColor color;
@@ -467,7 +529,8 @@ void CPlayPort::Draw(AVFrame* frame, SwsContext*& sws)
     QSize size;
     if (!target || !target->WantsPicture(size))
         return;
-    QImage image = ScaleToImage(frame, region, size, QImage::Format_RGB32, AV_PIX_FMT_BGRA, color, sws);
+    QImage image =
+        ScaleToImage(frame, region, size, QImage::Format_RGB32, AV_PIX_FMT_BGRA, color, sws, canvases);
     if (!image.isNull())
         target->Offer(std::move(image));
 }

@@ -4,6 +4,7 @@
 #include "CVideoDecoder.h"
 #include "PrivateFrameSplitter.h"
 
+#include <QImage>
 #include <QRect>
 #include <QString>
 
@@ -121,7 +122,12 @@ private:
     void HandleFrame(const uint8_t* pHeader, std::size_t nHeaderLen, const uint8_t* pContent,
                      std::size_t nContentLen, uint8_t nMarker, bool bResynced, bool bShow);
     void Present(AVFrame* frame, bool bDraw);
-    void Draw(AVFrame* frame, SwsContext*& sws);
+    // Decode thread: draws the picture, or holds it back while newer data waits.
+    void DrawOrHold(AVFrame* frame);
+    // Draws the picture held back while newer data waited; false when none was held. Unlocks meanwhile.
+    bool DrawHeld(std::unique_lock<std::mutex>& lock);
+    // Canvases: the decode thread's reusable images; none for a caller's thread.
+    void Draw(AVFrame* frame, SwsContext*& sws, std::vector<QImage>* canvases = nullptr);
     // Draws from a caller's thread, with a scaler of its own.
     void Offer(AVFrame* frame);
     void PlaySound(const uint8_t* pAlaw, std::size_t nLen);
@@ -171,6 +177,9 @@ private:
     CVideoDecoder m_decoder;
     int m_nCoding = kCodingH264;
     SwsContext* m_sws = nullptr;
+    AVFrame* m_held = nullptr;
+    int m_nHeldSkips = 0;
+    std::vector<QImage> m_canvases;
     int m_nFramesSinceKey = 0;
     int m_nFrameRate = 25;
     int64_t m_nKeyTime = 0;
