@@ -515,7 +515,7 @@ void CMonitorMdl::StartRecordCheck()
     if (m_recordCheckthread.isRunning())
         return;
     m_bExitRecordCheck = false;
-    m_recordCheckthread.start(QThread::TimeCriticalPriority);
+    m_recordCheckthread.start(QThread::InheritPriority);
 }
 
 uint32_t CMonitorMdl::CheckRecord(void* user)

@@ -39,7 +39,7 @@ void CRecordMdl::startAllRecordMdl()
     if (m_checkThread.isRunning())
         return;
     m_bExit = false;
-    m_checkThread.start(QThread::TimeCriticalPriority);
+    m_checkThread.start(QThread::InheritPriority);
 }
 
 void CRecordMdl::stopRecordThread()
@@ -130,7 +130,7 @@ void CRecordMdl::CheckDiskPass(bool& bDiskUsed)
     }
     const bool overwrite = plan ? data->_Hevlo_bOverWrite : data->_bCover;
     if (overwrite && margin <= kDiskHeadroomMiB && !m_removeThread.isRunning())
-        m_removeThread.start(QThread::TimeCriticalPriority);
+        m_removeThread.start(QThread::InheritPriority);
     if (chosen.isEmpty()) {
         data->path.clear();
     } else {
@@ -139,7 +139,7 @@ void CRecordMdl::CheckDiskPass(bool& bDiskUsed)
         if (folder != data->path) {
             data->path = folder;
             if (!m_thread.isRunning())
-                m_thread.start(QThread::TimeCriticalPriority);
+                m_thread.start(QThread::InheritPriority);
         }
         data->bInit = true;
     }
