@@ -22,7 +22,7 @@ extern "C" {
 
 namespace {
 
-constexpr int kFrames = 50;
+constexpr int kFrames = 150;
 
 // Pictures told so far; the main thread waits for a count without polling.
 struct Counter
