@@ -11,9 +11,13 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 namespace {
 
 constexpr int kWnd = 256;
+// The simulated device sends a download in pieces of this size.
+constexpr uint32_t kDownloadChunk = 64 * 1024;
 
 // A complete AVI file: the RIFF form fills the file, and its movie list is followed by a non-empty index.
 bool IsCompleteAvi(const QString& path)
@@ -84,6 +88,34 @@ protected:
         e.length = r.size;
         std::strncpy(e.name, r.name.c_str(), sizeof e.name - 1);
         return e;
+    }
+
+    int32_t StartSlowDevice()
+    {
+        const std::vector<int32_t> ids = StartDevices(1, [&](int, DevsimDeviceConfig& c) {
+            c.recordFrames = 1000;
+            c.recordFiles = 4;
+            c.downloadChunkMs = 100;
+        });
+        return ids.empty() ? 0 : ids[0];
+    }
+
+    // The progress reports of one download, as (per mille) values in their order.
+    std::vector<uint32_t> DownloadProgress(uint32_t nId)
+    {
+        std::vector<uint32_t> out;
+        for (const auto& e : Events(Msg_VideoWindowControl, VideoWindowControlEvent_GetDownloadFilePos))
+            if (e.value2 == int32_t(nId))
+                out.push_back(e.value3);
+        return out;
+    }
+
+    std::vector<int32_t> DownloadStates()
+    {
+        std::vector<int32_t> out;
+        for (const auto& e : Events(Msg_VideoWindowControl, VideoWindowControlEvent_UpdateDownloadState))
+            out.push_back(e.value2);
+        return out;
     }
 
     // Runs the handler's queued end-of-file signal while waiting.
@@ -364,6 +396,163 @@ TEST_F(PlaybackModuleTest, ALiveRecordingIsACompleteAviWhenItsConversionReturnsA
     EXPECT_FALSE(QFile::exists(unwritable));
     EXPECT_EQ(m_handle->ChangeRecordFormatFromH264ToAVI(source, home()), 0);
     EXPECT_TRUE(QFileInfo(home()).isDir());
+}
+
+struct Positions
+{
+    std::mutex mtx;
+    std::vector<std::pair<int, int64_t>> seen;
+
+    static void Record(int, int nPos, int64_t nStamp, void* pUser)
+    {
+        auto* self = static_cast<Positions*>(pUser);
+        std::lock_guard lock(self->mtx);
+        self->seen.emplace_back(nPos, nStamp);
+    }
+
+    std::vector<std::pair<int, int64_t>> Seen()
+    {
+        std::lock_guard lock(mtx);
+        return seen;
+    }
+};
+
+TEST_F(PlaybackModuleTest, ADeviceFilePlayedFromATimeStartsThereAndReportsItsPositions)
+{
+    const int32_t dev = StartDevice(4);
+    ASSERT_GT(dev, 0);
+    const DevsimRecord r = m_sim->Records(0, 0)[1];
+    Positions positions;
+    Series_Play_Info info;
+    info.nId = kWnd;
+    info.lDevID = uint32_t(dev);
+    info.nPlayWnd = kWnd;
+    info.tmSeekTime = r.begin + (r.end - r.begin) / 2;
+    info.vecRecords = {Entry(dev, r)};
+    info.callback = &Positions::Record;
+    info.pUser = &positions;
+    ASSERT_TRUE(m_handle->StartNetSeriesPlayback(&info));
+
+    ASSERT_TRUE(WaitFor([&] {
+        for (const auto& e : Events(Msg_VideoWindowControl, VideoWindowControlEvent_OpenPlayBackVideo))
+            if (e.device == dev && e.value1 == 0 && e.value2 == kWnd)
+                return true;
+        return false;
+    }));
+    const auto buttons = Events(Msg_VideoWindowControl, VideoWindowControlEvent_ChangeBtnState);
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0].value2, 0);
+    EXPECT_EQ(buttons[0].value3, 1u);
+
+    // Positions count from the file's start, so the first shown frame already lies past the middle.
+    ASSERT_TRUE(WaitFor([&] {
+        for (const auto& [pos, stamp] : positions.Seen())
+            if (stamp > 0)
+                return true;
+        return false;
+    }));
+    for (const auto& [pos, stamp] : positions.Seen()) {
+        if (stamp <= 0)
+            continue;
+        EXPECT_GE(stamp, info.tmSeekTime - 1);
+        EXPECT_LE(stamp, r.end);
+        EXPECT_EQ(pos, int((stamp - r.begin) * 1000 / (r.end - r.begin)));
+    }
+
+    m_handle->ClosePlaybackByWnd(kWnd);
+    EXPECT_EQ(m_handle->GetPlaybackStatus(kWnd), Play_Status_None);
+    ASSERT_TRUE(WaitFor(
+        [&] { return !Events(Msg_VideoWindowControl, VideoWindowControlEvent_ClosePlayBackVideo).empty(); }));
+    const auto stopped = Events(Msg_VideoWindowControl, VideoWindowControlEvent_ChangeBtnState);
+    ASSERT_EQ(stopped.size(), 2u);
+    EXPECT_EQ(stopped[1].value2, 1);
+}
+
+TEST_F(PlaybackModuleTest, ASecondDownloadOnABusyChannelIsRefusedWhileTheFirstGoesOn)
+{
+    const int32_t dev = StartSlowDevice();
+    ASSERT_GT(dev, 0);
+    const std::vector<DevsimRecord> records = m_sim->Records(0, 0);
+    const QString folder = home() + "/busy";
+    QDir().mkpath(folder);
+    Series_Play_Info first;
+    first.lDevID = uint32_t(dev);
+    first.nPlayWnd = -1;
+    first.vecRecords = {Entry(dev, records[1])};
+    ASSERT_GT(records[1].size, 3u * kDownloadChunk);
+    ASSERT_TRUE(m_handle->StartNetSeriesDownLoad(&first, folder.toLocal8Bit().constData()));
+    ASSERT_TRUE(WaitFor([&] { return !DownloadProgress(first.nId).empty(); }));
+    ASSERT_LT(DownloadProgress(first.nId).back(), 1000u);
+
+    Series_Play_Info second = first;
+    second.vecRecords = {Entry(dev, records[2])};
+    ASSERT_TRUE(m_handle->StartNetSeriesDownLoad(&second, folder.toLocal8Bit().constData()));
+    ASSERT_TRUE(WaitFor([&] { return !DownloadStates().empty(); }));
+    const auto refused = Events(Msg_VideoWindowControl, VideoWindowControlEvent_UpdateDownloadState);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].device, dev);
+    EXPECT_EQ(refused[0].value1, 0);
+    EXPECT_EQ(refused[0].value2, -1);
+
+    const std::size_t before = DownloadProgress(first.nId).size();
+    ASSERT_TRUE(WaitFor([&] { return DownloadProgress(first.nId).size() > before; }))
+        << "the first download goes on";
+    ASSERT_TRUE(m_handle->StopNetSeriesDownLoad(int(first.nId)));
+    ASSERT_TRUE(WaitFor([&] { return DownloadStates().size() == 2; }));
+    EXPECT_EQ(DownloadStates()[1], -2);
+    EXPECT_TRUE(DownloadProgress(second.nId).empty());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(PlaybackModuleTest, ADeviceThatDisappearsMidDownloadIsNeverReportedFinishedAndStopsWithoutHanging)
+{
+    const int32_t dev = StartSlowDevice();
+    ASSERT_GT(dev, 0);
+    const QString folder = home() + "/cut";
+    QDir().mkpath(folder);
+    Series_Play_Info info;
+    info.lDevID = uint32_t(dev);
+    info.nPlayWnd = -1;
+    info.vecRecords = {Entry(dev, m_sim->Records(0, 0)[1])};
+    ASSERT_TRUE(m_handle->StartNetSeriesDownLoad(&info, folder.toLocal8Bit().constData()));
+    ASSERT_TRUE(WaitFor([&] { return !DownloadProgress(info.nId).empty(); }));
+
+    m_sim->StopDevice(0);
+    // The library reports the lost device after every piece it had received.
+    ASSERT_TRUE(WaitFor([&] { return CDataCenter::Instance()->GetDevStatus(uint32_t(dev)) == Dev_ReLogin; }));
+    for (uint32_t pos : DownloadProgress(info.nId))
+        EXPECT_LT(pos, 1000u) << "a cut download is not finished";
+    ASSERT_TRUE(m_handle->StopNetSeriesDownLoad(int(info.nId)));
+    ASSERT_TRUE(WaitFor([&] { return !DownloadStates().empty(); }));
+    EXPECT_EQ(DownloadStates().back(), -2);
+    for (uint32_t pos : DownloadProgress(info.nId))
+        EXPECT_LT(pos, 1000u);
+}
+
+TEST_F(PlaybackModuleTest, ADownloadCutByALostDeviceIsReleasedWhenTheEngineStops)
+{
+    const int32_t dev = StartSlowDevice();
+    ASSERT_GT(dev, 0);
+    const QString folder = home() + "/left";
+    QDir().mkpath(folder);
+    Series_Play_Info info;
+    info.lDevID = uint32_t(dev);
+    info.nPlayWnd = -1;
+    info.vecRecords = {Entry(dev, m_sim->Records(0, 0)[1])};
+    ASSERT_TRUE(m_handle->StartNetSeriesDownLoad(&info, folder.toLocal8Bit().constData()));
+    ASSERT_TRUE(WaitFor([&] { return !DownloadProgress(info.nId).empty(); }));
+    m_sim->StopDevice(0);
+    ASSERT_TRUE(WaitFor([&] { return CDataCenter::Instance()->GetDevStatus(uint32_t(dev)) == Dev_ReLogin; }));
+
+    // The playback module stops the download it still holds on its way down.
+    m_pump.reset();
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile f(folder + "/" + files[0]);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const std::vector<uint8_t> whole = m_sim->RecordBytes(0, 0, info.vecRecords[0].name);
+    EXPECT_GT(f.size(), 0);
+    EXPECT_LT(f.size(), qint64(whole.size()));
 }
 
 TEST_F(PlaybackModuleTest, ADownloadByTimeHoldsTheDevicesSpanAndEndsAtItsEnd)
