@@ -1,6 +1,7 @@
 #include "CNetManager.h"
 #include "SessionFixture.h"
 #include "WaitFor.h"
+#include "global/LogicOperate.h"
 #include "handler/CPlaybackHandle.h"
 #include "logic/CAppThread.h"
 #include "session/CPlaybackSession.h"
@@ -466,6 +467,50 @@ TEST_F(PlaybackModuleTest, ADeviceFilePlayedFromATimeStartsThereAndReportsItsPos
     const auto stopped = Events(Msg_VideoWindowControl, VideoWindowControlEvent_ChangeBtnState);
     ASSERT_EQ(stopped.size(), 2u);
     EXPECT_EQ(stopped[1].value2, 1);
+}
+
+TEST_F(PlaybackModuleTest, ASpanPlayedByTimeThroughTheBusShowsItsFramesAndClosesOnItsStop)
+{
+    const int32_t dev = StartDevice(4);
+    ASSERT_GT(dev, 0);
+    const std::vector<DevsimRecord> records = m_sim->Records(0, 0);
+    Time_Play_Info span;
+    span.nId = 7001;
+    span.lDevID = uint32_t(dev);
+    span.nPlayWnd = kWnd;
+    span.startTime = uint32_t(records[1].begin + (records[1].end - records[1].begin) / 2);
+    span.endTime = uint32_t(records[2].end);
+    CPlaybackDataCenter::Instance()->AddTimePlayInfo(span.nId, span);
+    Inner_Msg start{};
+    start.nOperate = LOT_Start_Playback;
+    start.nMsgType = LMT_Request;
+    start.nParam1 = int32_t(span.nId);
+    start.nParam2 = PlaybackType_Time;
+    CAppThread::SendLogicMsg(start);
+
+    ASSERT_TRUE(WaitFor([&] {
+        for (const auto& e : Events(Msg_VideoWindowControl, VideoWindowControlEvent_OpenPlayBackVideo))
+            if (e.device == dev && e.value2 == kWnd)
+                return true;
+        return false;
+    }));
+    CDecodeChannel* channel = CDecodeManager::Instance()->GetDecodeChannel(kWnd);
+    ASSERT_NE(channel, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return channel->GetCurStamp(0) > 0; }));
+    // The device starts a span at the key frame before its start, which opens the file that holds it.
+    const int64_t shown = channel->GetCurStamp(0);
+    EXPECT_GE(shown, records[1].begin);
+    EXPECT_LE(shown, int64_t(span.endTime));
+
+    Inner_Msg stop = start;
+    stop.nOperate = LOT_Stop_Playback;
+    CAppThread::SendLogicMsg(stop);
+    ASSERT_TRUE(WaitFor([&] {
+        for (const auto& e : Events(Msg_VideoWindowControl, VideoWindowControlEvent_ClosePlayBackVideo))
+            if (e.device == dev && e.value2 == kWnd)
+                return true;
+        return false;
+    }));
 }
 
 TEST_F(PlaybackModuleTest, ASecondDownloadOnABusyChannelIsRefusedWhileTheFirstGoesOn)
