@@ -6,6 +6,7 @@
 #include "OlvarClientDefine.h"
 #include "OlvarClientRecords.h"
 
+#include <QPoint>
 #include <QString>
 
 // Starts the engine (or, when it runs, replaces the callback, user pointer and client type). Returns 0.
@@ -117,3 +118,99 @@ OLVAR_API int Olvar_Client_GetAlarmSettings(int nWndNo, AlarmSettings* pAlarmSet
 // it), 0 when not, -1 when the service could not be asked (the record is unchanged).
 OLVAR_API int Olvar_Client_CheckMovari(Olvar_MovariInfo* movariInfo);
 OLVAR_API int Olvar_Client_WriteLocalLogInfo(Olvar_LogInfo logInfo);
+
+// Live view, tours, view projects, capture, recording, sound and colour. Live windows are 0 to 255,
+// playback windows 256 on; results of device work arrive as events.
+typedef struct tagOlvar_ColorInfo
+{
+    int32_t nBrightness;
+    int32_t nContrast;
+    int32_t nSatuation;
+    int32_t nHue;
+} Olvar_ColorInfo;
+static_assert(sizeof(Olvar_ColorInfo) == 16);
+
+enum tagOlvar_PictureFormat
+{
+    PictureFormat_BMP = 0,
+    PictureFormat_JPG = 1,
+};
+
+enum tagOlvar_RecordFormat
+{
+    RecordFormat_H264 = 0,
+    RecordFormat_AVI = 1,
+    RecordFormat_MP4 = 2,
+};
+
+// nType 0 live, 1 playback; 0, or -1 for a negative number or a live number outside 0 to 255.
+OLVAR_API int Olvar_Client_CreatePlayWindow(int nVWndNo, uintptr_t hWnd, int nType);
+// Events (2, 0) and (3, 0), or (3, 1) on failure; bDeviceOpen false closes the window's video first.
+OLVAR_API int Olvar_Client_StartPreview(int lDeviceID, int nWndNo, int nChannel, int stream,
+                                        bool bDeviceOpen);
+// Channel 0 of each device, in device order, into the live windows in order.
+OLVAR_API int Olvar_Client_StartPreviewAll(int streamType);
+OLVAR_API int Olvar_Client_StopPreviewByWnd(int nWndNo);
+OLVAR_API int Olvar_Client_StopPreview(int lDeviceID, int nChannel);
+OLVAR_API bool Olvar_Client_IsWindowPlaying(int nWndNo);
+// 1 playing, 0 not, -37 no such window.
+OLVAR_API int Olvar_Client_GetWndChannelInfo(int nVWndNo, int* lDeviceID, int* nChannelNo);
+OLVAR_API int Olvar_Client_DisplayRegion(int nWndNum, QPoint start, QPoint end, int nWidth, int nHeight,
+                                         bool bEnable);
+OLVAR_API int Olvar_Client_GetVideoSize(int nWndWnd, int* pWidth, int* pHeight);
+OLVAR_API int Olvar_Client_SetPlayRenderStatus(int nBeginWnd, int nEndWnd, int bShow);
+OLVAR_API int Olvar_Client_SetFluencylevel(int nLevel);
+OLVAR_API int Olvar_Client_IsSupportOpenGL();
+// Each new tour project shows after event (3, 17); stopping waits for the tour thread.
+OLVAR_API int Olvar_Client_StartTour(int nBaseVWndNo);
+OLVAR_API int Olvar_Client_StopTour();
+OLVAR_API bool Olvar_Client_IsTouring();
+OLVAR_API int Olvar_Client_GetTourProjectsCount();
+// 1, or -2 at the end.
+OLVAR_API int Olvar_Client_GetFirstTourProject(Olvar_ProjectInfo* project);
+OLVAR_API int Olvar_Client_GetNextTourProject(Olvar_ProjectInfo* project);
+// Projects are named by their id; 0 when absent.
+OLVAR_API int Olvar_Client_GetTourProject(int index, Olvar_ProjectInfo* project);
+// 1 stored (the record then holds the new id), 0 not.
+OLVAR_API int Olvar_Client_AppendTourProject(Olvar_ProjectInfo* project);
+OLVAR_API int Olvar_Client_EditTourProject(int index, const Olvar_ProjectInfo* project);
+OLVAR_API int Olvar_Client_RemoveTourProject(int index);
+// Keeps what the playing windows baseIndex to baseIndex + count - 1 show: 1 stored, 0 not, -33 name
+// used, -23 nothing playing there, -1 bad argument (count above 64 included).
+OLVAR_API int Olvar_Client_CreateViewProject(const char* name, int baseIndex, int count);
+OLVAR_API int Olvar_Client_GetFirstViewProject(Olvar_ViewProjectInfo* viewProject);
+OLVAR_API int Olvar_Client_GetNextViewProject(Olvar_ViewProjectInfo* viewProject);
+OLVAR_API int Olvar_Client_GetViewProject(int id, Olvar_ViewProjectInfo* viewProject);
+// Event (3, 22) carries the removed project during the call.
+OLVAR_API int Olvar_Client_RemoveViewProject(int id);
+// The picture arrives as event (3, 2); a null path lets the engine name the file.
+OLVAR_API int Olvar_Client_CaptureByWnd(int nWndID, int picFormat, const char* chPath);
+OLVAR_API int Olvar_Client_CaptureByChannel(int lDeviceID, int nChannel, int picFormat, const char* chPath);
+OLVAR_API int Olvar_Client_SetCapturePath(const char* chPath);
+// Copies at most len bytes, cut to end in a zero.
+OLVAR_API int Olvar_Client_GetCapturePath(char* path, int len);
+// Not supported: -25.
+OLVAR_API int Olvar_Client_SaveCaptureInfo(const void* pCaptureInfo);
+OLVAR_API int Olvar_Client_QueryCaptureInfo(int64_t lStartTime, int64_t lEndTime, void* pCaptureInfos,
+                                            int* nCount);
+// A negative window: every playing live window. -1 when a window already records, -37 no such window.
+OLVAR_API int Olvar_Client_StartManualRecord(int nWndNo, int recordFormat, const char* chPath);
+OLVAR_API int Olvar_Client_StopManualRecord(int nWndNo);
+OLVAR_API bool Olvar_Client_isRecording(int nWndNo);
+// Reading needs a buffer of 260 bytes; 0 for a null buffer or an empty text to set.
+OLVAR_API int Olvar_Client_RecordPath(char* chPath, bool bSet);
+OLVAR_API int Olvar_Client_StartAlarmRecord(int lDeviceID, int nChannel, int nAlarmType, uint32_t lStartTime,
+                                            uint32_t lEndTime);
+OLVAR_API int Olvar_Client_StopAlarmRecord(int lDeviceID, int nChannel, int nAlarmType, uint32_t lStartTime,
+                                           uint32_t lEndTime);
+OLVAR_API int Olvar_Client_StopAllRecord();
+// A negative window: every live window.
+OLVAR_API int Olvar_Client_OpenSound(int nWndNo);
+OLVAR_API int Olvar_Client_CloseSound(int nWndNo);
+OLVAR_API bool Olvar_Client_isSounding(int nVWndNo);
+OLVAR_API int Olvar_Client_GetColorInfo(int nWndNo, Olvar_ColorInfo* pColorInfo);
+// The answer arrives as event (3, 20).
+OLVAR_API int Olvar_Client_SetColorInfo(int nWndNo, const Olvar_ColorInfo* pColorInfo);
+// Events (1, 5) and (1, 6).
+OLVAR_API int Olvar_Client_StartTalk(int lDeviceID);
+OLVAR_API int Olvar_Client_StopTalk(int lDeviceID);

@@ -43,6 +43,7 @@ enum tagOlvar_StreamType
 {
     StreamType_Main = 0,
     StreamType_Extra = 1,
+    StreamType_Close = 2,
 };
 
 // One slot of the record plan; an empty slot has a device id below 1 and a negative channel.

@@ -188,6 +188,11 @@ void CLogicMdl::EnableAutoModDevIP(bool bEnable)
         login->EnableAutoModDevIP(bEnable);
 }
 
+bool CLogicMdl::isRecording(uint32_t lDevID, int nChannel) const
+{
+    return static_cast<CMonitorMdl*>(m_monitorMdl)->GetRecordState(int32_t(lDevID), nChannel) == 1;
+}
+
 void CLogicMdl::startAllRecordMdl()
 {
     if (IRecordService* record = m_recordService)

@@ -34,6 +34,8 @@ public:
     void reconnectDevice(uint32_t lDevID);
     void startCheckAllDevLinkStatus();
     void EnableAutoModDevIP(bool bEnable);
+    // Whether the channel's manual recording runs.
+    bool isRecording(uint32_t lDevID, int nChannel) const;
     void startAllRecordMdl();
 
 protected:
