@@ -125,13 +125,13 @@ int main(int argc, char** argv)
     CDecodeManager::Instance()->CreateDecodeChannels(CDecodeManager::kMaxChannels);
     std::printf("%-10s %8s %14s %14s %7s\n", "stream", "windows", "channels fps", "libavcodec fps", "ratio");
     for (const QSize size : {QSize(1280, 720), QSize(352, 288)}) {
-        TestStreamSpec spec;
-        spec.nWidth = size.width();
-        spec.nHeight = size.height();
-        spec.nFrames = kFrames;
-        spec.nGop = 25;
-        spec.bBusy = true;
-        const auto frames = EncodeTestStream(spec);
+        TestStreamSpec streamSpec;
+        streamSpec.nWidth = size.width();
+        streamSpec.nHeight = size.height();
+        streamSpec.nFrames = kFrames;
+        streamSpec.nGop = 25;
+        streamSpec.bBusy = true;
+        const auto frames = EncodeTestStream(streamSpec);
         for (int streams : {1, 16, 64}) {
             // Tiles of a grid of that many windows on a 1920 x 1080 screen.
             const int side = streams == 1 ? 1 : streams == 16 ? 4 : 8;

@@ -49,10 +49,10 @@ TEST(G711, ExpandsALawByTheItuTable)
 
 TEST_F(AviConvTest, WritesAValidFileFromTheFirstKeyFrameThatFfprobeReads)
 {
-    TestStreamSpec spec;
-    spec.nFrames = 7;
-    spec.nAudioBytes = 161;
-    auto frames = EncodeTestStream(spec);
+    TestStreamSpec streamSpec;
+    streamSpec.nFrames = 7;
+    streamSpec.nAudioBytes = 161;
+    auto frames = EncodeTestStream(streamSpec);
     // Start in the middle of a group: frames before the first key frame are left out.
     frames.erase(frames.begin(), frames.begin() + 2);
     AviConvHandle avi = aviConv_init(Path("a.avi").toLocal8Bit().constData());
@@ -90,9 +90,9 @@ TEST_F(AviConvTest, WritesAValidFileFromTheFirstKeyFrameThatFfprobeReads)
 
 TEST_F(AviConvTest, ARecordingCutShortByACrashStillOpens)
 {
-    TestStreamSpec spec;
-    spec.nFrames = 12;
-    const auto frames = EncodeTestStream(spec);
+    TestStreamSpec streamSpec;
+    streamSpec.nFrames = 12;
+    const auto frames = EncodeTestStream(streamSpec);
     const QByteArray path = Path("crash.avi").toLocal8Bit();
     const pid_t child = fork();
     ASSERT_GE(child, 0);

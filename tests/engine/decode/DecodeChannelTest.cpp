@@ -123,9 +123,9 @@ TEST_F(DecodeChannelTest, DecodesIntoItsPortAndTakesASnapshot)
 {
     ASSERT_TRUE(channel.Open(0, DeviceVendor_Olv, true));
     ASSERT_TRUE(channel.StartPreview(0));
-    TestStreamSpec spec;
-    spec.bH265 = true;
-    Feed(EncodeTestStream(spec));
+    TestStreamSpec streamSpec;
+    streamSpec.bH265 = true;
+    Feed(EncodeTestStream(streamSpec));
     int w = 0, h = 0;
     ASSERT_TRUE(WaitForSize(channel, w, h));
     EXPECT_EQ(w, 176);
@@ -143,9 +143,9 @@ TEST_F(DecodeChannelTest, DecodesIntoItsPortAndTakesASnapshot)
 
 TEST_F(DecodeChannelTest, AviRecordingStartsAtTheFirstKeyFrame)
 {
-    TestStreamSpec spec;
-    spec.nFrames = 8;
-    auto frames = EncodeTestStream(spec);
+    TestStreamSpec streamSpec;
+    streamSpec.nFrames = 8;
+    auto frames = EncodeTestStream(streamSpec);
     frames.erase(frames.begin(), frames.begin() + 1);
     ASSERT_TRUE(channel.Open(0, DeviceVendor_Olv, true));
     const QString path = Path("rec/1/20240102030405067.avi");
@@ -170,9 +170,9 @@ TEST_F(DecodeChannelTest, AviRecordingStartsAtTheFirstKeyFrame)
 
 TEST_F(DecodeChannelTest, AnH265StreamMovesTheRecordingToAnH265File)
 {
-    TestStreamSpec spec;
-    spec.bH265 = true;
-    const auto frames = EncodeTestStream(spec);
+    TestStreamSpec streamSpec;
+    streamSpec.bH265 = true;
+    const auto frames = EncodeTestStream(streamSpec);
     ASSERT_TRUE(channel.Open(0, DeviceVendor_Olv, true));
     const QString avi = Path("rec/1/20240102030405067.avi");
     ASSERT_TRUE(channel.StartRecord1(0, avi.toLocal8Bit().constData()));

@@ -96,12 +96,12 @@ protected:
     // The circle pattern, the same in every frame.
     static std::vector<TestFrame> Pattern(int nFrames)
     {
-        TestStreamSpec spec;
-        spec.nWidth = kPicWidth;
-        spec.nHeight = kPicHeight;
-        spec.nFrames = nFrames;
-        spec.yuv = CirclePattern(kPicWidth, kPicHeight, kLens);
-        return EncodeTestStream(spec);
+        TestStreamSpec streamSpec;
+        streamSpec.nWidth = kPicWidth;
+        streamSpec.nHeight = kPicHeight;
+        streamSpec.nFrames = nFrames;
+        streamSpec.yuv = CirclePattern(kPicWidth, kPicHeight, kLens);
+        return EncodeTestStream(streamSpec);
     }
 
     // What the window shows now, painted on the GUI thread.

@@ -81,17 +81,17 @@ TEST_F(LumbaTest, DrawsOnlyTheNewestPictureIntoTheWindowScaledToIt)
     } counter;
     counter.count = &paints;
     widget.installEventFilter(&counter);
-    TestStreamSpec spec;
-    spec.nFrames = 8;
-    PlayStream(uintptr_t(widget.winId()), EncodeTestStream(spec), spec.nFrames);
+    TestStreamSpec streamSpec;
+    streamSpec.nFrames = 8;
+    PlayStream(uintptr_t(widget.winId()), EncodeTestStream(streamSpec), streamSpec.nFrames);
     QCoreApplication::processEvents();
     const QImage shown = widget.grab().toImage();
     ASSERT_EQ(shown.size(), QSize(88, 72));
     // Eight pictures decoded while the GUI thread slept: one paint shows the last one.
     EXPECT_LE(paints, 2);
-    EXPECT_NEAR(qGray(shown.pixel(60, 50)), GrayOf(LumaOf(spec.nFrames - 1)), 6);
+    EXPECT_NEAR(qGray(shown.pixel(60, 50)), GrayOf(LumaOf(streamSpec.nFrames - 1)), 6);
     // The 16-pixel counter block of a 176-pixel picture covers 8 pixels of the half-size window.
-    EXPECT_NEAR(qGray(shown.pixel(3, 3)), GrayOf(255 - LumaOf(spec.nFrames - 1)), 8);
+    EXPECT_NEAR(qGray(shown.pixel(3, 3)), GrayOf(255 - LumaOf(streamSpec.nFrames - 1)), 8);
 }
 
 TEST_F(LumbaTest, AnUnknownWindowDecodesWithoutDrawing)
@@ -125,10 +125,10 @@ TEST_F(LumbaTest, InformationFramesReachTheirCallbackWithKindValueAndRecord)
     // Content too short to hold a kind and a value.
     frames.push_back(TestFrame{{0x00, 0x00, 0x01, 0xF9, 0x03, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00}});
     frames.push_back(InfoFrame(8, -2, nullptr, 0));
-    TestStreamSpec spec;
-    for (auto& f : EncodeTestStream(spec))
+    TestStreamSpec streamSpec;
+    for (auto& f : EncodeTestStream(streamSpec))
         frames.push_back(std::move(f));
-    PlayStream(0, frames, spec.nFrames);
+    PlayStream(0, frames, streamSpec.nFrames);
     Lumba_SetInfoFrameCallBack_V2(kPort, nullptr, nullptr);
     std::lock_guard lock(seen.mtx);
     ASSERT_EQ(seen.frames.size(), 2u);
@@ -138,29 +138,29 @@ TEST_F(LumbaTest, InformationFramesReachTheirCallbackWithKindValueAndRecord)
 
 TEST_F(LumbaTest, SnapshotIsABmpOfTheShownPicture)
 {
-    TestStreamSpec spec;
-    PlayStream(0, EncodeTestStream(spec), spec.nFrames);
+    TestStreamSpec streamSpec;
+    PlayStream(0, EncodeTestStream(streamSpec), streamSpec.nFrames);
     QTemporaryDir dir;
     const QString path = dir.filePath("snap.bmp");
     ASSERT_NE(Lumba_CatchPic(kPort, path.toLocal8Bit().constData()), 0);
     QImage image;
     ASSERT_TRUE(image.load(path, "BMP"));
     EXPECT_EQ(image.size(), QSize(176, 144));
-    EXPECT_NEAR(qGray(image.pixel(100, 100)), GrayOf(LumaOf(spec.nFrames - 1)), 6);
-    EXPECT_NEAR(qGray(image.pixel(4, 4)), GrayOf(255 - LumaOf(spec.nFrames - 1)), 8);
+    EXPECT_NEAR(qGray(image.pixel(100, 100)), GrayOf(LumaOf(streamSpec.nFrames - 1)), 6);
+    EXPECT_NEAR(qGray(image.pixel(4, 4)), GrayOf(255 - LumaOf(streamSpec.nFrames - 1)), 8);
 }
 
 TEST_F(LumbaTest, PlaysAFileToItsEndAndStepsBackAndForth)
 {
-    TestStreamSpec spec;
-    spec.nFrames = 9;
-    spec.nAudioBytes = 320;
+    TestStreamSpec streamSpec;
+    streamSpec.nFrames = 9;
+    streamSpec.nAudioBytes = 320;
     QTemporaryDir dir;
     const QString path = dir.filePath("rec.h264");
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        const auto bytes = Concat(EncodeTestStream(spec));
+        const auto bytes = Concat(EncodeTestStream(streamSpec));
         file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
     }
     std::atomic<int> ends{0};
@@ -172,7 +172,7 @@ TEST_F(LumbaTest, PlaysAFileToItsEndAndStepsBackAndForth)
         Lumba_Fast(kPort);
     ASSERT_NE(Lumba_Play(kPort, 0), 0);
     ASSERT_TRUE(WaitFor([&] { return ends == 1; }));
-    EXPECT_EQ(decoded, spec.nFrames);
+    EXPECT_EQ(decoded, streamSpec.nFrames);
     EXPECT_FLOAT_EQ(Lumba_GetPlayPos(kPort), 1.0f);
     // The second of nine frames is a quarter of the way: frame 2 of 0..8.
     ASSERT_NE(Lumba_SetPlayPos(kPort, 0.25f), 0);

@@ -25,9 +25,9 @@ std::vector<CPrivateFrameSplitter::Frame> SplitAll(CPrivateFrameSplitter& s, con
 
 TEST(FrameSplitter, SplitsAStreamFedInAnyPiecesIntoItsFrames)
 {
-    TestStreamSpec spec;
-    spec.nAudioBytes = 160;
-    const auto frames = EncodeTestStream(spec);
+    TestStreamSpec streamSpec;
+    streamSpec.nAudioBytes = 160;
+    const auto frames = EncodeTestStream(streamSpec);
     const auto data = Concat(frames);
     for (std::size_t piece : {std::size_t(1), std::size_t(7), std::size_t(1000), data.size()}) {
         CPrivateFrameSplitter splitter(1 << 20);
@@ -78,10 +78,10 @@ TEST(FrameSplitter, RefusesInputBeyondItsCapacity)
 TEST(FrameSplitter, TellsTheCodingFromTheKeyFrameItself)
 {
     for (bool h265 : {false, true}) {
-        TestStreamSpec spec;
-        spec.bH265 = h265;
-        spec.nFrames = 1;
-        const auto frames = EncodeTestStream(spec);
+        TestStreamSpec streamSpec;
+        streamSpec.bH265 = h265;
+        streamSpec.nFrames = 1;
+        const auto frames = EncodeTestStream(streamSpec);
         ASSERT_FALSE(frames.empty());
         const auto& key = frames[0].bytes;
         EXPECT_EQ(DetectVideoCoding(key.data() + 16, key.size() - 16), h265 ? kCodingH265 : kCodingH264);

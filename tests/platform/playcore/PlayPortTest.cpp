@@ -56,24 +56,24 @@ TEST_F(PlayPortTest, DecodesH264AndH265ToTheirSizeAndContent)
         int h;
     };
     for (const Case c : {Case{false, 176, 144}, Case{true, 320, 240}}) {
-        TestStreamSpec spec;
-        spec.bH265 = c.h265;
-        spec.nWidth = c.w;
-        spec.nHeight = c.h;
-        const auto frames = EncodeTestStream(spec);
+        TestStreamSpec streamSpec;
+        streamSpec.bH265 = c.h265;
+        streamSpec.nWidth = c.w;
+        streamSpec.nHeight = c.h;
+        const auto frames = EncodeTestStream(streamSpec);
         ASSERT_NE(PlayApi::OpenStream(lib, kPort, 1 << 20), 0);
         PlayApi::SetDisplayCallBack(lib, kPort, OnPicture, &seen);
         seen.nPictures = 0;
         ASSERT_NE(PlayApi::Play(lib, kPort, 0), 0);
         Feed(frames);
-        ASSERT_TRUE(WaitFor([&] { return seen.nPictures == spec.nFrames; })) << seen.nPictures;
+        ASSERT_TRUE(WaitFor([&] { return seen.nPictures == streamSpec.nFrames; })) << seen.nPictures;
         {
             std::lock_guard lock(seen.mtx);
             EXPECT_EQ(seen.nWidth, c.w);
             EXPECT_EQ(seen.nHeight, c.h);
             // The last frame's counter block and body, within the codec's loss.
-            EXPECT_NEAR(seen.nBodyLuma, LumaOf(spec.nFrames - 1), 4);
-            EXPECT_NEAR(seen.nCounterLuma, 255 - LumaOf(spec.nFrames - 1), 6);
+            EXPECT_NEAR(seen.nBodyLuma, LumaOf(streamSpec.nFrames - 1), 4);
+            EXPECT_NEAR(seen.nCounterLuma, 255 - LumaOf(streamSpec.nFrames - 1), 6);
         }
         int w = 0, h = 0;
         EXPECT_NE(PlayApi::GetPictureSize(lib, kPort, &w, &h), 0);

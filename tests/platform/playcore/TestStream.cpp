@@ -15,7 +15,7 @@ extern "C" {
 namespace {
 
 void AppendFrame(std::vector<TestFrame>& out, int type, const uint8_t* data, uint32_t len,
-                 const TestStreamSpec& spec, bool h265)
+                 const TestStreamSpec& streamSpec, bool h265)
 {
     STD_H264_PACKET_INFO info{};
     info.pPacketBuffer = data;
@@ -25,9 +25,9 @@ void AppendFrame(std::vector<TestFrame>& out, int type, const uint8_t* data, uin
     info.nHour = 14;
     info.nMinute = 7;
     info.nSecond = 9;
-    info.dwFrameRate = uint32_t(spec.nFrameRate);
-    info.uWidth = uint16_t(spec.nWidth);
-    info.uHeight = uint16_t(spec.nHeight);
+    info.dwFrameRate = uint32_t(streamSpec.nFrameRate);
+    info.uWidth = uint16_t(streamSpec.nWidth);
+    info.uHeight = uint16_t(streamSpec.nHeight);
     TestFrame frame;
     frame.bKey = type == PrivateFrame_Key;
     frame.bAudio = type == PrivateFrame_Audio;
@@ -41,73 +41,73 @@ void AppendFrame(std::vector<TestFrame>& out, int type, const uint8_t* data, uin
 
 } // namespace
 
-std::vector<TestFrame> EncodeTestStream(const TestStreamSpec& spec)
+std::vector<TestFrame> EncodeTestStream(const TestStreamSpec& streamSpec)
 {
     av_log_set_level(AV_LOG_ERROR);
-    const AVCodec* codec = avcodec_find_encoder_by_name(spec.bH265 ? "libx265" : "libx264");
+    const AVCodec* codec = avcodec_find_encoder_by_name(streamSpec.bH265 ? "libx265" : "libx264");
     if (!codec)
         throw std::runtime_error("encoder missing");
     AVCodecContext* ctx = avcodec_alloc_context3(codec);
-    ctx->width = spec.nWidth;
-    ctx->height = spec.nHeight;
+    ctx->width = streamSpec.nWidth;
+    ctx->height = streamSpec.nHeight;
     ctx->pix_fmt = AV_PIX_FMT_YUV420P;
-    ctx->time_base = AVRational{1, spec.nFrameRate};
-    ctx->gop_size = spec.nGop;
+    ctx->time_base = AVRational{1, streamSpec.nFrameRate};
+    ctx->gop_size = streamSpec.nGop;
     ctx->max_b_frames = 0;
     av_opt_set(ctx->priv_data, "preset", "ultrafast", 0);
     av_opt_set(ctx->priv_data, "tune", "zerolatency", 0);
-    if (spec.bH265)
+    if (streamSpec.bH265)
         av_opt_set(ctx->priv_data, "x265-params", "log-level=none", 0);
-    const std::size_t lumaBytes = std::size_t(spec.nWidth) * std::size_t(spec.nHeight);
-    const bool fixed = spec.yuv.size() == lumaBytes * 3 / 2;
-    if (fixed && !spec.bH265)
+    const std::size_t lumaBytes = std::size_t(streamSpec.nWidth) * std::size_t(streamSpec.nHeight);
+    const bool fixed = streamSpec.yuv.size() == lumaBytes * 3 / 2;
+    if (fixed && !streamSpec.bH265)
         av_opt_set(ctx->priv_data, "qp", "0", 0);
     if (avcodec_open2(ctx, codec, nullptr) < 0)
         throw std::runtime_error("encoder open failed");
     AVFrame* picture = av_frame_alloc();
-    picture->width = spec.nWidth;
-    picture->height = spec.nHeight;
+    picture->width = streamSpec.nWidth;
+    picture->height = streamSpec.nHeight;
     picture->format = AV_PIX_FMT_YUV420P;
     av_frame_get_buffer(picture, 0);
     AVPacket* packet = av_packet_alloc();
     std::vector<TestFrame> out;
-    const std::vector<uint8_t> audio(std::size_t(spec.nAudioBytes), 0xD5);
+    const std::vector<uint8_t> audio(std::size_t(streamSpec.nAudioBytes), 0xD5);
     auto drain = [&] {
         while (avcodec_receive_packet(ctx, packet) >= 0) {
             const bool key = (packet->flags & AV_PKT_FLAG_KEY) != 0;
             AppendFrame(out, key ? PrivateFrame_Key : PrivateFrame_Video, packet->data,
-                        uint32_t(packet->size), spec, spec.bH265);
-            if (spec.nAudioBytes > 0)
-                AppendFrame(out, PrivateFrame_Audio, audio.data(), uint32_t(audio.size()), spec, spec.bH265);
+                        uint32_t(packet->size), streamSpec, streamSpec.bH265);
+            if (streamSpec.nAudioBytes > 0)
+                AppendFrame(out, PrivateFrame_Audio, audio.data(), uint32_t(audio.size()), streamSpec, streamSpec.bH265);
             av_packet_unref(packet);
         }
     };
-    for (int i = 0; i < spec.nFrames; ++i) {
+    for (int i = 0; i < streamSpec.nFrames; ++i) {
         av_frame_make_writable(picture);
         if (fixed) {
             uint8_t* src[4] = {};
             int srcLines[4] = {};
-            av_image_fill_arrays(src, srcLines, spec.yuv.data(), AV_PIX_FMT_YUV420P, spec.nWidth,
-                                 spec.nHeight, 1);
+            av_image_fill_arrays(src, srcLines, streamSpec.yuv.data(), AV_PIX_FMT_YUV420P, streamSpec.nWidth,
+                                 streamSpec.nHeight, 1);
             av_image_copy(picture->data, picture->linesize, const_cast<const uint8_t**>(src), srcLines,
-                          AV_PIX_FMT_YUV420P, spec.nWidth, spec.nHeight);
+                          AV_PIX_FMT_YUV420P, streamSpec.nWidth, streamSpec.nHeight);
             picture->pts = i;
             avcodec_send_frame(ctx, picture);
             drain();
             continue;
         }
         const int luma = LumaOf(i);
-        for (int y = 0; y < spec.nHeight; ++y) {
+        for (int y = 0; y < streamSpec.nHeight; ++y) {
             uint8_t* row = picture->data[0] + y * picture->linesize[0];
-            std::memset(row, luma, std::size_t(spec.nWidth));
-            for (int x = 0; spec.bBusy && x < spec.nWidth; ++x)
+            std::memset(row, luma, std::size_t(streamSpec.nWidth));
+            for (int x = 0; streamSpec.bBusy && x < streamSpec.nWidth; ++x)
                 row[x] = uint8_t(((x + 3 * i) * 2654435761u ^ (y + i) * 40503u) >> 11);
             if (y < kCounterBlock)
                 std::memset(picture->data[0] + y * picture->linesize[0], 255 - luma, kCounterBlock);
         }
         for (int p = 1; p < 3; ++p) {
-            for (int y = 0; y < spec.nHeight / 2; ++y)
-                std::memset(picture->data[p] + y * picture->linesize[p], 128, std::size_t(spec.nWidth / 2));
+            for (int y = 0; y < streamSpec.nHeight / 2; ++y)
+                std::memset(picture->data[p] + y * picture->linesize[p], 128, std::size_t(streamSpec.nWidth / 2));
         }
         picture->pts = i;
         avcodec_send_frame(ctx, picture);

@@ -36,7 +36,7 @@ inline int LumaOf(int frame)
     return 40 + (frame * 37) % 160;
 }
 
-std::vector<TestFrame> EncodeTestStream(const TestStreamSpec& spec);
+std::vector<TestFrame> EncodeTestStream(const TestStreamSpec& streamSpec);
 // An information frame of the private format: its kind and value, then the record.
 TestFrame InfoFrame(int nKind, int nValue, const void* pRecord, uint32_t nLen);
 // All frames back to back.

@@ -17,12 +17,12 @@ struct Parser
 TEST(Tovrin, DescribesEveryFrameKindAndTheCoding)
 {
     for (bool h265 : {false, true}) {
-        TestStreamSpec spec;
-        spec.bH265 = h265;
-        spec.nWidth = 320;
-        spec.nHeight = 240;
-        spec.nAudioBytes = 320;
-        const auto frames = EncodeTestStream(spec);
+        TestStreamSpec streamSpec;
+        streamSpec.bH265 = h265;
+        streamSpec.nWidth = 320;
+        streamSpec.nHeight = 240;
+        streamSpec.nAudioBytes = 320;
+        const auto frames = EncodeTestStream(streamSpec);
         Parser p;
         const auto bytes = Concat(frames);
         ASSERT_NE(H264_PARSER_InputData(p.h, bytes.data(), uint32_t(bytes.size())), 0);
