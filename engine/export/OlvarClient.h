@@ -119,6 +119,53 @@ OLVAR_API int Olvar_Client_GetAlarmSettings(int nWndNo, AlarmSettings* pAlarmSet
 OLVAR_API int Olvar_Client_CheckMovari(Olvar_MovariInfo* movariInfo);
 OLVAR_API int Olvar_Client_WriteLocalLogInfo(Olvar_LogInfo logInfo);
 
+// Record search, playback, download and AVI conversion. Device searches report each record found
+// with event (1, 12); downloads report progress with events (3, 10) and (3, 11) and refusals with
+// (3, 12) and (3, 13). -1 bad argument, -23 not playing, -37 no such playback window.
+// Copies at most *nNum entries and sets *nNum to the number copied; returns the number found.
+OLVAR_API int Olvar_Client_QureyLocalRecordByChannel(int lDeviceID, int nChannel, long long tmBegin,
+                                                     long long tmEnd, int type, Olvar_RecordInfo* pInfo,
+                                                     int* nNum);
+OLVAR_API int Olvar_Client_QureyLocalRecordByWnd(int nWndNo, long long tmBegin, long long tmEnd, int type,
+                                                 Olvar_RecordInfo* pInfo, int* nNum);
+OLVAR_API int Olvar_Client_QureyDeviceRecordByWnd(int nWndNo, long long tmBegin, long long tmEnd, int type,
+                                                  Olvar_RecordInfo* pInfo, int* nNum);
+OLVAR_API int Olvar_Client_QureyDeviceRecordByChannel(int lDeviceID, int nChannel, long long tmBegin,
+                                                      long long tmEnd, int type, Olvar_RecordInfo* pInfo,
+                                                      int* nNum);
+// A new search number drops the stored results of the previous search.
+OLVAR_API int Olvar_Client_QueryDeviceRecord(int lDeviceID, int nChannel, long long tmBegin, long long tmEnd,
+                                             int type, int nSearchNum);
+// Plays the list from the device, or from the PC's disks when the first record is local (then waits
+// for the window's previous playback to stop). Times travel as their low 32 bits.
+OLVAR_API int Olvar_Client_PlaybackByFile(int nVWndNo, Olvar_RecordInfo* _recordInfo, int nRecordNum,
+                                          long long tmSeek, fPlayEndCallback playEndCallback, void* dwUser);
+OLVAR_API int Olvar_Client_StopPlayback(int nWndNo);
+// The window's play state, with its play type written out.
+OLVAR_API int Olvar_Client_GetPlayStatus(int nVWndNo, int* nPlayType);
+// The speed of a window playing a local file.
+OLVAR_API int Olvar_Client_GetPlaySpeed(int nVWndNo);
+// The controls return 1 when done, 0 when refused.
+OLVAR_API int Olvar_Client_PasuePlayback(int nWndNo);
+OLVAR_API int Olvar_Client_FastPlayback(int nWndNo);
+OLVAR_API int Olvar_Client_SlowPlayback(int nWndNo);
+// lPose in per mille of the file.
+OLVAR_API int Olvar_Client_SeekPlayback(int nWndNo, unsigned int lPose);
+OLVAR_API int Olvar_Client_PlaybackNextFrame(int nVWndNo);
+OLVAR_API int Olvar_Client_PlaybackPreFrame(int nVWndNo);
+OLVAR_API int Olvar_Client_GetPlaybackStatus(int nVWndNo);
+// Into the download folder; a null record does nothing.
+OLVAR_API int Olvar_Client_StartDownloadRecordFile(Olvar_RecordInfo* recordinfo,
+                                                   fPlayEndCallback playEndCallback, void* dwUser);
+OLVAR_API int Olvar_Client_StopDownloadRecordFile(int nPlayID);
+OLVAR_API int Olvar_Client_DownloadByTime(Olvar_TimeRecordInfo* pInfo, fPlayEndCallback callback,
+                                          void* pUser);
+// At most 170 bytes.
+OLVAR_API int Olvar_Client_SetDownloadPath(const char* chPath);
+OLVAR_API int Olvar_Client_GetDownloadPath(char* path, int len);
+// 1 when the AVI file was written, 0 when not.
+OLVAR_API int Olvar_Client_ChangedRecordFormatFromH264ToAVI(QString strSurFile, QString strDstFile);
+
 // Live view, tours, view projects, capture, recording, sound and colour. Live windows are 0 to 255,
 // playback windows 256 on; results of device work arrive as events.
 typedef struct tagOlvar_ColorInfo

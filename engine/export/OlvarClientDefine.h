@@ -349,3 +349,19 @@ typedef struct tagOlvar_RecordInfo
     int64_t stEndTime;
 } Olvar_RecordInfo;
 static_assert(sizeof(Olvar_RecordInfo) == 160, "Olvar_RecordInfo crosses the interface by copy");
+
+// A time span of one device channel to download into the named file.
+typedef struct tarOlvar_TimeRecordInfo
+{
+    int32_t lDevID;
+    int32_t nChannelNo;
+    int32_t nType;
+    int64_t stBeginTime;
+    int64_t stEndTime;
+    char szFileName[108];
+} Olvar_TimeRecordInfo;
+static_assert(sizeof(Olvar_TimeRecordInfo) == 144, "tarOlvar_TimeRecordInfo crosses the interface by copy");
+
+// Play-end and download callback: window or download id, a state or per-mille value, a time, the user
+// pointer.
+typedef void (*fPlayEndCallback)(int32_t nId, int32_t nValue, int64_t llValue, void* pUser);
