@@ -19,6 +19,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -311,6 +312,56 @@ TEST_F(PlaybackExportTest, ADeviceListPlaysInAPlaybackWindowWithItsControlsAndEv
     ASSERT_TRUE(WaitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_ClosePlayBackVideo));
     ASSERT_TRUE(WaitFor([&] { return Olvar_Client_GetPlaybackStatus(kWnd) == Play_Status_None; }));
     EXPECT_EQ(Olvar_Client_GetPlayStatus(kWnd, &type), OLVAR_CLIENT_ERROR_NOTHING_PLAYING);
+}
+
+// The positions a play-end callback hears, as (per mille, time) pairs.
+struct Positions
+{
+    std::mutex mutex;
+    std::vector<std::pair<int32_t, int64_t>> seen;
+
+    static void Record(int32_t, int32_t pos, int64_t stamp, void* user)
+    {
+        auto* self = static_cast<Positions*>(user);
+        std::lock_guard lock(self->mutex);
+        self->seen.emplace_back(pos, stamp);
+    }
+
+    std::vector<std::pair<int32_t, int64_t>> Seen()
+    {
+        std::lock_guard lock(mutex);
+        return seen;
+    }
+};
+
+TEST_F(PlaybackExportTest, ADeviceFilePlayedFromATimeReportsPositionsFromThere)
+{
+    const int32_t dev = StartDevice([](int, DevsimDeviceConfig& c) {
+        c.recordFiles = 3;
+        c.recordFrames = 200;
+    });
+    ASSERT_GT(dev, 0);
+    const DevsimRecord r = m_sim->Records(0, 0)[1];
+    Olvar_RecordInfo record = DeviceRecord(dev, r);
+    const int64_t seek = r.begin + (r.end - r.begin) / 2;
+    Positions positions;
+    CreatePlaybackWindow(kWnd);
+    ASSERT_EQ(Olvar_Client_PlaybackByFile(kWnd, &record, 1, seek, &Positions::Record, &positions), 1);
+    ASSERT_TRUE(WaitFor([&] {
+        for (const auto& [pos, stamp] : positions.Seen())
+            if (stamp > 0)
+                return true;
+        return false;
+    }));
+    for (const auto& [pos, stamp] : positions.Seen()) {
+        if (stamp <= 0)
+            continue;
+        EXPECT_GE(stamp, seek - 1);
+        EXPECT_LE(stamp, r.end);
+        EXPECT_EQ(pos, int((stamp - r.begin) * 1000 / (r.end - r.begin)));
+    }
+    EXPECT_EQ(Olvar_Client_StopPlayback(kWnd), 1);
+    ASSERT_TRUE(WaitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_ClosePlayBackVideo));
 }
 
 TEST_F(PlaybackExportTest, ALocalListPlaysWithSpeedLimitsPauseAndFrameStepsToItsEnd)
