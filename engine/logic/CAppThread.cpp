@@ -1,6 +1,7 @@
 #include "CAppThread.h"
 
 #include "CLogicMdl.h"
+#include "decode/CDecodeManager.h"
 #include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
 #include "global/LogicOperate.h"
@@ -8,6 +9,7 @@
 #include "handler/CConfigureHandle.h"
 #include "handler/CMonitorHandle.h"
 #include "handler/CPlaybackHandle.h"
+#include "sdkconnect/ISocketInterFace.h"
 
 #include <QDebug>
 
@@ -47,6 +49,8 @@ bool isBatchUpgradeEnd(const Inner_Msg& msg)
 CAppThread::CAppThread()
 {
     CDataCenter::Instance();
+    ISocketInterFace::CreateObject(0, DeviceVendor_Olv);
+    CDecodeManager::Instance()->CreateDecodeChannels(CDecodeManager::kMaxChannels);
     CGlobalAppData::Instance()->GetLogicMdl()->SetLogicCallback(&CAppThread::LogicCallBack, this);
     m_bExitThread = false;
     g_pumpRunning = true;
@@ -65,6 +69,7 @@ CAppThread::~CAppThread()
     CPlaybackHandle::Uninstace();
     CAlarmHandle::Uninstance();
     CDataCenter::UnInstance();
+    ISocketInterFace::DeleteObject(0, DeviceVendor_Olv);
 }
 
 int CAppThread::SendLogicMsg(Inner_Msg& msg)
