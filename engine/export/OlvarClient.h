@@ -166,6 +166,52 @@ OLVAR_API int Olvar_Client_GetDownloadPath(char* path, int len);
 // 1 when the AVI file was written, 0 when not.
 OLVAR_API int Olvar_Client_ChangedRecordFormatFromH264ToAVI(QString strSurFile, QString strDstFile);
 
+struct tagOlvar_DigitalChannelConfig;
+struct Olvar_AlarmArmConfig;
+
+// Device configuration, PTZ, device logs, reboot, clock, firmware upgrade and fisheye. The asynchronous
+// calls return 1 and report through the callback; a buffer given with them stays in use until its event.
+// A set whose size is smaller than the kind's record is refused (-1).
+OLVAR_API int Olvar_Client_GetDeviceConfig(int lDevID, int nChannel, int nConfigType, char* config, int size,
+                                           int nAlarmType);
+OLVAR_API int Olvar_Client_SetDeviceConfig(int lDevID, int nChannel, int nConfigType, char* config, int size);
+// The digital channel record, on the caller's thread: the library's result, -1 for another kind.
+OLVAR_API int Olvar_Client_GetDeviceConfig_V2(int lDevID, int nChannel, int nConfigType,
+                                              tagOlvar_DigitalChannelConfig* config, int size,
+                                              int nAlarmType);
+OLVAR_API int Olvar_Client_SetDeviceConfig_V2(int lDevID, int nChannel, int nConfigType,
+                                              tagOlvar_DigitalChannelConfig* config, int size);
+OLVAR_API int Olvar_Client_GetDeviceEncodeConfigBitRateValue(int lDeviceID, int nChannel, char* encodeConfig,
+                                                             int nChannelNum, int nEncodeType,
+                                                             int* pQualifyValue);
+OLVAR_API int Olvar_Client_GetDeviceEncodeConfigBitRateValueByFrameChanged(int lDeviceID, int nChannel,
+                                                                           char* encodeConfig,
+                                                                           int nChannelNum, char* strFormat,
+                                                                           int nEncodeType,
+                                                                           int* pQualifyValue);
+OLVAR_API int Olvar_Client_SearchWifiDevices(int lDeviceID, int nChannel, char* searchwifi);
+OLVAR_API int Olvar_Client_GetChannelName(int lDeviceID, char* pNames);
+OLVAR_API int Olvar_Client_GetDecoderStatus(int lDeviceID, char* pDecoderStatus);
+OLVAR_API int Olvar_Client_SetFishEyeMode(int lDeviceID, int nChannel, int nMode);
+// The path is local 8-bit text of at most 255 bytes; progress arrives as event (4, 7).
+OLVAR_API int Olvar_Client_StartDeviceUpgrade(int lDeviceID, const char* filename, int nSize, int nType);
+// One device after the other; a last event (4, 7) with device -1 ends the batch.
+OLVAR_API int Olvar_Client_StartDeviceBatchUpgrade(const char* filename, int nSize, const int* lDeviceID,
+                                                   int nDeviceNum);
+// Times in seconds since 1970; nSearchType 0 new search, 1 previous page, 2 next page. Returns 0, and
+// nothing is reported for a name no device has.
+OLVAR_API int Olvar_Client_QueryDeviceLogInfo(QString DeviceName, int nChannel, int Type, int64_t tmBegin,
+                                              int64_t tmEnd, int nSearchType);
+// -1 for a window that shows no live video or a command that is not handled.
+OLVAR_API int Olvar_Client_SendPTZCommand(int nVWndNo, int command, int step, int param);
+OLVAR_API int Olvar_Client_RebootDevice(int lDeviceID);
+OLVAR_API int Olvar_Client_SycDeviceTime(int lDeviceID);
+// Accepted and ignored: 0.
+OLVAR_API int Olvar_Client_GetAlarmArmConfig(int lDeviceID, int nChannel, int type,
+                                             Olvar_AlarmArmConfig* armConfig);
+OLVAR_API int Olvar_Client_SetAlarmArmConfig(int lDeviceID, int nChannel, int type,
+                                             Olvar_AlarmArmConfig* armConfig);
+
 // Live view, tours, view projects, capture, recording, sound and colour. Live windows are 0 to 255,
 // playback windows 256 on; results of device work arrive as events.
 typedef struct tagOlvar_ColorInfo
