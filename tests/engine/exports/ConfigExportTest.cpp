@@ -222,7 +222,7 @@ TEST_F(ConfigExportTest, DISABLED_PtzCommandsReachTheCameraAndPresetsAreKept)
     EXPECT_FALSE(m_sim->Ptz(0, kChannel).stopped);
 }
 
-TEST_F(ConfigExportTest, DISABLED_DeviceLogPagesArriveAsEntriesAndButtonStates)
+TEST_F(ConfigExportTest, DeviceLogPagesArriveAsEntriesAndButtonStates)
 {
     // Every configuration write leaves one log entry on the device: a full page and one more.
     std::vector<char> dot = {1};
@@ -238,7 +238,8 @@ TEST_F(ConfigExportTest, DISABLED_DeviceLogPagesArriveAsEntriesAndButtonStates)
     Seen buttons{};
     ASSERT_TRUE(Next(Msg_DeviceControl, DeviceControlEvent_QueryDeviceLog_GetBtnState, 0, buttons));
     EXPECT_EQ(buttons.device, m_id);
-    EXPECT_EQ(buttons.value2, 0) << "no previous page";
+    EXPECT_EQ(buttons.value1, 0) << "no previous page";
+    EXPECT_EQ(buttons.value2, 1) << "a next page may exist";
     const auto first = Seens(Msg_DeviceControl, DeviceControlEvent_QueryDeviceLog);
     ASSERT_EQ(first.size(), std::size_t(kLogPage));
     for (const Seen& e : first) {
@@ -249,7 +250,7 @@ TEST_F(ConfigExportTest, DISABLED_DeviceLogPagesArriveAsEntriesAndButtonStates)
 
     EXPECT_EQ(Olvar_Client_QueryDeviceLogInfo("cam", 0, 0, 0, INT32_MAX, 2), 0);
     ASSERT_TRUE(Next(Msg_DeviceControl, DeviceControlEvent_QueryDeviceLog_GetBtnState, 1, buttons));
-    EXPECT_EQ(buttons.value2, 1) << "a previous page";
+    EXPECT_EQ(buttons.value1, 1) << "a previous page";
     EXPECT_GT(Seens(Msg_DeviceControl, DeviceControlEvent_QueryDeviceLog).size(), std::size_t(kLogPage));
 }
 
