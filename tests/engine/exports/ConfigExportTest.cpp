@@ -143,15 +143,22 @@ protected:
         wnd->SetStatus(Play_Status_Play);
     }
 
-    int32_t Ptz(int command, int step, int param)
+    // A direction command: the device's answer arrives as the PTZ result event; its command and result.
+    std::pair<int32_t, intptr_t> Direction(int command, int step, int param)
     {
         const std::size_t before =
             Seens(Msg_VideoWindowControl, VideoWindowControlEvent_GetPtzControlResult).size();
         EXPECT_EQ(Olvar_Client_SendPTZCommand(kLiveWindow, command, step, param), 1);
         Seen e{};
         if (!Next(Msg_VideoWindowControl, VideoWindowControlEvent_GetPtzControlResult, before, e))
-            return INT32_MIN;
-        return e.value2;
+            return {INT32_MIN, INT32_MIN};
+        return {e.value2, e.text1};
+    }
+
+    uint32_t PresetCount(const QString& key)
+    {
+        VG_PTZ_PRESET_SCHEDULE presets{};
+        return CDataCenter::Instance()->GetPresetInfo(key, &presets) ? presets.dwCount : 0;
     }
 
     std::unique_ptr<CDevSim> m_sim;
@@ -193,31 +200,29 @@ TEST_F(ConfigExportTest, KindsAreReadChangedAndWrittenWithTheirEvents)
     }
 }
 
-TEST_F(ConfigExportTest, DISABLED_PtzCommandsReachTheCameraAndPresetsAreKept)
+TEST_F(ConfigExportTest, PtzCommandsReachTheCameraAndPresetsAreKept)
 {
     ShowLive();
-    EXPECT_EQ(Ptz(PTZControlType_AddPoint, 0, 5), 1);
-    EXPECT_EQ(Ptz(PTZControlType_AddPoint, 0, 6), 1);
+    const QString key = QString("%1:%2").arg(m_id).arg(kChannel);
+    // Preset commands report nothing back: the device and the preset store show their effect.
+    EXPECT_EQ(Olvar_Client_SendPTZCommand(kLiveWindow, PTZControlType_AddPoint, 0, 5), 1);
+    EXPECT_EQ(Olvar_Client_SendPTZCommand(kLiveWindow, PTZControlType_AddPoint, 0, 6), 1);
+    ASSERT_TRUE(WaitFor([&] { return PresetCount(key) == 2; }));
     EXPECT_EQ(m_sim->Ptz(0, kChannel).lastCommand, PTZControlType_AddPoint);
     EXPECT_EQ(m_sim->Ptz(0, kChannel).param1, 6);
 
     const int before = m_sim->Ptz(0, kChannel).commands;
-    EXPECT_EQ(Ptz(PTZControlType_GotoPoint, 0, 5), 1);
-    const DevsimPtzState moved = m_sim->Ptz(0, kChannel);
-    EXPECT_EQ(moved.commands, before + 1);
-    EXPECT_EQ(moved.lastCommand, PTZControlType_GotoPoint);
-    EXPECT_EQ(moved.param1, 5);
+    EXPECT_EQ(Olvar_Client_SendPTZCommand(kLiveWindow, PTZControlType_GotoPoint, 0, 5), 1);
+    ASSERT_TRUE(WaitFor([&] { return m_sim->Ptz(0, kChannel).commands == before + 1; }));
+    EXPECT_EQ(m_sim->Ptz(0, kChannel).lastCommand, PTZControlType_GotoPoint);
+    EXPECT_EQ(m_sim->Ptz(0, kChannel).param1, 5);
+    EXPECT_EQ(PresetCount(key), 2u) << "calling a preset keeps it";
 
-    const QString key = QString("%1:%2").arg(m_id).arg(kChannel);
-    VG_PTZ_PRESET_SCHEDULE presets{};
-    ASSERT_TRUE(CDataCenter::Instance()->GetPresetInfo(key, &presets));
-    EXPECT_EQ(presets.dwCount, 2u) << "calling a preset keeps it";
+    EXPECT_EQ(Olvar_Client_SendPTZCommand(kLiveWindow, PTZControlType_DelPoint, 0, 6), 1);
+    ASSERT_TRUE(WaitFor([&] { return PresetCount(key) == 1; }));
 
-    EXPECT_EQ(Ptz(PTZControlType_DelPoint, 0, 6), 1);
-    ASSERT_TRUE(CDataCenter::Instance()->GetPresetInfo(key, &presets));
-    EXPECT_EQ(presets.dwCount, 1u);
-
-    EXPECT_EQ(Ptz(0, 4, 0), 1);
+    // A direction command that is not a stop reports the device's answer: command 0, accepted.
+    EXPECT_EQ(Direction(0, 4, 0), (std::pair<int32_t, intptr_t>{0, 0}));
     EXPECT_EQ(m_sim->Ptz(0, kChannel).lastCommand, 0);
     EXPECT_FALSE(m_sim->Ptz(0, kChannel).stopped);
 }
