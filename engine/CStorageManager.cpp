@@ -33,23 +33,17 @@ const char* const kRecordSelect =
     "FROM ManualRecord ";
 const char* const kPlanColumns = "Enable,DaysOfWeek,Begin,End,bDaysWeek,bMon,bTue,bWedn,bThur,bFri,bSat,bSun";
 
-int64_t statvfsFreeBytes(const QString& mountPoint)
+int64_t statvfsFreeBytes(const QString& path)
 {
     struct statvfs info
     {};
-    if (::statvfs(QFile::encodeName(mountPoint).constData(), &info) != 0)
+    if (::statvfs(QFile::encodeName(path).constData(), &info) != 0)
         return 0;
     return static_cast<int64_t>(info.f_bavail) * static_cast<int64_t>(info.f_frsize);
 }
 
 std::mutex g_freeSpaceMutex;
 CStorageManager::FreeSpaceSource g_freeSpace = statvfsFreeBytes;
-
-int64_t freeBytes(const QString& mountPoint)
-{
-    std::lock_guard lock(g_freeSpaceMutex);
-    return g_freeSpace(mountPoint);
-}
 
 LocalRecordFile readRecord(const QSqlQuery& row)
 {
@@ -270,7 +264,7 @@ bool CStorageManager::IsRecycleNeeded()
         return false;
     for (const QString& drive : drives) {
         const QString mountPoint = drive.isEmpty() ? QString() : MountPointOf(drive);
-        if (!mountPoint.isEmpty() && freeBytes(mountPoint) / (1024 * 1024) > reserveMB + kRecycleHeadroomMB)
+        if (!mountPoint.isEmpty() && FreeBytes(mountPoint) / (1024 * 1024) > reserveMB + kRecycleHeadroomMB)
             return false;
     }
     return true;
@@ -280,6 +274,12 @@ void CStorageManager::SetFreeSpaceSource(FreeSpaceSource source)
 {
     std::lock_guard lock(g_freeSpaceMutex);
     g_freeSpace = source ? std::move(source) : FreeSpaceSource(statvfsFreeBytes);
+}
+
+int64_t CStorageManager::FreeBytes(const QString& path)
+{
+    std::lock_guard lock(g_freeSpaceMutex);
+    return g_freeSpace(path);
 }
 
 int CStorageManager::insertPlan(const HevloUnit* unit)

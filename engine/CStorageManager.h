@@ -30,8 +30,8 @@ struct LocalRecordFile
 class CStorageManager : public CSingleton<CStorageManager>
 {
 public:
-    // Free bytes of the file system mounted at the path.
-    using FreeSpaceSource = std::function<int64_t(const QString& mountPoint)>;
+    // Free bytes of the file system holding the path (a drive's mount point or a folder on it).
+    using FreeSpaceSource = std::function<int64_t(const QString& path)>;
 
     void CreateTable(int nKind);
 
@@ -49,6 +49,8 @@ public:
     // Overwriting is on and no record drive has more than 1024 MB free above its reserve.
     bool IsRecycleNeeded();
     static void SetFreeSpaceSource(FreeSpaceSource source);
+    // Free bytes at the path from the current source; 0 when it cannot be told.
+    static int64_t FreeBytes(const QString& path);
     // The mount point of the file system holding the path; empty when it cannot be told.
     static QString MountPointOf(const QString& strPath);
 

@@ -1,6 +1,7 @@
 #include "CMonitorMdl.h"
 
 #include "COpenGLThread.h"
+#include "CStorageManager.h"
 #include "FixedText.h"
 #include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
@@ -11,8 +12,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-
-#include <sys/statvfs.h>
 
 #include <cstring>
 #include <vector>
@@ -47,11 +46,7 @@ void emitEvent(int32_t kind, int32_t event, int32_t device, int32_t value1, int3
 
 int64_t freeMiB(const QString& path)
 {
-    struct statvfs info
-    {};
-    if (::statvfs(path.toLocal8Bit().constData(), &info) != 0)
-        return 0;
-    return int64_t(info.f_bavail) * int64_t(info.f_frsize) >> 20;
+    return CStorageManager::FreeBytes(path) >> 20;
 }
 
 // Whether the current local time lies in a period of today's plan row for the kind.

@@ -8,8 +8,8 @@
 
 #include <QDateTime>
 #include <QDebug>
-
-#include <sys/statvfs.h>
+#include <QFileInfo>
+#include <QStorageInfo>
 
 namespace {
 bool isRecordPlanService()
@@ -51,14 +51,17 @@ void CRecordMdl::stopRecordThread()
 bool CRecordMdl::GetDiskSpace(int64_t& value, const QString& path, int nKind)
 {
     value = 0;
-    struct statvfs info
-    {};
-    if (path.isEmpty() || ::statvfs(path.toLocal8Bit().constData(), &info) != 0)
+    if (path.isEmpty() || !QFileInfo::exists(path))
         return false;
-    if (nKind == 0)
-        value = int64_t(info.f_blocks) * int64_t(info.f_frsize) >> 30;
-    else if (nKind == 1)
-        value = int64_t(info.f_bavail) * int64_t(info.f_frsize) >> 20;
+    if (nKind == 0) {
+        const QStorageInfo storage(path);
+        if (!storage.isValid())
+            return false;
+        value = storage.bytesTotal() >> 30;
+    } else if (nKind == 1) {
+        // The one free-space source of the engine, so tests can stand in for a filling disk.
+        value = CStorageManager::FreeBytes(path) >> 20;
+    }
     return true;
 }
 

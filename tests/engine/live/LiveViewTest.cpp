@@ -6,17 +6,24 @@
 #include "global/CGlobalAppData.h"
 #include "global/CRecordData.h"
 #include "global/DataCenterRecords.h"
+#include "global/LogicOperate.h"
 #include "handler/CMonitorHandle.h"
+#include "logic/CAppThread.h"
 #include "logic/CLogicMdl.h"
 #include "logic/CLoginDeviceMdl.h"
+#include "logic/CRecordMdl.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -83,6 +90,26 @@ protected:
         QList<LocalRecordFile> list;
         CStorageManager::Instance()->QueryRecordByChannel(uint32_t(id), channel, 0, INT32_MAX, list, type);
         return list;
+    }
+
+    // Recordings under the folder that hold more than an empty file.
+    static int Filled(const QString& folder, int64_t above = CMonitorHandle::kEmptyRecordBytes)
+    {
+        int n = 0;
+        for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            n += it.nextFileInfo().size() > above;
+        return n;
+    }
+
+    // Starts recording the channel into the folder until the n-th recording there holds pictures; a
+    // start sent before the window's stream is decoding is refused, so it is sent again.
+    bool RecordingInto(int32_t id, const QString& folder, int n)
+    {
+        return WaitFor([&] {
+            if (Filled(folder, 0) < n)
+                m_handle->StartRecord(uint32_t(id), 0, folder);
+            return WaitFor([&] { return Filled(folder) >= n; }, 200ms);
+        });
     }
 
     CMonitorHandle* m_handle = nullptr;
@@ -275,7 +302,7 @@ TEST_F(LiveViewTest, ScheduledRecordingFollowsTheWindowPlan)
     const std::vector<int32_t> ids = LoggedInDevices(1, 1);
     ASSERT_EQ(ids.size(), 1u);
     // A window beyond the first 36 is recorded by plan too.
-    constexpr int kWnd = 40;
+    constexpr int kWnd = 200;
     Open(ids[0], 0, kWnd);
     ASSERT_TRUE(WaitFor([&] { return Shown(ids[0], kWnd); }));
 
@@ -390,6 +417,178 @@ TEST_F(LiveViewTest, TourStepsThroughProjects)
     EXPECT_EQ(splits[2].value2, 1) << "the tour starts over after the last project";
     EXPECT_TRUE(Shown(ids[0], 8));
     EXPECT_TRUE(Shown(ids[1], 9));
+}
+
+TEST_F(LiveViewTest, RecordingByChannelFindsAWindowBeyondTheFirst36)
+{
+    const std::vector<int32_t> ids = LoggedInDevices(1, 1);
+    ASSERT_EQ(ids.size(), 1u);
+    constexpr int kWnd = 200;
+    Open(ids[0], 0, kWnd);
+    ASSERT_TRUE(WaitFor([&] { return Shown(ids[0], kWnd); }));
+    RecordSettings settings;
+    settings._disks = {home() + QStringLiteral("/disk/")};
+    QDir().mkpath(settings._disks[0]);
+    ASSERT_TRUE(CRecordData::Instance()->SetRecordSettings(settings));
+
+    const QString folder = home() + QStringLiteral("/bychannel");
+    ASSERT_TRUE(RecordingInto(ids[0], folder, 1));
+    EXPECT_EQ(Host(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo).back().value2, kWnd);
+    m_handle->StopRecord(uint32_t(ids[0]), 0);
+    ASSERT_TRUE(WaitFor([&] { return Indexed(ids[0], 0, 4).size() == 1; }));
+    EXPECT_EQ(Indexed(ids[0], 0, 4)[0].nWnd, kWnd);
+    EXPECT_TRUE(Indexed(ids[0], 0, 4)[0].strPath.startsWith(folder + "/"));
+}
+
+// Record disks whose free space the test sets, each a temporary folder; never a real disk filled.
+class RecordDiskTest : public LiveViewTest
+{
+protected:
+    void SetUp() override
+    {
+        LiveViewTest::SetUp();
+        CStorageManager::SetFreeSpaceSource([this](const QString& path) {
+            std::lock_guard lock(m_freeMutex);
+            ++m_queries[path];
+            for (const auto& [disk, mib] : m_freeMiB)
+                if (path.startsWith(disk))
+                    return mib << 20;
+            return int64_t{1} << 40;
+        });
+    }
+
+    void TearDown() override
+    {
+        CStorageManager::SetFreeSpaceSource(nullptr);
+        LiveViewTest::TearDown();
+    }
+
+    QString Disk(const QString& name)
+    {
+        const QString disk = home() + "/" + name + "/";
+        QDir().mkpath(disk);
+        return disk;
+    }
+
+    void SetFree(const QString& disk, int64_t mib)
+    {
+        std::lock_guard lock(m_freeMutex);
+        m_freeMiB[disk] = mib;
+    }
+
+    // The live view handler ignores the full-disk notice; the fixture stands in to see it.
+    void HearRecordNotices() { CAppThread::SetHandler(EAppHandler::Monitor, this); }
+
+    int Queries(const QString& path)
+    {
+        std::lock_guard lock(m_freeMutex);
+        return m_queries[path];
+    }
+
+    void UseDisks(const QStringList& disks, bool overwrite)
+    {
+        RecordSettings settings;
+        settings._nLeaveSpace = 100;
+        settings._bCover = overwrite;
+        settings._disks = disks;
+        ASSERT_TRUE(CRecordData::Instance()->SetRecordSettings(settings));
+        CGlobalAppData::Instance()->GetLogicMdl()->startAllRecordMdl();
+    }
+
+    static bool RecordFolderIs(const QString& folder, bool ready)
+    {
+        CRecordData* data = CRecordData::Instance();
+        std::lock_guard lock(data->m_mutex);
+        return data->path == folder && data->bInit == ready;
+    }
+
+    // A finished recording on the record drives, the oldest in the index.
+    QString OldRecording()
+    {
+        const QString path = home() + QStringLiteral("/old/1.mp4");
+        QDir().mkpath(home() + QStringLiteral("/old"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old");
+        file.close();
+        LocalRecordFile record;
+        record.nType = 4;
+        record.tmStart = 1000;
+        record.tmEnd = 2000;
+        record.strPath = path;
+        EXPECT_TRUE(CStorageManager::Instance()->WriteRecordFile(record));
+        return path;
+    }
+
+private:
+    std::mutex m_freeMutex;
+    std::map<QString, int64_t> m_freeMiB;
+    std::map<QString, int> m_queries;
+};
+
+TEST_F(RecordDiskTest, DiskFillingMidRecordingEndsTheRecordingAndTheNextStartResumes)
+{
+    const std::vector<int32_t> ids = LoggedInDevices(1, 1);
+    ASSERT_EQ(ids.size(), 1u);
+    Open(ids[0], 0, 3);
+    ASSERT_TRUE(WaitFor([&] { return Shown(ids[0], 3); }));
+    const QString disk = Disk(QStringLiteral("d1"));
+    SetFree(disk, 4096);
+    UseDisks({disk}, false);
+    ASSERT_TRUE(WaitFor([&] { return RecordFolderIs(disk + "Records", true); }));
+
+    ASSERT_TRUE(RecordingInto(ids[0], disk + "Records", 1));
+    SetFree(disk, 100);
+    ASSERT_TRUE(WaitFor([&] { return RecordFolderIs(QString(), false); }));
+    ASSERT_TRUE(WaitFor([&] { return Indexed(ids[0], 0, 4).size() == 1; }))
+        << "the recording ends and its file is indexed";
+    EXPECT_TRUE(Indexed(ids[0], 0, 4)[0].strPath.startsWith(disk + "Records/"));
+
+    SetFree(disk, 4096);
+    ASSERT_TRUE(WaitFor([&] { return RecordFolderIs(disk + "Records", true); }));
+    ASSERT_TRUE(RecordingInto(ids[0], disk + "Records", 2));
+    m_handle->StopRecord(uint32_t(ids[0]), 0);
+    ASSERT_TRUE(WaitFor([&] { return Indexed(ids[0], 0, 4).size() == 2; }));
+}
+
+TEST_F(RecordDiskTest, DiskWithRoomIsChosenAndLowSpaceStartsTheRemovalOfOldFiles)
+{
+    const QString low = Disk(QStringLiteral("low"));
+    const QString roomy = Disk(QStringLiteral("roomy"));
+    SetFree(low, 100 + 500);
+    SetFree(roomy, 100 + 2000);
+    const QString old = OldRecording();
+    HearRecordNotices();
+    UseDisks({low, roomy}, true);
+    ASSERT_TRUE(WaitFor([&] { return RecordFolderIs(roomy + "Records", true); }));
+    // Two more passes: a removal started by the first would have run by then.
+    const int seen = Queries(roomy);
+    ASSERT_TRUE(WaitFor([&] { return Queries(roomy) >= seen + 2; }));
+    EXPECT_TRUE(QFileInfo::exists(old)) << "a disk with room needs no removal";
+
+    // Exactly the headroom above the reserve is not room enough.
+    SetFree(roomy, 100 + CRecordMdl::kDiskHeadroomMiB);
+    ASSERT_TRUE(WaitFor([&] { return RecordFolderIs(QString(), true); }));
+    ASSERT_TRUE(WaitFor([&] { return !QFileInfo::exists(old); }));
+    QList<LocalRecordFile> rows;
+    EXPECT_EQ(CStorageManager::Instance()->QueryRecordTop10(rows, {low, roomy}), 0);
+    EXPECT_TRUE(Notifies(LOT_Notify_Record_DiskFull).empty()) << "low space is not a full disk";
+}
+
+TEST_F(RecordDiskTest, EveryDiskFullClearsTheRecordStateAndRoomResumesIt)
+{
+    const QString first = Disk(QStringLiteral("a"));
+    const QString second = Disk(QStringLiteral("b"));
+    SetFree(first, 0);
+    SetFree(second, 4000);
+    HearRecordNotices();
+    UseDisks({first, second}, false);
+    ASSERT_TRUE(WaitFor([&] { return RecordFolderIs(second + "Records", true); }));
+    SetFree(second, 100);
+    ASSERT_TRUE(WaitFor([&] { return RecordFolderIs(QString(), false); }));
+    ASSERT_TRUE(WaitFor([&] { return !Notifies(LOT_Notify_Record_DiskFull).empty(); }));
+    SetFree(first, 3000);
+    ASSERT_TRUE(WaitFor([&] { return RecordFolderIs(first + "Records", true); }));
 }
 
 } // namespace
