@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDebug>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -32,6 +33,12 @@ uint32_t now()
 bool isRecordPlanService()
 {
     return CDataCenter::Instance()->m_nOlvarClientType == OlvarClientType_Hevlo;
+}
+
+// Recordings by settings are recordings by plan in the record plan service.
+int settingsRecordType()
+{
+    return isRecordPlanService() ? kRecordTypePlan : kRecordTypeManual;
 }
 
 bool isKnownDevice(int32_t lDevID)
@@ -63,6 +70,8 @@ bool planAllows(const Olvar_HevloTime& week, int nKind)
 }
 } // namespace
 
+std::atomic<int> CMonitorMdl::s_nPackMinuteSeconds{60};
+
 CMonitorMdl::CMonitorMdl(CProcessBase* receiver) : CProcessBase(receiver, false)
 {
     m_recordCheckthread.SetThreadProcess(&CMonitorMdl::CheckRecord, this);
@@ -80,6 +89,11 @@ CMonitorMdl::~CMonitorMdl()
 QString CMonitorMdl::SessionKey(int32_t lDevID, int32_t nChannel)
 {
     return QStringLiteral("%1:%2").arg(lDevID).arg(nChannel);
+}
+
+void CMonitorMdl::SetPackMinuteSeconds(int seconds)
+{
+    s_nPackMinuteSeconds = std::max(1, seconds);
 }
 
 int CMonitorMdl::DealWithOneRequest(Logic_Msg& msg)
@@ -224,16 +238,7 @@ int CMonitorMdl::HandleCloseVideoByWndNo(const Logic_Msg& msg)
         CRealPlaySession* session = FindSession(key);
         if (!session)
             return -1;
-        if (m.nParam3 != 0 && session->m_bRecord) {
-            session->StopLocalRecord();
-            NotifyLocalRecordInfo(session->m_nWndId, lDevID, m.nParam1, 0, session->m_lTimebegine,
-                                  session->m_lTimeEnd, session->m_strFileName, session->m_strFileDir,
-                                  kRecordTypeManual);
-        }
-        if (session->m_bRecord1 && session->StopRecord())
-            NotifyLocalRecordInfo(session->m_nWndId, lDevID, m.nParam1, 0, session->m_lTimebegine1,
-                                  session->m_lTimeEnd1, session->m_strFileName1, session->m_strFileDir1,
-                                  kRecordTypeManual);
+        StopSessionRecords(*session, m.nParam3 != 0);
         session->CloseVideo(reinterpret_cast<OlvarWindowHandle>(m.pParam1), 0);
         DeleteRealSession(key);
     }
@@ -327,8 +332,7 @@ void CMonitorMdl::StopSessionRecords(CRealPlaySession& session, bool bManual)
     if (session.m_bRecord1 && session.StopRecord())
         NotifyLocalRecordInfo(session.m_nWndId, session.m_lDevID, session.m_nChannelNo, 0,
                               session.m_lTimebegine1, session.m_lTimeEnd1, session.m_strFileName1,
-                              session.m_strFileDir1,
-                              isRecordPlanService() ? kRecordTypePlan : kRecordTypeManual);
+                              session.m_strFileDir1, settingsRecordType());
 }
 
 int CMonitorMdl::HandleStartLocalRecord(const Logic_Msg& msg)
@@ -411,9 +415,10 @@ int CMonitorMdl::HandleStartRecord(const Logic_Msg& msg)
             StopSessionRecords(*session, false);
             session->m_nWndId = m.nParam2;
         }
-        emitEvent(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo, lDevID, m.nParam1, m.nParam2);
+        // The host logs a start only for a recording that runs.
         if (!session->StartRecord(0, ReadFixedText(m.szParam1)))
             return -1;
+        emitEvent(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo, lDevID, m.nParam1, m.nParam2);
     }
     StartRecordCheck();
     Ack(msg, 0);
@@ -433,7 +438,7 @@ int CMonitorMdl::HandleStopRecord(const Logic_Msg& msg)
     Ack(msg, 0);
     NotifyLocalRecordInfo(session->m_nWndId, lDevID, m.nParam1, 0, session->m_lTimebegine1,
                           session->m_lTimeEnd1, session->m_strFileName1, session->m_strFileDir1,
-                          kRecordTypeManual);
+                          settingsRecordType());
     return 0;
 }
 
@@ -528,14 +533,15 @@ void CMonitorMdl::CheckRecordTime()
 {
     storage_config_t storage;
     CDataCenter::Instance()->GetStorageConfig(&storage);
+    const int64_t minute = s_nPackMinuteSeconds;
     const int64_t manualPack =
-        storage._handlePackInterval != 0 ? storage._handlePackInterval * 60LL : kManualPackSeconds;
+        (storage._handlePackInterval != 0 ? storage._handlePackInterval : kManualPackMinutes) * minute;
     int64_t packSeconds = 0;
     int64_t alarmDelay = 0;
     {
         CRecordData* data = CRecordData::Instance();
         std::lock_guard lock(data->m_mutex);
-        packSeconds = (isRecordPlanService() ? data->_Hevlo_nFilePacketTime : data->_nPacageTime) * 60LL;
+        packSeconds = (isRecordPlanService() ? data->_Hevlo_nFilePacketTime : data->_nPacageTime) * minute;
         alarmDelay = data->_Hevlo_nAlarmRecordDelayTime;
     }
     const int64_t t = now();
@@ -554,7 +560,7 @@ void CMonitorMdl::CheckRecordTime()
         if (session.m_bRecord1 && t - session.m_lTimebegine1 >= packSeconds && session.StopRecord())
             NotifyLocalRecordInfo(session.m_nWndId, session.m_lDevID, session.m_nChannelNo, 1,
                                   session.m_lTimebegine1, session.m_lTimeEnd1, session.m_strFileName1,
-                                  session.m_strFileDir1, plan ? kRecordTypePlan : kRecordTypeManual);
+                                  session.m_strFileDir1, settingsRecordType());
         if (!plan)
             continue;
         struct Kind

@@ -20,8 +20,8 @@ public:
     static constexpr int kCaptureWarmUpMs = 2000;
     static constexpr int kRecordCheckMs = 1000;
     static constexpr int kNoDiskSleepMs = 1000;
-    // Manual recordings are split after this long unless the storage settings say otherwise.
-    static constexpr int kManualPackSeconds = 180;
+    // Manual recordings are split after this many minutes unless the storage settings say otherwise.
+    static constexpr int kManualPackMinutes = 3;
 
     explicit CMonitorMdl(CProcessBase* receiver);
     ~CMonitorMdl() override;
@@ -30,6 +30,9 @@ public:
     int GetRecordState(int32_t lDevID, int32_t nChannel);
 
     static QString SessionKey(int32_t lDevID, int32_t nChannel);
+
+    // Record files are cut after whole minutes; tests shorten the minute instead of waiting for it.
+    static void SetPackMinuteSeconds(int seconds);
 
 protected:
     int DealWithOneRequest(Logic_Msg& msg) override;
@@ -84,4 +87,5 @@ private:
     std::recursive_mutex m_sessionMutex;
     CMyThread m_recordCheckthread;
     std::atomic<bool> m_bExitRecordCheck{false};
+    static std::atomic<int> s_nPackMinuteSeconds;
 };

@@ -1,3 +1,4 @@
+#include "CIniSettings.h"
 #include "CStorageManager.h"
 #include "FixedText.h"
 #include "LogicFixture.h"
@@ -11,6 +12,7 @@
 #include "logic/CAppThread.h"
 #include "logic/CLogicMdl.h"
 #include "logic/CLoginDeviceMdl.h"
+#include "logic/CMonitorMdl.h"
 #include "logic/CRecordMdl.h"
 
 #include <QDateTime>
@@ -18,9 +20,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTime>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -85,12 +89,17 @@ protected:
         return n >= times;
     }
 
+    // The channel's indexed recordings of the type, oldest first.
     QList<LocalRecordFile> Indexed(int32_t id, int channel, int type)
     {
         QList<LocalRecordFile> list;
         CStorageManager::Instance()->QueryRecordByChannel(uint32_t(id), channel, 0, INT32_MAX, list, type);
+        std::sort(list.begin(), list.end(),
+                  [](const LocalRecordFile& a, const LocalRecordFile& b) { return a.tmStart < b.tmStart; });
         return list;
     }
+
+    static uint32_t Now() { return uint32_t(QDateTime::currentSecsSinceEpoch()); }
 
     // Recordings under the folder that hold more than an empty file.
     static int Filled(const QString& folder, int64_t above = CMonitorHandle::kEmptyRecordBytes)
@@ -264,6 +273,38 @@ TEST_F(LiveViewTest, ManualRecordingLandsInTheLocalRecordIndex)
     EXPECT_GT(record.nSizeKiB, 1);
     EXPECT_LE(record.tmStart, record.tmEnd);
     EXPECT_FALSE(CGlobalAppData::Instance()->GetPlayWndInfo(2)->IsRecord());
+}
+
+TEST_F(LiveViewTest, ManualRecordingIsSplitIntoFilesOfThreeMinutes)
+{
+    CMonitorMdl::SetPackMinuteSeconds(1);
+    const std::vector<int32_t> ids = LoggedInDevices(1, 1);
+    ASSERT_EQ(ids.size(), 1u);
+    Open(ids[0], 0, 2);
+    ASSERT_TRUE(WaitFor([&] { return Shown(ids[0], 2); }));
+
+    const QString folder = home() + QStringLiteral("/manual");
+    const uint32_t begun = Now();
+    m_handle->StartLocalRecord(2, folder);
+    ASSERT_TRUE(WaitFor([&] { return !Indexed(ids[0], 0, 4).isEmpty(); }, 20s)) << "the first file is closed";
+    EXPECT_TRUE(CGlobalAppData::Instance()->GetPlayWndInfo(2)->IsRecord()) << "and the next one records";
+    ASSERT_TRUE(WaitFor([&] { return Filled(folder) >= 2; }));
+    m_handle->StopLocalRecord(2);
+    ASSERT_TRUE(WaitFor([&] { return !CGlobalAppData::Instance()->GetPlayWndInfo(2)->IsRecord(); }));
+    ASSERT_TRUE(WaitFor([&] { return Indexed(ids[0], 0, 4).size() >= 2; }));
+
+    const QList<LocalRecordFile> files = Indexed(ids[0], 0, 4);
+    EXPECT_GE(files.front().tmStart, begun);
+    EXPECT_LE(files.back().tmEnd, Now());
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        EXPECT_TRUE(files[i].strPath.startsWith(folder + "/3/")) << files[i].strPath.toStdString();
+        EXPECT_EQ(files[i].nWnd, 2);
+        if (i + 1 < files.size()) {
+            EXPECT_GE(files[i].tmEnd - files[i].tmStart, uint32_t(CMonitorMdl::kManualPackMinutes));
+            EXPECT_GE(files[i + 1].tmStart, files[i].tmEnd) << "files follow each other";
+            EXPECT_NE(files[i + 1].strPath, files[i].strPath);
+        }
+    }
 }
 
 TEST_F(LiveViewTest, SnapshotsOfAPlayingWindowAndOfAClosedChannel)
@@ -589,6 +630,128 @@ TEST_F(RecordDiskTest, EveryDiskFullClearsTheRecordStateAndRoomResumesIt)
     ASSERT_TRUE(WaitFor([&] { return !Notifies(LOT_Notify_Record_DiskFull).empty(); }));
     SetFree(first, 3000);
     ASSERT_TRUE(WaitFor([&] { return RecordFolderIs(first + "Records", true); }));
+}
+
+TEST_F(RecordDiskTest, ARefusedStartIsNotLoggedAsStarted)
+{
+    const std::vector<int32_t> ids = LoggedInDevices(1, 1);
+    ASSERT_EQ(ids.size(), 1u);
+    constexpr int kWnd = 4;
+    Open(ids[0], 0, kWnd);
+    ASSERT_TRUE(WaitFor([&] { return Shown(ids[0], kWnd); }));
+    RecordSettings settings;
+    settings._disks = {Disk(QStringLiteral("d"))};
+    ASSERT_TRUE(CRecordData::Instance()->SetRecordSettings(settings));
+
+    // A record folder below a plain file cannot be made, so the session refuses the start.
+    QFile blocker(home() + QStringLiteral("/blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    m_handle->StartRecord(uint32_t(ids[0]), 0, blocker.fileName() + QStringLiteral("/rec"));
+    // The module takes requests in order: once the next start is logged, the refused one is done.
+    const QString folder = home() + QStringLiteral("/rec");
+    m_handle->StartRecord(uint32_t(ids[0]), 0, folder);
+    ASSERT_TRUE(WaitFor(
+        [&] { return !Host(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo, ids[0]).empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return Filled(folder, 0) >= 1; }));
+    const auto started = Host(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo, ids[0]);
+    EXPECT_EQ(started.size(), 1u) << "only the start that runs is logged";
+    EXPECT_EQ(started.back().value2, kWnd);
+    EXPECT_FALSE(QFileInfo::exists(blocker.fileName() + QStringLiteral("/rec")));
+}
+
+TEST_F(RecordDiskTest, RecordingByWindowPlanIsCutAtThePackageTimeAndResumed)
+{
+    CMonitorMdl::SetPackMinuteSeconds(1);
+    const std::vector<int32_t> ids = LoggedInDevices(1, 1);
+    ASSERT_EQ(ids.size(), 1u);
+    constexpr int kWnd = 6;
+    Open(ids[0], 0, kWnd);
+    ASSERT_TRUE(WaitFor([&] { return Shown(ids[0], kWnd); }));
+    const QString disk = Disk(QStringLiteral("d"));
+    RecordSettings settings;
+    settings._nLeaveSpace = 0;
+    settings._nPacageTime = 2;
+    settings._disks = {disk};
+    ASSERT_TRUE(CRecordData::Instance()->SetRecordSettings(settings));
+    // Begin and end 0: the whole day.
+    HevloUnit plan{};
+    plan._nChannel = kWnd;
+    plan._bEnabled = 1;
+    plan._bDaysWeek = 1;
+    ASSERT_EQ(CRecordData::Instance()->SetHevlo(plan), 1);
+    const uint32_t begun = Now();
+    CGlobalAppData::Instance()->GetLogicMdl()->startAllRecordMdl();
+
+    ASSERT_TRUE(WaitFor([&] { return !Indexed(ids[0], 0, 4).isEmpty(); }, 20s));
+    const LocalRecordFile first = Indexed(ids[0], 0, 4)[0];
+    EXPECT_GE(first.tmStart, begun);
+    EXPECT_GE(first.tmEnd - first.tmStart, uint32_t(settings._nPacageTime));
+    EXPECT_TRUE(first.strPath.startsWith(disk + "Records/" + QString::number(kWnd + 1) + "/"));
+    EXPECT_EQ(first.nWnd, kWnd);
+    // The schedule check starts the next file of the window.
+    ASSERT_TRUE(WaitFor(
+        [&] { return Host(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo).size() >= 2; }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return Filled(disk + "Records") >= 2; }));
+}
+
+TEST_F(RecordDiskTest, RecordPlanServiceRecordsThePlannedDeviceChannel)
+{
+    const std::vector<int32_t> ids = LoggedInDevices(1, 1);
+    ASSERT_EQ(ids.size(), 1u);
+    CDataCenter* center = CDataCenter::Instance();
+    center->m_nOlvarClientType = OlvarClientType_Hevlo;
+    const QString disk = Disk(QStringLiteral("plan"));
+    {
+        CIniSettings ini(center->GetUserDir() + QStringLiteral("/config.ini"));
+        ini.setValue(QStringLiteral("Hevlo/DiskNo"), disk);
+        ini.setValue(QStringLiteral("Hevlo/DiskReserveSpace"), 1);
+        ini.setValue(QStringLiteral("Hevlo/OverWrite"), false);
+        ASSERT_TRUE(ini.sync());
+    }
+    Olvar_HevloDevice device{};
+    device.lDeviceID = ids[0];
+    device.nChannel = 0;
+    ASSERT_EQ(center->addHevloDevice(device), 1);
+    Olvar_HevloTime week{};
+    week.lDevID = ids[0];
+    for (Olvar_HevloTimeInfo& day : week.stRecordPanInfo) {
+        day.nPeriodNum = 1;
+        day.stHevloInfoDay[0] = {HevloRecord_Regular, 0, 24 * 3600};
+    }
+    ASSERT_EQ(center->addHevloTime(&week), 1);
+    ASSERT_TRUE(center->readAllHevloDevice());
+    ASSERT_TRUE(center->readAllHevloTime());
+    const int wnd = center->isDeviceChannelNeedRecordByDeviceIDandChannel(ids[0], 0, 1) - 1;
+    ASSERT_GE(wnd, 0);
+
+    // The service opens the planned channels of a device when it logs in.
+    ASSERT_EQ(LoginModule()->LogoutDevice(ids[0], 0), 1);
+    CGlobalAppData::Instance()->GetLogicMdl()->addDeviceToLoginFirst(uint32_t(ids[0]));
+    ASSERT_TRUE(WaitFor([&] { return Shown(ids[0], wnd); }));
+    const uint32_t begun = Now();
+    CGlobalAppData::Instance()->GetLogicMdl()->startAllRecordMdl();
+
+    const QString folder = disk + QStringLiteral("Records/RecordFiles");
+    ASSERT_TRUE(WaitFor(
+        [&] { return !Host(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo, ids[0]).empty(); }));
+    EXPECT_EQ(Host(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo, ids[0])[0].value2, wnd);
+    ASSERT_TRUE(WaitFor([&] { return Filled(folder) >= 1; }));
+
+    // Today's plan ends: the schedule check stops the recording.
+    for (Olvar_HevloTimeInfo& day : week.stRecordPanInfo)
+        day.stHevloInfoDay[0].nRecordType = 0;
+    ASSERT_EQ(center->addHevloTime(&week), 1);
+    ASSERT_TRUE(center->readAllHevloTime());
+    ASSERT_TRUE(WaitFor([&] { return Indexed(ids[0], 0, 3).size() == 1; }, 20s));
+    const LocalRecordFile record = Indexed(ids[0], 0, 3)[0];
+    EXPECT_TRUE(record.strPath.startsWith(folder + "/" + QString::number(wnd + 1) + "/"))
+        << record.strPath.toStdString();
+    EXPECT_EQ(record.nWnd, wnd);
+    EXPECT_GE(record.tmStart, begun);
+    EXPECT_LE(record.tmStart, record.tmEnd);
+    EXPECT_LE(record.tmEnd, Now());
+    EXPECT_TRUE(Indexed(ids[0], 0, 4).isEmpty()) << "a plan recording is not a manual one";
 }
 
 } // namespace
