@@ -20,6 +20,8 @@ constexpr uint32_t kExportMagic = 0x43535644; // "DVSC"
 constexpr uint32_t kMaxExportedRecord = 16 * 1024;
 constexpr uint32_t kDiskTotalMb = 512000;
 constexpr int32_t kDefaultBitRate = 512;
+constexpr int32_t kFishEyeWallMount = 1;
+constexpr int32_t kFishEyeOriginalView = 9;
 
 template <std::size_t N> void PutText(char (&field)[N], const std::string& text)
 {
@@ -305,6 +307,11 @@ std::vector<uint8_t> CSimConfigStore::Default(int32_t command, int32_t channel) 
         const auto* p = reinterpret_cast<const uint8_t*>(u.get());
         return std::vector<uint8_t>(p, p + sizeof *u);
     }
+    case cfg::kFishEye: {
+        const int32_t words[] = {kFishEyeWallMount, kFishEyeOriginalView};
+        std::memcpy(out.data(), words, sizeof words);
+        return out;
+    }
     case cfg::kDdnsTypes: {
         tagOlvar_DDNSServerConfig d{};
         d.nTypeNum = 2;
@@ -382,6 +389,9 @@ std::optional<std::vector<uint8_t>> CSimConfigStore::Get(int32_t command, int32_
     }
     if (command == cfg::kExport)
         return Export();
+    // Without a fisheye lens the record exists only once something was written there.
+    if (command == cfg::kFishEye && !m_device.Config().fishEye && !m_records.count({command, channel}))
+        return std::nullopt;
     if (command == cfg::kLocalSearch || command == cfg::kWifiSearch)
         return Default(command, channel);
     return Record(command, channel);

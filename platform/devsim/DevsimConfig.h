@@ -51,6 +51,8 @@ struct DevsimDeviceConfig
     std::vector<DevsimChannel> channels = std::vector<DevsimChannel>(1);
     int alarmIn = 4;
     int alarmOut = 1;
+    // A fisheye lens: the device has a fisheye record from the start.
+    bool fishEye = false;
     int digitalChannels = 0;
     std::vector<DevsimChannelMode> channelModes;
     int channelMode = 0;

@@ -17,6 +17,7 @@ constexpr int32_t kImport = 52;       // action: the same record back
 constexpr int32_t kLocalSearch = 129; // a 102404-byte list of the devices on the recorder's network
 constexpr int32_t kMailTest = 134;    // action: the 716-byte mail record
 constexpr int32_t kIpcIp = 161;       // action: new address of a device behind a digital channel
+constexpr int32_t kFishEye = 224;     // 16 words: the lens mounting, then the view mode
 
 constexpr int32_t kChannelNames = 300;
 constexpr int32_t kSystemFunction = 301;
@@ -87,6 +88,8 @@ constexpr uint32_t RecordSize(int32_t command)
         return 716;
     case kIpcIp:
         return 220;
+    case kFishEye:
+        return 64;
     case kChannelNames:
         return 4096;
     case kSystemFunction:

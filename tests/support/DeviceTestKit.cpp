@@ -1,0 +1,71 @@
+#include "DeviceTestKit.h"
+
+#include "CDevSim.h"
+#include "FixedText.h"
+#include "OlvarClient.h"
+#include "WaitFor.h"
+#include "global/CDataCenter.h"
+#include "handler/CMonitorHandle.h"
+#include "sdkconnect/ISocketInterFace.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+void UseLocalOperator()
+{
+    Olvar_UserInfo user{};
+    std::strcpy(user.name, "op");
+    user.accountType = Account_Local;
+    ASSERT_TRUE(CDataCenter::Instance()->setCurrentUser(user));
+    ASSERT_TRUE(QDir().mkpath(CDataCenter::Instance()->GetUserDir()));
+    ASSERT_TRUE(CDataCenter::Instance()->ReadAllGroupInfoFormDB());
+}
+
+std::vector<int32_t> AddLoggedInDevices(const CDevSim& sim)
+{
+    std::vector<int32_t> ids;
+    for (int i = 0; i < sim.DeviceCount(); ++i) {
+        Olvar_DeviceInfo d;
+        CopyFixedText(d.name, QString("dev%1").arg(i));
+        CopyFixedText(d.IP, QString::fromStdString(sim.DeviceAddress(i)));
+        CopyFixedText(d.username, QString("admin"));
+        CopyFixedText(d.password, QString("admin"));
+        d.port = sim.DevicePort(i);
+        const int id = CDataCenter::Instance()->AddDevInfo(&d);
+        if (id <= 0 || !LoginThroughConnector(id))
+            return {};
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+bool LoginThroughConnector(int32_t id)
+{
+    Olvar_DeviceInfo* d = CDataCenter::Instance()->GetDevcInfo(id);
+    Olvar_DeviceInfo out;
+    const int32_t handle = ISocketInterFace::CreateObject(0, DeviceVendor_Olv)->ConnectDevice(*d, &out);
+    if (handle <= 0)
+        return false;
+    d->loginHandle = handle;
+    CDataCenter::Instance()->SetDevStatus(uint32_t(id), Dev_Logined);
+    return true;
+}
+
+void DropConnector()
+{
+    ISocketInterFace::DeleteObject(0, DeviceVendor_Olv);
+}
+
+int32_t AddDeviceByInterface(const CDevSim& sim, int index, const char* name)
+{
+    return Olvar_Client_AddDeviceByIP(sim.DeviceAddress(index).c_str(), sim.DevicePort(index), "admin",
+                                      "admin", DeviceVendor_Olv, name, 0);
+}
+
+bool LoginThroughEngine(int32_t id)
+{
+    CMonitorHandle::Instance()->LoginDevice(uint32_t(id));
+    return WaitFor([&] { return CDataCenter::Instance()->GetDevStatus(uint32_t(id)) == Dev_Logined; });
+}

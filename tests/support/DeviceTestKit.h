@@ -1,0 +1,25 @@
+#pragma once
+
+#include "DevsimTestKit.h"
+
+#include <cstdint>
+#include <vector>
+
+// Simulated devices in the engine's data centre, as the engine tests need them.
+
+// Makes the local operator "op" the current user, with a user folder and the group list read.
+void UseLocalOperator();
+
+// Adds every device of the simulator to the data centre and logs each in through the own-device
+// connector; their ids, or none when one of them fails.
+std::vector<int32_t> AddLoggedInDevices(const CDevSim& sim);
+// Logs the device in through the own-device connector and marks it logged in.
+bool LoginThroughConnector(int32_t id);
+// Releases the own-device connector and its logins.
+void DropConnector();
+
+// Adds the simulator's device `index` through the exported interface as a host does; the new id or the
+// interface's error.
+int32_t AddDeviceByInterface(const CDevSim& sim, int index, const char* name);
+// Asks the engine's login module to log the device in, as live view does, and waits until it is.
+bool LoginThroughEngine(int32_t id);
