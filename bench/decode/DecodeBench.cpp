@@ -8,13 +8,14 @@
 #include <QApplication>
 #include <QWidget>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
+#include <cstdlib>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -24,64 +25,92 @@ namespace {
 
 constexpr int kFrames = 150;
 
-// Pictures told so far; the main thread waits for a count without polling.
-struct Counter
+// One phase's rate by the clock and its cost in CPU time of the whole process, which other work on a
+// busy machine does not change.
+struct Rate
 {
-    std::mutex mtx;
-    std::condition_variable cv;
-    int nDecoded = 0;
+    double fps = 0;
+    double cpuPerFrame = 0;
 };
 
-void Count(int, const uint8_t*, int, int, int, uint32_t, int, void* user)
+constexpr int kRepeats = 3;
+
+double Median(std::vector<Rate> rates, double Rate::*field)
 {
-    auto* counter = static_cast<Counter*>(user);
-    {
-        std::lock_guard lock(counter->mtx);
-        ++counter->nDecoded;
-    }
-    counter->cv.notify_one();
+    std::sort(rates.begin(), rates.end(),
+              [field](const Rate& a, const Rate& b) { return a.*field < b.*field; });
+    return rates[rates.size() / 2].*field;
 }
 
-double ChannelsFps(const std::vector<TestFrame>& frames, int streams, QSize tile)
+double ProcessCpuSeconds()
 {
-    std::vector<std::unique_ptr<QWidget>> windows;
-    Counter counter;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Measures a phase that handles the given number of frames.
+template <typename Phase> Rate Measure(int frames, Phase phase)
+{
+    const double cpuStart = ProcessCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    phase();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {frames / seconds, (ProcessCpuSeconds() - cpuStart) / frames};
+}
+
+// Every frame was taken by its decode thread.
+bool Drained(CDecodeManager* mgr, int streams)
+{
+    for (int n = 0; n < streams; ++n) {
+        const int port = mgr->GetDecodeChannel(n)->GetCurPort();
+        if (Lumba_GetBufferValue(port, 1) > 0 || Lumba_GetSourceBufferRemain(port) > 0)
+            return false;
+    }
+    return true;
+}
+
+// The windows are the tiles of a grid of side x side on one 1920 x 1080 window, as a client lays them out.
+Rate ChannelsRate(const std::vector<TestFrame>& frames, int streams, int side)
+{
+    QWidget screen;
+    screen.resize(1920, 1080);
+    const QSize tile(1920 / side, 1080 / side);
     CDecodeManager* mgr = CDecodeManager::Instance();
     for (int n = 0; n < streams; ++n) {
-        windows.push_back(std::make_unique<QWidget>());
-        windows.back()->resize(tile);
-        windows.back()->show();
+        auto* window = new QWidget(&screen);
+        window->setGeometry(QRect(QPoint(n % side * tile.width(), n / side * tile.height()), tile));
         CDecodeChannel* ch = mgr->GetDecodeChannel(n);
-        ch->AddHWnd(OlvarWindowHandle(windows.back()->winId()));
+        ch->AddHWnd(OlvarWindowHandle(window->winId()));
         ch->Open(0, DeviceVendor_Olv, true);
         ch->StartPreview(0);
-        // After the start, which registers the channel's own display callback on the same port.
-        Lumba_SetDisplayCallBack(ch->GetCurPort(), Count, &counter);
     }
+    screen.show();
     QCoreApplication::processEvents();
-    const auto start = std::chrono::steady_clock::now();
-    for (const auto& f : frames) {
-        for (int n = 0; n < streams; ++n) {
-            while (
-                !mgr->GetDecodeChannel(n)->InputData(0, f.bytes.data(), uint32_t(f.bytes.size()), 0, 0, 0, 0))
-                QCoreApplication::processEvents();
+    return Measure(streams * int(frames.size()), [&] {
+        for (const auto& f : frames) {
+            for (int n = 0; n < streams; ++n) {
+                while (!mgr->GetDecodeChannel(n)->InputData(0, f.bytes.data(), uint32_t(f.bytes.size()), 0, 0,
+                                                            0, 0)) {
+                    // A full buffer waits for its decode thread; spinning would bill the feeder's CPU.
+                    QCoreApplication::processEvents();
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                }
+            }
+            QCoreApplication::processEvents();
         }
-        QCoreApplication::processEvents();
-    }
-    for (;;) {
         // The GUI thread still repaints the windows while it waits.
-        QCoreApplication::processEvents();
-        std::unique_lock lock(counter.mtx);
-        if (counter.cv.wait_for(lock, std::chrono::milliseconds(20),
-                                [&] { return counter.nDecoded >= streams * kFrames; }))
-            break;
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    for (int n = 0; n < streams; ++n) {
-        mgr->GetDecodeChannel(n)->StopPreview(0, false);
-        mgr->GetDecodeChannel(n)->Close(0);
-    }
-    return streams * kFrames / seconds;
+        while (!Drained(mgr, streams)) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // A stop lets each decode thread finish the frame it took.
+        for (int n = 0; n < streams; ++n) {
+            mgr->GetDecodeChannel(n)->StopPreview(0, false);
+            mgr->GetDecodeChannel(n)->Close(0);
+        }
+    });
 }
 
 void DecodePlain(const std::vector<TestFrame>& frames)
@@ -105,16 +134,15 @@ void DecodePlain(const std::vector<TestFrame>& frames)
     avcodec_free_context(&ctx);
 }
 
-double PlainFps(const std::vector<TestFrame>& frames, int streams)
+Rate PlainRate(const std::vector<TestFrame>& frames, int streams)
 {
-    const auto start = std::chrono::steady_clock::now();
-    std::vector<std::thread> threads;
-    for (int n = 0; n < streams; ++n)
-        threads.emplace_back(DecodePlain, std::cref(frames));
-    for (auto& t : threads)
-        t.join();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return streams * kFrames / seconds;
+    return Measure(streams * int(frames.size()), [&] {
+        std::vector<std::thread> threads;
+        for (int n = 0; n < streams; ++n)
+            threads.emplace_back(DecodePlain, std::cref(frames));
+        for (auto& t : threads)
+            t.join();
+    });
 }
 
 } // namespace
@@ -122,8 +150,11 @@ double PlainFps(const std::vector<TestFrame>& frames, int streams)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // An optional window count runs only the rows of that many windows.
+    const int filter = argc > 1 ? std::atoi(argv[1]) : 0;
     CDecodeManager::Instance()->CreateDecodeChannels(CDecodeManager::kMaxChannels);
-    std::printf("%-10s %8s %14s %14s %7s\n", "stream", "windows", "channels fps", "libavcodec fps", "ratio");
+    std::printf("%-10s %8s %14s %14s %7s %14s %14s %9s\n", "stream", "windows", "channels fps",
+                "libavcodec fps", "ratio", "channels us/f", "libavcodec us/f", "cpu ratio");
     for (const QSize size : {QSize(1280, 720), QSize(352, 288)}) {
         TestStreamSpec streamSpec;
         streamSpec.nWidth = size.width();
@@ -131,19 +162,37 @@ int main(int argc, char** argv)
         streamSpec.nFrames = kFrames;
         streamSpec.nGop = 25;
         streamSpec.bBusy = true;
+        // A camera's usual main and sub stream rates.
+        streamSpec.nBitRate = size.width() >= 1280 ? 4'000'000 : 512'000;
         const auto frames = EncodeTestStream(streamSpec);
         for (int streams : {1, 16, 64}) {
-            // Tiles of a grid of that many windows on a 1920 x 1080 screen.
             const int side = streams == 1 ? 1 : streams == 16 ? 4 : 8;
-            const double channels = ChannelsFps(frames, streams, QSize(1920 / side, 1080 / side));
-            const double plain = PlainFps(frames, streams);
-            std::printf("%4dx%-5d %8d %14.0f %14.0f %7.2f\n", size.width(), size.height(), streams, channels,
-                        plain, plain / channels);
+            // One window runs the stream several times, so that starting and stopping do not weigh.
+            std::vector<TestFrame> run;
+            for (int pass = 0; pass < (streams == 1 ? 8 : 1); ++pass)
+                run.insert(run.end(), frames.begin(), frames.end());
+            if (filter > 0 && filter != streams)
+                continue;
+            // Alternating runs, each side's median, so that a busy moment weighs on neither alone.
+            std::vector<Rate> channels, plain;
+            for (int repeat = 0; repeat < kRepeats; ++repeat) {
+                channels.push_back(ChannelsRate(run, streams, side));
+                plain.push_back(PlainRate(run, streams));
+            }
+            const double channelsFps = Median(channels, &Rate::fps);
+            const double plainFps = Median(plain, &Rate::fps);
+            const double channelsCpu = Median(channels, &Rate::cpuPerFrame);
+            const double plainCpu = Median(plain, &Rate::cpuPerFrame);
+            std::printf("%4dx%-5d %8d %14.0f %14.0f %7.2f %14.0f %14.0f %9.2f\n", size.width(), size.height(),
+                        streams, channelsFps, plainFps, plainFps / channelsFps, channelsCpu * 1e6,
+                        plainCpu * 1e6, channelsCpu / plainCpu);
         }
     }
     std::printf(
         "one core keeps up with about %.0f streams of 352x288 at 25 fps (plain libavcodec, one thread)\n",
-        PlainFps(EncodeTestStream(TestStreamSpec{352, 288, kFrames, 25, 25, false, 0, true, {}}), 1) / 25.0);
+        PlainRate(EncodeTestStream(TestStreamSpec{352, 288, kFrames, 25, 25, false, 0, true, 512'000, {}}), 1)
+                .fps /
+            25.0);
     CDecodeManager::UnInstance();
     return 0;
 }

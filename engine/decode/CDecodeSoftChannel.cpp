@@ -179,11 +179,19 @@ bool CDecodeSoftChannel::StartPreview(int)
     if (!IsLumba(m_nDevType) && !In(m_nDevType, {DeviceVendor_JC, DeviceVendor_iCatch}))
         return false;
     m_lTimeCount = 0;
-    RegisterAllCallbackByType(1, nullptr, 0);
+    const std::atomic<int32_t>& openGL = CDataCenter::Instance()->m_nSupportOpenGL;
+    // The display callback feeds OpenGL drawing only, and the library copies every picture for it:
+    // once OpenGL is known to be missing, the callback could only drop them.
+    if (openGL != 0)
+        RegisterAllCallbackByType(1, nullptr, 0);
+    else
+        Lumba_SetDisplayCallBack(m_nPort, nullptr, nullptr);
     RegisterAllCallbackByType(3, nullptr, 0);
     Lumba_SetDisplayBuf(m_nPort, 8);
     const bool ok = Lumba_Play(m_nPort, m_hWnd) != 0;
     IsSupportOpenGL(m_nPort, m_hWnd);
+    if (openGL == 0)
+        Lumba_SetDisplayCallBack(m_nPort, nullptr, nullptr);
     if (!ok)
         qDebug("Lumba_Play:%d", int(Lumba_GetLastError(m_nPort)));
     return ok;

@@ -3,9 +3,18 @@
 #include "CWidgetPainter.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::duration<double> kDefaultRefresh{1.0 / 60};
+// How often a decode thread looks again while the GUI thread has not yet taken the last picture.
+constexpr auto kPostedRetry = std::chrono::milliseconds(4);
 
 // The GUI thread's application, or null where no widget can exist.
 QCoreApplication* WidgetApp()
@@ -48,6 +57,9 @@ void CDrawTarget::ResolveOnGui()
             return;
         m_state = State_Drawing;
         m_size = widget->size();
+        const qreal hz = widget->screen() ? widget->screen()->refreshRate() : 0;
+        m_refresh = std::chrono::duration_cast<Clock::duration>(
+            hz >= 1 ? std::chrono::duration<double>(1.0 / hz) : kDefaultRefresh);
         m_painter = painter;
     }
     painter->AddTarget(shared_from_this());
@@ -62,6 +74,16 @@ bool CDrawTarget::WantsPicture(QSize& size) const
     return true;
 }
 
+Clock::duration CDrawTarget::TimeToNextPicture() const
+{
+    std::lock_guard lock(m_mtx);
+    if (m_state != State_Drawing)
+        return Clock::duration::zero();
+    if (m_bPosted)
+        return kPostedRetry;
+    return std::max(Clock::duration::zero(), m_lastOffer + m_refresh - Clock::now());
+}
+
 void CDrawTarget::Offer(QImage image)
 {
     QCoreApplication* app = WidgetApp();
@@ -69,6 +91,7 @@ void CDrawTarget::Offer(QImage image)
         std::lock_guard lock(m_mtx);
         if (m_state != State_Drawing || !app)
             return;
+        m_lastOffer = Clock::now();
         m_pending = std::move(image);
         if (m_bPosted)
             return;

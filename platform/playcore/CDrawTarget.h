@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QSize>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,9 @@ public:
 
     // The size to scale to, or false while the window is unknown, gone or not yet found.
     bool WantsPicture(QSize& size) const;
+    // How long a new picture would wait before the window could show it: while the last one is still
+    // on its way, and until the screen's next refresh. Zero when a picture is welcome now.
+    std::chrono::steady_clock::duration TimeToNextPicture() const;
     void Offer(QImage image);
     // The target stops drawing; the widget forgets its picture on the next repaint.
     void Detach();
@@ -56,6 +60,8 @@ private:
     QSize m_size;
     QImage m_pending;
     bool m_bPosted = false;
+    std::chrono::steady_clock::time_point m_lastOffer;
+    std::chrono::steady_clock::duration m_refresh{};
     PlayDrawFun m_drawFun = nullptr;
     void* m_pDrawUser = nullptr;
     QPointer<CWidgetPainter> m_painter; // GUI thread only

@@ -302,15 +302,15 @@ void CPlayPort::Run()
             continue;
         }
         if (m_bPaused && m_nSteps == 0) {
-            if (!DrawHeld(lock))
-                m_cv.wait_for(lock, kIdleWait);
+            if (const auto wait = DrawHeld(lock); wait > wait.zero())
+                m_cv.wait_for(lock, wait);
             continue;
         }
         CPrivateFrameSplitter::Frame info;
         bool bRaw = false;
         if (!TakeStreamFrame(frame, info, bRaw)) {
-            if (!DrawHeld(lock))
-                m_cv.wait_for(lock, kIdleWait);
+            if (const auto wait = DrawHeld(lock); wait > wait.zero())
+                m_cv.wait_for(lock, wait);
             continue;
         }
         const bool video = bRaw || IsVideo(info.nMarker);
@@ -333,17 +333,32 @@ void CPlayPort::Run()
     m_nHeldSkips = 0;
 }
 
-bool CPlayPort::DrawHeld(std::unique_lock<std::mutex>& lock)
+std::chrono::steady_clock::duration CPlayPort::DrawHeld(std::unique_lock<std::mutex>& lock)
 {
     if (!m_held->data[0])
-        return false;
+        return kIdleWait;
     lock.unlock();
+    const auto wait = TimeToNextPicture();
+    if (wait > wait.zero()) {
+        lock.lock();
+        return std::min<std::chrono::steady_clock::duration>(wait, kIdleWait);
+    }
     if (m_bRender)
         Draw(m_held, m_sws, &m_canvases);
     av_frame_unref(m_held);
     m_nHeldSkips = 0;
     lock.lock();
-    return true;
+    return wait.zero();
+}
+
+std::chrono::steady_clock::duration CPlayPort::TimeToNextPicture() const
+{
+    std::shared_ptr<CDrawTarget> target;
+    {
+        std::lock_guard lock(m_picMtx);
+        target = m_target;
+    }
+    return target && m_bRender ? target->TimeToNextPicture() : std::chrono::steady_clock::duration::zero();
 }
 
 bool CPlayPort::TakeStreamFrame(std::vector<uint8_t>& frame, CPrivateFrameSplitter::Frame& info, bool& bRaw)
@@ -484,7 +499,8 @@ void CPlayPort::Present(AVFrame* frame, bool bDraw)
         fun = m_displayFun;
         user = m_pDisplayUser;
     }
-    // Drawn before it is told, so a caller told of a picture finds it already on its way to the window.
+    // Drawn (or held for the next refresh) before it is told, so a caller told of a picture finds it on
+    // its way to the window.
     if (bDraw && m_bRender)
         DrawOrHold(frame);
     if (fun && (frame->format == AV_PIX_FMT_YUV420P || frame->format == AV_PIX_FMT_YUVJ420P)) {
@@ -507,7 +523,9 @@ void CPlayPort::DrawOrHold(AVFrame* frame)
         std::lock_guard lock(m_mtx);
         bNewer = !m_bFile && m_nMode == 0 && m_nQueuedFrames > 0;
     }
-    if (bNewer && m_nHeldSkips < kMaxHeldSkips && av_frame_ref(m_held, frame) >= 0) {
+    // Nor is one the window could not show before the screen's next refresh.
+    const bool bTooSoon = TimeToNextPicture() > std::chrono::steady_clock::duration::zero();
+    if (((bNewer && m_nHeldSkips < kMaxHeldSkips) || bTooSoon) && av_frame_ref(m_held, frame) >= 0) {
         ++m_nHeldSkips;
         return;
     }

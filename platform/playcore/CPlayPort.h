@@ -124,8 +124,11 @@ private:
     void Present(AVFrame* frame, bool bDraw);
     // Decode thread: draws the picture, or holds it back while newer data waits.
     void DrawOrHold(AVFrame* frame);
-    // Draws the picture held back while newer data waited; false when none was held. Unlocks meanwhile.
-    bool DrawHeld(std::unique_lock<std::mutex>& lock);
+    // Draws the picture held back once its window can show it; unlocks meanwhile. Gives how long the
+    // thread may sleep before it looks again: zero after drawing.
+    std::chrono::steady_clock::duration DrawHeld(std::unique_lock<std::mutex>& lock);
+    // Zero when the port's window would show a new picture now.
+    std::chrono::steady_clock::duration TimeToNextPicture() const;
     // Canvases: the decode thread's reusable images; none for a caller's thread.
     void Draw(AVFrame* frame, SwsContext*& sws, std::vector<QImage>* canvases = nullptr);
     // Draws from a caller's thread, with a scaler of its own.

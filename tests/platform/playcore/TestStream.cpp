@@ -54,6 +54,11 @@ std::vector<TestFrame> EncodeTestStream(const TestStreamSpec& streamSpec)
     ctx->time_base = AVRational{1, streamSpec.nFrameRate};
     ctx->gop_size = streamSpec.nGop;
     ctx->max_b_frames = 0;
+    if (streamSpec.nBitRate > 0) {
+        ctx->bit_rate = streamSpec.nBitRate;
+        ctx->rc_max_rate = streamSpec.nBitRate;
+        ctx->rc_buffer_size = int(streamSpec.nBitRate);
+    }
     av_opt_set(ctx->priv_data, "preset", "ultrafast", 0);
     av_opt_set(ctx->priv_data, "tune", "zerolatency", 0);
     if (streamSpec.bH265)
@@ -78,7 +83,8 @@ std::vector<TestFrame> EncodeTestStream(const TestStreamSpec& streamSpec)
             AppendFrame(out, key ? PrivateFrame_Key : PrivateFrame_Video, packet->data,
                         uint32_t(packet->size), streamSpec, streamSpec.bH265);
             if (streamSpec.nAudioBytes > 0)
-                AppendFrame(out, PrivateFrame_Audio, audio.data(), uint32_t(audio.size()), streamSpec, streamSpec.bH265);
+                AppendFrame(out, PrivateFrame_Audio, audio.data(), uint32_t(audio.size()), streamSpec,
+                            streamSpec.bH265);
             av_packet_unref(packet);
         }
     };
@@ -107,7 +113,8 @@ std::vector<TestFrame> EncodeTestStream(const TestStreamSpec& streamSpec)
         }
         for (int p = 1; p < 3; ++p) {
             for (int y = 0; y < streamSpec.nHeight / 2; ++y)
-                std::memset(picture->data[p] + y * picture->linesize[p], 128, std::size_t(streamSpec.nWidth / 2));
+                std::memset(picture->data[p] + y * picture->linesize[p], 128,
+                            std::size_t(streamSpec.nWidth / 2));
         }
         picture->pts = i;
         avcodec_send_frame(ctx, picture);

@@ -18,6 +18,8 @@ struct TestStreamSpec
     int nAudioBytes = 0;
     // A moving noise texture instead of flat pictures, for realistic decoding cost.
     bool bBusy = false;
+    // Target bit rate in bits per second, as a camera is set; the encoder's own choice when 0.
+    int64_t nBitRate = 0;
     // When it holds a planar YUV 4:2:0 picture of the stream's size, every frame shows it, encoded
     // without loss.
     std::vector<uint8_t> yuv;
