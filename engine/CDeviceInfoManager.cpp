@@ -52,6 +52,14 @@ template <std::size_t N> void SetLocalField(char (&field)[N], const QVariant& va
     CopyFixedText(field, N, value.toString().toLocal8Bit());
 }
 
+// A copy handed out is nobody's holder and was never in the store.
+void CopyRecord(const Olvar_DeviceInfo& from, Olvar_DeviceInfo& to)
+{
+    std::memcpy(static_cast<void*>(&to), &from, sizeof to);
+    to.atomicInt = 1;
+    to.bRemove = 0;
+}
+
 // Every text field ends inside its field, so the cache holds what the file will give back.
 template <std::size_t N> void Terminate(char (&field)[N])
 {
@@ -229,6 +237,74 @@ int CDeviceInfoManager::getDeviceIndex(int32_t id)
     std::lock_guard lock(m_mutexDevice);
     auto it = m_devInfoMap.find(id);
     return it == m_devInfoMap.end() ? -1 : static_cast<int>(std::distance(m_devInfoMap.begin(), it));
+}
+
+bool CDeviceInfoManager::copyFound(const std::function<Olvar_DeviceInfo*()>& find, Olvar_DeviceInfo& out)
+{
+    std::lock_guard lock(m_mutexDevice);
+    const Olvar_DeviceInfo* device = find();
+    if (device)
+        CopyRecord(*device, out);
+    return device != nullptr;
+}
+
+bool CDeviceInfoManager::copyDeviceInfo(int32_t id, Olvar_DeviceInfo& out)
+{
+    return copyFound([&] { return getDeviceInfo(id); }, out);
+}
+
+bool CDeviceInfoManager::copyDeviceInfoByID(const QString& identifier, Olvar_DeviceInfo& out)
+{
+    return copyFound([&] { return getDeviceInfoByID(identifier); }, out);
+}
+
+bool CDeviceInfoManager::copyDeviceInfoByCloudID(const QString& cloudSn, Olvar_DeviceInfo& out)
+{
+    return copyFound([&] { return getDeviceInfoByCloudID(cloudSn); }, out);
+}
+
+bool CDeviceInfoManager::copyDeviceInfoByIndex(int n, Olvar_DeviceInfo& out)
+{
+    return copyFound([&] { return getDeviceInfoByIndex(n); }, out);
+}
+
+bool CDeviceInfoManager::copyFirstDevInfo(Olvar_DeviceInfo& out)
+{
+    return copyFound([&] { return GetFirstDevInfo(); }, out);
+}
+
+bool CDeviceInfoManager::copyNextDevInfo(Olvar_DeviceInfo& out)
+{
+    return copyFound([&] { return GetNextDevInfo(); }, out);
+}
+
+int CDeviceInfoManager::copyDevicesOfGroup(int32_t groupId, Olvar_DeviceInfo* out, int capacity)
+{
+    int copied = 0;
+    std::lock_guard lock(m_mutexDevice);
+    for (auto it = m_devInfoMap.begin(); it != m_devInfoMap.end() && copied < capacity; ++it) {
+        if (it->second->lGroupID == groupId)
+            CopyRecord(*it->second, out[copied++]);
+    }
+    return copied;
+}
+
+int CDeviceInfoManager::copyGroups(Olvar_DeviceGroupInfo* out, int capacity)
+{
+    int copied = 0;
+    std::lock_guard lock(m_mutexGroup);
+    for (auto it = m_groupInfoMap.begin(); it != m_groupInfoMap.end() && copied < capacity; ++it)
+        out[copied++] = *it->second;
+    return copied;
+}
+
+bool CDeviceInfoManager::copyGroupInfo(int32_t id, Olvar_DeviceGroupInfo& out)
+{
+    std::lock_guard lock(m_mutexGroup);
+    const Olvar_DeviceGroupInfo* group = getGroupInfo(id);
+    if (group)
+        out = *group;
+    return group != nullptr;
 }
 
 Olvar_DeviceGroupInfo* CDeviceInfoManager::getGroupInfo(int32_t id)

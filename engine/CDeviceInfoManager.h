@@ -39,6 +39,21 @@ public:
     Olvar_DeviceInfo* getDeviceInfoByIndex(int n);
     int getDeviceIndex(int32_t id);
 
+    // Copies taken under the device lock, so a device added, changed or removed meanwhile is copied
+    // whole or not at all. A copy is nobody's holder (see Olvar_DeviceInfo).
+    bool copyDeviceInfo(int32_t id, Olvar_DeviceInfo& out);
+    bool copyDeviceInfoByID(const QString& identifier, Olvar_DeviceInfo& out);
+    bool copyDeviceInfoByCloudID(const QString& cloudSn, Olvar_DeviceInfo& out);
+    bool copyDeviceInfoByIndex(int n, Olvar_DeviceInfo& out);
+    bool copyFirstDevInfo(Olvar_DeviceInfo& out);
+    bool copyNextDevInfo(Olvar_DeviceInfo& out);
+    // Up to capacity devices of the group in list order, from one consistent state of the list; the
+    // number copied.
+    int copyDevicesOfGroup(int32_t groupId, Olvar_DeviceInfo* out, int capacity);
+    // Up to capacity groups in list order; the number copied.
+    int copyGroups(Olvar_DeviceGroupInfo* out, int capacity);
+    bool copyGroupInfo(int32_t id, Olvar_DeviceGroupInfo& out);
+
     Olvar_DeviceGroupInfo* getGroupInfo(int32_t id);
     Olvar_DeviceGroupInfo* getGroupInfoByName(const QString& name);
     int getGroupInfoFromDB(int32_t id, Olvar_DeviceGroupInfo* pGroup);
@@ -73,6 +88,7 @@ private:
     void CreateTable();
     bool runDeviceStatement(const QString& sql, Olvar_DeviceInfo& device, bool bInsert);
     Olvar_DeviceInfo* findDevice(const std::function<bool(const Olvar_DeviceInfo&)>& match);
+    bool copyFound(const std::function<Olvar_DeviceInfo*()>& find, Olvar_DeviceInfo& out);
     void cacheDevice(int32_t id, const Olvar_DeviceInfo& device);
     void dropDevice(std::map<int32_t, Olvar_DeviceInfo*>::iterator it);
     void resetGroups();

@@ -38,14 +38,6 @@ template <std::size_t N> void CopyCut(char (&dst)[N], const char* src, std::size
     CopyFixedText(dst, std::min(N, chars + 1), QByteArray(src, static_cast<qsizetype>(strnlen(src, chars))));
 }
 
-void CopyDevice(const Olvar_DeviceInfo& from, Olvar_DeviceInfo* to)
-{
-    std::memcpy(static_cast<void*>(to), &from, sizeof(Olvar_DeviceInfo));
-    // A copy is nobody's holder and was never in the store.
-    to->atomicInt = 1;
-    to->bRemove = 0;
-}
-
 // The common part of the three additions: limit, user name, password and name.
 int PrepareDevice(Olvar_DeviceInfo& device, const char* userName, const char* password, const char* devname,
                   const char* fallbackName)
@@ -87,12 +79,8 @@ OLVAR_API int Olvar_Client_GetGroupList(Olvar_DeviceGroupInfo* pGroupList, int* 
 {
     if (!pGroupList || !nRetNum || *nRetNum < 1)
         return OLVAR_CLIENT_ERROR_PARAM;
-    int copied = 0;
-    for (const Olvar_DeviceGroupInfo* group = Data()->GetFirstGroupInfo(); group && copied < *nRetNum;
-         group = Data()->GetNextGroupInfo())
-        pGroupList[copied++] = *group;
-    *nRetNum = copied;
-    return copied;
+    *nRetNum = Data()->CopyGroupList(pGroupList, *nRetNum);
+    return *nRetNum;
 }
 
 OLVAR_API int Olvar_Client_AddGroup(const char* name)
@@ -122,11 +110,7 @@ OLVAR_API int Olvar_Client_GetGroupInfo(int lGroupID, Olvar_DeviceGroupInfo* gro
 {
     if (!group)
         return OLVAR_CLIENT_ERROR_PARAM;
-    const Olvar_DeviceGroupInfo* stored = Data()->GetGroupInfo(lGroupID);
-    if (!stored)
-        return 0;
-    *group = *stored;
-    return 1;
+    return Data()->CopyGroupInfo(lGroupID, *group) ? 1 : 0;
 }
 
 OLVAR_API int Olvar_Client_GetLocalDeviceList(int lGroupID, Olvar_DeviceInfo* pDevList, int* nRetNum)
@@ -136,16 +120,8 @@ OLVAR_API int Olvar_Client_GetLocalDeviceList(int lGroupID, Olvar_DeviceInfo* pD
             QStringLiteral("Olvar_Client_GetLocalDeviceList failed, invalid param"));
         return OLVAR_CLIENT_ERROR_PARAM;
     }
-    int copied = 0;
-    for (int n = 0; copied < *nRetNum; ++n) {
-        const Olvar_DeviceInfo* device = Data()->GetDevcInfoByIndex(n);
-        if (!device)
-            break;
-        if (device->lGroupID == lGroupID)
-            CopyDevice(*device, &pDevList[copied++]);
-    }
-    *nRetNum = copied;
-    return copied;
+    *nRetNum = Data()->CopyDeviceList(lGroupID, pDevList, *nRetNum);
+    return *nRetNum;
 }
 
 OLVAR_API int Olvar_Client_GetCloudDeviceList(void*, void*)
@@ -157,11 +133,7 @@ OLVAR_API int Olvar_Client_GetDeviceInfo(int lDevID, Olvar_DeviceInfo* pDevInfo)
 {
     if (!pDevInfo)
         return OLVAR_CLIENT_ERROR_PARAM;
-    const Olvar_DeviceInfo* device = Data()->GetDevcInfo(lDevID);
-    if (!device)
-        return OLVAR_CLIENT_ERROR_NOT_EXIST;
-    CopyDevice(*device, pDevInfo);
-    return 1;
+    return Data()->CopyDevcInfo(lDevID, *pDevInfo) ? 1 : OLVAR_CLIENT_ERROR_NOT_EXIST;
 }
 
 OLVAR_API int Olvar_Client_GetDeviceByID(const char* szID, Olvar_DeviceInfo* pDevInfo)
@@ -170,11 +142,7 @@ OLVAR_API int Olvar_Client_GetDeviceByID(const char* szID, Olvar_DeviceInfo* pDe
     if (!pDevInfo ||
         !ReadArgText(szID, sizeof(Olvar_DeviceInfo::cloudSn) + sizeof(Olvar_DeviceInfo::mac), id))
         return OLVAR_CLIENT_ERROR_PARAM;
-    const Olvar_DeviceInfo* device = Data()->GetDevcInfobyID(QString::fromUtf8(id));
-    if (!device)
-        return 0;
-    CopyDevice(*device, pDevInfo);
-    return 1;
+    return Data()->CopyDevcInfobyID(QString::fromUtf8(id), *pDevInfo) ? 1 : 0;
 }
 
 OLVAR_API int Olvar_Client_GetDeviceByCloudID(const char* szID, Olvar_DeviceInfo* pDevInfo)
@@ -182,33 +150,21 @@ OLVAR_API int Olvar_Client_GetDeviceByCloudID(const char* szID, Olvar_DeviceInfo
     QByteArray id;
     if (!pDevInfo || !ReadArgText(szID, sizeof(Olvar_DeviceInfo::cloudSn), id))
         return OLVAR_CLIENT_ERROR_PARAM;
-    const Olvar_DeviceInfo* device = Data()->GetDevcInfobyCloudID(QString::fromUtf8(id));
-    if (!device)
-        return 0;
-    CopyDevice(*device, pDevInfo);
-    return 1;
+    return Data()->CopyDevcInfobyCloudID(QString::fromUtf8(id), *pDevInfo) ? 1 : 0;
 }
 
 OLVAR_API int Olvar_Client_GetFirstDevice(Olvar_DeviceInfo* pDevInfo, int)
 {
     if (!pDevInfo)
         return OLVAR_CLIENT_ERROR_PARAM;
-    const Olvar_DeviceInfo* device = Data()->GetFirstDevInfo();
-    if (!device)
-        return 0;
-    CopyDevice(*device, pDevInfo);
-    return 1;
+    return Data()->CopyFirstDevInfo(*pDevInfo) ? 1 : 0;
 }
 
 OLVAR_API int Olvar_Client_GetNextDevice(Olvar_DeviceInfo* pDevInfo, int)
 {
     if (!pDevInfo)
         return OLVAR_CLIENT_ERROR_PARAM;
-    const Olvar_DeviceInfo* device = Data()->GetNextDevInfo();
-    if (!device)
-        return 0;
-    CopyDevice(*device, pDevInfo);
-    return 1;
+    return Data()->CopyNextDevInfo(*pDevInfo) ? 1 : 0;
 }
 
 OLVAR_API int Olvar_Client_AddDeviceByIP(const char* szIP, int port, const char* userName,
@@ -296,11 +252,10 @@ OLVAR_API int Olvar_Client_EditDevice(int lDevID, const Olvar_DeviceInfo* newDev
 {
     if (!newDevInfo)
         return OLVAR_CLIENT_ERROR_PARAM;
-    const Olvar_DeviceInfo* stored = Data()->GetDevcInfo(lDevID);
-    if (!stored)
+    Olvar_DeviceInfo stored;
+    if (!Data()->CopyDevcInfo(lDevID, stored))
         return OLVAR_CLIENT_ERROR_NOT_EXIST;
-    Olvar_DeviceInfo device;
-    CopyDevice(*stored, &device);
+    Olvar_DeviceInfo device = stored;
     CopyCut(device.username, newDevInfo->username, sizeof(device.username) - 1);
     CopyCut(device.password, newDevInfo->password, sizeof(device.password) - 1);
     CopyCut(device.name, newDevInfo->name, sizeof(device.name) - 1);
@@ -314,7 +269,7 @@ OLVAR_API int Olvar_Client_EditDevice(int lDevID, const Olvar_DeviceInfo* newDev
     if (IsCloudUser(account) && device.loginType != DeviceLoginType_UUID) {
         device.lGroupID = 0;
         UserInfo cloud{};
-        CopyCut(cloud._devId, stored->cloudSn, kCloudSerialChars - 1);
+        CopyCut(cloud._devId, stored.cloudSn, kCloudSerialChars - 1);
         CopyCut(cloud._Alias, device.name, sizeof(device.name) - 1);
         CopyCut(cloud._loginName, device.username, kCloudCredentialChars - 1);
         CopyCut(cloud._loginPsw, device.password, kCloudCredentialChars - 1);
@@ -331,11 +286,9 @@ OLVAR_API int Olvar_Client_EditDeviceByID(const char* szID, const char* userName
     QByteArray id;
     if (!ReadArgText(szID, sizeof(Olvar_DeviceInfo::cloudSn) + sizeof(Olvar_DeviceInfo::mac), id))
         return OLVAR_CLIENT_ERROR_PARAM;
-    const Olvar_DeviceInfo* stored = Data()->GetDevcInfobyID(QString::fromUtf8(id));
-    if (!stored)
-        return OLVAR_CLIENT_ERROR_NOT_EXIST;
     Olvar_DeviceInfo device;
-    CopyDevice(*stored, &device);
+    if (!Data()->CopyDevcInfobyID(QString::fromUtf8(id), device))
+        return OLVAR_CLIENT_ERROR_NOT_EXIST;
     if (!CopyArgText(device.username, userName) || !CopyArgText(device.password, password) ||
         !CopyArgText(device.name, devname))
         return OLVAR_CLIENT_ERROR_PARAM;
@@ -347,11 +300,11 @@ OLVAR_API int Olvar_Client_RemoveDevice(int lDevID)
 {
     Olvar_UserInfo account;
     if (IsCloudUser(account)) {
-        const Olvar_DeviceInfo* device = Data()->GetDevcInfo(lDevID);
-        if (!device)
+        Olvar_DeviceInfo device;
+        if (!Data()->CopyDevcInfo(lDevID, device))
             return OLVAR_CLIENT_ERROR_NOT_EXIST;
-        char serial[sizeof(device->cloudSn)];
-        CopyCut(serial, device->cloudSn, sizeof(serial) - 1);
+        char serial[sizeof(device.cloudSn)];
+        CopyCut(serial, device.cloudSn, sizeof(serial) - 1);
         const int result = OlvCloudClient_DeleteDevice(serial, account.name, account.password);
         if (result <= 0)
             return CAppThread::ParseCloudError(result);
@@ -388,7 +341,10 @@ OLVAR_API int Olvar_Client_SetAutoModifyIP(bool bAutoModifyIP)
 
 OLVAR_API int Olvar_Client_EnableAutoModDeviceIP(bool bEnable)
 {
-    CGlobalAppData::Instance()->GetLogicMdl()->EnableAutoModDevIP(bEnable);
+    CLogicMdl* logic = CGlobalAppData::Instance()->GetLogicMdl();
+    if (!logic)
+        return 0;
+    logic->EnableAutoModDevIP(bEnable);
     return 1;
 }
 
@@ -441,10 +397,8 @@ namespace {
 // The connector and login handle of the n-th device, or the export's error.
 int RawConfigTarget(int index, ISocketInterFace*& connector, Olvar_DeviceInfo& device)
 {
-    const Olvar_DeviceInfo* stored = Data()->GetDevcInfoByIndex(index);
-    if (!stored)
+    if (!Data()->CopyDevcInfoByIndex(index, device))
         return OLVAR_CLIENT_ERROR_NOT_EXIST;
-    CopyDevice(*stored, &device);
     connector = ISocketInterFace::CreateObject(device.devcType, device.vendorType);
     if (!connector)
         return 0;

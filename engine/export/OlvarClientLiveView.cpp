@@ -120,12 +120,13 @@ OLVAR_API int Olvar_Client_StartPreview(int lDeviceID, int nWndNo, int nChannel,
 
 OLVAR_API int Olvar_Client_StartPreviewAll(int streamType)
 {
-    const Olvar_DeviceInfo* device = Data()->GetFirstDevInfo();
-    for (int n = 0; device && n < CGlobalAppData::kLiveWindowCount; ++n) {
+    Olvar_DeviceInfo device;
+    bool more = Data()->CopyFirstDevInfo(device);
+    for (int n = 0; more && n < CGlobalAppData::kLiveWindowCount; ++n) {
         if (!AppData()->GetPlayWndInfo(n))
             continue;
-        Monitor()->OpenVideo(uint32_t(device->ID), 0, n, streamType, Real_SubType_Manual, 1, 0, true);
-        device = Data()->GetNextDevInfo();
+        Monitor()->OpenVideo(uint32_t(device.ID), 0, n, streamType, Real_SubType_Manual, 1, 0, true);
+        more = Data()->CopyNextDevInfo(device);
     }
     return 1;
 }
@@ -195,6 +196,8 @@ OLVAR_API int Olvar_Client_IsSupportOpenGL()
 
 OLVAR_API int Olvar_Client_StartTour(int nBaseVWndNo)
 {
+    if (!IsLiveWindow(nBaseVWndNo))
+        return OLVAR_CLIENT_ERROR_PARAM;
     return Monitor()->StartProject(nBaseVWndNo);
 }
 
@@ -396,7 +399,8 @@ OLVAR_API int Olvar_Client_StopManualRecord(int nWndNo)
 OLVAR_API bool Olvar_Client_isRecording(int nWndNo)
 {
     const CPlayWndInfo* wnd = AppData()->GetPlayWndInfo(nWndNo);
-    return wnd && AppData()->GetLogicMdl()->isRecording(wnd->GetDeviceID(), wnd->GetChannel());
+    CLogicMdl* logic = AppData()->GetLogicMdl();
+    return wnd && logic && logic->isRecording(wnd->GetDeviceID(), wnd->GetChannel());
 }
 
 OLVAR_API int Olvar_Client_RecordPath(char* chPath, bool bSet)

@@ -231,6 +231,51 @@ int CDataCenter::GetDevCount()
     return Devices()->GetDevCount();
 }
 
+bool CDataCenter::CopyDevcInfo(int32_t lDevID, Olvar_DeviceInfo& out)
+{
+    return Devices()->copyDeviceInfo(lDevID, out);
+}
+
+bool CDataCenter::CopyDevcInfobyID(const QString& identifier, Olvar_DeviceInfo& out)
+{
+    return Devices()->copyDeviceInfoByID(identifier, out);
+}
+
+bool CDataCenter::CopyDevcInfobyCloudID(const QString& cloudSn, Olvar_DeviceInfo& out)
+{
+    return Devices()->copyDeviceInfoByCloudID(cloudSn, out);
+}
+
+bool CDataCenter::CopyDevcInfoByIndex(int n, Olvar_DeviceInfo& out)
+{
+    return Devices()->copyDeviceInfoByIndex(n, out);
+}
+
+bool CDataCenter::CopyFirstDevInfo(Olvar_DeviceInfo& out)
+{
+    return Devices()->copyFirstDevInfo(out);
+}
+
+bool CDataCenter::CopyNextDevInfo(Olvar_DeviceInfo& out)
+{
+    return Devices()->copyNextDevInfo(out);
+}
+
+int CDataCenter::CopyDeviceList(int32_t lGroupID, Olvar_DeviceInfo* pDevList, int nCapacity)
+{
+    return Devices()->copyDevicesOfGroup(lGroupID, pDevList, nCapacity);
+}
+
+int CDataCenter::CopyGroupList(Olvar_DeviceGroupInfo* pGroupList, int nCapacity)
+{
+    return Devices()->copyGroups(pGroupList, nCapacity);
+}
+
+bool CDataCenter::CopyGroupInfo(int32_t lGroupID, Olvar_DeviceGroupInfo& out)
+{
+    return Devices()->copyGroupInfo(lGroupID, out);
+}
+
 Olvar_DeviceGroupInfo* CDataCenter::GetGroupInfo(int32_t lGroupID)
 {
     return Devices()->getGroupInfo(lGroupID);
@@ -539,6 +584,9 @@ int CDataCenter::EditProjectInfo(int id, const Olvar_ProjectInfo* pProject)
 
 int CDataCenter::RemoveProjectInfo(int id)
 {
+    // The store answers yes for an id it never held.
+    if (!GetProjectInfo(id))
+        return 0;
     return Tours()->removeProject(id) ? 1 : 0;
 }
 
@@ -584,6 +632,8 @@ int CDataCenter::EditViewProjectInfo(int id, const Olvar_ViewProjectInfo* pProje
 
 int CDataCenter::RemoveViewProjectInfo(int id)
 {
+    if (!GetViewProjectInfo(id))
+        return 0;
     return Views()->removeProject(id) ? 1 : 0;
 }
 

@@ -59,6 +59,17 @@ public:
     Olvar_DeviceInfo* GetFirstDevInfo();
     Olvar_DeviceInfo* GetNextDevInfo();
     int GetDevCount();
+    // Copies of stored devices and groups taken under the store's lock; a device removed at the same
+    // time is never half read. False (or 0 copied) when there is none.
+    bool CopyDevcInfo(int32_t lDevID, Olvar_DeviceInfo& out);
+    bool CopyDevcInfobyID(const QString& identifier, Olvar_DeviceInfo& out);
+    bool CopyDevcInfobyCloudID(const QString& cloudSn, Olvar_DeviceInfo& out);
+    bool CopyDevcInfoByIndex(int n, Olvar_DeviceInfo& out);
+    bool CopyFirstDevInfo(Olvar_DeviceInfo& out);
+    bool CopyNextDevInfo(Olvar_DeviceInfo& out);
+    int CopyDeviceList(int32_t lGroupID, Olvar_DeviceInfo* pDevList, int nCapacity);
+    int CopyGroupList(Olvar_DeviceGroupInfo* pGroupList, int nCapacity);
+    bool CopyGroupInfo(int32_t lGroupID, Olvar_DeviceGroupInfo& out);
 
     Olvar_DeviceGroupInfo* GetGroupInfo(int32_t lGroupID);
     Olvar_DeviceGroupInfo* GetFirstGroupInfo();
