@@ -71,6 +71,25 @@ template <std::size_t N> void copyText(char (&dst)[N], const char* src)
     dst[len] = '\0';
 }
 
+bool isDownload(int32_t mode)
+{
+    return mode == PlaybackType_DownloadFile || mode == PlaybackType_DownloadTime;
+}
+
+// Gives the caller's download callback the position in per mille, or the end mark once the download
+// has ended. The time stamp place carries 0: a download has no play time.
+void reportDownload(int32_t mode, uint32_t id, int32_t position)
+{
+    CPlaybackDataCenter* store = CPlaybackDataCenter::Instance();
+    const Series_Play_Info* byFile =
+        mode == PlaybackType_DownloadFile ? store->GetSerielPlayInfo(id) : nullptr;
+    const Time_Play_Info* byTime = mode == PlaybackType_DownloadTime ? store->GetTimePlayInfo(id) : nullptr;
+    const fPlaybackCallback callback = byFile ? byFile->callback : byTime ? byTime->callback : nullptr;
+    if (callback)
+        callback(byFile ? byFile->nPlayWnd : byTime->nPlayWnd, position, 0,
+                 byFile ? byFile->pUser : byTime->pUser);
+}
+
 } // namespace
 
 CPlaybackHandle* CPlaybackHandle::Instance()
@@ -604,8 +623,11 @@ void CPlaybackHandle::LeaveLocalList(int nWndNo)
     m_listLocalPlaybackWnd.removeAll(nWndNo);
 }
 
-void CPlaybackHandle::OnLogicMsgAck(const Inner_Msg&, const Inner_Msg&)
+void CPlaybackHandle::OnLogicMsgAck(const Inner_Msg& request, const Inner_Msg& response)
 {
+    // A download the module refused has ended before it began.
+    if (request.nOperate == LOT_Start_Playback && isDownload(request.nParam2) && response.nResult != 0)
+        ReportDownloadProgress(request.nParam2, uint32_t(request.nParam1), kDownloadEnded);
     m_semStopPlayback.release();
 }
 
@@ -634,18 +656,33 @@ void CPlaybackHandle::OnNotifyPlaybackStatus(const Inner_Msg& msg)
             StopNetSeriesDownLoad(int(id));
         sendEvent(VideoWindowControlEvent_GetDownloadFilePos, msg.llParam3, msg.nParam3, int32_t(id),
                   msg.szParam1, msg.szParam2, pos);
+        ReportDownloadProgress(msg.nParam2, id, int32_t(pos));
         break;
     case PlaybackType_DownloadTime: {
         char name[sizeof msg.szParam1];
         copyText(name, msg.szParam1);
         sendEvent(VideoWindowControlEvent_DownloadByTimePos, msg.llParam3, msg.nParam3, int32_t(id), name,
                   msg.szParam2, pos);
+        ReportDownloadProgress(msg.nParam2, id, int32_t(pos));
         if (pos == CPlaybackSession::kPerMille)
             StopNetTimeDownLoad(int(id));
         break;
     }
     default:
         break;
+    }
+}
+
+void CPlaybackHandle::ReportDownloadProgress(int32_t mode, uint32_t id, int32_t position)
+{
+    // A session may report its last position more than once; the caller hears of the end once.
+    if (m_endedDownloads.count(id))
+        return;
+    if (position != kDownloadEnded)
+        reportDownload(mode, id, position);
+    if (position == kDownloadEnded || position == int32_t(CPlaybackSession::kPerMille)) {
+        m_endedDownloads.insert(id);
+        reportDownload(mode, id, kDownloadEnded);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 class CPlayWndInfo;
@@ -32,6 +33,8 @@ public:
     static constexpr int kStopAckWaitMs = 5000;
     static constexpr int kProgressPeriodMs = 1000;
     static constexpr int kAviConversionKind = 2;
+    // The position a playback or download callback gets once its playback or download has ended.
+    static constexpr int kDownloadEnded = -1;
 
     static CPlaybackHandle* Instance();
     static void Uninstace();
@@ -80,6 +83,8 @@ private:
     bool ChangeSpeed(int nWndNo, bool bFaster);
     void getTimeProcess();
     void ReportProgress(int nWndNo);
+    // The download's callback gets the position, then the end mark once at 1000 or at kDownloadEnded.
+    void ReportDownloadProgress(int32_t mode, uint32_t id, int32_t position);
     static CDecodeChannel* Channel(int nWndNo);
     void LeaveLocalList(int nWndNo);
 
@@ -91,6 +96,9 @@ private:
 
     std::mutex m_mutexLocalPlaybackWnd;
     QList<int> m_listLocalPlaybackWnd;
+
+    // Downloads whose end the caller has been told of; touched on the pump thread only.
+    std::set<uint32_t> m_endedDownloads;
 
     static std::map<int, int> m_playFileMap;
     static std::mutex m_mtxPlayFileMap;
