@@ -78,6 +78,7 @@ OLVAR_API int Olvar_Client_DevSetConfig(int nVWndNo, int cfgType, char* pCfgBuf,
 
 // Users and login. Adding, removing and changing other users needs a logged-in administrator (-15
 // otherwise); a user may change their own password. A name that cannot be a folder name is refused (-1).
+// 1, or 0 at the end or for a null record.
 OLVAR_API int Olvar_Client_GetFirstUser(Olvar_UserInfo* user);
 OLVAR_API int Olvar_Client_GetNextUser(Olvar_UserInfo* user);
 // -38 when the name exists.
@@ -109,10 +110,11 @@ OLVAR_API int Olvar_Client_SetHevlo(const HevloUnit* pHevlo);
 // -1 when the window has no plan.
 OLVAR_API int Olvar_Client_GetHevlo(int nChannel, HevloUnit* pHevlo);
 OLVAR_API int Olvar_Client_SetRecordSettings(const RecordSettings* pRecordSettings);
+// 1, or 0 for a null record.
 OLVAR_API int Olvar_Client_GetRecordSettings(RecordSettings* pRecordSettings);
 // Kept per device channel of the live window; -1 for a window that does not exist.
 OLVAR_API int Olvar_Client_SetAlarmSettings(int nWndNo, AlarmSettings* pAlarmSettings);
-// -2 for a window that does not exist, -1 when its channel has no settings.
+// -2 for a window that does not exist or a null record, -1 when its channel has no settings.
 OLVAR_API int Olvar_Client_GetAlarmSettings(int nWndNo, AlarmSettings* pAlarmSetting);
 // Asks the update service named in config.ini: 1 when a newer version exists (the record then holds
 // it), 0 when not, -1 when the service could not be asked (the record is unchanged).
@@ -154,7 +156,9 @@ OLVAR_API int Olvar_Client_SeekPlayback(int nWndNo, unsigned int lPose);
 OLVAR_API int Olvar_Client_PlaybackNextFrame(int nVWndNo);
 OLVAR_API int Olvar_Client_PlaybackPreFrame(int nVWndNo);
 OLVAR_API int Olvar_Client_GetPlaybackStatus(int nVWndNo);
-// Into the download folder; a null record does nothing.
+// Into the download folder; a null record does nothing. The callback of a download runs on an engine
+// thread with (-1, position in per mille, 0, user) as it progresses and (-1, -1, 0, user) once when it
+// has ended or was refused.
 OLVAR_API int Olvar_Client_StartDownloadRecordFile(Olvar_RecordInfo* recordinfo,
                                                    fPlayEndCallback playEndCallback, void* dwUser);
 OLVAR_API int Olvar_Client_StopDownloadRecordFile(int nPlayID);
@@ -170,8 +174,10 @@ struct tagOlvar_DigitalChannelConfig;
 struct Olvar_AlarmArmConfig;
 
 // Device configuration, PTZ, device logs, reboot, clock, firmware upgrade and fisheye. The asynchronous
-// calls return 1 and report through the callback; a buffer given with them stays in use until its event.
-// A set whose size is smaller than the kind's record is refused (-1).
+// calls return 1 and report through the callback. What a set or a bit-rate request reads is copied when
+// it is called, so its buffers are free again on return. A get fills the caller's buffer later, on an
+// engine thread, and its event ((4, 0), (4, 4) or (4, 5)) carries that buffer: keep it allocated and
+// untouched until the event. A set whose size is smaller than the kind's record is refused (-1).
 OLVAR_API int Olvar_Client_GetDeviceConfig(int lDevID, int nChannel, int nConfigType, char* config, int size,
                                            int nAlarmType);
 OLVAR_API int Olvar_Client_SetDeviceConfig(int lDevID, int nChannel, int nConfigType, char* config, int size);
@@ -181,6 +187,8 @@ OLVAR_API int Olvar_Client_GetDeviceConfig_V2(int lDevID, int nChannel, int nCon
                                               int nAlarmType);
 OLVAR_API int Olvar_Client_SetDeviceConfig_V2(int lDevID, int nChannel, int nConfigType,
                                               tagOlvar_DigitalChannelConfig* config, int size);
+// pQualifyValue: a table of at least 8 values whose 8th asks for the extra stream's rates; the rates
+// arrive with event (4, 3).
 OLVAR_API int Olvar_Client_GetDeviceEncodeConfigBitRateValue(int lDeviceID, int nChannel, char* encodeConfig,
                                                              int nChannelNum, int nEncodeType,
                                                              int* pQualifyValue);
@@ -254,7 +262,8 @@ OLVAR_API int Olvar_Client_GetVideoSize(int nWndWnd, int* pWidth, int* pHeight);
 OLVAR_API int Olvar_Client_SetPlayRenderStatus(int nBeginWnd, int nEndWnd, int bShow);
 OLVAR_API int Olvar_Client_SetFluencylevel(int nLevel);
 OLVAR_API int Olvar_Client_IsSupportOpenGL();
-// Each new tour project shows after event (3, 17); stopping waits for the tour thread.
+// Each new tour project shows after event (3, 17); stopping waits for the tour thread. A base window
+// outside the live windows is refused (-1).
 OLVAR_API int Olvar_Client_StartTour(int nBaseVWndNo);
 OLVAR_API int Olvar_Client_StopTour();
 OLVAR_API bool Olvar_Client_IsTouring();

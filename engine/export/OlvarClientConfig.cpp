@@ -1,17 +1,21 @@
 #include "OlvarClient.h"
 
 #include "ExportArgs.h"
+#include "OlvarConfigEncode.h"
 #include "OlvarConfigTypes.h"
 #include "OlvarRemoteConfigDefine.h"
 #include "global/CDataCenter.h"
 #include "handler/CConfigureHandle.h"
 #include "handler/CDevCtrlHandle.h"
 #include "handler/CMonitorHandle.h"
+#include "logic/CConfigureMdl.h"
 
 namespace {
 // The upgrade request carries the path in a fixed field; a longer path would name another file.
 constexpr std::size_t kMaxFirmwarePathBytes = 256;
 constexpr int kLastLogPageAction = 2;
+// No configuration record comes near this; a larger size is a wrong size, not a record.
+constexpr int kMaxConfigBytes = 16 * 1024 * 1024;
 
 CConfigureHandle* Configure()
 {
@@ -22,10 +26,15 @@ CConfigureHandle* Configure()
 // instead of being read past its end.
 bool RecordFits(int nConfigType, const char* config, int size)
 {
-    if (!config || size < 0)
+    if (!config || size < 0 || size > kMaxConfigBytes)
         return false;
     const int32_t recordSize = olvarConfigRecordSize(nConfigType);
     return recordSize <= 0 || size >= recordSize;
+}
+
+void* KeepEncodeRecord(const char* encodeConfig)
+{
+    return CConfigureMdl::KeepCallerCopy(encodeConfig, sizeof(tagOlvar_EncodeMediaConfig));
 }
 
 bool ReadFirmwarePath(const char* filename, QString& path)
@@ -51,7 +60,8 @@ OLVAR_API int Olvar_Client_SetDeviceConfig(int lDevID, int nChannel, int nConfig
 {
     if (!RecordFits(nConfigType, config, size))
         return OLVAR_CLIENT_ERROR_PARAM;
-    Configure()->setDeviceConfig(lDevID, nChannel, nConfigType, config, size);
+    Configure()->setDeviceConfig(lDevID, nChannel, nConfigType,
+                                 CConfigureMdl::KeepCallerCopy(config, std::size_t(size)), size);
     return 1;
 }
 
@@ -73,8 +83,10 @@ OLVAR_API int Olvar_Client_GetDeviceEncodeConfigBitRateValue(int lDeviceID, int,
 {
     if (!encodeConfig || !pQualifyValue)
         return OLVAR_CLIENT_ERROR_PARAM;
-    Configure()->getDeviceConfigEncodeBitRateValue(lDeviceID, encodeConfig, nChannelNum, nEncodeType,
-                                                   pQualifyValue);
+    void* table =
+        CConfigureMdl::KeepCallerCopy(pQualifyValue, sizeof(int32_t) * CConfigureMdl::kCallerRateValues);
+    Configure()->getDeviceConfigEncodeBitRateValue(lDeviceID, KeepEncodeRecord(encodeConfig), nChannelNum,
+                                                   nEncodeType, static_cast<int32_t*>(table));
     return 1;
 }
 
@@ -85,8 +97,9 @@ OLVAR_API int Olvar_Client_GetDeviceEncodeConfigBitRateValueByFrameChanged(int l
 {
     if (!encodeConfig || !strFormat)
         return OLVAR_CLIENT_ERROR_PARAM;
-    Configure()->getDeviceConfigEncodeBitRateValueByFrameChanged(lDeviceID, encodeConfig, nChannelNum,
-                                                                 strFormat, nEncodeType);
+    Configure()->getDeviceConfigEncodeBitRateValueByFrameChanged(
+        lDeviceID, KeepEncodeRecord(encodeConfig), nChannelNum,
+        CConfigureMdl::KeepCallerCopy(strFormat, sizeof(tagOlvar_VIDEO_FORMAT)), nEncodeType);
     return 1;
 }
 

@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -25,7 +28,7 @@ constexpr int32_t kWholeDevice = -1;
 constexpr int32_t kFishEyeRecordValues = 16;
 constexpr int kApplyWaitStepMs = 50;
 // The qualified rate tables' marker entries.
-constexpr int kRateExtraMarker = 7;
+constexpr int kRateExtraMarker = CConfigureMdl::kCallerRateValues - 1;
 constexpr int kRateDoneMarker = 6;
 constexpr int32_t kNoAlarmIndex = -1;
 
@@ -62,6 +65,18 @@ int32_t FishEyeValue(int32_t nMode, const int32_t* pRecord)
     }
 }
 
+struct SCallerCopies
+{
+    std::mutex mutex;
+    std::map<const void*, std::unique_ptr<uint8_t[]>> copies;
+};
+
+SCallerCopies& CallerCopies()
+{
+    static SCallerCopies copies;
+    return copies;
+}
+
 } // namespace
 
 CConfigureMdl::CConfigureMdl(CProcessBase* receiver)
@@ -74,8 +89,37 @@ CConfigureMdl::~CConfigureMdl()
 {
     StopAndJoin();
     m_upgrade.reset();
+    {
+        std::lock_guard lock(CallerCopies().mutex);
+        CallerCopies().copies.clear();
+    }
     std::lock_guard lock(m_sessionMutex);
     m_sessionMap.clear();
+}
+
+void* CConfigureMdl::KeepCallerCopy(const void* data, std::size_t size)
+{
+    if (!data)
+        return nullptr;
+    // A request of size 0 still needs an address of its own.
+    auto copy = std::make_unique<uint8_t[]>(std::max<std::size_t>(size, 1));
+    std::memcpy(copy.get(), data, size);
+    void* address = copy.get();
+    std::lock_guard lock(CallerCopies().mutex);
+    CallerCopies().copies.emplace(address, std::move(copy));
+    return address;
+}
+
+std::size_t CConfigureMdl::KeptCallerCopies()
+{
+    std::lock_guard lock(CallerCopies().mutex);
+    return CallerCopies().copies.size();
+}
+
+void CConfigureMdl::DropCallerCopy(const void* copy)
+{
+    std::lock_guard lock(CallerCopies().mutex);
+    CallerCopies().copies.erase(copy);
 }
 
 void CConfigureMdl::NotifyApp(Inner_Msg& msg)
@@ -260,6 +304,7 @@ int CConfigureMdl::HandleSetConfig(Logic_Msg& msg)
     int32_t result = OLVAR_CLIENT_ERROR_PARAM;
     if (usable)
         result = SetKind(*SessionOf(static_cast<int32_t>(in.llParam1)), in);
+    DropCallerCopy(in.pParam1);
     Inner_Msg notify = Notification(lOT_Notify_SetDeviceConfig, in);
     notify.nParam1 = in.nParam1;
     notify.nParam2 = in.nParam2;
@@ -317,6 +362,8 @@ int CConfigureMdl::HandleBitRate(Logic_Msg& msg)
         result = session->GetEncodeConfigFrameChanged(
             encode, in.nParam1, static_cast<const tagOlvar_VIDEO_FORMAT*>(in.pParam2), in.nParam3, table);
     }
+    DropCallerCopy(in.pParam1);
+    DropCallerCopy(in.pParam2);
     table[kRateDoneMarker] = 1;
     Inner_Msg notify = Notification(LOT_Notify_UpdateDeviceConfigEncodeBitRateValue, in);
     notify.nParam1 = in.nParam1;

@@ -22,6 +22,8 @@ class CConfigureMdl : public CProcessBase
 {
 public:
     static constexpr int kBitRateValues = 32;
+    // A caller's bit-rate table is read up to its marker, the 8th value.
+    static constexpr int kCallerRateValues = 8;
     // How long the device takes to apply a DDNS change.
     static constexpr int kDdnsApplyWaitMs = 8000;
 
@@ -30,6 +32,13 @@ public:
 
     // Sends a notification to the application side; safe from any thread.
     void NotifyApp(Inner_Msg& msg);
+
+    // A copy of what a caller hands to a set or a bit-rate request, taken at call time so that the
+    // caller's buffer is free again when the call returns. The module drops it once the request is done;
+    // copies whose request never arrives go with the module. Null for a null source.
+    static void* KeepCallerCopy(const void* data, std::size_t size);
+    // The number of copies still kept.
+    static std::size_t KeptCallerCopies();
 
 protected:
     int DealWithOneRequest(Logic_Msg& msg) override;
@@ -47,6 +56,7 @@ private:
     int32_t SetKind(CDeviceConfigSession& session, const Inner_Msg& in);
     void SendQualifiedRates(CDeviceConfigSession& session, const Inner_Msg& in, uint8_t* pEncode);
     void Acknowledge(const Logic_Msg& msg, int result);
+    static void DropCallerCopy(const void* copy);
 
     CDeviceConfigSession* SessionOf(int32_t lDevID);
     void ClearSession(int32_t lDevID);
