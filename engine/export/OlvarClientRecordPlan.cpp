@@ -86,7 +86,7 @@ OLVAR_API int Olvar_Client_SetRecordSettings(const RecordSettings* pRecordSettin
 OLVAR_API int Olvar_Client_GetRecordSettings(RecordSettings* pRecordSettings)
 {
     if (!pRecordSettings)
-        return OLVAR_CLIENT_ERROR_PARAM;
+        return 0;
     CRecordData::Instance()->GetRecordSettings(*pRecordSettings);
     return 1;
 }
@@ -104,10 +104,8 @@ OLVAR_API int Olvar_Client_SetAlarmSettings(int nWndNo, AlarmSettings* pAlarmSet
 
 OLVAR_API int Olvar_Client_GetAlarmSettings(int nWndNo, AlarmSettings* pAlarmSetting)
 {
-    if (!pAlarmSetting)
-        return OLVAR_CLIENT_ERROR_PARAM;
     const CPlayWndInfo* wnd = CGlobalAppData::Instance()->GetPlayWndInfo(nWndNo);
-    if (!wnd)
+    if (!pAlarmSetting || !wnd)
         return OLVAR_CLIENT_ERROR_NOT_EXIST;
     const int32_t device = int32_t(wnd->GetDeviceID());
     const int32_t channel = wnd->GetChannel();

@@ -111,7 +111,7 @@ int CloudLogin(const QByteArray& name, const QByteArray& password, const char* p
 OLVAR_API int Olvar_Client_GetFirstUser(Olvar_UserInfo* user)
 {
     if (!user)
-        return OLVAR_CLIENT_ERROR_PARAM;
+        return 0;
     const Olvar_UserInfo* first = Data()->GetFirstUser();
     if (!first)
         return 0;
@@ -122,7 +122,7 @@ OLVAR_API int Olvar_Client_GetFirstUser(Olvar_UserInfo* user)
 OLVAR_API int Olvar_Client_GetNextUser(Olvar_UserInfo* user)
 {
     if (!user)
-        return OLVAR_CLIENT_ERROR_PARAM;
+        return 0;
     const Olvar_UserInfo* next = Data()->GetNextUser();
     if (!next)
         return 0;

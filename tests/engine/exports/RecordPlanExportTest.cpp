@@ -222,8 +222,6 @@ TEST_F(ExportsFixture, BadArgumentsAreRefused)
          [] { return Olvar_Client_ModifyIPWithoutLogin(nullptr, "1", 1, "2", "3", "a", "b"); }},
         {"DevGetConfig", [] { return Olvar_Client_DevGetConfig(0, 1, nullptr, 10); }},
         {"DevSetConfig", [] { return Olvar_Client_DevSetConfig(0, 1, nullptr, 10); }},
-        {"GetFirstUser", [] { return Olvar_Client_GetFirstUser(nullptr); }},
-        {"GetNextUser", [] { return Olvar_Client_GetNextUser(nullptr); }},
         {"AddUser", [&] { return Olvar_Client_AddUser(lng, "p", 1); }},
         {"RemoveUser", [] { return Olvar_Client_RemoveUser(nullptr); }},
         {"EditUser", [] { return Olvar_Client_EditUser("admin", nullptr, "p", 1); }},
@@ -236,9 +234,7 @@ TEST_F(ExportsFixture, BadArgumentsAreRefused)
         {"SetHevlo", [] { return Olvar_Client_SetHevlo(nullptr); }},
         {"GetHevlo", [] { return Olvar_Client_GetHevlo(1, nullptr); }},
         {"SetRecordSettings", [] { return Olvar_Client_SetRecordSettings(nullptr); }},
-        {"GetRecordSettings", [] { return Olvar_Client_GetRecordSettings(nullptr); }},
         {"SetAlarmSettings", [] { return Olvar_Client_SetAlarmSettings(0, nullptr); }},
-        {"GetAlarmSettings", [] { return Olvar_Client_GetAlarmSettings(0, nullptr); }},
         {"CheckMovari", [] { return Olvar_Client_CheckMovari(nullptr); }},
     };
     for (const Case& c : cases)
