@@ -70,6 +70,16 @@ protected:
         m_handle->OpenVideo(uint32_t(id), channel, wnd, 0, Real_SubType_Manual, 0, true);
     }
 
+    // A logged-in device of one channel, shown in the window; its id, 0 when it does not play.
+    int32_t PlayingIn(int wnd)
+    {
+        const std::vector<int32_t> ids = LoggedInDevices(1, 1);
+        if (ids.size() != 1)
+            return 0;
+        Open(ids[0], 0, wnd);
+        return WaitFor([&] { return Shown(ids[0], wnd); }) ? ids[0] : 0;
+    }
+
     std::vector<HostEvent> Host(int32_t kind, int32_t event, int32_t device = -1)
     {
         std::lock_guard lock(m_hostMutex);
@@ -110,8 +120,8 @@ protected:
         return n;
     }
 
-    // Starts recording the channel into the folder until the n-th recording there holds pictures; a
-    // start sent before the window's stream is decoding is refused, so it is sent again.
+    // Starts recording the channel into the folder until the n-th recording there holds pictures; with a
+    // package time of 0 the record time check closes each file at its next pass, so the start is sent again.
     bool RecordingInto(int32_t id, const QString& folder, int n)
     {
         return WaitFor([&] {
@@ -251,10 +261,8 @@ TEST_F(LiveViewTest, KilledDeviceReconnectsAndItsWindowsResume)
 
 TEST_F(LiveViewTest, ManualRecordingLandsInTheLocalRecordIndex)
 {
-    const std::vector<int32_t> ids = LoggedInDevices(1, 1);
-    ASSERT_EQ(ids.size(), 1u);
-    Open(ids[0], 0, 2);
-    ASSERT_TRUE(WaitFor([&] { return Shown(ids[0], 2); }));
+    const int32_t id = PlayingIn(2);
+    ASSERT_NE(id, 0);
 
     const QString folder = home() + QStringLiteral("/manual");
     m_handle->StartLocalRecord(2, folder);
@@ -266,8 +274,8 @@ TEST_F(LiveViewTest, ManualRecordingLandsInTheLocalRecordIndex)
                QFileInfo(folder + "/3/" + files[0]).size() > CMonitorHandle::kEmptyRecordBytes;
     }));
     m_handle->StopLocalRecord(2);
-    ASSERT_TRUE(WaitFor([&] { return Indexed(ids[0], 0, 4).size() == 1; }));
-    const LocalRecordFile record = Indexed(ids[0], 0, 4)[0];
+    ASSERT_TRUE(WaitFor([&] { return Indexed(id, 0, 4).size() == 1; }));
+    const LocalRecordFile record = Indexed(id, 0, 4)[0];
     EXPECT_EQ(record.nWnd, 2);
     EXPECT_TRUE(record.strPath.startsWith(folder + "/3/"));
     EXPECT_GT(record.nSizeKiB, 1);
@@ -278,22 +286,20 @@ TEST_F(LiveViewTest, ManualRecordingLandsInTheLocalRecordIndex)
 TEST_F(LiveViewTest, ManualRecordingIsSplitIntoFilesOfThreeMinutes)
 {
     CMonitorMdl::SetPackMinuteSeconds(1);
-    const std::vector<int32_t> ids = LoggedInDevices(1, 1);
-    ASSERT_EQ(ids.size(), 1u);
-    Open(ids[0], 0, 2);
-    ASSERT_TRUE(WaitFor([&] { return Shown(ids[0], 2); }));
+    const int32_t id = PlayingIn(2);
+    ASSERT_NE(id, 0);
 
     const QString folder = home() + QStringLiteral("/manual");
     const uint32_t begun = Now();
     m_handle->StartLocalRecord(2, folder);
-    ASSERT_TRUE(WaitFor([&] { return !Indexed(ids[0], 0, 4).isEmpty(); }, 20s)) << "the first file is closed";
+    ASSERT_TRUE(WaitFor([&] { return !Indexed(id, 0, 4).isEmpty(); }, 20s)) << "the first file is closed";
     EXPECT_TRUE(CGlobalAppData::Instance()->GetPlayWndInfo(2)->IsRecord()) << "and the next one records";
     ASSERT_TRUE(WaitFor([&] { return Filled(folder) >= 2; }));
     m_handle->StopLocalRecord(2);
     ASSERT_TRUE(WaitFor([&] { return !CGlobalAppData::Instance()->GetPlayWndInfo(2)->IsRecord(); }));
-    ASSERT_TRUE(WaitFor([&] { return Indexed(ids[0], 0, 4).size() >= 2; }));
+    ASSERT_TRUE(WaitFor([&] { return Indexed(id, 0, 4).size() >= 2; }));
 
-    const QList<LocalRecordFile> files = Indexed(ids[0], 0, 4);
+    const QList<LocalRecordFile> files = Indexed(id, 0, 4);
     EXPECT_GE(files.front().tmStart, begun);
     EXPECT_LE(files.back().tmEnd, Now());
     for (qsizetype i = 0; i < files.size(); ++i) {
@@ -340,12 +346,10 @@ TEST_F(LiveViewTest, SnapshotsOfAPlayingWindowAndOfAClosedChannel)
 
 TEST_F(LiveViewTest, ScheduledRecordingFollowsTheWindowPlan)
 {
-    const std::vector<int32_t> ids = LoggedInDevices(1, 1);
-    ASSERT_EQ(ids.size(), 1u);
     // A window beyond the first 36 is recorded by plan too.
     constexpr int kWnd = 200;
-    Open(ids[0], 0, kWnd);
-    ASSERT_TRUE(WaitFor([&] { return Shown(ids[0], kWnd); }));
+    const int32_t id = PlayingIn(kWnd);
+    ASSERT_NE(id, 0);
 
     RecordSettings settings;
     settings._nLeaveSpace = 0;
@@ -368,8 +372,8 @@ TEST_F(LiveViewTest, ScheduledRecordingFollowsTheWindowPlan)
     EXPECT_EQ(Host(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo)[0].value2, kWnd);
     ASSERT_TRUE(WaitFor(
         [&] { return !Host(Msg_DeviceControl, DeviceControlEvent_GetStopRecordLogInfo).empty(); }, 20s));
-    ASSERT_TRUE(WaitFor([&] { return Indexed(ids[0], 0, 4).size() == 1; }));
-    EXPECT_TRUE(Indexed(ids[0], 0, 4)[0].strPath.startsWith(settings._disks[0] + "Records/"));
+    ASSERT_TRUE(WaitFor([&] { return Indexed(id, 0, 4).size() == 1; }));
+    EXPECT_TRUE(Indexed(id, 0, 4)[0].strPath.startsWith(settings._disks[0] + "Records/"));
 }
 
 struct AlarmKind
@@ -462,23 +466,21 @@ TEST_F(LiveViewTest, TourStepsThroughProjects)
 
 TEST_F(LiveViewTest, RecordingByChannelFindsAWindowBeyondTheFirst36)
 {
-    const std::vector<int32_t> ids = LoggedInDevices(1, 1);
-    ASSERT_EQ(ids.size(), 1u);
     constexpr int kWnd = 200;
-    Open(ids[0], 0, kWnd);
-    ASSERT_TRUE(WaitFor([&] { return Shown(ids[0], kWnd); }));
+    const int32_t id = PlayingIn(kWnd);
+    ASSERT_NE(id, 0);
     RecordSettings settings;
     settings._disks = {home() + QStringLiteral("/disk/")};
     QDir().mkpath(settings._disks[0]);
     ASSERT_TRUE(CRecordData::Instance()->SetRecordSettings(settings));
 
     const QString folder = home() + QStringLiteral("/bychannel");
-    ASSERT_TRUE(RecordingInto(ids[0], folder, 1));
+    ASSERT_TRUE(RecordingInto(id, folder, 1));
     EXPECT_EQ(Host(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo).back().value2, kWnd);
-    m_handle->StopRecord(uint32_t(ids[0]), 0);
-    ASSERT_TRUE(WaitFor([&] { return Indexed(ids[0], 0, 4).size() == 1; }));
-    EXPECT_EQ(Indexed(ids[0], 0, 4)[0].nWnd, kWnd);
-    EXPECT_TRUE(Indexed(ids[0], 0, 4)[0].strPath.startsWith(folder + "/"));
+    m_handle->StopRecord(uint32_t(id), 0);
+    ASSERT_TRUE(WaitFor([&] { return Indexed(id, 0, 4).size() == 1; }));
+    EXPECT_EQ(Indexed(id, 0, 4)[0].nWnd, kWnd);
+    EXPECT_TRUE(Indexed(id, 0, 4)[0].strPath.startsWith(folder + "/"));
 }
 
 // Record disks whose free space the test sets, each a temporary folder; never a real disk filled.
@@ -569,27 +571,25 @@ private:
 
 TEST_F(RecordDiskTest, DiskFillingMidRecordingEndsTheRecordingAndTheNextStartResumes)
 {
-    const std::vector<int32_t> ids = LoggedInDevices(1, 1);
-    ASSERT_EQ(ids.size(), 1u);
-    Open(ids[0], 0, 3);
-    ASSERT_TRUE(WaitFor([&] { return Shown(ids[0], 3); }));
+    const int32_t id = PlayingIn(3);
+    ASSERT_NE(id, 0);
     const QString disk = Disk(QStringLiteral("d1"));
     SetFree(disk, 4096);
     UseDisks({disk}, false);
     ASSERT_TRUE(WaitFor([&] { return RecordFolderIs(disk + "Records", true); }));
 
-    ASSERT_TRUE(RecordingInto(ids[0], disk + "Records", 1));
+    ASSERT_TRUE(RecordingInto(id, disk + "Records", 1));
     SetFree(disk, 100);
     ASSERT_TRUE(WaitFor([&] { return RecordFolderIs(QString(), false); }));
-    ASSERT_TRUE(WaitFor([&] { return Indexed(ids[0], 0, 4).size() == 1; }))
+    ASSERT_TRUE(WaitFor([&] { return Indexed(id, 0, 4).size() == 1; }))
         << "the recording ends and its file is indexed";
-    EXPECT_TRUE(Indexed(ids[0], 0, 4)[0].strPath.startsWith(disk + "Records/"));
+    EXPECT_TRUE(Indexed(id, 0, 4)[0].strPath.startsWith(disk + "Records/"));
 
     SetFree(disk, 4096);
     ASSERT_TRUE(WaitFor([&] { return RecordFolderIs(disk + "Records", true); }));
-    ASSERT_TRUE(RecordingInto(ids[0], disk + "Records", 2));
-    m_handle->StopRecord(uint32_t(ids[0]), 0);
-    ASSERT_TRUE(WaitFor([&] { return Indexed(ids[0], 0, 4).size() == 2; }));
+    ASSERT_TRUE(RecordingInto(id, disk + "Records", 2));
+    m_handle->StopRecord(uint32_t(id), 0);
+    ASSERT_TRUE(WaitFor([&] { return Indexed(id, 0, 4).size() == 2; }));
 }
 
 TEST_F(RecordDiskTest, DiskWithRoomIsChosenAndLowSpaceStartsTheRemovalOfOldFiles)
@@ -610,9 +610,12 @@ TEST_F(RecordDiskTest, DiskWithRoomIsChosenAndLowSpaceStartsTheRemovalOfOldFiles
     // Exactly the headroom above the reserve is not room enough.
     SetFree(roomy, 100 + CRecordMdl::kDiskHeadroomMiB);
     ASSERT_TRUE(WaitFor([&] { return RecordFolderIs(QString(), true); }));
-    ASSERT_TRUE(WaitFor([&] { return !QFileInfo::exists(old); }));
-    QList<LocalRecordFile> rows;
-    EXPECT_EQ(CStorageManager::Instance()->QueryRecordTop10(rows, {low, roomy}), 0);
+    // The removal deletes the file first and its index row after it.
+    ASSERT_TRUE(WaitFor([&] {
+        QList<LocalRecordFile> rows;
+        return CStorageManager::Instance()->QueryRecordTop10(rows, {low, roomy}) == 0;
+    }));
+    EXPECT_FALSE(QFileInfo::exists(old));
     EXPECT_TRUE(Notifies(LOT_Notify_Record_DiskFull).empty()) << "low space is not a full disk";
 }
 
@@ -634,11 +637,9 @@ TEST_F(RecordDiskTest, EveryDiskFullClearsTheRecordStateAndRoomResumesIt)
 
 TEST_F(RecordDiskTest, ARefusedStartIsNotLoggedAsStarted)
 {
-    const std::vector<int32_t> ids = LoggedInDevices(1, 1);
-    ASSERT_EQ(ids.size(), 1u);
     constexpr int kWnd = 4;
-    Open(ids[0], 0, kWnd);
-    ASSERT_TRUE(WaitFor([&] { return Shown(ids[0], kWnd); }));
+    const int32_t id = PlayingIn(kWnd);
+    ASSERT_NE(id, 0);
     RecordSettings settings;
     settings._disks = {Disk(QStringLiteral("d"))};
     ASSERT_TRUE(CRecordData::Instance()->SetRecordSettings(settings));
@@ -647,14 +648,14 @@ TEST_F(RecordDiskTest, ARefusedStartIsNotLoggedAsStarted)
     QFile blocker(home() + QStringLiteral("/blocker"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    m_handle->StartRecord(uint32_t(ids[0]), 0, blocker.fileName() + QStringLiteral("/rec"));
+    m_handle->StartRecord(uint32_t(id), 0, blocker.fileName() + QStringLiteral("/rec"));
     // The module takes requests in order: once the next start is logged, the refused one is done.
     const QString folder = home() + QStringLiteral("/rec");
-    m_handle->StartRecord(uint32_t(ids[0]), 0, folder);
+    m_handle->StartRecord(uint32_t(id), 0, folder);
     ASSERT_TRUE(WaitFor(
-        [&] { return !Host(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo, ids[0]).empty(); }));
+        [&] { return !Host(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo, id).empty(); }));
     ASSERT_TRUE(WaitFor([&] { return Filled(folder, 0) >= 1; }));
-    const auto started = Host(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo, ids[0]);
+    const auto started = Host(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo, id);
     EXPECT_EQ(started.size(), 1u) << "only the start that runs is logged";
     EXPECT_EQ(started.back().value2, kWnd);
     EXPECT_FALSE(QFileInfo::exists(blocker.fileName() + QStringLiteral("/rec")));
@@ -663,11 +664,9 @@ TEST_F(RecordDiskTest, ARefusedStartIsNotLoggedAsStarted)
 TEST_F(RecordDiskTest, RecordingByWindowPlanIsCutAtThePackageTimeAndResumed)
 {
     CMonitorMdl::SetPackMinuteSeconds(1);
-    const std::vector<int32_t> ids = LoggedInDevices(1, 1);
-    ASSERT_EQ(ids.size(), 1u);
     constexpr int kWnd = 6;
-    Open(ids[0], 0, kWnd);
-    ASSERT_TRUE(WaitFor([&] { return Shown(ids[0], kWnd); }));
+    const int32_t id = PlayingIn(kWnd);
+    ASSERT_NE(id, 0);
     const QString disk = Disk(QStringLiteral("d"));
     RecordSettings settings;
     settings._nLeaveSpace = 0;
@@ -683,8 +682,8 @@ TEST_F(RecordDiskTest, RecordingByWindowPlanIsCutAtThePackageTimeAndResumed)
     const uint32_t begun = Now();
     CGlobalAppData::Instance()->GetLogicMdl()->startAllRecordMdl();
 
-    ASSERT_TRUE(WaitFor([&] { return !Indexed(ids[0], 0, 4).isEmpty(); }, 20s));
-    const LocalRecordFile first = Indexed(ids[0], 0, 4)[0];
+    ASSERT_TRUE(WaitFor([&] { return !Indexed(id, 0, 4).isEmpty(); }, 20s));
+    const LocalRecordFile first = Indexed(id, 0, 4)[0];
     EXPECT_GE(first.tmStart, begun);
     EXPECT_GE(first.tmEnd - first.tmStart, uint32_t(settings._nPacageTime));
     EXPECT_TRUE(first.strPath.startsWith(disk + "Records/" + QString::number(kWnd + 1) + "/"));
