@@ -1,4 +1,4 @@
-#include "DevsimTestKit.h"
+#include "DeviceTestKit.h"
 #include "ExportsFixture.h"
 #include "OlvarConfigTypes.h"
 #include "OlvarRemoteConfigDefine.h"
@@ -7,7 +7,6 @@
 #include "global/CGlobalAppData.h"
 #include "global/CPlayWndInfo.h"
 #include "handler/CConfigureHandle.h"
-#include "handler/CMonitorHandle.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +16,6 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,88 +27,31 @@ constexpr int kFirmwareBytes = 64 * 1024;
 constexpr int kLogPage = 128;
 constexpr int32_t kFishEyeCommand = 224;
 
-// Every callback value a host sees, with the log entry copied while it is valid.
-struct Seen
-{
-    int32_t kind, event, device, value1, value2;
-    intptr_t text1, text2;
-    uint32_t value3;
-    Olvar_LogInfo log;
-};
-
 class ConfigExportTest : public ExportsFixture
 {
 protected:
     void SetUp() override
     {
         ExportsFixture::SetUp();
+        KeepPayload(Msg_DeviceControl, DeviceControlEvent_QueryDeviceLog, sizeof(Olvar_LogInfo));
         LoginAdmin();
-        ASSERT_EQ(Olvar_Client_Init(nullptr, &ConfigExportTest::Record, this, OlvarClientType_Korvi), 0);
-        m_sim = StartDevSim(1, [](int, DevsimDeviceConfig& c) {
+        m_id = AddSimDevice("cam", [](int, DevsimDeviceConfig& c) {
             c.channels.resize(2);
             c.rebootMs = 0;
             c.upgradeStepMs = 1;
+            c.fishEye = true;
         });
-        ASSERT_TRUE(m_sim);
-        m_id = Olvar_Client_AddDeviceByIP(m_sim->DeviceAddress(0).c_str(), m_sim->DevicePort(0), "admin",
-                                          "admin", 0, "cam", 0);
         ASSERT_GT(m_id, 0);
-        CMonitorHandle::Instance()->LoginDevice(uint32_t(m_id));
-        ASSERT_TRUE(
-            WaitFor([&] { return CDataCenter::Instance()->GetDevStatus(uint32_t(m_id)) == Dev_Logined; }));
-    }
-
-    void TearDown() override
-    {
-        ExportsFixture::TearDown();
-        m_sim.reset();
-    }
-
-    static void Record(int32_t kind, int32_t event, int32_t device, int32_t value1, int32_t value2,
-                       char* text1, char* text2, uint32_t value3, void* user)
-    {
-        auto* self = static_cast<ConfigExportTest*>(user);
-        Seen e{kind,
-               event,
-               device,
-               value1,
-               value2,
-               reinterpret_cast<intptr_t>(text1),
-               reinterpret_cast<intptr_t>(text2),
-               value3,
-               {}};
-        if (kind == Msg_DeviceControl && event == DeviceControlEvent_QueryDeviceLog && text1)
-            std::memcpy(&e.log, text1, sizeof e.log);
-        std::lock_guard lock(self->m_seenMutex);
-        self->m_seen.push_back(e);
-    }
-
-    std::vector<Seen> Seens(int32_t kind, int32_t event)
-    {
-        std::lock_guard lock(m_seenMutex);
-        std::vector<Seen> out;
-        for (const Seen& e : m_seen)
-            if (e.kind == kind && e.event == event)
-                out.push_back(e);
-        return out;
-    }
-
-    // Waits for the next event of the kind after `before` of them; false when none came.
-    bool Next(int32_t kind, int32_t event, std::size_t before, Seen& out)
-    {
-        if (!WaitFor([&] { return Seens(kind, event).size() > before; }))
-            return false;
-        out = Seens(kind, event)[before];
-        return true;
+        ASSERT_TRUE(LoginThroughEngine(m_id));
     }
 
     int32_t Get(int kind, int channel, std::vector<char>& record)
     {
-        const std::size_t before = Seens(Msg_DeviceRemoteConfig, DeviceRemoteConfig_GetConfig).size();
+        const std::size_t before = Events(Msg_DeviceRemoteConfig, DeviceRemoteConfig_GetConfig).size();
         const int size = int(record.size());
         EXPECT_EQ(Olvar_Client_GetDeviceConfig(m_id, channel, kind, record.data(), size, 0), 1);
-        Seen e{};
-        if (!Next(Msg_DeviceRemoteConfig, DeviceRemoteConfig_GetConfig, before, e))
+        Event e{};
+        if (!NextEvent(Msg_DeviceRemoteConfig, DeviceRemoteConfig_GetConfig, before, e))
             return INT32_MIN;
         EXPECT_EQ(e.device, m_id);
         EXPECT_EQ(e.value1, channel);
@@ -122,10 +62,10 @@ protected:
 
     int32_t Set(int kind, int channel, std::vector<char>& record)
     {
-        const std::size_t before = Seens(Msg_DeviceRemoteConfig, DeviceRemoteConfig_SetConfig).size();
+        const std::size_t before = Events(Msg_DeviceRemoteConfig, DeviceRemoteConfig_SetConfig).size();
         EXPECT_EQ(Olvar_Client_SetDeviceConfig(m_id, channel, kind, record.data(), int(record.size())), 1);
-        Seen e{};
-        if (!Next(Msg_DeviceRemoteConfig, DeviceRemoteConfig_SetConfig, before, e))
+        Event e{};
+        if (!NextEvent(Msg_DeviceRemoteConfig, DeviceRemoteConfig_SetConfig, before, e))
             return INT32_MIN;
         EXPECT_EQ(e.device, m_id);
         EXPECT_EQ(e.value2, kind);
@@ -147,10 +87,10 @@ protected:
     std::pair<int32_t, intptr_t> Direction(int command, int step, int param)
     {
         const std::size_t before =
-            Seens(Msg_VideoWindowControl, VideoWindowControlEvent_GetPtzControlResult).size();
+            Events(Msg_VideoWindowControl, VideoWindowControlEvent_GetPtzControlResult).size();
         EXPECT_EQ(Olvar_Client_SendPTZCommand(kLiveWindow, command, step, param), 1);
-        Seen e{};
-        if (!Next(Msg_VideoWindowControl, VideoWindowControlEvent_GetPtzControlResult, before, e))
+        Event e{};
+        if (!NextEvent(Msg_VideoWindowControl, VideoWindowControlEvent_GetPtzControlResult, before, e))
             return {INT32_MIN, INT32_MIN};
         return {e.value2, e.text1};
     }
@@ -161,12 +101,7 @@ protected:
         return CDataCenter::Instance()->GetPresetInfo(key, &presets) ? presets.dwCount : 0;
     }
 
-    std::unique_ptr<CDevSim> m_sim;
     int m_id = 0;
-
-private:
-    std::mutex m_seenMutex;
-    std::vector<Seen> m_seen;
 };
 
 TEST_F(ConfigExportTest, KindsAreReadChangedAndWrittenWithTheirEvents)
@@ -231,46 +166,49 @@ TEST_F(ConfigExportTest, DeviceLogPagesArriveAsEntriesAndButtonStates)
 {
     // Every configuration write leaves one log entry on the device: a full page and one more.
     std::vector<char> dot = {1};
-    const std::size_t writes = Seens(Msg_DeviceRemoteConfig, DeviceRemoteConfig_SetConfig).size();
+    const std::size_t writes = Events(Msg_DeviceRemoteConfig, DeviceRemoteConfig_SetConfig).size();
     for (int i = 0; i <= kLogPage; ++i)
         ASSERT_EQ(Olvar_Client_SetDeviceConfig(m_id, 0, DeviceConfig_CHANNELTILE_DOT, dot.data(), 1), 1);
     ASSERT_TRUE(WaitFor([&] {
-        return Seens(Msg_DeviceRemoteConfig, DeviceRemoteConfig_SetConfig).size() > writes + kLogPage;
+        return Events(Msg_DeviceRemoteConfig, DeviceRemoteConfig_SetConfig).size() > writes + kLogPage;
     }));
 
     EXPECT_EQ(Olvar_Client_QueryDeviceLogInfo("nobody", 0, 0, 0, INT32_MAX, 0), 0);
     EXPECT_EQ(Olvar_Client_QueryDeviceLogInfo("cam", 0, 0, 0, INT32_MAX, 0), 0);
-    Seen buttons{};
-    ASSERT_TRUE(Next(Msg_DeviceControl, DeviceControlEvent_QueryDeviceLog_GetBtnState, 0, buttons));
+    Event buttons{};
+    ASSERT_TRUE(NextEvent(Msg_DeviceControl, DeviceControlEvent_QueryDeviceLog_GetBtnState, 0, buttons));
     EXPECT_EQ(buttons.device, m_id);
     EXPECT_EQ(buttons.value1, 0) << "no previous page";
     EXPECT_EQ(buttons.value2, 1) << "a next page may exist";
-    const auto first = Seens(Msg_DeviceControl, DeviceControlEvent_QueryDeviceLog);
+    const auto first = Events(Msg_DeviceControl, DeviceControlEvent_QueryDeviceLog);
     ASSERT_EQ(first.size(), std::size_t(kLogPage));
-    for (const Seen& e : first) {
+    for (const Event& e : first) {
         EXPECT_EQ(e.device, m_id);
         EXPECT_EQ(e.value2, kLogPage);
     }
-    EXPECT_EQ(first.front().log.lDevID, m_id);
+    Olvar_LogInfo entry{};
+    ASSERT_EQ(first.front().payload.size(), sizeof entry);
+    std::memcpy(&entry, first.front().payload.data(), sizeof entry);
+    EXPECT_EQ(entry.lDevID, m_id);
 
     EXPECT_EQ(Olvar_Client_QueryDeviceLogInfo("cam", 0, 0, 0, INT32_MAX, 2), 0);
-    ASSERT_TRUE(Next(Msg_DeviceControl, DeviceControlEvent_QueryDeviceLog_GetBtnState, 1, buttons));
+    ASSERT_TRUE(NextEvent(Msg_DeviceControl, DeviceControlEvent_QueryDeviceLog_GetBtnState, 1, buttons));
     EXPECT_EQ(buttons.value1, 1) << "a previous page";
-    EXPECT_GT(Seens(Msg_DeviceControl, DeviceControlEvent_QueryDeviceLog).size(), std::size_t(kLogPage));
+    EXPECT_GT(Events(Msg_DeviceControl, DeviceControlEvent_QueryDeviceLog).size(), std::size_t(kLogPage));
 }
 
 TEST_F(ConfigExportTest, RebootAndClockReportTheirResults)
 {
     m_sim->SetDeviceTime(0, 1000);
     EXPECT_EQ(Olvar_Client_SycDeviceTime(m_id), 1);
-    Seen e{};
-    ASSERT_TRUE(Next(Msg_DeviceControl, DeviceControlEvent_SynSystemTime, 0, e));
+    Event e{};
+    ASSERT_TRUE(NextEvent(Msg_DeviceControl, DeviceControlEvent_SynSystemTime, 0, e));
     EXPECT_EQ(e.device, m_id);
     EXPECT_EQ(e.value2, 1);
     EXPECT_GT(m_sim->DeviceTime(0), 1000000000);
 
     EXPECT_EQ(Olvar_Client_RebootDevice(m_id), 1);
-    ASSERT_TRUE(Next(Msg_DeviceControl, DeviceControlEvent_Reboot, 0, e));
+    ASSERT_TRUE(NextEvent(Msg_DeviceControl, DeviceControlEvent_Reboot, 0, e));
     EXPECT_EQ(e.device, m_id);
     EXPECT_EQ(e.value2, 1);
     EXPECT_EQ(m_sim->Reboots(0), 1);
@@ -291,13 +229,13 @@ TEST_F(ConfigExportTest, AnUpgradeRunsToItsEndEvent)
         Olvar_Client_StartDeviceUpgrade(m_id, local.constData(), kFirmwareBytes, UpgradeType_LocalUpgrade),
         1);
     auto ended = [&] {
-        for (const Seen& e : Seens(Msg_DeviceRemoteConfig, DeviceRemoteConfig_Upgrade))
+        for (const Event& e : Events(Msg_DeviceRemoteConfig, DeviceRemoteConfig_Upgrade))
             if (e.text1 == UpgradeStatus_UpgradeSuccess || e.text1 == UpgradeStatus_UpgradeFailed)
                 return true;
         return false;
     };
     ASSERT_TRUE(WaitFor(ended));
-    const auto reports = Seens(Msg_DeviceRemoteConfig, DeviceRemoteConfig_Upgrade);
+    const auto reports = Events(Msg_DeviceRemoteConfig, DeviceRemoteConfig_Upgrade);
     EXPECT_EQ(reports.front().text1, UpgradeStatus_StartUpgrade);
     EXPECT_EQ(reports.back().device, m_id);
     EXPECT_EQ(reports.back().value1, UpgradeType_LocalUpgrade);
@@ -307,15 +245,15 @@ TEST_F(ConfigExportTest, AnUpgradeRunsToItsEndEvent)
 
     EXPECT_EQ(Olvar_Client_StartDeviceBatchUpgrade(local.constData(), kFirmwareBytes, nullptr, 0), 1);
     ASSERT_TRUE(WaitFor([&] {
-        const auto all = Seens(Msg_DeviceRemoteConfig, DeviceRemoteConfig_Upgrade);
+        const auto all = Events(Msg_DeviceRemoteConfig, DeviceRemoteConfig_Upgrade);
         return all.back().device == -1;
     }));
-    const Seen last = Seens(Msg_DeviceRemoteConfig, DeviceRemoteConfig_Upgrade).back();
+    const Event last = Events(Msg_DeviceRemoteConfig, DeviceRemoteConfig_Upgrade).back();
     EXPECT_EQ(last.value1, UpgradeType_BatchUpgrade);
     EXPECT_EQ(last.value3, UINT32_MAX);
 }
 
-TEST_F(ConfigExportTest, DISABLED_FishEyeModeIsWrittenToTheDevice)
+TEST_F(ConfigExportTest, FishEyeModeIsWrittenToTheDevice)
 {
     auto stored = [&] {
         const auto record = m_sim->Config(0, kFishEyeCommand, -1);
@@ -328,7 +266,7 @@ TEST_F(ConfigExportTest, DISABLED_FishEyeModeIsWrittenToTheDevice)
     {
         int mode;
         int32_t value;
-    } cases[] = {{1, 10}, {2, 6}, {3, 0}};
+    } cases[] = {{1, 10}, {2, 6}, {3, 0}, {4, 3}, {0, 9}};
     for (const auto& c : cases) {
         EXPECT_EQ(Olvar_Client_SetFishEyeMode(m_id, 0, c.mode), 1);
         EXPECT_TRUE(WaitFor([&] { return stored() == c.value; })) << "mode " << c.mode;
@@ -402,7 +340,7 @@ TEST_F(ConfigExportTest, BadInputIsRefusedWithoutACrash)
     EXPECT_EQ(Olvar_Client_SendPTZCommand(kLiveWindow, 99, 1, 0), -1) << "a command no route handles";
     EXPECT_EQ(m_sim->Ptz(0, kChannel).commands, 0);
     EXPECT_EQ(m_sim->Upgrades(0), 0);
-    EXPECT_TRUE(Seens(Msg_DeviceControl, DeviceControlEvent_QueryDeviceLog).empty());
+    EXPECT_TRUE(Events(Msg_DeviceControl, DeviceControlEvent_QueryDeviceLog).empty());
 }
 
 } // namespace

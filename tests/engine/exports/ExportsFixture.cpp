@@ -1,6 +1,7 @@
 #include "ExportsFixture.h"
 
 #include "CIniSettings.h"
+#include "DeviceTestKit.h"
 #include "WaitFor.h"
 
 #include "DevsimProtocol.h"
@@ -11,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -35,35 +37,44 @@ void ExportsFixture::SetUp()
 {
     TempHome::SetUp();
     ::setenv(devsim::kDiscoveryPortEnv, std::to_string(ClosedUdpPort()).c_str(), 1);
-    ASSERT_EQ(Olvar_Client_Init(nullptr, &ExportsFixture::Record, this, OlvarClientType_Korvi), 0);
+    ASSERT_EQ(Olvar_Client_Init(nullptr, &HostEventLog::Callback, &m_log, OlvarClientType_Korvi), 0);
 }
 
 void ExportsFixture::TearDown()
 {
     Olvar_Client_UnInit();
+    m_sim.reset();
     TempHome::TearDown();
-}
-
-void ExportsFixture::Record(int32_t kind, int32_t event, int32_t device, int32_t value1, int32_t value2,
-                            char*, char*, uint32_t, void* user)
-{
-    auto* self = static_cast<ExportsFixture*>(user);
-    std::lock_guard lock(self->m_mutex);
-    self->m_events.push_back({kind, event, device, value1, value2});
 }
 
 int ExportsFixture::Count(int32_t kind, int32_t event)
 {
-    std::lock_guard lock(m_mutex);
-    int n = 0;
-    for (const Event& e : m_events)
-        n += e.kind == kind && e.event == event;
-    return n;
+    return int(m_log.Count(kind, event));
 }
 
 bool ExportsFixture::WaitEvent(int32_t kind, int32_t event, int count)
 {
     return WaitFor([&] { return Count(kind, event) >= count; });
+}
+
+std::vector<ExportsFixture::Event> ExportsFixture::Events(int32_t kind, int32_t event) const
+{
+    return m_log.Events(kind, event);
+}
+
+bool ExportsFixture::NextEvent(int32_t kind, int32_t event, std::size_t before, Event& out)
+{
+    return m_log.Next(kind, event, before, out);
+}
+
+void ExportsFixture::KeepPayload(int32_t kind, int32_t event, std::size_t bytes)
+{
+    m_log.KeepPayload(kind, event, bytes);
+}
+
+void ExportsFixture::KeepText(int32_t kind, int32_t event)
+{
+    m_log.KeepText(kind, event);
 }
 
 void ExportsFixture::LoginAdmin()
@@ -79,4 +90,11 @@ void ExportsFixture::SetCloudPorts(uint16_t accountPort, uint16_t updatePort)
     settings.setValue("Cloud/UpdateAddress", "127.0.0.1");
     settings.setValue("Cloud/UpdatePort", updatePort);
     ASSERT_TRUE(settings.sync());
+}
+
+int32_t ExportsFixture::AddSimDevice(const char* name,
+                                     const std::function<void(int, DevsimDeviceConfig&)>& tune)
+{
+    m_sim = StartDevSim(1, tune);
+    return m_sim ? std::max(AddDeviceByInterface(*m_sim, 0, name), 0) : 0;
 }

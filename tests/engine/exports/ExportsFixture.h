@@ -1,22 +1,23 @@
 #pragma once
 
+#include "DevsimTestKit.h"
+#include "HostEventLog.h"
 #include "OlvarClient.h"
 #include "TempHome.h"
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
-#include <mutex>
+#include <functional>
+#include <memory>
 #include <vector>
 
 // A started engine with the host callback recorded, as a host program sees it.
 class ExportsFixture : public TempHome
 {
 protected:
-    struct Event
-    {
-        int32_t kind, event, device, value1, value2;
-    };
+    using Event = HostEvent;
 
     static constexpr char kAdminPassword[] = "qorvu";
 
@@ -25,15 +26,21 @@ protected:
 
     int Count(int32_t kind, int32_t event);
     bool WaitEvent(int32_t kind, int32_t event, int count = 1);
+    std::vector<Event> Events(int32_t kind, int32_t event) const;
+    // Waits for the event that follows the first `before` of its kind; false when none came.
+    bool NextEvent(int32_t kind, int32_t event, std::size_t before, Event& out);
+    // Keeps the record behind text1 of every such event, which lives only while the callback runs.
+    void KeepPayload(int32_t kind, int32_t event, std::size_t bytes);
+    void KeepText(int32_t kind, int32_t event);
     // Logs the installation's administrator in and waits for the user's data to be loaded.
     void LoginAdmin();
     // Names the cloud account server's port and the update service in the global settings.
     void SetCloudPorts(uint16_t accountPort, uint16_t updatePort);
+    // Starts one simulated device in m_sim and adds it through the interface as `name`; its id, or 0.
+    int32_t AddSimDevice(const char* name, const std::function<void(int, DevsimDeviceConfig&)>& tune = {});
+
+    std::unique_ptr<CDevSim> m_sim;
 
 private:
-    static void Record(int32_t kind, int32_t event, int32_t device, int32_t value1, int32_t value2, char*,
-                       char*, uint32_t, void* user);
-
-    std::mutex m_mutex;
-    std::vector<Event> m_events;
+    HostEventLog m_log;
 };

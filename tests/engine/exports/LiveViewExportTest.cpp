@@ -1,13 +1,52 @@
 #include "ExportsFixture.h"
+#include "WaitFor.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
+
+constexpr int kWnd = 2;
+constexpr int kChannel = 1;
+constexpr int kWidth = 352;
+constexpr int kHeight = 288;
+constexpr qint64 kEmptyRecordBytes = 2048;
+constexpr int kRecordTypeManual = 4;
+
+// Width and height of a BMP file; zeros when it is none.
+std::pair<int32_t, int32_t> BitmapSize(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {0, 0};
+    const QByteArray head = file.read(26);
+    if (head.size() < 26 || !head.startsWith("BM"))
+        return {0, 0};
+    int32_t width = 0, height = 0;
+    std::memcpy(&width, head.constData() + 18, sizeof width);
+    std::memcpy(&height, head.constData() + 22, sizeof height);
+    return {width, std::abs(height)};
+}
+
+// The files below a folder and their sizes.
+std::vector<QFileInfo> FilesBelow(const QString& folder)
+{
+    std::vector<QFileInfo> out;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out.push_back(QFileInfo(it.next()));
+    return out;
+}
 
 class LiveViewExportTest : public ExportsFixture
 {
@@ -124,6 +163,239 @@ TEST_F(LiveViewExportTest, BadInputIsRefusedWithItsCode)
     EXPECT_FALSE(Olvar_Client_isRecording(999));
     EXPECT_FALSE(Olvar_Client_isSounding(-1));
     EXPECT_FALSE(Olvar_Client_IsTouring());
+}
+
+// A host with one simulated device and a live window bound to no native window: the pictures are decoded
+// without being drawn.
+class LiveViewDeviceTest : public LiveViewExportTest
+{
+protected:
+    void SetUp() override
+    {
+        LiveViewExportTest::SetUp();
+        KeepText(Msg_VideoWindowControl, VideoWindowControlEvent_Caputure);
+        KeepPayload(Msg_VideoWindowControl, VideoWindowControlEvent_GetRemoveViewLogInfo,
+                    sizeof(Olvar_ViewProjectInfo));
+        m_id = AddSimDevice("cam", [](int, DevsimDeviceConfig& c) {
+            c.channels.assign(2, DevsimChannel{});
+            c.channels[kChannel].mainWidth = kWidth;
+            c.channels[kChannel].mainHeight = kHeight;
+        });
+        ASSERT_GT(m_id, 0);
+        ASSERT_EQ(Olvar_Client_CreatePlayWindow(kWnd, 0, 0), 0);
+    }
+
+    std::size_t Shown(int wnd)
+    {
+        std::size_t n = 0;
+        for (const Event& e : Events(Msg_VideoWindowControl, VideoWindowControlEvent_ShowVideo))
+            n += e.device == m_id && e.value2 == wnd;
+        return n;
+    }
+
+    std::size_t Connected()
+    {
+        std::size_t n = 0;
+        for (const Event& e : Events(Msg_DeviceControl, DeviceControlEvent_Connect))
+            n += e.device == m_id && e.value2 >= 0;
+        return n;
+    }
+
+    // Opens the channel in the window as the desktop program does: an open that had to log the device in
+    // first ends with the connect event, on which the host opens the window again. True once it shows.
+    bool Show(int wnd, int channel)
+    {
+        const std::size_t shown = Shown(wnd);
+        const std::size_t connected = Connected();
+        EXPECT_EQ(Olvar_Client_StartPreview(m_id, wnd, channel, StreamType_Main, true), 1);
+        if (!WaitFor([&] { return Shown(wnd) > shown || Connected() > connected; }))
+            return false;
+        if (Shown(wnd) == shown) {
+            EXPECT_EQ(Olvar_Client_StartPreview(m_id, wnd, channel, StreamType_Main, true), 1);
+        }
+        return WaitFor([&] { return Shown(wnd) > shown; });
+    }
+
+    // True once the window has decoded a picture of the channel's size.
+    bool Decoding(int wnd)
+    {
+        return WaitFor([&] {
+            int width = 0, height = 0;
+            return Olvar_Client_GetVideoSize(wnd, &width, &height) && width == kWidth && height == kHeight;
+        });
+    }
+
+    int32_t m_id = 0;
+};
+
+TEST_F(LiveViewDeviceTest, APreviewOpensOnceTheDeviceIsConnectedAndStopsByWindowOrByChannel)
+{
+    EXPECT_FALSE(Olvar_Client_IsWindowPlaying(kWnd));
+    int device = -1, channel = -1;
+    EXPECT_EQ(Olvar_Client_GetWndChannelInfo(kWnd, &device, &channel), 0);
+
+    ASSERT_TRUE(Show(kWnd, kChannel));
+    EXPECT_TRUE(Olvar_Client_IsWindowPlaying(kWnd));
+    EXPECT_EQ(Olvar_Client_GetWndChannelInfo(kWnd, &device, &channel), 1);
+    EXPECT_EQ(device, m_id);
+    EXPECT_EQ(channel, kChannel);
+    const Event opened = Events(Msg_ChannelControl, ChannelControlEvent_Connect).back();
+    EXPECT_EQ(opened.device, m_id);
+    EXPECT_EQ(opened.value1, kChannel);
+    EXPECT_EQ(opened.value2, StreamType_Main);
+    EXPECT_EQ(opened.value3, 0u) << "opened";
+    const Event shown = Events(Msg_VideoWindowControl, VideoWindowControlEvent_ShowVideo).back();
+    EXPECT_EQ(shown.value1, kChannel);
+    EXPECT_TRUE(Decoding(kWnd));
+
+    EXPECT_EQ(Olvar_Client_StopPreviewByWnd(kWnd), 1);
+    EXPECT_FALSE(Olvar_Client_IsWindowPlaying(kWnd)) << "the window is free at once";
+    ASSERT_TRUE(WaitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo));
+    ASSERT_TRUE(WaitEvent(Msg_ChannelControl, ChannelControlEvent_DisConnect));
+    const Event closed = Events(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo).back();
+    EXPECT_EQ(closed.device, m_id);
+    EXPECT_EQ(closed.value1, kChannel);
+    EXPECT_EQ(closed.value2, kWnd);
+
+    // The device is connected now: the window opens at the first call.
+    const std::size_t shownBefore = Shown(kWnd);
+    EXPECT_EQ(Olvar_Client_StartPreview(m_id, kWnd, kChannel, StreamType_Main, true), 1);
+    ASSERT_TRUE(WaitFor([&] { return Shown(kWnd) > shownBefore; }));
+    EXPECT_EQ(Olvar_Client_StopPreview(m_id, kChannel), 1);
+    ASSERT_TRUE(WaitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, 2));
+    EXPECT_EQ(Events(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo).back().value2, kWnd);
+    EXPECT_FALSE(Olvar_Client_IsWindowPlaying(kWnd));
+}
+
+TEST_F(LiveViewDeviceTest, SnapshotsAreBitmapsOfThePictureSize)
+{
+    const QString folder = home() + "/shots";
+    ASSERT_EQ(Olvar_Client_SetCapturePath(folder.toLocal8Bit().constData()), 1);
+    EXPECT_EQ(Olvar_Client_CaptureByWnd(kWnd, PictureFormat_BMP, nullptr), 0) << "nothing plays there yet";
+    ASSERT_TRUE(Show(kWnd, kChannel));
+    ASSERT_TRUE(Decoding(kWnd));
+
+    // A picture into the capture folder is reported with its path.
+    EXPECT_EQ(Olvar_Client_CaptureByWnd(kWnd, PictureFormat_BMP, nullptr), 1);
+    Event taken{};
+    ASSERT_TRUE(NextEvent(Msg_VideoWindowControl, VideoWindowControlEvent_Caputure, 0, taken));
+    EXPECT_EQ(taken.device, m_id);
+    EXPECT_EQ(taken.value1, kChannel);
+    EXPECT_EQ(taken.value2, kWnd);
+    const QString reported = QString::fromLocal8Bit(taken.text.c_str());
+    EXPECT_TRUE(reported.startsWith(folder + "/")) << reported.toStdString();
+    EXPECT_EQ(BitmapSize(reported), std::make_pair(kWidth, kHeight));
+
+    // A picture to a path the host names lands there.
+    const QString named = home() + "/named/window.bmp";
+    EXPECT_EQ(Olvar_Client_CaptureByWnd(kWnd, PictureFormat_BMP, named.toLocal8Bit().constData()), 1);
+    EXPECT_TRUE(WaitFor([&] { return BitmapSize(named) == std::make_pair(kWidth, kHeight); }));
+
+    // A channel that no window shows is opened for the picture alone.
+    const QString other = home() + "/named/channel0.bmp";
+    EXPECT_EQ(Olvar_Client_CaptureByChannel(m_id, 0, PictureFormat_BMP, other.toLocal8Bit().constData()), 1);
+    EXPECT_TRUE(WaitFor([&] { return BitmapSize(other) == std::make_pair(176, 144); }));
+}
+
+TEST_F(LiveViewDeviceTest, AManualRecordingLandsInTheWindowsFolderAndIsIndexedWhenStopped)
+{
+    const QString folder = home() + "/records";
+    const QByteArray path = folder.toLocal8Bit();
+    ASSERT_TRUE(Show(kWnd, kChannel));
+    ASSERT_TRUE(Decoding(kWnd));
+
+    ASSERT_EQ(Olvar_Client_StartManualRecord(kWnd, RecordFormat_H264, path.constData()), 1);
+    // The window counts as recording once the engine has answered; a second start is then refused.
+    ASSERT_TRUE(WaitFor([&] {
+        return Olvar_Client_StartManualRecord(kWnd, RecordFormat_H264, path.constData()) ==
+               OLVAR_CLIENT_ERROR_PARAM;
+    }));
+    const QString windowFolder = folder + "/" + QString::number(kWnd + 1);
+    ASSERT_TRUE(WaitFor([&] {
+        const auto files = FilesBelow(windowFolder);
+        return files.size() == 1 && files[0].size() > kEmptyRecordBytes;
+    }));
+
+    EXPECT_EQ(Olvar_Client_StopManualRecord(kWnd), 1);
+    Olvar_RecordInfo found[2]{};
+    int count = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        count = 2;
+        return Olvar_Client_QureyLocalRecordByChannel(m_id, kChannel, 0, LLONG_MAX, 0, found, &count) == 1;
+    }));
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(found[0].nType, kRecordTypeManual);
+    EXPECT_EQ(found[0].nIndex, kWnd);
+    const QFileInfo file(QString::fromLocal8Bit(found[0].sFileName));
+    EXPECT_EQ(file.absolutePath(), QFileInfo(windowFolder).absoluteFilePath());
+    EXPECT_GT(file.size(), kEmptyRecordBytes);
+    EXPECT_EQ(FilesBelow(folder).size(), 1u);
+    EXPECT_EQ(Olvar_Client_StartManualRecord(kWnd, RecordFormat_H264, path.constData()), 1)
+        << "a stopped window may record again";
+    EXPECT_EQ(Olvar_Client_StopManualRecord(-1), 1);
+}
+
+TEST_F(LiveViewDeviceTest, SoundAndColourFollowTheHostAndReportBack)
+{
+    ASSERT_TRUE(Show(kWnd, kChannel));
+    ASSERT_TRUE(Decoding(kWnd));
+
+    EXPECT_EQ(Olvar_Client_OpenSound(kWnd), 1);
+    EXPECT_TRUE(Olvar_Client_isSounding(kWnd));
+    Event sound{};
+    ASSERT_TRUE(NextEvent(Msg_VideoWindowControl, VideoWindowControlEvent_GetSoundState, 0, sound));
+    EXPECT_EQ(sound.device, m_id);
+    EXPECT_EQ(sound.value1, kChannel);
+    EXPECT_EQ(sound.value2, 1);
+    EXPECT_EQ(Olvar_Client_CloseSound(-1), 1);
+    EXPECT_FALSE(Olvar_Client_isSounding(kWnd));
+    ASSERT_TRUE(NextEvent(Msg_VideoWindowControl, VideoWindowControlEvent_GetSoundState, 1, sound));
+    EXPECT_EQ(sound.value2, 0);
+
+    Olvar_ColorInfo colour{};
+    EXPECT_EQ(Olvar_Client_GetColorInfo(kWnd, &colour), 0);
+    EXPECT_EQ(colour.nBrightness, 64) << "the play library's middle value";
+    const Olvar_ColorInfo wanted{10, 20, 30, 40};
+    EXPECT_EQ(Olvar_Client_SetColorInfo(kWnd, &wanted), 0);
+    Event adjusted{};
+    ASSERT_TRUE(NextEvent(Msg_VideoWindowControl, VideoWindowControlEvent_GetVideoColor, 0, adjusted));
+    EXPECT_EQ(adjusted.device, m_id);
+    EXPECT_EQ(adjusted.value1, kChannel);
+    EXPECT_EQ(Olvar_Client_GetColorInfo(kWnd, &colour), 0);
+    EXPECT_EQ(colour.nBrightness, 10);
+    EXPECT_EQ(colour.nContrast, 20);
+    EXPECT_EQ(colour.nSatuation, 30);
+    EXPECT_EQ(colour.nHue, 40);
+}
+
+TEST_F(LiveViewDeviceTest, AViewProjectKeepsWhatPlaysAndItsRemovalIsReported)
+{
+    EXPECT_EQ(Olvar_Client_CreateViewProject("wall", kWnd, 2), OLVAR_CLIENT_ERROR_NOTHING_PLAYING);
+    ASSERT_TRUE(Show(kWnd, kChannel));
+    const int stored = Olvar_Client_CreateViewProject("wall", kWnd, 2);
+    ASSERT_EQ(stored, 1);
+    EXPECT_EQ(Olvar_Client_CreateViewProject("wall", 0, 4), OLVAR_CLIENT_ERROR_SAME_NAME);
+    Olvar_ViewProjectInfo project{};
+    ASSERT_EQ(Olvar_Client_GetFirstViewProject(&project), 1);
+    EXPECT_STREQ(project.name, "wall");
+    EXPECT_EQ(project.nCount, 2);
+    EXPECT_EQ(project.videoList[0].bValid, 1);
+    EXPECT_EQ(project.videoList[0].lDevID, m_id);
+    EXPECT_EQ(project.videoList[0].nChannel, kChannel);
+    EXPECT_EQ(project.videoList[1].bValid, 0) << "the next window shows nothing";
+
+    EXPECT_EQ(Olvar_Client_RemoveViewProject(project.id), 1);
+    Event removed{};
+    ASSERT_TRUE(NextEvent(Msg_VideoWindowControl, VideoWindowControlEvent_GetRemoveViewLogInfo, 0, removed));
+    ASSERT_EQ(removed.payload.size(), sizeof(Olvar_ViewProjectInfo));
+    Olvar_ViewProjectInfo gone{};
+    std::memcpy(&gone, removed.payload.data(), sizeof gone);
+    EXPECT_EQ(gone.id, project.id);
+    EXPECT_STREQ(gone.name, "wall");
+    EXPECT_EQ(Olvar_Client_GetViewProject(project.id, &project), 0);
+    Olvar_Client_RemoveViewProject(project.id);
+    EXPECT_EQ(Count(Msg_VideoWindowControl, VideoWindowControlEvent_GetRemoveViewLogInfo), 1)
+        << "a project removed before is not reported again";
 }
 
 } // namespace
