@@ -29,6 +29,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -344,38 +345,6 @@ TEST_F(LiveViewTest, SnapshotsOfAPlayingWindowAndOfAClosedChannel)
         << "the snapshot's stream is closed again";
 }
 
-TEST_F(LiveViewTest, ScheduledRecordingFollowsTheWindowPlan)
-{
-    // A window beyond the first 36 is recorded by plan too.
-    constexpr int kWnd = 200;
-    const int32_t id = PlayingIn(kWnd);
-    ASSERT_NE(id, 0);
-
-    RecordSettings settings;
-    settings._nLeaveSpace = 0;
-    settings._nPacageTime = 30;
-    settings._disks = {home() + QStringLiteral("/disk/")};
-    QDir().mkpath(settings._disks[0]);
-    ASSERT_TRUE(CRecordData::Instance()->SetRecordSettings(settings));
-    const int second = QTime::currentTime().msecsSinceStartOfDay() / 1000;
-    HevloUnit plan{};
-    plan._nChannel = kWnd;
-    plan._bEnabled = 1;
-    plan._bDaysWeek = 1;
-    plan._nBeginTime = second;
-    plan._nEndTime = second + 12;
-    ASSERT_EQ(CRecordData::Instance()->SetHevlo(plan), 1);
-    CGlobalAppData::Instance()->GetLogicMdl()->startAllRecordMdl();
-
-    ASSERT_TRUE(WaitFor(
-        [&] { return !Host(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo).empty(); }, 15s));
-    EXPECT_EQ(Host(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo)[0].value2, kWnd);
-    ASSERT_TRUE(WaitFor(
-        [&] { return !Host(Msg_DeviceControl, DeviceControlEvent_GetStopRecordLogInfo).empty(); }, 20s));
-    ASSERT_TRUE(WaitFor([&] { return Indexed(id, 0, 4).size() == 1; }));
-    EXPECT_TRUE(Indexed(id, 0, 4)[0].strPath.startsWith(settings._disks[0] + "Records/"));
-}
-
 struct AlarmKind
 {
     const char* name;
@@ -568,6 +537,41 @@ private:
     std::map<QString, int64_t> m_freeMiB;
     std::map<QString, int> m_queries;
 };
+
+TEST_F(RecordDiskTest, ScheduledRecordingFollowsTheWindowPlan)
+{
+    // A window beyond the first 36 is recorded by plan too.
+    constexpr int kWnd = 200;
+    const int32_t id = PlayingIn(kWnd);
+    ASSERT_NE(id, 0);
+
+    RecordSettings settings;
+    settings._nLeaveSpace = 0;
+    settings._nPacageTime = 30;
+    settings._disks = {home() + QStringLiteral("/disk/")};
+    QDir().mkpath(settings._disks[0]);
+    ASSERT_TRUE(CRecordData::Instance()->SetRecordSettings(settings));
+    // The plan's period must not cross midnight.
+    if (QTime::currentTime().msecsSinceStartOfDay() > (86'400 - 40) * 1000)
+        std::this_thread::sleep_for(std::chrono::seconds(41));
+    const int second = QTime::currentTime().msecsSinceStartOfDay() / 1000;
+    HevloUnit plan{};
+    plan._nChannel = kWnd;
+    plan._bEnabled = 1;
+    plan._bDaysWeek = 1;
+    plan._nBeginTime = second;
+    plan._nEndTime = second + 12;
+    ASSERT_EQ(CRecordData::Instance()->SetHevlo(plan), 1);
+    CGlobalAppData::Instance()->GetLogicMdl()->startAllRecordMdl();
+
+    ASSERT_TRUE(WaitFor(
+        [&] { return !Host(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo).empty(); }, 15s));
+    EXPECT_EQ(Host(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo)[0].value2, kWnd);
+    ASSERT_TRUE(WaitFor(
+        [&] { return !Host(Msg_DeviceControl, DeviceControlEvent_GetStopRecordLogInfo).empty(); }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return Indexed(id, 0, 4).size() == 1; }));
+    EXPECT_TRUE(Indexed(id, 0, 4)[0].strPath.startsWith(settings._disks[0] + "Records/"));
+}
 
 TEST_F(RecordDiskTest, DiskFillingMidRecordingEndsTheRecordingAndTheNextStartResumes)
 {
