@@ -253,6 +253,11 @@ bool CDeviceInfoManager::copyDeviceInfo(int32_t id, Olvar_DeviceInfo& out)
     return copyFound([&] { return getDeviceInfo(id); }, out);
 }
 
+bool CDeviceInfoManager::copyDeviceInfoByName(const QString& name, Olvar_DeviceInfo& out)
+{
+    return copyFound([&] { return getDeviceInfoByName(name); }, out);
+}
+
 bool CDeviceInfoManager::copyDeviceInfoByID(const QString& identifier, Olvar_DeviceInfo& out)
 {
     return copyFound([&] { return getDeviceInfoByID(identifier); }, out);

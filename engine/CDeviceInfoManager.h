@@ -42,6 +42,7 @@ public:
     // Copies taken under the device lock, so a device added, changed or removed meanwhile is copied
     // whole or not at all. A copy is nobody's holder (see Olvar_DeviceInfo).
     bool copyDeviceInfo(int32_t id, Olvar_DeviceInfo& out);
+    bool copyDeviceInfoByName(const QString& name, Olvar_DeviceInfo& out);
     bool copyDeviceInfoByID(const QString& identifier, Olvar_DeviceInfo& out);
     bool copyDeviceInfoByCloudID(const QString& cloudSn, Olvar_DeviceInfo& out);
     bool copyDeviceInfoByIndex(int n, Olvar_DeviceInfo& out);

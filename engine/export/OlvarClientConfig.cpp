@@ -158,8 +158,8 @@ OLVAR_API int Olvar_Client_QueryDeviceLogInfo(QString DeviceName, int nChannel, 
 {
     if (nSearchType < 0 || nSearchType > kLastLogPageAction)
         return OLVAR_CLIENT_ERROR_PARAM;
-    if (const Olvar_DeviceInfo* device = CDataCenter::Instance()->GetDevcInfo(DeviceName))
-        Configure()->queryDeviceLogInfo(device->ID, nChannel, Type, tmBegin, tmEnd, nSearchType);
+    if (Olvar_DeviceInfo device; CDataCenter::Instance()->CopyDevcInfo(DeviceName, device))
+        Configure()->queryDeviceLogInfo(device.ID, nChannel, Type, tmBegin, tmEnd, nSearchType);
     return 0;
 }
 

@@ -236,6 +236,11 @@ bool CDataCenter::CopyDevcInfo(int32_t lDevID, Olvar_DeviceInfo& out)
     return Devices()->copyDeviceInfo(lDevID, out);
 }
 
+bool CDataCenter::CopyDevcInfo(const QString& name, Olvar_DeviceInfo& out)
+{
+    return Devices()->copyDeviceInfoByName(name, out);
+}
+
 bool CDataCenter::CopyDevcInfobyID(const QString& identifier, Olvar_DeviceInfo& out)
 {
     return Devices()->copyDeviceInfoByID(identifier, out);

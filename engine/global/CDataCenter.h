@@ -62,6 +62,7 @@ public:
     // Copies of stored devices and groups taken under the store's lock; a device removed at the same
     // time is never half read. False (or 0 copied) when there is none.
     bool CopyDevcInfo(int32_t lDevID, Olvar_DeviceInfo& out);
+    bool CopyDevcInfo(const QString& name, Olvar_DeviceInfo& out);
     bool CopyDevcInfobyID(const QString& identifier, Olvar_DeviceInfo& out);
     bool CopyDevcInfobyCloudID(const QString& cloudSn, Olvar_DeviceInfo& out);
     bool CopyDevcInfoByIndex(int n, Olvar_DeviceInfo& out);
