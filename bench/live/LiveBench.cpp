@@ -3,6 +3,7 @@
 // per live window while the windows play. The simulator runs in this process, so its encoding is part
 // of the CPU figure: an upper bound for the engine alone.
 
+#include "BenchProcess.h"
 #include "CDeviceInfoManager.h"
 #include "DevsimTestKit.h"
 #include "FixedText.h"
@@ -22,13 +23,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -39,32 +36,6 @@ constexpr int kLoadSeconds = 5;
 constexpr int kFirstPictureBoundMs = 20000;
 
 void Ignore(int32_t, int32_t, int32_t, int32_t, int32_t, char*, char*, uint32_t, void*) {}
-
-// User plus system time of the whole process, in clock ticks.
-long long CpuTicks()
-{
-    std::ifstream stat("/proc/self/stat");
-    std::string line;
-    std::getline(stat, line);
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
-    std::string skip;
-    for (int i = 0; i < 11; ++i)
-        fields >> skip;
-    long long utime = 0;
-    long long stime = 0;
-    fields >> utime >> stime;
-    return utime + stime;
-}
-
-long long RssKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stoll(line.substr(6));
-    return 0;
-}
 
 bool Decoded(int wnd)
 {
@@ -137,11 +108,11 @@ void Run(int windows)
                     int(done.size()), windows, done[done.size() / 2], done.back());
     }
 
-    const long long cpuBefore = CpuTicks();
+    const double cpuBefore = ProcessCpuSeconds();
     const auto loadStart = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(kLoadSeconds));
     const double seconds = std::chrono::duration<double>(Clock::now() - loadStart).count();
-    const double cpuPercent = 100.0 * double(CpuTicks() - cpuBefore) / double(sysconf(_SC_CLK_TCK)) / seconds;
+    const double cpuPercent = 100.0 * (ProcessCpuSeconds() - cpuBefore) / seconds;
     std::printf("%2d windows: CPU %.1f %% of a core per window, resident memory %+.1f MiB per window\n",
                 windows, cpuPercent / windows, double(RssKiB() - rssBefore) / 1024.0 / windows);
 
