@@ -91,9 +91,14 @@ void CHostLiveWindows::OnEvent(const HostEvent& e)
         return;
     }
     if (e.kind == Msg_VideoWindowControl && e.event == VideoWindowControlEvent_VideoChangeSize) {
-        // This event names the window in the device place.
-        if (Window* w = window(e.device); w && w->firstPictureMs < 0 && w->wanted)
-            w->firstPictureMs = e.ms;
+        // This event names the window in the device place, once per channel: windows that show the
+        // same channel share its pictures.
+        const Window* named = window(e.device);
+        if (!named)
+            return;
+        for (Window& w : m_windows)
+            if (w.wanted && w.firstPictureMs < 0 && w.device == named->device && w.channel == named->channel)
+                w.firstPictureMs = e.ms;
         return;
     }
     Window* w = window(e.value2);

@@ -131,28 +131,40 @@ int CHostScenario::Run()
     if (m_workDir.isEmpty())
         m_workDir = temporary.path();
     Start();
-    if (m_bStarted) {
-        Login();
-        if (!m_options.devices.empty()) {
-            AddDevices();
-            if (!m_devices.empty()) {
-                OpenLive();
-                if (m_options.scenario) {
-                    RecordAndCapture();
-                    SearchPlayDownload();
-                    Configure();
-                    PtzAndLog();
-                    ClockUpgradeReboot();
-                } else {
-                    KeepLive();
-                }
-                CloseLive();
-            }
-            LogOut();
-        }
-    }
+    if (m_bStarted && !m_options.devices.empty())
+        RunDevices();
+    // Last: after a cloud account the local user's device store does not open again.
+    if (m_bStarted)
+        CloudLogin();
     Finish();
     return m_failures;
+}
+
+void CHostScenario::RunDevices()
+{
+    Login();
+    AddDevices();
+    // Windows opened before their device is connected are opened again on its connection.
+    if (m_options.openFirst && !m_added.empty())
+        OpenLive(m_added);
+    WaitConnects();
+    if (!m_options.openFirst && !m_devices.empty())
+        OpenLive(m_devices);
+    if (!m_devices.empty()) {
+        WaitLive();
+        if (m_options.scenario) {
+            RecordAndCapture();
+            SearchPlayDownload();
+            Configure();
+            PtzAndLog();
+            ClockUpgradeReboot();
+        } else {
+            KeepLive();
+        }
+    }
+    if (m_live.Count() > 0)
+        CloseLive();
+    LogOut();
 }
 
 void CHostScenario::Start()
@@ -165,7 +177,7 @@ void CHostScenario::Start()
     Step("Olvar_Client_GetPlatformCap", platforms, platforms > 0);
 }
 
-void CHostScenario::Login()
+void CHostScenario::CloudLogin()
 {
     if (!m_options.cloudAddress.isEmpty()) {
         const std::size_t from = m_events.Size();
@@ -182,8 +194,10 @@ void CHostScenario::Login()
                  QStringLiteral("account type %1").arg(user.accountType));
         }
     }
-    if (m_options.devices.empty())
-        return;
+}
+
+void CHostScenario::Login()
+{
     const std::size_t from = m_events.Size();
     const int login = Olvar_Client_UserLogin(Local(m_options.user).constData(),
                                              Local(m_options.password).constData(), Account_Local, nullptr);
@@ -227,7 +241,10 @@ void CHostScenario::AddDevices()
             m_deviceNames.push_back(name);
         }
     }
+}
 
+void CHostScenario::WaitConnects()
+{
     for (std::size_t i = 0; i < m_added.size(); ++i) {
         const int32_t id = m_added[i];
         // A device kept from an earlier run is logged in when the user's data is loaded.
@@ -237,28 +254,33 @@ void CHostScenario::AddDevices()
     }
 }
 
-void CHostScenario::OpenLive()
+void CHostScenario::OpenLive(const std::vector<int32_t>& devices)
 {
     const int windows = m_options.windows;
     const int bound = m_live.Create(windows);
     Step("Olvar_Client_CreatePlayWindow (live)", bound, bound == windows,
          QStringLiteral("%1 windows").arg(windows));
-    const int64_t openAt = m_events.ElapsedMs();
+    m_openAtMs = m_events.ElapsedMs();
     int accepted = 0;
-    const int devices = int(m_devices.size());
+    const int count = int(devices.size());
     for (int n = 0; n < windows; ++n) {
-        const int32_t id = m_devices[std::size_t(n % devices)];
+        const int32_t id = devices[std::size_t(n % count)];
+        // A device not logged in yet reports no channels: its windows show channel 0.
         DeviceRecord record;
         const int channels = Olvar_Client_GetDeviceInfo(id, record.get()) == 1
                                  ? record.get()->analogChanNum + record.get()->digtalChanNum
                                  : 1;
-        accepted += m_live.Open(n, id, (n / devices) % std::max(channels, 1), m_options.stream) == 1;
+        accepted += m_live.Open(n, id, (n / count) % std::max(channels, 1), m_options.stream) == 1;
     }
     Step("Olvar_Client_StartPreview", accepted, accepted == windows, QStringLiteral("calls accepted"));
+}
+
+void CHostScenario::WaitLive()
+{
     const bool shown = Wait([&] { return m_live.AllShown(); });
-    Step("live windows shown (3, 0)", m_events.ElapsedMs() - openAt, shown, QStringLiteral("ms"));
+    Step("live windows shown (3, 0)", m_events.ElapsedMs() - m_openAtMs, shown, QStringLiteral("ms"));
     const bool pictured = Wait([&] { return m_live.AllPictured(); });
-    Step("first pictures (3, 7)", m_events.ElapsedMs() - openAt, pictured, QStringLiteral("ms"));
+    Step("first pictures (3, 7)", m_events.ElapsedMs() - m_openAtMs, pictured, QStringLiteral("ms"));
 }
 
 void CHostScenario::KeepLive()
@@ -410,7 +432,7 @@ void CHostScenario::Configure()
 
 void CHostScenario::PtzAndLog()
 {
-    const int32_t dev = FirstDevice();
+    const int32_t dev = m_live.At(0).device;
     std::size_t from = m_events.Size();
     const int move = Olvar_Client_SendPTZCommand(0, kPtzUp, kPtzStep, 0);
     Step("Olvar_Client_SendPTZCommand (up)", move, move == 1);

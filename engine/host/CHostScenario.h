@@ -32,9 +32,13 @@ private:
     void Pause(int ms);
 
     void Start();
+    void RunDevices();
     void Login();
+    void CloudLogin();
     void AddDevices();
-    void OpenLive();
+    void WaitConnects();
+    void OpenLive(const std::vector<int32_t>& devices);
+    void WaitLive();
     void KeepLive();
     void RecordAndCapture();
     void SearchPlayDownload();
@@ -60,6 +64,7 @@ private:
     std::vector<QString> m_deviceNames;
     int32_t m_group = 0;
     int m_failures = 0;
+    int64_t m_openAtMs = 0;
     bool m_bStarted = false;
     QString m_workDir;
     // Buffers the engine fills or reads after the call returns: kept until the run ends.

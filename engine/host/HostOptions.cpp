@@ -76,6 +76,8 @@ bool ParseHostOptions(const QStringList& arguments, HostOptions& options, int& e
          QStringLiteral("Runs the whole operator path (the default when devices are given).")},
         {QStringLiteral("live-only"),
          QStringLiteral("Only opens the live windows, keeps them for --live-seconds, and closes them.")},
+        {QStringLiteral("open-first"),
+         QStringLiteral("Opens the live windows right after adding the devices, before they connect.")},
         {QStringLiteral("live-seconds"), QStringLiteral("How long the live windows stay open."),
          QStringLiteral("s")},
         {QStringLiteral("timeout"), QStringLiteral("Longest wait for any one answer (default 20)."),
@@ -114,6 +116,7 @@ bool ParseHostOptions(const QStringList& arguments, HostOptions& options, int& e
     if (options.windows > 0 && options.devices.empty())
         return fail(QStringLiteral("windows need devices"));
     const bool liveOnly = parser.isSet(QStringLiteral("live-only"));
+    options.openFirst = parser.isSet(QStringLiteral("open-first"));
     options.scenario = !liveOnly && (parser.isSet(QStringLiteral("scenario")) || !options.devices.empty());
     if (options.scenario && options.devices.empty())
         return fail(QStringLiteral("the scenario needs at least one device"));

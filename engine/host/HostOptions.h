@@ -30,6 +30,7 @@ struct HostOptions
     int timeoutSeconds = 20;
     int liveSeconds = 0;
     bool scenario = false;
+    bool openFirst = false;
 };
 
 // Parses the arguments; on a usage error prints it and returns false with `exitCode` set.

@@ -142,6 +142,26 @@ TEST_F(HostScenarioTest, TheOperatorPathRunsThroughTheExportsWithItsEvents)
     EXPECT_FALSE(QDir(work + "/downloads").entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(HostScenarioTest, WindowsOpenedBeforeTheirDevicesConnectAreShownOnTheConnection)
+{
+    const int code = RunHost(DeviceArguments() << "--live-only"
+                                               << "--open-first"
+                                               << "--windows" << QString::number(kWindows),
+                             QByteArray(kAdminPassword) + "\nadmin\n");
+    ASSERT_EQ(code, 0) << m_output.toStdString();
+    for (int wnd = 0; wnd < kWindows; ++wnd)
+        EXPECT_FALSE(Lines(QString(R"(^event VideoWindowControl/ShowVideo .* value2=%1 value3=0$)").arg(wnd))
+                         .isEmpty())
+            << "window " << wnd;
+    // The opens came before the connections: what shows was opened again after them.
+    const qsizetype firstConnect =
+        m_output.indexOf(QRegularExpression(R"(event DeviceControl/Connect .* value2=[1-9])"));
+    const qsizetype firstShow = m_output.indexOf("event VideoWindowControl/ShowVideo");
+    ASSERT_GE(firstConnect, 0);
+    EXPECT_LT(m_output.indexOf("step Olvar_Client_StartPreview"), firstConnect);
+    EXPECT_GT(firstShow, firstConnect);
+}
+
 TEST_F(HostScenarioTest, FailedStepsAreReportedTheRunGoesOnAndTheExitCodeSaysSo)
 {
     const int code = RunHost(DeviceArguments() << "--timeout"
