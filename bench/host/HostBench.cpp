@@ -37,7 +37,7 @@ constexpr int kHeight = 144;
 constexpr int kFps = 25;
 constexpr int kStartLimitMs = 60000;
 constexpr int kMeasureMs = 10000;
-constexpr int kPlainFrames = 250;
+constexpr int kPlainFrames = 1000;
 
 // Counts the paints of the widgets it watches; installed last, it sees them before the play library's
 // painter takes them.

@@ -2,6 +2,9 @@
 
 #include "OlvarClient.h"
 
+#include <algorithm>
+#include <cmath>
+
 CHostLiveWindows::CHostLiveWindows(CHostEvents& events) : m_events(events) {}
 
 CHostLiveWindows::~CHostLiveWindows() = default;
@@ -9,14 +12,20 @@ CHostLiveWindows::~CHostLiveWindows() = default;
 int CHostLiveWindows::Create(int count, int width, int height)
 {
     int bound = 0;
+    const int side = std::max(1, int(std::ceil(std::sqrt(double(count)))));
+    const int rows = std::max(1, (count + side - 1) / side);
+    m_grid = std::make_unique<QWidget>();
+    m_grid->setWindowTitle(QStringLiteral("olvar_host live view"));
+    m_grid->resize(side * width, rows * height);
     m_windows.resize(std::size_t(count));
     for (int n = 0; n < count; ++n) {
         Window& w = m_windows[std::size_t(n)];
-        w.widget = std::make_unique<QWidget>();
-        w.widget->setWindowTitle(QStringLiteral("live %1").arg(n));
-        w.widget->resize(width, height);
-        w.widget->show();
-        const uintptr_t handle = uintptr_t(w.widget->winId());
+        w.widget = new QWidget(m_grid.get());
+        w.widget->setGeometry(n % side * width, n / side * height, width, height);
+    }
+    m_grid->show();
+    for (int n = 0; n < count; ++n) {
+        const uintptr_t handle = uintptr_t(m_windows[std::size_t(n)].widget->winId());
         bound += Olvar_Client_CreatePlayWindow(n, handle, 0) == 0;
     }
     return bound;

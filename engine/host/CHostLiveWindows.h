@@ -18,7 +18,7 @@ class CHostLiveWindows
 public:
     struct Window
     {
-        std::unique_ptr<QWidget> widget;
+        QWidget* widget = nullptr;
         int32_t device = 0;
         int channel = 0;
         int stream = 0;
@@ -36,7 +36,8 @@ public:
     CHostLiveWindows(const CHostLiveWindows&) = delete;
     CHostLiveWindows& operator=(const CHostLiveWindows&) = delete;
 
-    // Makes `count` widgets and binds them as live windows 0 to count - 1: the number bound.
+    // Makes `count` widgets, tiles of one grid window, and binds them as live windows 0 to count - 1:
+    // the number bound.
     int Create(int count, int width = 176, int height = 144);
     int Open(int wnd, int32_t device, int channel, int stream);
     // Closes every wanted window: the number of close calls.
@@ -59,6 +60,7 @@ private:
     static constexpr int64_t kRetryOpenMs = 5000;
 
     CHostEvents& m_events;
+    std::unique_ptr<QWidget> m_grid;
     std::vector<Window> m_windows;
     std::set<int32_t> m_connected;
     std::size_t m_nextEvent = 0;
