@@ -55,12 +55,13 @@ void ToSystemTime(const DH_NET_TIME& t, _VG_SYSTEM_TIME& out)
 // The file name that carries a record's whole identity through the engine's record lists.
 void RecordName(const NET_RECORDFILE_INFO& f, char (&out)[108])
 {
-    auto i = [](uint32_t v) { return static_cast<int>(std::min<uint32_t>(v, INT32_MAX)); };
-    std::snprintf(out, sizeof out, kRecordNameFormat, i(f.starttime.dwYear), i(f.starttime.dwMonth),
-                  i(f.starttime.dwDay), i(f.ch), i(f.starttime.dwHour), i(f.starttime.dwMinute),
-                  i(f.starttime.dwSecond), i(f.endtime.dwHour), i(f.endtime.dwMinute), i(f.endtime.dwSecond),
-                  f.driveno, f.startcluster, unsigned{f.nRecordFileType}, unsigned{f.bImportantRecID},
-                  unsigned{f.bHint});
+    // Each field is held to its width in the name, so that a device's nonsense cannot cut the name short.
+    auto i = [](uint32_t v, uint32_t max) { return static_cast<int>(std::min(v, max)); };
+    std::snprintf(out, sizeof out, kRecordNameFormat, i(f.starttime.dwYear, 9999), i(f.starttime.dwMonth, 99),
+                  i(f.starttime.dwDay, 99), i(f.ch, 999), i(f.starttime.dwHour, 99),
+                  i(f.starttime.dwMinute, 99), i(f.starttime.dwSecond, 99), i(f.endtime.dwHour, 99),
+                  i(f.endtime.dwMinute, 99), i(f.endtime.dwSecond, 99), f.driveno, f.startcluster,
+                  unsigned{f.nRecordFileType}, unsigned{f.bImportantRecID}, unsigned{f.bHint});
 }
 
 // Reads a record's identity back from its file name; false when the name is not one of ours.
