@@ -69,3 +69,17 @@ bool LoginThroughEngine(int32_t id)
     CMonitorHandle::Instance()->LoginDevice(uint32_t(id));
     return WaitFor([&] { return CDataCenter::Instance()->GetDevStatus(uint32_t(id)) == Dev_Logined; });
 }
+
+Olvar_RecordInfo DeviceRecord(int32_t dev, const DevsimRecord& r)
+{
+    Olvar_RecordInfo info{};
+    info.lDevID = dev;
+    info.nChannelNo = r.channel;
+    info.nSource = 1;
+    info.nType = r.type;
+    info.nFileSize = r.size;
+    CopyFixedText(info.sFileName, QString::fromStdString(r.name));
+    info.stBeginTime = r.begin;
+    info.stEndTime = r.end;
+    return info;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevsimTestKit.h"
+#include "OlvarClientDefine.h"
 
 #include <cstdint>
 #include <vector>
@@ -23,3 +24,6 @@ void DropConnector();
 int32_t AddDeviceByInterface(const CDevSim& sim, int index, const char* name);
 // Asks the engine's login module to log the device in, as live view does, and waits until it is.
 bool LoginThroughEngine(int32_t id);
+
+// The simulator's record as a host names it to the device `dev` for playback and download.
+Olvar_RecordInfo DeviceRecord(int32_t dev, const DevsimRecord& r);

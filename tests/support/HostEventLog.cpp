@@ -21,8 +21,12 @@ void HostEventLog::Callback(int32_t kind, int32_t event, int32_t device, int32_t
         const auto* bytes = reinterpret_cast<const uint8_t*>(text1);
         e.payload.assign(bytes, bytes + keep->second);
     }
-    if (text1 && self->m_texts.count({kind, event}))
-        e.text = text1;
+    if (self->m_texts.count({kind, event})) {
+        if (text1)
+            e.text = text1;
+        if (text2)
+            e.secondText = text2;
+    }
     self->m_events.push_back(std::move(e));
 }
 

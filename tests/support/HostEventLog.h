@@ -17,7 +17,8 @@ struct HostEvent
     uint32_t value3 = 0;
     // What text1 pointed at when the event arrived, for the events whose record or text the log keeps.
     std::vector<uint8_t> payload;
-    std::string text;
+    // What text1 and text2 pointed at, for the events whose texts the log keeps.
+    std::string text, secondText;
 };
 
 // Every event the engine reports to its host, in arrival order; the callback may run on any engine thread.
@@ -30,7 +31,7 @@ public:
 
     // Keeps the first `bytes` bytes that text1 points at for every event of this kind and event.
     void KeepPayload(int32_t kind, int32_t event, std::size_t bytes);
-    // Keeps the zero-terminated text that text1 points at for every event of this kind and event.
+    // Keeps the zero-terminated texts that text1 and text2 point at for every event of this kind and event.
     void KeepText(int32_t kind, int32_t event);
 
     std::vector<HostEvent> Events(int32_t kind, int32_t event) const;

@@ -70,19 +70,7 @@ protected:
         ASSERT_EQ(Olvar_Client_SetDownloadPath(folder.toUtf8().constData()), 1);
     }
 
-    Olvar_RecordInfo Record(int n) const
-    {
-        const DevsimRecord r = m_sim->Records(0, 0)[std::size_t(n)];
-        Olvar_RecordInfo info{};
-        info.lDevID = m_dev;
-        info.nSource = 1;
-        info.nType = r.type;
-        info.nFileSize = r.size;
-        std::strncpy(info.sFileName, r.name.c_str(), sizeof info.sFileName - 1);
-        info.stBeginTime = r.begin;
-        info.stEndTime = r.end;
-        return info;
-    }
+    Olvar_RecordInfo Record(int n) const { return DeviceRecord(m_dev, m_sim->Records(0, 0)[std::size_t(n)]); }
 
     Olvar_TimeRecordInfo Span(int64_t begin, int64_t end, const char* name) const
     {

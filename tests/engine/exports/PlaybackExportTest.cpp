@@ -1,11 +1,9 @@
 #include "CStorageManager.h"
-#include "DevsimTestKit.h"
-#include "OlvarClient.h"
-#include "TempHome.h"
+#include "DeviceTestKit.h"
+#include "ExportsFixture.h"
 #include "WaitFor.h"
 #include "decode/CDecodeManager.h"
 #include "global/CGlobalAppData.h"
-#include "handler/CMonitorHandle.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,15 +23,6 @@
 namespace {
 
 constexpr int kWnd = 256;
-constexpr char kAdminPassword[] = "qorvu";
-
-struct HostEvent
-{
-    int32_t kind, event, device, value1, value2;
-    std::string text1, text2;
-    uint32_t value3;
-    Olvar_RecordInfo record;
-};
 
 QByteArray Bytes(const std::vector<uint8_t>& v)
 {
@@ -51,85 +40,41 @@ bool IsAvi(const QByteArray& b)
     return b.size() > 12 && b.startsWith("RIFF") && b.mid(8, 4) == "AVI ";
 }
 
-// A host program: the engine started with its callback recorded, the administrator logged in, and
-// simulated devices added through the interface.
-class PlaybackExportTest : public TempHome
+// A host program with an event loop: the administrator logged in, the searched records and the download
+// names kept, and simulated devices added through the interface.
+class PlaybackExportTest : public ExportsFixture
 {
 protected:
     void SetUp() override
     {
-        TempHome::SetUp();
         static int argc = 1;
         static char name[] = "playback_export_tests";
         static char* argv[] = {name, nullptr};
         m_app = std::make_unique<QCoreApplication>(argc, argv);
-        ASSERT_EQ(Olvar_Client_Init(nullptr, &PlaybackExportTest::Record, this, OlvarClientType_Korvi), 0);
+        ExportsFixture::SetUp();
+        KeepPayload(Msg_DeviceControl, DeviceControlEvent_QueryDeviceRecord, sizeof(Olvar_RecordInfo));
+        KeepText(Msg_VideoWindowControl, VideoWindowControlEvent_GetDownloadFilePos);
+        KeepText(Msg_VideoWindowControl, VideoWindowControlEvent_DownloadByTimePos);
         // The engine's start-up does not create the windows' decode channels yet.
         CDecodeManager::Instance()->CreateDecodeChannels(CDecodeManager::kMaxChannels);
-        ASSERT_EQ(Olvar_Client_UserLogin("admin", kAdminPassword, Account_Local, nullptr), 1);
-        ASSERT_TRUE(WaitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_GetLoginLogInfo));
+        LoginAdmin();
     }
 
     void TearDown() override
     {
-        Olvar_Client_UnInit();
-        m_sim.reset();
+        ExportsFixture::TearDown();
         m_app.reset();
-        TempHome::TearDown();
     }
 
-    // One simulated device added through the interface and logged in; the engine offers no login call of
-    // its own outside live view, so the live view handler's login request stands in for it.
+    // One simulated device added through the interface and logged in.
     int32_t StartDevice(const std::function<void(int, DevsimDeviceConfig&)>& tune = {})
     {
-        m_sim = StartDevSim(1, tune);
-        if (!m_sim)
-            return 0;
-        const int id = Olvar_Client_AddDeviceByIP(m_sim->DeviceAddress(0).c_str(), m_sim->DevicePort(0),
-                                                  "admin", "admin", DeviceVendor_Olv, "dev", 0);
-        if (id <= 0)
-            return 0;
-        CMonitorHandle::Instance()->LoginDevice(uint32_t(id));
-        const bool loggedIn = WaitFor([&] {
-            for (const HostEvent& e : Events(Msg_DeviceControl, DeviceControlEvent_Connect))
-                if (e.device == id && e.value2 > 0)
-                    return true;
-            return false;
-        });
-        return loggedIn ? id : 0;
+        const int32_t id = AddSimDevice("dev", tune);
+        return id > 0 && LoginThroughEngine(id) ? id : 0;
     }
 
     // The play window a video cell would create.
     static void CreatePlaybackWindow(int nWnd) { CGlobalAppData::Instance()->SetPlayBackWndHWnd(0, nWnd); }
-
-    static Olvar_RecordInfo DeviceRecord(int32_t dev, const DevsimRecord& r)
-    {
-        Olvar_RecordInfo info{};
-        info.lDevID = dev;
-        info.nChannelNo = r.channel;
-        info.nSource = 1;
-        info.nType = r.type;
-        info.nFileSize = r.size;
-        std::strncpy(info.sFileName, r.name.c_str(), sizeof info.sFileName - 1);
-        info.stBeginTime = r.begin;
-        info.stEndTime = r.end;
-        return info;
-    }
-
-    std::vector<HostEvent> Events(int32_t kind, int32_t event)
-    {
-        std::lock_guard lock(m_mutex);
-        std::vector<HostEvent> out;
-        for (const HostEvent& e : m_events)
-            if (e.kind == kind && e.event == event)
-                out.push_back(e);
-        return out;
-    }
-
-    bool WaitEvent(int32_t kind, int32_t event, std::size_t count = 1)
-    {
-        return WaitFor([&] { return Events(kind, event).size() >= count; });
-    }
 
     bool WaitWithEvents(const std::function<bool()>& condition)
     {
@@ -147,28 +92,8 @@ protected:
         return folder;
     }
 
-    std::unique_ptr<CDevSim> m_sim;
-
 private:
-    static void Record(int32_t kind, int32_t event, int32_t device, int32_t value1, int32_t value2,
-                       char* text1, char* text2, uint32_t value3, void* user)
-    {
-        auto* self = static_cast<PlaybackExportTest*>(user);
-        HostEvent e{kind, event, device, value1, value2, {}, {}, value3, {}};
-        const bool recordEvent = kind == Msg_DeviceControl && event == DeviceControlEvent_QueryDeviceRecord;
-        if (recordEvent && text1)
-            std::memcpy(&e.record, text1, sizeof e.record);
-        else if (kind == Msg_VideoWindowControl && text1)
-            e.text1 = text1;
-        if (kind == Msg_VideoWindowControl && text2 && event != VideoWindowControlEvent_ChangeBtnState)
-            e.text2 = text2;
-        std::lock_guard lock(self->m_mutex);
-        self->m_events.push_back(e);
-    }
-
     std::unique_ptr<QCoreApplication> m_app;
-    std::mutex m_mutex;
-    std::vector<HostEvent> m_events;
 };
 
 TEST_F(PlaybackExportTest, ADeviceSearchReportsEachRecordOfTheSpanThenItsEnd)
@@ -190,7 +115,9 @@ TEST_F(PlaybackExportTest, ADeviceSearchReportsEachRecordOfTheSpanThenItsEnd)
     EXPECT_EQ(events.back().value2, -1) << "the end comes last";
     std::vector<std::string> names;
     for (std::size_t i = 0; i + 1 < events.size(); ++i) {
-        const Olvar_RecordInfo& r = events[i].record;
+        Olvar_RecordInfo r;
+        ASSERT_EQ(events[i].payload.size(), sizeof r);
+        std::memcpy(&r, events[i].payload.data(), sizeof r);
         EXPECT_EQ(events[i].device, dev);
         EXPECT_EQ(r.lDevID, dev);
         EXPECT_EQ(r.nChannelNo, 1);
@@ -453,10 +380,10 @@ TEST_F(PlaybackExportTest, DownloadsByFileAndByTimeReportProgressAndWriteTheDevi
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back().value3, 1000u);
     EXPECT_EQ(progress.back().device, dev);
-    EXPECT_EQ(progress.back().text1, records[1].name);
+    EXPECT_EQ(progress.back().text, records[1].name);
     for (std::size_t i = 1; i < progress.size(); ++i)
         EXPECT_GE(progress[i].value3, progress[i - 1].value3);
-    const QString file = QString::fromStdString(progress.back().text2);
+    const QString file = QString::fromStdString(progress.back().secondText);
     ASSERT_FALSE(file.isEmpty());
     EXPECT_EQ(ReadAll(QDir(folder).filePath(QFileInfo(file).fileName())),
               Bytes(m_sim->RecordBytes(0, 0, records[1].name)));
@@ -474,7 +401,7 @@ TEST_F(PlaybackExportTest, DownloadsByFileAndByTimeReportProgressAndWriteTheDevi
     }));
     const auto byTime = Events(Msg_VideoWindowControl, VideoWindowControlEvent_DownloadByTimePos);
     EXPECT_EQ(byTime.back().device, dev);
-    const QString timeFile = QString::fromStdString(byTime.back().text2);
+    const QString timeFile = QString::fromStdString(byTime.back().secondText);
     const QByteArray expected = Bytes(m_sim->RecordBytesByTime(0, 0, span.stBeginTime, span.stEndTime));
     ASSERT_FALSE(expected.isEmpty());
     ASSERT_TRUE(
