@@ -1,7 +1,9 @@
 // Decodes N simultaneous streams through the decode channels into drawing targets, then the same
 // bytes with plain libavcodec, and prints frames per second for both and their ratio.
 
+#include "BenchProcess.h"
 #include "Lumba.h"
+#include "PatternPackets.h"
 #include "TestStream.h"
 #include "decode/CDecodeManager.h"
 
@@ -14,12 +16,6 @@
 #include <cstdlib>
 #include <thread>
 #include <vector>
-
-#include <sys/resource.h>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
 
 namespace {
 
@@ -40,14 +36,6 @@ double Median(std::vector<Rate> rates, double Rate::*field)
     std::sort(rates.begin(), rates.end(),
               [field](const Rate& a, const Rate& b) { return a.*field < b.*field; });
     return rates[rates.size() / 2].*field;
-}
-
-double ProcessCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // Measures a phase that handles the given number of frames.
@@ -113,33 +101,24 @@ Rate ChannelsRate(const std::vector<TestFrame>& frames, int streams, int side)
     });
 }
 
-void DecodePlain(const std::vector<TestFrame>& frames)
+// The frames' codec packets, their private headers taken off.
+std::vector<std::vector<uint8_t>> BarePackets(const std::vector<TestFrame>& frames)
 {
-    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
-    ctx->thread_count = 1;
-    avcodec_open2(ctx, codec, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
+    std::vector<std::vector<uint8_t>> packets;
     for (const auto& f : frames) {
         const std::size_t head = f.bKey ? 16 : 8;
-        packet->data = const_cast<uint8_t*>(f.bytes.data() + head);
-        packet->size = int(f.bytes.size() - head);
-        avcodec_send_packet(ctx, packet);
-        while (avcodec_receive_frame(ctx, frame) >= 0)
-            av_frame_unref(frame);
+        packets.emplace_back(f.bytes.begin() + std::ptrdiff_t(head), f.bytes.end());
     }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&ctx);
+    return packets;
 }
 
 Rate PlainRate(const std::vector<TestFrame>& frames, int streams)
 {
+    const auto packets = BarePackets(frames);
     return Measure(streams * int(frames.size()), [&] {
         std::vector<std::thread> threads;
         for (int n = 0; n < streams; ++n)
-            threads.emplace_back(DecodePlain, std::cref(frames));
+            threads.emplace_back([&packets] { DecodePlain(packets, false); });
         for (auto& t : threads)
             t.join();
     });
