@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 #define OLVAR_API extern "C" __attribute__((visibility("default")))
 
@@ -246,7 +247,20 @@ struct Olvar_DeviceInfo
     int32_t atomicInt;
     uint8_t bRemove;
 
-    Olvar_DeviceInfo();
+    // Defined here: the library exports only its functions, and a host builds these records too.
+    Olvar_DeviceInfo()
+    {
+        std::memset(static_cast<void*>(this), 0, sizeof(*this));
+        std::memcpy(username, "admin", sizeof("admin"));
+        port = 25001;
+        loginType = DeviceLoginType_Addr;
+        devcType = DeviceType_IPC;
+        vendorType = DeviceVendor_Olv;
+        atomicInt = 1;
+    }
+
+    // The reference count is the engine's, for the records of its store (a host only ever holds
+    // copies), so these stay in the engine.
     // Takes a reference for a holder that keeps the record across a long operation.
     void ref();
     // Drops a reference; frees the record when the store has dropped it and no holder is left.
@@ -292,7 +306,11 @@ struct Olvar_LanDeviceInfo
     char pGateway[64];
     char Resume[8];
 
-    Olvar_LanDeviceInfo();
+    Olvar_LanDeviceInfo()
+    {
+        std::memset(static_cast<void*>(this), 0, sizeof(*this));
+        TCPPort = 34567;
+    }
 };
 static_assert(sizeof(Olvar_LanDeviceInfo) == 424, "Olvar_LanDeviceInfo crosses the interface by copy");
 
