@@ -94,7 +94,8 @@ void WriteErrorLog(const QString& text)
 
 } // namespace
 
-CDeviceInfoManager::CDeviceInfoManager() : _dbase(kConnection)
+CDeviceInfoManager::CDeviceInfoManager()
+    : _dbase(kConnection), m_bLocal(CDataCenter::Instance()->GetAccountType() == Account_Local)
 {
     m_curIterDevInfo = m_devInfoMap.end();
     m_curIterGroupInfo = m_groupInfoMap.end();
@@ -124,7 +125,7 @@ CDeviceInfoManager::~CDeviceInfoManager()
 
 bool CDeviceInfoManager::isLocal() const
 {
-    return CDataCenter::Instance()->GetAccountType() == Account_Local;
+    return m_bLocal;
 }
 
 void CDeviceInfoManager::openDatabase()

@@ -103,4 +103,7 @@ private:
     std::map<int32_t, Olvar_DeviceGroupInfo*>::iterator m_curIterGroupInfo;
     CSqlStore _dbase;
     std::atomic<int> m_nDevCount{0};
+    // The account type at construction decides for the store's whole life: a login that changes it
+    // makes a new store, and until then this one must not switch to a file it never opened.
+    const bool m_bLocal;
 };

@@ -166,19 +166,38 @@ bool CDataCenter::setCurrentUser(Olvar_UserInfo user)
         const char* base = user.accountType == Account_Local ? "/data/users/" : "/data/cloudusers/";
         folder = CKorviPaths::DataRoot() + QLatin1String(base) + name;
     }
-    // A store used before the first login has no file of its own; it binds to this user's at its next use.
-    const bool firstFolder = m_strUserDir.isEmpty() && !folder.isEmpty();
-    m_userInfo = user;
-    m_nAccountType = user.accountType;
-    m_strUserDir = folder;
-    if (firstFolder)
+    // A store is bound to the folder and account type it was made under (one made before the first
+    // login has no file at all), so a change of either drops them all; the load that uses them ends first.
+    const bool rebind = folder != GetUserDir() || user.accountType != GetAccountType();
+    if (rebind)
+        StopReadAllDataThread();
+    {
+        std::lock_guard lock(m_mtxUser);
+        m_userInfo = user;
+        m_nAccountType = user.accountType;
+        m_strUserDir = folder;
+    }
+    if (rebind)
         releaseUserStores();
     return true;
 }
 
 Olvar_UserInfo CDataCenter::GetCurrentUser() const
 {
+    std::lock_guard lock(m_mtxUser);
     return m_userInfo;
+}
+
+QString CDataCenter::GetUserDir() const
+{
+    std::lock_guard lock(m_mtxUser);
+    return m_strUserDir;
+}
+
+int32_t CDataCenter::GetAccountType() const
+{
+    std::lock_guard lock(m_mtxUser);
+    return m_nAccountType;
 }
 
 Olvar_DeviceInfo* CDataCenter::GetDevcInfo(int32_t lDevID)
@@ -559,7 +578,7 @@ int CDataCenter::UpdateUserInfo(const QString& name, const Olvar_UserInfo* pUser
 bool CDataCenter::GetUserRightPower(int right) const
 {
     const int bit = ((right % 32) + 32) % 32;
-    return (static_cast<uint32_t>(m_userInfo.right) >> bit) & 1u;
+    return (static_cast<uint32_t>(GetCurrentUser().right) >> bit) & 1u;
 }
 
 Olvar_ProjectInfo* CDataCenter::GetProjectInfo(int id)
@@ -772,7 +791,8 @@ void CDataCenter::ReadAllDataInfo()
 
 QString CDataCenter::settingsBase() const
 {
-    return m_strUserDir.isEmpty() ? CKorviPaths::DataRoot() : m_strUserDir;
+    const QString folder = GetUserDir();
+    return folder.isEmpty() ? CKorviPaths::DataRoot() : folder;
 }
 
 bool CDataCenter::initSettings()
@@ -822,7 +842,7 @@ bool CDataCenter::getAutoSyncSystemTime() const
 
 QByteArray CDataCenter::userFile(const char* name) const
 {
-    return (m_strUserDir + QLatin1Char('/') + QLatin1String(name)).toLocal8Bit();
+    return (GetUserDir() + QLatin1Char('/') + QLatin1String(name)).toLocal8Bit();
 }
 
 int CDataCenter::ReadAlarmXmlInfo()

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class QThread;
 
@@ -43,11 +44,13 @@ public:
 
     // Records the logged-in user and chooses the user folder: "data/users/<name>" for a local account,
     // "data/cloudusers/<name>" for a cloud account (under the data root), empty for any other type.
-    // A name that would leave its folder is refused: nothing changes and false is returned.
+    // A name that would leave its folder is refused: nothing changes and false is returned. When the
+    // folder or the account type changes, a running login-time load is stopped and every store of the
+    // user folder is dropped, to bind to the new folder at its next use.
     bool setCurrentUser(Olvar_UserInfo user);
     Olvar_UserInfo GetCurrentUser() const;
-    QString GetUserDir() const { return m_strUserDir; }
-    int32_t GetAccountType() const { return m_nAccountType; }
+    QString GetUserDir() const;
+    int32_t GetAccountType() const;
 
     Olvar_DeviceInfo* GetDevcInfo(int32_t lDevID);
     Olvar_DeviceInfo* GetDevcInfo(const QString& name);
@@ -210,6 +213,8 @@ private:
     std::mutex m_mtxLogoutRequest;
     std::function<void(int32_t)> m_logoutRequest;
 
+    // Guards the three below, which a login changes while other threads read them.
+    mutable std::mutex m_mtxUser;
     Olvar_UserInfo m_userInfo{};
     QString m_strUserDir;
     int32_t m_nAccountType = Account_Local;

@@ -1,0 +1,180 @@
+// Built against the shared library alone, as a host program is: the records it constructs and every call
+// it makes must come from the library's exports and the header.
+#include "CCloudSim.h"
+#include "CIniSettings.h"
+#include "OlvarClient.h"
+#include "TempHome.h"
+#include "WaitFor.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+std::string Text(const char* field, std::size_t size)
+{
+    return std::string(field, strnlen(field, size));
+}
+
+// The defaults themselves are checked beside the engine; here it is that a host gets them at all.
+TEST(ExportedRecordsTest, HostConstructsThemWithTheirDefaults)
+{
+    const Olvar_DeviceInfo device;
+    EXPECT_STREQ(device.username, "admin");
+    EXPECT_EQ(device.port, 25001);
+    EXPECT_EQ(device.atomicInt, 1);
+
+    const Olvar_LanDeviceInfo lan;
+    Olvar_LanDeviceInfo zero;
+    std::memset(static_cast<void*>(&zero), 0, sizeof zero);
+    zero.TCPPort = 34567;
+    EXPECT_EQ(std::memcmp(&lan, &zero, sizeof lan), 0);
+}
+
+void CountLoads(int32_t kind, int32_t event, int32_t, int32_t, int32_t, char*, char*, uint32_t, void* user)
+{
+    if (kind == Msg_VideoWindowControl && event == VideoWindowControlEvent_GetLoginLogInfo)
+        ++*static_cast<std::atomic<int>*>(user);
+}
+
+// A cloud account with one device beside the installation's local administrator.
+class LoginSwitchTest : public TempHome
+{
+protected:
+    void SetUp() override
+    {
+        TempHome::SetUp();
+        m_cloud.addAccount("alice", "pw");
+        m_cloud.addDevice("alice", CCloudSimDevice{"SN1", "Door", "admin", "dpw", {}, {}, '1'});
+        ASSERT_TRUE(m_cloud.start());
+        CIniSettings settings(home() + "/config.ini");
+        settings.setValue("Cloud/ServerPort", m_cloud.port());
+        ASSERT_TRUE(settings.sync());
+        ASSERT_EQ(Olvar_Client_Init(nullptr, &CountLoads, &m_loads, OlvarClientType_Korvi), 0);
+    }
+    void TearDown() override
+    {
+        Olvar_Client_UnInit();
+        m_cloud.stop();
+        TempHome::TearDown();
+    }
+
+    // Logs in and waits until the account's data is loaded.
+    void Login(const char* name, const char* password, int type)
+    {
+        const int before = m_loads;
+        ASSERT_EQ(Olvar_Client_UserLogin(name, password, type, type == Account_Cloud ? "127.0.0.1" : nullptr),
+                  1);
+        ASSERT_TRUE(WaitFor([&] { return m_loads > before; }));
+    }
+    void LoginAdmin() { Login("admin", "qorvu", Account_Local); }
+    void LoginAlice() { Login("alice", "pw", Account_Cloud); }
+
+    static Names DeviceNames()
+    {
+        Names names;
+        Olvar_DeviceInfo device;
+        for (int more = Olvar_Client_GetFirstDevice(&device, 0); more == 1;
+             more = Olvar_Client_GetNextDevice(&device, 0))
+            names.push_back(Text(device.name, sizeof device.name));
+        return names;
+    }
+    static Names GroupNames()
+    {
+        std::vector<Olvar_DeviceGroupInfo> groups(16);
+        int count = int(groups.size());
+        Names names;
+        if (Olvar_Client_GetGroupList(groups.data(), &count) < 0)
+            return names;
+        for (int i = 0; i < count; ++i)
+            names.push_back(Text(groups[std::size_t(i)].name, sizeof groups[0].name));
+        return names;
+    }
+    // The names in one column of a table of the user's devices.db, read beside the engine.
+    Names Stored(const char* user, const char* table) const
+    {
+        Names names;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "peek");
+            db.setDatabaseName(home() + "/data/users/" + user + "/devices.db");
+            if (db.open()) {
+                QSqlQuery query(db);
+                query.exec(QString("select Name from %1 order by ID").arg(table));
+                while (query.next())
+                    names.push_back(query.value(0).toString().toStdString());
+            }
+        }
+        QSqlDatabase::removeDatabase("peek");
+        return names;
+    }
+
+    // Adds a group and a device in it; the device's id.
+    static int AddGroupAndDevice(const char* group, const char* ip, const char* device)
+    {
+        const int groupId = Olvar_Client_AddGroup(group);
+        EXPECT_GT(groupId, 0) << group;
+        const int deviceId = Olvar_Client_AddDeviceByIP(ip, 9000, "admin", "pw", 0, device, groupId);
+        EXPECT_GT(deviceId, 0) << device;
+        return deviceId;
+    }
+
+    std::atomic<int> m_loads{0};
+    CCloudSim m_cloud;
+};
+
+TEST_F(LoginSwitchTest, LocalLoginAfterACloudLoginUsesTheLocalUsersStore)
+{
+    LoginAlice();
+    EXPECT_EQ(DeviceNames(), Names{"Door"});
+
+    LoginAdmin();
+    EXPECT_EQ(DeviceNames(), Names{}) << "the cloud account's devices stay with it";
+    AddGroupAndDevice("Hall", "127.0.0.2", "cam");
+    EXPECT_EQ(DeviceNames(), Names{"cam"});
+    EXPECT_EQ(Stored("admin", "Devices"), Names{"cam"});
+    EXPECT_EQ(Stored("admin", "Groups"), Names{"Hall"});
+}
+
+TEST_F(LoginSwitchTest, LocalDevicesComeBackAfterACloudSession)
+{
+    LoginAdmin();
+    AddGroupAndDevice("Hall", "127.0.0.2", "cam");
+
+    LoginAlice();
+    EXPECT_EQ(DeviceNames(), Names{"Door"}) << "the local user's devices stay with that user";
+    EXPECT_EQ(GroupNames(), Names{"Default Group"});
+
+    LoginAdmin();
+    EXPECT_EQ(DeviceNames(), Names{"cam"});
+    EXPECT_EQ(GroupNames(), (Names{"Default Group", "Hall"}));
+    AddGroupAndDevice("Yard", "127.0.0.3", "cam2");
+    EXPECT_EQ(Stored("admin", "Devices"), (Names{"cam", "cam2"}));
+    EXPECT_EQ(Stored("admin", "Groups"), (Names{"Hall", "Yard"}));
+}
+
+TEST_F(LoginSwitchTest, EachLocalUserHasADeviceStoreOfTheirOwn)
+{
+    LoginAdmin();
+    AddGroupAndDevice("Hall", "127.0.0.2", "cam");
+    ASSERT_GT(Olvar_Client_AddUser("op", "opw", 0xffff), 0);
+
+    Login("op", "opw", Account_Local);
+    EXPECT_EQ(DeviceNames(), Names{});
+    AddGroupAndDevice("Desk", "127.0.0.4", "opcam");
+    EXPECT_EQ(Stored("op", "Devices"), Names{"opcam"});
+
+    LoginAdmin();
+    EXPECT_EQ(DeviceNames(), Names{"cam"});
+    EXPECT_EQ(Stored("admin", "Devices"), Names{"cam"});
+}
+
+} // namespace
