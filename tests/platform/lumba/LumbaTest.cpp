@@ -175,8 +175,9 @@ TEST_F(LumbaTest, PlaysAFileToItsEndAndStepsBackAndForth)
     EXPECT_EQ(decoded, streamSpec.nFrames);
     EXPECT_FLOAT_EQ(Lumba_GetPlayPos(kPort), 1.0f);
     // The second of nine frames is a quarter of the way: frame 2 of 0..8.
-    ASSERT_NE(Lumba_SetPlayPos(kPort, 0.25f), 0);
+    // Paused first: at this speed a playing port would run past the new position at once.
     ASSERT_NE(Lumba_Pause(kPort, 1), 0);
+    ASSERT_NE(Lumba_SetPlayPos(kPort, 0.25f), 0);
     ASSERT_NE(Lumba_NextFrame(kPort), 0);
     ASSERT_TRUE(WaitFor([&] { return Lumba_GetPlayPos(kPort) == 0.25f; }));
     ASSERT_NE(Lumba_PrevFrame(kPort), 0);
