@@ -42,14 +42,6 @@ int64_t Now()
     return QDateTime::currentSecsSinceEpoch();
 }
 
-// The device record's constructor is not among the library's exports, so the host hands the engine
-// zeroed storage of the record's size (the record's type lives in it from then on).
-struct DeviceRecord
-{
-    alignas(Olvar_DeviceInfo) unsigned char bytes[sizeof(Olvar_DeviceInfo)] = {};
-    Olvar_DeviceInfo* get() { return reinterpret_cast<Olvar_DeviceInfo*>(bytes); }
-};
-
 } // namespace
 
 CHostScenario::CHostScenario(const HostOptions& options, CHostEvents& events)
@@ -228,10 +220,9 @@ void CHostScenario::AddDevices()
             Local(m_options.devicePassword).constData(), DeviceVendor_Olv, Local(name).constData(), m_group);
         QString note = QStringLiteral("%1:%2").arg(d.address).arg(d.port);
         if (id == OLVAR_CLIENT_ERROR_NAME_USED || id == OLVAR_CLIENT_ERROR_ADDRESS_USED) {
-            DeviceRecord record;
-            const Olvar_DeviceInfo& info = *record.get();
-            for (int more = Olvar_Client_GetFirstDevice(record.get(), m_group); more == 1;
-                 more = Olvar_Client_GetNextDevice(record.get(), m_group))
+            Olvar_DeviceInfo info;
+            for (int more = Olvar_Client_GetFirstDevice(&info, m_group); more == 1;
+                 more = Olvar_Client_GetNextDevice(&info, m_group))
                 if (QString::fromLocal8Bit(info.IP, qsizetype(strnlen(info.IP, sizeof info.IP))) == d.address)
                     id = info.ID;
             note += QStringLiteral(" (kept from an earlier run)");
@@ -266,10 +257,9 @@ void CHostScenario::OpenLive(const std::vector<int32_t>& devices)
     for (int n = 0; n < windows; ++n) {
         const int32_t id = devices[std::size_t(n % count)];
         // A device not logged in yet reports no channels: its windows show channel 0.
-        DeviceRecord record;
-        const int channels = Olvar_Client_GetDeviceInfo(id, record.get()) == 1
-                                 ? record.get()->analogChanNum + record.get()->digtalChanNum
-                                 : 1;
+        Olvar_DeviceInfo record;
+        const int channels =
+            Olvar_Client_GetDeviceInfo(id, &record) == 1 ? record.analogChanNum + record.digtalChanNum : 1;
         accepted += m_live.Open(n, id, (n / count) % std::max(channels, 1), m_options.stream) == 1;
     }
     Step("Olvar_Client_StartPreview", accepted, accepted == windows, QStringLiteral("calls accepted"));
@@ -446,11 +436,10 @@ void CHostScenario::PtzAndLog()
     const int stop = Olvar_Client_SendPTZCommand(0, kPtzUp, kPtzStep, 1);
     Step("Olvar_Client_SendPTZCommand (stop)", stop, stop == 1);
 
-    DeviceRecord record;
-    Olvar_Client_GetDeviceInfo(dev, record.get());
-    const char* stored = record.get()->name;
+    Olvar_DeviceInfo record;
+    Olvar_Client_GetDeviceInfo(dev, &record);
     const QString name =
-        QString::fromLocal8Bit(stored, qsizetype(strnlen(stored, sizeof record.get()->name)));
+        QString::fromLocal8Bit(record.name, qsizetype(strnlen(record.name, sizeof record.name)));
     from = m_events.Size();
     const int query = Olvar_Client_QueryDeviceLogInfo(name, 0, 0, 0, Now() + 3600, 0);
     Step("Olvar_Client_QueryDeviceLogInfo", query, query == 0);
