@@ -52,6 +52,9 @@ CAppThread::CAppThread()
     ISocketInterFace::CreateObject(0, DeviceVendor_Olv);
     CDecodeManager::Instance()->CreateDecodeChannels(CDecodeManager::kMaxChannels);
     CGlobalAppData::Instance()->GetLogicMdl()->SetLogicCallback(&CAppThread::LogicCallBack, this);
+    // The live view handler takes the device states and record ends and serves the record plans; a host
+    // that never opens a window, such as the record plan service, needs it all the same.
+    CMonitorHandle::Instance();
     m_bExitThread = false;
     g_pumpRunning = true;
     start(QThread::InheritPriority);

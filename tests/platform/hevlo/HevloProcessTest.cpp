@@ -1,14 +1,21 @@
 #include "CIniSettings.h"
+#include "DevsimTestKit.h"
 #include "OlvarClient.h"
 #include "TempHome.h"
 #include "WaitFor.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -83,9 +90,13 @@ protected:
     // Prepares the user's data the way the desktop program would, through this process's own engine.
     void loginAsAdmin()
     {
-        ASSERT_EQ(Olvar_Client_Init(nullptr, nullptr, nullptr, OlvarClientType_Korvi), 0);
+        m_bLoaded = false;
+        ASSERT_EQ(Olvar_Client_Init(nullptr, &HevloProcessTest::OnEngineEvent, this, OlvarClientType_Korvi),
+                  0);
         m_bEngine = true;
         ASSERT_EQ(Olvar_Client_UserLogin("admin", kAdminPassword, Account_Local, nullptr), 1);
+        // Devices join a group of the user's data, which a thread of its own loads after the login.
+        ASSERT_TRUE(WaitFor([&] { return m_bLoaded.load(); }));
     }
 
     void closeEngine()
@@ -97,6 +108,15 @@ protected:
     std::unique_ptr<QCoreApplication> m_app;
     QProcess m_hevlo;
     bool m_bEngine = false;
+    std::atomic<bool> m_bLoaded{false};
+
+private:
+    static void OnEngineEvent(int32_t kind, int32_t event, int32_t, int32_t, int32_t, char*, char*, uint32_t,
+                              void* user)
+    {
+        if (kind == Msg_VideoWindowControl && event == VideoWindowControlEvent_GetLoginLogInfo)
+            static_cast<HevloProcessTest*>(user)->m_bLoaded = true;
+    }
 };
 
 struct BadStart
@@ -170,6 +190,88 @@ TEST_F(HevloProcessTest, UserWithoutTheRecordRightRunsWithoutPower)
     start({QStringLiteral("viewer")}, "seen\n");
     ASSERT_TRUE(waitForState(kRunningNoPower));
     EXPECT_EQ(m_hevlo.state(), QProcess::Running);
+    stopThroughKey();
+}
+
+// Bytes a recording holds beyond its container header once pictures have arrived.
+constexpr qint64 kFilledRecordBytes = 4096;
+constexpr int kPlanRecord = 3;
+
+// Recordings under the folder that hold pictures.
+int FilledRecordings(const QString& folder)
+{
+    int n = 0;
+    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        n += it.nextFileInfo().size() > kFilledRecordBytes;
+    return n;
+}
+
+// The channel's plan recordings in the user's index, as the desktop program lists them.
+std::vector<Olvar_RecordInfo> IndexedPlanRecords(int32_t id, int channel)
+{
+    std::vector<Olvar_RecordInfo> found(8);
+    int count = int(found.size());
+    const int n =
+        Olvar_Client_QureyLocalRecordByChannel(id, channel, 0, INT32_MAX, kPlanRecord, found.data(), &count);
+    found.resize(size_t(std::clamp(n, 0, count)));
+    return found;
+}
+
+TEST_F(HevloProcessTest, RecordsTheChannelOfItsPlan)
+{
+    const std::unique_ptr<CDevSim> sim =
+        StartDevSim(1, [](int, DevsimDeviceConfig& c) { c.channels.resize(1); });
+    ASSERT_TRUE(sim);
+    // The desktop program puts the camera on the plan in slot 1 with a week of all-day regular recording,
+    // and writes the service's record disk to the user's settings.
+    loginAsAdmin();
+    const int32_t id = Olvar_Client_AddDeviceByIP(sim->DeviceAddress(0).c_str(), sim->DevicePort(0), "admin",
+                                                  "admin", DeviceVendor_Olv, "cam", 0);
+    ASSERT_GT(id, 0);
+    Olvar_HevloDevice slot{};
+    slot.lDeviceID = id;
+    slot.nChannel = 0;
+    std::strcpy(slot.szDeviceName, "cam");
+    std::strcpy(slot.szIP, sim->DeviceAddress(0).c_str());
+    slot.nPort = sim->DevicePort(0);
+    std::strcpy(slot.szUserName, "admin");
+    std::strcpy(slot.szPassWord, "admin");
+    slot.nVendorType = DeviceVendor_Olv;
+    ASSERT_EQ(Olvar_Client_AddHevloDevice(slot), 1);
+    Olvar_HevloTime week{};
+    week.lDevID = id;
+    week.nChannel = 0;
+    for (Olvar_HevloTimeInfo& day : week.stRecordPanInfo) {
+        day.nPeriodNum = 1;
+        day.stHevloInfoDay[0] = {HevloRecord_Regular, 0, 24 * 3600};
+    }
+    ASSERT_EQ(Olvar_Client_AddHevloTime(&week), 1);
+    const QString disk = home() + QStringLiteral("/disk/");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    {
+        CIniSettings ini(home() + QStringLiteral("/data/users/admin/config.ini"));
+        ini.setValue(QStringLiteral("Hevlo/DiskNo"), disk);
+        ini.setValue(QStringLiteral("Hevlo/DiskReserveSpace"), 0);
+        ini.setValue(QStringLiteral("Hevlo/OverWrite"), false);
+        ASSERT_TRUE(ini.sync());
+    }
+
+    // The service records while the desktop program stays open beside it.
+    start({QStringLiteral("admin")}, QByteArray(kAdminPassword) + "\n");
+    ASSERT_TRUE(waitForState(kRunning));
+    const QString folder = disk + QStringLiteral("Records/RecordFiles/1/");
+    ASSERT_TRUE(WaitFor([&] { return FilledRecordings(folder) >= 1; }, 20s)) << "slot 1 records in window 0";
+    EXPECT_TRUE(IndexedPlanRecords(id, 0).empty()) << "a recording is indexed once it ends";
+
+    // The camera going offline ends the recording, which the service then indexes.
+    sim->StopDevice(0);
+    ASSERT_TRUE(WaitFor([&] { return !IndexedPlanRecords(id, 0).empty(); }, 20s));
+    const std::vector<Olvar_RecordInfo> records = IndexedPlanRecords(id, 0);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].nIndex, 0);
+    EXPECT_TRUE(QString::fromUtf8(records[0].sFileName).startsWith(folder)) << records[0].sFileName;
+    EXPECT_TRUE(QFileInfo(QString::fromUtf8(records[0].sFileName)).size() > kFilledRecordBytes);
+    EXPECT_LE(records[0].stBeginTime, records[0].stEndTime);
     stopThroughKey();
 }
 
