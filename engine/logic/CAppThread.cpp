@@ -66,6 +66,14 @@ CAppThread::~CAppThread()
     wait();
     g_pumpRunning = false;
     CMonitorHandle::StopTour();
+    // The modules report what they stop, a recording's end among them, while the handlers can still
+    // take it. Nothing routed here asks for the dispatcher, so none is made again; decode threads may
+    // still queue, hence the bound.
+    CGlobalAppData* registry = CGlobalAppData::Instance();
+    registry->DeleteLogicMdl();
+    Inner_Msg msg{};
+    for (int n = 0; n < kStopDrainLimit && registry->PopFronInnerMsg(msg) == 0; ++n)
+        DealWithOneMsg(msg);
     CGlobalAppData::UnInstance();
     CMonitorHandle::UnInstance();
     CConfigureHandle::Uninstance();

@@ -15,6 +15,8 @@ class CAppThread : public QThread
 public:
     static constexpr int kIdleSleepMs = 10;
     static constexpr int kStopWaitMs = 5000;
+    // At most this many messages queued while the modules stop are still routed on destruction.
+    static constexpr int kStopDrainLimit = 1024;
 
     CAppThread();
     ~CAppThread() override;

@@ -9,6 +9,9 @@
 #include "global/LogicOperate.h"
 
 namespace {
+// Bounds what the dispatcher still delivers after its modules are gone.
+constexpr int kLeftMsgLimit = 1024;
+
 void deleteModule(CProcessBase*& module)
 {
     delete module;
@@ -48,6 +51,11 @@ CLogicMdl::~CLogicMdl()
     deleteModule(m_cfgMdl);
     deleteModule(m_devCtrlMdl);
     deleteModule(m_playbackMdl);
+    // What the modules reported while they stopped, a recording's end among them, still reaches the
+    // application side.
+    for (int n = 0; n < kLeftMsgLimit; ++n)
+        if (Heartbeat() != 0)
+            break;
 }
 
 int CLogicMdl::DestinationOf(int nOperate)
@@ -121,6 +129,9 @@ int CLogicMdl::DispatchMsg(Logic_Msg& msg)
             m_logicCB(msg.innerMsg, m_cbParam);
         return 0;
     }
+    // Without the modules only the application side is left to serve.
+    if (!m_monitorMdl)
+        return 0;
 
     HandleByType(msg);
     return 0;

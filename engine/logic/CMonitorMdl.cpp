@@ -80,6 +80,12 @@ CMonitorMdl::CMonitorMdl(CProcessBase* receiver) : CProcessBase(receiver, false)
 CMonitorMdl::~CMonitorMdl()
 {
     StopAndJoin();
+    {
+        // A manual recording ends here too, and is reported so that it is indexed.
+        std::lock_guard lock(m_sessionMutex);
+        for (auto& [key, session] : m_sessionMap)
+            StopSessionRecords(*session, true);
+    }
     StopAllRecord();
     m_bExitRecordCheck = true;
     m_recordCheckthread.wait();

@@ -1,0 +1,95 @@
+#include "ExportsFixture.h"
+#include "HostEventLog.h"
+#include "WaitFor.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+constexpr int kWnd = 3;
+constexpr int kChannel = 0;
+constexpr qint64 kEmptyRecordBytes = 2048;
+constexpr int kRecordTypeManual = 4;
+
+// A host that stops the engine while a window still records, then starts it again.
+class UnInitRecordingTest : public ExportsFixture
+{
+protected:
+    void SetUp() override
+    {
+        ExportsFixture::SetUp();
+        LoginAdmin();
+        m_id = AddSimDevice("cam");
+        ASSERT_GT(m_id, 0);
+        ASSERT_EQ(Olvar_Client_CreatePlayWindow(kWnd, 0, 0), 0);
+    }
+
+    // An open that had to log the device in first ends with the connect event; the host opens again.
+    bool Show()
+    {
+        const auto shown = [&] {
+            return Count(Msg_VideoWindowControl, VideoWindowControlEvent_ShowVideo) > 0;
+        };
+        const auto answered = [&] {
+            return shown() || Count(Msg_DeviceControl, DeviceControlEvent_Connect) > 0;
+        };
+        EXPECT_EQ(Olvar_Client_StartPreview(m_id, kWnd, kChannel, StreamType_Main, true), 1);
+        if (!WaitFor(answered))
+            return false;
+        if (!shown()) {
+            EXPECT_EQ(Olvar_Client_StartPreview(m_id, kWnd, kChannel, StreamType_Main, true), 1);
+        }
+        return WaitFor(shown);
+    }
+
+    // The files in a folder.
+    static QFileInfoList FilesIn(const QString& folder) { return QDir(folder).entryInfoList(QDir::Files); }
+
+    int32_t m_id = 0;
+    // The restarted engine's callback; a member, so it lives until the tear-down has stopped that engine.
+    HostEventLog m_restarted;
+};
+
+TEST_F(UnInitRecordingTest, ARecordingStillRunningAtUnInitIsIndexedForTheNextStart)
+{
+    const QString folder = home() + "/records";
+    const QString windowFolder = folder + "/" + QString::number(kWnd + 1);
+    ASSERT_TRUE(Show());
+    const int64_t started = QDateTime::currentSecsSinceEpoch();
+    ASSERT_EQ(Olvar_Client_StartManualRecord(kWnd, RecordFormat_H264, folder.toLocal8Bit().constData()), 1);
+    ASSERT_TRUE(WaitFor([&] {
+        const QFileInfoList files = FilesIn(windowFolder);
+        return files.size() == 1 && files[0].size() > kEmptyRecordBytes;
+    }));
+
+    EXPECT_EQ(Olvar_Client_UnInit(), 0);
+    const int64_t stopped = QDateTime::currentSecsSinceEpoch();
+    const QFileInfoList files = FilesIn(windowFolder);
+    ASSERT_EQ(files.size(), 1) << "the recording is closed, not removed";
+
+    ASSERT_EQ(Olvar_Client_Init(nullptr, &HostEventLog::Callback, &m_restarted, OlvarClientType_Korvi), 0);
+    ASSERT_EQ(Olvar_Client_UserLogin("admin", kAdminPassword, Account_Local, nullptr), 1);
+    ASSERT_FALSE(
+        m_restarted.Wait(Msg_VideoWindowControl, VideoWindowControlEvent_GetLoginLogInfo, 1).empty());
+
+    Olvar_RecordInfo found[2]{};
+    int count = 2;
+    ASSERT_EQ(Olvar_Client_QureyLocalRecordByChannel(m_id, kChannel, 0, LLONG_MAX, 0, found, &count), 1);
+    ASSERT_EQ(count, 1);
+    const Olvar_RecordInfo& record = found[0];
+    EXPECT_EQ(record.nType, kRecordTypeManual);
+    EXPECT_EQ(record.nIndex, kWnd);
+    const QFileInfo file(QString::fromLocal8Bit(record.sFileName));
+    EXPECT_EQ(file.absoluteFilePath(), files[0].absoluteFilePath());
+    EXPECT_TRUE(file.exists());
+    EXPECT_GE(record.stBeginTime, started);
+    EXPECT_GE(record.stEndTime, record.stBeginTime);
+    EXPECT_LE(record.stEndTime, stopped);
+}
+
+} // namespace
