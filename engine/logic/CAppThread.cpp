@@ -53,8 +53,10 @@ CAppThread::CAppThread()
     CDecodeManager::Instance()->CreateDecodeChannels(CDecodeManager::kMaxChannels);
     CGlobalAppData::Instance()->GetLogicMdl()->SetLogicCallback(&CAppThread::LogicCallBack, this);
     // The live view handler takes the device states and record ends and serves the record plans; a host
-    // that never opens a window, such as the record plan service, needs it all the same.
-    CMonitorHandle::Instance();
+    // that never opens a window, such as the record plan service, needs it all the same. A handler
+    // already registered for that role is kept.
+    if (!Handler(EAppHandler::Monitor))
+        CMonitorHandle::Instance();
     m_bExitThread = false;
     g_pumpRunning = true;
     start(QThread::InheritPriority);
