@@ -110,8 +110,9 @@ CDeviceInfoManager::~CDeviceInfoManager()
 {
     {
         std::lock_guard lock(m_mutexDevice);
+        // A login still running on a record holds it; the last holder frees it.
         for (auto& [id, device] : m_devInfoMap)
-            delete device;
+            device->removeFromStore();
         m_devInfoMap.clear();
         m_nDevCount = 0;
     }
