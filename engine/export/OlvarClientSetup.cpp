@@ -5,6 +5,9 @@
 #include "global/CGlobalAppData.h"
 #include "logic/CAppThread.h"
 
+#include <QCoreApplication>
+
+#include <cstdlib>
 #include <mutex>
 
 namespace {
@@ -14,6 +17,20 @@ constexpr int kPlatformCap = (1 << Account_Local) | (1 << Account_Cloud);
 
 std::mutex g_setupMutex;
 CAppThread* g_pump = nullptr;
+bool g_exitHooked = false;
+
+// A host that ends without Olvar_Client_UnInit would leave the engine's threads running on SQLite
+// connections, settings and the driver while Qt destroys them. An exit() from the host's callback runs
+// on the pump, which cannot wait for itself, so the engine is then left as it is.
+void UnInitAtExit()
+{
+    {
+        std::lock_guard lock(g_setupMutex);
+        if (!g_pump || QThread::currentThread() == g_pump)
+            return;
+    }
+    Olvar_Client_UnInit();
+}
 } // namespace
 
 OLVAR_API int Olvar_Client_Init(const char*, fClientMsgCallback ClientMsgCallBack, void* dwUser,
@@ -21,8 +38,16 @@ OLVAR_API int Olvar_Client_Init(const char*, fClientMsgCallback ClientMsgCallBac
 {
     std::lock_guard lock(g_setupMutex);
     CGlobalAppData::Instance()->SetClientCallback(ClientMsgCallBack, dwUser);
-    if (!g_pump)
+    if (!g_pump) {
         g_pump = new CAppThread();
+        // Exit handlers run in reverse order of registration: registered once the engine has made Qt's
+        // globals, this one runs before they are destroyed. An application object that ends first
+        // stops the engine as it goes.
+        if (!g_exitHooked)
+            g_exitHooked = std::atexit(&UnInitAtExit) == 0;
+        qRemovePostRoutine(&UnInitAtExit);
+        qAddPostRoutine(&UnInitAtExit);
+    }
     CDataCenter::Instance()->m_nOlvarClientType = nClientType;
     CNetManager::Instance()->SetClientMsgCallBack(ClientMsgCallBack, dwUser);
     return 0;
