@@ -72,6 +72,10 @@ protected:
 
     Olvar_RecordInfo Record(int n) const { return DeviceRecord(m_dev, m_sim->Records(0, 0)[std::size_t(n)]); }
 
+    // A download still running when the test ends reports until the engine stops in the tear-down, so
+    // its callback's user must outlive the test body.
+    Calls m_running;
+
     Olvar_TimeRecordInfo Span(int64_t begin, int64_t end, const char* name) const
     {
         Olvar_TimeRecordInfo span{};
@@ -127,7 +131,7 @@ TEST_F(DownloadCallbackTest, ADownloadByTimeGivesItsCallbackTheProgressAndThenIt
 TEST_F(DownloadCallbackTest, ARefusedDownloadEndsAtOnceAndARunningOneKeepsReporting)
 {
     ASSERT_NO_FATAL_FAILURE(Start(100));
-    Calls running;
+    Calls& running = m_running;
     Olvar_RecordInfo record = Record(0);
     ASSERT_EQ(Olvar_Client_StartDownloadRecordFile(&record, &Calls::Record, &running), 1);
     ASSERT_TRUE(WaitFor([&] { return !running.Taken().empty(); }));
