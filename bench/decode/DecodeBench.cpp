@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +30,8 @@ struct Rate
     double cpuPerFrame = 0;
 };
 
-constexpr int kRepeats = 3;
+constexpr int kRepeats = 5;
+constexpr int kFeeders = 8;
 
 double Median(std::vector<Rate> rates, double Rate::*field)
 {
@@ -77,17 +79,29 @@ Rate ChannelsRate(const std::vector<TestFrame>& frames, int streams, int side)
     screen.show();
     QCoreApplication::processEvents();
     return Measure(streams * int(frames.size()), [&] {
-        for (const auto& f : frames) {
-            for (int n = 0; n < streams; ++n) {
-                while (!mgr->GetDecodeChannel(n)->InputData(0, f.bytes.data(), uint32_t(f.bytes.size()), 0, 0,
-                                                            0, 0)) {
-                    // A full buffer waits for its decode thread; spinning would bill the feeder's CPU.
-                    QCoreApplication::processEvents();
-                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+        // Data arrive on several threads, as from the devices' connections; the GUI thread only paints.
+        std::atomic<int> feeding{0};
+        std::vector<std::thread> feeders;
+        for (int first = 0; first < std::min(streams, kFeeders); ++first) {
+            ++feeding;
+            feeders.emplace_back([&, first] {
+                for (const auto& f : frames) {
+                    for (int n = first; n < streams; n += kFeeders) {
+                        // A full buffer waits for its decode thread; spinning would bill the feeder's CPU.
+                        while (!mgr->GetDecodeChannel(n)->InputData(0, f.bytes.data(),
+                                                                    uint32_t(f.bytes.size()), 0, 0, 0, 0))
+                            std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    }
                 }
-            }
-            QCoreApplication::processEvents();
+                --feeding;
+            });
         }
+        while (feeding > 0) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (auto& t : feeders)
+            t.join();
         // The GUI thread still repaints the windows while it waits.
         while (!Drained(mgr, streams)) {
             QCoreApplication::processEvents();
