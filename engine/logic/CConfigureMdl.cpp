@@ -379,13 +379,15 @@ int CConfigureMdl::HandleChannelName(Logic_Msg& msg)
     const Inner_Msg& in = msg.innerMsg;
     if (!in.pParam1)
         return OLVAR_CLIENT_ERROR_PARAM;
-    const Olvar_DeviceInfo* device = CDataCenter::Instance()->GetDevcInfo(static_cast<int32_t>(in.llParam1));
+    // A copy taken under the store's lock: the device may be removed while its answer is awaited.
+    Olvar_DeviceInfo device;
+    const bool known = CDataCenter::Instance()->CopyDevcInfo(static_cast<int32_t>(in.llParam1), device);
     int32_t result = OLVAR_CLIENT_ERROR_NOT_EXIST;
-    if (device && device->vendorType == DeviceVendor_YuShi)
+    if (known && device.vendorType == DeviceVendor_YuShi)
         result = OLVAR_CLIENT_ERROR_NOT_SUPPORT;
-    else if (device)
-        result = SessionOf(device->ID)
-                     ->GetChannelNameByDevice(static_cast<tagOlvar_ChannelNameConfigAll*>(in.pParam1));
+    else if (known)
+        result = SessionOf(device.ID)->GetChannelNameByDevice(
+            static_cast<tagOlvar_ChannelNameConfigAll*>(in.pParam1));
     Inner_Msg notify = Notification(LOT_Nodity_GetChannelNameByDevice, in);
     notify.nParam1 = result;
     notify.pParam1 = in.pParam1;
@@ -398,14 +400,14 @@ int CConfigureMdl::HandleDecoderStatus(Logic_Msg& msg)
     const Inner_Msg& in = msg.innerMsg;
     if (!in.pParam1)
         return OLVAR_CLIENT_ERROR_PARAM;
-    const Olvar_DeviceInfo* device = CDataCenter::Instance()->GetDevcInfo(static_cast<int32_t>(in.llParam1));
+    Olvar_DeviceInfo device;
+    const bool known = CDataCenter::Instance()->CopyDevcInfo(static_cast<int32_t>(in.llParam1), device);
     int32_t result = OLVAR_CLIENT_ERROR_NOT_EXIST;
-    if (device && !IsOwnVendor(device->vendorType))
+    if (known && !IsOwnVendor(device.vendorType))
         result = OLVAR_CLIENT_ERROR_NOT_SUPPORT;
-    else if (device)
-        result =
-            SessionOf(device->ID)
-                ->GetNetDecorderChnStatusConfig(static_cast<tagOlvar_NetDecorderChnStatusAll*>(in.pParam1));
+    else if (known)
+        result = SessionOf(device.ID)->GetNetDecorderChnStatusConfig(
+            static_cast<tagOlvar_NetDecorderChnStatusAll*>(in.pParam1));
     Inner_Msg notify = Notification(LOT_Nodity_GetDecoderStatusByDevice, in);
     notify.nParam1 = result;
     notify.pParam1 = in.pParam1;
@@ -417,8 +419,8 @@ int CConfigureMdl::HandleFishEye(Logic_Msg& msg)
 {
     const Inner_Msg& in = msg.innerMsg;
     const int32_t id = static_cast<int32_t>(in.llParam1);
-    const Olvar_DeviceInfo* device = CDataCenter::Instance()->GetDevcInfo(id);
-    if (!device || !IsOwnVendor(device->vendorType) ||
+    Olvar_DeviceInfo device;
+    if (!CDataCenter::Instance()->CopyDevcInfo(id, device) || !IsOwnVendor(device.vendorType) ||
         CDataCenter::Instance()->GetDevStatus(in.llParam1) != Dev_Logined)
         return 0;
     int32_t record[kFishEyeRecordValues] = {};
