@@ -419,11 +419,12 @@ bool CDataCenter::waitLogout(int32_t lDevID)
 
 int CDataCenter::RemoveDevice(int32_t lDevID)
 {
-    const Olvar_DeviceInfo* device = GetDevcInfo(lDevID);
-    if (!device)
+    // Copies taken under the store's lock: another thread may remove the device meanwhile.
+    Olvar_DeviceInfo device;
+    if (!CopyDevcInfo(lDevID, device))
         return OLVAR_CLIENT_ERROR_NOT_EXIST;
     int result = 0;
-    if (device->loginHandle != 0) {
+    if (device.loginHandle != 0) {
         if (!waitLogout(lDevID))
             return OLVAR_CLIENT_ERROR_TIMEOUT;
         result = m_nLogoutResult;
@@ -440,17 +441,14 @@ bool CDataCenter::RemoveDeviceByID(const QString& identifier)
         return false;
     const QString serial = identifier.left(underscore);
     const QString mac = identifier.mid(underscore + 1);
-    const Olvar_DeviceInfo* found = nullptr;
-    for (int n = 0; const Olvar_DeviceInfo* device = GetDevcInfoByIndex(n); ++n) {
-        if (ReadFixedText(device->cloudSn) == serial && ReadFixedText(device->mac) == mac) {
-            found = device;
-            break;
-        }
-    }
+    Olvar_DeviceInfo device;
+    bool found = false;
+    for (int n = 0; !found && CopyDevcInfoByIndex(n, device); ++n)
+        found = ReadFixedText(device.cloudSn) == serial && ReadFixedText(device.mac) == mac;
     if (!found)
         return false;
-    const int32_t id = found->ID;
-    if (found->loginHandle != 0 && !waitLogout(id))
+    const int32_t id = device.ID;
+    if (device.loginHandle != 0 && !waitLogout(id))
         return false;
     return DelDataInfoOnDev(id);
 }
