@@ -184,12 +184,11 @@ bool CDecodeSoftChannel::StartPreview(int)
     // once OpenGL is known to be missing, the callback could only drop them.
     if (openGL != 0)
         RegisterAllCallbackByType(1, nullptr, 0);
-    else
-        Lumba_SetDisplayCallBack(m_nPort, nullptr, nullptr);
     RegisterAllCallbackByType(3, nullptr, 0);
     Lumba_SetDisplayBuf(m_nPort, 8);
     const bool ok = Lumba_Play(m_nPort, m_hWnd) != 0;
     IsSupportOpenGL(m_nPort, m_hWnd);
+    // Also drops a callback the port kept from before the probe.
     if (openGL == 0)
         Lumba_SetDisplayCallBack(m_nPort, nullptr, nullptr);
     if (!ok)
