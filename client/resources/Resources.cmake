@@ -1,0 +1,36 @@
+# The default skin and the kit's pictures, installed beside the program so it runs from the build tree.
+# The pictures are drawn at build time by SkinPainter; skin.xml and style.ss are copied as they are.
+set(KORVI_SKIN_SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/resources/skin/default)
+set(KORVI_SKIN_DIR ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/skin/default)
+set(KORVI_KIT_IMAGES ${CMAKE_CURRENT_BINARY_DIR}/kitimages)
+
+add_executable(SkinPainter resources/SkinPainter.cpp)
+target_link_libraries(SkinPainter PRIVATE Qt6::Gui)
+set_target_properties(SkinPainter PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+
+set(KORVI_SKIN_PICTURES
+    ${KORVI_SKIN_DIR}/icons/korvi.png ${KORVI_SKIN_DIR}/icons/Group.png
+    ${KORVI_SKIN_DIR}/buttons/skin.png ${KORVI_SKIN_DIR}/buttons/sys_cls.png
+    ${KORVI_SKIN_DIR}/logos/logo.png
+    ${KORVI_SKIN_DIR}/icon/checkbox_checked.png ${KORVI_SKIN_DIR}/icon/checkbox_unchecked.png
+    ${KORVI_SKIN_DIR}/icon/arrow_down.png
+    ${KORVI_SKIN_DIR}/image/loading_124_124.gif)
+add_custom_command(OUTPUT ${KORVI_SKIN_PICTURES} ${KORVI_KIT_IMAGES}/cleartext.png
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+        $<TARGET_FILE:SkinPainter> ${KORVI_SKIN_DIR} ${KORVI_KIT_IMAGES}
+    DEPENDS SkinPainter
+    COMMENT "Drawing the default skin's pictures")
+
+set(KORVI_SKIN_TEXTS)
+foreach(name skin.xml style.ss)
+    add_custom_command(OUTPUT ${KORVI_SKIN_DIR}/${name}
+        COMMAND ${CMAKE_COMMAND} -E copy ${KORVI_SKIN_SOURCE}/${name} ${KORVI_SKIN_DIR}/${name}
+        DEPENDS ${KORVI_SKIN_SOURCE}/${name})
+    list(APPEND KORVI_SKIN_TEXTS ${KORVI_SKIN_DIR}/${name})
+endforeach()
+
+add_custom_target(korvi_skin ALL DEPENDS ${KORVI_SKIN_PICTURES} ${KORVI_SKIN_TEXTS})
+add_dependencies(korvi_client korvi_skin)
+
+qt_add_resources(korvi_client korvi_kit_images PREFIX /Resources/images BASE ${KORVI_KIT_IMAGES}
+    FILES ${KORVI_KIT_IMAGES}/cleartext.png)

@@ -1,0 +1,158 @@
+QWidget {
+    background-color: #MainBack;
+    color: #StaticText;
+    selection-background-color: #Selection;
+    selection-color: #ButtonText;
+}
+
+QToolTip {
+    background-color: #Field;
+    color: #StaticText;
+    border: 1px solid #Border;
+    padding: 4px;
+}
+
+QLabel {
+    background: transparent;
+}
+
+QPushButton {
+    background-color: #Accent;
+    color: #ButtonText;
+    border: none;
+    border-radius: 4px;
+    min-width: 72px;
+    min-height: 26px;
+    padding: 0px 12px;
+}
+QPushButton:hover {
+    background-color: #HoverAccent;
+}
+QPushButton:pressed {
+    background-color: #PressedAccent;
+}
+QPushButton:disabled {
+    background-color: #Border;
+    color: #Muted;
+}
+
+QLineEdit, QSpinBox, QComboBox, QTextEdit, QPlainTextEdit, QDateTimeEdit {
+    background-color: #Field;
+    color: #StaticText;
+    border: 1px solid #Border;
+    border-radius: 3px;
+    min-height: 24px;
+    padding: 0px 6px;
+}
+QLineEdit:focus, QSpinBox:focus, QComboBox:focus, QTextEdit:focus {
+    border-color: #Accent;
+}
+QComboBox::drop-down {
+    border: none;
+    width: 20px;
+}
+QComboBox::down-arrow {
+    image: url(@skinpath/icon/arrow_down.png);
+}
+
+QCheckBox::indicator {
+    width: 16px;
+    height: 16px;
+}
+QCheckBox::indicator:checked {
+    image: url(@skinpath/icon/checkbox_checked.png);
+}
+QCheckBox::indicator:unchecked {
+    image: url(@skinpath/icon/checkbox_unchecked.png);
+}
+
+QTableView, QTreeView, QListView {
+    background-color: #Field;
+    alternate-background-color: #TitleBackEnd;
+    border: 1px solid #Border;
+    gridline-color: #Border;
+}
+QHeaderView::section {
+    background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #TitleBackBegin, stop:1 #TitleBackEnd);
+    color: #TitleTextColor;
+    border: none;
+    border-right: 1px solid #Border;
+    border-bottom: 1px solid #Border;
+    padding: 4px 6px;
+}
+
+QScrollBar#VerticalScrollBar:vertical, QScrollBar:vertical {
+    background: #Field;
+    width: 10px;
+    margin: 0px;
+}
+QScrollBar#HorizontalScrollBar:horizontal, QScrollBar:horizontal {
+    background: #Field;
+    height: 10px;
+    margin: 0px;
+}
+QScrollBar::handle {
+    background: #Border;
+    border-radius: 4px;
+    min-height: 24px;
+    min-width: 24px;
+}
+QScrollBar::handle:hover {
+    background: #Muted;
+}
+QScrollBar::add-line, QScrollBar::sub-line {
+    width: 0px;
+    height: 0px;
+}
+
+QProgressBar {
+    background-color: #Field;
+    border: 1px solid #Border;
+    border-radius: 4px;
+    color: #StaticText;
+    text-align: center;
+}
+QProgressBar::chunk {
+    background-color: #Accent;
+    border-radius: 3px;
+}
+
+QFrame#CMessageBox {
+    background: transparent;
+}
+QFrame#CMessageBox QLabel#qt_msgbox_label {
+    color: #StaticText;
+    font-size: 11pt;
+    min-height: 48px;
+}
+QFrame#CMessageBox QFrame[frameShape="4"] {
+    color: #Border;
+}
+QPushButton#PushButtonMessage {
+    min-width: 80px;
+}
+
+QLabel#PageDisabledForwordPic {
+    background: transparent;
+}
+
+QToolButton#DeviceTreeTitleButton, QToolButton#DrawerBoxItem {
+    color: #StaticText;
+    font-weight: bold;
+}
+QFrame#CDrawerBox {
+    background-color: #MainBack;
+}
+
+QWidget#ItemOperationWidget {
+    background: transparent;
+}
+QWidget#ItemOperationWidget QToolButton {
+    background: transparent;
+    border: none;
+    padding: 2px;
+}
+QWidget#ItemOperationWidget QToolButton:hover {
+    background-color: #Selection;
+    border-radius: 3px;
+}

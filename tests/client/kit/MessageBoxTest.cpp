@@ -1,0 +1,214 @@
+#include "kit/CMessageBox.h"
+#include "kit/CStyleManager.h"
+#include "kit/FancyMessageBox.h"
+
+#include "WidgetTestKit.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace WidgetTestKit;
+
+namespace {
+
+class MessageBoxTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ensureApp();
+        CStyleManager::loadStyles(QStringLiteral("default"));
+    }
+};
+
+QFrame* boxOf(QWidget* modal)
+{
+    return modal->findChild<QFrame*>(QStringLiteral("CMessageBox"), Qt::FindDirectChildrenOnly);
+}
+
+QList<QPushButton*> buttonsOf(QWidget* modal)
+{
+    return boxOf(modal)
+        ->findChild<QDialogButtonBox*>(QStringLiteral("msgbox_buttonbox"))
+        ->findChildren<QPushButton*>();
+}
+
+struct AnswerCase
+{
+    const char* name;
+    QString first, second, third;
+    std::function<void(QWidget*)> answer;
+    QStringList expectedLabels;
+    int expected;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::function<void(QWidget*)> press(int index)
+{
+    return [index](QWidget* modal) {
+        const QList<QPushButton*> buttons = buttonsOf(modal);
+        ASSERT_GT(buttons.size(), index);
+        QTest::mouseClick(buttons[index], Qt::LeftButton);
+    };
+}
+
+class MessageBoxAnswer : public MessageBoxTest, public ::testing::WithParamInterface<AnswerCase>
+{};
+
+TEST_P(MessageBoxAnswer, AnswersTheIndexOfThePressedButtonOrMinusOne)
+{
+    const AnswerCase& c = GetParam();
+    QStringList labels;
+    answerNextModal([&](QWidget* modal) {
+        for (QPushButton* button : buttonsOf(modal))
+            labels.append(button->text());
+        c.answer(modal);
+    });
+    const int result =
+        CMessageBox::question(nullptr, QStringLiteral("Prompt"), QStringLiteral("Delete the device?"),
+                              c.first, c.second, c.third, 0, -1, false);
+    EXPECT_EQ(result, c.expected);
+    labels.sort();
+    QStringList expectedLabels = c.expectedLabels;
+    expectedLabels.sort();
+    EXPECT_EQ(labels, expectedLabels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MessageBoxes, MessageBoxAnswer,
+    ::testing::Values(
+        AnswerCase{"Yes", "Yes", "No", "", press(0), {"Yes", "No"}, 0},
+        AnswerCase{"No", "Yes", "No", "", press(1), {"Yes", "No"}, 1},
+        AnswerCase{"Third", "Save", "Discard", "Cancel", press(2), {"Save", "Discard", "Cancel"}, 2},
+        AnswerCase{"EmptyFirstIsOk", "", "", "", press(0), {"OK"}, 0},
+        AnswerCase{"Escape",
+                   "Yes",
+                   "No",
+                   "",
+                   [](QWidget* modal) { QTest::keyClick(boxOf(modal), Qt::Key_Escape); },
+                   {"Yes", "No"},
+                   -1},
+        AnswerCase{"EscapeOnFocusedButton",
+                   "Yes",
+                   "No",
+                   "",
+                   [](QWidget* modal) { QTest::keyClick(buttonsOf(modal).first(), Qt::Key_Escape); },
+                   {"Yes", "No"},
+                   -1},
+        AnswerCase{
+            "CloseTheBox", "Yes", "No", "", [](QWidget* modal) { boxOf(modal)->close(); }, {"Yes", "No"}, -1},
+        AnswerCase{
+            "CloseTheShade", "Yes", "No", "", [](QWidget* modal) { modal->close(); }, {"Yes", "No"}, -1}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MessageBoxTest, ShadeCoversTheParentAndTheBoxIsCentredOnIt)
+{
+    QWidget parent;
+    parent.setGeometry(100, 80, 800, 600);
+    parent.show();
+    QRect shade, box;
+    bool boxVisible = false;
+    answerNextModal([&](QWidget* modal) {
+        shade = modal->geometry();
+        QFrame* frame = boxOf(modal);
+        boxVisible = frame->isVisible();
+        box = frame->geometry();
+        QTest::mouseClick(buttonsOf(modal).first(), Qt::LeftButton);
+    });
+    EXPECT_EQ(CMessageBox::information(&parent, "Prompt", "Saved.", "OK"), 0);
+    EXPECT_EQ(shade, parent.geometry());
+    EXPECT_TRUE(boxVisible);
+    EXPECT_GE(box.width(), 250);
+    EXPECT_EQ(box.center().x() / 2, shade.center().x() / 2);
+    EXPECT_EQ(box.center().y() / 2, shade.center().y() / 2);
+}
+
+TEST_F(MessageBoxTest, WithoutParentTheBoxIsCentredOnTheDesktop)
+{
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    QRect box;
+    answerNextModal([&](QWidget* modal) {
+        box = boxOf(modal)->geometry();
+        QTest::mouseClick(buttonsOf(modal).first(), Qt::LeftButton);
+    });
+    CMessageBox::warning(nullptr, "Prompt", "Disk almost full.", "OK");
+    EXPECT_LE(std::abs(box.center().x() - desktop.center().x()), 1);
+    EXPECT_LE(std::abs(box.center().y() - desktop.center().y()), 1);
+}
+
+TEST_F(MessageBoxTest, BoxIsPaintedInTheSkinColourWithRoundedCorners)
+{
+    QColor inside, corner;
+    QRegion mask;
+    answerNextModal([&](QWidget* modal) {
+        QFrame* box = boxOf(modal);
+        inside = pixelAt(box, QPoint(box->width() / 2, box->height() - 4));
+        mask = box->mask();
+        corner = QColor(mask.contains(QPoint(0, 0)) ? Qt::white : Qt::black);
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    CMessageBox::information(nullptr, "Prompt", "Done.", "OK");
+    EXPECT_TRUE(near(inside, CStyleManager::color(Color_MessageBoxBack)));
+    EXPECT_FALSE(mask.isEmpty());
+    EXPECT_EQ(corner, QColor(Qt::black)) << "the corner must be cut away";
+}
+
+TEST_F(MessageBoxTest, ToastFromAWorkerThreadShowsOnlyOnceTheGuiThreadRuns)
+{
+    bool returned = false;
+    std::thread worker([&] {
+        FancyMessageBox::showMessageQueued(QStringLiteral("Device offline"));
+        returned = true;
+    });
+    worker.join();
+    ASSERT_TRUE(returned);
+    // Nothing was delivered yet: the GUI thread has not run its event loop.
+    FancyMessageBox* toast = FancyMessageBox::Instance();
+    EXPECT_FALSE(toast->isVisible());
+
+    ASSERT_TRUE(waitForGui([&] { return toast->isVisible(); }));
+    EXPECT_EQ(toast->text(), QStringLiteral("Device offline"));
+    EXPECT_EQ(toast->thread(), qApp->thread());
+    // The cycle ends on its own and hides the toast.
+    EXPECT_TRUE(waitForGui([&] { return !toast->isVisible(); }));
+}
+
+TEST_F(MessageBoxTest, ANewToastReplacesTheShownOneAndRestartsItsCycle)
+{
+    FancyMessageBox::showMessage(QStringLiteral("first"));
+    FancyMessageBox* toast = FancyMessageBox::Instance();
+    ASSERT_TRUE(waitForGui([&] { return toast->opacity() > 0.5; }));
+
+    const QString longer = QStringLiteral("The second message is a good deal longer than the first one");
+    FancyMessageBox::showMessage(longer);
+    EXPECT_EQ(toast->text(), longer);
+    EXPECT_EQ(toast->opacity(), 0.0);
+    EXPECT_TRUE(toast->isVisible());
+    QFont bold;
+    bold.setWeight(QFont::Bold);
+    bold.setPointSize(10);
+    EXPECT_EQ(toast->size(), QSize(QFontMetrics(bold).horizontalAdvance(longer) + 20, 50));
+
+    // Painted in the skin's toast colours: the top edge takes the gradient's first colour. The grab
+    // goes through the opacity effect, so it is taken at full opacity (no event runs in between).
+    toast->setOpacity(1.0);
+    const QColor top = pixelAt(toast, QPoint(toast->width() / 2, 1));
+    EXPECT_TRUE(near(top, CStyleManager::color(Color_FancyMessageBoxTitleBackBegin), 8))
+        << qPrintable(top.name());
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QPoint>
+
+#include <chrono>
+#include <functional>
+
+class QWidget;
+
+// What every widget test needs: one QApplication, waiting while the event loop runs, answering the
+// next modal dialog from a timer, and reading the pixels a widget paints.
+namespace WidgetTestKit {
+
+using namespace std::chrono_literals;
+
+// Creates the process's QApplication on first use.
+void ensureApp();
+
+// Runs the event loop until the condition holds or the bound runs out; the bound only keeps a broken
+// test from hanging.
+bool waitForGui(const std::function<bool()>& condition, std::chrono::milliseconds bound = 10000ms);
+
+// Once a modal dialog is active, hands it to the action (which answers it); returns at once, so the
+// caller goes on to open the dialog. A dialog that never comes is a test failure after the bound.
+void answerNextModal(const std::function<void(QWidget* modal)>& action,
+                     std::chrono::milliseconds bound = 10000ms);
+
+// The colour the widget paints at the given point, from QWidget::grab().
+QColor pixelAt(QWidget* widget, const QPoint& at);
+
+// Whether two colours are equal within the given distance per channel (antialiasing, blending).
+bool near(const QColor& a, const QColor& b, int tolerance = 3);
+
+} // namespace WidgetTestKit
