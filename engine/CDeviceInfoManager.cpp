@@ -314,6 +314,15 @@ bool CDeviceInfoManager::copyGroupInfo(int32_t id, Olvar_DeviceGroupInfo& out)
     return group != nullptr;
 }
 
+bool CDeviceInfoManager::changeDevice(int32_t id, const std::function<void(Olvar_DeviceInfo&)>& change)
+{
+    std::lock_guard lock(m_mutexDevice);
+    Olvar_DeviceInfo* device = getDeviceInfo(id);
+    if (device)
+        change(*device);
+    return device != nullptr;
+}
+
 Olvar_DeviceGroupInfo* CDeviceInfoManager::getGroupInfo(int32_t id)
 {
     std::lock_guard lock(m_mutexGroup);

@@ -54,6 +54,9 @@ public:
     // Up to capacity groups in list order; the number copied.
     int copyGroups(Olvar_DeviceGroupInfo* out, int capacity);
     bool copyGroupInfo(int32_t id, Olvar_DeviceGroupInfo& out);
+    // Applies the change to the cached record under the device lock; the file is not written. False
+    // when the id is not cached.
+    bool changeDevice(int32_t id, const std::function<void(Olvar_DeviceInfo&)>& change);
 
     Olvar_DeviceGroupInfo* getGroupInfo(int32_t id);
     Olvar_DeviceGroupInfo* getGroupInfoByName(const QString& name);

@@ -300,6 +300,11 @@ bool CDataCenter::CopyGroupInfo(int32_t lGroupID, Olvar_DeviceGroupInfo& out)
     return Devices()->copyGroupInfo(lGroupID, out);
 }
 
+bool CDataCenter::ChangeDevcInfo(int32_t lDevID, const std::function<void(Olvar_DeviceInfo&)>& change)
+{
+    return Devices()->changeDevice(lDevID, change);
+}
+
 Olvar_DeviceGroupInfo* CDataCenter::GetGroupInfo(int32_t lGroupID)
 {
     return Devices()->getGroupInfo(lGroupID);

@@ -74,6 +74,9 @@ public:
     int CopyDeviceList(int32_t lGroupID, Olvar_DeviceInfo* pDevList, int nCapacity);
     int CopyGroupList(Olvar_DeviceGroupInfo* pGroupList, int nCapacity);
     bool CopyGroupInfo(int32_t lGroupID, Olvar_DeviceGroupInfo& out);
+    // Changes the run-time fields of a stored device (login handles, error, channel counts reported at
+    // login) under the store's lock, without writing the file; false when there is no such device.
+    bool ChangeDevcInfo(int32_t lDevID, const std::function<void(Olvar_DeviceInfo&)>& change);
 
     Olvar_DeviceGroupInfo* GetGroupInfo(int32_t lGroupID);
     Olvar_DeviceGroupInfo* GetFirstGroupInfo();

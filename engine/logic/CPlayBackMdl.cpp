@@ -158,16 +158,21 @@ int CPlayBackMdl::QueryRecord(Logic_Msg& msg)
         std::lock_guard lock(searchMutex());
         m_searches.insert(user);
     }
+    const uint32_t nOriginalId = user->nOriginalId;
     const int result = connector->QueryRecrodFile(query, &CPlayBackMdl::RecordQueryCallback,
                                                   reinterpret_cast<intptr_t>(user));
     if (result != 0) {
+        // A connector may already have ended the search through its callback, which then freed it.
+        bool owned = false;
         {
             std::lock_guard lock(searchMutex());
-            m_searches.erase(user);
+            owned = m_searches.erase(user) != 0;
         }
-        Logic_Msg kept{};
-        PopOriginalMsg(user->nOriginalId, kept);
-        delete user;
+        if (owned) {
+            Logic_Msg kept{};
+            PopOriginalMsg(nOriginalId, kept);
+            delete user;
+        }
     }
     return result;
 }
@@ -178,16 +183,19 @@ void CPlayBackMdl::RecordQueryCallback(int32_t lLoginID, VG_DEVICE_RECORD_INFO* 
     auto* user = reinterpret_cast<SearchUser*>(dwUser);
     if (!user)
         return;
+    // The search ends with its one report of nothing more; whoever takes it out of its module's list
+    // frees it, and a module that went away has let go of it already.
+    bool ended = false;
     {
         std::lock_guard lock(searchMutex());
         if (CPlayBackMdl* module = user->pModule) {
             module->OnQueryRecordBack(lLoginID, pRecords, nCount, user->nOriginalId);
-            if (nCount <= 0)
-                module->m_searches.erase(user);
+            ended = nCount <= 0 && module->m_searches.erase(user) != 0;
+        } else {
+            ended = nCount <= 0;
         }
     }
-    // The search ends with its one report of nothing more.
-    if (nCount <= 0)
+    if (ended)
         delete user;
 }
 

@@ -154,9 +154,22 @@ COlvConnect::COlvConnect()
 COlvConnect::~COlvConnect()
 {
     Dorna_Cleanup();
-    for (std::thread& t : m_threadQueryRecord)
-        if (t.joinable())
+    std::vector<std::thread> all;
+    {
+        std::lock_guard lock(m_queryMutex);
+        for (SQueryThread& q : m_threadQueryRecord)
+            if (q.thread.joinable())
+                all.push_back(std::move(q.thread));
+        for (SQueryThread& q : m_overrunQueries)
+            all.push_back(std::move(q.thread));
+        m_overrunQueries.clear();
+    }
+    for (std::thread& t : all) {
+        if (t.get_id() == std::this_thread::get_id())
+            t.detach();
+        else
             t.join();
+    }
 }
 
 void COlvConnect::InitSdk()
@@ -381,21 +394,39 @@ int COlvConnect::SendTalkData(int32_t lTalkHandle, char* pBuf, uint32_t dwLen)
 
 int COlvConnect::QueryRecrodFile(VG_QUERY_RECORD query, fRecordQueryCallBack pFunc, intptr_t dwUser)
 {
-    std::thread previous;
+    std::vector<std::thread> ended;
     {
         std::lock_guard lock(m_queryMutex);
-        // A slot is reused only after its earlier query has ended.
-        std::thread& slot = m_threadQueryRecord[static_cast<std::size_t>(m_threadRcordNum)];
-        previous = std::move(slot);
-        if (previous.joinable() && previous.get_id() == std::this_thread::get_id()) {
-            previous.detach();
-        } else if (previous.joinable()) {
-            previous.join();
-        }
-        slot = std::thread(&COlvConnect::QueryRecordFileThread, this, query, pFunc, dwUser);
+        std::erase_if(m_overrunQueries, [&](SQueryThread& q) {
+            if (!q.pEnded->load())
+                return false;
+            ended.push_back(std::move(q.thread));
+            return true;
+        });
+        SQueryThread& slot = m_threadQueryRecord[static_cast<std::size_t>(m_threadRcordNum)];
+        RetireQuery(slot, ended);
+        slot.pEnded = std::make_shared<std::atomic<bool>>(false);
+        slot.thread = std::thread([this, query, pFunc, dwUser, pEnded = slot.pEnded] {
+            QueryRecordFileThread(query, pFunc, dwUser);
+            pEnded->store(true);
+        });
         m_threadRcordNum = (m_threadRcordNum + 1) % kQueryThreads;
     }
+    // Only searches that have ended are joined here, so a new search never waits for an old one.
+    for (std::thread& t : ended)
+        t.join();
     return 0;
+}
+
+void COlvConnect::RetireQuery(SQueryThread& query, std::vector<std::thread>& ended)
+{
+    if (!query.thread.joinable())
+        return;
+    if (query.pEnded->load())
+        ended.push_back(std::move(query.thread));
+    else
+        m_overrunQueries.push_back(std::move(query));
+    query = SQueryThread{};
 }
 
 // Each search reports to its own caller: its caller frees its user record at the search's end.

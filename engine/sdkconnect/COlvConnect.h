@@ -5,8 +5,11 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 struct SDK_CONFIG_NET_COMMON_V2;
 
@@ -74,6 +77,12 @@ public:
     void InitSdk();
 
 private:
+    struct SQueryThread
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> pEnded;
+    };
+
     COlvConnect();
     ~COlvConnect() override;
 
@@ -86,6 +95,8 @@ private:
 
     void DeviceMsgCallback(int32_t lLoginID, char* pBuf, uint32_t dwBufLen);
     void QueryRecordFileThread(VG_QUERY_RECORD query, fRecordQueryCallBack cb, intptr_t user);
+    // Moves the slot's search out of the ring: to ended when it is over, else aside to the overrun list.
+    void RetireQuery(SQueryThread& query, std::vector<std::thread>& ended);
     void write_log(const QString& strText);
 
     static COlvConnect* s_pSDKSocket;
@@ -94,7 +105,9 @@ private:
     std::mutex m_mutexLogout;
     fAlarmInfoCallBack m_AlarmInfoFunc = nullptr;
     intptr_t m_dwAlarmUser = 0;
-    std::array<std::thread, kQueryThreads> m_threadQueryRecord;
+    std::array<SQueryThread, kQueryThreads> m_threadQueryRecord;
+    // Searches still running when their ring slot came round again; joined once they have ended.
+    std::vector<SQueryThread> m_overrunQueries;
     fDeviceDisconnectCallBack m_DisDevcFunc = nullptr;
     intptr_t m_dwDisDevcUser = 0;
     int32_t m_threadRcordNum = 0;

@@ -337,6 +337,33 @@ TEST_F(PlaybackModuleTest, ASearchReportsEveryRecordAcrossPagesOnceThenItsEnd)
     }
 }
 
+TEST_F(PlaybackModuleTest, ASearchThatItsConnectorEndsBeforeReturningEndsOnce)
+{
+    const std::vector<int32_t> ids = StartDevices(1);
+    ASSERT_EQ(ids.size(), 1u);
+    SearchEvents seen;
+    CGlobalAppData::Instance()->SetClientCallback(&SearchEvents::Record, &seen);
+    // ONVIF has no record search; the Dahua library does not know the own connector's login.
+    const struct
+    {
+        int32_t vendor;
+        uint32_t number;
+    } cases[] = {{DeviceVendor_Onvif, 1}, {DeviceVendor_DH, 2}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(CDataCenter::Instance()->ChangeDevcInfo(
+            ids[0], [&](Olvar_DeviceInfo& d) { d.vendorType = c.vendor; }));
+        VG_RECORD_INFO query{};
+        query.lID = uint32_t(ids[0]);
+        query.lstartTime = 1000;
+        query.lendTime = 2000;
+        ASSERT_EQ(CNetManager::Instance()->QueryRecord(query, c.number), 0) << c.vendor;
+        ASSERT_TRUE(WaitFor([&] { return seen.Ends() == 1; })) << c.vendor;
+        std::lock_guard lock(seen.mutex);
+        EXPECT_TRUE(seen.records.empty()) << c.vendor;
+        seen.ends.clear();
+    }
+}
+
 TEST_F(PlaybackModuleTest, ADeviceRecordingSavedLocallyConvertsToACompleteAvi)
 {
     ASSERT_EQ(StartDevices(1).size(), 1u);

@@ -8,7 +8,9 @@
 
 #include <QFile>
 
+#include <condition_variable>
 #include <cstring>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -282,6 +284,48 @@ TEST_F(OlvConnectTest, RecordQueryReportsEmptyAndFailed)
     std::lock_guard l(m_seen.m);
     EXPECT_EQ(std::multiset<int32_t>(m_seen.counts.begin(), m_seen.counts.end()),
               (std::multiset<int32_t>{0, -1}));
+}
+
+TEST_F(OlvConnectTest, ASearchNeverWaitsForTheSearchThatLastHeldItsRingSlot)
+{
+    Start(1);
+    struct Gate
+    {
+        std::mutex m;
+        std::condition_variable cv;
+        bool open = false;
+    } gate;
+    auto held = [](int32_t, VG_DEVICE_RECORD_INFO*, int32_t, intptr_t user) {
+        auto* g = reinterpret_cast<Gate*>(user);
+        std::unique_lock l(g->m);
+        g->cv.wait(l, [&] { return g->open; });
+    };
+    auto release = [&] {
+        {
+            std::lock_guard l(gate.m);
+            gate.open = true;
+        }
+        gate.cv.notify_all();
+    };
+    VG_QUERY_RECORD q{};
+    q.lLoginID = 999999;
+    q.nMaxSize = 64;
+    // The first search stays in its report until the gate opens; the ring then comes round to its slot.
+    ASSERT_EQ(m_conn->QueryRecrodFile(q, held, reinterpret_cast<intptr_t>(&gate)), 0);
+    for (int i = 1; i < COlvConnect::kQueryThreads; ++i)
+        ASSERT_EQ(m_conn->QueryRecrodFile(q, OnRecords, 1), 0);
+    auto next = std::async(std::launch::async, [&] { return m_conn->QueryRecrodFile(q, OnRecords, 1); });
+    const bool returned = WaitFor(
+        [&] { return next.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 2 * kWait);
+    release();
+    EXPECT_TRUE(returned) << "the search waited for the one that last used its slot";
+    EXPECT_EQ(next.get(), 0);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::lock_guard l(m_seen.m);
+            return m_seen.counts.size() == std::size_t(COlvConnect::kQueryThreads);
+        },
+        kWait));
 }
 
 TEST_F(OlvConnectTest, DownloadsByFileAndByTimeHoldTheDevicesBytes)
