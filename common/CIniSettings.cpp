@@ -1,6 +1,7 @@
 #include "CIniSettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 CIniSettings::CIniSettings(const QString& path)
@@ -33,6 +34,15 @@ QString CIniSettings::actualKey(const QString& key) const
         if (existing.compare(key, Qt::CaseInsensitive) == 0)
             return existing;
     }
+    // A new key joins the group as the file already spells it, so "[Gui]" and "[GUI]" stay one section.
+    const qsizetype slash = key.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return key;
+    const QString group = key.left(slash + 1);
+    for (const QString& existing : keys) {
+        if (existing.startsWith(group, Qt::CaseInsensitive))
+            return existing.left(slash + 1) + key.mid(slash + 1);
+    }
     return key;
 }
 
@@ -58,8 +68,15 @@ void CIniSettings::remove(const QString& key)
 
 bool CIniSettings::sync()
 {
-    QDir().mkpath(QFileInfo(m_settings->fileName()).absolutePath());
+    const QString folder = QFileInfo(m_settings->fileName()).absolutePath();
+    if (!QFileInfo::exists(folder)) {
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     m_settings->sync();
+    // Settings hold enciphered passwords and keys: readable by their owner only.
+    if (QFileInfo::exists(m_settings->fileName()))
+        QFile::setPermissions(m_settings->fileName(), QFile::ReadOwner | QFile::WriteOwner);
     return m_settings->status() == QSettings::NoError;
 }
 
