@@ -21,14 +21,10 @@ using namespace WidgetTestKit;
 
 namespace {
 
-class MessageBoxTest : public ::testing::Test
+class MessageBoxTest : public WidgetTest
 {
 protected:
-    void SetUp() override
-    {
-        ensureApp();
-        CStyleManager::loadStyles(QStringLiteral("default"));
-    }
+    void SetUp() override { CStyleManager::loadStyles(QStringLiteral("default")); }
 };
 
 QFrame* boxOf(QWidget* modal)

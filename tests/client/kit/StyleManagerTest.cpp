@@ -14,14 +14,10 @@
 namespace {
 const QColor kFallback(0, 0, 128);
 
-class StyleManagerTest : public ::testing::Test
+class StyleManagerTest : public WidgetTest
 {
 protected:
-    void SetUp() override
-    {
-        WidgetTestKit::ensureApp();
-        ASSERT_TRUE(m_dir.isValid());
-    }
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
     // Loads a skin whose skin.xml is the given text.
     void loadSkin(const QByteArray& xml)

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPoint>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
@@ -33,3 +34,10 @@ QColor pixelAt(QWidget* widget, const QPoint& at);
 bool near(const QColor& a, const QColor& b, int tolerance = 3);
 
 } // namespace WidgetTestKit
+
+// A fixture whose members may be widgets: the application exists before they are built.
+class WidgetTest : public ::testing::Test
+{
+protected:
+    WidgetTest() { WidgetTestKit::ensureApp(); }
+};
