@@ -1,5 +1,7 @@
 #include "kit/CMessageBox.h"
 
+#include "ini/CMainIni.h"
+
 #include "kit/CStyleManager.h"
 #include "kit/RoundedMask.h"
 
@@ -17,8 +19,6 @@
 namespace {
 constexpr int kBoxMinimumWidth = 250;
 constexpr qreal kShadeOpacity = 0.5;
-// Corner radius of the box; matches the default of the dialog title bars.
-constexpr int kBoxCornerRadius = 10;
 // What a question answers when the operator dismisses it without choosing a button.
 constexpr int kDismissed = -1;
 
@@ -187,11 +187,12 @@ bool CMessageBox::eventFilter(QObject* watched, QEvent* event)
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(CStyleManager::color(Color_MessageBoxBack));
             painter.setBrush(CStyleManager::color(Color_MessageBoxBack));
-            painter.drawRoundedRect(m_box->rect().adjusted(-1, -1, 1, 1), kBoxCornerRadius, kBoxCornerRadius);
+            const int radius = CMainIni::currentBoxDialogTitleArcR();
+            painter.drawRoundedRect(m_box->rect().adjusted(-1, -1, 1, 1), radius, radius);
             break;
         }
         case QEvent::Resize:
-            m_box->setMask(roundedMask(m_box->size(), kBoxCornerRadius));
+            m_box->setMask(roundedMask(m_box->size(), CMainIni::currentBoxDialogTitleArcR()));
             break;
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {

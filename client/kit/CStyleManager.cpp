@@ -1,5 +1,7 @@
 #include "kit/CStyleManager.h"
 
+#include "ini/CMainIni.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <tinyxml.h>
@@ -64,9 +66,10 @@ QMap<QString, QString> CStyleManager::m_styleMap;
 QMap<int, QColor> CStyleManager::m_colorMap;
 const QColor CStyleManager::m_baseColor(0, 0, 128);
 
-void CStyleManager::loadStyles(const QString& themeName)
+void CStyleManager::loadStyles()
 {
-    loadStylesFrom(QCoreApplication::applicationDirPath() + QStringLiteral("/skin/") + themeName);
+    loadStylesFrom(QCoreApplication::applicationDirPath() + QStringLiteral("/skin/") +
+                   CMainIni::currentThemeName());
 }
 
 void CStyleManager::loadStylesFrom(const QString& skinDir)

@@ -53,8 +53,8 @@ class CStyleManager
 public:
     CStyleManager() = delete;
 
-    // Loads the skin folder "skin/<theme>" beside the program.
-    static void loadStyles(const QString& themeName);
+    // Loads the skin folder "skin/<theme>" beside the program, the theme named by the settings.
+    static void loadStyles();
     // Loads the skin of the given folder; loadStyles names the folder of the chosen theme.
     static void loadStylesFrom(const QString& skinDir);
 

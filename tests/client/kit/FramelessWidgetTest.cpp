@@ -35,7 +35,7 @@ class FramelessWidgetTest : public WidgetTest
 protected:
     void SetUp() override
     {
-        CStyleManager::loadStyles(QStringLiteral("default"));
+        CStyleManager::loadStyles();
         m_parent.resize(600, 400);
         m_parent.show();
     }

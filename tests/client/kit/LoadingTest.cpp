@@ -23,7 +23,7 @@ namespace {
 class LoadingTest : public WidgetTest
 {
 protected:
-    void SetUp() override { CStyleManager::loadStyles(QStringLiteral("default")); }
+    void SetUp() override { CStyleManager::loadStyles(); }
 };
 
 QWidget* overlayOf(QWidget* page)

@@ -24,7 +24,7 @@ namespace {
 class MessageBoxTest : public WidgetTest
 {
 protected:
-    void SetUp() override { CStyleManager::loadStyles(QStringLiteral("default")); }
+    void SetUp() override { CStyleManager::loadStyles(); }
 };
 
 QFrame* boxOf(QWidget* modal)

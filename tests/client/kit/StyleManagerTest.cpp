@@ -1,5 +1,7 @@
 #include "kit/CStyleManager.h"
 
+#include "ini/CMainIni.h"
+
 #include "WidgetTestKit.h"
 
 #include <QCoreApplication>
@@ -171,10 +173,18 @@ TEST_F(StyleManagerTest, WithoutSkinFileOnlyTheSkinPathIsReplaced)
 
 // The default skin installed beside the program: every colour named, every picture the kit and the
 // style sheet load present and drawn.
-TEST(DefaultSkin, NamesEveryColourAndShipsEveryPicture)
+TEST_F(StyleManagerTest, SkinFolderIsTheThemeTheSettingsName)
 {
-    WidgetTestKit::ensureApp();
-    CStyleManager::loadStyles(QStringLiteral("default"));
+    CMainIni::setThemeName(QStringLiteral("night"));
+    CStyleManager::loadStyles();
+    EXPECT_EQ(CStyleManager::styleDir(), QCoreApplication::applicationDirPath() + "/skin/night");
+    // No such skin is installed: the colours fall back.
+    EXPECT_EQ(CStyleManager::color(Color_MainBack), kFallback);
+}
+
+TEST_F(StyleManagerTest, DefaultSkinNamesEveryColourAndShipsEveryPicture)
+{
+    CStyleManager::loadStyles();
     const QString dir = CStyleManager::styleDir();
     ASSERT_EQ(dir, QCoreApplication::applicationDirPath() + "/skin/default");
 

@@ -76,3 +76,14 @@ bool near(const QColor& a, const QColor& b, int tolerance)
 }
 
 } // namespace WidgetTestKit
+
+WidgetTest::WidgetTest()
+{
+    qputenv("KORVI_HOME", m_home.path().toLocal8Bit());
+    WidgetTestKit::ensureApp();
+}
+
+WidgetTest::~WidgetTest()
+{
+    qunsetenv("KORVI_HOME");
+}

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPoint>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -35,9 +36,16 @@ bool near(const QColor& a, const QColor& b, int tolerance = 3);
 
 } // namespace WidgetTestKit
 
-// A fixture whose members may be widgets: the application exists before they are built.
+// A fixture whose members may be widgets: the application exists before they are built. Settings are
+// read from a fresh home of the test's own.
 class WidgetTest : public ::testing::Test
 {
 protected:
-    WidgetTest() { WidgetTestKit::ensureApp(); }
+    WidgetTest();
+    ~WidgetTest() override;
+
+    QString home() const { return m_home.path(); }
+
+private:
+    QTemporaryDir m_home;
 };
