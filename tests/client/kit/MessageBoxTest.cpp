@@ -181,6 +181,18 @@ TEST_F(MessageBoxTest, ToastFromAWorkerThreadShowsOnlyOnceTheGuiThreadRuns)
     EXPECT_EQ(toast->thread(), qApp->thread());
     // The cycle ends on its own and hides the toast.
     EXPECT_TRUE(waitForGui([&] { return !toast->isVisible(); }));
+
+    // With the toast in being, a worker's texts travel as queued signals, shown in the order sent.
+    std::thread again([] {
+        FancyMessageBox::showMessage(QStringLiteral("Recording stopped"));
+        FancyMessageBox::showMessageQueued(QStringLiteral("Disk full"));
+    });
+    again.join();
+    EXPECT_FALSE(toast->isVisible());
+    ASSERT_TRUE(waitForGui([&] { return toast->text() == QStringLiteral("Disk full"); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toast->text(), QStringLiteral("Disk full")) << "the later text stays";
+    EXPECT_TRUE(toast->isVisible());
 }
 
 TEST_F(MessageBoxTest, ANewToastReplacesTheShownOneAndRestartsItsCycle)
