@@ -155,7 +155,13 @@ void CRealPlaySession::OnRealDataCallback(int32_t, uint32_t dwDataType, const ch
     CDecodeChannel* channel = Channel();
     if (!channel || !pBuffer)
         return;
-    channel->InputData(0, reinterpret_cast<const uint8_t*>(pBuffer), dwBufSize, int(dwDataType), 0, 0, 0);
+    // A refused packet means the source buffer is full: either the decoder fell behind or a header
+    // claimed a frame that never completes. Dropping what is held lets the stream resynchronise at the
+    // next frame marker instead of freezing the window.
+    if (!channel->InputData(0, reinterpret_cast<const uint8_t*>(pBuffer), dwBufSize, int(dwDataType), 0, 0,
+                            0) &&
+        channel->IsOpened())
+        channel->ResetSourceBuffer(0);
     int width = 0;
     int height = 0;
     if (!channel->GetVideoSize(0, &width, &height) || (width == m_nVideoWidth && height == m_nVideoHeight))

@@ -3,12 +3,14 @@
 #include "DecodeTestSupport.h"
 #include "SessionFixture.h"
 #include "WaitFor.h"
+#include "decode/CDecodeSoftChannel.h"
 #include "session/CRealPlaySession.h"
 
 #include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -47,6 +49,24 @@ protected:
 
     std::vector<std::unique_ptr<CRealPlaySession>> m_sessions;
 };
+
+// Packets of the simulator's test pattern at a picture size, one frame each.
+std::vector<std::vector<char>> PatternPackets(int width, int height)
+{
+    CPatternEncoder enc(0, width, height, 25, false);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(enc.Open());
+    for (uint32_t f = 0; f < 6; ++f)
+        enc.Encode(f, 0, f == 0, bytes);
+    enc.Flush(0, bytes);
+    std::vector<std::size_t> starts = SplitPrivateFrames(bytes);
+    starts.push_back(bytes.size());
+    std::vector<std::vector<char>> out;
+    for (std::size_t i = 0; i + 1 < starts.size(); ++i)
+        out.emplace_back(bytes.begin() + std::ptrdiff_t(starts[i]),
+                         bytes.begin() + std::ptrdiff_t(starts[i + 1]));
+    return out;
+}
 
 // Lets frames reach the recording; the AVI writer starts at the next key frame.
 bool WaitForGrowth(const QString& path, qint64 bytes)
@@ -114,22 +134,6 @@ TEST_F(RealPlaySessionTest, AChangedPictureSizeIsReportedOnceWithTheNewSize)
     CDecodeChannel* channel = CDecodeManager::Instance()->GetDecodeChannel(5);
     ASSERT_TRUE(channel->Open(0, DeviceVendor_Olv, true));
     ASSERT_TRUE(channel->StartPreview(0));
-    // Packets of the simulator's test pattern at a picture size.
-    auto packets = [](int width, int height) {
-        CPatternEncoder enc(0, width, height, 25, false);
-        std::vector<uint8_t> bytes;
-        EXPECT_TRUE(enc.Open());
-        for (uint32_t f = 0; f < 6; ++f)
-            enc.Encode(f, 0, f == 0, bytes);
-        enc.Flush(0, bytes);
-        std::vector<std::size_t> starts = SplitPrivateFrames(bytes);
-        starts.push_back(bytes.size());
-        std::vector<std::vector<char>> out;
-        for (std::size_t i = 0; i + 1 < starts.size(); ++i)
-            out.emplace_back(bytes.begin() + std::ptrdiff_t(starts[i]),
-                             bytes.begin() + std::ptrdiff_t(starts[i + 1]));
-        return out;
-    };
     auto feed = [&](const std::vector<char>& p) {
         session.OnRealDataCallback(1, 0, p.data(), uint32_t(p.size()));
     };
@@ -140,8 +144,8 @@ TEST_F(RealPlaySessionTest, AChangedPictureSizeIsReportedOnceWithTheNewSize)
             return SizeEvents(5).size() >= events;
         });
     };
-    ASSERT_TRUE(feedUntil(packets(176, 144), 1));
-    const auto large = packets(352, 288);
+    ASSERT_TRUE(feedUntil(PatternPackets(176, 144), 1));
+    const auto large = PatternPackets(352, 288);
     ASSERT_TRUE(feedUntil(large, 2));
     // More pictures of the same size change nothing.
     for (int i = 0; i < 3; ++i)
@@ -152,6 +156,42 @@ TEST_F(RealPlaySessionTest, AChangedPictureSizeIsReportedOnceWithTheNewSize)
     EXPECT_EQ(sizes[0].value1, 176);
     EXPECT_EQ(sizes[1].value1, 352);
     EXPECT_EQ(sizes[1].value2, 288);
+    channel->StopPreview(0, true);
+    channel->Close(0);
+}
+
+TEST_F(RealPlaySessionTest, AFrameHeaderClaimingNearlyTheWholeBufferDoesNotFreezeTheWindow)
+{
+    CRealPlaySession session(1, 0, 6);
+    session.m_nPlayPort = 6;
+    CDecodeChannel* channel = CDecodeManager::Instance()->GetDecodeChannel(6);
+    ASSERT_TRUE(channel->Open(0, DeviceVendor_Olv, true));
+    ASSERT_TRUE(channel->StartPreview(0));
+    auto feed = [&](const std::vector<char>& p) {
+        session.OnRealDataCallback(1, 0, p.data(), uint32_t(p.size()));
+    };
+    const auto small = PatternPackets(176, 144);
+    std::size_t i = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        feed(small[i++ % small.size()]);
+        return SizeEvents(6).size() == 1;
+    }));
+    // A video frame header whose length leaves the buffer a few bytes short of the frame.
+    std::vector<char> header = {0, 0, 1, char(0xFD), 0, 0, 0, 0};
+    const uint32_t claimed = CDecodeSoftChannel::kStreamPoolBytes - 8 - 100;
+    for (int b = 0; b < 4; ++b)
+        header[std::size_t(4 + b)] = char(claimed >> (8 * b));
+    feed(header);
+    // The following frames fill the buffer; then the stream resynchronises and shows the new size.
+    const auto large = PatternPackets(352, 288);
+    std::size_t j = 0;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (int n = 0; n < 64; ++n)
+                feed(large[j++ % large.size()]);
+            return SizeEvents(6).size() == 2;
+        },
+        std::chrono::seconds(60)));
     channel->StopPreview(0, true);
     channel->Close(0);
 }
