@@ -221,9 +221,9 @@ bool DecryptStringEX(const char* pHex, char* pOut, std::size_t nOutSize)
     const std::optional<QByteArray> plain = DecipherHex(QByteArray(pHex), Keys().oAccount);
     if (!plain || plain->isEmpty())
         return false;
-    // A text written by EncryptStringEX ends in zero bytes that all lie in its last block.
+    // A text written by EncryptStringEX ends in 1 to 8 zero bytes and has none before them.
     const qsizetype textLen = plain->indexOf('\0');
-    if (textLen < plain->size() - 8)
+    if (textLen < plain->size() - 8 || plain->count('\0') != plain->size() - textLen)
         return false;
     return CopyTerminated(plain->left(textLen), pOut, nOutSize);
 }

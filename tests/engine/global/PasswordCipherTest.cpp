@@ -195,6 +195,17 @@ TEST_F(PasswordCipher, DecryptStringExRefusesTamperedAndOverlongText)
     std::string lastBlock = good;
     lastBlock[60] = lastBlock[60] == 'A' ? 'B' : 'A';
 
+    // Whole blocks under the default account key whose deciphered bytes have something after the zero.
+    const auto enciphered = [](const std::string& plain) {
+        const QByteArray key = QByteArray::fromHex("5a1377c42e910b68");
+        const CBlowFish cipher(reinterpret_cast<const unsigned char*>(key.constData()),
+                               std::size_t(key.size()));
+        QByteArray bytes = QByteArray::fromStdString(plain);
+        cipher.Encrypt(reinterpret_cast<unsigned char*>(bytes.data()), std::size_t(bytes.size()));
+        return bytes.toHex().toUpper().toStdString();
+    };
+    ASSERT_EQ(enciphered(std::string("admin\0\0\0", 8)), kStored[1].account);
+
     const std::string cases[] = {
         "",                 // not a stored text
         good.substr(0, 63), // odd digit count
@@ -204,6 +215,9 @@ TEST_F(PasswordCipher, DecryptStringExRefusesTamperedAndOverlongText)
         lastBlock,                 // a changed last block no longer ends in zero bytes
         good + good + good + good, // 256 digits: more than any stored account text
         std::string(400, 'A'),
+        enciphered(std::string("ab\0c\0\0\0\0", 8)),    // a byte after the first zero
+        enciphered(std::string("ab\0\0\0\0\0\x01", 8)), // padding that does not end in zero
+        enciphered(std::string("12345678\0\0\0\0\0\0\0x", 16)),
     };
     for (const std::string& bad : cases) {
         SCOPED_TRACE(bad);
