@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QSqlField>
 
+#include <cmath>
+
 namespace {
 
 const QString kInsertInto = QStringLiteral("insert into ");
@@ -32,7 +34,7 @@ public:
 
     bool take(const QString& literal)
     {
-        if (!m_text.mid(m_pos).startsWith(literal))
+        if (!QStringView(m_text).mid(m_pos).startsWith(literal))
             return false;
         m_pos += literal.size();
         return true;
@@ -60,14 +62,17 @@ public:
         if (!digits)
             return std::nullopt;
         if (digits->contains(QLatin1Char('.')) || digits->contains(QLatin1Char('e')) ||
-            digits->contains(QLatin1Char('E')))
-            return digits->toDouble();
+            digits->contains(QLatin1Char('E'))) {
+            bool ok = false;
+            const double number = digits->toDouble(&ok);
+            return ok && std::isfinite(number) ? std::optional<QVariant>(number) : std::nullopt;
+        }
         bool ok = false;
         const qlonglong n = digits->toLongLong(&ok);
         return ok ? std::optional<QVariant>(n) : std::nullopt;
     }
 
-    bool atEnd() const { return m_text.mid(m_pos).trimmed().isEmpty(); }
+    bool atEnd() const { return QStringView(m_text).mid(m_pos).trimmed().isEmpty(); }
 
 private:
     std::optional<QString> match(const QRegularExpression& re)
@@ -127,6 +132,8 @@ QString CDeviceBackup::FormatLine(const QString& strTable, const QSqlRecord& rec
 
 std::optional<CDeviceBackup::SRow> CDeviceBackup::ParseLine(const QString& strLine)
 {
+    if (strLine.size() > kMaxLineLength)
+        return std::nullopt;
     CLineReader reader(strLine);
     SRow row;
     if (!reader.take(kInsertInto))

@@ -20,7 +20,11 @@ public:
         QVariantList listValues;
     };
 
+    // Far above the longest line a device record gives; longer lines are refused unread.
+    static constexpr qsizetype kMaxLineLength = 8192;
+
     static QString FormatLine(const QString& strTable, const QSqlRecord& record);
-    // Nothing unless the whole line follows the export's grammar and the counts agree.
+    // Nothing unless the whole line follows the export's grammar, the counts agree and every number is
+    // finite. Linear in the line's length.
     static std::optional<SRow> ParseLine(const QString& strLine);
 };

@@ -3,6 +3,7 @@
 #include "CDeviceBackup.h"
 #include "FixedText.h"
 #include "global/CDataCenter.h"
+#include "global/DeviceFields.h"
 #include "global/PasswordCipher.h"
 
 #include <QDebug>
@@ -14,6 +15,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <functional>
+#include <limits>
+#include <map>
 
 namespace {
 
@@ -30,6 +34,73 @@ const QStringList kDeviceColumns = {QStringLiteral("ID"),          QStringLitera
 const QStringList kGroupColumns = {QStringLiteral("ID"), QStringLiteral("Name")};
 // The stored password text of the longest password a record can hold (63 bytes) is 128 digits.
 constexpr std::size_t kPasswordTextSize = 256;
+
+// What each column of an imported backup line may hold. A null passes here; the table's own
+// constraints decide on it.
+using ValueRule = std::function<bool(const QVariant&)>;
+
+ValueRule IntegerIn(qlonglong low, qlonglong high)
+{
+    return [=](const QVariant& value) {
+        return value.typeId() == QMetaType::LongLong && value.toLongLong() >= low &&
+               value.toLongLong() <= high;
+    };
+}
+
+ValueRule TextOf(std::size_t capacity, bool (*rule)(const QByteArray&) = nullptr)
+{
+    return [=](const QVariant& value) {
+        if (value.typeId() != QMetaType::QString)
+            return false;
+        const QByteArray text = value.toString().toUtf8();
+        return FitsFixedText(capacity, text) && (!rule || rule(text));
+    };
+}
+
+bool IsAddressOrEmpty(const QByteArray& text)
+{
+    return text.isEmpty() || IsDeviceAddress(text);
+}
+
+bool IsImportableValue(const QString& column, const QVariant& value)
+{
+    constexpr qlonglong kMaxId = std::numeric_limits<int32_t>::max();
+    static const std::map<QString, ValueRule> rules = {
+        {QStringLiteral("ID"), IntegerIn(1, kMaxId)},
+        {QStringLiteral("GroupID"), IntegerIn(0, kMaxId)},
+        {QStringLiteral("Name"), TextOf(sizeof(Olvar_DeviceInfo::name), IsPrintableText)},
+        {QStringLiteral("Address"), TextOf(sizeof(Olvar_DeviceInfo::IP), IsAddressOrEmpty)},
+        {QStringLiteral("Port"), IntegerIn(kMinDevicePort, kMaxDevicePort)},
+        {QStringLiteral("CloudID"), TextOf(sizeof(Olvar_DeviceInfo::cloudSn), IsPrintableText)},
+        {QStringLiteral("MAC"), TextOf(sizeof(Olvar_DeviceInfo::mac), IsPrintableText)},
+        {QStringLiteral("UserName"), TextOf(sizeof(Olvar_DeviceInfo::username))},
+        {QStringLiteral("Password"), TextOf(kPasswordTextSize)},
+        {QStringLiteral("AnalogChan"), IntegerIn(0, kMaxDeviceChannels)},
+        {QStringLiteral("DigitalChan"), IntegerIn(0, kMaxDeviceChannels)},
+        {QStringLiteral("AlarmChan"), IntegerIn(0, kMaxDeviceChannels)},
+        {QStringLiteral("DeviceType"), IntegerIn(DeviceType_DVR, DeviceType_MVR)},
+        {QStringLiteral("LoginType"), IntegerIn(DeviceLoginType_Auto, DeviceLoginType_IPV6)},
+        {QStringLiteral("Vendor"), IntegerIn(DeviceVendor_Olv, DeviceVendor_Yadrel_Harlo)},
+        {QStringLiteral("AlarmInputChan"), IntegerIn(0, kMaxDeviceChannels)},
+    };
+    const auto rule = rules.find(column);
+    return rule != rules.end() && (value.isNull() || rule->second(value));
+}
+
+// The next line of the file without its end; nothing for a line longer than a backup line can be,
+// which is read to its end and dropped.
+std::optional<QString> ReadBackupLine(QIODevice& file)
+{
+    QByteArray line = file.readLine(CDeviceBackup::kMaxLineLength + 1);
+    if (line.endsWith('\n'))
+        return QString::fromUtf8(line.chopped(1));
+    if (file.atEnd())
+        return QString::fromUtf8(line);
+    do
+        line = file.readLine(CDeviceBackup::kMaxLineLength);
+    while (!line.endsWith('\n') && !file.atEnd());
+    return std::nullopt;
+}
 
 template <std::size_t N> bool FieldEquals(const char (&field)[N], const QByteArray& text)
 {
@@ -705,26 +776,30 @@ int CDeviceInfoManager::ImportDeviceDB(const QString& folder, SImportResult* pRe
         WriteErrorLog(QStringLiteral("Import devices failed: the device store is not open"));
         return -1;
     }
+    // Lines are read and checked before the store is locked; only the inserts run under it.
     SImportResult result;
+    std::vector<CDeviceBackup::SRow> rows;
+    while (!file.atEnd()) {
+        const std::optional<QString> line = ReadBackupLine(file);
+        if (line && line->trimmed().isEmpty())
+            continue;
+        std::optional<CDeviceBackup::SRow> row = line ? CDeviceBackup::ParseLine(*line) : std::nullopt;
+        bool importable = row && row->strTable == QStringLiteral("Devices");
+        for (qsizetype i = 0; importable && i < row->listColumns.size(); ++i)
+            importable = IsImportableValue(row->listColumns[i], row->listValues[i]);
+        if (!importable) {
+            ++result.nRefused;
+            continue;
+        }
+        rows.push_back(std::move(*row));
+    }
     const bool imported = _dbase.transaction([&] {
-        QTextStream in(&file);
-        while (!in.atEnd()) {
-            const QString line = in.readLine();
-            if (line.trimmed().isEmpty())
-                continue;
-            const std::optional<CDeviceBackup::SRow> row = CDeviceBackup::ParseLine(line);
-            const bool known = row && row->strTable == QStringLiteral("Devices") &&
-                               std::all_of(row->listColumns.cbegin(), row->listColumns.cend(),
-                                           [](const QString& c) { return kDeviceColumns.contains(c); });
-            if (!known) {
-                ++result.nRefused;
-                continue;
-            }
+        for (const CDeviceBackup::SRow& row : rows) {
             QStringList marks;
-            marks.fill(QStringLiteral("?"), row->listColumns.size());
+            marks.fill(QStringLiteral("?"), row.listColumns.size());
             if (_dbase.exec(QStringLiteral("insert into Devices(%1) values(%2)")
-                                .arg(row->listColumns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                            row->listValues))
+                                .arg(row.listColumns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                            row.listValues))
                 ++result.nImported;
             else
                 ++result.nSkipped;

@@ -5,6 +5,7 @@
 #include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
 #include "global/CWriteLogThread.h"
+#include "global/DeviceFields.h"
 #include "handler/CConfigureHandle.h"
 #include "logic/CAddressTools.h"
 #include "logic/CAppThread.h"
@@ -48,9 +49,19 @@ int PrepareDevice(Olvar_DeviceInfo& device, const char* userName, const char* pa
         return OLVAR_CLIENT_ERROR_PARAM;
     if (password && !CopyArgText(device.password, password))
         return OLVAR_CLIENT_ERROR_PARAM;
-    if (!CopyArgText(device.name, devname ? devname : fallbackName))
+    if (!CopyArgText(device.name, devname ? devname : fallbackName) || !IsPrintableText(device.name))
         return OLVAR_CLIENT_ERROR_PARAM;
     return 1;
+}
+
+// The fields a caller may change in a stored record, checked before anything is stored.
+bool IsStorableDevice(const Olvar_DeviceInfo& device)
+{
+    const bool byAddress =
+        device.loginType == DeviceLoginType_Addr || device.loginType == DeviceLoginType_IPV6;
+    const QByteArray address(device.IP);
+    return IsPrintableText(device.name) && IsDevicePort(device.port) &&
+           (IsDeviceAddress(address) || (!byAddress && address.isEmpty()));
 }
 } // namespace
 
@@ -171,7 +182,8 @@ OLVAR_API int Olvar_Client_AddDeviceByIP(const char* szIP, int port, const char*
                                          const char* password, int nVendor, const char* devname, int lGroupID)
 {
     Olvar_DeviceInfo device;
-    if (!CopyArgText(device.IP, szIP))
+    if (!CopyArgText(device.IP, szIP) || !IsDeviceAddress(device.IP) || !IsDevicePort(port) ||
+        !IsDeviceVendor(nVendor))
         return OLVAR_CLIENT_ERROR_PARAM;
     if (const int prepared = PrepareDevice(device, userName, password, devname, szIP); prepared != 1)
         return prepared;
@@ -191,7 +203,8 @@ OLVAR_API int Olvar_Client_AddDeviceByID(const char* szID, const char* userName,
                                          int nVendor, const char* devname, int lGroupID)
 {
     QByteArray id;
-    if (!ReadArgText(szID, sizeof(Olvar_DeviceInfo::cloudSn) + sizeof(Olvar_DeviceInfo::mac), id))
+    if (!ReadArgText(szID, sizeof(Olvar_DeviceInfo::cloudSn) + sizeof(Olvar_DeviceInfo::mac), id) ||
+        !IsDeviceVendor(nVendor))
         return OLVAR_CLIENT_ERROR_PARAM;
     const qsizetype underscore = id.indexOf('_');
     if (underscore <= 0 || underscore >= qsizetype(sizeof(Olvar_DeviceInfo::cloudSn)) ||
@@ -264,6 +277,8 @@ OLVAR_API int Olvar_Client_EditDevice(int lDevID, const Olvar_DeviceInfo* newDev
     device.loginType = newDevInfo->loginType;
     device.lGroupID = newDevInfo->lGroupID;
     device.port = newDevInfo->port;
+    if (!IsStorableDevice(device))
+        return OLVAR_CLIENT_ERROR_PARAM;
 
     Olvar_UserInfo account;
     if (IsCloudUser(account) && device.loginType != DeviceLoginType_UUID) {
@@ -284,14 +299,16 @@ OLVAR_API int Olvar_Client_EditDeviceByID(const char* szID, const char* userName
                                           const char* devname, int)
 {
     QByteArray id;
-    if (!ReadArgText(szID, sizeof(Olvar_DeviceInfo::cloudSn) + sizeof(Olvar_DeviceInfo::mac), id))
+    QByteArray name;
+    if (!ReadArgText(szID, sizeof(Olvar_DeviceInfo::cloudSn) + sizeof(Olvar_DeviceInfo::mac), id) ||
+        !ReadArgText(devname, sizeof(Olvar_DeviceInfo::name), name) || !IsPrintableText(name))
         return OLVAR_CLIENT_ERROR_PARAM;
     Olvar_DeviceInfo device;
     if (!Data()->CopyDevcInfobyID(QString::fromUtf8(id), device))
         return OLVAR_CLIENT_ERROR_NOT_EXIST;
-    if (!CopyArgText(device.username, userName) || !CopyArgText(device.password, password) ||
-        !CopyArgText(device.name, devname))
+    if (!CopyArgText(device.username, userName) || !CopyArgText(device.password, password))
         return OLVAR_CLIENT_ERROR_PARAM;
+    CopyFixedText(device.name, sizeof(device.name), name);
     const int result = Data()->EditDevInfo(device.ID, &device);
     return result == 0 ? 1 : result;
 }
@@ -367,7 +384,10 @@ OLVAR_API int Olvar_Client_ModifyIPWithoutLogin(const char* szID, const char* sI
                                                 const char* sUserName, const char* sPassword)
 {
     QByteArray id;
-    if (!ReadArgText(szID, sizeof(Olvar_DeviceInfo::cloudSn) + sizeof(Olvar_DeviceInfo::mac), id))
+    QByteArray address;
+    if (!ReadArgText(szID, sizeof(Olvar_DeviceInfo::cloudSn) + sizeof(Olvar_DeviceInfo::mac), id) ||
+        !ReadArgText(sIP, sizeof(Olvar_LanDeviceInfo::IP), address) ||
+        !CAddressTools::Parse(QString::fromLatin1(address)) || !IsDevicePort(port))
         return OLVAR_CLIENT_ERROR_PARAM;
     tagOlvar_AddrConfig config{};
     const QString key = QString::fromUtf8(id);

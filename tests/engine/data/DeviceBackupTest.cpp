@@ -107,6 +107,87 @@ TEST_F(DeviceBackup, HostileLinesAreCountedAndNeverRun)
     EXPECT_NE(events(Msg_AppError)[0].text.find("7 lines"), std::string::npos);
 }
 
+TEST_F(DeviceBackup, ValuesOutsideTheirRangeAndOverlongLinesAreRefused)
+{
+    login();
+    CDeviceInfoManager* store = CDeviceInfoManager::Instance();
+    // One device line with a single value replaced.
+    const auto line = [](int id, const QString& column, const QString& value) {
+        const QStringList columns = {"ID",         "GroupID",    "Name",        "Address",
+                                     "Port",       "CloudID",    "MAC",         "UserName",
+                                     "Password",   "AnalogChan", "DigitalChan", "AlarmChan",
+                                     "DeviceType", "LoginType",  "Vendor",      "AlarmInputChan"};
+        QStringList values = {QString::number(id),
+                              "0",
+                              QString("'d%1'").arg(id),
+                              "'127.0.0.5'",
+                              "25001",
+                              "''",
+                              "''",
+                              "'admin'",
+                              "''",
+                              "0",
+                              "4",
+                              "0",
+                              "2",
+                              "0",
+                              "0",
+                              "0"};
+        if (!column.isEmpty())
+            values[columns.indexOf(column)] = value;
+        return "insert into Devices(" + columns.join(',') + ") values(" + values.join(',') + ");";
+    };
+    const struct
+    {
+        const char* column;
+        QString value;
+    } refused[] = {
+        {"Port", "-5"},
+        {"Port", "0"},
+        {"Port", "65536"},
+        {"Port", "1E999"},
+        {"Port", "80.0"},
+        {"Port", "'80'"},
+        {"Vendor", "12345"},
+        {"Vendor", "-1"},
+        {"DeviceType", "6"},
+        {"LoginType", "9"},
+        {"ID", "0"},
+        {"GroupID", "-2"},
+        {"DigitalChan", "2147483647"},
+        {"AlarmInputChan", "-1"},
+        {"Address", "'../../etc'"},
+        {"Address", "'" + QString(64, 'a') + "'"},
+        {"Name", "'tab\there'"},
+        {"Name", "'" + QString(64, 'n') + "'"},
+        {"Name", "'" + QString::fromUtf8("\xc2\x85") + "'"},
+        {"MAC", "'" + QString(32, 'm') + "'"},
+        {"Password", "'" + QString(256, 'p') + "'"},
+        {"Name", "'" + QString(256 * 1024, 'x') + "'"},
+    };
+    QStringList lines;
+    int id = 10;
+    for (const auto& r : refused)
+        lines << line(id++, r.column, r.value);
+    // The edges of each range.
+    const QStringList accepted = {line(1, "Port", "1"),     line(2, "Port", "65535"),
+                                  line(3, "Vendor", "9"),   line(4, "Name", "'" + QString(63, 'n') + "'"),
+                                  line(5, "Address", "''"), line(6, "DigitalChan", "256")};
+    lines << accepted;
+    writeBackup(lines);
+
+    CDeviceInfoManager::SImportResult result;
+    ASSERT_EQ(store->ImportDeviceDB(folder(), &result), 0);
+    EXPECT_EQ(result.nRefused, int(std::size(refused)));
+    EXPECT_EQ(result.nImported, int(accepted.size()));
+    ASSERT_TRUE(store->readAllDevicesFromDB());
+    EXPECT_EQ(store->GetDevCount(), accepted.size());
+    for (int refusedId = 10; refusedId < id; ++refusedId)
+        EXPECT_EQ(store->getDeviceInfo(refusedId), nullptr) << refusedId;
+    ASSERT_NE(store->getDeviceInfo(2), nullptr);
+    EXPECT_EQ(store->getDeviceInfo(2)->port, 65535);
+}
+
 TEST_F(DeviceBackup, MissingOrUnwritableFileGivesMinusOne)
 {
     login();
@@ -132,6 +213,16 @@ TEST(DeviceBackupLine, ParsesOnlyTheExportGrammar)
          {"INSERT INTO Devices(ID) values(1);", "insert into Devices(ID) values(1)",
           "insert into Devices(ID) values('open);", "insert into Devices(ID) values(E'0F');",
           "insert into Devices(ID) values(x'00');", "insert into Devices(ID) values(1);--",
-          "insert into Devices(I D) values(1);", "insert into Devices() values();"})
+          "insert into Devices(I D) values(1);", "insert into Devices() values();",
+          "insert into Devices(Ratio) values(1E999);", "insert into Devices(Ratio) values(-1e400);"})
         EXPECT_FALSE(CDeviceBackup::ParseLine(bad)) << bad;
+
+    // The longest line is read whole; one character more is refused.
+    const QString head = "insert into Devices(Name) values('";
+    const QString tail = "');";
+    const qsizetype room = CDeviceBackup::kMaxLineLength - head.size() - tail.size();
+    const auto longest = CDeviceBackup::ParseLine(head + QString(room, 'q') + tail);
+    ASSERT_TRUE(longest);
+    EXPECT_EQ(longest->listValues[0].toString().size(), room);
+    EXPECT_FALSE(CDeviceBackup::ParseLine(head + QString(room + 1, 'q') + tail));
 }

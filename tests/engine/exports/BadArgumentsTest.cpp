@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -107,6 +108,91 @@ struct BadInputs
     }
 };
 
+// Ports, vendors, addresses and names no device record may hold; a text as long as its field leaves no
+// room for the terminating zero.
+const std::string kFullName(sizeof(Olvar_DeviceInfo::name), 'n');
+const std::string kFullAddress(sizeof(Olvar_DeviceInfo::IP), 'a');
+const std::vector<int> kBadPorts = {0, -1, 65536, INT_MAX};
+const std::vector<int> kBadVendors = {-1, 10, 12345};
+const std::vector<std::string> kBadAddresses = {"",       "../../etc", "cam one",   "1.2.3.256",
+                                                "a..b",   "-a.b",      "a_b.c",     "1.2.3.4/8",
+                                                "::1::2", "h\xc3\xa9", kFullAddress};
+const std::vector<std::string> kBadNames = {
+    "a\nb",   "\x01",    "tab\there", "del\x7f",      "c1\xc2\x85", // control characters (C0, DEL, C1)
+    "\xff",   "cut\xc3", "\xc0\xaf",  "\xed\xa0\x80", // not UTF-8: stray, cut, overlong, surrogate
+    kFullName};
+
+std::vector<Row> HostileDeviceRows()
+{
+    std::vector<Row> rows;
+    for (int port : kBadPorts) {
+        rows.push_back({"Olvar_Client_AddDeviceByIP",
+                        [=] { return Olvar_Client_AddDeviceByIP("127.0.0.9", port, "u", "p", 0, "n", 0); },
+                        kBad});
+        rows.push_back({"Olvar_Client_ModifyIPWithoutLogin",
+                        [=] {
+                            return Olvar_Client_ModifyIPWithoutLogin("nosuch_x", "127.0.0.2", port,
+                                                                     "255.0.0.0", "127.0.0.1", "u", "p");
+                        },
+                        kBad});
+    }
+    for (int vendor : kBadVendors) {
+        rows.push_back({"Olvar_Client_AddDeviceByIP",
+                        [=] { return Olvar_Client_AddDeviceByIP("127.0.0.9", 1, "u", "p", vendor, "n", 0); },
+                        kBad});
+        rows.push_back({"Olvar_Client_AddDeviceByID",
+                        [=] { return Olvar_Client_AddDeviceByID("SN_0011", "u", "p", vendor, "n", 0); },
+                        kBad});
+    }
+    for (const std::string& address : kBadAddresses) {
+        rows.push_back({"Olvar_Client_AddDeviceByIP",
+                        [=] { return Olvar_Client_AddDeviceByIP(address.c_str(), 1, "u", "p", 0, "n", 0); },
+                        kBad});
+        rows.push_back({"Olvar_Client_ModifyIPWithoutLogin",
+                        [=] {
+                            return Olvar_Client_ModifyIPWithoutLogin("nosuch_x", address.c_str(), 1,
+                                                                     "255.0.0.0", "127.0.0.1", "u", "p");
+                        },
+                        kBad});
+    }
+    for (const std::string& name : kBadNames) {
+        rows.push_back(
+            {"Olvar_Client_AddDeviceByIP",
+             [=] { return Olvar_Client_AddDeviceByIP("127.0.0.9", 1, "u", "p", 0, name.c_str(), 0); }, kBad});
+        rows.push_back({"Olvar_Client_AddDeviceByID",
+                        [=] { return Olvar_Client_AddDeviceByID("SN_0011", "u", "p", 0, name.c_str(), 0); },
+                        kBad});
+        rows.push_back({"Olvar_Client_AddDeviceByUUID",
+                        [=] { return Olvar_Client_AddDeviceByUUID("UUID-9", "u", "p", 0, name.c_str(), 0); },
+                        kBad});
+        rows.push_back({"Olvar_Client_EditDeviceByID",
+                        [=] { return Olvar_Client_EditDeviceByID("nosuch_x", "u", "p", name.c_str(), 0); },
+                        kBad});
+    }
+    return rows;
+}
+
+// What the stores hold as the interface shows them: devices, groups and users.
+std::string StoreSnapshot()
+{
+    std::string out;
+    Olvar_DeviceInfo device;
+    for (int more = Olvar_Client_GetFirstDevice(&device, 0); more == 1;
+         more = Olvar_Client_GetNextDevice(&device, 0))
+        out += std::to_string(device.ID) + '|' + device.name + '|' + device.IP + '|' +
+               std::to_string(device.port) + '|' + std::to_string(device.vendorType) + '|' + device.cloudSn +
+               '\n';
+    Olvar_DeviceGroupInfo groups[64] = {};
+    int count = 64;
+    const int listed = Olvar_Client_GetGroupList(groups, &count);
+    for (int i = 0; i < std::min(listed, 64); ++i)
+        out += "group " + std::to_string(groups[i].ID) + '|' + groups[i].name + '\n';
+    Olvar_UserInfo user{};
+    for (int more = Olvar_Client_GetFirstUser(&user); more == 1; more = Olvar_Client_GetNextUser(&user))
+        out += "user " + std::to_string(user.id) + '|' + user.name + '|' + std::to_string(user.right) + '\n';
+    return out;
+}
+
 // Every export with bad input: null pointers, negative and out-of-range ids and windows, over-long texts
 // and wrong sizes. Rows run in order; the last ones stop and restart the engine.
 // The record plan store is the logged-in user's: without a user nothing is stored.
@@ -114,7 +200,7 @@ std::vector<Row> Table(BadInputs& in, bool userLoggedIn = false)
 {
     const int stored = userLoggedIn ? 1 : 0;
     const QPoint origin(0, 0);
-    return {
+    std::vector<Row> rows = {
         {"Olvar_Client_GetVendorCap", [] { return Olvar_Client_GetVendorCap(); }, 143},
         {"Olvar_Client_GetPlatformCap", [] { return Olvar_Client_GetPlatformCap(); }, 3},
         {"Olvar_Client_RegisterAllCallback", [] { return Olvar_Client_RegisterAllCallback(5, nullptr, -1); },
@@ -579,6 +665,12 @@ std::vector<Row> Table(BadInputs& in, bool userLoggedIn = false)
         {"Olvar_Client_UnInit", [] { return Olvar_Client_UnInit(); }, 0},
         {"Olvar_Client_Init", [&] { return Olvar_Client_Init(in.tooLong, nullptr, nullptr, -7); }, 0},
     };
+    const std::vector<Row> hostile = HostileDeviceRows();
+    const auto tearDown = std::find_if(rows.begin(), rows.end(), [](const Row& row) {
+        return std::strcmp(row.name, "Olvar_Client_UnInit") == 0;
+    });
+    rows.insert(tearDown, hostile.begin(), hostile.end());
+    return rows;
 }
 
 class BadArgumentsTest : public ExportsFixture
@@ -587,8 +679,13 @@ protected:
     void RunTable(bool userLoggedIn = false)
     {
         BadInputs inputs;
-        for (const Row& row : Table(inputs, userLoggedIn))
+        for (const Row& row : Table(inputs, userLoggedIn)) {
+            const std::string before = row.expected == kBad ? StoreSnapshot() : std::string();
             EXPECT_EQ(row.call(), row.expected) << row.name;
+            if (row.expected == kBad) {
+                EXPECT_EQ(StoreSnapshot(), before) << row.name << " refused the call but changed a store";
+            }
+        }
     }
 };
 
@@ -615,6 +712,75 @@ TEST_F(BadArgumentsTest, EveryExportAnswersBadInputWithItsCodeWithALoggedInUser)
 {
     LoginAdmin();
     RunTable(true);
+}
+
+TEST_F(BadArgumentsTest, EditsRefuseWhatAnAdditionRefusesAndLeaveTheRecordAsItWas)
+{
+    LoginAdmin();
+    const int byAddress = Olvar_Client_AddDeviceByIP("127.0.0.9", 9000, "u", "p", 0, "cam", 0);
+    ASSERT_GT(byAddress, 0);
+    const int bySerial = Olvar_Client_AddDeviceByID("SN7_0011", "u", "p", 0, "gate", 0);
+    ASSERT_GT(bySerial, 0);
+    Olvar_DeviceInfo stored;
+    ASSERT_EQ(Olvar_Client_GetDeviceInfo(byAddress, &stored), 1);
+
+    std::vector<std::function<void(Olvar_DeviceInfo&)>> changes;
+    for (int port : kBadPorts)
+        changes.push_back([=](Olvar_DeviceInfo& d) { d.port = port; });
+    for (const std::string& address : kBadAddresses)
+        if (address.size() < sizeof stored.IP)
+            changes.push_back([=](Olvar_DeviceInfo& d) { std::strcpy(d.IP, address.c_str()); });
+    for (const std::string& name : kBadNames)
+        if (name.size() < sizeof stored.name)
+            changes.push_back([=](Olvar_DeviceInfo& d) { std::strcpy(d.name, name.c_str()); });
+    const std::string before = StoreSnapshot();
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        Olvar_DeviceInfo edited = stored;
+        changes[i](edited);
+        EXPECT_EQ(Olvar_Client_EditDevice(byAddress, &edited), kBad) << "change " << i;
+    }
+    EXPECT_EQ(StoreSnapshot(), before);
+
+    // A serial device keeps no address.
+    ASSERT_EQ(Olvar_Client_GetDeviceInfo(bySerial, &stored), 1);
+    EXPECT_EQ(Olvar_Client_EditDevice(bySerial, &stored), 0);
+}
+
+TEST_F(BadArgumentsTest, ValuesAtTheEdgesOfTheirRangeAreStored)
+{
+    LoginAdmin();
+    const std::string longestName(sizeof(Olvar_DeviceInfo::name) - 1, 'n');
+    // 21 three-byte characters fill the name field to its last byte.
+    std::string wideName;
+    for (int i = 0; i < 21; ++i)
+        wideName += "\xe6\x97\xa5";
+    const std::string longestHost(sizeof(Olvar_DeviceInfo::IP) - 1, 'h');
+    struct Case
+    {
+        std::string address;
+        int port;
+        int vendor;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"127.0.0.10", 1, DeviceVendor_Olv, longestName},
+        {"127.0.0.11", 65535, DeviceVendor_Yadrel_Harlo, wideName},
+        {longestHost, 8000, DeviceVendor_Onvif, "host"},
+        {"cam-1.example.net", 8000, DeviceVendor_HK, "name with spaces & 'quotes'"},
+        {"fe80::1", 8000, DeviceVendor_DH, "v6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        const int id =
+            Olvar_Client_AddDeviceByIP(c.address.c_str(), c.port, "u", "p", c.vendor, c.name.c_str(), 0);
+        ASSERT_GT(id, 0);
+        Olvar_DeviceInfo device;
+        ASSERT_EQ(Olvar_Client_GetDeviceInfo(id, &device), 1);
+        EXPECT_EQ(device.IP, c.address);
+        EXPECT_EQ(device.port, c.port);
+        EXPECT_EQ(device.vendorType, c.vendor);
+        EXPECT_EQ(device.name, c.name);
+    }
 }
 
 TEST_F(BadArgumentsTest, EveryExportAnswersBadInputWithItsCodeWithoutAnEngine)

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+
+// The values a device record may hold, checked wherever one comes from outside the engine: the
+// exported interface and the device list backup. Texts are UTF-8 without their terminating zero.
+
+constexpr int kMinDevicePort = 1;
+constexpr int kMaxDevicePort = 65535;
+// The highest count of channels or alarm inputs a stored device may claim.
+constexpr int kMaxDeviceChannels = 256;
+
+bool IsDevicePort(qlonglong nPort);
+// A value of tagOlvar_DeviceVendor.
+bool IsDeviceVendor(qlonglong nVendor);
+bool IsDeviceChannelCount(qlonglong nCount);
+// An IPv4 or IPv6 address or a host name; never empty.
+bool IsDeviceAddress(const QByteArray& strText);
+// Valid UTF-8 without control characters (C0, DEL or C1).
+bool IsPrintableText(const QByteArray& strText);
