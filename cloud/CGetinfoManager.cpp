@@ -29,7 +29,7 @@ CCloudEndpoint CGetinfoManager::AccountServer()
 }
 
 int CGetinfoManager::Request_Decode_Pro(const CCloudEndpoint& server, ENCRYPT_PACKET* Encrypt,
-                                        int16_t shLevel)
+                                        int16_t shLevel, CloudDeadline deadline)
 {
     ENCRYPT_PACKET request{};
     request.nHeadFlag = Packet_Head_Encrypt;
@@ -37,7 +37,7 @@ int CGetinfoManager::Request_Decode_Pro(const CCloudEndpoint& server, ENCRYPT_PA
     std::vector<char> reply;
     const int result =
         connServer(server, std::string(reinterpret_cast<const char*>(&request), sizeof(request)), reply,
-                   kReplyIdlePolls);
+                   kReplyIdlePolls, deadline);
     if (result != Cloud_OK)
         return result;
     return CEncryptPro::Decode(reply.data(), Encrypt);
@@ -48,14 +48,16 @@ int CGetinfoManager::Exchange(const CCloudEndpoint& server, const CCloudRequest&
 {
     if (!IsSendable(request))
         return Cloud_Error_Argument;
+    const CloudDeadline deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kExchangeLimitMs);
     ENCRYPT_PACKET answer{};
-    if (Request_Decode_Pro(server, &answer, CEncryptPro::GenerateRandomLevel(request.level)) != 0)
+    if (Request_Decode_Pro(server, &answer, CEncryptPro::GenerateRandomLevel(request.level), deadline) != 0)
         return Cloud_Error_Handshake;
     if (pResult && nCount > 0)
         std::memset(pResult, 0xFF, static_cast<std::size_t>(nCount));
     std::string message;
     PackRequest(request, answer, message);
-    return connServer(server, message, reply, request.idlePolls);
+    return connServer(server, message, reply, request.idlePolls, deadline);
 }
 
 int CGetinfoManager::CommonRequest(const CCloudRequest& request)

@@ -31,7 +31,8 @@ public:
 private:
     CCloudEndpoint AccountServer();
     // The handshake: fills Encrypt with the answer; 0, -1 for a wrong challenge, or a transport code.
-    static int Request_Decode_Pro(const CCloudEndpoint& server, ENCRYPT_PACKET* Encrypt, int16_t shLevel);
+    static int Request_Decode_Pro(const CCloudEndpoint& server, ENCRYPT_PACKET* Encrypt, int16_t shLevel,
+                                  CloudDeadline deadline);
     // Both connections of one request: 0, -100, -30 or the request connection's transport code.
     static int Exchange(const CCloudEndpoint& server, const CCloudRequest& request, std::vector<char>& reply,
                         char* pResult = nullptr, int nCount = 0);

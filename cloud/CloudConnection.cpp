@@ -5,6 +5,7 @@
 #include "CloudErrors.h"
 #include "CloudWire.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -29,6 +30,14 @@ int WaitFor(int fd, short events, int timeoutMs)
     }
 }
 
+// The wait for one poll, cut to what is left before the deadline.
+int PollMs(int ms, CloudDeadline deadline)
+{
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, ms));
+}
+
 bool Resolve(const std::string& address, in_addr& out)
 {
     if (::inet_pton(AF_INET, address.c_str(), &out) == 1)
@@ -44,7 +53,7 @@ bool Resolve(const std::string& address, in_addr& out)
     return true;
 }
 
-int Connect(int fd, const in_addr& address, int port)
+int Connect(int fd, const in_addr& address, int port, CloudDeadline deadline)
 {
     const int flags = ::fcntl(fd, F_GETFL, 0);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0)
@@ -57,7 +66,7 @@ int Connect(int fd, const in_addr& address, int port)
         return Cloud_OK;
     if (errno != EINPROGRESS)
         return Cloud_Error_Connect;
-    if (WaitFor(fd, POLLOUT, kConnectTimeoutMs) != 1)
+    if (WaitFor(fd, POLLOUT, PollMs(kConnectTimeoutMs, deadline)) != 1)
         return Cloud_Error_Connect;
     int pending = 0;
     socklen_t len = sizeof(pending);
@@ -84,15 +93,13 @@ int SendAll(int fd, const std::string& message)
     return Cloud_OK;
 }
 
-int Receive(int fd, std::vector<char>& reply, int nTimeout)
+int Receive(int fd, std::vector<char>& reply, int nTimeout, CloudDeadline deadline)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kReceiveLimitMs);
     const std::size_t limit = reply.size() - 1;
     std::size_t filled = 0;
     int idle = 0;
-    while (Clock::now() < deadline) {
-        const int ready = WaitFor(fd, POLLIN, kReceivePollMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const int ready = WaitFor(fd, POLLIN, PollMs(kReceivePollMs, deadline));
         if (ready < 0)
             return Cloud_Error_Receive;
         if (ready == 0) {
@@ -122,7 +129,7 @@ int Receive(int fd, std::vector<char>& reply, int nTimeout)
 } // namespace
 
 int connServer(const CCloudEndpoint& endpoint, const std::string& message, std::vector<char>& reply,
-               int nTimeout)
+               int nTimeout, CloudDeadline deadline)
 {
     reply.assign(kReplyBufferSize, 0);
     const CFileDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -131,11 +138,11 @@ int connServer(const CCloudEndpoint& endpoint, const std::string& message, std::
     in_addr address{};
     if (!Resolve(endpoint.address, address))
         return Cloud_Error_Resolve;
-    int result = Connect(socket.fd(), address, endpoint.port);
+    int result = Connect(socket.fd(), address, endpoint.port, deadline);
     if (result == Cloud_OK)
         result = SendAll(socket.fd(), message);
     if (result == Cloud_OK)
-        result = Receive(socket.fd(), reply, nTimeout);
+        result = Receive(socket.fd(), reply, nTimeout, deadline);
     if (result != Cloud_OK)
         reply.assign(kReplyBufferSize, 0);
     return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,17 @@ constexpr int kSendTimeoutMs = 5000;
 constexpr int kReceivePollMs = 1000;
 // Polls without data after which a connection that received nothing fails.
 constexpr int kMaxIdlePolls = 5;
-// A reply that keeps trickling in is given up after this long.
-constexpr int kReceiveLimitMs = 10000;
+// A whole exchange, handshake and request together, is given up after this long, however the server
+// trickles its replies.
+constexpr int kExchangeLimitMs = 10000;
 // Idle polls after data that end a reply: the handshake and most requests, and the state list.
 constexpr int kReplyIdlePolls = 1;
 constexpr int kStateListIdlePolls = 5;
 
+using CloudDeadline = std::chrono::steady_clock::time_point;
+
 // One connection: sends the message and receives the reply into `reply`, which is resized to the
 // reply buffer's size, zeroed, and always ends with a zero byte. 0 or a negative code; a reply that
-// does not fit the buffer is malformed.
+// does not fit the buffer is malformed, one still arriving at the deadline has timed out.
 int connServer(const CCloudEndpoint& endpoint, const std::string& message, std::vector<char>& reply,
-               int nTimeout);
+               int nTimeout, CloudDeadline deadline);

@@ -1,5 +1,12 @@
 #include "CloudXml.h"
 
+#include "XmlNesting.h"
+
+namespace {
+// The replies nest four levels deep; the parser's recursion must never see much more.
+constexpr std::size_t kMaxXmlDepth = 16;
+} // namespace
+
 void AddTextElement(TiXmlElement& parent, const char* name, const std::string& value)
 {
     auto* element = new TiXmlElement(name);
@@ -23,6 +30,8 @@ const char* ChildText(const TiXmlElement* parent, const char* name)
 
 bool ParseXml(const std::string& text, TiXmlDocument& doc)
 {
+    if (!IsXmlNestingWithin(text, kMaxXmlDepth))
+        return false;
     doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
     return !doc.Error() && doc.RootElement();
 }

@@ -18,6 +18,8 @@ constexpr int kCloudWaitMs = 5000;
 constexpr int kDefaultCloudPort = 15010;
 constexpr int32_t kCloudUserID = 2;
 constexpr int32_t kAllRights = 65535;
+// The cloud library's code for a reply it could not read.
+constexpr int kCloudMalformedReply = -1;
 
 CDataCenter* Data()
 {
@@ -78,7 +80,10 @@ int CloudLogin(const QByteArray& name, const QByteArray& password, const char* p
     std::vector<UserInfo> entries(OlvCloudClient_MaxDevices);
     const int count = OlvCloudClient_GetDeviceByUserName(reinterpret_cast<char*>(entries.data()),
                                                          account.name, account.password);
-    // Only an account the server accepted becomes current.
+    // Only an account the server accepted becomes current. A reply that could not be read is a failed
+    // exchange, never the 0 that would look like an account without devices.
+    if (count == kCloudMalformedReply)
+        return OLVAR_CLIENT_ERROR_CONNECT;
     if (count < 0)
         return CAppThread::ParseCloudError(count);
 

@@ -28,6 +28,8 @@ constexpr int kRawBodyIdleMs = 200;
 constexpr int kSendTimeoutSeconds = 5;
 constexpr std::size_t kMaxBody = 65536;
 constexpr std::size_t kOverlongReply = kReplyBufferSize + kReplyBufferSize / 2;
+// "<a>" and "</a>" this many times fill most of the client's buffer.
+constexpr std::size_t kDeepXmlLevels = 14000;
 
 // What the server answers in a common reply.
 constexpr int32_t kAccepted = 1;
@@ -389,6 +391,15 @@ void CCloudSim::Private::request(int fd, const PacketHead& head, const ENCRYPT_P
         case Fault::RequestOverlong:
             out = Reply(head.command, kAccepted) + std::string(kOverlongReply, 'x');
             break;
+        case Fault::RequestDeepXml: {
+            std::string xml;
+            for (std::size_t i = 0; i < kDeepXmlLevels; ++i)
+                xml += "<a>";
+            for (std::size_t i = 0; i < kDeepXmlLevels; ++i)
+                xml += "</a>";
+            out = Reply(head.command, kListDevices, xml);
+            break;
+        }
         default:
             if (answerIsRight(head.command, answer)) {
                 out = reply(head.command, body);

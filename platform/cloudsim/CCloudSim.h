@@ -42,6 +42,7 @@ public:
         RequestSilent,   // keeps the request connection open and never replies
         RequestGarbage,  // replies with bytes that are no reply
         RequestOverlong, // replies with a valid head followed by more than the client's buffer
+        RequestDeepXml,  // replies with a valid head and well-formed XML nested thousands deep
     };
 
     CCloudSim();

@@ -107,6 +107,8 @@ TEST_F(CloudHostileServerTest, ServerThatClosesOrAnswersGarbage)
         {"over-long reply", Fault::RequestOverlong, Register, -1},
         {"over-long reply, list", Fault::RequestOverlong, List, -1},
         {"over-long reply, update", Fault::RequestOverlong, Update, -1},
+        {"deep XML, list", Fault::RequestDeepXml, List, -1},
+        {"deep XML, update", Fault::RequestDeepXml, Update, -1},
     });
 }
 

@@ -1,5 +1,6 @@
 #include "CloudReplies.h"
 #include "CloudWire.h"
+#include "XmlNesting.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,18 @@ std::string Device(const std::string& id, const std::string& alias, const std::s
 {
     return "<Device><DeviceID>" + id + "</DeviceID><Alias>" + alias + "</Alias><LoginName>" + login +
            "</LoginName><LoginPsw>" + psw + "</LoginPsw></Device>";
+}
+
+// The text inside that many levels of elements.
+std::string Nested(std::size_t levels, const std::string& inner)
+{
+    std::string text;
+    for (std::size_t i = 0; i < levels; ++i)
+        text += "<n>";
+    text += inner;
+    for (std::size_t i = 0; i < levels; ++i)
+        text += "</n>";
+    return text;
 }
 
 template <std::size_t N> std::string FieldOf(const char (&field)[N])
@@ -98,6 +111,11 @@ TEST(CloudReplies, DeviceListRefusalsAndMalformedRepliesWriteNothing)
          MakeReply(5031, 0, "<L>" + Device(std::string(20, 'S'), "a", "b", "c") + "</L>"), -1},
         {"password longer than its field",
          MakeReply(5031, 0, "<L>" + Device("SN", "a", "b", std::string(16, 'p')) + "</L>"), -1},
+        {"nested far too deep", MakeReply(5031, 0, Nested(14000, Device("SN1", "a", "b", "c"))), -1},
+        {"sixteen levels, no device at the root",
+         MakeReply(5031, 0, Nested(13, "<L>" + Device("SN1", "a", "b", "c") + "</L>")), 0},
+        {"devices one level too deep",
+         MakeReply(5031, 0, Nested(14, "<L>" + Device("SN1", "a", "b", "c") + "</L>")), -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,4 +265,29 @@ TEST(CloudReplies, FirstStateEntry)
     EXPECT_EQ(state, '0');
     EXPECT_EQ(GetFirstDevState("SN9**", serial, state), 0u);
     EXPECT_EQ(GetFirstDevState("SN9", serial, state), 0u);
+}
+
+TEST(CloudReplies, NestingGuardCountsOnlyElementsThatOpen)
+{
+    const struct
+    {
+        const char* text;
+        std::size_t depth;
+    } cases[] = {
+        {"", 0},
+        {"plain text", 0},
+        {"<a/>", 1},
+        {"<a><b/><c x='>'/></a>", 2},
+        {"<?xml version=\"1.0\"?><!-- note --><a><b>t</b><b>u</b></a>", 2},
+        {"<a><b><c>x</c></b></a>", 3},
+        {"<a x=\"/\"><b>", 2},
+        {"</a></a><a><b>", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_TRUE(IsXmlNestingWithin(c.text, c.depth));
+        if (c.depth > 0) {
+            EXPECT_FALSE(IsXmlNestingWithin(c.text, c.depth - 1));
+        }
+    }
 }

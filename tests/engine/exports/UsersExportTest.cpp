@@ -142,6 +142,24 @@ TEST_F(CloudLoginTest, RefusedAccountLeavesNoUser)
     EXPECT_EQ(Olvar_Client_GetFirstDevice(&device, 0), 0);
 }
 
+TEST_F(CloudLoginTest, UnreadableDeviceListFailsTheLoginAndLeavesNoUser)
+{
+    for (const CCloudSim::Fault fault : {CCloudSim::Fault::RequestGarbage, CCloudSim::Fault::RequestClose,
+                                         CCloudSim::Fault::RequestDeepXml}) {
+        SCOPED_TRACE(int(fault));
+        m_sim.setFault(fault);
+        EXPECT_EQ(Olvar_Client_UserLogin("alice", "pw", Account_Cloud, "127.0.0.1"),
+                  OLVAR_CLIENT_ERROR_CONNECT);
+        Olvar_UserInfo user{};
+        ASSERT_EQ(Olvar_Client_GetLoginedUser(&user), 1);
+        EXPECT_NE(user.accountType, Account_Cloud);
+        Olvar_DeviceInfo device;
+        EXPECT_EQ(Olvar_Client_GetFirstDevice(&device, 0), 0);
+    }
+    m_sim.setFault(CCloudSim::Fault::None);
+    EXPECT_EQ(Olvar_Client_UserLogin("alice", "pw", Account_Cloud, "127.0.0.1"), 1);
+}
+
 TEST_F(CloudLoginTest, AccountWithoutDevices)
 {
     ASSERT_EQ(Olvar_Client_UserLogin("carol", "cpw", Account_Cloud, "127.0.0.1"), 1);
