@@ -213,6 +213,10 @@ int CLoginDeviceMdl::ConnectOnce(Olvar_DeviceInfo& device, ISocketInterFace& con
         device.loginHandle = handle;
         if (bChanged)
             CDeviceInfoManager::Instance()->updateDevice(device);
+        {
+            std::lock_guard lock(m_mutexRelogin);
+            m_reloginBackoff.LoggedIn(device.ID, CReloginBackoff::Clock::now());
+        }
         Data()->SetDevStatus(id, Dev_Logined);
         result = kLoggedInNow;
     }
@@ -237,6 +241,10 @@ int CLoginDeviceMdl::LogoutDevice(int32_t lDevID, int32_t lLoginHandle)
         device->loginHandle = 0;
         Data()->SetDevStatus(id, Dev_ReLogin);
         Data()->SetDevChanStatus(id, __CHANEL_STATUS{0, 0});
+        {
+            std::lock_guard lock(m_mutexRelogin);
+            m_reloginBackoff.Lost(lDevID, CReloginBackoff::Clock::now());
+        }
         AddDeviceToLoginFirst(lDevID);
     } else {
         if (!connector->DisconnectDevice(device->loginHandle))
@@ -395,6 +403,7 @@ int CLoginDeviceMdl::HandelDelDevice(Logic_Msg& msg)
     const int status = Data()->GetDevStatus(uint32_t(id));
     if (status != Dev_LoginOut && status != Dev_ReLogin)
         return -1;
+    m_reloginBackoff.Forget(id);
     Data()->DelDataInfoOnDev(id);
     Logic_Msg ack{};
     CreateMsgAck(msg, ack, 0);
@@ -422,12 +431,17 @@ void CLoginDeviceMdl::HandelLogoutDeviceByLgoinHandle(const Logic_Msg& msg)
 bool CLoginDeviceMdl::TakeNextRelogin(int32_t& lDevID)
 {
     std::lock_guard lock(m_mutexRelogin);
-    std::list<int32_t>& list = m_VecReloginIDFirst.empty() ? m_VecReloginIDSecondary : m_VecReloginIDFirst;
-    if (list.empty())
-        return false;
-    lDevID = list.front();
-    list.pop_front();
-    return true;
+    const CReloginBackoff::Clock::time_point now = CReloginBackoff::Clock::now();
+    for (std::list<int32_t>* list : {&m_VecReloginIDFirst, &m_VecReloginIDSecondary}) {
+        const auto due = std::find_if(list->begin(), list->end(),
+                                      [&](int32_t id) { return m_reloginBackoff.IsDue(id, now); });
+        if (due != list->end()) {
+            lDevID = *due;
+            list->erase(due);
+            return true;
+        }
+    }
+    return false;
 }
 
 void CLoginDeviceMdl::ForgetRelogin(int32_t lDevID)

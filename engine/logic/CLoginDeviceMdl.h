@@ -3,6 +3,7 @@
 #include "AlarmMessageInfo.h"
 #include "CAddressTools.h"
 #include "CProcessBase.h"
+#include "CReloginBackoff.h"
 #include "ILogicServices.h"
 
 #include <atomic>
@@ -17,8 +18,9 @@ struct Olvar_DeviceInfo;
 struct Olvar_LanDeviceInfo;
 class ISocketInterFace;
 
-// Logs devices in and out and keeps them logged in: two relogin lists worked off by a relogin thread,
-// a reachability pass, the vendor libraries' disconnect and alarm callbacks, and the address tools.
+// Logs devices in and out and keeps them logged in: two relogin lists worked off by a relogin thread
+// (which skips a device while its connections keep breaking soon after login), a reachability pass,
+// the vendor libraries' disconnect and alarm callbacks, and the address tools.
 class CLoginDeviceMdl : public CProcessBase, public ILoginService
 {
 public:
@@ -96,6 +98,7 @@ private:
     std::thread m_threadRelogin;
     std::list<int32_t> m_VecReloginIDFirst;
     std::list<int32_t> m_VecReloginIDSecondary;
+    CReloginBackoff m_reloginBackoff;
     std::mutex m_mutexRelogin;
     std::atomic<bool> m_bExitReloginThread{false};
 

@@ -148,6 +148,11 @@ std::vector<uint8_t> CDevSim::TalkDataReceived(int index) const
     return m_devices.at(static_cast<std::size_t>(index))->TalkData();
 }
 
+std::vector<std::chrono::steady_clock::time_point> CDevSim::LoginTimes(int index) const
+{
+    return m_devices.at(static_cast<std::size_t>(index))->LoginTimes();
+}
+
 int CDevSim::Upgrades(int index) const
 {
     return m_devices.at(static_cast<std::size_t>(index))->Upgrades();

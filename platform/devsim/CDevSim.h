@@ -3,6 +3,7 @@
 #include "DevsimConfig.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -50,6 +51,8 @@ public:
     void SetDeviceTime(int index, int64_t time);
     std::size_t TalkBytesReceived(int index) const;
     std::vector<uint8_t> TalkDataReceived(int index) const;
+    // When each successful login of the device was answered, in order.
+    std::vector<std::chrono::steady_clock::time_point> LoginTimes(int index) const;
     int Upgrades(int index) const;
     int Reboots(int index) const;
     std::size_t Connections(int index) const;

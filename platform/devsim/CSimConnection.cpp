@@ -23,6 +23,8 @@ namespace code = devsim::code;
 namespace {
 
 constexpr int kPollMs = 100;
+// A faulty device's garbage follows its login after this long, once the client has taken the login.
+constexpr int kMalformedAfterMs = 200;
 constexpr std::size_t kDownloadChunk = 64 * 1024;
 constexpr std::size_t kMaxFirmware = 64u << 20;
 constexpr int kTalkFrameMs = 40;
@@ -108,6 +110,12 @@ void CSimConnection::ReadLoop()
             CWireWriter beat(Cmd::Heartbeat, devsim::kFlagPush, 0);
             if (!Send(beat))
                 break;
+        }
+        if (m_loggedIn && m_device.Config().malformedAfterLogin &&
+            Clock::now() - m_loginAt >= std::chrono::milliseconds(kMalformedAfterMs)) {
+            std::lock_guard lock(m_sendMutex);
+            CWireSocket::SendAll(m_fd, std::vector<uint8_t>(devsim::kHeaderSize * 2, 0xEE));
+            break;
         }
         if (!CWireSocket::WaitReadable(m_fd, kPollMs))
             continue;
@@ -277,10 +285,17 @@ bool CSimConnection::HandleLogin(const FrameHeader& h, CWireReader& r)
         m_device.AddLog(1, user, "");
         const DevsimDeviceConfig& c = m_device.Config();
         w.Text(c.serial).Text(c.softVersion).Text(c.hardVersion);
-        w.I32(static_cast<int32_t>(c.channels.size())).I32(c.digitalChannels).I32(c.alarmIn).I32(c.alarmOut).I32(1).I32(1);
+        w.I32(static_cast<int32_t>(c.channels.size()))
+            .I32(c.digitalChannels)
+            .I32(c.alarmIn)
+            .I32(c.alarmOut)
+            .I32(1)
+            .I32(1);
         w.I32(c.deviceType).U32(m_device.RunSeconds());
+        m_device.NoteLogin();
     }
     Send(w);
+    m_loginAt = Clock::now();
     return true;
 }
 
@@ -617,7 +632,7 @@ void CSimConnection::RunLive(uint32_t id, Stream* s)
     for (uint32_t frame = 0; !s->stop && !m_stop; ++frame) {
         out.clear();
         enc.Encode(frame, static_cast<std::time_t>(m_device.Now()), s->forceKey.exchange(false), out);
-        if (!out.empty()) {
+        if (!out.empty() && !cfg.silent) {
             CWireWriter w(Cmd::MediaData, devsim::kFlagPush, 0);
             w.U32(id).Bytes(out.data(), out.size());
             if (!Send(w))

@@ -4,6 +4,7 @@
 #include "DevsimProtocol.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -80,6 +81,7 @@ private:
     std::atomic<bool> m_finished{false};
     std::atomic<bool> m_alarms{false};
     bool m_loggedIn = false;
+    std::chrono::steady_clock::time_point m_loginAt;
     std::string m_user;
     std::mutex m_sendMutex;
     std::mutex m_streamMutex;

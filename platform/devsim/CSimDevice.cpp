@@ -238,6 +238,18 @@ void CSimDevice::SetNow(int64_t t)
     m_clockOffset = t - static_cast<int64_t>(std::time(nullptr));
 }
 
+void CSimDevice::NoteLogin()
+{
+    std::lock_guard lock(m_stateMutex);
+    m_loginTimes.push_back(std::chrono::steady_clock::now());
+}
+
+std::vector<std::chrono::steady_clock::time_point> CSimDevice::LoginTimes() const
+{
+    std::lock_guard lock(m_stateMutex);
+    return m_loginTimes;
+}
+
 void CSimDevice::AddLog(int type, const std::string& user, const std::string& data)
 {
     std::lock_guard lock(m_stateMutex);

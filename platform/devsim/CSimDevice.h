@@ -5,6 +5,7 @@
 #include "DevsimProtocol.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -70,6 +71,8 @@ public:
     std::vector<uint8_t> TalkData() const;
     std::size_t TalkBytes() const { return m_talkBytes; }
     void FirmwareInstalled();
+    void NoteLogin();
+    std::vector<std::chrono::steady_clock::time_point> LoginTimes() const;
     int Upgrades() const { return m_upgrades; }
     int Reboots() const { return m_reboots; }
 
@@ -107,6 +110,7 @@ private:
     std::vector<uint8_t> m_talkData;
     std::atomic<int> m_upgrades{0};
     std::atomic<int> m_reboots{0};
+    std::vector<std::chrono::steady_clock::time_point> m_loginTimes;
 
     std::mutex m_rebootMutex;
     std::condition_variable m_rebootCv;

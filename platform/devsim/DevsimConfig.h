@@ -26,6 +26,8 @@ struct DevsimChannel
     int subWidth = 176;
     int subHeight = 144;
     int fps = 25;
+    // A camera without a picture: its streams open but carry no frame.
+    bool silent = false;
 };
 
 // One channel mode of a hybrid recorder: channel counts by resolution class (D1, 960H, 720p, 1080p, CIF,
@@ -65,6 +67,9 @@ struct DevsimDeviceConfig
     int downloadChunkMs = 0;
     // Time a slow device takes to answer a login.
     int loginReplyMs = 0;
+    // A faulty device: shortly after a successful login it sends bytes that are no frame of the protocol
+    // and drops the connection.
+    bool malformedAfterLogin = false;
     int rebootMs = 1000;
     // Time the device takes to "flash" a received firmware, in steps of 20 %.
     int upgradeStepMs = 50;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace {
@@ -145,6 +146,19 @@ TEST_F(LoginDeviceMdlTest, KilledAndRestartedDeviceIsLoggedInAgain)
     ASSERT_GE(connects.size(), 2u);
     EXPECT_EQ(connects.back().value2, 1);
     EXPECT_GT(CDataCenter::Instance()->GetDevcInfo(ids[0])->loginHandle, 0);
+}
+
+TEST_F(LoginDeviceMdlTest, ADeviceThatSendsMalformedDataIsReconnectedWithGrowingPauses)
+{
+    m_sim = StartDevSim(1, [](int, DevsimDeviceConfig& c) { c.malformedAfterLogin = true; });
+    ASSERT_TRUE(m_sim);
+    ASSERT_GT(AddDevice(0, QStringLiteral("admin"), QStringLiteral("admin")), 0);
+    // The first login, then reconnects after pauses of one and two seconds at least.
+    ASSERT_TRUE(WaitFor([&] { return m_sim->LoginTimes(0).size() >= 4; }, std::chrono::seconds(60)));
+    const auto logins = m_sim->LoginTimes(0);
+    for (std::size_t i = 1; i < 3; ++i)
+        EXPECT_GE(logins[i + 1] - logins[i], CReloginBackoff::kFirstDelay * (1 << (i - 1)))
+            << "reconnect " << i;
 }
 
 TEST_F(LoginDeviceMdlTest, ReachabilityPassQueuesEveryStoredDevice)

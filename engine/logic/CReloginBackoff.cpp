@@ -1,0 +1,33 @@
+#include "CReloginBackoff.h"
+
+#include <algorithm>
+
+void CReloginBackoff::LoggedIn(int32_t lDevID, Clock::time_point now)
+{
+    m_states[lDevID].loggedInAt = now;
+}
+
+std::chrono::milliseconds CReloginBackoff::Lost(int32_t lDevID, Clock::time_point now)
+{
+    const auto found = m_states.find(lDevID);
+    if (found == m_states.end())
+        return std::chrono::milliseconds(0);
+    SState& state = found->second;
+    if (now - state.loggedInAt >= kStableConnection)
+        state.delay = std::chrono::milliseconds(0);
+    else
+        state.delay = state.delay.count() == 0 ? kFirstDelay : std::min(state.delay * 2, kMaxDelay);
+    state.notBefore = now + state.delay;
+    return state.delay;
+}
+
+bool CReloginBackoff::IsDue(int32_t lDevID, Clock::time_point now) const
+{
+    const auto found = m_states.find(lDevID);
+    return found == m_states.end() || now >= found->second.notBefore;
+}
+
+void CReloginBackoff::Forget(int32_t lDevID)
+{
+    m_states.erase(lDevID);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+
+// How long a device whose connections keep breaking soon after login waits before its next relogin. A
+// device that sends malformed data is dropped at once by its library; without a pause it would be
+// logged in again several times a second. A connection that lasted kStableConnection starts afresh.
+// Not thread-safe: the login module guards it with its relogin lists.
+class CReloginBackoff
+{
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds kFirstDelay{1000};
+    static constexpr std::chrono::milliseconds kMaxDelay{30000};
+    static constexpr std::chrono::milliseconds kStableConnection{10000};
+
+    void LoggedIn(int32_t lDevID, Clock::time_point now);
+    // The device's connection broke; the pause before it may be logged in again.
+    std::chrono::milliseconds Lost(int32_t lDevID, Clock::time_point now);
+    bool IsDue(int32_t lDevID, Clock::time_point now) const;
+    void Forget(int32_t lDevID);
+
+private:
+    struct SState
+    {
+        Clock::time_point loggedInAt;
+        Clock::time_point notBefore;
+        std::chrono::milliseconds delay{0};
+    };
+    std::map<int32_t, SState> m_states;
+};
