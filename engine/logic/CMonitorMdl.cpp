@@ -3,6 +3,7 @@
 #include "COpenGLThread.h"
 #include "CStorageManager.h"
 #include "FixedText.h"
+#include "decode/CDecodeManager.h"
 #include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
 #include "global/CRecordData.h"
@@ -14,6 +15,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -71,6 +73,7 @@ bool planAllows(const Olvar_HevloTime& week, int nKind)
 } // namespace
 
 std::atomic<int> CMonitorMdl::s_nPackMinuteSeconds{60};
+std::atomic<int> CMonitorMdl::s_nCaptureWarmUpMs{kCaptureWarmUpMs};
 
 CMonitorMdl::CMonitorMdl(CProcessBase* receiver) : CProcessBase(receiver, false)
 {
@@ -100,6 +103,11 @@ QString CMonitorMdl::SessionKey(int32_t lDevID, int32_t nChannel)
 void CMonitorMdl::SetPackMinuteSeconds(int seconds)
 {
     s_nPackMinuteSeconds = std::max(1, seconds);
+}
+
+void CMonitorMdl::SetCaptureWarmUpMs(int ms)
+{
+    s_nCaptureWarmUpMs = std::max(0, ms);
 }
 
 int CMonitorMdl::DealWithOneRequest(Logic_Msg& msg)
@@ -618,16 +626,19 @@ int CMonitorMdl::HandleCapturePicture(Logic_Msg& msg)
     const QString key = SessionKey(lDevID, m.nParam1);
     bool captured = false;
     {
-        std::lock_guard lock(m_sessionMutex);
+        std::unique_lock lock(m_sessionMutex);
         CRealPlaySession* session = FindSession(key);
         if (!session) {
             session = new CRealPlaySession(lDevID, m.nParam1, kSpareDecodeChannel);
             AddRealSession(key, session);
         }
         const bool wasPlaying = session->m_lPlayHandle != 0;
-        if (!wasPlaying) {
-            session->OpenVideo(0, kSpareDecodeChannel);
-            QThread::msleep(kCaptureWarmUpMs);
+        // A stream that does not open has no picture to wait for. The wait for one never holds the
+        // session lock; only this module's thread removes sessions, so the session outlives it.
+        if (!wasPlaying && session->OpenVideo(0, kSpareDecodeChannel)) {
+            lock.unlock();
+            WaitForFirstPicture(*session);
+            lock.lock();
         }
         captured = session->CapturePicture(ReadFixedText(m.szParam1));
         if (!wasPlaying) {
@@ -638,6 +649,17 @@ int CMonitorMdl::HandleCapturePicture(Logic_Msg& msg)
     if (captured && m.nParam4 == 0)
         Ack(msg, 0);
     return 0;
+}
+
+void CMonitorMdl::WaitForFirstPicture(const CRealPlaySession& session) const
+{
+    CDecodeChannel* channel = CDecodeManager::Instance()->GetDecodeChannel(session.m_nPlayPort);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(s_nCaptureWarmUpMs);
+    int width = 0;
+    int height = 0;
+    while ((!channel || !channel->GetVideoSize(0, &width, &height)) && !m_bExitThread &&
+           std::chrono::steady_clock::now() < deadline)
+        QThread::msleep(kCapturePollMs);
 }
 
 void CMonitorMdl::HandleSetPlatRenderStatus(const Logic_Msg& msg)

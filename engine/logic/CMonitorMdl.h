@@ -16,8 +16,9 @@ class CRealPlaySession;
 class CMonitorMdl : public CProcessBase
 {
 public:
-    // Pause after opening a stream only for a snapshot.
+    // Longest wait for the first picture of a stream opened only for a snapshot, polled in steps.
     static constexpr int kCaptureWarmUpMs = 2000;
+    static constexpr int kCapturePollMs = 10;
     static constexpr int kRecordCheckMs = 1000;
     static constexpr int kNoDiskSleepMs = 1000;
     // Manual recordings are split after this many minutes unless the storage settings say otherwise.
@@ -33,6 +34,8 @@ public:
 
     // Record files are cut after whole minutes; tests shorten the minute instead of waiting for it.
     static void SetPackMinuteSeconds(int seconds);
+    // Tests lengthen the wait for a snapshot's first picture to watch it run.
+    static void SetCaptureWarmUpMs(int ms);
 
 protected:
     int DealWithOneRequest(Logic_Msg& msg) override;
@@ -55,6 +58,8 @@ private:
     void HandleStartHevloAlarmRecord(const Logic_Msg& msg);
     void HandleStopHevloAlarmRecord(const Logic_Msg& msg);
     int HandleCapturePicture(Logic_Msg& msg);
+    // Until the session's channel shows a picture, the warm-up ends or the module stops.
+    void WaitForFirstPicture(const CRealPlaySession& session) const;
     void HandleSetPlatRenderStatus(const Logic_Msg& msg);
     void HandleIsSupportOpenGL(const Logic_Msg& msg);
     void HandleSessionNotify(const Logic_Msg& msg);
@@ -88,4 +93,5 @@ private:
     CMyThread m_recordCheckthread;
     std::atomic<bool> m_bExitRecordCheck{false};
     static std::atomic<int> s_nPackMinuteSeconds;
+    static std::atomic<int> s_nCaptureWarmUpMs;
 };

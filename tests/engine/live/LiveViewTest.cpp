@@ -3,6 +3,7 @@
 #include "FixedText.h"
 #include "LogicFixture.h"
 #include "WaitFor.h"
+#include "decode/CDecodeManager.h"
 #include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
 #include "global/CRecordData.h"
@@ -343,6 +344,44 @@ TEST_F(LiveViewTest, SnapshotsOfAPlayingWindowAndOfAClosedChannel)
     EXPECT_FALSE(CDataCenter::Instance()->GetChnStatus(QStringLiteral("%1:1").arg(ids[0]), &status) &&
                  status.status != 0)
         << "the snapshot's stream is closed again";
+}
+
+TEST_F(LiveViewTest, ASnapshotWaitingForItsFirstPictureLeavesTheSessionsFree)
+{
+    // A wait far longer than the test: only the engine's stop may end it.
+    CMonitorMdl::SetCaptureWarmUpMs(600000);
+    m_sim = StartDevSim(1, [](int, DevsimDeviceConfig& cfg) {
+        cfg.channels.resize(2);
+        cfg.channels[1].silent = true;
+    });
+    ASSERT_TRUE(m_sim);
+    const int32_t id = AddDevice(0, QStringLiteral("admin"), QStringLiteral("admin"));
+    ASSERT_TRUE(WaitLoggedIn(id));
+    auto* monitor =
+        dynamic_cast<CMonitorMdl*>(CGlobalAppData::Instance()->GetLogicMdl()->Module(Proc_Type_Monitor));
+    ASSERT_NE(monitor, nullptr);
+
+    m_handle->CaptureByChannel(uint32_t(id), 1, home() + QStringLiteral("/shots/silent.bmp"));
+    CDecodeChannel* spare = CDecodeManager::Instance()->GetDecodeChannel(490);
+    ASSERT_TRUE(WaitFor([&] { return spare->IsOpened(); })) << "the snapshot's stream opens";
+    // The session lock is free while the snapshot waits: this query does not wait for it.
+    EXPECT_EQ(monitor->GetRecordState(id, 1), 0);
+    EXPECT_TRUE(spare->IsOpened()) << "the snapshot is still waiting";
+    CMonitorMdl::SetCaptureWarmUpMs(CMonitorMdl::kCaptureWarmUpMs);
+}
+
+TEST_F(LiveViewTest, ASnapshotOfAChannelTheDeviceRefusesEndsWithoutTheWait)
+{
+    // A wait far longer than the test: a refused stream must not wait at all.
+    CMonitorMdl::SetCaptureWarmUpMs(600000);
+    const std::vector<int32_t> ids = LoggedInDevices(1, 1);
+    ASSERT_EQ(ids.size(), 1u);
+    m_handle->CaptureByChannel(uint32_t(ids[0]), 7, home() + QStringLiteral("/shots/none.bmp"));
+    // The module takes the next request only after the snapshot: the window opens after it.
+    Open(ids[0], 0, 3);
+    EXPECT_TRUE(WaitFor([&] { return Shown(ids[0], 3); }));
+    EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/shots/none.bmp")));
+    CMonitorMdl::SetCaptureWarmUpMs(CMonitorMdl::kCaptureWarmUpMs);
 }
 
 struct AlarmKind
