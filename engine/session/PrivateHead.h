@@ -111,6 +111,11 @@ inline std::size_t WritePrivateHead(uint8_t* out, int frameType, uint32_t length
     }
 }
 
+// Writes the 12-byte frame header of the older file layout (flag 0, frame type, size, each 32-bit
+// little-endian) and then frameSize bytes of data; 0 without data or file, else the data's write count
+// (1 when the frame went out whole).
+int WriteFrameHeader(FILE* pFile, int32_t frameType, const void* pData, int32_t frameSize);
+
 extern "C" {
 // Writes the header and frameLength bytes of the record's frame to the file; -2 without a file, else 1.
 __attribute__((visibility("default"))) int AddPrivateHead(const STD_H264_PACKET_INFO* pSrc, int nFrameType,

@@ -79,3 +79,22 @@ TEST(PrivateHead, WritesToAFileAndRefusesMissingTargets)
     EXPECT_EQ(std::ftell(f), 16 + 10 + 10);
     std::fclose(f);
 }
+
+TEST(PrivateHead, FrameHeaderWriterPutsTwelveBytesBeforeTheData)
+{
+    const std::vector<uint8_t> data = {0x11, 0x22, 0x33};
+    FILE* f = std::tmpfile();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(WriteFrameHeader(nullptr, 1, data.data(), 3), 0);
+    EXPECT_EQ(WriteFrameHeader(f, 1, nullptr, 3), 0);
+    EXPECT_EQ(WriteFrameHeader(f, 1, data.data(), -1), 0);
+    EXPECT_EQ(std::ftell(f), 0);
+
+    EXPECT_EQ(WriteFrameHeader(f, 0x0102, data.data(), 3), 1);
+    std::rewind(f);
+    std::vector<uint8_t> bytes(32);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+    const std::vector<uint8_t> expected = {0, 0, 0, 0, 0x02, 0x01, 0, 0, 3, 0, 0, 0, 0x11, 0x22, 0x33};
+    EXPECT_EQ(bytes, expected);
+}
