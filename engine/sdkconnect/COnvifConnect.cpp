@@ -3,6 +3,10 @@
 #include "COlvConnect.h"
 #include "FixedText.h"
 #include "Talpin.h"
+#include "global/ToolFunctions.h"
+#include "global/VgRecords.h"
+
+#include <cstring>
 
 #include <algorithm>
 #include <memory>
@@ -265,6 +269,52 @@ void COnvifConnect::TimeRecord(std::time_t now, EZ_SDK_PROC_SET_TIME& out)
     localtime_r(&now, &local);
     out.time = {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, 0, utc.tm_hour, utc.tm_min, utc.tm_sec};
     out.timezonemin = static_cast<int32_t>(-local.tm_gmtoff / 60);
+}
+
+void COnvifConnect::TimeToLocal(int64_t nTime, _VG_SYSTEM_TIME& out)
+{
+    std::tm tm{};
+    if (!LocalTimeOf(nTime, tm))
+        return;
+    TimeToSystemTime(out, nTime);
+    out.wday = tm.tm_wday;
+    out.isdst = tm.tm_isdst > 0 ? 1 : 0;
+}
+
+void COnvifConnect::TimeToLocal(int64_t nTime, OnvifDateTime& out)
+{
+    TimeToSystemTime(out, nTime);
+}
+
+int64_t COnvifConnect::LocalToTime(const _VG_SYSTEM_TIME& time)
+{
+    return SystemTimeToTime(time);
+}
+
+int64_t COnvifConnect::LocalToTime(const OnvifDateTime& time)
+{
+    return SystemTimeToTime(time);
+}
+
+int COnvifConnect::SplitText(const char* pText, char cSeparator, OnvifTextPiece* pPieces, int nMax)
+{
+    if (!pText || !pPieces)
+        return 0;
+    const auto length = static_cast<int32_t>(std::strlen(pText));
+    int count = 0;
+    int32_t start = 0;
+    while (count < nMax) {
+        const auto* sep = static_cast<const char*>(
+            std::memchr(pText + start, cSeparator, static_cast<std::size_t>(length - start)));
+        const int32_t end = sep ? static_cast<int32_t>(sep - pText) : length;
+        if (!sep && end == start)
+            break;
+        pPieces[count++] = {start, end - start};
+        if (!sep)
+            break;
+        start = end + 1;
+    }
+    return count;
 }
 
 bool COnvifConnect::SynDeviceTime(int32_t lLoginHandle)

@@ -6,6 +6,26 @@
 
 struct EZ_SDK_PACKET_INFO;
 struct EZ_SDK_PROC_SET_TIME;
+struct _VG_SYSTEM_TIME;
+
+// A local date and time without week day or daylight-saving flag.
+struct OnvifDateTime
+{
+    int32_t year;
+    int32_t month;
+    int32_t day;
+    int32_t hour;
+    int32_t minute;
+    int32_t second;
+};
+static_assert(sizeof(OnvifDateTime) == 24);
+
+// One piece of a cut text: where it starts and how many characters it has.
+struct OnvifTextPiece
+{
+    int32_t nStart;
+    int32_t nLength;
+};
 
 // The connector of ONVIF devices (vendor type 1), over the Talpin library.
 class COnvifConnect : public CVendorConnect
@@ -41,6 +61,16 @@ public:
 
     // The time record that sets a device to the PC's clock at the moment now: UTC and the zone offset.
     static void TimeRecord(std::time_t now, EZ_SDK_PROC_SET_TIME& out);
+    // Seconds since 1970 as local calendar records and back; the full record also gets its week day
+    // (0 Sunday) and daylight-saving flag, which the way back ignores.
+    static void TimeToLocal(int64_t nTime, _VG_SYSTEM_TIME& out);
+    static void TimeToLocal(int64_t nTime, OnvifDateTime& out);
+    static int64_t LocalToTime(const _VG_SYSTEM_TIME& time);
+    static int64_t LocalToTime(const OnvifDateTime& time);
+    // Cuts the text at every separator into at most nMax pieces and returns their count; an empty last
+    // piece is dropped.
+    static int SplitText(const char* pText, char cSeparator, OnvifTextPiece* pPieces, int nMax);
+
     // Repeats the library set-up the constructor does.
     void InitSdk();
 

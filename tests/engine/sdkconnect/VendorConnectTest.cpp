@@ -5,16 +5,19 @@
 #include "Talpin.h"
 #include "TempHome.h"
 #include "global/ToolFunctions.h"
+#include "global/VgRecords.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -538,4 +541,62 @@ TEST(OnvifTime, TheZoneOffsetIsUtcMinusLocalInMinutes)
     EXPECT_EQ(t.time.hour, 16);
     EXPECT_EQ(t.time.minute, 30);
     EXPECT_EQ(t.time.wday, 0);
+}
+
+TEST(OnvifTime, LocalRecordsCarryWeekDayAndSummerTimeAndConvertBack)
+{
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+    struct Case
+    {
+        int64_t time;
+        _VG_SYSTEM_TIME local;
+    };
+    const Case cases[] = {
+        {1721044800, {2024, 7, 15, 1, 14, 0, 0, 1}}, // Monday, summer time
+        {1704153600, {2024, 1, 2, 2, 1, 0, 0, 0}},   // Tuesday, winter time
+    };
+    for (const Case& c : cases) {
+        _VG_SYSTEM_TIME full{};
+        COnvifConnect::TimeToLocal(c.time, full);
+        EXPECT_EQ(std::memcmp(&full, &c.local, sizeof full), 0) << c.time;
+        EXPECT_EQ(COnvifConnect::LocalToTime(full), c.time);
+
+        OnvifDateTime shortRecord{};
+        COnvifConnect::TimeToLocal(c.time, shortRecord);
+        const OnvifDateTime expected{c.local.year, c.local.month,  c.local.day,
+                                     c.local.hour, c.local.minute, c.local.second};
+        EXPECT_EQ(std::memcmp(&shortRecord, &expected, sizeof expected), 0) << c.time;
+        EXPECT_EQ(COnvifConnect::LocalToTime(shortRecord), c.time);
+    }
+}
+
+TEST(OnvifText, SplitterCutsAtTheSeparatorUpToTheLimit)
+{
+    struct Case
+    {
+        const char* text;
+        char separator;
+        int max;
+        std::vector<std::pair<int32_t, int32_t>> pieces;
+    };
+    const Case cases[] = {
+        {"a,b,,cd,", ',', 10, {{0, 1}, {2, 1}, {4, 0}, {5, 2}}},
+        {",x", ',', 10, {{0, 0}, {1, 1}}},
+        {"a,b,c", ',', 2, {{0, 1}, {2, 1}}},
+        {"abc", ',', 10, {{0, 3}}},
+        {"", ',', 10, {}},
+        {"a,b", ',', 0, {}},
+        {"a,b", '\0', 10, {{0, 3}}},
+    };
+    for (const Case& c : cases) {
+        OnvifTextPiece out[10]{};
+        const int count = COnvifConnect::SplitText(c.text, c.separator, out, c.max);
+        std::vector<std::pair<int32_t, int32_t>> pieces;
+        for (int i = 0; i < count; ++i)
+            pieces.emplace_back(out[i].nStart, out[i].nLength);
+        EXPECT_EQ(pieces, c.pieces) << '"' << c.text << "\" max " << c.max;
+    }
+    OnvifTextPiece unused[1];
+    EXPECT_EQ(COnvifConnect::SplitText(nullptr, ',', unused, 1), 0);
 }
