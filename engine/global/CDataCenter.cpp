@@ -144,6 +144,7 @@ CDataCenter::~CDataCenter()
     CWriteLogThread::UnInstance();
     releaseUserStores();
     CUserInfoManager::Uninstance();
+    ClearAllUserInfo();
 }
 
 void CDataCenter::releaseUserStores()
@@ -899,6 +900,13 @@ void CDataCenter::SetSqlDatabaseUserNameAndPassword(QSqlDatabase& db) const
         EngineSetting(QStringLiteral("Security/DatabaseCredential"), QStringLiteral("tunel"));
     db.setUserName(credential);
     db.setPassword(credential);
+}
+
+void CDataCenter::ClearAllUserInfo()
+{
+    for (Olvar_UserInfo* user : m_userList)
+        delete user;
+    m_userList.clear();
 }
 
 QString CDataCenter::GetCapturePath() const

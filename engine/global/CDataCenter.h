@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class QThread;
 
@@ -176,6 +177,7 @@ public:
     XMLDriveManage* GetXmlDriveManager() { return &m_xmlDriveManger; }
 
     void SetSqlDatabaseUserNameAndPassword(QSqlDatabase& db) const;
+    void ClearAllUserInfo();
 
     QString GetCapturePath() const;
     void SetCapturePath(const QString& path);
@@ -196,6 +198,10 @@ public:
     std::atomic<int32_t> m_realplayParam{0};
     std::atomic<void*> m_pCallbackDraw{nullptr};
     std::atomic<void*> m_pCallbackDiskplay_Aiface{nullptr};
+
+    // Records owned by the data centre; the engine itself never fills the list.
+    std::vector<Olvar_UserInfo*> m_userList;
+    int32_t m_curUserIndex = 0;
 
 private:
     CDataCenter();

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <cstring>
+#include <vector>
 
 namespace {
 Olvar_UserInfo user(const char* name, int accountType)
@@ -75,4 +80,22 @@ TEST_F(CurrentUser, UnicodeNameKeepsItsFolder)
 {
     ASSERT_TRUE(data->setCurrentUser(user("Jürgen", Account_Local)));
     EXPECT_EQ(data->GetUserDir(), home() + QStringLiteral("/data/users/Jürgen"));
+}
+
+TEST_F(CurrentUser, UserListClearsItsRecordsAndTearDownFreesTheRest)
+{
+    EXPECT_TRUE(data->m_userList.empty());
+    std::vector<Olvar_UserInfo*> records;
+    for (const char* name : {"a", "b"})
+        records.push_back(new Olvar_UserInfo(user(name, Account_Local)));
+    data->m_userList = records;
+    data->ClearAllUserInfo();
+    EXPECT_TRUE(data->m_userList.empty());
+#if defined(__SANITIZE_ADDRESS__)
+    for (Olvar_UserInfo* record : records)
+        EXPECT_TRUE(__asan_address_is_poisoned(record)) << "record not freed";
+#endif
+    // Left in the list, this one is freed with the data centre (a second free aborts the sanitizer
+    // build).
+    data->m_userList.push_back(new Olvar_UserInfo(user("c", Account_Local)));
 }
