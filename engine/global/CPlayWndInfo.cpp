@@ -1,5 +1,10 @@
 #include "CPlayWndInfo.h"
 
+#include "CDataCenter.h"
+#include "FixedText.h"
+
+#include <QCoreApplication>
+
 CPlayWndInfo::CPlayWndInfo(int32_t nWndNo) : m_nWndNo(nWndNo) {}
 
 void CPlayWndInfo::Reset()
@@ -53,4 +58,13 @@ void CPlayWndInfo::Copy(const CPlayWndInfo& other)
     m_bRecAck = other.m_bRecAck;
     m_nTimeOpen = other.m_nTimeOpen;
     m_nTimeLast = other.m_nTimeLast;
+}
+
+bool CPlayWndInfo::GetPlayDevname(QString& name) const
+{
+    Olvar_DeviceInfo device{};
+    if (!CDataCenter::Instance()->CopyDevcInfo(static_cast<int32_t>(m_lDevID), device))
+        return false;
+    name = QCoreApplication::translate("CPlayWndInfo", ReadFixedText(device.name).toUtf8().constData());
+    return true;
 }

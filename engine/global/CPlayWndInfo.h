@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 
 enum EnumPlayStatus
@@ -57,6 +59,9 @@ public:
     void Copy(const CPlayWndInfo& other);
 
     // Playing means live or playback, or a live view reserved for a device.
+    // The shown device's name, translated for the host; false when no device has the window's id.
+    bool GetPlayDevname(QString& name) const;
+
     bool IsPlaying() const { return m_nType != Play_Type_None || m_nSubType != Real_SubType_None; }
 
     OlvarWindowHandle GetHWND() const { return m_hWnd; }

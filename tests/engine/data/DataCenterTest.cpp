@@ -6,13 +6,16 @@
 #include "logic/CAppThread.h"
 #include "logic/CLogicMdl.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -369,4 +372,45 @@ TEST_F(DataCenter, ViewProjectAddedThroughTheDataCentreSurvivesItsRecreation)
     EXPECT_EQ(read->nCount, 9);
     EXPECT_EQ(read->videoList[8].lDevID, 5);
     EXPECT_EQ(read->videoList[8].nChannel, 2);
+}
+
+namespace {
+// Stands for the host's language file: knows one name.
+class GateTranslator : public QTranslator
+{
+public:
+    QString translate(const char*, const char* source, const char*, int) const override
+    {
+        return QByteArray(source) == "gate" ? QStringLiteral("Tor") : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+} // namespace
+
+TEST_F(DataCenter, PlayWindowNamesItsDeviceThroughTheHostTranslation)
+{
+    int argc = 1;
+    char arg0[] = "test";
+    char* argv[] = {arg0, nullptr};
+    QCoreApplication app(argc, argv);
+    GateTranslator translator;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+
+    const int gate = add("gate", "127.0.0.1");
+    const int door = add("door", "");
+    ASSERT_GT(gate, 0);
+    ASSERT_GT(door, 0);
+    CPlayWndInfo wnd(0);
+    const std::vector<std::tuple<uint32_t, bool, QString>> cases = {
+        {static_cast<uint32_t>(gate), true, QStringLiteral("Tor")},
+        {static_cast<uint32_t>(door), true, QStringLiteral("door")},
+        {static_cast<uint32_t>(door + 100), false, QStringLiteral("kept")},
+        {0, false, QStringLiteral("kept")},
+    };
+    for (const auto& [device, found, expected] : cases) {
+        wnd.SetDeviceID(device);
+        QString name = QStringLiteral("kept");
+        EXPECT_EQ(wnd.GetPlayDevname(name), found) << device;
+        EXPECT_EQ(name, expected) << device;
+    }
 }
