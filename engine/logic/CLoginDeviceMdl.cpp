@@ -218,6 +218,7 @@ int CLoginDeviceMdl::ConnectOnce(Olvar_DeviceInfo& device, ISocketInterFace& con
             m_reloginBackoff.LoggedIn(device.ID, CReloginBackoff::Clock::now());
         }
         Data()->SetDevStatus(id, Dev_Logined);
+        ResetDevAlarmStatus(id);
         result = kLoggedInNow;
     }
     SendDeviceEvent(DeviceControlEvent_Connect, device.ID, device.errorno);
@@ -253,8 +254,27 @@ int CLoginDeviceMdl::LogoutDevice(int32_t lDevID, int32_t lLoginHandle)
         Data()->SetDevStatus(id, Dev_LoginOut);
         NotifyDevStatus(lDevID, Proc_Type_App, 0);
     }
+    ResetDevAlarmStatus(id);
     NotifyDevClearDeviceConfigSeesion(lDevID, Proc_Type_App);
     return 1;
+}
+
+void CLoginDeviceMdl::ResetDevAlarmStatus(uint32_t lDevID)
+{
+    DeviceAlarmStatus cleared{};
+    cleared.lDevID = lDevID;
+    std::lock_guard lock(m_mutexDevAlarmStatus);
+    m_mapDevAlarmStatus[lDevID] = cleared;
+}
+
+bool CLoginDeviceMdl::GetDevAlarmStatus(uint32_t lDevID, DeviceAlarmStatus& out)
+{
+    std::lock_guard lock(m_mutexDevAlarmStatus);
+    auto it = m_mapDevAlarmStatus.find(lDevID);
+    if (it == m_mapDevAlarmStatus.end())
+        return false;
+    out = it->second;
+    return true;
 }
 
 void CLoginDeviceMdl::AddDeviceToLoginFirst(int32_t lDevID)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -277,3 +278,22 @@ TEST(AddressTools, RepairSkipsLowOctetsBroadcastUsedAndOwnAddresses)
 }
 
 } // namespace
+
+TEST_F(LoginDeviceMdlTest, AlarmStateStartsClearedAtLoginAndStaysClearedAfterLogout)
+{
+    const std::vector<int32_t> ids = AddDevices(1);
+    ASSERT_EQ(ids.size(), 1u);
+    const uint32_t id = uint32_t(ids[0]);
+    DeviceAlarmStatus cleared{};
+    cleared.lDevID = id;
+    DeviceAlarmStatus state{};
+    EXPECT_FALSE(LoginModule()->GetDevAlarmStatus(id + 100, state));
+
+    ASSERT_TRUE(WaitLoggedIn(ids[0]));
+    ASSERT_TRUE(WaitFor([&] { return LoginModule()->GetDevAlarmStatus(id, state); }));
+    EXPECT_EQ(std::memcmp(&state, &cleared, sizeof state), 0);
+
+    ASSERT_EQ(LoginModule()->LogoutDevice(ids[0], 0), 1);
+    ASSERT_TRUE(LoginModule()->GetDevAlarmStatus(id, state));
+    EXPECT_EQ(std::memcmp(&state, &cleared, sizeof state), 0);
+}
