@@ -2,9 +2,9 @@
 
 #include "CDeviceBackup.h"
 #include "FixedText.h"
+#include "PasswordCipher.h"
 #include "global/CDataCenter.h"
 #include "global/DeviceFields.h"
-#include "global/PasswordCipher.h"
 
 #include <QDebug>
 #include <QFile>

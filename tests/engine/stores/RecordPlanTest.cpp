@@ -3,10 +3,10 @@
 #include "CKorviPaths.h"
 #include "CSqlStore.h"
 #include "FakePlanHost.h"
+#include "PasswordCipher.h"
 #include "StoreFixture.h"
 #include "WaitFor.h"
 #include "global/CDataCenter.h"
-#include "global/PasswordCipher.h"
 
 #include <QSqlQuery>
 
