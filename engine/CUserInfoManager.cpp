@@ -3,7 +3,7 @@
 #include "CIniSettings.h"
 #include "CKorviPaths.h"
 #include "FixedText.h"
-#include "PasswordCipher.h"
+#include "global/PasswordCipher.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "CBlowFish.h"
+#include "global/CBlowFish.h"
 
 #include <QByteArray>
 #include <QtEndian>
