@@ -3,9 +3,9 @@
 #include "CIniSettings.h"
 #include "CKorviPaths.h"
 #include "FixedText.h"
+#include "PasswordCipher.h"
 #include "global/CDataCenter.h"
 #include "global/IRecordPlanHost.h"
-#include "global/PasswordCipher.h"
 
 #include <QDebug>
 

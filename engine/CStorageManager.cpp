@@ -87,7 +87,7 @@ void readPlan(const QSqlQuery& row, HevloUnit& unit)
 
 QStringList recordDrives()
 {
-    const auto data = CRecordData::Instance();
+    CRecordData* data = CRecordData::Instance();
     std::lock_guard lock(data->m_mutex);
     return CDataCenter::Instance()->m_nOlvarClientType == OlvarClientType_Hevlo ? data->_hevloDisks
                                                                                 : data->_disks;
@@ -244,7 +244,7 @@ void CStorageManager::RemoveFile()
 
 bool CStorageManager::IsRecycleNeeded()
 {
-    const auto data = CRecordData::Instance();
+    CRecordData* data = CRecordData::Instance();
     QStringList drives;
     int64_t reserveMB = 0;
     bool overwrite = false;
@@ -332,7 +332,7 @@ int CStorageManager::readAllPlan()
     if (!read)
         return 0;
     // The store's lock is released before the record data's lock is taken.
-    const auto data = CRecordData::Instance();
+    CRecordData* data = CRecordData::Instance();
     std::lock_guard lock(data->m_mutex);
     for (const auto& [wnd, unit] : rows) {
         CRecordUnit* target = data->ensureUnit(wnd);

@@ -3,7 +3,7 @@
 #include "CIniSettings.h"
 #include "CKorviPaths.h"
 #include "FixedText.h"
-#include "global/PasswordCipher.h"
+#include "PasswordCipher.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "CDataCenter.h"
 
 #include "CAlarmManager.h"
+#include "CDeviceInfoManager.h"
 #include "CGlobalAppData.h"
 #include "CHevloManager.h"
 #include "CIniSettings.h"
@@ -46,27 +47,27 @@ private:
     CDataCenter* m_pDataCenter;
 };
 
-std::shared_ptr<CDeviceInfoManager> Devices()
+CDeviceInfoManager* Devices()
 {
     return CDeviceInfoManager::Instance();
 }
 
-std::shared_ptr<CUserInfoManager> Users()
+CUserInfoManager* Users()
 {
     return CUserInfoManager::Instance();
 }
 
-std::shared_ptr<CTourInfoManager> Tours()
+CTourInfoManager* Tours()
 {
     return CTourInfoManager::Instance();
 }
 
-std::shared_ptr<CViewProjectInfoManager> Views()
+CViewProjectInfoManager* Views()
 {
     return CViewProjectInfoManager::Instance();
 }
 
-std::shared_ptr<CHevloManager> Plan()
+CHevloManager* Plan()
 {
     return CHevloManager::Instance();
 }
@@ -94,11 +95,6 @@ bool SameConnection(const Olvar_DeviceInfo& a, const Olvar_DeviceInfo& b)
            std::strncmp(a.IP, b.IP, sizeof(a.IP)) == 0 &&
            std::strncmp(a.cloudSn, b.cloudSn, sizeof(a.cloudSn)) == 0 && a.loginType == b.loginType &&
            a.port == b.port;
-}
-
-std::optional<Olvar_DeviceInfo> Found(bool bFound, const Olvar_DeviceInfo& device)
-{
-    return bFound ? std::optional<Olvar_DeviceInfo>(device) : std::nullopt;
 }
 
 } // namespace
@@ -148,6 +144,7 @@ CDataCenter::~CDataCenter()
     CWriteLogThread::UnInstance();
     releaseUserStores();
     CUserInfoManager::Uninstance();
+    ClearAllUserInfo();
 }
 
 void CDataCenter::releaseUserStores()
@@ -204,6 +201,51 @@ int32_t CDataCenter::GetAccountType() const
     return m_nAccountType;
 }
 
+Olvar_DeviceInfo* CDataCenter::GetDevcInfo(int32_t lDevID)
+{
+    return Devices()->getDeviceInfo(lDevID);
+}
+
+Olvar_DeviceInfo* CDataCenter::GetDevcInfo(const QString& name)
+{
+    return Devices()->getDeviceInfoByName(name);
+}
+
+Olvar_DeviceInfo* CDataCenter::GetDevcInfobyID(const QString& identifier)
+{
+    return Devices()->getDeviceInfoByID(identifier);
+}
+
+Olvar_DeviceInfo* CDataCenter::GetDevcInfobyCloudID(const QString& cloudSn)
+{
+    return Devices()->getDeviceInfoByCloudID(cloudSn);
+}
+
+Olvar_DeviceInfo* CDataCenter::GetDevcInfobyLoginID(int32_t handle)
+{
+    return Devices()->getDeviceInfoByLoginID(handle);
+}
+
+Olvar_DeviceInfo* CDataCenter::GetDevcInfobyUpgradeLoginID(int32_t handle)
+{
+    return Devices()->getDeviceInfoByUpgradeLoginID(handle);
+}
+
+Olvar_DeviceInfo* CDataCenter::GetDevcInfoByIndex(int n)
+{
+    return Devices()->getDeviceInfoByIndex(n);
+}
+
+Olvar_DeviceInfo* CDataCenter::GetFirstDevInfo()
+{
+    return Devices()->GetFirstDevInfo();
+}
+
+Olvar_DeviceInfo* CDataCenter::GetNextDevInfo()
+{
+    return Devices()->GetNextDevInfo();
+}
+
 int CDataCenter::GetDevCount()
 {
     return Devices()->GetDevCount();
@@ -227,52 +269,6 @@ bool CDataCenter::CopyDevcInfobyID(const QString& identifier, Olvar_DeviceInfo& 
 bool CDataCenter::CopyDevcInfobyCloudID(const QString& cloudSn, Olvar_DeviceInfo& out)
 {
     return Devices()->copyDeviceInfoByCloudID(cloudSn, out);
-}
-
-bool CDataCenter::CopyDevcInfobyLoginID(int32_t handle, Olvar_DeviceInfo& out)
-{
-    return Devices()->copyDeviceInfoByLoginID(handle, out);
-}
-
-bool CDataCenter::CopyDevcInfobyUpgradeLoginID(int32_t handle, Olvar_DeviceInfo& out)
-{
-    return Devices()->copyDeviceInfoByUpgradeLoginID(handle, out);
-}
-
-bool CDataCenter::HasDevcInfo(int32_t lDevID)
-{
-    Olvar_DeviceInfo device;
-    return CopyDevcInfo(lDevID, device);
-}
-
-std::optional<Olvar_DeviceInfo> CDataCenter::FindDevcInfo(int32_t lDevID)
-{
-    Olvar_DeviceInfo device;
-    return Found(CopyDevcInfo(lDevID, device), device);
-}
-
-std::optional<Olvar_DeviceInfo> CDataCenter::FindDevcInfobyID(const QString& identifier)
-{
-    Olvar_DeviceInfo device;
-    return Found(CopyDevcInfobyID(identifier, device), device);
-}
-
-std::optional<Olvar_DeviceInfo> CDataCenter::FindDevcInfobyLoginID(int32_t handle)
-{
-    Olvar_DeviceInfo device;
-    return Found(CopyDevcInfobyLoginID(handle, device), device);
-}
-
-std::optional<Olvar_DeviceInfo> CDataCenter::FindDevcInfobyUpgradeLoginID(int32_t handle)
-{
-    Olvar_DeviceInfo device;
-    return Found(CopyDevcInfobyUpgradeLoginID(handle, device), device);
-}
-
-std::optional<Olvar_DeviceInfo> CDataCenter::FindDevcInfoByIndex(int n)
-{
-    Olvar_DeviceInfo device;
-    return Found(CopyDevcInfoByIndex(n, device), device);
 }
 
 bool CDataCenter::CopyDevcInfoByIndex(int n, Olvar_DeviceInfo& out)
@@ -310,11 +306,6 @@ bool CDataCenter::ChangeDevcInfo(int32_t lDevID, const std::function<void(Olvar_
     return Devices()->changeDevice(lDevID, change);
 }
 
-CDeviceHold CDataCenter::HoldDevcInfo(int32_t lDevID)
-{
-    return Devices()->holdDevice(lDevID);
-}
-
 Olvar_DeviceGroupInfo* CDataCenter::GetGroupInfo(int32_t lGroupID)
 {
     return Devices()->getGroupInfo(lGroupID);
@@ -346,14 +337,13 @@ int CDataCenter::AddDevInfo(Olvar_DeviceInfo* pDevice)
 {
     if (!pDevice)
         return 0;
-    Olvar_DeviceInfo same;
-    if (CopyDevcInfo(ReadFixedText(pDevice->name), same)) {
+    if (GetDevcInfo(ReadFixedText(pDevice->name))) {
         Log(QStringLiteral("Add device failed: OLVAR_CLIENT_ERROR_DEVICE_NAMEHASEXIST"));
         pDevice->ID = -1;
         return OLVAR_CLIENT_ERROR_NAME_USED;
     }
     const QString ip = ReadFixedText(pDevice->IP);
-    if (!ip.isEmpty() && Devices()->copyDeviceInfoByIP(ip, same)) {
+    if (!ip.isEmpty() && Devices()->getDeviceInfoByIP(ip)) {
         Log(QStringLiteral("Add device failed: OLVAR_CLIENT_ERROR_DEVICE_IPHASEXIST"));
         pDevice->ID = -1;
         return OLVAR_CLIENT_ERROR_ADDRESS_USED;
@@ -383,23 +373,19 @@ int CDataCenter::AddDevInfo(Olvar_DeviceInfo* pDevice)
 
 int CDataCenter::EditDevInfo(int32_t lDevID, Olvar_DeviceInfo* pDevice)
 {
-    return editDevice(lDevID, pDevice, true);
-}
-
-int CDataCenter::editDevice(int32_t lDevID, Olvar_DeviceInfo* pDevice, bool bReconnect)
-{
     if (!pDevice)
         return OLVAR_CLIENT_ERROR_PARAM;
-    Olvar_DeviceInfo sameName;
-    if (CopyDevcInfo(ReadFixedText(pDevice->name), sameName) && sameName.ID != lDevID)
+    const Olvar_DeviceInfo* sameName = GetDevcInfo(ReadFixedText(pDevice->name));
+    if (sameName && sameName->ID != lDevID)
         return -1;
-    Olvar_DeviceInfo before;
-    if (!CopyDevcInfo(lDevID, before))
+    const Olvar_DeviceInfo* stored = GetDevcInfo(lDevID);
+    if (!stored)
         return -2;
+    const Olvar_DeviceInfo before = *stored;
     pDevice->ID = lDevID;
     if (Devices()->updateDevice(*pDevice) != 1)
         return -3;
-    if (bReconnect && !SameConnection(before, *pDevice))
+    if (!SameConnection(before, *pDevice))
         Logic()->reconnectDevice(static_cast<uint32_t>(lDevID));
     CGlobalAppData::Instance()->sendAppMessage(Msg_DeviceControl, DeviceControlEvent_ModifyDevice, lDevID, 0,
                                                1, nullptr, nullptr, 0);
@@ -476,8 +462,8 @@ bool CDataCenter::RemoveDeviceByID(const QString& identifier)
 bool CDataCenter::RemoveAllDevice()
 {
     std::vector<int32_t> ids;
-    for (Olvar_DeviceInfo device; CopyDevcInfoByIndex(static_cast<int>(ids.size()), device);)
-        ids.push_back(device.ID);
+    for (int n = 0; const Olvar_DeviceInfo* device = GetDevcInfoByIndex(n); ++n)
+        ids.push_back(device->ID);
     for (int32_t id : ids)
         RemoveDevice(id);
     return true;
@@ -514,8 +500,8 @@ bool CDataCenter::DelGroupInfo(int32_t lGroupID)
 
 void CDataCenter::OnUpdateDevDB(int32_t lDevID)
 {
-    if (Olvar_DeviceInfo device; CopyDevcInfo(lDevID, device))
-        Devices()->updateDevice(device);
+    if (Olvar_DeviceInfo* device = GetDevcInfo(lDevID))
+        Devices()->updateDevice(*device);
 }
 
 void CDataCenter::OnLogicMsgAck(const Inner_Msg&, const Inner_Msg&) {}
@@ -746,18 +732,17 @@ void CDataCenter::MapLocalDevice(const QString& identifier, const Olvar_LanDevic
 {
     std::lock_guard lock(m_searchedDevMutex);
     StoreLocalDevice(identifier, device);
-    Olvar_DeviceInfo stored;
-    if (!CopyDevcInfobyID(identifier, stored))
+    Olvar_DeviceInfo* stored = GetDevcInfobyID(identifier);
+    if (!stored)
         return;
     const QByteArray ip(device.IP, static_cast<qsizetype>(strnlen(device.IP, sizeof(device.IP))));
-    if (std::strncmp(stored.name, stored.IP, sizeof(stored.name)) == 0)
-        CopyFixedText(stored.name, sizeof(stored.name), ip);
-    CopyFixedText(stored.IP, sizeof(stored.IP), ip);
-    stored.port = device.TCPPort;
-    // The device logs in at its new address below, or stays logged in where it is.
-    editDevice(stored.ID, &stored, false);
-    if (GetDevStatus(static_cast<uint32_t>(stored.ID)) != Dev_Logined)
-        queueLogin(stored);
+    if (std::strncmp(stored->name, stored->IP, sizeof(stored->name)) == 0)
+        CopyFixedText(stored->name, sizeof(stored->name), ip);
+    CopyFixedText(stored->IP, sizeof(stored->IP), ip);
+    stored->port = device.TCPPort;
+    EditDevInfo(stored->ID, stored);
+    if (GetDevStatus(static_cast<uint32_t>(stored->ID)) != Dev_Logined)
+        queueLogin(*stored);
 }
 
 void CDataCenter::StartReadAllDataThread()
@@ -915,6 +900,13 @@ void CDataCenter::SetSqlDatabaseUserNameAndPassword(QSqlDatabase& db) const
         EngineSetting(QStringLiteral("Security/DatabaseCredential"), QStringLiteral("tunel"));
     db.setUserName(credential);
     db.setPassword(credential);
+}
+
+void CDataCenter::ClearAllUserInfo()
+{
+    for (Olvar_UserInfo* user : m_userList)
+        delete user;
+    m_userList.clear();
 }
 
 QString CDataCenter::GetCapturePath() const

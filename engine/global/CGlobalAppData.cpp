@@ -1,6 +1,7 @@
 #include "CGlobalAppData.h"
 
 #include "logic/CLogicMdl.h"
+#include "xml/XMLAlarmType.h"
 
 namespace {
 std::mutex g_instanceMutex;
@@ -48,6 +49,8 @@ CGlobalAppData::CGlobalAppData()
 CGlobalAppData::~CGlobalAppData()
 {
     DeleteLogicMdl();
+    // Links nobody popped still own their copies.
+    ClearAlarmLinkInfos();
 }
 
 CLogicMdl* CGlobalAppData::GetLogicMdl()
@@ -164,6 +167,14 @@ int CGlobalAppData::PopAlarmLinkInfo(uint32_t id, Alarm_Link_Info& out)
     out = it->second;
     m_mapAlarmLinkInfos.erase(it);
     return 0;
+}
+
+void CGlobalAppData::ClearAlarmLinkInfos()
+{
+    std::lock_guard lock(m_mtxAlarmLinkInfos);
+    for (auto& entry : m_mapAlarmLinkInfos)
+        delete entry.second.pXmlAlarmType;
+    m_mapAlarmLinkInfos.clear();
 }
 
 void CGlobalAppData::SetPlayWndHWnd(OlvarWindowHandle hWnd, int nWndNo)

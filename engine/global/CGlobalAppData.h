@@ -72,6 +72,8 @@ public:
 
     uint32_t PushAlarmLinkInfo(Alarm_Link_Info& info);
     int PopAlarmLinkInfo(uint32_t id, Alarm_Link_Info& out);
+    // Drops every stored link together with its alarm-type copy.
+    void ClearAlarmLinkInfos();
 
     void SetPlayWndHWnd(OlvarWindowHandle hWnd, int nWndNo);
     CPlayWndInfo* GetPlayWndInfo(int nWndNo);

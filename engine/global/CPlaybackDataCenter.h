@@ -6,11 +6,9 @@
 #include <QList>
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 
 using fPlaybackCallback = void (*)(int32_t, int32_t, int64_t, void*);
 
@@ -71,16 +69,13 @@ public:
     int GetQueryRecordResult(uint32_t index, VG_Record_Result_Info& out);
     int EraseQueryRecordResult(uint32_t index);
 
-    // Entries leave the registry as copies; a change is made under the registry's lock, so an entry
-    // replaced or erased meanwhile is never half read or written.
+    // Entries handed out stay valid until that id is erased or replaced.
     int AddSerielPlayInfo(uint32_t id, const Series_Play_Info& info);
-    std::optional<Series_Play_Info> GetSerielPlayInfo(uint32_t id);
-    // False when there is no entry of that id.
-    bool ChangeSerielPlayInfo(uint32_t id, const std::function<void(Series_Play_Info&)>& change);
+    Series_Play_Info* GetSerielPlayInfo(uint32_t id);
     int EraseSerielPlayInfo(uint32_t id);
 
     int AddTimePlayInfo(uint32_t id, const Time_Play_Info& info);
-    std::optional<Time_Play_Info> GetTimePlayInfo(uint32_t id);
+    Time_Play_Info* GetTimePlayInfo(uint32_t id);
     int EraseTimePlayInfo(uint32_t id);
 
     bool IsChannelPlayOrDownLoad(uint32_t lDevID, int nChannel) const;

@@ -1,40 +1,31 @@
 #pragma once
 
-#include <memory>
 #include <mutex>
 
 // A process-wide object created on first use; concurrent first calls yield one object. The class
-// makes its constructor private and befriends CSingleton<itself>. Every caller holds the object while it
-// keeps the pointer it got, so Uninstance only lets go of it: the last holder frees it, and a call
-// running on another thread never finds it freed under it.
+// makes its constructor private and befriends CSingleton<itself>.
 template <typename T> class CSingleton
 {
 public:
-    static std::shared_ptr<T> Instance()
+    static T* Instance()
     {
         std::lock_guard lock(s_mutex);
-        std::shared_ptr<T>& current = slot();
-        if (!current)
-            current = std::shared_ptr<T>(new T(), [](T* p) { delete p; });
-        return current;
+        if (!s_instance)
+            s_instance = new T();
+        return s_instance;
     }
     static void Uninstance()
     {
-        std::shared_ptr<T> old;
+        T* old = nullptr;
         {
             std::lock_guard lock(s_mutex);
-            old.swap(slot());
+            old = s_instance;
+            s_instance = nullptr;
         }
+        delete old;
     }
 
 private:
-    // Never destroyed at exit, as before: an object still current then is not torn down under threads
-    // that outlive the static destructors.
-    static std::shared_ptr<T>& slot()
-    {
-        static auto* current = new std::shared_ptr<T>();
-        return *current;
-    }
-
     static inline std::mutex s_mutex;
+    static inline T* s_instance = nullptr;
 };

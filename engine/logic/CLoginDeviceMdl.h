@@ -4,12 +4,14 @@
 #include "CAddressTools.h"
 #include "CProcessBase.h"
 #include "CReloginBackoff.h"
+#include "DeviceAlarmStatus.h"
 #include "ILogicServices.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <list>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -17,7 +19,6 @@
 struct Olvar_DeviceInfo;
 struct Olvar_LanDeviceInfo;
 class ISocketInterFace;
-class CDeviceHold;
 
 // Logs devices in and out and keeps them logged in: two relogin lists worked off by a relogin thread
 // (which skips a device while its connections keep breaking soon after login), a reachability pass,
@@ -57,6 +58,8 @@ public:
     void DealWithDevDisConnect(int32_t lLoginHandle) override;
 
     CAddressTools& AddressTools() { return m_addressTools; }
+    // A copy of the device's alarm state; false before its first login or logout.
+    bool GetDevAlarmStatus(uint32_t lDevID, DeviceAlarmStatus& out);
 
     static void DevDisconnectCallback(int32_t lReserved, int32_t lLoginID, intptr_t dwUser);
     static void DevAlarmMsgCallback(int32_t lLoginID, int32_t nCommand, uint8_t* pBuf, uint32_t dwBufLen,
@@ -74,7 +77,7 @@ private:
     void HandleGetNetworkInfo(const Logic_Msg& msg);
     void HandleModifyDeviceIP(const Logic_Msg& msg);
 
-    int ConnectOnce(const CDeviceHold& held, ISocketInterFace& connector, bool& bChanged);
+    int ConnectOnce(Olvar_DeviceInfo& device, ISocketInterFace& connector, bool& bChanged);
     bool EnterLogin(int32_t lDevID);
     void LeaveLogin(int32_t lDevID);
 
@@ -91,6 +94,7 @@ private:
     void AlarmThread();
     void DealWithOneAlarm(const AlarmMessageInfo& info);
     void QueueAlarm(int32_t lLoginID, int32_t nCommand, const uint8_t* pBuf, uint32_t dwBufLen);
+    void ResetDevAlarmStatus(uint32_t lDevID);
 
     std::thread m_threadGetDevLink;
     std::atomic<bool> m_bGetDevLinkExit{true};
@@ -107,6 +111,8 @@ private:
     std::deque<AlarmMessageInfo> m_alarmMsgQue;
     std::mutex m_mutexMsgQue;
     std::atomic<bool> m_bExitAlarmThread{false};
+    std::mutex m_mutexDevAlarmStatus;
+    std::map<uint32_t, DeviceAlarmStatus> m_mapDevAlarmStatus;
 
     std::mutex m_mtxLoggingIn;
     std::condition_variable m_cvLoggingIn;

@@ -45,7 +45,7 @@ int settingsRecordType()
 
 bool isKnownDevice(int32_t lDevID)
 {
-    return CDataCenter::Instance()->HasDevcInfo(lDevID);
+    return CDataCenter::Instance()->GetDevcInfo(lDevID) != nullptr;
 }
 
 void emitEvent(int32_t kind, int32_t event, int32_t device, int32_t value1, int32_t value2)
@@ -386,7 +386,7 @@ int CMonitorMdl::HandleStopLocalRecord(const Logic_Msg& msg)
 
 bool CMonitorMdl::HasRoomToRecord()
 {
-    const auto data = CRecordData::Instance();
+    CRecordData* data = CRecordData::Instance();
     QStringList disks;
     int64_t reserveMiB = 0;
     {
@@ -486,7 +486,7 @@ void CMonitorMdl::HandleStartHevloAlarmRecord(const Logic_Msg& msg)
         return;
     QString folder;
     {
-        const auto data = CRecordData::Instance();
+        CRecordData* data = CRecordData::Instance();
         std::lock_guard lock(data->m_mutex);
         folder = data->path;
     }
@@ -553,7 +553,7 @@ void CMonitorMdl::CheckRecordTime()
     int64_t packSeconds = 0;
     int64_t alarmDelay = 0;
     {
-        const auto data = CRecordData::Instance();
+        CRecordData* data = CRecordData::Instance();
         std::lock_guard lock(data->m_mutex);
         packSeconds = (isRecordPlanService() ? data->_Hevlo_nFilePacketTime : data->_nPacageTime) * minute;
         alarmDelay = data->_Hevlo_nAlarmRecordDelayTime;

@@ -90,7 +90,7 @@ uint32_t CRecordMdl::CheckDiskProcess(void* user)
 
 void CRecordMdl::CheckDiskPass(bool& bDiskUsed)
 {
-    const auto data = CRecordData::Instance();
+    CRecordData* data = CRecordData::Instance();
     std::unique_lock lock(data->m_mutex);
     const bool plan = isRecordPlanService();
     if (plan)
@@ -162,7 +162,7 @@ uint32_t CRecordMdl::RecordProcess(void* user)
 
 void CRecordMdl::SchedulePass()
 {
-    const auto data = CRecordData::Instance();
+    CRecordData* data = CRecordData::Instance();
     {
         std::lock_guard lock(data->m_mutex);
         if (!data->bInit)
@@ -177,7 +177,7 @@ void CRecordMdl::SchedulePass()
         return;
     }
     for (int i = 0; i < center->GetDevCount() && !m_bExit; ++i) {
-        const std::optional<Olvar_DeviceInfo> dev = center->FindDevcInfoByIndex(i);
+        const Olvar_DeviceInfo* dev = center->GetDevcInfoByIndex(i);
         if (!dev)
             continue;
         const int32_t lDevID = dev->ID;

@@ -46,7 +46,7 @@ CDevControlSession::~CDevControlSession()
 
 bool CDevControlSession::StartTalk()
 {
-    const std::optional<Olvar_DeviceInfo> dev = CDataCenter::Instance()->FindDevcInfo(m_lKey);
+    const Olvar_DeviceInfo* dev = CDataCenter::Instance()->GetDevcInfo(m_lKey);
     if (!dev)
         return false;
     Olvar_DeviceInfo info = *dev;
@@ -80,7 +80,7 @@ bool CDevControlSession::StartTalk()
 
 bool CDevControlSession::StopTalk()
 {
-    if (const std::optional<Olvar_DeviceInfo> dev = CDataCenter::Instance()->FindDevcInfo(m_lKey)) {
+    if (const Olvar_DeviceInfo* dev = CDataCenter::Instance()->GetDevcInfo(m_lKey)) {
         const Olvar_DeviceInfo info = *dev;
         CDecodeManager* decode = CDecodeManager::Instance();
         if (!decode->CloseAudioRecord(static_cast<tagOlvar_DeviceVendor>(info.vendorType)))
@@ -99,7 +99,7 @@ bool CDevControlSession::StopTalk()
 
 bool CDevControlSession::RebootDevice()
 {
-    const std::optional<Olvar_DeviceInfo> dev = CDataCenter::Instance()->FindDevcInfo(m_lKey);
+    const Olvar_DeviceInfo* dev = CDataCenter::Instance()->GetDevcInfo(m_lKey);
     if (!dev)
         return true;
     if (dev->loginHandle < 1)
@@ -110,7 +110,7 @@ bool CDevControlSession::RebootDevice()
 
 bool CDevControlSession::SynDeviceTime()
 {
-    const std::optional<Olvar_DeviceInfo> dev = CDataCenter::Instance()->FindDevcInfo(m_lKey);
+    const Olvar_DeviceInfo* dev = CDataCenter::Instance()->GetDevcInfo(m_lKey);
     if (!dev || dev->loginHandle < 1)
         return false;
     ISocketInterFace* conn = ISocketInterFace::CreateObject(dev->devcType, dev->vendorType);

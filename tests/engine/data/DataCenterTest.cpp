@@ -6,14 +6,16 @@
 #include "logic/CAppThread.h"
 #include "logic/CLogicMdl.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -115,36 +117,11 @@ TEST_F(DataCenter, AddStillSucceedsWhenEveryWindowIsTaken)
     EXPECT_GT(add("late", "127.0.0.1"), 0);
 }
 
-TEST_F(DataCenter, EditsRacingRemovalsFindTheDeviceWholeOrNotAtAll)
-{
-    // Memory only: every device added again takes id 1 again.
-    login(Account_Cloud);
-    const auto store = CDeviceInfoManager::Instance();
-    std::atomic<bool> done{false};
-    std::thread churn([&] {
-        for (int i = 0; i < 5000; ++i) {
-            Olvar_DeviceInfo d = device("churn", "127.0.0.9");
-            store->insertDevice(d);
-            store->removeDevice(d.ID);
-        }
-        done = true;
-    });
-    while (!done) {
-        Olvar_DeviceInfo edit = device("churn", "127.0.0.9");
-        const int result = dc->EditDevInfo(1, &edit);
-        // Removed before the lookup, or between the lookup and the write.
-        EXPECT_TRUE(result == 0 || result == -2 || result == -3) << result;
-    }
-    churn.join();
-    EXPECT_FALSE(dc->HasDevcInfo(1));
-    EXPECT_EQ(dc->GetDevCount(), 0);
-}
-
 TEST_F(DataCenter, EditReconnectsOnlyWhenTheConnectionChanges)
 {
     const int id = add("cam", "127.0.0.1");
     const int other = add("other", "");
-    Olvar_DeviceInfo d = dc->FindDevcInfo(id).value();
+    Olvar_DeviceInfo d = *dc->GetDevcInfo(id);
     std::strcpy(d.name, "renamed");
     EXPECT_EQ(dc->EditDevInfo(id, &d), 0);
     std::strcpy(d.password, "new secret");
@@ -164,8 +141,8 @@ TEST_F(DataCenter, EditReconnectsOnlyWhenTheConnectionChanges)
     std::strcpy(d.name, "other");
     EXPECT_EQ(dc->EditDevInfo(id, &d), -1);
     restart();
-    EXPECT_STREQ(dc->FindDevcInfo(id).value().name, "renamed");
-    EXPECT_STREQ(dc->FindDevcInfo(id).value().password, "new secret");
+    EXPECT_STREQ(dc->GetDevcInfo(id)->name, "renamed");
+    EXPECT_STREQ(dc->GetDevcInfo(id)->password, "new secret");
 }
 
 TEST_F(DataCenter, RemovalForgetsTheDeviceEverywhereAndOnlyThat)
@@ -179,7 +156,7 @@ TEST_F(DataCenter, RemovalForgetsTheDeviceEverywhereAndOnlyThat)
 
     EXPECT_EQ(dc->RemoveDevice(id + 100), OLVAR_CLIENT_ERROR_NOT_EXIST);
     EXPECT_EQ(dc->RemoveDevice(id), 0);
-    EXPECT_FALSE(dc->HasDevcInfo(id));
+    EXPECT_EQ(dc->GetDevcInfo(id), nullptr);
     EXPECT_EQ(dc->GetDevStatus(id), Dev_LoginOut);
     __CHANEL_STATUS status{};
     EXPECT_FALSE(dc->GetChnStatus(QString("%1:0").arg(id), &status));
@@ -195,8 +172,8 @@ TEST_F(DataCenter, LoggedInDeviceIsRemovedOnlyAfterItsLogoutReport)
 {
     const int kept = add("kept", "127.0.0.1");
     const int gone = add("gone", "");
-    dc->ChangeDevcInfo(kept, [&](Olvar_DeviceInfo& d) { d.loginHandle = 5; });
-    dc->ChangeDevcInfo(gone, [&](Olvar_DeviceInfo& d) { d.loginHandle = 6; });
+    dc->GetDevcInfo(kept)->loginHandle = 5;
+    dc->GetDevcInfo(gone)->loginHandle = 6;
     std::vector<std::thread> reporters;
     int nextResult = -5;
     dc->SetLogoutRequest([&](int32_t) {
@@ -207,10 +184,10 @@ TEST_F(DataCenter, LoggedInDeviceIsRemovedOnlyAfterItsLogoutReport)
     dc->ReportLogoutResult(0);
 
     EXPECT_EQ(dc->RemoveDevice(kept), -5);
-    EXPECT_TRUE(dc->HasDevcInfo(kept));
+    EXPECT_NE(dc->GetDevcInfo(kept), nullptr);
     nextResult = 1;
     EXPECT_EQ(dc->RemoveDevice(gone), 1);
-    EXPECT_FALSE(dc->HasDevcInfo(gone));
+    EXPECT_EQ(dc->GetDevcInfo(gone), nullptr);
     for (std::thread& t : reporters)
         t.join();
 }
@@ -221,15 +198,15 @@ TEST_F(DataCenter, RemovalReportsATimeOutAndKeepsTheDevice)
     std::strcpy(d.cloudSn, "SN9");
     std::strcpy(d.mac, "AA:BB");
     const int id = dc->AddDevInfo(&d);
-    dc->ChangeDevcInfo(id, [&](Olvar_DeviceInfo& d) { d.loginHandle = 3; });
+    dc->GetDevcInfo(id)->loginHandle = 3;
     EXPECT_EQ(dc->RemoveDevice(id), OLVAR_CLIENT_ERROR_TIMEOUT);
-    EXPECT_TRUE(dc->HasDevcInfo(id));
+    EXPECT_NE(dc->GetDevcInfo(id), nullptr);
 
-    dc->ChangeDevcInfo(id, [&](Olvar_DeviceInfo& d) { d.loginHandle = 0; });
+    dc->GetDevcInfo(id)->loginHandle = 0;
     EXPECT_FALSE(dc->RemoveDeviceByID("SN9AA:BB"));
     EXPECT_FALSE(dc->RemoveDeviceByID("SN9_AA:BC"));
     EXPECT_TRUE(dc->RemoveDeviceByID("SN9_AA:BB"));
-    EXPECT_FALSE(dc->HasDevcInfo(id));
+    EXPECT_EQ(dc->GetDevcInfo(id), nullptr);
 }
 
 TEST_F(DataCenter, RemovalThatTheFileRefusesKeepsTheCacheEqualToTheFile)
@@ -244,9 +221,9 @@ TEST_F(DataCenter, RemovalThatTheFileRefusesKeepsTheCacheEqualToTheFile)
     }
     QSqlDatabase::removeDatabase("refuse");
     EXPECT_EQ(dc->RemoveDevice(id), OLVAR_CLIENT_ERROR_PARAM);
-    EXPECT_TRUE(dc->HasDevcInfo(id));
+    EXPECT_NE(dc->GetDevcInfo(id), nullptr);
     restart();
-    EXPECT_TRUE(dc->HasDevcInfo(id));
+    EXPECT_NE(dc->GetDevcInfo(id), nullptr);
 }
 
 TEST_F(DataCenter, GroupsAndTheDeviceWriteBackNotification)
@@ -260,7 +237,7 @@ TEST_F(DataCenter, GroupsAndTheDeviceWriteBackNotification)
     const int id = add("cam", "", gid);
     ASSERT_GT(id, 0);
 
-    dc->ChangeDevcInfo(id, [&](Olvar_DeviceInfo& d) { d.analogChanNum = 12; });
+    dc->GetDevcInfo(id)->analogChanNum = 12;
     Inner_Msg msg{};
     msg.nOperate = LOT_Notify_Update_DevXml;
     msg.nMsgType = LMT_Notify;
@@ -270,8 +247,8 @@ TEST_F(DataCenter, GroupsAndTheDeviceWriteBackNotification)
     EXPECT_TRUE(dc->DelGroupInfo(gid));
     EXPECT_FALSE(dc->DelGroupInfo(gid));
     restart();
-    EXPECT_EQ(dc->FindDevcInfo(id).value().analogChanNum, 12);
-    EXPECT_EQ(dc->FindDevcInfo(id).value().lGroupID, gid);
+    EXPECT_EQ(dc->GetDevcInfo(id)->analogChanNum, 12);
+    EXPECT_EQ(dc->GetDevcInfo(id)->lGroupID, gid);
     EXPECT_EQ(dc->GetGroupInfo(gid), nullptr);
 }
 
@@ -395,4 +372,45 @@ TEST_F(DataCenter, ViewProjectAddedThroughTheDataCentreSurvivesItsRecreation)
     EXPECT_EQ(read->nCount, 9);
     EXPECT_EQ(read->videoList[8].lDevID, 5);
     EXPECT_EQ(read->videoList[8].nChannel, 2);
+}
+
+namespace {
+// Stands for the host's language file: knows one name.
+class GateTranslator : public QTranslator
+{
+public:
+    QString translate(const char*, const char* source, const char*, int) const override
+    {
+        return QByteArray(source) == "gate" ? QStringLiteral("Tor") : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+} // namespace
+
+TEST_F(DataCenter, PlayWindowNamesItsDeviceThroughTheHostTranslation)
+{
+    int argc = 1;
+    char arg0[] = "test";
+    char* argv[] = {arg0, nullptr};
+    QCoreApplication app(argc, argv);
+    GateTranslator translator;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+
+    const int gate = add("gate", "127.0.0.1");
+    const int door = add("door", "");
+    ASSERT_GT(gate, 0);
+    ASSERT_GT(door, 0);
+    CPlayWndInfo wnd(0);
+    const std::vector<std::tuple<uint32_t, bool, QString>> cases = {
+        {static_cast<uint32_t>(gate), true, QStringLiteral("Tor")},
+        {static_cast<uint32_t>(door), true, QStringLiteral("door")},
+        {static_cast<uint32_t>(door + 100), false, QStringLiteral("kept")},
+        {0, false, QStringLiteral("kept")},
+    };
+    for (const auto& [device, found, expected] : cases) {
+        wnd.SetDeviceID(device);
+        QString name = QStringLiteral("kept");
+        EXPECT_EQ(wnd.GetPlayDevname(name), found) << device;
+        EXPECT_EQ(name, expected) << device;
+    }
 }

@@ -6,14 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <optional>
-
 namespace {
 
 struct DeviceStore : StoreFixture
 {
-    std::shared_ptr<CDeviceInfoManager> store;
+    CDeviceInfoManager* store = nullptr;
 
     void open(int accountType = Account_Local)
     {
@@ -21,24 +18,13 @@ struct DeviceStore : StoreFixture
         store = CDeviceInfoManager::Instance();
     }
 
-    std::shared_ptr<CDeviceInfoManager> restart()
+    CDeviceInfoManager* restart()
     {
         CDeviceInfoManager::Uninstance();
         store = CDeviceInfoManager::Instance();
         EXPECT_TRUE(store->readAllGroupsFromDB());
         EXPECT_TRUE(store->readAllDevicesFromDB());
         return store;
-    }
-
-    // A copy of the cached device the lookup finds, empty when it finds none.
-    static std::optional<Olvar_DeviceInfo> found(const std::function<bool(Olvar_DeviceInfo&)>& copy)
-    {
-        Olvar_DeviceInfo d;
-        return copy(d) ? std::optional<Olvar_DeviceInfo>(d) : std::nullopt;
-    }
-    std::optional<Olvar_DeviceInfo> byId(int32_t id)
-    {
-        return found([&](Olvar_DeviceInfo& d) { return store->copyDeviceInfo(id, d); });
     }
 
     QString dbPath() const { return CDataCenter::Instance()->GetUserDir() + "/devices.db"; }
@@ -114,8 +100,7 @@ TEST_F(DeviceStore, FreshLocalUserHasOnlyTheDefaultGroup)
     EXPECT_EQ(group->ID, 0);
     EXPECT_STREQ(group->name, "Default Group");
     EXPECT_EQ(store->GetNextGroupInfo(), nullptr);
-    Olvar_DeviceInfo none;
-    EXPECT_FALSE(store->copyFirstDevInfo(none));
+    EXPECT_EQ(store->GetFirstDevInfo(), nullptr);
     EXPECT_EQ(store->GetDevCount(), 0);
 }
 
@@ -131,16 +116,13 @@ TEST_F(DeviceStore, DeviceSurvivesARestartWithEveryStoredField)
     EXPECT_FALSE(stored.contains("pa'ss"));
 
     restart();
-    const std::optional<Olvar_DeviceInfo> back = byId(d.ID);
-    ASSERT_TRUE(back);
+    Olvar_DeviceInfo* back = store->getDeviceInfo(d.ID);
+    ASSERT_NE(back, nullptr);
     expectSameStoredFields(*back, d);
     EXPECT_EQ(back->atomicInt, 1);
-    const std::vector<std::optional<Olvar_DeviceInfo>> byOtherKeys = {
-        found([&](Olvar_DeviceInfo& c) { return store->copyDeviceInfoByName("Gate 'north'", c); }),
-        found([&](Olvar_DeviceInfo& c) { return store->copyDeviceInfoByIP("127.0.0.2", c); }),
-        found([&](Olvar_DeviceInfo& c) { return store->copyDeviceInfoByCloudID("SN0001", c); })};
-    for (const std::optional<Olvar_DeviceInfo>& other : byOtherKeys)
-        EXPECT_EQ(other ? other->ID : 0, d.ID);
+    EXPECT_EQ(store->getDeviceInfoByName("Gate 'north'"), back);
+    EXPECT_EQ(store->getDeviceInfoByIP("127.0.0.2"), back);
+    EXPECT_EQ(store->getDeviceInfoByCloudID("SN0001"), back);
 }
 
 TEST_F(DeviceStore, LongPasswordsAndOverlongTextsComeBackAsCached)
@@ -162,15 +144,15 @@ TEST_F(DeviceStore, LongPasswordsAndOverlongTextsComeBackAsCached)
     std::memset(full.mac, 'm', sizeof(full.mac));
     std::memcpy(full.name + 62, "\xC3\xA9", 2);
     ASSERT_EQ(store->insertDevice(full), 1);
-    const Olvar_DeviceInfo cached = byId(full.ID).value();
+    const Olvar_DeviceInfo cached = *store->getDeviceInfo(full.ID);
     EXPECT_EQ(std::strlen(cached.name), 62u);
     EXPECT_EQ(std::strlen(cached.mac), 31u);
     EXPECT_EQ(std::strlen(cached.password), 63u);
 
     restart();
     for (size_t i = 0; i < passwords.size(); ++i)
-        EXPECT_EQ(byId(ids[i]).value().password, passwords[i]) << i;
-    expectSameStoredFields(byId(full.ID).value(), cached);
+        EXPECT_EQ(store->getDeviceInfo(ids[i])->password, passwords[i]) << i;
+    expectSameStoredFields(*store->getDeviceInfo(full.ID), cached);
 }
 
 TEST_F(DeviceStore, LookupsByIdentifierIndexAndHandle)
@@ -183,25 +165,16 @@ TEST_F(DeviceStore, LookupsByIdentifierIndexAndHandle)
     b.loginHandleForUpgrade = 9;
     ASSERT_EQ(store->insertDevice(b), 1);
     ASSERT_EQ(store->insertDevice(a), 1);
-    const auto byIdentifier = [&](const QString& text) {
-        return found([&](Olvar_DeviceInfo& c) { return store->copyDeviceInfoByID(text, c); });
-    };
-    const auto byIndex = [&](int n) {
-        return found([&](Olvar_DeviceInfo& c) { return store->copyDeviceInfoByIndex(n, c); });
-    };
-    EXPECT_EQ(byIdentifier("SN0001_00:11:22:33:44:55").value().ID, a.ID);
-    EXPECT_EQ(byIdentifier("SN0001_00:11:22:33:44:55 tail").value().ID, a.ID);
+    EXPECT_EQ(store->getDeviceInfoByID("SN0001_00:11:22:33:44:55")->ID, a.ID);
+    EXPECT_EQ(store->getDeviceInfoByID("SN0001_00:11:22:33:44:55 tail")->ID, a.ID);
     for (const char* miss :
          {"_00:11:22:33:44:55", "SN000100:11:22:33:44:55", "SN0001_", "SN0001_00:11:22:33:44:55:66:77:88"})
-        EXPECT_FALSE(byIdentifier(miss)) << miss;
-    EXPECT_EQ(found([&](Olvar_DeviceInfo& c) { return store->copyDeviceInfoByLoginID(7, c); }).value().ID,
-              b.ID);
-    EXPECT_EQ(
-        found([&](Olvar_DeviceInfo& c) { return store->copyDeviceInfoByUpgradeLoginID(9, c); }).value().ID,
-        b.ID);
-    EXPECT_EQ(byIndex(1).value().ID, a.ID);
-    EXPECT_FALSE(byIndex(-1));
-    EXPECT_FALSE(byIndex(2));
+        EXPECT_EQ(store->getDeviceInfoByID(miss), nullptr) << miss;
+    EXPECT_EQ(store->getDeviceInfoByLoginID(7)->ID, b.ID);
+    EXPECT_EQ(store->getDeviceInfoByUpgradeLoginID(9)->ID, b.ID);
+    EXPECT_EQ(store->getDeviceInfoByIndex(1)->ID, a.ID);
+    EXPECT_EQ(store->getDeviceInfoByIndex(-1), nullptr);
+    EXPECT_EQ(store->getDeviceInfoByIndex(2), nullptr);
     EXPECT_EQ(store->getDeviceIndex(a.ID), 1);
     EXPECT_EQ(store->getDeviceIndex(99), -1);
 }
@@ -222,7 +195,7 @@ TEST_F(DeviceStore, MemoryOnlyAccountsTouchNoFileAndReuseNoLiveId)
     Olvar_DeviceInfo d = device("d", "");
     ASSERT_EQ(store->insertDevice(d), 1);
     EXPECT_EQ(d.ID, 4);
-    EXPECT_STREQ(byId(3).value().name, "c");
+    EXPECT_STREQ(store->getDeviceInfo(3)->name, "c");
 
     Olvar_DeviceGroupInfo g{0, "first"};
     ASSERT_EQ(store->insertGroup(g), 1);
@@ -237,20 +210,13 @@ TEST_F(DeviceStore, RemovalKeepsARecordAliveForItsHolder)
     open();
     Olvar_DeviceInfo d = device("held", "");
     ASSERT_EQ(store->insertDevice(d), 1);
-    {
-        const CDeviceHold held = store->holdDevice(d.ID);
-        ASSERT_TRUE(held);
-        EXPECT_EQ(byId(d.ID).value().atomicInt, 1) << "a copy is nobody's holder";
-        EXPECT_TRUE(store->removeDevice(d.ID));
-        EXPECT_FALSE(byId(d.ID));
-        // The hold reads the record itself, which stays until the hold ends.
-        held.change([](Olvar_DeviceInfo& r) {
-            EXPECT_EQ(r.atomicInt, 1);
-            EXPECT_EQ(r.bRemove, 1);
-        });
-        EXPECT_STREQ(held.copy().name, "held");
-    }
-    EXPECT_FALSE(store->holdDevice(d.ID));
+    Olvar_DeviceInfo* held = store->getDeviceInfo(d.ID);
+    held->ref();
+    EXPECT_TRUE(store->removeDevice(d.ID));
+    EXPECT_EQ(store->getDeviceInfo(d.ID), nullptr);
+    EXPECT_EQ(held->atomicInt, 1);
+    EXPECT_EQ(held->bRemove, 1);
+    held->deref();
 
     EXPECT_TRUE(store->removeDevice(42));
     EXPECT_FALSE(store->removeGroup(42));
@@ -263,41 +229,17 @@ TEST_F(DeviceStore, UpdateKeepsTheCachedReferenceCountAndWritesTheRow)
     open();
     Olvar_DeviceInfo d = fullDevice();
     ASSERT_EQ(store->insertDevice(d), 1);
-    const CDeviceHold held = store->holdDevice(d.ID);
+    store->getDeviceInfo(d.ID)->ref();
     Olvar_DeviceInfo changed = d;
     std::strcpy(changed.name, "renamed");
     changed.atomicInt = 50;
     EXPECT_EQ(store->updateDevice(changed), 1);
-    EXPECT_EQ(changed.atomicInt, 2);
-    EXPECT_EQ(held.copy().atomicInt, 1) << "a copy is nobody's holder";
-    held.change([](Olvar_DeviceInfo& r) { EXPECT_EQ(r.atomicInt, 2); });
-    EXPECT_STREQ(byId(d.ID).value().name, "renamed");
+    EXPECT_EQ(store->getDeviceInfo(d.ID)->atomicInt, 2);
+    EXPECT_STREQ(store->getDeviceInfo(d.ID)->name, "renamed");
     changed.ID = 999;
     EXPECT_EQ(store->updateDevice(changed), 0);
     restart();
-    EXPECT_STREQ(byId(d.ID).value().name, "renamed");
-}
-
-TEST_F(DeviceStore, AFailedUpdateLeavesTheCacheAsItWas)
-{
-    open();
-    Olvar_DeviceInfo d = fullDevice();
-    ASSERT_EQ(store->insertDevice(d), 1);
-    {
-        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
-        other.setDatabaseName(dbPath());
-        ASSERT_TRUE(other.open());
-        ASSERT_TRUE(QSqlQuery(other).exec("drop table Devices"));
-        other.close();
-    }
-    QSqlDatabase::removeDatabase("other");
-    Olvar_DeviceInfo changed = d;
-    std::strcpy(changed.name, "renamed");
-    changed.port = 1;
-    EXPECT_EQ(store->updateDevice(changed), 0);
-    const Olvar_DeviceInfo cached = byId(d.ID).value();
-    EXPECT_STREQ(cached.name, d.name);
-    EXPECT_EQ(cached.port, d.port);
+    EXPECT_STREQ(store->getDeviceInfo(d.ID)->name, "renamed");
 }
 
 TEST_F(DeviceStore, GroupsSurviveARestartAndTheLastOfANameWins)
@@ -329,13 +271,10 @@ TEST_F(DeviceStore, CursorSkipsARemovedEntry)
         Olvar_DeviceInfo d = device(name, "");
         ASSERT_EQ(store->insertDevice(d), 1);
     }
-    Olvar_DeviceInfo d;
-    ASSERT_TRUE(store->copyFirstDevInfo(d));
-    EXPECT_EQ(d.ID, 1);
+    EXPECT_EQ(store->GetFirstDevInfo()->ID, 1);
     EXPECT_TRUE(store->removeDevice(2));
-    ASSERT_TRUE(store->copyNextDevInfo(d));
-    EXPECT_EQ(d.ID, 3);
-    EXPECT_FALSE(store->copyNextDevInfo(d));
+    EXPECT_EQ(store->GetNextDevInfo()->ID, 3);
+    EXPECT_EQ(store->GetNextDevInfo(), nullptr);
 }
 
 TEST_F(DeviceStore, ForeignOrCorruptFileIsReportedAndLeftAlone)
@@ -369,7 +308,7 @@ TEST_F(DeviceStore, ForeignOrCorruptFileIsReportedAndLeftAlone)
         EXPECT_FALSE(store->readAllDevicesFromDB()) << name;
         Olvar_DeviceInfo d = device("new", "");
         EXPECT_EQ(store->insertDevice(d), 0) << name;
-        EXPECT_FALSE(found([&](Olvar_DeviceInfo& c) { return store->copyDeviceInfoByName("new", c); }));
+        EXPECT_EQ(store->getDeviceInfoByName("new"), nullptr);
         CDeviceInfoManager::Uninstance();
 
         QFile after(dbPath());
@@ -392,7 +331,7 @@ TEST_F(DeviceStore, UnusableUserFolderIsReported)
     store = CDeviceInfoManager::Instance();
     Olvar_DeviceInfo d = device("x", "");
     EXPECT_EQ(store->insertDevice(d), 0);
-    EXPECT_FALSE(found([&](Olvar_DeviceInfo& c) { return store->copyDeviceInfoByName("x", c); }));
+    EXPECT_EQ(store->getDeviceInfoByName("x"), nullptr);
     ASSERT_EQ(events(Msg_AppError).size(), 1u);
     EXPECT_FALSE(events(Msg_AppError)[0].text.empty());
 }

@@ -1,6 +1,11 @@
 #include "global/CGlobalAppData.h"
+#include "xml/XMLAlarmType.h"
 
 #include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include <cstring>
 #include <string>
@@ -116,6 +121,30 @@ TEST_F(AppRegistry, AlarmLinkIsHandedOverOnce)
     EXPECT_EQ(out.nAlarmType, 1);
     EXPECT_EQ(out.pXmlAlarmType, link.pXmlAlarmType);
     EXPECT_EQ(registry->PopAlarmLinkInfo(id, out), -1);
+}
+
+TEST_F(AppRegistry, ClearingAlarmLinksFreesTheirCopiesOnce)
+{
+    std::vector<uint32_t> ids;
+    std::vector<XMLAlarmType*> copies;
+    for (int16_t type : {1, 2, 3}) {
+        copies.push_back(new XMLAlarmType(type));
+        Alarm_Link_Info link{0, 7, type, type, copies.back()};
+        ids.push_back(registry->PushAlarmLinkInfo(link));
+    }
+    registry->ClearAlarmLinkInfos();
+    Alarm_Link_Info out{};
+    for (uint32_t id : ids)
+        EXPECT_EQ(registry->PopAlarmLinkInfo(id, out), -1);
+#if defined(__SANITIZE_ADDRESS__)
+    for (XMLAlarmType* copy : copies)
+        EXPECT_TRUE(__asan_address_is_poisoned(copy)) << "copy not freed";
+#endif
+
+    // Ids keep counting; the link left stored here is freed by the tear-down (a missing or second
+    // free shows in the sanitizer build).
+    Alarm_Link_Info left{0, 7, 0, 5, new XMLAlarmType(5)};
+    EXPECT_EQ(registry->PushAlarmLinkInfo(left), ids.back() + 1);
 }
 
 TEST_F(AppRegistry, EventsReachTheStoredCallbackOnly)

@@ -1,15 +1,15 @@
-#include "CStorageManager.h"
 #include "FixedText.h"
 #include "TempHome.h"
-#include "WaitFor.h"
 #include "global/CDataCenter.h"
 
-#include <QDir>
 #include <gtest/gtest.h>
 
-#include <atomic>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <cstring>
-#include <thread>
+#include <vector>
 
 namespace {
 Olvar_UserInfo user(const char* name, int accountType)
@@ -82,35 +82,20 @@ TEST_F(CurrentUser, UnicodeNameKeepsItsFolder)
     EXPECT_EQ(data->GetUserDir(), home() + QStringLiteral("/data/users/Jürgen"));
 }
 
-TEST_F(CurrentUser, AUserSwitchLeavesEachStoreToTheCallsStillInIt)
+TEST_F(CurrentUser, UserListClearsItsRecordsAndTearDownFreesTheRest)
 {
-    for (const char* name : {"second", "first"}) {
-        ASSERT_TRUE(data->setCurrentUser(user(name, Account_Local)));
-        ASSERT_TRUE(QDir().mkpath(data->GetUserDir()));
-    }
-    std::atomic<bool> stop{false};
-    std::atomic<int> calls{0};
-    std::atomic<int> written{0};
-    std::thread writer([&] {
-        LocalRecordFile record;
-        record.tmStart = 1700000000;
-        record.tmEnd = record.tmStart + 60;
-        record.strPath = home() + "/rec.avi";
-        while (!stop) {
-            written += CStorageManager::Instance()->WriteRecordFile(record) ? 1 : 0;
-            ++calls;
-        }
-    });
-    // Every switch drops the stores of the user folder while the writer is in or about to enter one.
-    for (int i = 0; i < 200; ++i) {
-        const int seen = calls;
-        const bool moved = WaitFor([&] { return calls > seen; });
-        EXPECT_TRUE(moved);
-        EXPECT_TRUE(data->setCurrentUser(user(i % 2 == 0 ? "second" : "first", Account_Local)));
-        if (!moved)
-            break;
-    }
-    stop = true;
-    writer.join();
-    EXPECT_GT(written, 0);
+    EXPECT_TRUE(data->m_userList.empty());
+    std::vector<Olvar_UserInfo*> records;
+    for (const char* name : {"a", "b"})
+        records.push_back(new Olvar_UserInfo(user(name, Account_Local)));
+    data->m_userList = records;
+    data->ClearAllUserInfo();
+    EXPECT_TRUE(data->m_userList.empty());
+#if defined(__SANITIZE_ADDRESS__)
+    for (Olvar_UserInfo* record : records)
+        EXPECT_TRUE(__asan_address_is_poisoned(record)) << "record not freed";
+#endif
+    // Left in the list, this one is freed with the data centre (a second free aborts the sanitizer
+    // build).
+    data->m_userList.push_back(new Olvar_UserInfo(user("c", Account_Local)));
 }

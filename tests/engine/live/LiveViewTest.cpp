@@ -412,7 +412,7 @@ TEST_P(PlanAlarmRecordTest, RecordsWhileTheAlarmLastsAndIndexesTheFile)
     ASSERT_TRUE(CDataCenter::Instance()->readAllHevloTime());
     const QString records = home() + QStringLiteral("/plan");
     {
-        const auto data = CRecordData::Instance();
+        CRecordData* data = CRecordData::Instance();
         std::lock_guard lock(data->m_mutex);
         data->path = records;
         data->_Hevlo_nFilePacketTime = 60;
@@ -548,7 +548,7 @@ protected:
 
     static bool RecordFolderIs(const QString& folder, bool ready)
     {
-        const auto data = CRecordData::Instance();
+        CRecordData* data = CRecordData::Instance();
         std::lock_guard lock(data->m_mutex);
         return data->path == folder && data->bInit == ready;
     }

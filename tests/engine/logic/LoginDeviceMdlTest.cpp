@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -49,8 +50,8 @@ TEST_F(LoginDeviceMdlTest, AddedDeviceLogsInAndReportsItsResult)
         [&] { return !DeviceEvents(Msg_DeviceControl, DeviceControlEvent_Connect, ids[0]).empty(); }));
     EXPECT_EQ(DeviceEvents(Msg_DeviceControl, DeviceControlEvent_Connect, ids[0])[0].value2, 1);
     ASSERT_TRUE(WaitLoggedIn(ids[0]));
-    EXPECT_GT(CDataCenter::Instance()->FindDevcInfo(ids[0]).value().loginHandle, 0);
-    EXPECT_STREQ(CDataCenter::Instance()->FindDevcInfo(ids[0]).value().cloudSn, "DEVSIM0000");
+    EXPECT_GT(CDataCenter::Instance()->GetDevcInfo(ids[0])->loginHandle, 0);
+    EXPECT_STREQ(CDataCenter::Instance()->GetDevcInfo(ids[0])->cloudSn, "DEVSIM0000");
 
     // A login request for a device already in answers at once and reports the status.
     RequestLogin(ids[0]);
@@ -89,7 +90,7 @@ TEST_P(RefusedLoginTest, FailureEndsTheAttemptAndALaterOneCanSucceed)
         EXPECT_EQ(ack.nResult, GetParam().error);
     EXPECT_EQ(Status(id), Dev_LoginOut);
 
-    Olvar_DeviceInfo fixed = CDataCenter::Instance()->FindDevcInfo(id).value();
+    Olvar_DeviceInfo fixed = *CDataCenter::Instance()->GetDevcInfo(id);
     CopyFixedText(fixed.username, QStringLiteral("admin"));
     CopyFixedText(fixed.password, QStringLiteral("admin"));
     ASSERT_EQ(CDataCenter::Instance()->EditDevInfo(id, &fixed), 0);
@@ -114,13 +115,13 @@ TEST_F(LoginDeviceMdlTest, NameEditedWhileTheLoginRunsIsKept)
     ASSERT_GT(id, 0);
     ASSERT_TRUE(WaitFor([&] { return Status(id) == Dev_Logining; }));
 
-    Olvar_DeviceInfo renamed = CDataCenter::Instance()->FindDevcInfo(id).value();
+    Olvar_DeviceInfo renamed = *CDataCenter::Instance()->GetDevcInfo(id);
     CopyFixedText(renamed.name, QStringLiteral("gate"));
     ASSERT_EQ(CDataCenter::Instance()->EditDevInfo(id, &renamed), 0);
 
     ASSERT_TRUE(WaitLoggedIn(id));
-    EXPECT_STREQ(CDataCenter::Instance()->FindDevcInfo(id).value().name, "gate");
-    EXPECT_GT(CDataCenter::Instance()->FindDevcInfo(id).value().loginHandle, 0);
+    EXPECT_STREQ(CDataCenter::Instance()->GetDevcInfo(id)->name, "gate");
+    EXPECT_GT(CDataCenter::Instance()->GetDevcInfo(id)->loginHandle, 0);
 }
 
 TEST_F(LoginDeviceMdlTest, KilledAndRestartedDeviceIsLoggedInAgain)
@@ -128,7 +129,7 @@ TEST_F(LoginDeviceMdlTest, KilledAndRestartedDeviceIsLoggedInAgain)
     const std::vector<int32_t> ids = AddDevices(1);
     ASSERT_EQ(ids.size(), 1u);
     ASSERT_TRUE(WaitLoggedIn(ids[0]));
-    const int32_t handle = CDataCenter::Instance()->FindDevcInfo(ids[0]).value().loginHandle;
+    const int32_t handle = CDataCenter::Instance()->GetDevcInfo(ids[0])->loginHandle;
 
     m_sim->StopDevice(0);
     ASSERT_TRUE(WaitFor([&] {
@@ -137,8 +138,7 @@ TEST_F(LoginDeviceMdlTest, KilledAndRestartedDeviceIsLoggedInAgain)
                 return true;
         return false;
     }));
-    ASSERT_TRUE(
-        WaitFor([&] { return CDataCenter::Instance()->FindDevcInfo(ids[0]).value().loginHandle == 0; }));
+    ASSERT_TRUE(WaitFor([&] { return CDataCenter::Instance()->GetDevcInfo(ids[0])->loginHandle == 0; }));
     EXPECT_EQ(Status(ids[0]), Dev_ReLogin);
 
     ASSERT_TRUE(m_sim->StartDevice(0));
@@ -146,7 +146,7 @@ TEST_F(LoginDeviceMdlTest, KilledAndRestartedDeviceIsLoggedInAgain)
     const std::vector<Event> connects = DeviceEvents(Msg_DeviceControl, DeviceControlEvent_Connect, ids[0]);
     ASSERT_GE(connects.size(), 2u);
     EXPECT_EQ(connects.back().value2, 1);
-    EXPECT_GT(CDataCenter::Instance()->FindDevcInfo(ids[0]).value().loginHandle, 0);
+    EXPECT_GT(CDataCenter::Instance()->GetDevcInfo(ids[0])->loginHandle, 0);
 }
 
 TEST_F(LoginDeviceMdlTest, ADeviceThatSendsMalformedDataIsReconnectedWithGrowingPauses)
@@ -200,7 +200,7 @@ TEST_F(LoginDeviceMdlTest, AddressChangeNeedsTheDevicePassword)
     }));
     EXPECT_EQ(Events(Msg_DeviceControl, DeviceControlEvent_UpdateModifyDeviceIPResult)[0].value2, -1);
     EXPECT_EQ(m_sim->DeviceAddress(0), "127.0.0.2");
-    EXPECT_STREQ(CDataCenter::Instance()->FindDevcInfo(ids[0]).value().IP, "127.0.0.2");
+    EXPECT_STREQ(CDataCenter::Instance()->GetDevcInfo(ids[0])->IP, "127.0.0.2");
 
     CopyFixedText(cfg.Password, QStringLiteral("admin"));
     PostToLogin(LOT_ModifyDeviceIP, ids[0], &cfg);
@@ -209,10 +209,10 @@ TEST_F(LoginDeviceMdlTest, AddressChangeNeedsTheDevicePassword)
     }));
     EXPECT_EQ(Events(Msg_DeviceControl, DeviceControlEvent_UpdateModifyDeviceIPResult)[1].value2, 1);
     EXPECT_EQ(m_sim->DeviceAddress(0), "127.0.0.30");
-    EXPECT_STREQ(CDataCenter::Instance()->FindDevcInfo(ids[0]).value().IP, "127.0.0.30");
+    EXPECT_STREQ(CDataCenter::Instance()->GetDevcInfo(ids[0])->IP, "127.0.0.30");
     EXPECT_TRUE(WaitFor([&] {
-        const std::optional<Olvar_DeviceInfo> d = CDataCenter::Instance()->FindDevcInfo(ids[0]);
-        return Status(ids[0]) == Dev_Logined && d && d->loginHandle > 0;
+        const Olvar_DeviceInfo* d = CDataCenter::Instance()->GetDevcInfo(ids[0]);
+        return Status(ids[0]) == Dev_Logined && d->loginHandle > 0;
     }));
 }
 
@@ -278,3 +278,22 @@ TEST(AddressTools, RepairSkipsLowOctetsBroadcastUsedAndOwnAddresses)
 }
 
 } // namespace
+
+TEST_F(LoginDeviceMdlTest, AlarmStateStartsClearedAtLoginAndStaysClearedAfterLogout)
+{
+    const std::vector<int32_t> ids = AddDevices(1);
+    ASSERT_EQ(ids.size(), 1u);
+    const uint32_t id = uint32_t(ids[0]);
+    DeviceAlarmStatus cleared{};
+    cleared.lDevID = id;
+    DeviceAlarmStatus state{};
+    EXPECT_FALSE(LoginModule()->GetDevAlarmStatus(id + 100, state));
+
+    ASSERT_TRUE(WaitLoggedIn(ids[0]));
+    ASSERT_TRUE(WaitFor([&] { return LoginModule()->GetDevAlarmStatus(id, state); }));
+    EXPECT_EQ(std::memcmp(&state, &cleared, sizeof state), 0);
+
+    ASSERT_EQ(LoginModule()->LogoutDevice(ids[0], 0), 1);
+    ASSERT_TRUE(LoginModule()->GetDevAlarmStatus(id, state));
+    EXPECT_EQ(std::memcmp(&state, &cleared, sizeof state), 0);
+}

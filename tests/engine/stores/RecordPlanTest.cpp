@@ -3,10 +3,10 @@
 #include "CKorviPaths.h"
 #include "CSqlStore.h"
 #include "FakePlanHost.h"
+#include "PasswordCipher.h"
 #include "StoreFixture.h"
 #include "WaitFor.h"
 #include "global/CDataCenter.h"
-#include "global/PasswordCipher.h"
 
 #include <QSqlQuery>
 
@@ -45,7 +45,7 @@ Olvar_HevloTime week(int device, int channel)
 
 struct RecordPlan : StoreTest
 {
-    std::shared_ptr<CHevloManager> store() { return CHevloManager::Instance(); }
+    CHevloManager* store() { return CHevloManager::Instance(); }
     void restart()
     {
         CHevloManager::Uninstance();

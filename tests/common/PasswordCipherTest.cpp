@@ -1,7 +1,7 @@
-#include "global/PasswordCipher.h"
+#include "PasswordCipher.h"
+#include "CBlowFish.h"
 #include "CIniSettings.h"
 #include "TempHome.h"
-#include "global/CBlowFish.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

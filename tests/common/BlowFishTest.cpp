@@ -1,4 +1,4 @@
-#include "global/CBlowFish.h"
+#include "CBlowFish.h"
 
 #include <QByteArray>
 #include <QtEndian>

@@ -1,0 +1,365 @@
+#include "CSqlLogManager.h"
+
+#include "CKorviPaths.h"
+#include "FixedText.h"
+#include "LogTime.h"
+#include "OlvarClient.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+CSqlLogManager* g_instance = nullptr;
+
+const QString kConnection = QStringLiteral("logs");
+// The writer sleeps this long when the queue is empty, unless a new record wakes it.
+constexpr unsigned long kIdleWaitMs = 200;
+constexpr std::chrono::hours kPurgeInterval(24);
+// Bound on the join at shutdown; only a disk that hangs would reach it.
+constexpr unsigned long kStopWarnMs = 10000;
+// The log page shows this much of a description.
+constexpr std::size_t kShownDescription = 64;
+
+const char* const kCreateOperate =
+    "create table operateLogInfo(id INTEGER primary key AUTOINCREMENT,time DateTime,DeviceID int,ChannelID "
+    "int,LogType int,SubLogType int, DeviceName varchar(64),Info varchar(256),Status int)";
+const char* const kCreateAlarm =
+    "create table alarmLogInfo(id INTEGER primary key AUTOINCREMENT, time DateTime,DeviceID int,ChannelID "
+    "int,LogType int,SubLogType int, DeviceName varchar(64),Info varchar(256),Status int)";
+const char* const kInsertOperate =
+    "INSERT INTO operateLogInfo(time,DeviceID,ChannelID,LogType,SubLogType, DeviceName,Info,Status)VALUES "
+    "(:time,:DeviceID,:ChannelID,:LogType,:SubLogType, :DeviceName,:Info,:Status)";
+const char* const kInsertAlarm =
+    "INSERT INTO alarmLogInfo(time,DeviceID,ChannelID,LogType,SubLogType, DeviceName,Info,Status)VALUES "
+    "(:time,:DeviceID,:ChannelID,:LogType,:SubLogType,:DeviceName,:Info,:Status)";
+
+enum EColumn
+{
+    Col_Id,
+    Col_Time,
+    Col_DeviceId,
+    Col_ChannelId,
+    Col_LogType,
+    Col_SubLogType,
+    Col_DeviceName,
+    Col_Info,
+    Col_Status
+};
+
+QString TableOf(int type)
+{
+    return type == 0 ? QStringLiteral("operateLogInfo") : QStringLiteral("alarmLogInfo");
+}
+
+Olvar_LogInfo RecordOf(const QSqlQuery& row, bool withDeviceName)
+{
+    Olvar_LogInfo info{};
+    info.nNo = row.value(Col_Id).toInt();
+    info.time = ToLogTime(row.value(Col_Time).toDateTime());
+    info.lDevID = row.value(Col_DeviceId).toInt();
+    info.nChannel = row.value(Col_ChannelId).toInt();
+    info.type = row.value(Col_LogType).toInt();
+    info.subType = row.value(Col_SubLogType).toInt();
+    if (withDeviceName)
+        CopyFixedText(info.UserName, row.value(Col_DeviceName).toString());
+    CopyFixedText(info.DescrInfo, kShownDescription + 1, row.value(Col_Info).toString().toUtf8());
+    info.DescrType = row.value(Col_Status).toInt();
+    return info;
+}
+
+bool Matches(const QSqlQuery& row, const QDateTime& begin, const QDateTime& end, int type, int subType)
+{
+    const QDateTime time = row.value(Col_Time).toDateTime();
+    return time >= begin && time <= end && row.value(Col_LogType).toInt() == type &&
+           (subType == 0 || row.value(Col_SubLogType).toInt() == subType);
+}
+
+// Where the operator's data lives; empty when the engine names no user that can be a folder.
+QString UserFolder()
+{
+    Olvar_UserInfo user{};
+    if (Olvar_Client_GetLoginedUser(&user) != 1)
+        return QString();
+    const QString name = ReadFixedText(user.name);
+    if (!CKorviPaths::IsSafeName(name))
+        return QString();
+    const QString kind = user.accountType == Account_Cloud ? QStringLiteral("/data/cloudusers/")
+                                                           : QStringLiteral("/data/users/");
+    return CKorviPaths::DataRoot() + kind + name;
+}
+
+} // namespace
+
+CSqlLogManager* CSqlLogManager::Instance()
+{
+    if (!g_instance) {
+        g_instance = new CSqlLogManager();
+        g_instance->start();
+    }
+    return g_instance;
+}
+
+void CSqlLogManager::Uninstance()
+{
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+CSqlLogManager::CSqlLogManager()
+{
+    qRegisterMetaType<Olvar_LogInfo>("Olvar_LogInfo");
+}
+
+CSqlLogManager::~CSqlLogManager()
+{
+    stop();
+    const QStringList names = QSqlDatabase::connectionNames();
+    for (const QString& name : names) {
+        if (name.startsWith(kConnection + QLatin1Char('.')))
+            QSqlDatabase::removeDatabase(name);
+    }
+}
+
+QString CSqlLogManager::databasePath() const
+{
+    return m_dbPath;
+}
+
+int CSqlLogManager::writeLog(Olvar_LogInfo info)
+{
+    // Records wait while the file is still opening; only a file that cannot be opened drops them.
+    if (m_eOpen == EOpen::Failed)
+        return -1;
+    QMutexLocker lock(&m_mutexLog);
+    m_logList.append(info);
+    m_wake.wakeOne();
+    return 1;
+}
+
+void CSqlLogManager::SetLogMaxSaveDays(int days)
+{
+    m_nSaveDay = days;
+}
+
+void CSqlLogManager::stop()
+{
+    m_bExit = true;
+    {
+        QMutexLocker lock(&m_mutexLog);
+        m_wake.wakeAll();
+    }
+    if (!wait(kStopWarnMs))
+        qWarning() << "log writer still writing after" << kStopWarnMs << "ms";
+    wait();
+}
+
+int CSqlLogManager::initDB()
+{
+    const QString folder = UserFolder();
+    if (folder.isEmpty())
+        return -2;
+    m_dbPath = folder + QStringLiteral("/logs.db");
+    _db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+    _db.setDatabaseName(m_dbPath);
+    if (!_db.open()) {
+        qWarning() << "cannot open" << m_dbPath << _db.lastError().text();
+        return -2;
+    }
+    QSqlQuery query(_db);
+    // Each fails harmlessly when its table exists.
+    query.exec(QString::fromLatin1(kCreateOperate));
+    query.exec(QString::fromLatin1(kCreateAlarm));
+    return 1;
+}
+
+void CSqlLogManager::run()
+{
+    if (initDB() != 1) {
+        m_eOpen = EOpen::Failed;
+        QMutexLocker lock(&m_mutexLog);
+        m_logList.clear();
+    } else {
+        m_eOpen = EOpen::Open;
+        auto nextPurge = std::chrono::steady_clock::now();
+        while (true) {
+            if (std::chrono::steady_clock::now() >= nextPurge) {
+                DeleteLogInfo();
+                nextPurge = std::chrono::steady_clock::now() + kPurgeInterval;
+            }
+            Olvar_LogInfo info;
+            {
+                QMutexLocker lock(&m_mutexLog);
+                if (m_logList.isEmpty()) {
+                    if (m_bExit)
+                        break;
+                    m_wake.wait(&m_mutexLog, kIdleWaitMs);
+                    continue;
+                }
+                info = m_logList.takeFirst();
+            }
+            insert(info);
+        }
+    }
+    if (_db.isValid()) {
+        _db.close();
+        _db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(kConnection);
+    }
+}
+
+void CSqlLogManager::insert(const Olvar_LogInfo& info)
+{
+    if (info.type != 0 && info.type != 1)
+        return;
+    const bool operation = info.type == 0;
+    QSqlQuery query(_db);
+    query.prepare(QString::fromLatin1(operation ? kInsertOperate : kInsertAlarm));
+    query.bindValue(QStringLiteral(":time"), FromLogTime(info.time));
+    query.bindValue(QStringLiteral(":DeviceID"), info.lDevID);
+    query.bindValue(QStringLiteral(":ChannelID"), info.nChannel);
+    query.bindValue(QStringLiteral(":LogType"), info.type);
+    query.bindValue(QStringLiteral(":SubLogType"), info.subType);
+    query.bindValue(QStringLiteral(":DeviceName"), QVariant());
+    query.bindValue(QStringLiteral(":Info"), operation ? ReadFixedText(info.DescrInfo) : QString());
+    query.bindValue(QStringLiteral(":Status"), operation ? 0 : info.DescrType);
+    if (!query.exec())
+        qWarning() << "log record dropped:" << query.lastError().text();
+}
+
+QSqlDatabase CSqlLogManager::connection()
+{
+    if (QThread::currentThread() == this)
+        return _db;
+    const QString name = kConnection + QLatin1Char('.') +
+                         QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    if (QSqlDatabase::contains(name))
+        return QSqlDatabase::database(name);
+    if (m_eOpen != EOpen::Open)
+        return QSqlDatabase();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(m_dbPath);
+    db.open();
+    return db;
+}
+
+void CSqlLogManager::turnPage(int type, int mode)
+{
+    const auto clearPages = [this] {
+        std::fill(std::begin(nLogBeginNum), std::end(nLogBeginNum), 0);
+        std::fill(std::begin(nLogEndNum), std::end(nLogEndNum), 0);
+    };
+    if (type != nLastType) {
+        nLastType = type;
+        nNowPage = 0;
+        clearPages();
+        return;
+    }
+    if (mode == SearchLogType_Search) {
+        nNowPage = 0;
+        clearPages();
+    } else if (mode == SearchLogType_Next) {
+        // Past the last tracked page the paging goes on from that page's end.
+        if (nNowPage + 1 < kMaxPages) {
+            ++nNowPage;
+            nLogBeginNum[nNowPage] = nLogBeginNum[nNowPage - 1];
+            nLogEndNum[nNowPage] = nLogEndNum[nNowPage - 1];
+        }
+    } else if (mode == SearchLogType_Previous && nNowPage > 0) {
+        nLogBeginNum[nNowPage] = 0;
+        nLogEndNum[nNowPage] = 0;
+        --nNowPage;
+    }
+}
+
+void CSqlLogManager::queryLogInfo(int pageSize, const QDateTime& begin, const QDateTime& end, int type,
+                                  int subType, int, int mode)
+{
+    turnPage(type, mode);
+    nLastSubType = subType;
+    const int filter = type == 1 && subType != 0 ? subType - 1 : subType;
+
+    int delivered = 0;
+    QSqlDatabase db = connection();
+    if (db.isOpen()) {
+        QSqlQuery query(db);
+        if (query.exec(QStringLiteral("select * from ") + TableOf(type) + QLatin1Char(' '))) {
+            bool first = true;
+            while (delivered < pageSize && query.next()) {
+                const int number = query.value(Col_Id).toInt();
+                if (mode == SearchLogType_Next && number <= nLogEndNum[nNowPage])
+                    continue;
+                if (mode == SearchLogType_Previous && number < nLogBeginNum[nNowPage])
+                    continue;
+                if (!Matches(query, begin, end, type, filter))
+                    continue;
+                if (first)
+                    nLogBeginNum[nNowPage] = number;
+                first = false;
+                nLogEndNum[nNowPage] = number;
+                ++delivered;
+                emit queryLogInfoResult(RecordOf(query, false));
+            }
+        }
+    }
+    // Without a filter the log page judges a full page from the span of record numbers.
+    emit getQueryLogInfoNumResult(nNowPage, subType != 0 ? delivered : pageSize, nLogBeginNum[nNowPage],
+                                  nLogEndNum[nNowPage]);
+}
+
+void CSqlLogManager::BackupLogInfo(const QDateTime& begin, const QDateTime& end, int type, int subType, int)
+{
+    const int filter = type == 1 && subType != 0 ? subType - 1 : subType;
+    QSqlDatabase db = connection();
+    if (db.isOpen()) {
+        QSqlQuery query(db);
+        if (query.exec(QStringLiteral("select * from ") + TableOf(type) + QLatin1Char(' '))) {
+            emit emitCreateExcel();
+            int number = 0;
+            while (query.next()) {
+                if (Matches(query, begin, end, type, filter))
+                    emit emitGetBackupLogInfo(RecordOf(query, subType != 0), ++number);
+            }
+        }
+    }
+    emit emitCloseExcel();
+}
+
+void CSqlLogManager::DeleteLogInfo()
+{
+    QSqlDatabase db = connection();
+    if (!db.isOpen())
+        return;
+    purgeTable(db, QStringLiteral("operateLogInfo"));
+    purgeTable(db, QStringLiteral("alarmLogInfo"));
+}
+
+void CSqlLogManager::purgeTable(QSqlDatabase& db, const QString& table)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("select time from ") + table + QStringLiteral(" order by id")))
+        return;
+    QDateTime first;
+    QDateTime last;
+    if (query.first()) {
+        first = query.value(0).toDateTime();
+        if (query.last())
+            last = query.value(0).toDateTime();
+    }
+    if (!first.isValid() || !last.isValid())
+        return;
+    const int saveDays = m_nSaveDay;
+    const qint64 days = first.date().daysTo(last.date());
+    if (days <= saveDays)
+        return;
+    QSqlQuery remove(db);
+    remove.prepare(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE time < :time"));
+    remove.bindValue(QStringLiteral(":time"), first.addDays(days - saveDays));
+    qDebug() << "delete operate log result = " << remove.exec();
+}

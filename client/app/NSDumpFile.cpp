@@ -1,0 +1,150 @@
+#include "NSDumpFile.h"
+
+#include <execinfo.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+namespace NSDumpFile {
+namespace {
+
+constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr std::size_t kExceptionTextSize = 128;
+constexpr int kMaxFrames = 64;
+// Big enough for the handler and backtrace() even when the crash was a stack overflow.
+constexpr std::size_t kAltStackSize = 256 * 1024;
+constexpr int kCrashExitCode = -1;
+
+// All prepared at installation; the handler only reads them.
+std::vector<char> g_dumpPath;
+std::vector<char> g_program;
+std::vector<std::vector<char>> g_arguments;
+std::vector<char*> g_argv;
+char g_exceptionText[kExceptionTextSize];
+std::vector<char> g_altStack;
+
+std::vector<char> Terminated(const QByteArray& text)
+{
+    std::vector<char> out(text.begin(), text.end());
+    out.push_back('\0');
+    return out;
+}
+
+// snprintf is not async-signal-safe.
+std::size_t AppendText(char* out, std::size_t used, const char* text)
+{
+    while (*text && used + 1 < kExceptionTextSize)
+        out[used++] = *text++;
+    out[used] = '\0';
+    return used;
+}
+
+std::size_t AppendHex(char* out, std::size_t used, uintptr_t value)
+{
+    char digits[2 * sizeof value + 1];
+    std::size_t n = 0;
+    do {
+        digits[n++] = "0123456789abcdef"[value & 0xF];
+        value >>= 4;
+    } while (value);
+    char reversed[sizeof digits];
+    for (std::size_t i = 0; i < n; ++i)
+        reversed[i] = digits[n - 1 - i];
+    reversed[n] = '\0';
+    return AppendText(out, used, reversed);
+}
+
+uintptr_t InstructionAddress(void* context)
+{
+#if defined(__x86_64__)
+    return static_cast<uintptr_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__aarch64__)
+    return static_cast<uintptr_t>(static_cast<ucontext_t*>(context)->uc_mcontext.pc);
+#else
+    (void)context;
+    return 0;
+#endif
+}
+
+void WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n <= 0)
+            return;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+void Handler(int signal, siginfo_t* info, void* context)
+{
+    std::size_t used = AppendText(g_exceptionText, 0, "Exception Code:0x");
+    used = AppendHex(g_exceptionText, used, static_cast<uintptr_t>(signal));
+    used = AppendText(g_exceptionText, used, "\nException Address:0x");
+    used = AppendHex(g_exceptionText, used, InstructionAddress(context));
+    used = AppendText(g_exceptionText, used, "\nParam:0x");
+    AppendHex(g_exceptionText, used, reinterpret_cast<uintptr_t>(info->si_addr));
+
+    // A file that cannot be written is passed over; the report still follows.
+    const int fd = ::open(g_dumpPath.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        WriteAll(fd, g_exceptionText, std::strlen(g_exceptionText));
+        WriteAll(fd, "\n\n", 2);
+        void* frames[kMaxFrames];
+        ::backtrace_symbols_fd(frames, ::backtrace(frames, kMaxFrames), fd);
+        ::close(fd);
+    }
+    if (g_program.size() > 1 && ::fork() == 0) {
+        ::setsid();
+        ::execv(g_program.data(), g_argv.data());
+        ::_exit(127);
+    }
+    ::_exit(kCrashExitCode);
+}
+
+} // namespace
+
+bool RunCrashHandler(const QByteArray& dumpPath, const QByteArray& reportProgram,
+                     const QList<QByteArray>& arguments)
+{
+    g_dumpPath = Terminated(dumpPath);
+    g_program = Terminated(reportProgram);
+    g_arguments.clear();
+    g_arguments.push_back(Terminated(reportProgram));
+    for (const QByteArray& argument : arguments)
+        g_arguments.push_back(Terminated(argument));
+    g_argv.clear();
+    for (std::vector<char>& argument : g_arguments)
+        g_argv.push_back(argument.data());
+    g_exceptionText[0] = '\0';
+    g_argv.push_back(g_exceptionText);
+    g_argv.push_back(nullptr);
+
+    // backtrace() loads its unwinder on first use, which must not happen inside the handler.
+    void* warmUp[1];
+    ::backtrace(warmUp, 1);
+
+    g_altStack.assign(kAltStackSize, 0);
+    stack_t stack{};
+    stack.ss_sp = g_altStack.data();
+    stack.ss_size = g_altStack.size();
+    if (::sigaltstack(&stack, nullptr) != 0)
+        return false;
+
+    struct sigaction action
+    {};
+    action.sa_sigaction = &Handler;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    bool ok = true;
+    for (const int signal : kSignals)
+        ok = ::sigaction(signal, &action, nullptr) == 0 && ok;
+    return ok;
+}
+
+} // namespace NSDumpFile

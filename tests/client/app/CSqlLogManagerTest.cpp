@@ -1,0 +1,178 @@
+#include "LogStoreFixture.h"
+
+#include "app/CSqlLogManager.h"
+
+#include "WaitFor.h"
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+const QDateTime kBase(QDate(2024, 3, 1), QTime(8, 0, 0));
+
+struct SPage
+{
+    QList<int> numbers;
+    QList<int> summary;
+};
+
+// One query, with what it delivered.
+SPage Query(int pageSize, int type, int subType, int mode, const QDateTime& begin = kBase.addYears(-1),
+            const QDateTime& end = kBase.addYears(1))
+{
+    CSqlLogManager* store = CSqlLogManager::Instance();
+    SPage page;
+    const auto records = QObject::connect(store, &CSqlLogManager::queryLogInfoResult,
+                                          [&](Olvar_LogInfo info) { page.numbers << info.nNo; });
+    const auto summary = QObject::connect(store, &CSqlLogManager::getQueryLogInfoNumResult,
+                                          [&](int p, int count, int first, int last) {
+                                              page.summary = {p, count, first, last};
+                                          });
+    store->queryLogInfo(pageSize, begin, end, type, subType, -1, mode);
+    QObject::disconnect(records);
+    QObject::disconnect(summary);
+    return page;
+}
+
+} // namespace
+
+TEST_F(LogStoreTest, RecordsFromManyThreadsAllArriveAndQueuedOnesSurviveShutdown)
+{
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 60;
+    CSqlLogManager* store = CSqlLogManager::Instance();
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([store, t] {
+            for (int i = 0; i < kPerThread; ++i)
+                EXPECT_EQ(store->writeLog(MakeRecord(i % 2, t, kBase.addSecs(i))), 1);
+        });
+    }
+    for (std::thread& w : writers)
+        w.join();
+    // Shutdown right away: whatever is still queued must be written, not dropped.
+    CSqlLogManager::Uninstance();
+    EXPECT_EQ(countRows(QStringLiteral("operateLogInfo")), kThreads * kPerThread / 2);
+    EXPECT_EQ(countRows(QStringLiteral("alarmLogInfo")), kThreads * kPerThread / 2);
+}
+
+TEST_F(LogStoreTest, PagesRememberTheirFirstAndLastNumbers)
+{
+    CSqlLogManager* store = CSqlLogManager::Instance();
+    for (int i = 0; i < 10; ++i)
+        store->writeLog(MakeRecord(0, 0, kBase.addSecs(i)));
+    ASSERT_TRUE(WaitFor([&] { return countRows(QStringLiteral("operateLogInfo")) == 10; }));
+
+    struct SStep
+    {
+        int mode;
+        QList<int> numbers;
+        QList<int> summary;
+    };
+    const SStep steps[] = {
+        {CSqlLogManager::SearchLogType_Search, {1, 2, 3, 4}, {0, 4, 1, 4}},
+        {CSqlLogManager::SearchLogType_Next, {5, 6, 7, 8}, {1, 4, 5, 8}},
+        // Without a filter the count is the page size even on a short page.
+        {CSqlLogManager::SearchLogType_Next, {9, 10}, {2, 4, 9, 10}},
+        {CSqlLogManager::SearchLogType_Previous, {5, 6, 7, 8}, {1, 4, 5, 8}},
+        {CSqlLogManager::SearchLogType_Previous, {1, 2, 3, 4}, {0, 4, 1, 4}},
+        {CSqlLogManager::SearchLogType_Previous, {1, 2, 3, 4}, {0, 4, 1, 4}},
+    };
+    for (const SStep& step : steps) {
+        const SPage page = Query(4, 0, 0, step.mode);
+        EXPECT_EQ(page.numbers, step.numbers) << "mode " << step.mode;
+        EXPECT_EQ(page.summary, step.summary) << "mode " << step.mode;
+    }
+    // The other table starts again at page 0.
+    EXPECT_EQ(Query(4, 1, 0, CSqlLogManager::SearchLogType_Next).summary, (QList<int>{0, 4, 0, 0}));
+}
+
+TEST_F(LogStoreTest, FiltersTimesAndDescriptions)
+{
+    CSqlLogManager* store = CSqlLogManager::Instance();
+    const QByteArray longText(100, 'd');
+    for (int sub = 1; sub <= 4; ++sub) {
+        store->writeLog(MakeRecord(0, sub, kBase.addSecs(sub), longText));
+        store->writeLog(MakeRecord(1, sub, kBase.addSecs(sub), "alarm text"));
+    }
+    ASSERT_TRUE(WaitFor([&] { return countRows(QStringLiteral("alarmLogInfo")) == 4; }));
+    ASSERT_TRUE(WaitFor([&] { return countRows(QStringLiteral("operateLogInfo")) == 4; }));
+
+    // The alarm page's filter counts from one, the operation page's from the sub-type itself.
+    SPage alarms = Query(128, 1, 3, CSqlLogManager::SearchLogType_Search);
+    EXPECT_EQ(alarms.numbers, (QList<int>{2}));
+    EXPECT_EQ(alarms.summary[1], 1);
+    EXPECT_EQ(Query(128, 0, 3, CSqlLogManager::SearchLogType_Search).numbers, (QList<int>{3}));
+    // Begin and end hold to the second.
+    EXPECT_EQ(Query(128, 0, 0, 0, kBase.addSecs(2), kBase.addSecs(3)).numbers, (QList<int>{2, 3}));
+
+    QList<Olvar_LogInfo> records;
+    QObject::connect(store, &CSqlLogManager::queryLogInfoResult,
+                     [&](Olvar_LogInfo info) { records << info; });
+    store->queryLogInfo(1, kBase, kBase.addSecs(10), 0, 1, -1, 0);
+    store->queryLogInfo(1, kBase, kBase.addSecs(10), 1, 2, -1, 0);
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(QByteArray(records[0].DescrInfo), longText.left(64));
+    EXPECT_EQ(records[0].time.second, 1);
+    EXPECT_EQ(records[0].lDevID, 3);
+    EXPECT_EQ(records[0].DescrType, 0);
+    EXPECT_EQ(QByteArray(records[1].DescrInfo), QByteArray()) << "alarm texts are not kept";
+    EXPECT_EQ(records[1].DescrType, 1);
+}
+
+TEST_F(LogStoreTest, ExportWalksEveryMatchBetweenItsMarks)
+{
+    CSqlLogManager* store = CSqlLogManager::Instance();
+    for (int i = 0; i < 5; ++i)
+        store->writeLog(MakeRecord(0, 7, kBase.addSecs(i)));
+    ASSERT_TRUE(WaitFor([&] { return countRows(QStringLiteral("operateLogInfo")) == 5; }));
+    QStringList events;
+    QObject::connect(store, &CSqlLogManager::emitCreateExcel, [&] { events << "create"; });
+    QObject::connect(store, &CSqlLogManager::emitGetBackupLogInfo, [&](Olvar_LogInfo info, int n) {
+        events << QStringLiteral("%1:%2").arg(n).arg(info.nNo);
+    });
+    QObject::connect(store, &CSqlLogManager::emitCloseExcel, [&] { events << "close"; });
+    store->BackupLogInfo(kBase.addSecs(1), kBase.addSecs(3), 0, 0, -1);
+    EXPECT_EQ(events, (QStringList{"create", "1:2", "2:3", "3:4", "close"}));
+}
+
+TEST_F(LogStoreTest, OldRecordsArePurgedWhenTheStoreOpens)
+{
+    // Offsets in days from the first record; the store keeps 30 days before the newest.
+    const int days[] = {0, 4, 19, 40};
+    CSqlLogManager* store = CSqlLogManager::Instance();
+    for (int d : days) {
+        store->writeLog(MakeRecord(0, 1, kBase.addDays(d)));
+        store->writeLog(MakeRecord(1, 1, kBase.addDays(d / 2)));
+    }
+    CSqlLogManager::Uninstance();
+    ASSERT_EQ(countRows(QStringLiteral("operateLogInfo")), 4);
+
+    CSqlLogManager::Instance();
+    EXPECT_TRUE(WaitFor([&] { return countRows(QStringLiteral("operateLogInfo")) == 2; }));
+    const SPage left = Query(128, 0, 0, CSqlLogManager::SearchLogType_Search);
+    EXPECT_EQ(left.numbers, (QList<int>{3, 4}));
+    // The alarm table spans only 20 days and keeps everything.
+    EXPECT_EQ(countRows(QStringLiteral("alarmLogInfo")), 4);
+}
+
+// Nobody is logged in, so the store has no folder to open its file in.
+class LogStoreWithoutUser : public TempHome
+{
+protected:
+    void TearDown() override
+    {
+        CSqlLogManager::Uninstance();
+        TempHome::TearDown();
+    }
+};
+
+TEST_F(LogStoreWithoutUser, RefusesRecordsOnceTheFileCannotOpen)
+{
+    CSqlLogManager* store = CSqlLogManager::Instance();
+    EXPECT_TRUE(WaitFor([&] { return store->writeLog(Olvar_LogInfo{}) == -1; }));
+    SPage page = Query(10, 0, 1, CSqlLogManager::SearchLogType_Search);
+    EXPECT_TRUE(page.numbers.isEmpty());
+    EXPECT_EQ(page.summary, (QList<int>{0, 0, 0, 0}));
+}

@@ -1,0 +1,23 @@
+// A program that installs the crash handling with a stand-in report program and then crashes as told.
+#include "app/CrashHandling.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 3 || !InstallCrashHandling(QString::fromLocal8Bit(argv[2])))
+        return 3;
+    const char* how = argv[1];
+    if (std::strcmp(how, "segv") == 0)
+        std::raise(SIGSEGV);
+    else if (std::strcmp(how, "fpe") == 0)
+        std::raise(SIGFPE);
+    else if (std::strcmp(how, "abort") == 0)
+        std::abort();
+    return 0;
+}
