@@ -1,5 +1,6 @@
 #include "CStorageManager.h"
 
+#include "decode/AviConv.h"
 #include "global/CDataCenter.h"
 #include "global/CRecordData.h"
 
@@ -12,7 +13,10 @@
 
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace {
 constexpr int kManualRecordType = 4;
@@ -99,7 +103,83 @@ CStorageManager::CStorageManager() : _dbase(QStringLiteral("storage"), QStringLi
     if (_dbase.isOpen()) {
         CreateTable(0);
         CreateTable(2);
+        _dbase.execText(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS OpenRecord (FilePath VARCHAR(256) PRIMARY KEY, Wnd INTEGER NOT NULL, "
+            "DevID INTEGER NOT NULL, Channel INTEGER NOT NULL, StartTime INTEGER NOT NULL, Type INTEGER NOT "
+            "NULL, Provider INTEGER NOT NULL, Finish INTEGER NOT NULL)"));
     }
+}
+
+void CStorageManager::RememberOpenRecord(const LocalRecordFile& record, bool bFinish)
+{
+    {
+        std::lock_guard lock(m_openMutex);
+        m_openPaths.insert(record.strPath);
+    }
+    _dbase.exec(QStringLiteral("INSERT OR REPLACE INTO OpenRecord (FilePath,Wnd,DevID,Channel,StartTime,Type,"
+                               "Provider,Finish) VALUES (?,?,?,?,?,?,?,?)"),
+                {record.strPath, record.nWnd, record.lDevID, record.nChannel,
+                 static_cast<qlonglong>(record.tmStart), record.nType, record.nProvider, bFinish ? 1 : 0});
+}
+
+void CStorageManager::ForgetOpenRecord(const QString& strPath)
+{
+    QString avi = strPath;
+    if (avi.endsWith(QLatin1String(".h265")))
+        avi = avi.left(avi.size() - 4) + QStringLiteral("avi");
+    {
+        std::lock_guard lock(m_openMutex);
+        m_openPaths.erase(strPath);
+        m_openPaths.erase(avi);
+    }
+    _dbase.exec(QStringLiteral("DELETE FROM OpenRecord WHERE FilePath=? OR FilePath=?"), {strPath, avi});
+}
+
+int CStorageManager::RecoverOpenRecords()
+{
+    std::vector<std::pair<LocalRecordFile, bool>> left;
+    _dbase.select(QStringLiteral("SELECT Wnd,DevID,Channel,StartTime,Type,Provider,Finish,FilePath FROM "
+                                 "OpenRecord"),
+                  {}, [&](const QSqlQuery& row) {
+                      LocalRecordFile record;
+                      record.nWnd = row.value(0).toInt();
+                      record.lDevID = row.value(1).toUInt();
+                      record.nChannel = row.value(2).toInt();
+                      record.tmStart = row.value(3).toLongLong();
+                      record.nType = row.value(4).toInt();
+                      record.nProvider = row.value(5).toInt();
+                      record.strPath = row.value(7).toString();
+                      left.emplace_back(record, row.value(6).toInt() != 0);
+                  });
+    int indexed = 0;
+    for (auto& [record, finish] : left) {
+        {
+            std::lock_guard lock(m_openMutex);
+            if (m_openPaths.count(record.strPath))
+                continue;
+        }
+        _dbase.exec(QStringLiteral("DELETE FROM OpenRecord WHERE FilePath=?"), {record.strPath});
+        // An AVI recording of an H.265 stream went on as an .h265 file of the same name.
+        const QString h265 = record.strPath.left(record.strPath.size() - 3) + QStringLiteral("h265");
+        if (!QFileInfo::exists(record.strPath) && record.strPath.endsWith(QLatin1String(".avi")) &&
+            QFileInfo::exists(h265)) {
+            record.strPath = h265;
+            finish = false;
+        }
+        if (!QFileInfo::exists(record.strPath))
+            continue;
+        if (finish)
+            aviConv_recover(QFile::encodeName(record.strPath).constData());
+        const QFileInfo file(record.strPath);
+        if (file.size() <= kEmptyRecordBytes) {
+            QFile::remove(record.strPath);
+            continue;
+        }
+        record.tmEnd = std::max<int64_t>(record.tmStart, file.lastModified().toSecsSinceEpoch());
+        record.nSizeKiB = file.size() / 1024;
+        indexed += WriteRecordFile(record) ? 1 : 0;
+    }
+    return indexed;
 }
 
 void CStorageManager::CreateTable(int nKind)

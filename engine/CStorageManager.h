@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <set>
 
 // One finished local recording as the engine carries it: whole path, 64-bit times.
 struct LocalRecordFile
@@ -30,6 +32,9 @@ struct LocalRecordFile
 class CStorageManager : public CSingleton<CStorageManager>
 {
 public:
+    // A recording file of at most this size holds no picture.
+    static constexpr int64_t kEmptyRecordBytes = 2048;
+
     // Free bytes of the file system holding the path (a drive's mount point or a folder on it).
     using FreeSpaceSource = std::function<int64_t(const QString& path)>;
 
@@ -54,6 +59,14 @@ public:
     // The mount point of the file system holding the path; empty when it cannot be told.
     static QString MountPointOf(const QString& strPath);
 
+    // Recordings being written stay in "OpenRecord" until their stop is handled, so that the next
+    // start finds those a crash left open. bFinish: a file of the engine's AVI writer, to be finished.
+    void RememberOpenRecord(const LocalRecordFile& record, bool bFinish);
+    // Also forgets the AVI name of a recording that went on as an .h265 file.
+    void ForgetOpenRecord(const QString& strPath);
+    // Finishes and indexes the recordings an earlier run left open; the number indexed.
+    int RecoverOpenRecords();
+
     int insertPlan(const HevloUnit* unit);
     int updatePlan(const HevloUnit* unit);
     int selectPlan(int nWnd, HevloUnit* unit);
@@ -64,4 +77,7 @@ private:
     CStorageManager();
 
     CSqlStore _dbase;
+    // Paths this run is writing: never taken for an earlier run's leftovers.
+    std::mutex m_openMutex;
+    std::set<QString> m_openPaths;
 };

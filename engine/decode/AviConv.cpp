@@ -8,6 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 struct AviIndexEntry
 {
@@ -39,6 +43,7 @@ struct tagAviConv
     int32_t nPendingLen;
     uint32_t nKeyTime;
     uint32_t nAudioBytes;
+    int32_t nFramesSinceCheckpoint;
 };
 
 namespace {
@@ -182,6 +187,15 @@ void SpillIndex(tagAviConv* h)
     h->nEntries = 0;
 }
 
+// What the file holds so far becomes readable: the index to the side file, the counts to the header.
+// A crash then loses at most the frames since, and the next start can finish the file.
+void Checkpoint(tagAviConv* h)
+{
+    SpillIndex(h);
+    WriteProvisionalHeader(h);
+    h->nFramesSinceCheckpoint = 0;
+}
+
 void AddEntry(tagAviConv* h, const char* id, uint32_t flags, uint32_t size)
 {
     AviIndexEntry& e = h->aEntries[h->nEntries++];
@@ -191,10 +205,16 @@ void AddEntry(tagAviConv* h, const char* id, uint32_t flags, uint32_t size)
     e.nSize = size;
     // Chunks are padded to even size; the next chunk's offset counts the pad.
     h->nChunkOffset += int32_t(size + 8 + (size & 1));
-    if (h->nEntries >= kAviIndexSpillEntries) {
-        SpillIndex(h);
-        WriteProvisionalHeader(h);
-    }
+    if (h->nEntries >= kAviIndexSpillEntries)
+        Checkpoint(h);
+}
+
+// About a second of pictures between checkpoints.
+void CountVideoFrame(tagAviConv* h)
+{
+    ++h->nVideoFrames;
+    if (++h->nFramesSinceCheckpoint >= std::max(1, h->nFrameRate))
+        Checkpoint(h);
 }
 
 void WriteChunk(tagAviConv* h, const char* id, uint32_t flags, const uint8_t* pre, uint32_t preLen,
@@ -272,21 +292,24 @@ int aviConv_addFrame(AviConvHandle h, const uint8_t* pData, int nLen, const H264
         h->nHeight = height;
         h->nKeyTime = Le32(pData + 8);
         h->bStarted = 1;
-        ++h->nVideoFrames;
         uint8_t pre[8] = {0, 0, 0, 0xFD};
         Put32(pre + 4, h->nKeyTime);
         WriteChunk(h, "00dc", kKeyFlag, pre, sizeof(pre), pData + kKeyHeader, uint32_t(nLen - kKeyHeader));
-        if (first)
-            WriteProvisionalHeader(h);
+        if (first) {
+            ++h->nVideoFrames;
+            Checkpoint(h);
+        } else {
+            CountVideoFrame(h);
+        }
         return 0;
     }
     if (!h->bStarted)
         return -1;
     if (pInfo->nType == H264_FRAME_TYPE_VIDEO) {
-        ++h->nVideoFrames;
         WriteChunk(h, "00dc", 0, h->aPending, uint32_t(h->nPendingLen), pData + kFrameHeader,
                    uint32_t(nLen - kFrameHeader));
         h->nPendingLen = 0;
+        CountVideoFrame(h);
     } else if (pInfo->nType == H264_FRAME_TYPE_AUDIO) {
         h->bHasAudio = 1;
         h->nAudioRate = int32_t(pInfo->nSamplesPerSecond);
@@ -340,6 +363,69 @@ int aviConv_free(AviConvHandle h)
     std::fclose(h->pFile);
     std::free(h);
     return 0;
+}
+
+int aviConv_recover(const char* pPath)
+{
+    std::FILE* file = pPath ? std::fopen(pPath, "r+b") : nullptr;
+    if (!file)
+        return -1;
+    auto* h = static_cast<tagAviConv*>(std::calloc(1, sizeof(tagAviConv)));
+    const uint8_t* b = h ? h->aHeader : nullptr;
+    const bool headed = h &&
+                        std::fread(h->aHeader, 1, kAviHeaderBytes, file) == std::size_t(kAviHeaderBytes) &&
+                        std::memcmp(b, "RIFF", 4) == 0 && std::memcmp(b + 8, "AVI ", 4) == 0 &&
+                        std::memcmp(b + 2044, "movi", 4) == 0 && Le32(b + 32) > 0;
+    std::vector<AviIndexEntry> entries;
+    long end = kAviHeaderBytes;
+    if (headed) {
+        h->pFile = file;
+        h->nFrameRate = int32_t(1000000 / Le32(b + 32));
+        h->nWidth = int32_t(Le32(b + 64));
+        h->nHeight = int32_t(Le32(b + 68));
+        h->bHasAudio = Le32(b + 16) == 292 ? 1 : 0;
+        h->nAudioRate = int32_t(Le32(b + 300));
+        std::fseek(file, 0, SEEK_END);
+        const long size = std::ftell(file);
+        std::fseek(file, end, SEEK_SET);
+        // Whole chunks from the start of the movi list; a chunk cut by the crash ends the walk.
+        uint8_t head[12];
+        while (std::fread(head, 1, sizeof(head), file) >= 8) {
+            const uint32_t chunk = Le32(head + 4);
+            const bool video = std::memcmp(head, "00dc", 4) == 0;
+            if ((!video && std::memcmp(head, "01wb", 4) != 0) || end + 8 + long(chunk) > size)
+                break;
+            AviIndexEntry e;
+            std::memcpy(e.szId, head, 4);
+            e.nFlags = video && chunk >= 4 && std::memcmp(head + 8, "\0\0\0\xFD", 4) == 0 ? kKeyFlag : 0;
+            e.nOffset = uint32_t(end - (kMoviListOffset + 8));
+            e.nSize = chunk;
+            entries.push_back(e);
+            h->nVideoFrames += video ? 1 : 0;
+            h->nAudioBytes += video ? 0 : chunk;
+            end += 8 + long(chunk + (chunk & 1));
+            std::fseek(file, end, SEEK_SET);
+        }
+    }
+    const bool ok = headed && !entries.empty() && ftruncate(fileno(file), end) == 0;
+    if (ok) {
+        const auto indexSize = uint32_t(entries.size() * sizeof(AviIndexEntry));
+        BuildHeader(h, uint32_t(end), indexSize);
+        std::fseek(file, 0, SEEK_SET);
+        std::fwrite(h->aHeader, 1, kAviHeaderBytes, file);
+        std::fseek(file, end, SEEK_SET);
+        uint8_t head[8];
+        PutId(head, "idx1");
+        Put32(head + 4, indexSize);
+        std::fwrite(head, 1, 8, file);
+        std::fwrite(entries.data(), sizeof(AviIndexEntry), entries.size(), file);
+        const uint8_t zeros[16] = {};
+        std::fwrite(zeros, 1, sizeof(zeros), file);
+        std::remove((std::string(pPath) + ".idx").c_str());
+    }
+    const bool closed = std::fclose(file) == 0;
+    std::free(h);
+    return ok && closed ? 0 : -1;
 }
 
 int g711a_Decode(const uint8_t* pIn, int16_t* pOut, int nCount, int* pOutLen)

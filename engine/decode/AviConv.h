@@ -21,5 +21,10 @@ int aviConv_addFrame(AviConvHandle hAvi, const uint8_t* pData, int nLen, const H
 // file that never saw a key frame.
 int aviConv_free(AviConvHandle hAvi);
 
+// Finishes a file whose writer never reached aviConv_free (the process died): the whole chunks written
+// get their index and the header its counts, and what a crash cut off is dropped. 0 when done; -1 for
+// a file that holds no frame or was not written by this writer.
+int aviConv_recover(const char* pPath);
+
 // ITU-T G.711 A-law to 16-bit PCM: nCount bytes in, nCount samples out; *pOutLen = nCount * 2.
 int g711a_Decode(const uint8_t* pIn, int16_t* pOut, int nCount, int* pOutLen);

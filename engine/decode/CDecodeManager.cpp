@@ -79,6 +79,7 @@ void CDecodeManager::UnInstance()
 CDecodeManager::CDecodeManager()
 {
     m_nFreePort.fill(true);
+    SetTalkCaptureSource({});
 }
 
 CDecodeManager::~CDecodeManager()
@@ -176,7 +177,8 @@ bool CDecodeManager::CloseTalkPort(int nPort, int nDevType)
 {
     if (!IsTalkVendor(nDevType))
         return false;
-    const bool sound = Lumba_StopSound() != 0;
+    // Only the talk port falls silent; live windows keep their sound.
+    const bool sound = Lumba_StopSoundShare(nPort) != 0;
     const bool stop = Lumba_Stop(nPort) != 0;
     const bool close = Lumba_CloseStream(nPort) != 0;
     return sound && stop && close;
@@ -190,13 +192,30 @@ bool CDecodeManager::InputTalkData(int nPort, int nDevType, uint8_t* pBuf, uint3
 bool CDecodeManager::OpenAudioRecord(AudioRecordFun fun, int nBits, int nSampleRate, int nBlockLen, int,
                                      intptr_t nUser, tagOlvar_DeviceVendor nDevType)
 {
-    return IsCaptureVendor(nDevType) &&
-           Lumba_StartAudioCapture(fun, nBits, nSampleRate, nBlockLen, nUser) != 0;
+    if (!IsCaptureVendor(nDevType))
+        return false;
+    std::lock_guard lock(m_mtxCapture);
+    return m_capture.start(fun, nBits, nSampleRate, nBlockLen, nUser);
 }
 
 bool CDecodeManager::CloseAudioRecord(tagOlvar_DeviceVendor nDevType)
 {
-    return IsCaptureVendor(nDevType) && Lumba_StopAudioCapture() != 0;
+    if (!IsCaptureVendor(nDevType))
+        return false;
+    std::lock_guard lock(m_mtxCapture);
+    return m_capture.stop();
+}
+
+void CDecodeManager::SetTalkCaptureSource(TalkCaptureSource source)
+{
+    if (!source.start || !source.stop) {
+        source.start = [](AudioRecordFun fun, int nBits, int nSampleRate, int nBlockLen, intptr_t nUser) {
+            return Lumba_StartAudioCapture(fun, nBits, nSampleRate, nBlockLen, nUser) != 0;
+        };
+        source.stop = [] { return Lumba_StopAudioCapture() != 0; };
+    }
+    std::lock_guard lock(m_mtxCapture);
+    m_capture = std::move(source);
 }
 
 int CDecodeManager::ChangedRecordFormatFromH264ToAVI(char* szSurPath, char* szDstPath, int,

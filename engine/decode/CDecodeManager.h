@@ -4,10 +4,18 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 using AudioRecordFun = void (*)(const uint8_t* pBuf, uint32_t nLen, intptr_t nUser);
 using ConvertProgressFun = void (*)(uint32_t nDone, uint32_t nTotal, intptr_t nUser);
+
+// The PC's talk capture: the play library's microphone unless replaced (tests talk without one).
+struct TalkCaptureSource
+{
+    std::function<bool(AudioRecordFun fun, int nBits, int nSampleRate, int nBlockLen, intptr_t nUser)> start;
+    std::function<bool()> stop;
+};
 
 // Owner of the decode channels: slot n serves window n on play port n; slot 490 is the spare.
 // Also the talk port, talk capture, raw-to-AVI conversion and the throttled decode-error report.
@@ -38,6 +46,8 @@ public:
     bool OpenAudioRecord(AudioRecordFun fun, int nBits, int nSampleRate, int nBlockLen, int nUnused,
                          intptr_t nUser, tagOlvar_DeviceVendor nDevType);
     bool CloseAudioRecord(tagOlvar_DeviceVendor nDevType);
+    // An empty source restores the play library's.
+    void SetTalkCaptureSource(TalkCaptureSource source);
     // Waits, bounded, for the end of the conversion: 1 only once the AVI is complete.
     int ChangedRecordFormatFromH264ToAVI(char* szSurPath, char* szDstPath, int nRecordType,
                                          ConvertProgressFun fun, intptr_t nUser);
@@ -66,4 +76,6 @@ private:
     std::mutex m_mtxPort;
     std::mutex m_mtxDecodeChannel;
     std::array<__PortStatus, kMaxChannels> m_PortStatus{};
+    std::mutex m_mtxCapture;
+    TalkCaptureSource m_capture;
 };

@@ -23,3 +23,8 @@ QString LocalRecordFileName(const QDateTime& time, tagOlvar_DeviceVendor nDevTyp
                      nDevType == DeviceVendor_Yadrel_Harlo;
     return time.toString("yyyyMMddhhmmsszzz") + (avi ? ".avi" : ".h264");
 }
+
+QString LocalRecordFilePath(const QString& strFolder, int nWindow, const QString& strFile)
+{
+    return QStringLiteral("%1/%2/%3").arg(strFolder).arg(nWindow + 1).arg(strFile);
+}

@@ -18,3 +18,6 @@ enum LocalRecordKind
 QString LocalRecordFolder(const QString& strRecordPath, LocalRecordKind nKind, int nWindow);
 // The file name: the local time to the millisecond and ".avi" for AVI recordings, else ".h264".
 QString LocalRecordFileName(const QDateTime& time, tagOlvar_DeviceVendor nDevType, LocalRecordKind nKind);
+// A recording's whole path as its stop reports it: the folder the session keeps, the window (counted
+// from 0) and the file name.
+QString LocalRecordFilePath(const QString& strFolder, int nWindow, const QString& strFile);

@@ -403,8 +403,9 @@ OLVAR_API int Olvar_Client_ModifyIPWithoutLogin(const char* szID, const char* sI
     if (const std::optional<SLocalNetwork> net = CAddressTools::FirstUpInterface())
         CopyFixedText(config.LocalMac, net->mac);
     const int result = CConfigureHandle::Instance()->modifyIPWithoutLogin(&config);
-    if (result > 0)
-        Data()->MapLocalDevice(key, config.lanDevInfo);
+    // The device moved, but a stored device of that identifier that could not follow is a failure.
+    if (result > 0 && Data()->MapLocalDevice(key, config.lanDevInfo) < 0)
+        return -1;
     return result;
 }
 

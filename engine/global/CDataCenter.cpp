@@ -728,21 +728,24 @@ bool CDataCenter::readAllHevloTime()
     return Plan()->readAllHevloTime();
 }
 
-void CDataCenter::MapLocalDevice(const QString& identifier, const Olvar_LanDeviceInfo& device)
+int CDataCenter::MapLocalDevice(const QString& identifier, const Olvar_LanDeviceInfo& device)
 {
     std::lock_guard lock(m_searchedDevMutex);
     StoreLocalDevice(identifier, device);
-    Olvar_DeviceInfo* stored = GetDevcInfobyID(identifier);
-    if (!stored)
-        return;
+    const Olvar_DeviceInfo* found = GetDevcInfobyID(identifier);
+    if (!found)
+        return 0;
+    Olvar_DeviceInfo moved = *found;
     const QByteArray ip(device.IP, static_cast<qsizetype>(strnlen(device.IP, sizeof(device.IP))));
-    if (std::strncmp(stored->name, stored->IP, sizeof(stored->name)) == 0)
-        CopyFixedText(stored->name, sizeof(stored->name), ip);
-    CopyFixedText(stored->IP, sizeof(stored->IP), ip);
-    stored->port = device.TCPPort;
-    EditDevInfo(stored->ID, stored);
-    if (GetDevStatus(static_cast<uint32_t>(stored->ID)) != Dev_Logined)
-        queueLogin(*stored);
+    if (std::strncmp(moved.name, moved.IP, sizeof(moved.name)) == 0)
+        CopyFixedText(moved.name, sizeof(moved.name), ip);
+    CopyFixedText(moved.IP, sizeof(moved.IP), ip);
+    moved.port = device.TCPPort;
+    if (EditDevInfo(moved.ID, &moved) != 0)
+        return -1;
+    if (GetDevStatus(static_cast<uint32_t>(moved.ID)) != Dev_Logined)
+        queueLogin(moved);
+    return 1;
 }
 
 void CDataCenter::StartReadAllDataThread()
@@ -778,6 +781,7 @@ void CDataCenter::ReadAllDataInfo()
         [this] { ReadStorageInfo(); },
         [this] { initSettings(); },
         [] { CStorageManager::Instance()->readAllPlan(); },
+        [] { CStorageManager::Instance()->RecoverOpenRecords(); },
         [] { CAlarmManager::Instance()->readAllAlarm(); },
         [] { Logic()->startAllRecordMdl(); },
     };

@@ -148,8 +148,10 @@ public:
     bool readAllHevloDevice();
     bool readAllHevloTime();
 
-    // Stores the identifier's LAN record and moves the stored device of that identifier to its address.
-    void MapLocalDevice(const QString& identifier, const Olvar_LanDeviceInfo& device);
+    // Stores the identifier's LAN record and moves the stored device of that identifier to its address:
+    // 1 when that device was saved, 0 when no stored device has the identifier, -1 when saving failed
+    // (the stored device then stays as it was).
+    int MapLocalDevice(const QString& identifier, const Olvar_LanDeviceInfo& device);
 
     void StartReadAllDataThread();
     void StopReadAllDataThread();

@@ -5,6 +5,7 @@
 #include "FixedText.h"
 #include "OlvarRemoteConfigDefine.h"
 #include "decode/CDecodeManager.h"
+#include "decode/LocalRecordPath.h"
 #include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
 #include "global/DataCenterRecords.h"
@@ -757,10 +758,9 @@ void CMonitorHandle::OnLocalRecordStop(const Inner_Msg& msg)
             break;
         }
     }
-    const QString path = QStringLiteral("%1/%2/%3")
-                             .arg(ReadFixedText(msg.szParam2))
-                             .arg(msg.nParam3 + 1)
-                             .arg(ReadFixedText(msg.szParam1));
+    const QString path =
+        LocalRecordFilePath(ReadFixedText(msg.szParam2), msg.nParam3, ReadFixedText(msg.szParam1));
+    CStorageManager::Instance()->ForgetOpenRecord(path);
     const QFileInfo file(path);
     if (!file.exists())
         return;

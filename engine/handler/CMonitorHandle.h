@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CStorageManager.h"
 #include "IAppHandler.h"
 #include "global/CPlayWndInfo.h"
 #include "global/IRecordPlanHost.h"
@@ -19,7 +20,7 @@ public:
     static constexpr int kWindowLookupTries = 5;
     static constexpr int kWindowLookupSleepMs = 5;
     // A closed record file this small holds no picture and is deleted.
-    static constexpr int64_t kEmptyRecordBytes = 2048;
+    static constexpr int64_t kEmptyRecordBytes = CStorageManager::kEmptyRecordBytes;
 
     static CMonitorHandle* Instance();
     static void UnInstance();

@@ -99,14 +99,6 @@ std::optional<SLocalNetwork> CAddressTools::LocalNetwork() const
     return FirstUpInterface();
 }
 
-void CAddressTools::SetProbeAddresses(std::vector<uint32_t> addresses)
-{
-    std::sort(addresses.begin(), addresses.end());
-    addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
-    std::lock_guard lock(m_mutex);
-    m_probeAddresses = std::move(addresses);
-}
-
 void CAddressTools::SetProbe(Probe probe)
 {
     std::lock_guard lock(m_mutex);
@@ -123,16 +115,17 @@ bool CAddressTools::Answers(const QString& address, int timeoutMs) const
     return probe(address, timeoutMs);
 }
 
-std::optional<uint32_t> CAddressTools::FirstSilent(const std::function<bool(uint32_t)>& eligible) const
+std::optional<uint32_t> CAddressTools::FirstSilent(const SLocalNetwork& net, uint32_t nFirstOctet,
+                                                   const std::function<bool(uint32_t)>& eligible) const
 {
-    std::vector<uint32_t> candidates;
     Probe probe;
     {
         std::lock_guard lock(m_mutex);
-        candidates = m_probeAddresses;
         probe = m_probe;
     }
-    for (uint32_t candidate : candidates) {
+    const uint32_t base = net.address & 0xFFFFFF00u;
+    for (uint32_t octet = nFirstOctet; octet <= uint32_t(kLastProbeOctet); ++octet) {
+        const uint32_t candidate = base | octet;
         if (eligible(candidate) && !probe(Dotted(candidate), kProbeTimeoutMs))
             return candidate;
     }
@@ -141,15 +134,14 @@ std::optional<uint32_t> CAddressTools::FirstSilent(const std::function<bool(uint
 
 std::optional<uint32_t> CAddressTools::FindFreeAbove(const SLocalNetwork& net) const
 {
-    return FirstSilent([&](uint32_t candidate) { return candidate > net.address && net.IsHost(candidate); });
+    return FirstSilent(net, (net.address & 0xFFu) + 1,
+                       [&](uint32_t candidate) { return net.IsHost(candidate); });
 }
 
 std::optional<uint32_t> CAddressTools::FindFreeForRepair(const SLocalNetwork& net,
                                                          const std::function<bool(uint32_t)>& used) const
 {
-    return FirstSilent([&](uint32_t candidate) {
-        const uint32_t lastOctet = candidate & 0xFFu;
-        return net.IsHost(candidate) && candidate != net.address && lastOctet >= kFirstRepairOctet &&
-               lastOctet <= kLastRepairOctet && !used(candidate);
+    return FirstSilent(net, kFirstRepairOctet, [&](uint32_t candidate) {
+        return net.IsHost(candidate) && candidate != net.address && !used(candidate);
     });
 }

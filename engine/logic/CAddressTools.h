@@ -6,7 +6,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <vector>
 
 // The PC's own network as the address tools use it; addresses in host byte order.
 struct SLocalNetwork
@@ -22,15 +21,15 @@ struct SLocalNetwork
     bool IsHost(uint32_t candidate) const;
 };
 
-// Finds free addresses for devices in the PC's network. Only the addresses an operator or a test gave
-// are ever probed, so no stranger's host is pinged.
+// Finds free addresses for devices in the PC's network by probing the addresses a.b.c.x that share the
+// first three octets of the PC's own address. The prober is replaceable, so tests stay on loopback.
 class CAddressTools
 {
 public:
     static constexpr int kProbeTimeoutMs = 1000;
     // The repair leaves low last octets to routers and servers, as installers expect.
     static constexpr int kFirstRepairOctet = 11;
-    static constexpr int kLastRepairOctet = 254;
+    static constexpr int kLastProbeOctet = 254;
 
     using Probe = std::function<bool(const QString& address, int timeoutMs)>;
 
@@ -44,23 +43,23 @@ public:
     // Replaces the system's interface (tests keep to loopback).
     void SetLocalNetwork(std::optional<SLocalNetwork> network);
     std::optional<SLocalNetwork> LocalNetwork() const;
-    void SetProbeAddresses(std::vector<uint32_t> addresses);
     void SetProbe(Probe probe);
 
     // Probes an address someone gave (a device's stored address, say).
     bool Answers(const QString& address, int timeoutMs = kProbeTimeoutMs) const;
-    // The first given address above the PC's own in its network that does not answer.
+    // The first host address a.b.c.x above the PC's own in its network that does not answer.
     std::optional<uint32_t> FindFreeAbove(const SLocalNetwork& net) const;
-    // The first given address of the repair range that is not the PC's, is unused and does not answer.
+    // The first host address of the repair range that is not the PC's, is unused and does not answer.
     std::optional<uint32_t> FindFreeForRepair(const SLocalNetwork& net,
                                               const std::function<bool(uint32_t)>& used) const;
 
 private:
-    std::optional<uint32_t> FirstSilent(const std::function<bool(uint32_t)>& eligible) const;
+    // Probes a.b.c.first up to a.b.c.254 of the PC's a.b.c in order, skipping what is not eligible.
+    std::optional<uint32_t> FirstSilent(const SLocalNetwork& net, uint32_t nFirstOctet,
+                                        const std::function<bool(uint32_t)>& eligible) const;
 
     mutable std::mutex m_mutex;
     std::optional<SLocalNetwork> m_localNetwork;
     bool m_bLocalNetworkGiven = false;
-    std::vector<uint32_t> m_probeAddresses;
     Probe m_probe;
 };

@@ -282,7 +282,8 @@ void CAppThread::routeNotify(const Inner_Msg& msg)
                   msg.nParam2, msg.szParam1, nullptr, 0);
         break;
     case LOT_Query_Recod:
-        if (msg.nResult < 0)
+        // A record comes with result 0; the search's end without a record.
+        if (msg.nResult != 0)
             emitEvent(Msg_DeviceControl, DeviceControlEvent_QueryDeviceRecord, device,
                       static_cast<int32_t>(msg.llParam2), msg.nResult, nullptr, nullptr, 0);
         else

@@ -647,9 +647,9 @@ void CLoginDeviceMdl::HandleModifyDeviceIP(const Logic_Msg& msg)
     const Olvar_DeviceInfo* stored = Data()->GetDevcInfobyID(key);
     const int32_t storedID = stored ? stored->ID : 0;
     // Also moves the stored device of that identifier to the new address, renaming one named by it.
-    Data()->MapLocalDevice(key, config->lanDevInfo);
-    if (!stored) {
-        SendDeviceEvent(DeviceControlEvent_UpdateModifyDeviceIPResult, id, 0);
+    const int mapped = Data()->MapLocalDevice(key, config->lanDevInfo);
+    if (mapped <= 0) {
+        SendDeviceEvent(DeviceControlEvent_UpdateModifyDeviceIPResult, id, mapped < 0 ? -1 : 0);
         return;
     }
     SendDeviceEvent(DeviceControlEvent_UpdateModifyDeviceIPResult, id, 1);

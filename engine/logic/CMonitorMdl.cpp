@@ -4,6 +4,7 @@
 #include "CStorageManager.h"
 #include "FixedText.h"
 #include "decode/CDecodeManager.h"
+#include "decode/LocalRecordPath.h"
 #include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
 #include "global/CRecordData.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -84,10 +86,12 @@ CMonitorMdl::~CMonitorMdl()
 {
     StopAndJoin();
     {
-        // A manual recording ends here too, and is reported so that it is indexed.
+        // Manual, motion and alarm recordings end here too, and are reported so that they are indexed.
         std::lock_guard lock(m_sessionMutex);
-        for (auto& [key, session] : m_sessionMap)
+        for (auto& [key, session] : m_sessionMap) {
             StopSessionRecords(*session, true);
+            StopEventRecords(*session);
+        }
     }
     StopAllRecord();
     m_bExitRecordCheck = true;
@@ -360,6 +364,8 @@ int CMonitorMdl::HandleStartLocalRecord(const Logic_Msg& msg)
         if (!session || session->m_bRecord)
             return -1;
         started = session->StartLocalRecord(0, ReadFixedText(m.szParam1));
+        if (started)
+            RememberOpen(*session, LocalRecord_PlayLibrary);
     }
     CDataCenter::Instance()->SetLocalRecord(key, started);
     if (!started)
@@ -432,6 +438,7 @@ int CMonitorMdl::HandleStartRecord(const Logic_Msg& msg)
         // The host logs a start only for a recording that runs.
         if (!session->StartRecord(0, ReadFixedText(m.szParam1)))
             return -1;
+        RememberOpen(*session, LocalRecord_Manual);
         emitEvent(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo, lDevID, m.nParam1, m.nParam2);
     }
     StartRecordCheck();
@@ -461,20 +468,58 @@ int CMonitorMdl::StopAllRecord()
     std::lock_guard lock(m_sessionMutex);
     for (auto& [key, session] : m_sessionMap) {
         StopSessionRecords(*session, false);
-        if (!isRecordPlanService())
-            continue;
-        if (session->m_bMotionRecord1 && session->StopMotionRecord())
-            NotifyLocalRecordInfo(session->m_nWndId, session->m_lDevID, session->m_nChannelNo, 1,
-                                  session->m_lMotionTimebegine1, session->m_lMotionTimeEnd1,
-                                  session->m_strMotionFileName1, session->m_strMotionFileDir1,
-                                  kRecordTypeMotion);
-        if (session->m_bAlarmRecord1 && session->StopAlarmRecord())
-            NotifyLocalRecordInfo(session->m_nWndId, session->m_lDevID, session->m_nChannelNo, 1,
-                                  session->m_lAlarmTimebegine1, session->m_lAlarmTimeEnd1,
-                                  session->m_strAlarmFileName1, session->m_strAlarmFileDir1,
-                                  kRecordTypeAlarm);
+        if (isRecordPlanService())
+            StopEventRecords(*session);
     }
     return 1;
+}
+
+void CMonitorMdl::RememberOpen(const CRealPlaySession& session, LocalRecordKind nKind)
+{
+    LocalRecordFile record;
+    record.nWnd = session.m_nWndId;
+    record.lDevID = uint32_t(session.m_lDevID);
+    record.nChannel = session.m_nChannelNo;
+    QString folder;
+    QString file;
+    switch (nKind) {
+    case LocalRecord_PlayLibrary:
+        std::tie(record.nType, record.tmStart, folder, file) =
+            std::tuple(kRecordTypeManual, session.m_lTimebegine, session.m_strFileDir, session.m_strFileName);
+        break;
+    case LocalRecord_Manual:
+        std::tie(record.nType, record.tmStart, folder, file) = std::tuple(
+            settingsRecordType(), session.m_lTimebegine1, session.m_strFileDir1, session.m_strFileName1);
+        break;
+    case LocalRecord_Motion:
+        std::tie(record.nType, record.tmStart, folder, file) =
+            std::tuple(kRecordTypeMotion, session.m_lMotionTimebegine1, session.m_strMotionFileDir1,
+                       session.m_strMotionFileName1);
+        break;
+    case LocalRecord_Alarm:
+        std::tie(record.nType, record.tmStart, folder, file) =
+            std::tuple(kRecordTypeAlarm, session.m_lAlarmTimebegine1, session.m_strAlarmFileDir1,
+                       session.m_strAlarmFileName1);
+        break;
+    }
+    record.strPath = LocalRecordFilePath(folder, record.nWnd, file);
+    if (const Olvar_DeviceInfo* dev = CDataCenter::Instance()->GetDevcInfo(session.m_lDevID))
+        record.nProvider = dev->vendorType;
+    // The engine's own AVI files need their index and counts; the play library keeps its files whole.
+    const bool finish = nKind != LocalRecord_PlayLibrary && file.endsWith(QLatin1String(".avi"));
+    CStorageManager::Instance()->RememberOpenRecord(record, finish);
+}
+
+void CMonitorMdl::StopEventRecords(CRealPlaySession& session)
+{
+    if (session.m_bMotionRecord1 && session.StopMotionRecord())
+        NotifyLocalRecordInfo(session.m_nWndId, session.m_lDevID, session.m_nChannelNo, 1,
+                              session.m_lMotionTimebegine1, session.m_lMotionTimeEnd1,
+                              session.m_strMotionFileName1, session.m_strMotionFileDir1, kRecordTypeMotion);
+    if (session.m_bAlarmRecord1 && session.StopAlarmRecord())
+        NotifyLocalRecordInfo(session.m_nWndId, session.m_lDevID, session.m_nChannelNo, 1,
+                              session.m_lAlarmTimebegine1, session.m_lAlarmTimeEnd1,
+                              session.m_strAlarmFileName1, session.m_strAlarmFileDir1, kRecordTypeAlarm);
 }
 
 void CMonitorMdl::HandleStartHevloAlarmRecord(const Logic_Msg& msg)
@@ -504,8 +549,10 @@ void CMonitorMdl::HandleStartHevloAlarmRecord(const Logic_Msg& msg)
     pending = 1;
     if (folder.isEmpty())
         return;
-    if (motion ? session->StartMotionRecord(folder) : session->StartAlarmRecord(folder))
+    if (motion ? session->StartMotionRecord(folder) : session->StartAlarmRecord(folder)) {
+        RememberOpen(*session, motion ? LocalRecord_Motion : LocalRecord_Alarm);
         StartRecordCheck();
+    }
 }
 
 void CMonitorMdl::HandleStopHevloAlarmRecord(const Logic_Msg& msg)
@@ -569,7 +616,8 @@ void CMonitorMdl::CheckRecordTime()
             NotifyLocalRecordInfo(session.m_nWndId, session.m_lDevID, session.m_nChannelNo, 1,
                                   session.m_lTimebegine, session.m_lTimeEnd, session.m_strFileName, folder,
                                   kRecordTypeManual);
-            session.StartLocalRecord(0, folder);
+            if (session.StartLocalRecord(0, folder))
+                RememberOpen(session, LocalRecord_PlayLibrary);
         }
         if (session.m_bRecord1 && t - session.m_lTimebegine1 >= packSeconds && session.StopRecord())
             NotifyLocalRecordInfo(session.m_nWndId, session.m_lDevID, session.m_nChannelNo, 1,
@@ -588,16 +636,17 @@ void CMonitorMdl::CheckRecordTime()
             int type;
             bool (CRealPlaySession::*start)(const QString&);
             bool (CRealPlaySession::*stop)();
+            LocalRecordKind kind;
         };
         for (const Kind& k :
              {Kind{session.m_bMotionRecord1, session.m_lMotionTimebegine1, session.m_lMotionTimeEnd1,
                    session.m_strMotionFileName1, session.m_strMotionFileDir1, session.m_nGetMotionStopCommond,
                    kRecordTypeMotion, &CRealPlaySession::StartMotionRecord,
-                   &CRealPlaySession::StopMotionRecord},
+                   &CRealPlaySession::StopMotionRecord, LocalRecord_Motion},
               Kind{session.m_bAlarmRecord1, session.m_lAlarmTimebegine1, session.m_lAlarmTimeEnd1,
                    session.m_strAlarmFileName1, session.m_strAlarmFileDir1, session.m_nGetAlarmStopCommond,
-                   kRecordTypeAlarm, &CRealPlaySession::StartAlarmRecord,
-                   &CRealPlaySession::StopAlarmRecord}}) {
+                   kRecordTypeAlarm, &CRealPlaySession::StartAlarmRecord, &CRealPlaySession::StopAlarmRecord,
+                   LocalRecord_Alarm}}) {
             if (!k.running)
                 continue;
             const bool split = t - k.begin >= packSeconds;
@@ -609,8 +658,8 @@ void CMonitorMdl::CheckRecordTime()
                 continue;
             NotifyLocalRecordInfo(session.m_nWndId, session.m_lDevID, session.m_nChannelNo, 1, k.begin, k.end,
                                   k.file, k.folder, k.type);
-            if (split)
-                (session.*k.start)(root);
+            if (split && (session.*k.start)(root))
+                RememberOpen(session, k.kind);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "CMyThread.h"
 #include "CProcessBase.h"
+#include "decode/LocalRecordPath.h"
 
 #include <QString>
 
@@ -73,6 +74,10 @@ private:
 
     // Stops the session's running recordings with their notices; the caller holds the session mutex.
     void StopSessionRecords(CRealPlaySession& session, bool bManual);
+    // A recording just started is kept in the store until its stop is handled.
+    void RememberOpen(const CRealPlaySession& session, LocalRecordKind nKind);
+    // Stops and reports the session's motion and alarm recordings; callers hold m_sessionMutex.
+    void StopEventRecords(CRealPlaySession& session);
     void CloseSessionsOfDevice(int32_t lDevID, bool bReport);
 
     void Ack(const Logic_Msg& request, int result);

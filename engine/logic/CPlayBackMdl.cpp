@@ -158,23 +158,34 @@ int CPlayBackMdl::QueryRecord(Logic_Msg& msg)
         std::lock_guard lock(searchMutex());
         m_searches.insert(user);
     }
-    const uint32_t nOriginalId = user->nOriginalId;
     const int result = connector->QueryRecrodFile(query, &CPlayBackMdl::RecordQueryCallback,
                                                   reinterpret_cast<intptr_t>(user));
     if (result != 0) {
-        // A connector may already have ended the search through its callback, which then freed it.
-        bool owned = false;
+        // A connector that refused without a word still gets its search one end report.
+        bool unanswered = false;
         {
             std::lock_guard lock(searchMutex());
-            owned = m_searches.erase(user) != 0;
+            unanswered = !user->bEnded;
+            if (unanswered) {
+                user->bEnded = true;
+                m_searches.erase(user);
+            }
         }
-        if (owned) {
-            Logic_Msg kept{};
-            PopOriginalMsg(nOriginalId, kept);
-            delete user;
+        if (unanswered) {
+            VG_DEVICE_RECORD_INFO none{};
+            none.ch = query.nChannelNo;
+            OnQueryRecordBack(int32_t(query.lLoginID), &none, result < 0 ? result : -1, user->nOriginalId, 0);
+            ReleaseSearch(user);
         }
     }
+    ReleaseSearch(user);
     return result;
+}
+
+void CPlayBackMdl::ReleaseSearch(SearchUser* user)
+{
+    if (--user->nOwners == 0)
+        delete user;
 }
 
 void CPlayBackMdl::RecordQueryCallback(int32_t lLoginID, VG_DEVICE_RECORD_INFO* pRecords, int32_t nCount,
@@ -183,24 +194,26 @@ void CPlayBackMdl::RecordQueryCallback(int32_t lLoginID, VG_DEVICE_RECORD_INFO* 
     auto* user = reinterpret_cast<SearchUser*>(dwUser);
     if (!user)
         return;
-    // The search ends with its one report of nothing more; whoever takes it out of its module's list
-    // frees it, and a module that went away has let go of it already.
-    bool ended = false;
+    const bool end = nCount <= 0;
     {
         std::lock_guard lock(searchMutex());
+        if (user->bEnded)
+            return;
+        user->bEnded = end;
+        user->nFound += end ? 0 : nCount;
         if (CPlayBackMdl* module = user->pModule) {
-            module->OnQueryRecordBack(lLoginID, pRecords, nCount, user->nOriginalId);
-            ended = nCount <= 0 && module->m_searches.erase(user) != 0;
-        } else {
-            ended = nCount <= 0;
+            module->OnQueryRecordBack(lLoginID, pRecords, nCount, user->nOriginalId, user->nFound);
+            if (end)
+                module->m_searches.erase(user);
         }
     }
-    if (ended)
-        delete user;
+    // The search ends with its one report of nothing more.
+    if (end)
+        ReleaseSearch(user);
 }
 
 void CPlayBackMdl::OnQueryRecordBack(int32_t lLoginID, const VG_DEVICE_RECORD_INFO* pRecords, int32_t nCount,
-                                     uint32_t nOriginalId)
+                                     uint32_t nOriginalId, int32_t nFound)
 {
     const Olvar_DeviceInfo* device = CDataCenter::Instance()->GetDevcInfobyLoginID(lLoginID);
     const int32_t devID = device ? device->ID : 0;
@@ -216,7 +229,8 @@ void CPlayBackMdl::OnQueryRecordBack(int32_t lLoginID, const VG_DEVICE_RECORD_IN
     out.nMsgType = LMT_Notify;
     out.llParam1 = uint32_t(devID);
     if (nCount <= 0 || !pRecords) {
-        out.nResult = nCount < 0 ? nCount : -1;
+        // The end: how many records the search found, else why it found none.
+        out.nResult = nFound > 0 ? nFound : nCount < 0 ? nCount : -1;
         int32_t channel = 0;
         if (pRecords)
             std::memcpy(&channel, pRecords, sizeof channel);

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
@@ -27,17 +28,23 @@ public:
 
     static void RecordQueryCallback(int32_t lLoginID, VG_DEVICE_RECORD_INFO* pRecords, int32_t nCount,
                                     intptr_t dwUser);
+    // A batch of records, or (count 0 or less) the search's end, which says how many records it found.
     void OnQueryRecordBack(int32_t lLoginID, const VG_DEVICE_RECORD_INFO* pRecords, int32_t nCount,
-                           uint32_t nOriginalId);
+                           uint32_t nOriginalId, int32_t nFound);
 
     static QString SessionKey(uint32_t lDevID, int nChannel, int nMode);
 
-    // What a connector's search thread needs to find its request and its module again.
+    // What a connector's search thread needs to find its request and its module again. Shared by the
+    // asking module and the search: a connector may answer before its search call returns, or never.
     struct SearchUser
     {
         CPlayBackMdl* pModule;
         uint32_t nOriginalId;
+        int32_t nFound = 0;
+        bool bEnded = false;
+        std::atomic<int> nOwners{2};
     };
+    static void ReleaseSearch(SearchUser* user);
 
 protected:
     int DealWithOneRequest(Logic_Msg& msg) override;

@@ -16,6 +16,16 @@ bool isRecordPlanService()
 {
     return CDataCenter::Instance()->m_nOlvarClientType == OlvarClientType_Hevlo;
 }
+
+// Disk texts as settings hold them, each ending in "/" so that the record folder can follow it.
+QStringList diskFolders(QStringList disks)
+{
+    disks.removeAll(QString());
+    for (QString& disk : disks)
+        if (!disk.endsWith(QLatin1Char('/')))
+            disk += QLatin1Char('/');
+    return disks;
+}
 } // namespace
 
 CRecordMdl::CRecordMdl(CProcessBase* receiver) : CProcessBase(receiver, false)
@@ -95,8 +105,7 @@ void CRecordMdl::CheckDiskPass(bool& bDiskUsed)
     const bool plan = isRecordPlanService();
     if (plan)
         data->getdiskInfo();
-    QStringList disks = plan ? data->_hevloDisks : data->_disks;
-    disks.removeAll(QString());
+    const QStringList disks = diskFolders(plan ? data->_hevloDisks : data->_disks);
     if (disks.isEmpty()) {
         if (bDiskUsed) {
             data->bInit = false;

@@ -250,6 +250,10 @@ int CDHConnect::QueryRecrodFile(VG_QUERY_RECORD query, fRecordQueryCallBack pFun
         ToSystemTime(f.endtime, r.stEndTime);
     }
     pFunc(login, records.data(), count, dwUser);
+    // Every search ends with one report of nothing more, also after records.
+    VG_DEVICE_RECORD_INFO none{};
+    none.ch = query.nChannelNo;
+    pFunc(login, &none, 0, dwUser);
     return 1;
 }
 

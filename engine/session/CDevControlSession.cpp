@@ -80,7 +80,9 @@ bool CDevControlSession::StartTalk()
 
 bool CDevControlSession::StopTalk()
 {
-    if (const Olvar_DeviceInfo* dev = CDataCenter::Instance()->GetDevcInfo(m_lKey)) {
+    // Capture and the talk port belong to whichever device talks; an idle session leaves them alone.
+    const Olvar_DeviceInfo* dev = m_lTalkHandle != 0 ? CDataCenter::Instance()->GetDevcInfo(m_lKey) : nullptr;
+    if (dev) {
         const Olvar_DeviceInfo info = *dev;
         CDecodeManager* decode = CDecodeManager::Instance();
         if (!decode->CloseAudioRecord(static_cast<tagOlvar_DeviceVendor>(info.vendorType)))

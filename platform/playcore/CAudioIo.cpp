@@ -41,20 +41,22 @@ public:
         m_out = nullptr;
     }
 
-    void StartCapture(AudioCaptureFun fun, int bits, int rate, int blockBytes, intptr_t user)
+    bool StartCapture(AudioCaptureFun fun, int bits, int rate, int blockBytes, intptr_t user)
     {
         StopCapture();
         const QAudioDevice device = QMediaDevices::defaultAudioInput();
         if (device.isNull() || blockBytes <= 0)
-            return;
+            return false;
         QAudioFormat format;
         format.setSampleRate(rate);
         format.setChannelCount(1);
         format.setSampleFormat(bits == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
         m_source = std::make_unique<QAudioSource>(device, format);
         QIODevice* in = m_source->start();
-        if (!in)
-            return;
+        if (!in) {
+            m_source.reset();
+            return false;
+        }
         QObject::connect(in, &QIODevice::readyRead, this, [this, in, fun, blockBytes, user] {
             m_captured.append(in->readAll());
             while (m_captured.size() >= blockBytes) {
@@ -62,6 +64,7 @@ public:
                 m_captured.remove(0, blockBytes);
             }
         });
+        return true;
     }
 
     void StopCapture()
@@ -133,11 +136,14 @@ bool CAudioIo::StartCapture(AudioCaptureFun fun, int nBits, int nRate, int nBloc
 {
     if (!fun || nRate <= 0 || nBlockBytes <= 0)
         return false;
-    if (auto* worker = static_cast<CAudioWorker*>(Worker()))
-        QMetaObject::invokeMethod(
-            worker, [=] { worker->StartCapture(fun, nBits, nRate, nBlockBytes, nUser); },
-            Qt::QueuedConnection);
-    return true;
+    auto* worker = static_cast<CAudioWorker*>(Worker());
+    if (!worker)
+        return false;
+    bool started = false;
+    QMetaObject::invokeMethod(
+        worker, [&] { started = worker->StartCapture(fun, nBits, nRate, nBlockBytes, nUser); },
+        Qt::BlockingQueuedConnection);
+    return started;
 }
 
 void CAudioIo::StopCapture()

@@ -14,7 +14,7 @@ class QObject;
 using AudioCaptureFun = void (*)(const uint8_t* pBuf, uint32_t nLen, intptr_t nUser);
 
 // Sound and microphone through Qt Multimedia on a thread of their own. Where the machine has no
-// audio device, or the process no application object, both stay silent and report success.
+// audio device, or the process no application object, sound stays silent and capture fails.
 class CAudioIo
 {
 public:
@@ -25,6 +25,7 @@ public:
     void Play(const int16_t* pSamples, std::size_t nCount, int nRate);
     void StopPlaying();
 
+    // False when no capture device could be opened.
     bool StartCapture(AudioCaptureFun fun, int nBits, int nRate, int nBlockBytes, intptr_t nUser);
     void StopCapture();
 

@@ -246,7 +246,20 @@ void CPlayPort::Close()
     m_videoEntries.clear();
     m_nSpeedShift = 0;
     m_nMode = 0;
+    m_bPaused = false;
+    m_nSteps = 0;
+    m_nEntry = 0;
+    m_nNextVideo = 0;
+    m_nShownVideo = 0;
     m_decoder.Reset();
+    // The next stream starts from nothing: no picture, size, time or coding of this one survives.
+    m_nCoding = kCodingH264;
+    m_nFrameRate = kDefaultFrameRate;
+    m_nKeyTime = 0;
+    m_nFramesSinceKey = 0;
+    m_nStamp = 0;
+    std::lock_guard pic(m_picMtx);
+    av_frame_unref(m_last);
 }
 
 bool CPlayPort::InputData(const uint8_t* pData, std::size_t nLen)
@@ -270,7 +283,9 @@ bool CPlayPort::InputData(const uint8_t* pData, std::size_t nLen)
     }
     m_cv.notify_one();
     std::lock_guard lock(m_recMtx);
-    if (m_record)
+    if (m_aviRecord)
+        m_aviRecord->Input(pData, nLen);
+    else if (m_record)
         std::fwrite(pData, 1, nLen, m_record);
     return true;
 }
@@ -798,8 +813,16 @@ bool CPlayPort::Refresh()
 bool CPlayPort::StartDataRecord(const QString& path)
 {
     std::lock_guard lock(m_recMtx);
-    if (m_record)
+    if (m_record || m_aviRecord)
         return false;
+    // An AVI path gets a real AVI file; any other path the stream as it arrives.
+    if (CAviRecorder::IsAviPath(path)) {
+        auto avi = std::make_unique<CAviRecorder>();
+        if (!avi->Open(path))
+            return false;
+        m_aviRecord = std::move(avi);
+        return true;
+    }
     m_record = std::fopen(path.toLocal8Bit().constData(), "wb");
     return m_record != nullptr;
 }
@@ -810,6 +833,7 @@ void CPlayPort::StopDataRecord()
     if (m_record)
         std::fclose(m_record);
     m_record = nullptr;
+    m_aviRecord.reset();
 }
 
 void CPlayPort::SetDisplayFun(PlayDisplayFun fun, void* pUser)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CAviRecorder.h"
 #include "CDrawTarget.h"
 #include "CVideoDecoder.h"
 #include "PrivateFrameSplitter.h"
@@ -42,6 +43,8 @@ class CPlayPort
 public:
     static constexpr int kMaxColor = 128;
     static constexpr int kMaxSpeedShift = 4;
+    // Until a key frame tells the stream's own.
+    static constexpr int kDefaultFrameRate = 25;
 
     explicit CPlayPort(int nPort);
     ~CPlayPort();
@@ -184,7 +187,7 @@ private:
     int m_nHeldSkips = 0;
     std::vector<QImage> m_canvases;
     int m_nFramesSinceKey = 0;
-    int m_nFrameRate = 25;
+    int m_nFrameRate = kDefaultFrameRate;
     int64_t m_nKeyTime = 0;
 
     std::atomic<uint32_t> m_nStamp{0};
@@ -210,4 +213,5 @@ private:
 
     std::mutex m_recMtx;
     std::FILE* m_record = nullptr;
+    std::unique_ptr<CAviRecorder> m_aviRecord;
 };

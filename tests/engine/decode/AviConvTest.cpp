@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <csignal>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,10 +91,10 @@ TEST_F(AviConvTest, WritesAValidFileFromTheFirstKeyFrameThatFfprobeReads)
     EXPECT_EQ(probe.nFrames, 4);
 }
 
-TEST_F(AviConvTest, ARecordingCutShortByACrashStillOpens)
+TEST_F(AviConvTest, ARecordingKilledMidWayOpensWithItsLengthAndIsFinishedLater)
 {
     TestStreamSpec streamSpec;
-    streamSpec.nFrames = 12;
+    streamSpec.nFrames = 60; // 2.4 s at 25 frames per second
     const auto frames = EncodeTestStream(streamSpec);
     const QByteArray path = Path("crash.avi").toLocal8Bit();
     const pid_t child = fork();
@@ -99,20 +102,54 @@ TEST_F(AviConvTest, ARecordingCutShortByACrashStillOpens)
     if (child == 0) {
         AviConvHandle avi = aviConv_init(path.constData());
         Write(avi, frames);
-        _exit(0); // no free: the process dies mid-recording
+        raise(SIGKILL);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    const ProbeResult probe = Probe(QString::fromLocal8Bit(path));
-    if (!probe.bRan)
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    const ProbeResult cut = Probe(QString::fromLocal8Bit(path));
+    if (!cut.bRan)
         GTEST_SKIP() << "ffprobe missing";
-    EXPECT_EQ(probe.codec, "h264");
-    EXPECT_EQ(probe.nWidth, 176);
-    EXPECT_EQ(probe.nHeight, 144);
-    EXPECT_GE(probe.nFrames, 1);
+    EXPECT_EQ(cut.codec, "h264");
+    EXPECT_EQ(cut.nWidth, 176);
+    EXPECT_EQ(cut.nHeight, 144);
+    // At most about a second is lost.
+    EXPECT_GE(cut.fDuration, 2.4 - 1.0);
+    EXPECT_LE(cut.fDuration, 2.4);
+
+    // Finished: every whole chunk that reached the file is indexed and counted.
+    ASSERT_EQ(aviConv_recover(path.constData()), 0);
+    EXPECT_FALSE(QFile::exists(Path("crash.avi.idx")));
+    const AviLayout layout = ParseAvi(Path("crash.avi"));
+    ASSERT_TRUE(layout.bValid);
+    EXPECT_GE(layout.nTotalFrames, uint32_t(std::lround(cut.fDuration * 25)));
+    EXPECT_LE(layout.nTotalFrames, 60u);
+    ASSERT_EQ(layout.index.size(), layout.nTotalFrames);
+    EXPECT_EQ(layout.index[0].nFlags, 0x10u);
+    const ProbeResult finished = Probe(Path("crash.avi"));
+    EXPECT_EQ(finished.nFrames, int(layout.nTotalFrames));
+    EXPECT_NEAR(finished.fDuration, layout.nTotalFrames / 25.0, 0.05);
 }
 
-TEST_F(AviConvTest, SpillsTheIndexEvery30000EntriesAndJoinsItInOrder)
+TEST_F(AviConvTest, RecoveryRefusesFilesItDidNotWrite)
+{
+    EXPECT_EQ(aviConv_recover(nullptr), -1);
+    EXPECT_EQ(aviConv_recover(Path("missing.avi").toLocal8Bit().constData()), -1);
+    // The placeholder of a writer that never saw a key frame.
+    AviConvHandle avi = aviConv_init(Path("empty.avi").toLocal8Bit().constData());
+    ASSERT_NE(avi, nullptr);
+    EXPECT_EQ(aviConv_free(avi), -1);
+    EXPECT_EQ(aviConv_recover(Path("empty.avi").toLocal8Bit().constData()), -1);
+    QFile other(Path("other.avi"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write(QByteArray(4096, 'x'));
+    other.close();
+    EXPECT_EQ(aviConv_recover(Path("other.avi").toLocal8Bit().constData()), -1);
+    EXPECT_EQ(QFile(Path("other.avi")).size(), 4096) << "left untouched";
+}
+
+TEST_F(AviConvTest, KeepsTheIndexInItsSideFileAtEachCheckpointAndJoinsItInOrder)
 {
     AviConvHandle avi = aviConv_init(Path("long.avi").toLocal8Bit().constData());
     ASSERT_NE(avi, nullptr);
@@ -127,7 +164,8 @@ TEST_F(AviConvTest, SpillsTheIndexEvery30000EntriesAndJoinsItInOrder)
     ASSERT_EQ(aviConv_addFrame(avi, keyFrame, sizeof(keyFrame), &key), 0);
     for (int i = 1; i < kAviIndexSpillEntries; ++i)
         ASSERT_EQ(aviConv_addFrame(avi, frame, sizeof(frame), &other), 0);
-    EXPECT_EQ(QFile(Path("long.avi.idx")).size(), 480000);
+    // The key frame, then every 25 pictures (a second at 25 per second).
+    EXPECT_EQ(QFile(Path("long.avi.idx")).size(), (1 + 25 * ((kAviIndexSpillEntries - 1) / 25)) * 16);
     ASSERT_EQ(aviConv_addFrame(avi, frame, sizeof(frame), &other), 0);
     ASSERT_EQ(aviConv_free(avi), 0);
     EXPECT_FALSE(QFile::exists(Path("long.avi.idx")));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FfProbe.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -28,14 +30,3 @@ struct AviLayout
 
 // Parses the RIFF structure as the writer lays it out; bValid only when every size agrees.
 AviLayout ParseAvi(const QString& path);
-
-struct ProbeResult
-{
-    bool bRan = false;
-    QString codec;
-    int nWidth = 0;
-    int nHeight = 0;
-    int nFrames = -1;
-};
-// What ffprobe reads from the file's video stream; bRan false when ffprobe is missing.
-ProbeResult Probe(const QString& path);

@@ -1,4 +1,5 @@
 #include "ExportsFixture.h"
+#include "FfProbe.h"
 #include "WaitFor.h"
 
 #include <QDir>
@@ -330,6 +331,16 @@ TEST_F(LiveViewDeviceTest, AManualRecordingLandsInTheWindowsFolderAndIsIndexedWh
     EXPECT_EQ(file.absolutePath(), QFileInfo(windowFolder).absoluteFilePath());
     EXPECT_GT(file.size(), kEmptyRecordBytes);
     EXPECT_EQ(FilesBelow(folder).size(), 1u);
+    // A real AVI of the camera's pictures, as long as the recording ran (from its first key frame).
+    const ProbeResult probe = Probe(file.absoluteFilePath());
+    if (probe.bRan) {
+        EXPECT_EQ(probe.codec, "h264");
+        EXPECT_GT(probe.nFrames, 0);
+        const double span = double(found[0].stEndTime - found[0].stBeginTime);
+        EXPECT_GT(probe.fDuration, 0);
+        EXPECT_LE(probe.fDuration, span + 1.5);
+        EXPECT_GE(probe.fDuration, span - 3);
+    }
     EXPECT_EQ(Olvar_Client_StartManualRecord(kWnd, RecordFormat_H264, path.constData()), 1)
         << "a stopped window may record again";
     EXPECT_EQ(Olvar_Client_StopManualRecord(-1), 1);

@@ -106,13 +106,14 @@ TEST_F(PlaybackExportTest, ADeviceSearchReportsEachRecordOfTheSpanThenItsEnd)
     ASSERT_EQ(Olvar_Client_QueryDeviceRecord(dev, 1, all[2].begin, all[5].end, 0, 1), 0);
     ASSERT_TRUE(WaitFor([&] {
         for (const HostEvent& e : Events(Msg_DeviceControl, DeviceControlEvent_QueryDeviceRecord))
-            if (e.value2 < 0)
+            if (e.payload.empty())
                 return true;
         return false;
     }));
     const auto events = Events(Msg_DeviceControl, DeviceControlEvent_QueryDeviceRecord);
     ASSERT_GE(events.size(), 2u);
-    EXPECT_EQ(events.back().value2, -1) << "the end comes last";
+    EXPECT_TRUE(events.back().payload.empty()) << "the end comes last";
+    EXPECT_EQ(events.back().value2, int32_t(events.size() - 1)) << "and tells how many records were found";
     std::vector<std::string> names;
     for (std::size_t i = 0; i + 1 < events.size(); ++i) {
         Olvar_RecordInfo r;

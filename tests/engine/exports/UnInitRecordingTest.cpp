@@ -1,13 +1,20 @@
 #include "ExportsFixture.h"
 #include "HostEventLog.h"
 #include "WaitFor.h"
+#include "global/CDataCenter.h"
+#include "global/CRecordData.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -15,6 +22,10 @@ constexpr int kWnd = 3;
 constexpr int kChannel = 0;
 constexpr qint64 kEmptyRecordBytes = 2048;
 constexpr int kRecordTypeManual = 4;
+constexpr int kRecordTypeMotion = 2;
+constexpr int kRecordTypeAlarm = 1;
+constexpr int kMotionAlarm = 2;
+constexpr int kSensorAlarm = 1;
 
 // A host that stops the engine while a window still records, then starts it again.
 class UnInitRecordingTest : public ExportsFixture
@@ -90,6 +101,67 @@ TEST_F(UnInitRecordingTest, ARecordingStillRunningAtUnInitIsIndexedForTheNextSta
     EXPECT_GE(record.stBeginTime, started);
     EXPECT_GE(record.stEndTime, record.stBeginTime);
     EXPECT_LE(record.stEndTime, stopped);
+}
+
+TEST_F(UnInitRecordingTest, MotionAndAlarmRecordingsStillRunningAtUnInitAreIndexedForTheNextStart)
+{
+    ASSERT_TRUE(Show());
+    // The device channel records motion and alarms all day into the record folder.
+    Olvar_HevloTime week{};
+    week.lDevID = m_id;
+    week.nChannel = kChannel;
+    for (Olvar_HevloTimeInfo& day : week.stRecordPanInfo) {
+        day.nPeriodNum = 1;
+        day.stHevloInfoDay[0] = {HevloRecord_Motion | HevloRecord_Alarm, 0, 24 * 3600};
+    }
+    ASSERT_EQ(Olvar_Client_AddHevloTime(&week), 1);
+    ASSERT_TRUE(CDataCenter::Instance()->readAllHevloTime());
+    const QString folder = home() + "/records";
+    {
+        CRecordData* data = CRecordData::Instance();
+        std::lock_guard lock(data->m_mutex);
+        data->path = folder;
+    }
+    const auto now = uint32_t(QDateTime::currentSecsSinceEpoch());
+    ASSERT_EQ(Olvar_Client_StartAlarmRecord(m_id, kChannel, kMotionAlarm, now, now), 1);
+    ASSERT_EQ(Olvar_Client_StartAlarmRecord(m_id, kChannel, kSensorAlarm, now, now), 1);
+    const QString window = "/" + QString::number(kWnd + 1);
+    for (const QString& kind : {folder + "/Motion" + window, folder + "/Alarm" + window})
+        ASSERT_TRUE(WaitFor([&] {
+            const QFileInfoList files = QDir(kind).entryInfoList({"*.avi"}, QDir::Files);
+            return files.size() == 1 && files[0].size() > kEmptyRecordBytes;
+        })) << kind.toStdString();
+
+    EXPECT_EQ(Olvar_Client_UnInit(), 0);
+    // Indexed as the engine stopped, not left for the next start to find.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "indexed");
+        db.setDatabaseName(home() + "/data/users/admin/storage.db");
+        ASSERT_TRUE(db.open());
+        QSqlQuery rows(db);
+        ASSERT_TRUE(rows.exec("SELECT Type FROM ManualRecord ORDER BY Type"));
+        std::vector<int> types;
+        while (rows.next())
+            types.push_back(rows.value(0).toInt());
+        EXPECT_EQ(types, (std::vector<int>{kRecordTypeAlarm, kRecordTypeMotion}));
+    }
+    QSqlDatabase::removeDatabase("indexed");
+    ASSERT_EQ(Olvar_Client_Init(nullptr, &HostEventLog::Callback, &m_restarted, OlvarClientType_Korvi), 0);
+    ASSERT_EQ(Olvar_Client_UserLogin("admin", kAdminPassword, Account_Local, nullptr), 1);
+    ASSERT_FALSE(
+        m_restarted.Wait(Msg_VideoWindowControl, VideoWindowControlEvent_GetLoginLogInfo, 1).empty());
+
+    Olvar_RecordInfo found[3]{};
+    int count = 3;
+    ASSERT_EQ(Olvar_Client_QureyLocalRecordByChannel(m_id, kChannel, 0, LLONG_MAX, 0, found, &count), 2);
+    ASSERT_EQ(count, 2);
+    std::vector<int> types{found[0].nType, found[1].nType};
+    std::sort(types.begin(), types.end());
+    EXPECT_EQ(types, (std::vector<int>{kRecordTypeAlarm, kRecordTypeMotion}));
+    for (int i = 0; i < count; ++i) {
+        EXPECT_TRUE(QFileInfo::exists(QString::fromLocal8Bit(found[i].sFileName))) << found[i].sFileName;
+        EXPECT_EQ(found[i].nIndex, kWnd);
+    }
 }
 
 } // namespace

@@ -117,8 +117,11 @@ protected:
     static int Filled(const QString& folder, int64_t above = CMonitorHandle::kEmptyRecordBytes)
     {
         int n = 0;
-        for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
-            n += it.nextFileInfo().size() > above;
+        // A running AVI recording keeps its index in an .idx file beside it.
+        for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QFileInfo file = it.nextFileInfo();
+            n += file.suffix() != QLatin1String("idx") && file.size() > above;
+        }
         return n;
     }
 
@@ -676,6 +679,15 @@ TEST_F(RecordDiskTest, EveryDiskFullClearsTheRecordStateAndRoomResumesIt)
     ASSERT_TRUE(WaitFor([&] { return !Notifies(LOT_Notify_Record_DiskFull).empty(); }));
     SetFree(first, 3000);
     ASSERT_TRUE(WaitFor([&] { return RecordFolderIs(first + "Records", true); }));
+}
+
+TEST_F(RecordDiskTest, ADiskGivenWithoutATrailingSeparatorGetsItsRecordFolderInside)
+{
+    QString disk = Disk(QStringLiteral("bare"));
+    disk.chop(1);
+    SetFree(disk, 4096);
+    UseDisks({disk}, false);
+    ASSERT_TRUE(WaitFor([&] { return RecordFolderIs(disk + "/Records", true); }));
 }
 
 TEST_F(RecordDiskTest, ARefusedStartIsNotLoggedAsStarted)

@@ -1,3 +1,4 @@
+#include "FakeTalkCapture.h"
 #include "LogicFixture.h"
 #include "WaitFor.h"
 #include "global/CDataCenter.h"
@@ -11,7 +12,16 @@
 namespace {
 
 class DevControlTest : public LogicFixture
-{};
+{
+protected:
+    void SetUp() override
+    {
+        LogicFixture::SetUp();
+        m_capture.Install();
+    }
+
+    FakeTalkCapture m_capture;
+};
 
 TEST_F(DevControlTest, TalkStartsAndStopsWithTheirEvents)
 {
@@ -23,11 +33,28 @@ TEST_F(DevControlTest, TalkStartsAndStopsWithTheirEvents)
     ASSERT_TRUE(WaitFor([&] { return Acks(LOT_Start_Talk).size() == 1; }));
     EXPECT_EQ(Acks(LOT_Start_Talk)[0].nResult, 0);
     EXPECT_EQ(DeviceEvents(Msg_DeviceControl, DeviceControlEvent_StartTalk, ids[0]).size(), 1u);
+    EXPECT_TRUE(m_capture.Running());
 
     CDevCtrlHandle::Instance()->StopTalk(ids[0]);
     ASSERT_TRUE(WaitFor([&] { return Acks(LOT_Stop_Talk).size() == 1; }));
     EXPECT_EQ(Acks(LOT_Stop_Talk)[0].nResult, 1);
     EXPECT_EQ(DeviceEvents(Msg_DeviceControl, DeviceControlEvent_StopTalk, ids[0]).size(), 1u);
+    EXPECT_FALSE(m_capture.Running());
+}
+
+TEST_F(DevControlTest, TalkFailsWithoutACaptureDevice)
+{
+    const std::vector<int32_t> ids = AddDevices(1);
+    ASSERT_EQ(ids.size(), 1u);
+    ASSERT_TRUE(WaitLoggedIn(ids[0]));
+    CDecodeManager::Instance()->SetTalkCaptureSource(
+        {[](AudioRecordFun, int, int, int, intptr_t) { return false; }, [] { return true; }});
+
+    CDevCtrlHandle::Instance()->StartTalk(ids[0]);
+    ASSERT_TRUE(WaitFor([&] { return Acks(LOT_Start_Talk).size() == 1; }));
+    EXPECT_EQ(Acks(LOT_Start_Talk)[0].nResult, OLVAR_CLIENT_ERROR_OFFLINE);
+    EXPECT_TRUE(Events(Msg_DeviceControl, DeviceControlEvent_StartTalk).empty());
+    EXPECT_EQ(m_sim->TalkBytesReceived(0), 0u);
 }
 
 TEST_F(DevControlTest, TalkIsRefusedForDevicesNotLoggedInOrUnknown)

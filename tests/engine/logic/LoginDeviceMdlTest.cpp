@@ -216,19 +216,53 @@ TEST_F(LoginDeviceMdlTest, AddressChangeNeedsTheDevicePassword)
     }));
 }
 
-TEST_F(LoginDeviceMdlTest, AddressProposalProbesOnlyGivenAddressesInsideThePrefix)
+TEST_F(LoginDeviceMdlTest, AnAddressChangeThatCannotBeStoredIsReportedAsFailed)
+{
+    const std::vector<int32_t> ids = AddDevices(2);
+    ASSERT_EQ(ids.size(), 2u);
+    ASSERT_TRUE(WaitLoggedIn(ids[0]));
+    // The device named by its address would take the new address as its name, which the other holds.
+    const auto rename = [](int32_t id, const QString& name) {
+        Olvar_DeviceInfo d = *CDataCenter::Instance()->GetDevcInfo(id);
+        CopyFixedText(d.name, name);
+        return CDataCenter::Instance()->EditDevInfo(id, &d);
+    };
+    ASSERT_EQ(rename(ids[0], QStringLiteral("127.0.0.2")), 0);
+    ASSERT_EQ(rename(ids[1], QStringLiteral("127.0.0.30")), 0);
+
+    tagOlvar_AddrConfig cfg{};
+    CopyFixedText(cfg.lanDevInfo.cloudSn, QStringLiteral("DEVSIM0000"));
+    CopyFixedText(cfg.lanDevInfo.mac, QString::fromStdString(TestDevice(0).mac));
+    CopyFixedText(cfg.lanDevInfo.IP, QStringLiteral("127.0.0.30"));
+    CopyFixedText(cfg.lanDevInfo.submask, QStringLiteral("255.0.0.0"));
+    cfg.lanDevInfo.TCPPort = m_sim->DevicePort(0);
+    CopyFixedText(cfg.UserName, QStringLiteral("admin"));
+    CopyFixedText(cfg.Password, QStringLiteral("admin"));
+    PostToLogin(LOT_ModifyDeviceIP, ids[0], &cfg);
+    ASSERT_TRUE(WaitFor([&] {
+        return Events(Msg_DeviceControl, DeviceControlEvent_UpdateModifyDeviceIPResult).size() == 1;
+    }));
+    EXPECT_EQ(Events(Msg_DeviceControl, DeviceControlEvent_UpdateModifyDeviceIPResult)[0].value2, -1);
+    EXPECT_EQ(m_sim->DeviceAddress(0), "127.0.0.30") << "the device itself did move";
+    const Olvar_DeviceInfo* kept = CDataCenter::Instance()->GetDevcInfo(ids[0]);
+    EXPECT_STREQ(kept->IP, "127.0.0.2") << "the stored device stays as it was";
+    EXPECT_STREQ(kept->name, "127.0.0.2");
+}
+
+TEST_F(LoginDeviceMdlTest, AddressProposalProbesTheAddressesAboveThePCsOwnInItsSubnet)
 {
     CAddressTools& tools = LoginModule()->AddressTools();
-    // 127.0.5.7/20: the network is 127.0.0.0 to 127.0.15.255.
+    // 127.0.5.7/20: the network is 127.0.0.0 to 127.0.15.255; the probe walks 127.0.5.8 to 127.0.5.254.
     tools.SetLocalNetwork(SLocalNetwork{QStringLiteral("02:00:00:00:00:01"), 0x7F000507u, 20});
     std::mutex probedMutex;
     std::vector<QString> probed;
-    tools.SetProbe([&](const QString& address, int) {
+    bool everyoneAnswers = false;
+    tools.SetProbe([&](const QString& address, int timeoutMs) {
+        EXPECT_EQ(timeoutMs, CAddressTools::kProbeTimeoutMs);
         std::lock_guard lock(probedMutex);
         probed.push_back(address);
-        return address == QLatin1String("127.0.5.8");
+        return everyoneAnswers || address == QLatin1String("127.0.5.8");
     });
-    tools.SetProbeAddresses({0x7F000506u, 0x7F000509u, 0x7F000508u, 0x7F010001u, 0x7F000FFFu});
 
     Olvar_LanDeviceInfo proposal{};
     PostToLogin(LOT_GetAutoGetIPAddressInfo, 7, &proposal);
@@ -245,35 +279,40 @@ TEST_F(LoginDeviceMdlTest, AddressProposalProbesOnlyGivenAddressesInsideThePrefi
         std::lock_guard lock(probedMutex);
         EXPECT_EQ(probed, (std::vector<QString>{"127.0.5.8", "127.0.5.9"}));
         probed.clear();
+        everyoneAnswers = true;
     }
 
-    // Nothing given: nothing probed, and no proposal claims to be free.
-    tools.SetProbeAddresses({});
+    // Every address answers: the walk ends at .254 and no proposal claims to be free.
     PostToLogin(LOT_GetAutoGetIPAddressInfo, 7, &proposal);
     ASSERT_TRUE(WaitFor(
         [&] { return Events(Msg_DeviceControl, DeviceControlEvent_GetAutoGetAddressInfo).size() == 2; }));
     EXPECT_EQ(Events(Msg_DeviceControl, DeviceControlEvent_GetAutoGetAddressInfo)[1].value2, 0);
     EXPECT_STREQ(proposal.IP, "127.0.5.8");
     std::lock_guard lock(probedMutex);
-    EXPECT_TRUE(probed.empty());
+    ASSERT_EQ(probed.size(), 247u);
+    EXPECT_EQ(probed.front(), "127.0.5.8");
+    EXPECT_EQ(probed.back(), "127.0.5.254");
 }
 
-TEST(AddressTools, RepairSkipsLowOctetsBroadcastUsedAndOwnAddresses)
+TEST(AddressTools, RepairWalksItsRangeSkippingTheOwnAndUsedAddresses)
 {
     CAddressTools tools;
     std::vector<QString> probed;
+    bool everyoneAnswers = false;
     tools.SetProbe([&](const QString& address, int) {
         probed.push_back(address);
-        return false;
+        return everyoneAnswers || address == QLatin1String("127.0.0.11");
     });
     const SLocalNetwork net{QString(), 0x7F00000Cu, 24}; // 127.0.0.12/24
-    tools.SetProbeAddresses({0x7F000001u, 0x7F00000Au, 0x7F00000Cu, 0x7F0000FFu, 0x7F00000Du, 0x7F00000Eu});
     const auto used = [](uint32_t candidate) { return candidate == 0x7F00000Du; };
     EXPECT_EQ(tools.FindFreeForRepair(net, used), std::optional<uint32_t>(0x7F00000Eu));
-    EXPECT_EQ(probed, std::vector<QString>{"127.0.0.14"});
+    EXPECT_EQ(probed, (std::vector<QString>{"127.0.0.11", "127.0.0.14"}));
 
-    tools.SetProbeAddresses({0x7F000001u, 0x7F0000FFu});
+    probed.clear();
+    everyoneAnswers = true;
     EXPECT_FALSE(tools.FindFreeForRepair(net, used));
+    ASSERT_EQ(probed.size(), 242u) << "11 to 254 but the own and the used address";
+    EXPECT_EQ(probed.back(), "127.0.0.254");
     EXPECT_FALSE(SLocalNetwork({QString(), 0x7F0000FEu, 24}).IsHost(0x7F0000FFu));
 }
 

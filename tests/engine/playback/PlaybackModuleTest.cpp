@@ -255,7 +255,8 @@ TEST_F(PlaybackModuleTest, ALocalListPlaysToItsEndOfFileAndAFailedConversionSays
               uint32_t(QDateTime(QDate(2015, 6, 23), QTime(10, 15, 0)).toSecsSinceEpoch()));
 }
 
-// What the host sees of record searches: the records found, then the end of each search.
+// What the host sees of record searches: the records found, then the end of each search, which comes
+// without a record.
 struct SearchEvents
 {
     std::mutex mutex;
@@ -270,7 +271,7 @@ struct SearchEvents
             return;
         auto* self = static_cast<SearchEvents*>(user);
         std::lock_guard lock(self->mutex);
-        if (value2 < 0) {
+        if (!text) {
             self->ends.push_back(value2);
             return;
         }
@@ -304,7 +305,7 @@ TEST_F(PlaybackModuleTest, ASearchReportsEveryRecordAcrossPagesOnceThenItsEnd)
     ASSERT_TRUE(WaitFor([&] { return seen.Ends() == 1; }));
     {
         std::lock_guard lock(seen.mutex);
-        EXPECT_EQ(seen.ends[0], -1);
+        EXPECT_EQ(seen.ends[0], int32_t(all.size())) << "the end tells how many were found";
         EXPECT_FALSE(seen.recordAfterEnd);
         ASSERT_EQ(seen.records.size(), all.size());
         for (std::size_t i = 0; i < all.size(); ++i) {
@@ -330,6 +331,7 @@ TEST_F(PlaybackModuleTest, ASearchReportsEveryRecordAcrossPagesOnceThenItsEnd)
     ASSERT_FALSE(motion.empty());
     std::lock_guard lock(seen.mutex);
     EXPECT_FALSE(seen.recordAfterEnd);
+    EXPECT_EQ(seen.ends[0], int32_t(motion.size()));
     ASSERT_EQ(seen.records.size(), motion.size());
     for (std::size_t i = 0; i < motion.size(); ++i) {
         EXPECT_STREQ(seen.records[i].sFileName, motion[i].c_str());

@@ -276,7 +276,7 @@ TEST_P(VendorConnectTest, RecordsAreQueriedAndDownloadedWhereOffered)
     std::vector<VG_DEVICE_RECORD_INFO> found;
     {
         std::lock_guard l(m_seen.m);
-        ASSERT_EQ(m_seen.counts, std::vector<int32_t>{3});
+        ASSERT_EQ(m_seen.counts, (std::vector<int32_t>{3, 0})) << "the records, then the one end";
         found = m_seen.records;
     }
     const VG_DEVICE_RECORD_INFO& r = found[1];

@@ -1,3 +1,4 @@
+#include "FakeTalkCapture.h"
 #include "SessionFixture.h"
 #include "WaitFor.h"
 #include "session/CDevControlSession.h"
@@ -30,7 +31,16 @@ uint8_t ReferenceAlaw(int16_t sample)
 }
 
 class DevControlSessionTest : public SessionFixture
-{};
+{
+protected:
+    void SetUp() override
+    {
+        SessionFixture::SetUp();
+        m_capture.Install();
+    }
+
+    FakeTalkCapture m_capture;
+};
 
 TEST_F(DevControlSessionTest, CapturedAudioReachesTheDeviceAsAlawFrames)
 {
@@ -62,6 +72,28 @@ TEST_F(DevControlSessionTest, CapturedAudioReachesTheDeviceAsAlawFrames)
         session.DealTalkData(int32_t(session.m_lTalkHandle) + 1, reinterpret_cast<char*>(pcm.data()), 8));
     EXPECT_TRUE(session.StopTalk());
     EXPECT_EQ(session.m_lTalkHandle.load(), 0u);
+}
+
+TEST_F(DevControlSessionTest, StoppingAnIdleDeviceLeavesAnotherDevicesTalkRunning)
+{
+    const std::vector<int32_t> ids = StartDevices(2);
+    ASSERT_EQ(ids.size(), 2u);
+    CDevControlSession talking(QString::number(ids[0]), ids[0]);
+    CDevControlSession idle(QString::number(ids[1]), ids[1]);
+    ASSERT_TRUE(talking.StartTalk());
+    ASSERT_TRUE(m_capture.Running());
+    ASSERT_EQ(m_capture.User(), reinterpret_cast<intptr_t>(&talking));
+
+    // As the device-broken check does for a device that went offline.
+    EXPECT_TRUE(idle.StopTalk());
+    EXPECT_TRUE(m_capture.Running()) << "the other device's capture runs on";
+    uint8_t audio[8] = {0, 0, 1, 0xFA, 0x0E, 0x02, 0, 0};
+    EXPECT_TRUE(
+        talking.DealTalkData(int32_t(talking.m_lTalkHandle), reinterpret_cast<char*>(audio), sizeof audio))
+        << "and its talk port still plays";
+
+    EXPECT_TRUE(talking.StopTalk());
+    EXPECT_FALSE(m_capture.Running());
 }
 
 TEST_F(DevControlSessionTest, TalkNeedsALoggedInOwnDevice)

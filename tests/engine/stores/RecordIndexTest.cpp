@@ -1,13 +1,23 @@
 #include "CSqlStore.h"
 #include "CStorageManager.h"
 #include "StoreFixture.h"
+#include "Tovrin.h"
+#include "decode/AviConv.h"
 #include "global/CDataCenter.h"
 #include "global/CRecordData.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
+#include <QtEndian>
+
+#include <csignal>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 struct RecordIndex : StoreTest
@@ -161,4 +171,95 @@ TEST_F(RecordIndex, DrivesThatNameNoFileSystemSelectNothing)
     EXPECT_EQ(CStorageManager::Instance()->QueryRecordTop10(oldest, {}), 0);
     EXPECT_EQ(CStorageManager::Instance()->QueryRecordTop10(oldest, {QString()}), 0);
     EXPECT_EQ(CStorageManager::Instance()->QueryRecordTop10(oldest, {drive()}), 1);
+}
+
+namespace {
+// An AVI recording of pictures whose writer died with the process, as a crash leaves it.
+QString killedAviRecording(const QString& path, int frames)
+{
+    const QByteArray name = path.toLocal8Bit();
+    const pid_t child = fork();
+    if (child == 0) {
+        AviConvHandle avi = aviConv_init(name.constData());
+        H264_FRAME_INFO key{};
+        key.nType = H264_FRAME_TYPE_VIDEO;
+        key.nSubType = H264_FRAME_SUBTYPE_KEY;
+        H264_FRAME_INFO other = key;
+        other.nSubType = H264_FRAME_SUBTYPE_OTHER;
+        const uint8_t keyFrame[17] = {0, 0, 1, 0xFC, 0x02, 0x19, 0x16, 0x12, 0, 0, 0, 0, 1, 0, 0, 0, 0x65};
+        std::vector<uint8_t> frame(4000, 0x41);
+        const uint8_t head[8] = {0, 0, 1, 0xFD, 0xA0, 0x0F, 0, 0};
+        std::copy(std::begin(head), std::end(head), frame.begin());
+        aviConv_addFrame(avi, keyFrame, sizeof(keyFrame), &key);
+        for (int i = 1; i < frames; ++i)
+            aviConv_addFrame(avi, frame.data(), int(frame.size()), &other);
+        raise(SIGKILL);
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    return path;
+}
+
+uint32_t totalFramesInHeader(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray head = file.read(52);
+    return head.size() == 52 ? qFromLittleEndian<uint32_t>(head.constData() + 48) : 0;
+}
+} // namespace
+
+TEST_F(RecordIndex, RecordingsAnEarlierRunLeftOpenAreFinishedAndIndexedAtTheNextStart)
+{
+    QDir().mkpath(drive());
+    LocalRecordFile rec;
+    rec.nWnd = 2;
+    rec.lDevID = 3;
+    rec.nChannel = 1;
+    rec.nType = 4;
+    rec.nProvider = 8;
+    rec.tmStart = QDateTime::currentSecsSinceEpoch() - 60;
+    const auto remember = [&](const QString& name, bool finish) {
+        LocalRecordFile open = rec;
+        open.strPath = drive() + "/" + name;
+        CStorageManager::Instance()->RememberOpenRecord(open, finish);
+        return open.strPath;
+    };
+    // 60 pictures at 25 per second, cut by the crash; one file that vanished; one without any picture.
+    const QString cut = killedAviRecording(remember("cut.avi", true), 60);
+    remember("gone.avi", true);
+    const QString empty = remember("empty.avi", true);
+    AviConvHandle placeholder = aviConv_init(empty.toLocal8Bit().constData());
+    ASSERT_EQ(aviConv_free(placeholder), -1);
+    const uint32_t counted = totalFramesInHeader(cut);
+    ASSERT_GT(counted, 0u);
+    ASSERT_LT(counted, 60u) << "the crash cut the last second";
+
+    // Still being written in this run: left alone.
+    EXPECT_EQ(CStorageManager::Instance()->RecoverOpenRecords(), 0);
+    CStorageManager::Uninstance();
+    EXPECT_EQ(CStorageManager::Instance()->RecoverOpenRecords(), 1);
+
+    // Whatever whole pictures reached the file count now; a buffer's worth may not have.
+    EXPECT_GT(totalFramesInHeader(cut), counted);
+    EXPECT_LE(totalFramesInHeader(cut), 60u);
+    EXPECT_FALSE(QFile::exists(cut + ".idx"));
+    EXPECT_FALSE(QFile::exists(empty));
+    QList<LocalRecordFile> found;
+    ASSERT_EQ(CStorageManager::Instance()->QueryRecordByChannel(3, 1, 0, INT64_MAX, found, 0), 1);
+    EXPECT_EQ(found[0].strPath, cut);
+    EXPECT_EQ(found[0].nType, 4);
+    EXPECT_EQ(found[0].nWnd, 2);
+    EXPECT_EQ(found[0].tmStart, rec.tmStart);
+    EXPECT_GE(found[0].tmEnd, rec.tmStart);
+    EXPECT_EQ(found[0].nSizeKiB, QFileInfo(cut).size() / 1024);
+    EXPECT_EQ(CStorageManager::Instance()->RecoverOpenRecords(), 0) << "each is recovered once";
+
+    // A recording whose stop was handled is forgotten.
+    remember("done.avi", true);
+    CStorageManager::Instance()->ForgetOpenRecord(drive() + "/done.avi");
+    CStorageManager::Uninstance();
+    EXPECT_EQ(CStorageManager::Instance()->RecoverOpenRecords(), 0);
 }

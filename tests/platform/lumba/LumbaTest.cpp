@@ -3,7 +3,10 @@
 #include "WaitFor.h"
 
 #include <QApplication>
+#include <QAudioDevice>
+#include <QFileInfo>
 #include <QImage>
+#include <QMediaDevices>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -104,6 +107,26 @@ TEST_F(LumbaTest, AnUnknownWindowDecodesWithoutDrawing)
     EXPECT_EQ(h, 144);
 }
 
+TEST_F(LumbaTest, AReopenedPortForgetsThePreviousStream)
+{
+    PlayStream(0, EncodeTestStream(TestStreamSpec{}), TestStreamSpec{}.nFrames);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray before = (dir.path() + "/before.bmp").toLocal8Bit();
+    ASSERT_NE(Lumba_CatchPic(kPort, before.constData()), 0);
+    ASSERT_NE(Lumba_GetCurTimeStamp(kPort), 0u);
+
+    ASSERT_NE(Lumba_Stop(kPort), 0);
+    ASSERT_NE(Lumba_CloseStream(kPort), 0);
+    ASSERT_NE(Lumba_OpenStream(kPort, nullptr, 0, 1 << 20), 0);
+    int w = 0, h = 0;
+    EXPECT_EQ(Lumba_GetPictureSize(kPort, &w, &h), 0) << w << "x" << h << " of the previous stream";
+    const QByteArray after = (dir.path() + "/after.bmp").toLocal8Bit();
+    EXPECT_EQ(Lumba_CatchPic(kPort, after.constData()), 0);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromLocal8Bit(after)));
+    EXPECT_EQ(Lumba_GetCurTimeStamp(kPort), 0u);
+}
+
 TEST_F(LumbaTest, InformationFramesReachTheirCallbackWithKindValueAndRecord)
 {
     struct Seen
@@ -186,9 +209,11 @@ TEST_F(LumbaTest, PlaysAFileToItsEndAndStepsBackAndForth)
               uint32_t(QDateTime(QDate(2016, 3, 5), QTime(14, 7, 9)).toSecsSinceEpoch()));
 }
 
-TEST_F(LumbaTest, TalkCaptureIsSilentWithoutAnAudioDevice)
+TEST_F(LumbaTest, TalkCaptureStartsOnlyWithACaptureDevice)
 {
-    EXPECT_NE(Lumba_StartAudioCapture([](const uint8_t*, uint32_t, intptr_t) {}, 16, 8000, 640, 0), 0);
+    const bool microphone = !QMediaDevices::audioInputs().isEmpty();
+    EXPECT_EQ(Lumba_StartAudioCapture([](const uint8_t*, uint32_t, intptr_t) {}, 16, 8000, 640, 0) != 0,
+              microphone);
     EXPECT_NE(Lumba_StopAudioCapture(), 0);
     EXPECT_EQ(Lumba_StartAudioCapture(nullptr, 16, 8000, 640, 0), 0);
 }

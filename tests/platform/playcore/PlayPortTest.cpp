@@ -1,11 +1,17 @@
+#include "FfProbe.h"
 #include "PlayApi.h"
 #include "TestStream.h"
 #include "WaitFor.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <mutex>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -134,4 +140,72 @@ TEST_F(PlayPortTest, FailsWithAReasonOnBadPortsAndClosedStreams)
     EXPECT_EQ(PlayApi::CatchPic(lib, kPort, "/tmp/none.bmp"), 0);
     EXPECT_EQ(lib.LastError(kPort), uint32_t(PlayError_NoPicture));
     EXPECT_NE(PlayApi::CloseStream(lib, kPort), 0);
+}
+
+TEST_F(PlayPortTest, RecordingToAnAviPathWritesAnAviFromTheFirstKeyFrame)
+{
+    struct Case
+    {
+        bool h265;
+        const char* codec;
+    };
+    for (const Case c : {Case{false, "h264"}, Case{true, "hevc"}}) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        TestStreamSpec streamSpec;
+        streamSpec.bH265 = c.h265;
+        streamSpec.nFrames = 26;
+        streamSpec.nAudioBytes = 160;
+        auto frames = EncodeTestStream(streamSpec);
+        // The recording starts inside a group of pictures: its first pictures cannot be decoded.
+        frames.erase(frames.begin(), frames.begin() + 2 * 2);
+        const QString path = dir.filePath("rec.avi");
+        ASSERT_NE(PlayApi::OpenStream(lib, kPort, 1 << 20), 0);
+        ASSERT_NE(PlayApi::StartDataRecord(lib, kPort, path.toLocal8Bit().constData()), 0);
+        Feed(frames);
+        EXPECT_NE(PlayApi::StopDataRecord(lib, kPort), 0);
+        EXPECT_NE(PlayApi::CloseStream(lib, kPort), 0);
+
+        const ProbeResult probe = Probe(path);
+        if (!probe.bRan)
+            GTEST_SKIP() << "ffprobe missing";
+        // 23 pictures from the key frame at 3: 0.92 s at 25 per second.
+        EXPECT_EQ(probe.codec, c.codec);
+        EXPECT_EQ(probe.nWidth, 176);
+        EXPECT_EQ(probe.nHeight, 144);
+        EXPECT_EQ(probe.nFrames, 23);
+        EXPECT_NEAR(probe.fDuration, 23 / 25.0, 0.05);
+    }
+}
+
+TEST_F(PlayPortTest, AnAviRecordingKilledMidWayOpensWithItsLength)
+{
+    TestStreamSpec streamSpec;
+    streamSpec.nFrames = 75; // 3 s at 25 per second
+    const auto frames = EncodeTestStream(streamSpec);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray path = dir.filePath("killed.avi").toLocal8Bit();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CPlayLibrary own;
+        PlayApi::OpenStream(own, kPort, 1 << 20);
+        PlayApi::StartDataRecord(own, kPort, path.constData());
+        for (const auto& f : frames)
+            PlayApi::InputData(own, kPort, f.bytes.data(), uint32_t(f.bytes.size()));
+        raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    const ProbeResult probe = Probe(QString::fromLocal8Bit(path));
+    if (!probe.bRan)
+        GTEST_SKIP() << "ffprobe missing";
+    EXPECT_EQ(probe.codec, "h264");
+    // At most about a second is lost, and what the file says it holds is there.
+    EXPECT_GE(probe.fDuration, 3.0 - 1.1);
+    EXPECT_LE(probe.fDuration, 3.0);
+    EXPECT_NEAR(probe.nFrames / 25.0, probe.fDuration, 0.05);
 }
