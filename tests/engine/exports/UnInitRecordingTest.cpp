@@ -58,6 +58,15 @@ protected:
         return WaitFor(shown);
     }
 
+    // The engine started again and the operator logged in, with what the login loads.
+    bool StartAgain()
+    {
+        return Olvar_Client_Init(nullptr, &HostEventLog::Callback, &m_restarted, OlvarClientType_Korvi) ==
+                   0 &&
+               Olvar_Client_UserLogin("admin", kAdminPassword, Account_Local, nullptr) == 1 &&
+               !m_restarted.Wait(Msg_VideoWindowControl, VideoWindowControlEvent_GetLoginLogInfo, 1).empty();
+    }
+
     // The files in a folder.
     static QFileInfoList FilesIn(const QString& folder) { return QDir(folder).entryInfoList(QDir::Files); }
 
@@ -83,10 +92,7 @@ TEST_F(UnInitRecordingTest, ARecordingStillRunningAtUnInitIsIndexedForTheNextSta
     const QFileInfoList files = FilesIn(windowFolder);
     ASSERT_EQ(files.size(), 1) << "the recording is closed, not removed";
 
-    ASSERT_EQ(Olvar_Client_Init(nullptr, &HostEventLog::Callback, &m_restarted, OlvarClientType_Korvi), 0);
-    ASSERT_EQ(Olvar_Client_UserLogin("admin", kAdminPassword, Account_Local, nullptr), 1);
-    ASSERT_FALSE(
-        m_restarted.Wait(Msg_VideoWindowControl, VideoWindowControlEvent_GetLoginLogInfo, 1).empty());
+    ASSERT_TRUE(StartAgain());
 
     Olvar_RecordInfo found[2]{};
     int count = 2;
@@ -146,10 +152,7 @@ TEST_F(UnInitRecordingTest, MotionAndAlarmRecordingsStillRunningAtUnInitAreIndex
         EXPECT_EQ(types, (std::vector<int>{kRecordTypeAlarm, kRecordTypeMotion}));
     }
     QSqlDatabase::removeDatabase("indexed");
-    ASSERT_EQ(Olvar_Client_Init(nullptr, &HostEventLog::Callback, &m_restarted, OlvarClientType_Korvi), 0);
-    ASSERT_EQ(Olvar_Client_UserLogin("admin", kAdminPassword, Account_Local, nullptr), 1);
-    ASSERT_FALSE(
-        m_restarted.Wait(Msg_VideoWindowControl, VideoWindowControlEvent_GetLoginLogInfo, 1).empty());
+    ASSERT_TRUE(StartAgain());
 
     Olvar_RecordInfo found[3]{};
     int count = 3;

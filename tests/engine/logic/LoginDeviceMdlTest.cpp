@@ -20,6 +20,20 @@ namespace {
 class LoginDeviceMdlTest : public LogicFixture
 {
 protected:
+    // A change of the first simulated device to 127.0.0.30 with the given password.
+    tagOlvar_AddrConfig AddressChange(const QString& password) const
+    {
+        tagOlvar_AddrConfig cfg{};
+        CopyFixedText(cfg.lanDevInfo.cloudSn, QStringLiteral("DEVSIM0000"));
+        CopyFixedText(cfg.lanDevInfo.mac, QString::fromStdString(TestDevice(0).mac));
+        CopyFixedText(cfg.lanDevInfo.IP, QStringLiteral("127.0.0.30"));
+        CopyFixedText(cfg.lanDevInfo.submask, QStringLiteral("255.0.0.0"));
+        cfg.lanDevInfo.TCPPort = m_sim->DevicePort(0);
+        CopyFixedText(cfg.UserName, QStringLiteral("admin"));
+        CopyFixedText(cfg.Password, password);
+        return cfg;
+    }
+
     // Posts a login request as the live view side does.
     void RequestLogin(int32_t id)
     {
@@ -186,14 +200,7 @@ TEST_F(LoginDeviceMdlTest, AddressChangeNeedsTheDevicePassword)
     ASSERT_EQ(ids.size(), 1u);
     ASSERT_TRUE(WaitLoggedIn(ids[0]));
 
-    tagOlvar_AddrConfig cfg{};
-    CopyFixedText(cfg.lanDevInfo.cloudSn, QStringLiteral("DEVSIM0000"));
-    CopyFixedText(cfg.lanDevInfo.mac, QString::fromStdString(TestDevice(0).mac));
-    CopyFixedText(cfg.lanDevInfo.IP, QStringLiteral("127.0.0.30"));
-    CopyFixedText(cfg.lanDevInfo.submask, QStringLiteral("255.0.0.0"));
-    cfg.lanDevInfo.TCPPort = m_sim->DevicePort(0);
-    CopyFixedText(cfg.UserName, QStringLiteral("admin"));
-    CopyFixedText(cfg.Password, QStringLiteral("nope"));
+    tagOlvar_AddrConfig cfg = AddressChange(QStringLiteral("nope"));
     PostToLogin(LOT_ModifyDeviceIP, ids[0], &cfg);
     ASSERT_TRUE(WaitFor([&] {
         return Events(Msg_DeviceControl, DeviceControlEvent_UpdateModifyDeviceIPResult).size() == 1;
@@ -230,14 +237,7 @@ TEST_F(LoginDeviceMdlTest, AnAddressChangeThatCannotBeStoredIsReportedAsFailed)
     ASSERT_EQ(rename(ids[0], QStringLiteral("127.0.0.2")), 0);
     ASSERT_EQ(rename(ids[1], QStringLiteral("127.0.0.30")), 0);
 
-    tagOlvar_AddrConfig cfg{};
-    CopyFixedText(cfg.lanDevInfo.cloudSn, QStringLiteral("DEVSIM0000"));
-    CopyFixedText(cfg.lanDevInfo.mac, QString::fromStdString(TestDevice(0).mac));
-    CopyFixedText(cfg.lanDevInfo.IP, QStringLiteral("127.0.0.30"));
-    CopyFixedText(cfg.lanDevInfo.submask, QStringLiteral("255.0.0.0"));
-    cfg.lanDevInfo.TCPPort = m_sim->DevicePort(0);
-    CopyFixedText(cfg.UserName, QStringLiteral("admin"));
-    CopyFixedText(cfg.Password, QStringLiteral("admin"));
+    tagOlvar_AddrConfig cfg = AddressChange(QStringLiteral("admin"));
     PostToLogin(LOT_ModifyDeviceIP, ids[0], &cfg);
     ASSERT_TRUE(WaitFor([&] {
         return Events(Msg_DeviceControl, DeviceControlEvent_UpdateModifyDeviceIPResult).size() == 1;

@@ -1,6 +1,7 @@
 #include "CNetManager.h"
 #include "SessionFixture.h"
 #include "WaitFor.h"
+#include "decode/CDecodeManager.h"
 #include "global/LogicOperate.h"
 #include "handler/CPlaybackHandle.h"
 #include "logic/CAppThread.h"
@@ -345,12 +346,16 @@ TEST_F(PlaybackModuleTest, ASearchThatItsConnectorEndsBeforeReturningEndsOnce)
     ASSERT_EQ(ids.size(), 1u);
     SearchEvents seen;
     CGlobalAppData::Instance()->SetClientCallback(&SearchEvents::Record, &seen);
-    // ONVIF has no record search; the Dahua library does not know the own connector's login.
+    // ONVIF has no record search; the Dahua library does not know the own connector's login; the
+    // Hikvision connector refuses without calling back, and its search still ends once.
     const struct
     {
         int32_t vendor;
         uint32_t number;
-    } cases[] = {{DeviceVendor_Onvif, 1}, {DeviceVendor_DH, 2}};
+        int32_t end;
+    } cases[] = {{DeviceVendor_Onvif, 1, OLVAR_CLIENT_ERROR_NOT_SUPPORT},
+                 {DeviceVendor_DH, 2, -1},
+                 {DeviceVendor_HK, 3, OLVAR_CLIENT_ERROR_NOT_SUPPORT}};
     for (const auto& c : cases) {
         ASSERT_TRUE(CDataCenter::Instance()->ChangeDevcInfo(
             ids[0], [&](Olvar_DeviceInfo& d) { d.vendorType = c.vendor; }));
@@ -362,6 +367,7 @@ TEST_F(PlaybackModuleTest, ASearchThatItsConnectorEndsBeforeReturningEndsOnce)
         ASSERT_TRUE(WaitFor([&] { return seen.Ends() == 1; })) << c.vendor;
         std::lock_guard lock(seen.mutex);
         EXPECT_TRUE(seen.records.empty()) << c.vendor;
+        EXPECT_EQ(seen.ends[0], c.end) << c.vendor;
         seen.ends.clear();
     }
 }
@@ -399,11 +405,13 @@ TEST_F(PlaybackModuleTest, ALiveRecordingIsACompleteAviWhenItsConversionReturnsA
     ASSERT_EQ(ids.size(), 1u);
     CRealPlaySession live(ids[0], 0, 8);
     ASSERT_TRUE(live.OpenVideo(0, 8));
-    const QString records = home() + "/live";
-    ASSERT_TRUE(live.StartLocalRecord(0, records));
-    const QString source = records + "/9/" + live.m_strFileName;
+    // The stream as it arrives, as the play library keeps it for a path that names no AVI file.
+    const QString source = home() + "/live.h264";
+    CDecodeChannel* channel = CDecodeManager::Instance()->GetDecodeChannel(8);
+    ASSERT_NE(channel, nullptr);
+    ASSERT_TRUE(channel->StartRecord(0, source.toLocal8Bit().constData(), 0));
     ASSERT_TRUE(WaitFor([&] { return QFileInfo(source).size() > 16 * 1024; }));
-    ASSERT_TRUE(live.StopLocalRecord());
+    ASSERT_TRUE(channel->StopRecord(0));
     live.CloseVideo(0, 0);
 
     const QString target = home() + "/live.avi";
