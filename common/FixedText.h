@@ -20,6 +20,12 @@ inline bool FitsFixedText(std::size_t capacity, const QByteArray& utf8)
     return static_cast<std::size_t>(utf8.size()) < capacity;
 }
 
+// Whether the bytes are well-formed UTF-8, so that they read back as they were written.
+inline bool IsUtf8Text(const QByteArray& bytes)
+{
+    return QString::fromUtf8(bytes).toUtf8() == bytes;
+}
+
 // Reads up to the first zero or the end of the field, whichever comes first.
 QString ReadFixedText(const char* src, std::size_t capacity);
 

@@ -31,17 +31,25 @@ template <size_t N> void copyLatin1(char (&field)[N], const QString& text)
     std::memcpy(field, bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-// The stored password text of the record's plain password; nothing when it would not fit the record's
-// field on the way back, since a cut stored text can never be deciphered.
+// The stored password text of the record's plain password, whole: the file keeps it even where the
+// record's field cannot.
 std::optional<QByteArray> storedPassword(const Olvar_HevloDevice& record)
 {
     char plain[sizeof(record.szPassWord) + 1] = {};
     std::memcpy(plain, record.szPassWord, strnlen(record.szPassWord, sizeof(record.szPassWord)));
     char stored[kStoredPasswordBuffer] = {};
-    if (!BlowfishEncrypt(plain, stored, sizeof(stored), true) ||
-        std::strlen(stored) >= sizeof(record.szPassWord))
+    if (!BlowfishEncrypt(plain, stored, sizeof(stored), true))
         return std::nullopt;
     return QByteArray(stored);
+}
+
+// A stored text too long for the field is left out rather than cut, since a cut one never deciphers;
+// the slot still names its device, whose password the device store holds.
+template <size_t N> void copyStoredPassword(char (&field)[N], const QString& stored)
+{
+    std::memset(field, 0, N);
+    if (stored.size() < static_cast<qsizetype>(N))
+        copyLatin1(field, stored);
 }
 
 QVariantList deviceValues(const Olvar_HevloDevice& r, const QByteArray& password)
@@ -75,9 +83,7 @@ Olvar_HevloDevice readDevice(const QSqlQuery& row)
     copyLatin1(r.szCloudSn, row.value(5).toString());
     copyLatin1(r.szMac, row.value(6).toString());
     CopyFixedText(r.szUserName, row.value(7).toString());
-    const QString password = row.value(8).toString();
-    if (password.size() < static_cast<qsizetype>(sizeof(r.szPassWord)))
-        copyLatin1(r.szPassWord, password);
+    copyStoredPassword(r.szPassWord, row.value(8).toString());
     r.nChannel = row.value(9).toInt();
     CopyFixedText(r.szChannelName, row.value(10).toString());
     r.nStreamType = row.value(11).toInt();
@@ -190,12 +196,13 @@ bool CHevloManager::writeDevice(const Olvar_HevloDevice& record, bool insert)
 {
     const std::optional<QByteArray> password = storedPassword(record);
     if (!password) {
-        CSqlStore::ErrorLog(QStringLiteral("database insert device failed, password of device %1 too long")
-                                .arg(record.lDeviceID));
+        CSqlStore::ErrorLog(
+            QStringLiteral("database insert device failed, password of device %1 could not be protected")
+                .arg(record.lDeviceID));
         return false;
     }
     Olvar_HevloDevice stored = record;
-    copyLatin1(stored.szPassWord, QString::fromLatin1(*password));
+    copyStoredPassword(stored.szPassWord, QString::fromLatin1(*password));
     QVariantList values = deviceValues(record, *password);
     if (!insert) {
         const bool updated = _db.exec(QStringLiteral("UPDATE Devices SET DeviceID=?,Name=?,Address=?,Port=?,"

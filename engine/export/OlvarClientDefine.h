@@ -263,11 +263,11 @@ struct Olvar_DeviceInfo
     // copies), so these stay in the engine.
     // Takes a reference for a holder that keeps the record across a long operation.
     void ref();
-    // Drops a reference; frees the record when the store has dropped it and no holder is left.
-    // The caller must not touch the record afterwards.
-    void deref();
+    // Drops a reference; frees the record when the store has dropped it and no holder is left, and
+    // then answers true. The caller must not touch the record afterwards.
+    bool deref();
     // The store's own drop: marks the record removed, then gives up the store's reference.
-    void removeFromStore();
+    bool removeFromStore();
 
     std::atomic_ref<int32_t> refCount() { return std::atomic_ref<int32_t>(atomicInt); }
 };

@@ -227,7 +227,10 @@ OLVAR_API int Olvar_Client_AddDeviceByID(const char* szID, const char* userName,
     if (IsCloudUser(account)) {
         DB_DevInfo_t cloud{};
         CopyFixedText(cloud.Devmac, sizeof(cloud.Devmac), serial);
-        CopyCut(cloud.Devname, device.name, sizeof(device.name));
+        if (devname && *devname)
+            CopyCut(cloud.Devname, device.name, sizeof(device.name));
+        else
+            CopyFixedText(cloud.Devname, sizeof(cloud.Devname), serial);
         CopyFixedText(cloud.Devip, sizeof(cloud.Devip), QByteArray(kCloudPlaceholderAddress));
         CopyCut(cloud.loginName, device.username, kCloudCredentialChars);
         CopyFixedText(cloud.devPort, sizeof(cloud.devPort), QByteArray::number(device.port));

@@ -36,9 +36,10 @@ OLVAR_API int Olvar_Client_AddHevloDevice(Olvar_HevloDevice device)
 
 OLVAR_API int Olvar_Client_GetAllHevloDevices(Olvar_HevloDevice* pDevice, int nNum)
 {
-    if (!pDevice || nNum < 1)
+    if (!pDevice || nNum < 0)
         return OLVAR_CLIENT_ERROR_PARAM;
-    return Data()->getAllHevloDevices(pDevice, nNum);
+    // The desktop program passes 0 with a buffer of all the slots.
+    return Data()->getAllHevloDevices(pDevice, nNum == 0 ? kHevloSlotCount : nNum);
 }
 
 OLVAR_API int Olvar_Client_AddHevloTime(const Olvar_HevloTime* pHevloTime)

@@ -139,7 +139,7 @@ OLVAR_API int Olvar_Client_AddUser(const char* szUserName, const char* szPasswor
 {
     QByteArray name, password;
     if (!ReadArgText(szUserName, sizeof(Olvar_UserInfo::name), name) ||
-        !ReadArgText(szPassword, sizeof(Olvar_UserInfo::password), password) ||
+        !ReadArgText(szPassword, sizeof(Olvar_UserInfo::password), password) || !IsUtf8Text(password) ||
         !CKorviPaths::IsSafeName(QString::fromUtf8(name)))
         return OLVAR_CLIENT_ERROR_PARAM;
     if (!MayManage(QString(), nullptr))
@@ -165,12 +165,14 @@ OLVAR_API int Olvar_Client_RemoveUser(const char* szUserName)
 OLVAR_API int Olvar_Client_EditUser(const char* szUserName, const char* szNewName, const char* szNewPassword,
                                     int right)
 {
-    QByteArray name;
+    QByteArray name, password;
     Olvar_UserInfo changed{};
     if (!ReadArgText(szUserName, sizeof(Olvar_UserInfo::name), name) ||
-        !CopyArgText(changed.name, szNewName) || !CopyArgText(changed.password, szNewPassword) ||
+        !CopyArgText(changed.name, szNewName) ||
+        !ReadArgText(szNewPassword, sizeof(changed.password), password) || !IsUtf8Text(password) ||
         !CKorviPaths::IsSafeName(ReadFixedText(changed.name)))
         return OLVAR_CLIENT_ERROR_PARAM;
+    CopyFixedText(changed.password, sizeof(changed.password), password);
     changed.right = right;
     const QString userName = QString::fromUtf8(name);
     const Olvar_UserInfo* stored = Data()->GetUserInfo(userName);

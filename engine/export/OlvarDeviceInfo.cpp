@@ -5,15 +5,17 @@ void Olvar_DeviceInfo::ref()
     refCount().fetch_add(1, std::memory_order_acq_rel);
 }
 
-void Olvar_DeviceInfo::deref()
+bool Olvar_DeviceInfo::deref()
 {
     const int32_t left = refCount().fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left <= 0 && std::atomic_ref<uint8_t>(bRemove).load(std::memory_order_acquire))
-        delete this;
+    if (left > 0 || !std::atomic_ref<uint8_t>(bRemove).load(std::memory_order_acquire))
+        return false;
+    delete this;
+    return true;
 }
 
-void Olvar_DeviceInfo::removeFromStore()
+bool Olvar_DeviceInfo::removeFromStore()
 {
     std::atomic_ref<uint8_t>(bRemove).store(1, std::memory_order_release);
-    deref();
+    return deref();
 }

@@ -97,6 +97,10 @@ void CHostLiveWindows::OnEvent(const HostEvent& e)
     }
     if (e.kind == Msg_DeviceControl && e.event == DeviceControlEvent_Disconnent) {
         m_connected.erase(e.device);
+        // A lost device shows nothing, whether or not its channels' own reports came first.
+        for (Window& w : m_windows)
+            if (w.device == e.device)
+                w.shown = false;
         return;
     }
     if (e.kind == Msg_VideoWindowControl && e.event == VideoWindowControlEvent_VideoChangeSize) {

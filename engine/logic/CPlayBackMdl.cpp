@@ -359,7 +359,9 @@ int CPlayBackMdl::StopPlayback(Logic_Msg& msg)
         CPlaybackSession* session = FindSession(key);
         if (!session)
             return -1;
-        if (session->StopPlayback() && mode == PlaybackType_DownloadFile)
+        // A download is over once stopped here, even when a lost device can no longer be told.
+        session->StopPlayback();
+        if (mode == PlaybackType_DownloadFile)
             EmitState(VideoWindowControlEvent_UpdateDownloadState, devID, channel, -2, currentName(*info));
         RemoveSession(key);
         AckNow(msg, ELR_Success);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -241,6 +242,8 @@ using CloudSettingsTest = TempHome;
 
 TEST_F(CloudSettingsTest, BeforeInitTheSettingsNameTheAccountServer)
 {
+    // The server an Init names holds for the whole process, so the request runs in a fresh one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     CCloudSim sim;
     Seed(sim);
     ASSERT_TRUE(sim.start());
@@ -248,7 +251,7 @@ TEST_F(CloudSettingsTest, BeforeInitTheSettingsNameTheAccountServer)
     settings.setValue("Cloud/ServerAddress", "127.0.0.1");
     settings.setValue("Cloud/ServerPort", sim.port());
     ASSERT_TRUE(settings.sync());
-    EXPECT_EQ(List("alice", "pw"), 2);
+    EXPECT_EXIT(std::_Exit(List("alice", "pw")), ::testing::ExitedWithCode(2), "");
     sim.stop();
 }
 

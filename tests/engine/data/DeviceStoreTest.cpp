@@ -216,7 +216,7 @@ TEST_F(DeviceStore, RemovalKeepsARecordAliveForItsHolder)
     EXPECT_EQ(store->getDeviceInfo(d.ID), nullptr);
     EXPECT_EQ(held->atomicInt, 1);
     EXPECT_EQ(held->bRemove, 1);
-    held->deref();
+    EXPECT_TRUE(held->deref()) << "the last holder frees it";
 
     EXPECT_TRUE(store->removeDevice(42));
     EXPECT_FALSE(store->removeGroup(42));
@@ -229,15 +229,18 @@ TEST_F(DeviceStore, UpdateKeepsTheCachedReferenceCountAndWritesTheRow)
     open();
     Olvar_DeviceInfo d = fullDevice();
     ASSERT_EQ(store->insertDevice(d), 1);
-    store->getDeviceInfo(d.ID)->ref();
+    Olvar_DeviceInfo* held = store->getDeviceInfo(d.ID);
+    held->ref();
     Olvar_DeviceInfo changed = d;
     std::strcpy(changed.name, "renamed");
     changed.atomicInt = 50;
     EXPECT_EQ(store->updateDevice(changed), 1);
-    EXPECT_EQ(store->getDeviceInfo(d.ID)->atomicInt, 2);
-    EXPECT_STREQ(store->getDeviceInfo(d.ID)->name, "renamed");
+    EXPECT_EQ(store->getDeviceInfo(d.ID), held) << "the holder's record is the one updated";
+    EXPECT_EQ(held->atomicInt, 2);
+    EXPECT_STREQ(held->name, "renamed");
     changed.ID = 999;
     EXPECT_EQ(store->updateDevice(changed), 0);
+    EXPECT_FALSE(held->deref());
     restart();
     EXPECT_STREQ(store->getDeviceInfo(d.ID)->name, "renamed");
 }

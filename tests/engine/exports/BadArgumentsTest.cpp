@@ -369,8 +369,6 @@ std::vector<Row> Table(BadInputs& in, bool userLoggedIn = false)
         {"Olvar_Client_AddHevloDevice", [&] { return Olvar_Client_AddHevloDevice(in.hevloDevice); }, stored},
         {"Olvar_Client_GetAllHevloDevices", [] { return Olvar_Client_GetAllHevloDevices(nullptr, 4); }, kBad},
         {"Olvar_Client_GetAllHevloDevices",
-         [&] { return Olvar_Client_GetAllHevloDevices(in.hevloDevices, 0); }, kBad},
-        {"Olvar_Client_GetAllHevloDevices",
          [&] { return Olvar_Client_GetAllHevloDevices(in.hevloDevices, -1); }, kBad},
         {"Olvar_Client_AddHevloTime", [] { return Olvar_Client_AddHevloTime(nullptr); }, kBad},
         {"Olvar_Client_RemoveHevloTime", [] { return Olvar_Client_RemoveHevloTime(-1, -1); }, stored},

@@ -38,6 +38,8 @@ TEST_F(RecordPlanExportTest, PlanDevicesAndWeeksRoundTrip)
     Olvar_HevloDevice planned[kHevloSlotCount]{};
     ASSERT_EQ(Olvar_Client_GetAllHevloDevices(planned, 1), 1) << "the caller's capacity bounds the copy";
     ASSERT_EQ(Olvar_Client_GetAllHevloDevices(planned, kHevloSlotCount), 2);
+    planned[1] = {};
+    ASSERT_EQ(Olvar_Client_GetAllHevloDevices(planned, 0), 2) << "0 stands for a buffer of every slot";
     EXPECT_EQ(planned[0].lDeviceID, 3);
     EXPECT_EQ(planned[0].nStreamType, StreamType_Extra);
     EXPECT_STREQ(planned[1].szDeviceName, "cam");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -32,6 +33,18 @@ TEST_F(UsersExportTest, LocalLoginChecksNameAndPasswordThenLoadsTheUsersData)
     EXPECT_EQ(user.type, UserType_Admin);
     EXPECT_TRUE(Olvar_Client_GetUserPower(UserRight_DeviceConfig));
     EXPECT_EQ(Olvar_Client_UserLogin("admin", kAdminPassword, Account_Local, nullptr), 1);
+}
+
+TEST_F(UsersExportTest, PasswordsAreRefusedUnlessTheyAreUtf8SoTheSameBytesAlwaysLogIn)
+{
+    LoginAdmin();
+    EXPECT_EQ(Olvar_Client_AddUser("latin", "caf\xe9", 3), OLVAR_CLIENT_ERROR_PARAM);
+    EXPECT_FALSE(Olvar_Client_CheckUserExist("latin"));
+    ASSERT_GT(Olvar_Client_AddUser("utf", "caf\xc3\xa9", 3), 0);
+    EXPECT_EQ(Olvar_Client_EditUser("utf", "utf", "\xff\xfe", 3), OLVAR_CLIENT_ERROR_PARAM);
+    EXPECT_EQ(Olvar_Client_UserLogin("utf", "caf\xc3\xa9", Account_Local, nullptr), 1)
+        << "a refused change keeps the password";
+    EXPECT_EQ(Olvar_Client_UserLogin("utf", "caf\xe9", Account_Local, nullptr), OLVAR_CLIENT_ERROR_PASSWORD);
 }
 
 TEST_F(UsersExportTest, OtherLoginTypes)
@@ -120,6 +133,7 @@ TEST_F(CloudLoginTest, AcceptedAccountBringsItsDevices)
     EXPECT_EQ(Olvar_Client_AddDeviceByID("ABC", "admin", "x", 0, "Gate", 0), OLVAR_CLIENT_ERROR_PARAM);
     EXPECT_GT(Olvar_Client_AddDeviceByID("SN3_001122334455", "admin", "x", 0, "Gate", 0), 0);
     EXPECT_EQ(m_sim.account("alice")->devices.size(), 3u);
+    EXPECT_EQ(m_sim.account("alice")->devices.back().alias, "Gate");
     const int yard = device.ID;
     EXPECT_EQ(Olvar_Client_RemoveDevice(yard), 0);
     EXPECT_EQ(m_sim.account("alice")->devices.size(), 2u);
@@ -158,6 +172,29 @@ TEST_F(CloudLoginTest, UnreadableDeviceListFailsTheLoginAndLeavesNoUser)
     }
     m_sim.setFault(CCloudSim::Fault::None);
     EXPECT_EQ(Olvar_Client_UserLogin("alice", "pw", Account_Cloud, "127.0.0.1"), 1);
+}
+
+TEST_F(CloudLoginTest, ADeviceAddedWithoutANameIsRegisteredUnderItsSerial)
+{
+    ASSERT_EQ(Olvar_Client_UserLogin("carol", "cpw", Account_Cloud, "127.0.0.1"), 1);
+    const struct
+    {
+        const char* id;
+        const char* name;
+        const char* registered;
+    } cases[] = {
+        {"SN7_001122334455", nullptr, "SN7"},
+        {"SN8_00112233445A", "", "SN8"},
+        {"SN9_00112233445B", "Porch", "Porch"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_GT(Olvar_Client_AddDeviceByID(c.id, "admin", "x", 0, c.name, 0), 0);
+        const std::optional<CCloudSimAccount> carol = m_sim.account("carol");
+        ASSERT_TRUE(carol && !carol->devices.empty());
+        EXPECT_EQ(carol->devices.back().serial, std::string(c.id).substr(0, 3));
+        EXPECT_EQ(carol->devices.back().alias, c.registered);
+    }
 }
 
 TEST_F(CloudLoginTest, AccountWithoutDevices)

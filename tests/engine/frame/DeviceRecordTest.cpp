@@ -27,20 +27,20 @@ TEST(DeviceRecord, HolderReferenceKeepsACachedRecordAlive)
 {
     auto* device = new Olvar_DeviceInfo;
     device->ref();
-    device->deref();
+    EXPECT_FALSE(device->deref()) << "the store still holds it";
     EXPECT_EQ(device->atomicInt, 1);
     EXPECT_EQ(device->bRemove, 0);
-    device->removeFromStore();
+    EXPECT_TRUE(device->removeFromStore());
 }
 
 TEST(DeviceRecord, RemovalWhileHeldLeavesTheLastHolderToFree)
 {
     auto* device = new Olvar_DeviceInfo;
     device->ref();
-    device->removeFromStore();
+    EXPECT_FALSE(device->removeFromStore());
     EXPECT_EQ(device->atomicInt, 1);
     EXPECT_EQ(device->bRemove, 1);
-    device->deref(); // frees it; the sanitizer build catches a double free or a leak here
+    EXPECT_TRUE(device->deref());
 }
 
 TEST(DeviceRecord, RemovalAndReleaseOnTwoThreadsFreeOnce)
@@ -48,8 +48,10 @@ TEST(DeviceRecord, RemovalAndReleaseOnTwoThreadsFreeOnce)
     for (int round = 0; round < 200; ++round) {
         auto* device = new Olvar_DeviceInfo;
         device->ref();
-        std::thread holder([device] { device->deref(); });
-        device->removeFromStore();
+        bool freedByHolder = false;
+        std::thread holder([device, &freedByHolder] { freedByHolder = device->deref(); });
+        const bool freedByStore = device->removeFromStore();
         holder.join();
+        ASSERT_NE(freedByHolder, freedByStore) << "round " << round << ": freed twice or never";
     }
 }

@@ -92,12 +92,15 @@ protected:
         return e;
     }
 
-    int32_t StartSlowDevice()
+    // A device that pauses after every download chunk; a pause longer than any test makes every
+    // download stop after its first chunk until the device goes away.
+    static constexpr int kHeldChunkMs = 600000;
+    int32_t StartSlowDevice(int chunkMs = 100)
     {
         const std::vector<int32_t> ids = StartDevices(1, [&](int, DevsimDeviceConfig& c) {
             c.recordFrames = 1000;
             c.recordFiles = 4;
-            c.downloadChunkMs = 100;
+            c.downloadChunkMs = chunkMs;
         });
         return ids.empty() ? 0 : ids[0];
     }
@@ -588,7 +591,7 @@ TEST_F(PlaybackModuleTest, ASecondDownloadOnABusyChannelIsRefusedWhileTheFirstGo
 
 TEST_F(PlaybackModuleTest, ADeviceThatDisappearsMidDownloadIsNeverReportedFinishedAndStopsWithoutHanging)
 {
-    const int32_t dev = StartSlowDevice();
+    const int32_t dev = StartSlowDevice(kHeldChunkMs);
     ASSERT_GT(dev, 0);
     const QString folder = home() + "/cut";
     QDir().mkpath(folder);
@@ -613,7 +616,7 @@ TEST_F(PlaybackModuleTest, ADeviceThatDisappearsMidDownloadIsNeverReportedFinish
 
 TEST_F(PlaybackModuleTest, ADownloadCutByALostDeviceIsReleasedWhenTheEngineStops)
 {
-    const int32_t dev = StartSlowDevice();
+    const int32_t dev = StartSlowDevice(kHeldChunkMs);
     ASSERT_GT(dev, 0);
     const QString folder = home() + "/left";
     QDir().mkpath(folder);

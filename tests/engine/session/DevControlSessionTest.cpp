@@ -118,12 +118,22 @@ TEST_F(DevControlSessionTest, DeviceThatDropsMidTalkStopsCleanly)
     ASSERT_EQ(ids.size(), 1u);
     CDevControlSession session(QString::number(ids[0]), ids[0]);
     ASSERT_TRUE(session.StartTalk());
-    m_sim->StopDevice(0);
     std::vector<int16_t> pcm(320, 100);
-    CDevControlSession::CollectionDataCallback(reinterpret_cast<const uint8_t*>(pcm.data()), 640,
-                                               reinterpret_cast<intptr_t>(&session));
+    const auto capture = [&] {
+        CDevControlSession::CollectionDataCallback(reinterpret_cast<const uint8_t*>(pcm.data()), 640,
+                                                   reinterpret_cast<intptr_t>(&session));
+    };
+    capture();
+    ASSERT_TRUE(WaitFor([&] { return m_sim->TalkDataReceived(0).size() >= 328; }))
+        << "the talk carries sound before the drop";
+
+    m_sim->StopDevice(0);
+    capture();
     session.StopTalk();
-    EXPECT_EQ(m_sim->TalkDataReceived(0).size() % 328, 0u);
+    EXPECT_EQ(session.m_lTalkHandle.load(), 0u);
+    const std::size_t received = m_sim->TalkDataReceived(0).size();
+    EXPECT_GE(received, 328u);
+    EXPECT_EQ(received % 328, 0u) << "only whole frames reach the device";
 }
 
 TEST_F(DevControlSessionTest, ClockAndRebootThenLoginAgain)

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 
 #include <cstring>
+#include <string>
 
 namespace {
 Olvar_HevloDevice slot(int id, int device, int channel, const char* password = "secret")
@@ -98,14 +99,48 @@ TEST_F(RecordPlan, EmptiedSlotLeavesTheListAndTheCountIsHonoured)
     EXPECT_EQ(store()->isDeviceChannelNeedRecordByDeviceIDandChannel(103, 3, 0), 0);
 }
 
-TEST_F(RecordPlan, APasswordWhoseStoredTextWouldNotFitIsRefused)
+TEST_F(RecordPlan, LongPasswordsArePlannedAndKeptWholeInTheFile)
 {
-    Olvar_HevloDevice longest = slot(1, 7, 0, "12345678901234567890123");
-    EXPECT_TRUE(store()->insertDevice(&longest));
-    Olvar_HevloDevice tooLong = slot(2, 8, 0, "123456789012345678901234");
-    EXPECT_FALSE(store()->insertDevice(&tooLong));
-    EXPECT_FALSE(store()->isExistingDeviceOnHevloByID(8, 0));
-    EXPECT_TRUE(store()->isExistingDeviceOnHevloByID(7, 0));
+    const std::string longest(63, 'p');
+    const struct
+    {
+        const char* password;
+        bool fitsTheField;
+    } cases[] = {
+        {"12345678901234567890123", true},
+        {"123456789012345678901234", false},
+        {longest.c_str(), false},
+    };
+    int id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.password);
+        ++id;
+        Olvar_HevloDevice r = slot(id, 10 + id, 0, c.password);
+        ASSERT_TRUE(store()->insertDevice(&r));
+        EXPECT_TRUE(store()->isExistingDeviceOnHevloByID(10 + id, 0));
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "as written" : "after a restart");
+        Olvar_HevloDevice all[kHevloSlotCount];
+        ASSERT_EQ(store()->getAllHevloDevices(all, kHevloSlotCount), 3);
+        CSqlStore probe(QStringLiteral("probe"), QStringLiteral("hevlo.db"));
+        for (int n = 0; n < 3; ++n) {
+            SCOPED_TRACE(cases[n].password);
+            EXPECT_EQ(all[n].lDeviceID, 11 + n);
+            QByteArray column;
+            ASSERT_TRUE(
+                probe.select(QStringLiteral("SELECT Password FROM Devices WHERE ID=?"), {n + 1},
+                             [&](const QSqlQuery& row) { column = row.value(0).toString().toLatin1(); }));
+            char plain[128] = {};
+            ASSERT_TRUE(BlowfishDecryptDeviceKey(column.constData(), plain, sizeof plain));
+            EXPECT_STREQ(plain, cases[n].password) << "the file keeps the password uncut";
+            if (cases[n].fitsTheField)
+                EXPECT_EQ(QByteArray(all[n].szPassWord), column);
+            else
+                EXPECT_STREQ(all[n].szPassWord, "") << "a cut stored text would never decipher";
+        }
+        restart();
+    }
 }
 
 TEST_F(RecordPlan, LookupsBySource)

@@ -2,28 +2,56 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace devsim;
 
 namespace {
 
-// Runs bytes through the frame parser and reads every payload as the list-carrying replies are read.
-void FeedAndDecode(const std::vector<uint8_t>& bytes)
+struct Fed
+{
+    int frames = 0;
+    CFrameParser::Result last = CFrameParser::Result::NeedMore;
+};
+
+// Runs bytes through the frame parser and reads every payload as the list-carrying replies are read:
+// each frame must be the very bytes it was cut from, and no read may reach outside its payload.
+Fed FeedAndDecode(const std::vector<uint8_t>& bytes)
 {
     CFrameParser p;
     p.Append(bytes.data(), bytes.size());
     FrameHeader h;
     std::vector<uint8_t> payload;
-    while (p.Next(h, payload) == CFrameParser::Result::Frame) {
+    Fed fed;
+    std::size_t at = 0;
+    while ((fed.last = p.Next(h, payload)) == CFrameParser::Result::Frame) {
+        ++fed.frames;
+        EXPECT_EQ(payload.size(), h.length);
+        at += kHeaderSize;
+        if (at + payload.size() > bytes.size()) {
+            ADD_FAILURE() << "a frame reaches past the bytes fed";
+            return fed;
+        }
+        EXPECT_TRUE(std::equal(payload.begin(), payload.end(), bytes.begin() + std::ptrdiff_t(at)));
+        at += payload.size();
+
         CWireReader r(payload.data(), payload.size());
         const uint32_t n = r.Count(kMaxDevices, kMinDeviceEntry);
+        EXPECT_LE(std::size_t(n) * kMinDeviceEntry, payload.size());
         for (uint32_t i = 0; i < n && r.ok(); ++i)
             ReadDeviceEntry(r);
         CWireReader t(payload.data(), payload.size());
         uint32_t size = 0;
-        t.Text(), t.Bytes(size), t.I64();
+        t.Text();
+        const uint8_t* b = t.Bytes(size);
+        t.I64();
+        if (b) {
+            EXPECT_GE(b, payload.data());
+            EXPECT_LE(b + size, payload.data() + payload.size());
+        }
     }
+    return fed;
 }
 
 } // namespace
@@ -127,12 +155,15 @@ TEST(DevsimProtocol, HeadersThatAreNotOursOrTooLargeAreErrors)
 TEST(DevsimProtocol, RandomBytesNeverCrashTheParser)
 {
     std::mt19937 rng(1234);
+    int frames = 0;
+    int errors = 0;
     for (int round = 0; round < 2000; ++round) {
         std::vector<uint8_t> junk(rng() % 200);
         for (auto& b : junk)
             b = static_cast<uint8_t>(rng());
         // Half the rounds start with a valid header, so payload decoding gets exercised too.
-        if (round % 2 && junk.size() >= kHeaderSize) {
+        const bool framed = round % 2 && junk.size() >= kHeaderSize;
+        if (framed) {
             CWireWriter w(static_cast<Cmd>(rng() % 100), static_cast<uint8_t>(rng() % 3), 1);
             const auto& f = w.Finish();
             std::copy(f.begin(), f.begin() + 12, junk.begin());
@@ -140,6 +171,15 @@ TEST(DevsimProtocol, RandomBytesNeverCrashTheParser)
             for (int i = 0; i < 4; ++i)
                 junk[12 + i] = static_cast<uint8_t>(len >> (8 * i));
         }
-        FeedAndDecode(junk);
+        const Fed fed = FeedAndDecode(junk);
+        if (framed) {
+            EXPECT_EQ(fed.frames, 1) << "round " << round;
+            EXPECT_EQ(fed.last, CFrameParser::Result::NeedMore) << "round " << round;
+        }
+        frames += fed.frames;
+        errors += fed.last == CFrameParser::Result::Error;
     }
+    // Random heads are refused as a whole, framed ones cut out whole.
+    EXPECT_GT(frames, 800);
+    EXPECT_GT(errors, 800);
 }
