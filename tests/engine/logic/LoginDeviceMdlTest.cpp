@@ -94,7 +94,10 @@ TEST_P(RefusedLoginTest, FailureEndsTheAttemptAndALaterOneCanSucceed)
     ASSERT_TRUE(
         WaitFor([&] { return !DeviceEvents(Msg_DeviceControl, DeviceControlEvent_Connect, id).empty(); }));
     EXPECT_EQ(DeviceEvents(Msg_DeviceControl, DeviceControlEvent_Connect, id)[0].value2, GetParam().error);
-    EXPECT_EQ(Status(id), Dev_LoginOut) << "a refused login is no longer in progress";
+    // Accounts that are not plainly wrong are retried in the background, so the status is seen between
+    // attempts.
+    EXPECT_TRUE(WaitFor([&] { return Status(id) == Dev_LoginOut; }))
+        << "a refused login is no longer in progress";
 
     // Every waiting open hears the refusal, and each may try again.
     RequestLogin(id);
@@ -102,7 +105,7 @@ TEST_P(RefusedLoginTest, FailureEndsTheAttemptAndALaterOneCanSucceed)
     ASSERT_TRUE(WaitFor([&] { return Acks(LOT_Login_Device).size() == 2; }));
     for (const Inner_Msg& ack : Acks(LOT_Login_Device))
         EXPECT_EQ(ack.nResult, GetParam().error);
-    EXPECT_EQ(Status(id), Dev_LoginOut);
+    EXPECT_TRUE(WaitFor([&] { return Status(id) == Dev_LoginOut; }));
 
     Olvar_DeviceInfo fixed = *CDataCenter::Instance()->GetDevcInfo(id);
     CopyFixedText(fixed.username, QStringLiteral("admin"));

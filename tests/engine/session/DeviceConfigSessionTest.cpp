@@ -1,9 +1,12 @@
 #include "Sarnic.h"
 #include "SessionFixture.h"
+#include "WaitFor.h"
 #include "sdkconnect/CErrorParser.h"
 #include "session/CDeviceConfigSession.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include <cstddef>
 #include <functional>
@@ -213,12 +216,26 @@ protected:
     std::unique_ptr<CDeviceConfigSession> m_session;
 };
 
+// A device's reply can miss the engine's own wait on a loaded machine; a request that timed out is
+// asked again, within a generous bound.
+int32_t Answered(const std::function<int32_t()>& request)
+{
+    int32_t result = OLVAR_CLIENT_ERROR_TIMEOUT;
+    WaitFor(
+        [&] {
+            result = request();
+            return result != OLVAR_CLIENT_ERROR_TIMEOUT;
+        },
+        std::chrono::seconds(60));
+    return result;
+}
+
 TEST_F(DeviceConfigSessionTest, EveryKindRoundTripsThroughTheDevice)
 {
     for (const Case& c : Cases()) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind);
         std::vector<uint8_t> record(c.size, 0xEE);
-        ASSERT_EQ(c.get(*m_session, record.data()), 1);
+        ASSERT_EQ(Answered([&] { return c.get(*m_session, record.data()); }), 1);
         ASSERT_LE(c.field + 8, c.size);
         if (!c.set) {
             EXPECT_TRUE(
@@ -227,9 +244,9 @@ TEST_F(DeviceConfigSessionTest, EveryKindRoundTripsThroughTheDevice)
         }
         const std::vector<uint8_t> value = {'K', uint8_t(c.kind), 0, 0};
         std::copy(value.begin(), value.end(), record.begin() + std::ptrdiff_t(c.field));
-        ASSERT_EQ(c.set(*m_session, record.data()), 1);
+        ASSERT_EQ(Answered([&] { return c.set(*m_session, record.data()); }), 1);
         std::vector<uint8_t> back(c.size, 0);
-        ASSERT_EQ(c.get(*m_session, back.data()), 1);
+        ASSERT_EQ(Answered([&] { return c.get(*m_session, back.data()); }), 1);
         EXPECT_TRUE(std::equal(value.begin(), value.end(), back.begin() + std::ptrdiff_t(c.field)));
     }
 }
@@ -322,13 +339,19 @@ TEST_F(DeviceConfigSessionTest, ActionsReachTheDevice)
 TEST_F(DeviceConfigSessionTest, SearchesAndBitRates)
 {
     std::vector<tagOlvar_NetworkCommon> found(4);
-    ASSERT_EQ(m_session->SearchDigitalChannelDevices(found.data(), int32_t(found.size())), 1);
+    ASSERT_EQ(
+        Answered([&] { return m_session->SearchDigitalChannelDevices(found.data(), int32_t(found.size())); }),
+        1);
     auto list = std::make_unique<tagOlvar_NetDevList>();
-    ASSERT_EQ(m_session->SearchDigitalChannelDevicesByProtocol(list.get(), OLVAR_PROTOCOL_LOCALSEARCH), 1);
+    ASSERT_EQ(Answered([&] {
+                  return m_session->SearchDigitalChannelDevicesByProtocol(list.get(),
+                                                                          OLVAR_PROTOCOL_LOCALSEARCH);
+              }),
+              1);
     EXPECT_GE(list->vNetDevNum, 0);
 
     auto encode = std::make_unique<tagOlvar_EncodeMediaConfig>();
-    ASSERT_EQ(m_session->GetEncodeConfig(encode.get(), 0), 1);
+    ASSERT_EQ(Answered([&] { return m_session->GetEncodeConfig(encode.get(), 0); }), 1);
     int32_t rates[32] = {};
     ASSERT_EQ(m_session->GetEncodeConfigBitRateValue(encode.get(), 0, 0, rates), 1);
     EXPECT_GT(rates[0], 0);

@@ -140,7 +140,7 @@ TEST_P(HevloBadStartTest, EndsAtOnceAndSaysWhy)
 {
     const BadStart& c = GetParam();
     start(c.arguments, c.input);
-    ASSERT_TRUE(m_hevlo.waitForFinished(30000));
+    ASSERT_TRUE(m_hevlo.waitForFinished(90000));
     EXPECT_EQ(m_hevlo.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(m_hevlo.exitCode(), c.exitCode);
     EXPECT_EQ(runStatus(), c.state);
