@@ -20,10 +20,11 @@ inline bool FitsFixedText(std::size_t capacity, const QByteArray& utf8)
     return static_cast<std::size_t>(utf8.size()) < capacity;
 }
 
-// Whether the bytes are well-formed UTF-8, so that they read back as they were written.
-inline bool IsUtf8Text(const QByteArray& bytes)
+// Strict UTF-8: no overlong forms, surrogates or code points past U+10FFFF, no cut-off sequence.
+bool IsValidUtf8(const char* text, std::size_t size);
+inline bool IsValidUtf8(const QByteArray& text)
 {
-    return QString::fromUtf8(bytes).toUtf8() == bytes;
+    return IsValidUtf8(text.constData(), static_cast<std::size_t>(text.size()));
 }
 
 // Reads up to the first zero or the end of the field, whichever comes first.

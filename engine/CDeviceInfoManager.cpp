@@ -5,6 +5,7 @@
 #include "PasswordCipher.h"
 #include "global/CDataCenter.h"
 #include "global/DeviceFields.h"
+#include "global/PeerCounts.h"
 
 #include <QDebug>
 #include <QFile>
@@ -696,6 +697,8 @@ bool CDeviceInfoManager::readAllDevicesFromDB()
                                         device.loginType = row.value(13).toInt();
                                         device.vendorType = row.value(14).toInt();
                                         device.alarmInputNum = row.value(15).toInt();
+                                        // Rows written before counts were bounded.
+                                        PeerCounts::BoundDevice(device);
                                         rows.push_back(device);
                                     });
     if (!read) {

@@ -28,3 +28,26 @@ template <std::size_t N> bool CopyArgText(char (&dst)[N], const char* text)
     CopyFixedText(dst, N, bytes);
     return true;
 }
+
+// A text that becomes a stored name must also be UTF-8: the stores and files hold UTF-8, and would
+// otherwise keep the bytes raw or rewrite them.
+inline bool ReadArgName(const char* text, std::size_t capacity, QByteArray& out)
+{
+    return ReadArgText(text, capacity, out) && IsValidUtf8(out);
+}
+
+template <std::size_t N> bool CopyArgName(char (&dst)[N], const char* text)
+{
+    QByteArray bytes;
+    if (!ReadArgName(text, N, bytes))
+        return false;
+    CopyFixedText(dst, N, bytes);
+    return true;
+}
+
+// A name field of a caller's record, as far as it is read: to its zero or all but the field's last
+// byte.
+template <std::size_t N> bool IsArgNameField(const char (&field)[N])
+{
+    return IsValidUtf8(field, strnlen(field, N - 1));
+}

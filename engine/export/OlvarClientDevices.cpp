@@ -16,7 +16,6 @@
 #include <cstring>
 
 namespace {
-constexpr int kMaxDevices = 1000;
 // The cloud keeps no address for a device found by its serial.
 constexpr char kCloudPlaceholderAddress[] = "0.0.0.0";
 // The cloud account's device fields are shorter than the engine's.
@@ -43,9 +42,9 @@ template <std::size_t N> void CopyCut(char (&dst)[N], const char* src, std::size
 int PrepareDevice(Olvar_DeviceInfo& device, const char* userName, const char* password, const char* devname,
                   const char* fallbackName)
 {
-    if (Data()->GetDevCount() >= kMaxDevices)
+    if (Data()->GetDevCount() >= CDataCenter::kMaxDevices)
         return OLVAR_CLIENT_ERROR_NEED_REBOOT;
-    if (userName && !CopyArgText(device.username, userName))
+    if (userName && !CopyArgName(device.username, userName))
         return OLVAR_CLIENT_ERROR_PARAM;
     if (password && !CopyArgText(device.password, password))
         return OLVAR_CLIENT_ERROR_PARAM;
@@ -97,7 +96,7 @@ OLVAR_API int Olvar_Client_GetGroupList(Olvar_DeviceGroupInfo* pGroupList, int* 
 OLVAR_API int Olvar_Client_AddGroup(const char* name)
 {
     Olvar_DeviceGroupInfo group{};
-    if (!CopyArgText(group.name, name))
+    if (!CopyArgName(group.name, name))
         return OLVAR_CLIENT_ERROR_PARAM;
     return Data()->AddGroupInfo(&group);
 }
@@ -266,7 +265,7 @@ OLVAR_API int Olvar_Client_AddDeviceByUUID(const char* szUUID, const char* userN
 
 OLVAR_API int Olvar_Client_EditDevice(int lDevID, const Olvar_DeviceInfo* newDevInfo)
 {
-    if (!newDevInfo)
+    if (!newDevInfo || !IsArgNameField(newDevInfo->name) || !IsArgNameField(newDevInfo->username))
         return OLVAR_CLIENT_ERROR_PARAM;
     Olvar_DeviceInfo stored;
     if (!Data()->CopyDevcInfo(lDevID, stored))
@@ -309,7 +308,7 @@ OLVAR_API int Olvar_Client_EditDeviceByID(const char* szID, const char* userName
     Olvar_DeviceInfo device;
     if (!Data()->CopyDevcInfobyID(QString::fromUtf8(id), device))
         return OLVAR_CLIENT_ERROR_NOT_EXIST;
-    if (!CopyArgText(device.username, userName) || !CopyArgText(device.password, password))
+    if (!CopyArgName(device.username, userName) || !CopyArgText(device.password, password))
         return OLVAR_CLIENT_ERROR_PARAM;
     CopyFixedText(device.name, sizeof(device.name), name);
     const int result = Data()->EditDevInfo(device.ID, &device);

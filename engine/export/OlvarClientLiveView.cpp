@@ -239,7 +239,7 @@ OLVAR_API int Olvar_Client_GetTourProject(int index, Olvar_ProjectInfo* project)
 
 OLVAR_API int Olvar_Client_AppendTourProject(Olvar_ProjectInfo* project)
 {
-    if (!project)
+    if (!project || !IsArgNameField(project->name))
         return OLVAR_CLIENT_ERROR_PARAM;
     Olvar_ProjectInfo copy = Bounded(*project);
     const int stored = Data()->AddProjectInfo(&copy);
@@ -250,7 +250,7 @@ OLVAR_API int Olvar_Client_AppendTourProject(Olvar_ProjectInfo* project)
 
 OLVAR_API int Olvar_Client_EditTourProject(int index, const Olvar_ProjectInfo* project)
 {
-    if (!project)
+    if (!project || !IsArgNameField(project->name))
         return OLVAR_CLIENT_ERROR_PARAM;
     const Olvar_ProjectInfo copy = Bounded(*project);
     return Data()->EditProjectInfo(index, &copy);
@@ -265,7 +265,7 @@ OLVAR_API int Olvar_Client_CreateViewProject(const char* name, int baseIndex, in
 {
     Olvar_ViewProjectInfo project{};
     QByteArray text;
-    if (!ReadArgText(name, sizeof project.name, text) || baseIndex < 0 || count < 0 ||
+    if (!ReadArgName(name, sizeof project.name, text) || baseIndex < 0 || count < 0 ||
         baseIndex >= kViewWindowLimit - count || count > kProjectWindowCount)
         return OLVAR_CLIENT_ERROR_PARAM;
     if (Data()->GetViewProjectInfo(QString::fromLocal8Bit(text)))

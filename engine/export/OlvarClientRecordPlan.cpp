@@ -1,6 +1,7 @@
 #include "OlvarClient.h"
 
 #include "CAlarmData.h"
+#include "ExportArgs.h"
 #include "FixedText.h"
 #include "OlvCloudClient.h"
 #include "global/CDataCenter.h"
@@ -31,6 +32,9 @@ template <std::size_t N, std::size_t M> void CopyField(char (&dst)[N], const cha
 
 OLVAR_API int Olvar_Client_AddHevloDevice(Olvar_HevloDevice device)
 {
+    if (!IsArgNameField(device.szDeviceName) || !IsArgNameField(device.szUserName) ||
+        !IsArgNameField(device.szChannelName))
+        return OLVAR_CLIENT_ERROR_PARAM;
     return Data()->addHevloDevice(device);
 }
 

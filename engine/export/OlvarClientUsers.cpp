@@ -138,8 +138,8 @@ OLVAR_API int Olvar_Client_GetNextUser(Olvar_UserInfo* user)
 OLVAR_API int Olvar_Client_AddUser(const char* szUserName, const char* szPassword, int rignt)
 {
     QByteArray name, password;
-    if (!ReadArgText(szUserName, sizeof(Olvar_UserInfo::name), name) ||
-        !ReadArgText(szPassword, sizeof(Olvar_UserInfo::password), password) || !IsUtf8Text(password) ||
+    if (!ReadArgName(szUserName, sizeof(Olvar_UserInfo::name), name) ||
+        !ReadArgText(szPassword, sizeof(Olvar_UserInfo::password), password) || !IsValidUtf8(password) ||
         !CKorviPaths::IsSafeName(QString::fromUtf8(name)))
         return OLVAR_CLIENT_ERROR_PARAM;
     if (!MayManage(QString(), nullptr))
@@ -168,8 +168,8 @@ OLVAR_API int Olvar_Client_EditUser(const char* szUserName, const char* szNewNam
     QByteArray name, password;
     Olvar_UserInfo changed{};
     if (!ReadArgText(szUserName, sizeof(Olvar_UserInfo::name), name) ||
-        !CopyArgText(changed.name, szNewName) ||
-        !ReadArgText(szNewPassword, sizeof(changed.password), password) || !IsUtf8Text(password) ||
+        !CopyArgName(changed.name, szNewName) ||
+        !ReadArgText(szNewPassword, sizeof(changed.password), password) || !IsValidUtf8(password) ||
         !CKorviPaths::IsSafeName(ReadFixedText(changed.name)))
         return OLVAR_CLIENT_ERROR_PARAM;
     CopyFixedText(changed.password, sizeof(changed.password), password);

@@ -19,6 +19,7 @@
 #include "logic/CLogicMdl.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMutexLocker>
 #include <QThread>
 
@@ -321,6 +322,46 @@ Olvar_DeviceGroupInfo* CDataCenter::GetNextGroupInfo()
     return Devices()->GetNextGroupInfo();
 }
 
+int CDataCenter::checkAndInsertDevice(Olvar_DeviceInfo& device)
+{
+    std::unique_lock lock(m_mutexDeviceAdd);
+    if (!m_cvDevicesLoaded.wait_for(lock, std::chrono::milliseconds(kDevicesLoadWaitMs),
+                                    [this] { return !m_bDevicesLoading; })) {
+        Log(QStringLiteral("Add device failed: the stored devices are still loading"));
+        return OLVAR_CLIENT_ERROR_TIMEOUT;
+    }
+    if (GetDevCount() >= kMaxDevices) {
+        Log(QStringLiteral("Add device failed: the store holds %1 devices").arg(kMaxDevices));
+        return OLVAR_CLIENT_ERROR_NEED_REBOOT;
+    }
+    if (GetDevcInfo(ReadFixedText(device.name))) {
+        Log(QStringLiteral("Add device failed: OLVAR_CLIENT_ERROR_DEVICE_NAMEHASEXIST"));
+        device.ID = -1;
+        return OLVAR_CLIENT_ERROR_NAME_USED;
+    }
+    const QString ip = ReadFixedText(device.IP);
+    if (!ip.isEmpty() && Devices()->getDeviceInfoByIP(ip)) {
+        Log(QStringLiteral("Add device failed: OLVAR_CLIENT_ERROR_DEVICE_IPHASEXIST"));
+        device.ID = -1;
+        return OLVAR_CLIENT_ERROR_ADDRESS_USED;
+    }
+    if (!GetGroupInfo(device.lGroupID)) {
+        Log(QStringLiteral("Add device failed: OLVAR_CLIENT_ERROR_GROUP_NOTEXIST"));
+        return OLVAR_CLIENT_ERROR_NO_GROUP;
+    }
+    return Devices()->insertDevice(device) == 1 ? 1 : 0;
+}
+
+void CDataCenter::setDevicesLoading(bool bLoading)
+{
+    {
+        std::lock_guard lock(m_mutexDeviceAdd);
+        m_bDevicesLoading = bLoading;
+    }
+    if (!bLoading)
+        m_cvDevicesLoaded.notify_all();
+}
+
 void CDataCenter::queueLogin(const Olvar_DeviceInfo& device)
 {
     const bool reachable =
@@ -337,23 +378,8 @@ int CDataCenter::AddDevInfo(Olvar_DeviceInfo* pDevice)
 {
     if (!pDevice)
         return 0;
-    if (GetDevcInfo(ReadFixedText(pDevice->name))) {
-        Log(QStringLiteral("Add device failed: OLVAR_CLIENT_ERROR_DEVICE_NAMEHASEXIST"));
-        pDevice->ID = -1;
-        return OLVAR_CLIENT_ERROR_NAME_USED;
-    }
-    const QString ip = ReadFixedText(pDevice->IP);
-    if (!ip.isEmpty() && Devices()->getDeviceInfoByIP(ip)) {
-        Log(QStringLiteral("Add device failed: OLVAR_CLIENT_ERROR_DEVICE_IPHASEXIST"));
-        pDevice->ID = -1;
-        return OLVAR_CLIENT_ERROR_ADDRESS_USED;
-    }
-    if (!GetGroupInfo(pDevice->lGroupID)) {
-        Log(QStringLiteral("Add device failed: OLVAR_CLIENT_ERROR_GROUP_NOTEXIST"));
-        return OLVAR_CLIENT_ERROR_NO_GROUP;
-    }
-    if (Devices()->insertDevice(*pDevice) != 1)
-        return 0;
+    if (const int checked = checkAndInsertDevice(*pDevice); checked != 1)
+        return checked;
     queueLogin(*pDevice);
     CGlobalAppData* registry = CGlobalAppData::Instance();
     for (int n = 0; n < CGlobalAppData::kLiveWindowCount; ++n) {
@@ -753,6 +779,7 @@ void CDataCenter::StartReadAllDataThread()
     if (m_threadReadData->isRunning())
         return;
     m_bStopReadData = false;
+    setDevicesLoading(true);
     m_threadReadData->start(QThread::InheritPriority);
 }
 
@@ -769,11 +796,15 @@ void CDataCenter::StopReadAllDataThread()
 
 void CDataCenter::ReadAllDataInfo()
 {
+    // However the load ends, adds no longer wait for it.
+    const std::unique_ptr<void, std::function<void(void*)>> devicesDone(
+        this, [this](void*) { setDevicesLoading(false); });
     const std::vector<std::function<void()>> steps = {
         [] { Devices()->readAllGroupsFromDB(); },
         [this] { readAllHevloDevice(); },
         [this] { readAllHevloTime(); },
         [] { Devices()->readAllDevicesFromDB(); },
+        [this] { setDevicesLoading(false); },
         [] { Logic()->startCheckAllDevLinkStatus(); },
         [] { Views()->readAllProjects(); },
         [] { Tours()->readAllProjects(); },
@@ -853,11 +884,21 @@ QByteArray CDataCenter::userFile(const char* name) const
     return (GetUserDir() + QLatin1Char('/') + QLatin1String(name)).toLocal8Bit();
 }
 
+void CDataCenter::reportXmlLoad(const QByteArray& path, int nResult) const
+{
+    // A missing file only means nothing was saved yet; one that is there but unreadable loses data.
+    if (nResult != 0 && QFile::exists(QString::fromLocal8Bit(path)))
+        Log(QStringLiteral("Loading %1 failed (%2): the file is damaged or not accepted")
+                .arg(QString::fromLocal8Bit(path))
+                .arg(nResult));
+}
+
 int CDataCenter::ReadAlarmXmlInfo()
 {
     // The alarm handler reads the document under this lock, so a reload must not run beside it.
     QMutexLocker lock(&m_xmlAlarmMtx);
-    m_xmlAlarmLink.loadFile(userFile("alarmlink.xml").constData());
+    const QByteArray path = userFile("alarmlink.xml");
+    reportXmlLoad(path, m_xmlAlarmLink.loadFile(path.constData()));
     return 0;
 }
 
@@ -886,8 +927,10 @@ void CDataCenter::UnLockAlarmLinkConfig()
 
 int CDataCenter::ReadStorageInfo()
 {
-    m_xmlStoragePlan.loadFile(userFile("backup.xml").constData());
-    m_xmlPeriodManager.loadFile(userFile("backupPeriod.xml").constData());
+    const QByteArray plan = userFile("backup.xml");
+    reportXmlLoad(plan, m_xmlStoragePlan.loadFile(plan.constData()));
+    const QByteArray periods = userFile("backupPeriod.xml");
+    reportXmlLoad(periods, m_xmlPeriodManager.loadFile(periods.constData()));
     return 0;
 }
 

@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,6 +40,10 @@ public:
     static constexpr int kLogoutWaitMs = 5000;
     // How long the destructor waits for a login-time load before it waits for its end regardless.
     static constexpr int kReadThreadStopWaitMs = 1000;
+    // The most devices the store takes.
+    static constexpr int kMaxDevices = 1000;
+    // How long an add waits for the login-time load to bring the stored devices in.
+    static constexpr int kDevicesLoadWaitMs = 30000;
 
     static CDataCenter* Instance();
     static void UnInstance();
@@ -83,7 +88,10 @@ public:
     Olvar_DeviceGroupInfo* GetFirstGroupInfo();
     Olvar_DeviceGroupInfo* GetNextGroupInfo();
 
-    // The new id, or -12 (name used), -13 (address used), -6 (no such group), 0 (not stored).
+    // The new id, or -12 (name used), -13 (address used), -6 (no such group), -100 (kMaxDevices
+    // reached), -4 (the stored devices did not finish loading in time), 0 (not stored). Adds are
+    // checked one at a time against the whole store, so one made during the login-time load waits
+    // for its devices.
     int AddDevInfo(Olvar_DeviceInfo* pDevice);
     // 0, or -1 (name used by another device), -2 (no such device), -3 (not stored).
     int EditDevInfo(int32_t lDevID, Olvar_DeviceInfo* pDevice);
@@ -214,6 +222,7 @@ private:
     static void releaseUserStores();
     // The named file of the user folder in the local 8-bit code page.
     QByteArray userFile(const char* name) const;
+    void reportXmlLoad(const QByteArray& path, int nResult) const;
     // Queues the device for login by whether its address answers.
     void queueLogin(const Olvar_DeviceInfo& device);
     // Waits for one logout report beyond those already in; false on time-out.
@@ -246,7 +255,14 @@ private:
     QString szRecordPath;
     QString szDownloadPath;
 
+    // Whether a login-time load has yet to bring the stored devices in.
+    void setDevicesLoading(bool bLoading);
+    int checkAndInsertDevice(Olvar_DeviceInfo& device);
+
     QMutex m_mutexReadData;
     std::unique_ptr<QThread> m_threadReadData;
+    std::mutex m_mutexDeviceAdd;
+    std::condition_variable m_cvDevicesLoaded;
+    bool m_bDevicesLoading = false;
     std::atomic<bool> m_bStopReadData{false};
 };

@@ -6,6 +6,7 @@
 #include "global/CGlobalAppData.h"
 #include "global/DataCenterRecords.h"
 #include "global/LogicOperate.h"
+#include "global/PeerCounts.h"
 #include "handler/CAlarmHandle.h"
 #include "sdkconnect/ISocketInterFace.h"
 
@@ -200,6 +201,7 @@ int CLoginDeviceMdl::ConnectOnce(Olvar_DeviceInfo& device, ISocketInterFace& con
         if (Data()->getAutoSyncSystemTime())
             connector.SynDeviceTime(handle);
         connector.SetAlarmEnable(handle, true);
+        PeerCounts::BoundDevice(copy);
         bChanged = device.analogChanNum != copy.analogChanNum || device.digtalChanNum != copy.digtalChanNum ||
                    device.alarmChannelNum != copy.alarmChannelNum;
         // The holders' count and the store's removal mark are the record's own, not the connector's;

@@ -2,11 +2,65 @@
 
 #include "FixedText.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+// Skips the opening and then to just past the terminator; false when it never comes.
+bool SkipPast(const QByteArray& text, qsizetype& i, qsizetype opening, const char* terminator)
+{
+    const qsizetype at = text.indexOf(terminator, i + opening);
+    if (at < 0)
+        return false;
+    i = at + static_cast<qsizetype>(std::strlen(terminator));
+    return true;
+}
+
+// The deepest element nesting, counted the way the library reads tags; kMaxDepth + 1 once past it.
+int NestingDepth(const QByteArray& text)
+{
+    int depth = 0;
+    int deepest = 0;
+    qsizetype i = 0;
+    while ((i = text.indexOf('<', i)) >= 0) {
+        const QByteArray rest = QByteArray::fromRawData(text.constData() + i, text.size() - i);
+        bool bFound = true;
+        if (rest.startsWith("<!--")) {
+            bFound = SkipPast(text, i, 4, "-->");
+        } else if (rest.startsWith("<![CDATA[")) {
+            bFound = SkipPast(text, i, 9, "]]>");
+        } else if (rest.startsWith("<?") || rest.startsWith("<!") || rest.startsWith("</")) {
+            // Held at zero so stray end tags cannot hide the nesting that follows.
+            if (rest.startsWith("</"))
+                depth = std::max(0, depth - 1);
+            bFound = SkipPast(text, i, 1, ">");
+        } else {
+            char quote = 0;
+            qsizetype k = i + 1;
+            for (; k < text.size(); ++k) {
+                const char c = text[k];
+                if (quote)
+                    quote = c == quote ? 0 : quote;
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                    break;
+            }
+            bFound = k < text.size();
+            if (bFound && text[k - 1] != '/')
+                deepest = std::max(deepest, ++depth);
+            i = k + 1;
+        }
+        if (!bFound || deepest > XmlFile::kMaxDepth)
+            break;
+    }
+    return deepest;
+}
+} // namespace
 
 namespace XmlFile {
 void AddDeclaration(TiXmlDocument& doc)
@@ -18,7 +72,21 @@ int Load(const char* path, TiXmlDocument& doc)
 {
     if (!path)
         return kNoPath;
-    return doc.LoadFile(path, TIXML_ENCODING_UTF8) ? 0 : kFileFailed;
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize)
+        return kFileFailed;
+    return Parse(file.readAll(), doc);
+}
+
+int Parse(QByteArray text, TiXmlDocument& doc)
+{
+    if (text.size() > kMaxFileSize || !IsValidUtf8(text) || NestingDepth(text) > kMaxDepth)
+        return kFileFailed;
+    // Line ends as the library's own file reading leaves them.
+    text.replace("\r\n", "\n").replace('\r', '\n');
+    // QByteArray keeps a terminating zero after its data, so the library never runs off the end.
+    doc.Parse(text.constData(), nullptr, TIXML_ENCODING_UTF8);
+    return doc.Error() ? kFileFailed : 0;
 }
 
 int Save(const char* path, const TiXmlDocument& doc)

@@ -21,8 +21,15 @@ constexpr int kNoText = -402;
 
 // A new document holding the declaration of version "1.0", encoding "UTF-8".
 void AddDeclaration(TiXmlDocument& doc);
-// 0, kNoPath for a null path, kFileFailed when the file is missing or not well-formed.
+// Limits that keep the XML library to input it survives: it recurses once per nesting level and
+// reads past a buffer's end on a malformed UTF-8 sequence.
+constexpr qsizetype kMaxFileSize = 32 * 1024 * 1024;
+constexpr int kMaxDepth = 64;
+
+// 0, kNoPath for a null path, kFileFailed when the file is missing, too large or not well-formed.
 int Load(const char* path, TiXmlDocument& doc);
+// 0, or kFileFailed for text that is not well-formed, not UTF-8, too large or nested too deeply.
+int Parse(QByteArray text, TiXmlDocument& doc);
 // Printed with four-space indents into a temporary file that replaces the old one only when whole.
 int Save(const char* path, const TiXmlDocument& doc);
 

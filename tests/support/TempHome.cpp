@@ -1,5 +1,8 @@
 #include "TempHome.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <cstdlib>
 
 void TempHome::SetUp()
@@ -11,4 +14,16 @@ void TempHome::SetUp()
 void TempHome::TearDown()
 {
     ::unsetenv("KORVI_HOME");
+}
+
+QString TempHome::errorLog() const
+{
+    QString text;
+    const QDir dir(home() + QStringLiteral("/ErrorLog"));
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            text += QString::fromLocal8Bit(file.readAll());
+    }
+    return text;
 }

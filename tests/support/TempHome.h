@@ -12,6 +12,8 @@ protected:
     void TearDown() override;
 
     QString home() const { return m_dir.path(); }
+    // Everything the engine's error log has written so far under this home.
+    QString errorLog() const;
 
 private:
     QTemporaryDir m_dir;

@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "global/PeerCounts.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -123,6 +124,24 @@ TEST_F(DeviceStore, DeviceSurvivesARestartWithEveryStoredField)
     EXPECT_EQ(store->getDeviceInfoByName("Gate 'north'"), back);
     EXPECT_EQ(store->getDeviceInfoByIP("127.0.0.2"), back);
     EXPECT_EQ(store->getDeviceInfoByCloudID("SN0001"), back);
+}
+
+TEST_F(DeviceStore, UnboundedCountsOfAnOlderRowAreHeldOnLoad)
+{
+    open();
+    Olvar_DeviceInfo d = fullDevice();
+    d.analogChanNum = INT32_MAX;
+    d.digtalChanNum = -3;
+    d.alarmInputNum = 100000;
+    d.alarmChannelNum = 7;
+    ASSERT_EQ(store->insertDevice(d), 1);
+    restart();
+    const Olvar_DeviceInfo* back = store->getDeviceInfo(d.ID);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->analogChanNum, PeerCounts::kMaxCount);
+    EXPECT_EQ(back->digtalChanNum, 0);
+    EXPECT_EQ(back->alarmInputNum, PeerCounts::kMaxCount);
+    EXPECT_EQ(back->alarmChannelNum, 7);
 }
 
 TEST_F(DeviceStore, LongPasswordsAndOverlongTextsComeBackAsCached)

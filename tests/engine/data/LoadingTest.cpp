@@ -193,6 +193,72 @@ TEST_F(Loading, BackupListsOfTheUserFolderAreRead)
     EXPECT_EQ(dc->GetXmlBackupTimeManager()->getWeek(3)->firstPeriod()->_startTime, 60);
 }
 
+TEST_F(Loading, CraftedFilesAreReportedAsLoadFailures)
+{
+    login();
+    CDataCenter* dc = CDataCenter::Instance();
+    XMLAlarmLink written;
+    written.addSource(12, 3, 0);
+    ASSERT_EQ(written.saveFile(userFile("alarmlink.xml").constData()), 0);
+    ASSERT_EQ(dc->ReadAlarmXmlInfo(), 0);
+    ASSERT_TRUE(dc->ISAlarmSourceExist(12, 3, 0));
+
+    const int depth = 100000;
+    QByteArray nested = "<AlarmLink>";
+    for (int i = 0; i < depth; ++i)
+        nested += "<AlarmDevice DevID=\"1\" Channel=\"1\" ChannelType=\"0\">";
+    writeUserFile("alarmlink.xml", nested);
+    writeUserFile("backup.xml", "<BackupManager>\xF0");
+    EXPECT_EQ(dc->ReadAlarmXmlInfo(), 0);
+    EXPECT_EQ(dc->ReadStorageInfo(), 0);
+    // The refused file leaves what was loaded before in place.
+    EXPECT_TRUE(dc->ISAlarmSourceExist(12, 3, 0));
+    EXPECT_TRUE(WaitFor([&] {
+        const QString log = errorLog();
+        return log.contains(QStringLiteral("alarmlink.xml failed")) &&
+               log.contains(QStringLiteral("backup.xml failed"));
+    }));
+    EXPECT_FALSE(errorLog().contains(QStringLiteral("backupPeriod.xml")));
+}
+
+TEST_F(Loading, AddsDuringTheLoadAreCheckedAgainstTheStoredDevices)
+{
+    login();
+    CDataCenter* dc = CDataCenter::Instance();
+    ASSERT_TRUE(dc->ReadAllGroupInfoFormDB());
+    const int stored = CDataCenter::kMaxDevices - 1;
+    for (int i = 0; i < stored; ++i) {
+        const std::string name = "cam" + std::to_string(i);
+        const std::string ip = "10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1);
+        Olvar_DeviceInfo d = device(name.c_str(), ip.c_str());
+        ASSERT_EQ(CDeviceInfoManager::Instance()->insertDevice(d), 1);
+    }
+    // A new login: the cached devices are gone until the load brings them back.
+    CDeviceInfoManager::Uninstance();
+    dc->StartReadAllDataThread();
+    Olvar_DeviceInfo sameName = device("cam5", "10.9.0.1");
+    Olvar_DeviceInfo sameAddress = device("other", "10.0.0.8");
+    Olvar_DeviceInfo first = device("new1", "10.9.0.2");
+    Olvar_DeviceInfo second = device("new2", "10.9.0.3");
+    EXPECT_EQ(dc->AddDevInfo(&sameName), OLVAR_CLIENT_ERROR_NAME_USED);
+    EXPECT_EQ(dc->AddDevInfo(&sameAddress), OLVAR_CLIENT_ERROR_ADDRESS_USED);
+    EXPECT_GT(dc->AddDevInfo(&first), 0);
+    EXPECT_EQ(dc->AddDevInfo(&second), OLVAR_CLIENT_ERROR_NEED_REBOOT);
+    ASSERT_TRUE(WaitFor([&] { return loaded(); }));
+    EXPECT_EQ(dc->GetDevCount(), CDataCenter::kMaxDevices);
+
+    // The store read back holds each name once.
+    CDeviceInfoManager::Uninstance();
+    ASSERT_TRUE(CDeviceInfoManager::Instance()->readAllDevicesFromDB());
+    std::set<std::string> names;
+    for (int i = 0; i < dc->GetDevCount(); ++i) {
+        Olvar_DeviceInfo d;
+        ASSERT_TRUE(dc->CopyDevcInfoByIndex(i, d));
+        EXPECT_TRUE(names.insert(d.name).second) << d.name;
+    }
+    EXPECT_EQ(names.size(), std::size_t(CDataCenter::kMaxDevices));
+}
+
 TEST_F(Loading, EndsWithItsEventEvenWhenEveryStoreFails)
 {
     login();

@@ -5,6 +5,7 @@
 #include "global/CGlobalAppData.h"
 #include "global/DataCenterRecords.h"
 #include "global/LogicOperate.h"
+#include "global/PeerCounts.h"
 #include "logic/CAppThread.h"
 #include "logic/CLogicMdl.h"
 #include "logic/CLoginDeviceMdl.h"
@@ -72,6 +73,32 @@ TEST_F(LoginDeviceMdlTest, AddedDeviceLogsInAndReportsItsResult)
     ASSERT_TRUE(WaitFor([&] { return Acks(LOT_Login_Device).size() == 1; }));
     EXPECT_EQ(Acks(LOT_Login_Device)[0].nResult, CLoginDeviceMdl::kAlreadyLoggedIn);
     EXPECT_TRUE(WaitFor([&] { return !Notifies(LOT_Notify_Dev_Status).empty(); }));
+}
+
+TEST_F(LoginDeviceMdlTest, CountsADeviceReportsAreHeldToWhatTheRecordsServe)
+{
+    struct Case
+    {
+        int32_t reported;
+        int32_t kept;
+    };
+    const Case cases[] = {
+        {INT32_MAX, PeerCounts::kMaxCount}, {-7, 0}, {5, 5}, {PeerCounts::kMaxCount, PeerCounts::kMaxCount}};
+    const int count = static_cast<int>(std::size(cases));
+    m_sim = StartDevSim(count, [&](int i, DevsimDeviceConfig& config) {
+        config.digitalChannels = cases[i].reported;
+        config.channels.assign(i == 0 ? 0 : 1, config.channels.front());
+    });
+    ASSERT_TRUE(m_sim);
+    for (int i = 0; i < count; ++i) {
+        const int32_t id = AddDevice(i, QStringLiteral("admin"), QStringLiteral("admin"));
+        ASSERT_GT(id, 0);
+        ASSERT_TRUE(WaitLoggedIn(id)) << i;
+        Olvar_DeviceInfo record;
+        ASSERT_TRUE(CDataCenter::Instance()->CopyDevcInfo(id, record));
+        EXPECT_EQ(record.digtalChanNum, cases[i].kept) << i;
+        EXPECT_EQ(record.analogChanNum, i == 0 ? 0 : 1) << i;
+    }
 }
 
 struct RefusedAccount

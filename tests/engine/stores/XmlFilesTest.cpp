@@ -6,6 +6,7 @@
 #include "xml/XMLMonitorScheme.h"
 #include "xml/XMLUserInfo.h"
 #include "xml/XMLUserList.h"
+#include "xml/XmlFile.h"
 
 #include <QFile>
 
@@ -34,6 +35,17 @@ struct XmlFiles : TempHome
 };
 
 const char* const kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
+
+// Elements nested this deep, each with the given attributes.
+std::string Nested(int depth, const std::string& attributes = std::string())
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<a" + attributes + ">";
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+    return text;
+}
 } // namespace
 
 TEST_F(XmlFiles, AlarmLinkIsWrittenInItsFormAndReadsBack)
@@ -359,6 +371,16 @@ TEST_F(XmlFiles, HostileAndBrokenFilesGiveTheirCodes)
         {"user without phone", "<Userinfo UserName=\"a\" PicturePath=\"\" UserPassword=\"\"/>", user, -402},
         {"user list without name", "<Userinfo><User UserID=\"1\"/></Userinfo>", list, -402},
         {"global id without id", "<Userinfo><GlobalID/></Userinfo>", list, -401},
+        {"cut UTF-8 sequence at the end", "<BackupManager>\xF0", backup, -102},
+        {"Latin-1 byte in a name", "<DrivesInfo><Drive FilePath=\"/caf\xE9\"/></DrivesInfo>", drive, -102},
+        {"nesting past the limit", "<AlarmLink>" + Nested(XmlFile::kMaxDepth) + "</AlarmLink>", alarm, -102},
+        {"nesting at the limit", "<AlarmLink>" + Nested(XmlFile::kMaxDepth - 1) + "</AlarmLink>", alarm, 0},
+        {"nesting hidden behind stray end tags",
+         "<AlarmLink></a></a></a></a>" + Nested(100000) + "</AlarmLink>", alarm, -102},
+        {"nesting hidden in a comment's tail",
+         "<!--> </a></a></a></a> --><AlarmLink>" + Nested(XmlFile::kMaxDepth) + "</AlarmLink>", alarm, -102},
+        {"end tags inside an attribute",
+         "<AlarmLink>" + Nested(XmlFile::kMaxDepth, " x=\"</a></a>\"") + "</AlarmLink>", alarm, -102},
         {"over-long texts",
          "<Userinfo UserName=\"" + longText + "\" PicturePath=\"" + longText + "\" UserPhone=\"" + longText +
              "\" UserPassword=\"\" UserID=\"99999999999\" UserType=\"-99999999999\" "
