@@ -104,6 +104,12 @@ uint32_t CGlobalAppData::PushInnerMsg(const Inner_Msg& msg)
     return id;
 }
 
+std::size_t CGlobalAppData::InnerMsgCount()
+{
+    std::lock_guard lock(m_mtxInnerMsgs);
+    return m_mapInnerMsgs.size();
+}
+
 int CGlobalAppData::PopFronInnerMsg(Inner_Msg& out)
 {
     std::lock_guard lock(m_mtxInnerMsgs);

@@ -62,6 +62,9 @@ public:
 
     // Messages bound for the pump, taken in push order.
     uint32_t PushInnerMsg(const Inner_Msg& msg);
+    // How many messages wait for the pump; alarm forwarders hold back while it is high.
+    std::size_t InnerMsgCount();
+    static constexpr std::size_t kAlarmForwardBacklog = 4096;
     int PopFronInnerMsg(Inner_Msg& out);
     int PopInnerMsg(uint32_t id, Inner_Msg& out);
 

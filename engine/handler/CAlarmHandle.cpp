@@ -1,6 +1,7 @@
 #include "CAlarmHandle.h"
 
 #include "global/CGlobalAppData.h"
+#include "global/CWriteLogThread.h"
 #include "global/LogicOperate.h"
 #include "logic/CAppThread.h"
 
@@ -57,17 +58,15 @@ bool CAlarmHandle::StopThread(int timeoutMs)
 
 void CAlarmHandle::PushInnerMsg(const Inner_Msg& msg)
 {
-    std::lock_guard lock(m_mutexMsg);
-    m_listMsg.push_back(msg);
+    m_listMsg.Push(msg);
 }
 
 int CAlarmHandle::PopInnerMsg(Inner_Msg& out)
 {
-    std::lock_guard lock(m_mutexMsg);
-    if (m_listMsg.empty())
+    std::optional<Inner_Msg> next = m_listMsg.Pop();
+    if (!next)
         return -1;
-    out = m_listMsg.front();
-    m_listMsg.pop_front();
+    out = *next;
     return 0;
 }
 
@@ -96,8 +95,7 @@ void CAlarmHandle::DealWithOneAlarm(const Inner_Msg& alarm)
 
 void CAlarmHandle::ClearAllMsg()
 {
-    std::lock_guard lock(m_mutexMsg);
-    m_listMsg.clear();
+    m_listMsg.Clear();
 }
 
 void CAlarmHandle::OnLogicMsgAck(const Inner_Msg&, const Inner_Msg&) {}
@@ -109,7 +107,15 @@ void CAlarmHandle::OnLogicMsgNotify(const Inner_Msg& msg)
 
 void CAlarmHandle::run()
 {
+    CGlobalAppData* registry = CGlobalAppData::Instance();
     while (!m_bExitThread) {
+        if (const QString report = m_listMsg.TakeDropReport(); !report.isEmpty())
+            CWriteLogThread::Instance()->AddErrorLog(report);
+        // The pump's queue stays short; a flood then waits, bounded, in this queue instead.
+        if (registry->InnerMsgCount() >= CGlobalAppData::kAlarmForwardBacklog) {
+            QThread::msleep(1);
+            continue;
+        }
         if (Heartbeat() != 0)
             QThread::msleep(kIdleSleepMs);
     }

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "IAppHandler.h"
+#include "global/CAlarmQueue.h"
 
 #include <QThread>
 
 #include <atomic>
-#include <deque>
-#include <mutex>
 
 // Takes the devices' alarms from the pump and, on its own thread and in arrival order, queues each
 // for the pump again as the host's alarm event.
@@ -41,6 +40,5 @@ private:
     ~CAlarmHandle() override;
 
     std::atomic<bool> m_bExitThread{false};
-    std::mutex m_mutexMsg;
-    std::deque<Inner_Msg> m_listMsg;
+    CAlarmQueue<Inner_Msg> m_listMsg{"alarm handler"};
 };

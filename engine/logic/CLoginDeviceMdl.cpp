@@ -4,6 +4,7 @@
 #include "FixedText.h"
 #include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
+#include "global/CWriteLogThread.h"
 #include "global/DataCenterRecords.h"
 #include "global/LogicOperate.h"
 #include "global/PeerCounts.h"
@@ -575,28 +576,26 @@ void CLoginDeviceMdl::QueueAlarm(int32_t lLoginID, int32_t nCommand, const uint8
     info.bufLen = pBuf ? int32_t(std::min<uint32_t>(dwBufLen, AlarmMessageInfo::kMaxData)) : 0;
     if (info.bufLen > 0)
         std::memcpy(info.buf, pBuf, size_t(info.bufLen));
-    std::lock_guard lock(m_mutexMsgQue);
-    m_alarmMsgQue.push_back(info);
+    m_alarmMsgQue.Push(info);
 }
 
 void CLoginDeviceMdl::AlarmThread()
 {
+    CGlobalAppData* registry = CGlobalAppData::Instance();
     while (!m_bExitAlarmThread) {
-        AlarmMessageInfo info;
-        {
-            std::lock_guard lock(m_mutexMsgQue);
-            if (!m_alarmMsgQue.empty()) {
-                info = m_alarmMsgQue.front();
-                m_alarmMsgQue.pop_front();
-            } else {
-                info.lDevID = 0;
-            }
+        if (const QString report = m_alarmMsgQue.TakeDropReport(); !report.isEmpty())
+            CWriteLogThread::Instance()->AddErrorLog(report);
+        // The pump's queue stays short; a flood then waits, bounded, in this queue instead.
+        if (registry->InnerMsgCount() >= CGlobalAppData::kAlarmForwardBacklog) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
         }
-        if (info.lDevID == 0) {
+        const std::optional<AlarmMessageInfo> info = m_alarmMsgQue.Pop();
+        if (!info) {
             std::this_thread::sleep_for(std::chrono::milliseconds(kAlarmIdleMs));
             continue;
         }
-        DealWithOneAlarm(info);
+        DealWithOneAlarm(*info);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "CReloginBackoff.h"
 #include "DeviceAlarmStatus.h"
 #include "ILogicServices.h"
+#include "global/CAlarmQueue.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -108,8 +109,7 @@ private:
     std::atomic<bool> m_bExitReloginThread{false};
 
     std::thread m_threadAlarm;
-    std::deque<AlarmMessageInfo> m_alarmMsgQue;
-    std::mutex m_mutexMsgQue;
+    CAlarmQueue<AlarmMessageInfo> m_alarmMsgQue{"device login"};
     std::atomic<bool> m_bExitAlarmThread{false};
     std::mutex m_mutexDevAlarmStatus;
     std::map<uint32_t, DeviceAlarmStatus> m_mapDevAlarmStatus;

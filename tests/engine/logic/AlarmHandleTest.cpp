@@ -1,19 +1,54 @@
 #include "LogicFixture.h"
 #include "WaitFor.h"
+#include "global/CAlarmQueue.h"
+#include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
 #include "global/LogicOperate.h"
 #include "handler/CAlarmHandle.h"
+#include "logic/CLoginDeviceMdl.h"
 
 #include <DornaNetSdk.h>
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
+#include <array>
 #include <cstdlib>
 #include <ctime>
 
 namespace {
 
 class AlarmHandleTest : public LogicFixture
-{};
+{
+protected:
+    // The alarms the error log reports as dropped so far.
+    uint64_t LoggedDrops()
+    {
+        static const QRegularExpression line(QStringLiteral("(\\d+) alarms dropped"));
+        uint64_t total = 0;
+        for (const QRegularExpressionMatch& m : line.globalMatch(errorLog()))
+            total += m.captured(1).toULongLong();
+        return total;
+    }
+};
+
+TEST(AlarmQueue, HoldsItsLimitInOrderAndReportsWhatItDropped)
+{
+    CAlarmQueue<int> queue("test");
+    EXPECT_TRUE(queue.TakeDropReport().isEmpty());
+    for (int i = 0; i < int(CAlarmQueue<int>::kLimit); ++i)
+        ASSERT_TRUE(queue.Push(i));
+    for (int i = 0; i < 7; ++i)
+        EXPECT_FALSE(queue.Push(-1));
+    const QString report = queue.TakeDropReport();
+    EXPECT_TRUE(report.startsWith(QStringLiteral("7 alarms dropped"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("test alarm queue"))) << report.toStdString();
+    EXPECT_TRUE(queue.TakeDropReport().isEmpty());
+    for (int i = 0; i < int(CAlarmQueue<int>::kLimit); ++i)
+        ASSERT_EQ(queue.Pop(), std::optional<int>(i));
+    EXPECT_EQ(queue.Pop(), std::nullopt);
+    EXPECT_TRUE(queue.Push(1));
+}
 
 TEST_F(AlarmHandleTest, DeviceAlarmsReachTheHostInOrder)
 {
@@ -45,6 +80,45 @@ TEST_F(AlarmHandleTest, DeviceAlarmsReachTheHostInOrder)
         // The device's clock, read as local time.
         EXPECT_LT(std::abs(got[i].value2 - now), 24 * 3600) << i;
     }
+}
+
+TEST_F(AlarmHandleTest, AMinuteOfAlarmsInOneBurstLosesNone)
+{
+    const std::vector<int32_t> ids = AddDevices(1);
+    ASSERT_EQ(ids.size(), 1u);
+    ASSERT_TRUE(WaitLoggedIn(ids[0]));
+    Olvar_DeviceInfo device;
+    ASSERT_TRUE(CDataCenter::Instance()->CopyDevcInfo(ids[0], device));
+    // Channel, then status, as the device library hands them over.
+    std::array<int32_t, 10> words{1, 0, 1};
+    const int burst = 60 * 1000;
+    for (int i = 0; i < burst; ++i)
+        CLoginDeviceMdl::DevAlarmMsgCallback(device.loginHandle, SDK_EVENT_CODE_VIDEO_MOTION,
+                                             reinterpret_cast<uint8_t*>(words.data()), sizeof words,
+                                             reinterpret_cast<intptr_t>(LoginModule()));
+    EXPECT_TRUE(WaitFor([&] { return KindCount(Msg_Alarm) == std::size_t(burst); },
+                        std::chrono::milliseconds(100000)))
+        << KindCount(Msg_Alarm);
+    EXPECT_EQ(LoggedDrops(), 0u);
+}
+
+TEST_F(AlarmHandleTest, AlarmsBeyondTheQueueAreDroppedAndCountedInTheErrorLog)
+{
+    CAlarmHandle* handle = CAlarmHandle::Instance();
+    ASSERT_TRUE(handle->StopThread(-1));
+    Inner_Msg alarm{};
+    alarm.nOperate = LOT_Notify_Dev_Alarm;
+    alarm.llParam1 = 5;
+    alarm.nParam2 = AlarmType_Motion;
+    const std::size_t extra = 500;
+    for (std::size_t i = 0; i < CAlarmQueue<Inner_Msg>::kLimit + extra; ++i)
+        handle->OnLogicMsgNotify(alarm);
+    handle->StartThread(QThread::InheritPriority);
+    EXPECT_TRUE(WaitFor([&] { return LoggedDrops() == extra; }, std::chrono::milliseconds(60000)))
+        << LoggedDrops();
+    EXPECT_TRUE(WaitFor([&] { return KindCount(Msg_Alarm) == CAlarmQueue<Inner_Msg>::kLimit; },
+                        std::chrono::milliseconds(100000)))
+        << KindCount(Msg_Alarm);
 }
 
 TEST_F(AlarmHandleTest, OnlyAlarmEntriesAreForwarded)

@@ -1,5 +1,7 @@
 #include "LogicFixture.h"
 
+#include <algorithm>
+
 #include "CDeviceInfoManager.h"
 #include "FixedText.h"
 #include "OlvarClient.h"
@@ -89,6 +91,13 @@ std::vector<LogicFixture::Event> LogicFixture::KindEvents(int32_t kind)
         if (e.kind == kind)
             out.push_back(e);
     return out;
+}
+
+std::size_t LogicFixture::KindCount(int32_t kind)
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<std::size_t>(
+        std::count_if(m_events.begin(), m_events.end(), [&](const Event& e) { return e.kind == kind; }));
 }
 
 std::vector<LogicFixture::Event> LogicFixture::Events(int32_t kind, int32_t event)

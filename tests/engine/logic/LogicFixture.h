@@ -36,6 +36,7 @@ protected:
     CLoginDeviceMdl* LoginModule() const;
 
     std::vector<Event> KindEvents(int32_t kind);
+    std::size_t KindCount(int32_t kind);
     std::vector<Event> Events(int32_t kind, int32_t event);
     std::vector<Event> DeviceEvents(int32_t kind, int32_t event, int32_t device);
     std::vector<Inner_Msg> Acks(int32_t nOperate);
