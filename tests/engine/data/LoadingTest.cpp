@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -226,13 +227,29 @@ TEST_F(Loading, AddsDuringTheLoadAreCheckedAgainstTheStoredDevices)
     login();
     CDataCenter* dc = CDataCenter::Instance();
     ASSERT_TRUE(dc->ReadAllGroupInfoFormDB());
-    const int stored = CDataCenter::kMaxDevices - 1;
-    for (int i = 0; i < stored; ++i) {
-        const std::string name = "cam" + std::to_string(i);
-        const std::string ip = "10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1);
-        Olvar_DeviceInfo d = device(name.c_str(), ip.c_str());
-        ASSERT_EQ(CDeviceInfoManager::Instance()->insertDevice(d), 1);
+    Olvar_DeviceInfo firstStored = device("cam0", "10.0.0.1");
+    ASSERT_EQ(CDeviceInfoManager::Instance()->insertDevice(firstStored), 1);
+    // The rest of a store one short of the limit, written in one transaction beside the store.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fill");
+        db.setDatabaseName(dc->GetUserDir() + "/devices.db");
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(db.transaction());
+        QSqlQuery copy(db);
+        ASSERT_TRUE(copy.prepare("insert into Devices(GroupID, Name, Address, Port, CloudID, MAC, UserName, "
+                                 "Password, AnalogChan, DigitalChan, AlarmChan, DeviceType, LoginType, "
+                                 "Vendor, AlarmInputChan) select GroupID, ?, ?, Port, CloudID, MAC, "
+                                 "UserName, Password, AnalogChan, DigitalChan, AlarmChan, DeviceType, "
+                                 "LoginType, Vendor, AlarmInputChan from Devices where ID = ?"));
+        for (int i = 1; i < CDataCenter::kMaxDevices - 1; ++i) {
+            copy.addBindValue(QStringLiteral("cam%1").arg(i));
+            copy.addBindValue(QStringLiteral("10.0.%1.%2").arg(i / 250).arg(i % 250 + 1));
+            copy.addBindValue(firstStored.ID);
+            ASSERT_TRUE(copy.exec()) << i;
+        }
+        ASSERT_TRUE(db.commit());
     }
+    QSqlDatabase::removeDatabase("fill");
     // A new login: the cached devices are gone until the load brings them back.
     CDeviceInfoManager::Uninstance();
     dc->StartReadAllDataThread();

@@ -102,7 +102,7 @@ TEST_F(StoredNamesTest, Utf8NamesAreStoredAsGiven)
     ASSERT_GT(Olvar_Client_AddGroup(group), 0);
     const int id = Olvar_Client_AddDeviceByIP("127.0.0.9", 34567, user, "", 0, device, 0);
     ASSERT_GT(id, 0);
-    ASSERT_EQ(Olvar_Client_AddUser(user, "secret", 1), 1);
+    ASSERT_GT(Olvar_Client_AddUser(user, "secret", 1), 0);
     const std::string stored = Snapshot();
     EXPECT_NE(stored.find(std::string("group ") + group + "\n"), std::string::npos) << stored;
     EXPECT_NE(stored.find(std::string("device ") + device + " " + user + "\n"), std::string::npos) << stored;

@@ -78,6 +78,9 @@ FuzzInput CFuzzMutator::Mutate(const FuzzInput& base, const FuzzInput& other)
         MutateOnce(data, other);
     if (data.size() > m_nMaxLen)
         data.resize(m_nMaxLen);
+    // Edits that cancel out would otherwise hand the target the empty input again and again.
+    if (data.empty())
+        data.push_back(static_cast<uint8_t>(m_random()));
     return data;
 }
 

@@ -17,7 +17,8 @@ public:
     CFuzzMutator(uint64_t nSeed, std::size_t nMaxLen);
 
     void AddWord(FuzzInput word);
-    // A mutant of the base, at most the maximum length; other is the donor for splices.
+    // A mutant of the base, never empty and at most the maximum length; other is the donor for
+    // splices.
     FuzzInput Mutate(const FuzzInput& base, const FuzzInput& other);
     std::size_t Pick(std::size_t nCount);
 

@@ -62,10 +62,8 @@ TEST(FuzzMutator, MutantsStayWithinTheLengthAndVary)
 TEST(FuzzMutator, AnEmptyInputGrows)
 {
     CFuzzMutator mutator(1, 64);
-    int grown = 0;
-    for (int i = 0; i < 100; ++i)
-        grown += !mutator.Mutate({}, {}).empty();
-    EXPECT_EQ(grown, 100);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_FALSE(mutator.Mutate({}, {}).empty()) << i;
 }
 
 TEST(FuzzMutator, DictionaryLines)
