@@ -399,6 +399,11 @@ int CDataCenter::AddDevInfo(Olvar_DeviceInfo* pDevice)
 
 int CDataCenter::EditDevInfo(int32_t lDevID, Olvar_DeviceInfo* pDevice)
 {
+    return UpdateDevInfo(lDevID, pDevice, true);
+}
+
+int CDataCenter::UpdateDevInfo(int32_t lDevID, Olvar_DeviceInfo* pDevice, bool bReconnect)
+{
     if (!pDevice)
         return OLVAR_CLIENT_ERROR_PARAM;
     const Olvar_DeviceInfo* sameName = GetDevcInfo(ReadFixedText(pDevice->name));
@@ -411,7 +416,7 @@ int CDataCenter::EditDevInfo(int32_t lDevID, Olvar_DeviceInfo* pDevice)
     pDevice->ID = lDevID;
     if (Devices()->updateDevice(*pDevice) != 1)
         return -3;
-    if (!SameConnection(before, *pDevice))
+    if (bReconnect && !SameConnection(before, *pDevice))
         Logic()->reconnectDevice(static_cast<uint32_t>(lDevID));
     CGlobalAppData::Instance()->sendAppMessage(Msg_DeviceControl, DeviceControlEvent_ModifyDevice, lDevID, 0,
                                                1, nullptr, nullptr, 0);
@@ -767,7 +772,7 @@ int CDataCenter::MapLocalDevice(const QString& identifier, const Olvar_LanDevice
         CopyFixedText(moved.name, sizeof(moved.name), ip);
     CopyFixedText(moved.IP, sizeof(moved.IP), ip);
     moved.port = device.TCPPort;
-    if (EditDevInfo(moved.ID, &moved) != 0)
+    if (UpdateDevInfo(moved.ID, &moved, false) != 0)
         return -1;
     if (GetDevStatus(static_cast<uint32_t>(moved.ID)) != Dev_Logined)
         queueLogin(moved);

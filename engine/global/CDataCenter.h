@@ -214,6 +214,8 @@ public:
     int32_t m_curUserIndex = 0;
 
 private:
+    // A mapping only tells where a device now answers, so it stores the address without a reconnect.
+    int UpdateDevInfo(int32_t lDevID, Olvar_DeviceInfo* pDevice, bool bReconnect);
     CDataCenter();
     ~CDataCenter() override;
 
