@@ -487,6 +487,9 @@ TEST_F(LiveViewTest, RecordingByChannelFindsAWindowBeyondTheFirst36)
 
     const QString folder = home() + QStringLiteral("/bychannel");
     ASSERT_TRUE(RecordingInto(id, folder, 1));
+    // The start is reported after the file opens, so the host may hear it a moment later.
+    ASSERT_TRUE(
+        WaitFor([&] { return !Host(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo).empty(); }));
     EXPECT_EQ(Host(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo).back().value2, kWnd);
     m_handle->StopRecord(uint32_t(id), 0);
     ASSERT_TRUE(WaitFor([&] { return Indexed(id, 0, 4).size() == 1; }));
