@@ -19,6 +19,7 @@ enum tagOlvar_LogType
 enum LogType_Operation
 {
     LogType_Operation_Login = 1,
+    LogType_Operation_Logout = 2,
     LogType_Operation_StartPreview = 5,
     LogType_Operation_StopPreview = 6,
     LogType_Operation_StartRecord = 7,

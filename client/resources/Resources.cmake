@@ -14,7 +14,10 @@ set(KORVI_SKIN_PICTURES
     ${KORVI_SKIN_DIR}/logos/logo.png
     ${KORVI_SKIN_DIR}/icon/checkbox_checked.png ${KORVI_SKIN_DIR}/icon/checkbox_unchecked.png
     ${KORVI_SKIN_DIR}/icon/arrow_down.png
-    ${KORVI_SKIN_DIR}/image/loading_124_124.gif)
+    ${KORVI_SKIN_DIR}/image/loading_124_124.gif
+    ${KORVI_SKIN_DIR}/buttons/Home.png ${KORVI_SKIN_DIR}/buttons/sys_max.png
+    ${KORVI_SKIN_DIR}/logos/logo_top_main.png ${KORVI_SKIN_DIR}/logos/logo_top_login.png
+    ${KORVI_SKIN_DIR}/image/alarmtip.gif)
 add_custom_command(OUTPUT ${KORVI_SKIN_PICTURES} ${KORVI_KIT_IMAGES}/cleartext.png
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
         $<TARGET_FILE:SkinPainter> ${KORVI_SKIN_DIR} ${KORVI_KIT_IMAGES}

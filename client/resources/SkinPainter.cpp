@@ -343,6 +343,250 @@ bool writeSpinner(const QString& path)
     }
     return true;
 }
+
+// A function's glyph, drawn in white into the square r: the tab icons and the home page buttons.
+void drawGlyph(QPainter& p, const QString& name, const QRectF& r)
+{
+    const qreal s = r.width();
+    const auto at = [&](qreal x, qreal y) { return QPointF(r.left() + x * s, r.top() + y * s); };
+    const auto box = [&](qreal x, qreal y, qreal w, qreal h) {
+        return QRectF(r.left() + x * s, r.top() + y * s, w * s, h * s);
+    };
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPen line(Qt::white, s * 0.08, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(line);
+    p.setBrush(Qt::NoBrush);
+    if (name == "Home") {
+        p.drawPolyline(QPolygonF({at(0.12, 0.5), at(0.5, 0.15), at(0.88, 0.5)}));
+        p.drawPolyline(QPolygonF({at(0.25, 0.42), at(0.25, 0.85), at(0.75, 0.85), at(0.75, 0.42)}));
+        p.drawRect(box(0.43, 0.6, 0.14, 0.25));
+    } else if (name == "Monitor") {
+        p.drawRoundedRect(box(0.1, 0.18, 0.8, 0.52), s * 0.05, s * 0.05);
+        p.drawLine(at(0.5, 0.18), at(0.5, 0.7));
+        p.drawLine(at(0.1, 0.44), at(0.9, 0.44));
+        p.drawLine(at(0.35, 0.85), at(0.65, 0.85));
+    } else if (name == "DeviceManager") {
+        for (int i = 0; i < 3; ++i) {
+            p.drawRoundedRect(box(0.15, 0.14 + i * 0.25, 0.7, 0.18), s * 0.04, s * 0.04);
+            p.drawPoint(at(0.28, 0.23 + i * 0.25));
+        }
+    } else if (name == "PlayBack") {
+        p.drawEllipse(box(0.1, 0.1, 0.8, 0.8));
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygonF({at(0.42, 0.33), at(0.68, 0.5), at(0.42, 0.67)}));
+    } else if (name == "RecordSettings") {
+        p.drawEllipse(box(0.1, 0.1, 0.8, 0.8));
+        p.setBrush(kDanger);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(box(0.32, 0.32, 0.36, 0.36));
+    } else if (name == "Log") {
+        p.drawRoundedRect(box(0.18, 0.1, 0.64, 0.8), s * 0.06, s * 0.06);
+        for (int i = 0; i < 3; ++i)
+            p.drawLine(at(0.32, 0.32 + i * 0.17), at(0.68, 0.32 + i * 0.17));
+    } else if (name == "AlarmInfo" || name == "AlarmConfig") {
+        QPainterPath bell(at(0.22, 0.72));
+        bell.cubicTo(at(0.3, 0.6), at(0.24, 0.2), at(0.5, 0.18));
+        bell.cubicTo(at(0.76, 0.2), at(0.7, 0.6), at(0.78, 0.72));
+        bell.closeSubpath();
+        p.drawPath(bell);
+        p.drawLine(at(0.42, 0.86), at(0.58, 0.86));
+        if (name == "AlarmConfig") {
+            p.setPen(QPen(kAccent.lighter(150), s * 0.07, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(at(0.62, 0.9), at(0.92, 0.6));
+        }
+    } else if (name == "DeviceConfig" || name == "SystemConfig") {
+        if (name == "DeviceConfig") {
+            p.drawEllipse(box(0.3, 0.3, 0.4, 0.4));
+            for (int i = 0; i < 8; ++i) {
+                const qreal a = i * M_PI / 4;
+                p.drawLine(at(0.5 + 0.28 * std::cos(a), 0.5 + 0.28 * std::sin(a)),
+                           at(0.5 + 0.4 * std::cos(a), 0.5 + 0.4 * std::sin(a)));
+            }
+        } else {
+            for (int i = 0; i < 3; ++i) {
+                const qreal y = 0.25 + i * 0.25;
+                p.drawLine(at(0.12, y), at(0.88, y));
+                p.setBrush(kAccent);
+                p.drawEllipse(at(0.3 + i * 0.2, y), s * 0.08, s * 0.08);
+                p.setBrush(Qt::NoBrush);
+            }
+        }
+    } else if (name == "TourConfig") {
+        p.drawArc(box(0.15, 0.15, 0.7, 0.7), 30 * 16, 280 * 16);
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygonF({at(0.86, 0.22), at(0.88, 0.44), at(0.68, 0.36)}));
+    } else if (name == "UserManager") {
+        p.drawEllipse(box(0.35, 0.12, 0.3, 0.3));
+        p.drawArc(box(0.18, 0.5, 0.64, 0.7), 0, 180 * 16);
+    } else if (name == "Map") {
+        QPainterPath pin(at(0.5, 0.9));
+        pin.cubicTo(at(0.2, 0.55), at(0.2, 0.12), at(0.5, 0.12));
+        pin.cubicTo(at(0.8, 0.12), at(0.8, 0.55), at(0.5, 0.9));
+        p.drawPath(pin);
+        p.drawEllipse(box(0.42, 0.3, 0.16, 0.16));
+    } else if (name == "decoder" || name == "Decoder") {
+        p.drawRect(box(0.12, 0.18, 0.76, 0.56));
+        p.drawLine(at(0.12, 0.46), at(0.88, 0.46));
+        p.drawLine(at(0.37, 0.18), at(0.37, 0.74));
+        p.drawLine(at(0.63, 0.18), at(0.63, 0.74));
+        p.drawLine(at(0.5, 0.74), at(0.5, 0.88));
+    } else if (name == "Backup") {
+        p.drawEllipse(box(0.15, 0.12, 0.7, 0.2));
+        p.drawLine(at(0.15, 0.22), at(0.15, 0.78));
+        p.drawLine(at(0.85, 0.22), at(0.85, 0.78));
+        p.drawArc(box(0.15, 0.68, 0.7, 0.2), 180 * 16, 180 * 16);
+        p.drawArc(box(0.15, 0.42, 0.7, 0.2), 180 * 16, 180 * 16);
+    } else if (name == "BatchUpgrade") {
+        p.drawLine(at(0.5, 0.85), at(0.5, 0.2));
+        p.drawPolyline(QPolygonF({at(0.25, 0.45), at(0.5, 0.2), at(0.75, 0.45)}));
+        p.drawLine(at(0.15, 0.9), at(0.85, 0.9));
+    }
+}
+
+const char* const kFunctionNames[] = {
+    "Home",      "Monitor",      "DeviceManager", "PlayBack",   "RecordSettings", "Log",
+    "AlarmInfo", "DeviceConfig", "AlarmConfig",   "TourConfig", "UserManager",    "SystemConfig",
+    "Map",       "decoder",      "Decoder",       "Backup",     "BatchUpgrade"};
+
+QImage tabIcon(const QString& name)
+{
+    QImage image = canvas(48, 48);
+    QPainter p(&image);
+    drawGlyph(p, name, QRectF(4, 4, 40, 40));
+    return image;
+}
+
+// A home page button: a plate with the glyph above the caption, which the button draws itself.
+QImage homeButton(const QString& name, bool pressed)
+{
+    QImage image = canvas(140, 100);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor top = pressed ? kAccent : QColor(0x2e, 0x36, 0x42);
+    const QColor bottom = pressed ? kAccentDark : QColor(0x25, 0x2c, 0x36);
+    roundedPlate(p, QRectF(1, 1, 138, 98), 8, top, bottom);
+    p.setPen(QPen(pressed ? kAccent.lighter(130) : QColor(0x3a, 0x43, 0x50), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(1.5, 1.5, 137, 97), 8, 8);
+    drawGlyph(p, name, QRectF(50, 12, 40, 40));
+    return image;
+}
+
+QImage windowButton(const QString& kind)
+{
+    QImage image = canvas(20, 20);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kLight, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (kind == "min") {
+        p.drawLine(QPointF(5, 13), QPointF(15, 13));
+    } else if (kind == "max") {
+        p.drawRect(QRectF(5, 5, 10, 10));
+    } else if (kind == "normal") {
+        p.drawRect(QRectF(4.5, 7.5, 8, 8));
+        p.drawPolyline(QPolygonF({{7.5, 4.5}, {15.5, 4.5}, {15.5, 12.5}}));
+    } else if (kind == "down") {
+        p.drawPolyline(QPolygonF({{5, 8}, {10, 13}, {15, 8}}));
+    } else if (kind == "update") {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x3c, 0xc8, 0x6e));
+        p.drawEllipse(QRectF(1, 1, 18, 18));
+        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(QPointF(10, 5), QPointF(10, 14));
+        p.drawPolyline(QPolygonF({{6, 10}, {10, 14.5}, {14, 10}}));
+    }
+    return image;
+}
+
+// The top left of the main window and the login dialog: the mark and the name.
+QImage topLogo(int height, const QColor& text)
+{
+    QImage image = canvas(170, height);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const qreal mark = height * 0.6;
+    drawMark(p, QRectF(14, (height - mark) / 2, mark, mark));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(int(height * 0.36));
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(text);
+    p.drawText(QRectF(22 + mark, 0, 170 - 22 - mark, height), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Korvi"));
+    return image;
+}
+
+// The alarm tip's bell: still in the first frame, ringing in the others.
+bool writeAlarmTip(const QString& path)
+{
+    constexpr int kSize = 40;
+    const QList<QColor> palette{kPanel, QColor(0xf2, 0xc2, 0x4b), kDanger};
+    QByteArray gif;
+    GifWriter writer(gif);
+    QList<QColor> full = palette;
+    while (full.size() < kGifLevels)
+        full.append(Qt::black);
+    writer.header(kSize, kSize, full);
+    const qreal tilts[] = {0, -14, 0, 14};
+    for (qreal tilt : tilts) {
+        QImage image(kSize, kSize, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.translate(kSize / 2.0, 6);
+        p.rotate(tilt);
+        p.translate(-kSize / 2.0, -6);
+        p.setPen(Qt::NoPen);
+        p.setBrush(palette[1]);
+        QPainterPath bell(QPointF(8, 30));
+        bell.cubicTo(QPointF(12, 24), QPointF(9, 7), QPointF(20, 6));
+        bell.cubicTo(QPointF(31, 7), QPointF(28, 24), QPointF(32, 30));
+        bell.closeSubpath();
+        p.drawPath(bell);
+        p.setBrush(palette[2]);
+        p.drawEllipse(QPointF(20, 33), 3.5, 3.5);
+        p.end();
+        QByteArray indices;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const QRgb px = image.pixel(x, y);
+                // Transparent, the yellow body or the red clapper.
+                if (qAlpha(px) < 128)
+                    indices.append(char(0));
+                else
+                    indices.append(char(qGreen(px) < 0x80 ? 2 : 1));
+            }
+        }
+        writer.frame(kSize, kSize, indices, 12);
+    }
+    writer.trailer();
+    QFile file(path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!file.open(QIODevice::WriteOnly) || file.write(gif) != gif.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+bool paintMainWindowPictures(const QString& skin)
+{
+    bool ok = true;
+    for (const char* name : kFunctionNames) {
+        const QString base = skin + "/buttons/" + QLatin1String(name);
+        ok = ok && save(tabIcon(QLatin1String(name)), base + ".png") &&
+             save(homeButton(QLatin1String(name), false), base + "_normal.png") &&
+             save(homeButton(QLatin1String(name), true), base + "_press.png");
+    }
+    return ok && save(windowButton("min"), skin + "/buttons/sys_min.png") &&
+           save(windowButton("max"), skin + "/buttons/sys_max.png") &&
+           save(windowButton("normal"), skin + "/buttons/sys_normal.png") &&
+           save(windowButton("down"), skin + "/buttons/arrowdown.png") &&
+           save(windowButton("update"), skin + "/buttons/update.png") &&
+           save(topLogo(70, kLight), skin + "/logos/logo_top_main.png") &&
+           save(topLogo(55, Qt::white), skin + "/logos/logo_top_login.png") &&
+           writeAlarmTip(skin + "/image/alarmtip.gif");
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -361,6 +605,7 @@ int main(int argc, char* argv[])
         save(checkBox(true), skin + "/icon/checkbox_checked.png") &&
         save(checkBox(false), skin + "/icon/checkbox_unchecked.png") &&
         save(arrowDown(), skin + "/icon/arrow_down.png") &&
-        writeSpinner(skin + "/image/loading_124_124.gif") && save(clearText(), kit + "/cleartext.png");
+        writeSpinner(skin + "/image/loading_124_124.gif") && save(clearText(), kit + "/cleartext.png") &&
+        paintMainWindowPictures(skin);
     return ok ? 0 : 1;
 }

@@ -156,3 +156,79 @@ QWidget#ItemOperationWidget QToolButton:hover {
     background-color: #Selection;
     border-radius: 3px;
 }
+
+QFrame#MainTabBar {
+    background: transparent;
+}
+QToolButton#MainTapButton {
+    background: transparent;
+    color: #StaticText;
+    border: none;
+    border-bottom: 3px solid transparent;
+    padding-top: 4px;
+}
+QToolButton#MainTapButton:hover {
+    background-color: rgba(255, 255, 255, 18);
+}
+QToolButton#MainTapButton:checked {
+    background-color: rgba(47, 128, 237, 40);
+    border-bottom: 3px solid #Accent;
+    color: #ButtonText;
+}
+QToolButton#TabCloseButton, QToolButton#BtnHidenTabs, QToolButton#BtnSkin, QToolButton#BtnUpdate,
+QToolButton#SysMin, QToolButton#SysMax, QToolButton#SysClose {
+    background: transparent;
+    border: none;
+}
+QToolButton#SysMin:hover, QToolButton#SysMax:hover, QToolButton#BtnSkin:hover {
+    background-color: rgba(255, 255, 255, 30);
+    border-radius: 3px;
+}
+QToolButton#BtnAbout {
+    background: transparent;
+    color: #StaticText;
+    border: none;
+    padding: 2px 6px;
+}
+QToolButton#BtnAbout:hover {
+    color: #ButtonText;
+    text-decoration: underline;
+}
+QGroupBox#ButtonPanelGroup {
+    border: 1px solid #Border;
+    border-radius: 6px;
+    margin-top: 22px;
+    font-weight: bold;
+    color: #StaticText;
+}
+QGroupBox#ButtonPanelGroup::title {
+    subcontrol-origin: margin;
+    left: 12px;
+    padding: 0px 6px;
+}
+QLabel#ButtonPannelTip {
+    color: #Muted;
+    padding-left: 12px;
+}
+QLabel#Licence {
+    color: #Muted;
+}
+QToolButton#CommonToolButton, QToolButton#NormalFunctionToolButton {
+    background-color: #Accent;
+    color: #ButtonText;
+    border: none;
+    border-radius: 4px;
+    padding: 4px 14px;
+}
+QToolButton#CommonToolButton:hover, QToolButton#NormalFunctionToolButton:hover {
+    background-color: #HoverAccent;
+}
+QToolButton#CommonToolButton:pressed, QToolButton#NormalFunctionToolButton:pressed {
+    background-color: #PressedAccent;
+}
+QWidget#DesktopInfoTipWidget {
+    background-color: #TitleBackBegin;
+}
+QDialog#CWaitingWidget, QDialog#CWizardDlg, QDialog#LoginDlg {
+    background-color: #BoxDialogBack;
+}

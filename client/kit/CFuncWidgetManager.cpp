@@ -1,0 +1,149 @@
+#include "kit/CFuncWidgetManager.h"
+
+#include "app/CAppVersionInfo.h"
+#include "kit/CStyleManager.h"
+#include "kit/FunctionWidget.h"
+#include "mainwnd/CDesktopInfoTipWidget.h"
+#include "mainwnd/CKorviMainWidget.h"
+
+#include <QMenu>
+
+namespace {
+constexpr int kLivePages = 4;
+
+using PageBuilder = QWidget* (*)();
+
+// The pages this program has; a function whose page is missing here is offered nowhere.
+const QMap<int, PageBuilder>& builders()
+{
+    static const QMap<int, PageBuilder> table{
+        {Widget_DesktopAlarmTip, []() -> QWidget* { return new CDesktopInfoTipWidget(nullptr); }},
+    };
+    return table;
+}
+
+bool isLivePage(int id)
+{
+    return id >= Widget_Monitor1 && id <= Widget_Monitor4;
+}
+} // namespace
+
+CFuncWidgetManager* CFuncWidgetManager::s_instance = nullptr;
+
+CFuncWidgetManager* CFuncWidgetManager::Instance()
+{
+    if (s_instance == nullptr)
+        s_instance = new CFuncWidgetManager;
+    return s_instance;
+}
+
+void CFuncWidgetManager::Uninstance()
+{
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+CFuncWidgetManager::CFuncWidgetManager() : m_trayIcon(new QSystemTrayIcon(this)), m_trayMenu(new QMenu)
+{
+    m_trayIcon->setIcon(QIcon(CStyleManager::styleDir() + QStringLiteral("/icons/korvi.png")));
+    m_trayIcon->setToolTip(CAppVersionInfo::Instance()->versionInfo().strAppName);
+    m_actionHideAlarmTip = m_trayMenu->addAction(tr("Hide alarm tip"));
+    connect(m_actionHideAlarmTip, &QAction::triggered, this, &CFuncWidgetManager::setAlarmTipWidget);
+    connect(m_trayMenu->addAction(tr("Quit")), &QAction::triggered, this,
+            &CFuncWidgetManager::closeAllWidget);
+    m_trayIcon->setContextMenu(m_trayMenu);
+    m_trayIcon->setVisible(true);
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, &CFuncWidgetManager::activated);
+}
+
+CFuncWidgetManager::~CFuncWidgetManager()
+{
+    for (const QPointer<CKorviMainWidget>& window : std::as_const(m_subMainWidgetList))
+        delete window.data();
+    m_subMainWidgetList.clear();
+    delete m_trayMenu;
+    // Pages belong to the windows that show them; one that never found a window goes with us.
+    for (const QPointer<QWidget>& page : std::as_const(m_pages)) {
+        if (!page.isNull() && page->parent() == nullptr)
+            delete page.data();
+    }
+}
+
+bool CFuncWidgetManager::hasFuncWidget(int id)
+{
+    return builders().contains(id);
+}
+
+QWidget* CFuncWidgetManager::getFuncWidget(int id)
+{
+    const PageBuilder build = builders().value(id, nullptr);
+    if (build == nullptr)
+        return nullptr;
+    QPointer<QWidget>& page = m_pages[id];
+    if (page.isNull())
+        page = build();
+    if (isLivePage(id))
+        _bRealPlayWidgetShown[id - Widget_Monitor1] = true;
+    page->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    return page;
+}
+
+int CFuncWidgetManager::getUserfulFuncWidget(int type)
+{
+    if (type != Widget_Monitor)
+        return -1;
+    for (int i = 0; i < kLivePages; ++i) {
+        if (!_bRealPlayWidgetShown[i]) {
+            _bRealPlayWidgetShown[i] = true;
+            return i;
+        }
+    }
+    return -1;
+}
+
+void CFuncWidgetManager::resetFuncWidget(int id)
+{
+    if (isLivePage(id))
+        _bRealPlayWidgetShown[id - Widget_Monitor1] = false;
+}
+
+void CFuncWidgetManager::SetRealPlayWidgetShowed(int index, bool shown)
+{
+    _bRealPlayWidgetShown[index] = shown;
+}
+
+bool CFuncWidgetManager::IsRealPlayWidgetShowed(int index) const
+{
+    return _bRealPlayWidgetShown[index];
+}
+
+int CFuncWidgetManager::addKorviMainWidget(CKorviMainWidget* window)
+{
+    m_subMainWidgetList.append(window);
+    return 1;
+}
+
+int CFuncWidgetManager::closeAllSubKorviMainWidget()
+{
+    for (const QPointer<CKorviMainWidget>& window : std::as_const(m_subMainWidgetList)) {
+        if (!window.isNull() && window->getCurrentWidgetType() == Korvi_MainWidgetType_Sub)
+            delete window.data();
+    }
+    m_subMainWidgetList.clear();
+    return 1;
+}
+
+QList<CKorviMainWidget*> CFuncWidgetManager::subMainWidgets() const
+{
+    QList<CKorviMainWidget*> windows;
+    for (const QPointer<CKorviMainWidget>& window : m_subMainWidgetList) {
+        if (!window.isNull())
+            windows.append(window.data());
+    }
+    return windows;
+}
+
+void CFuncWidgetManager::onSetActionText(const QString& text)
+{
+    m_actionHideAlarmTip->setText(text);
+}

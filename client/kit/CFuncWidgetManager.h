@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSystemTrayIcon>
+
+class CKorviMainWidget;
+class QAction;
+class QMenu;
+class QWidget;
+
+// The owner of the function pages: each page is built on its first request and handed out again
+// later. It also owns the tray icon with its menu, knows which live view pages are in use and keeps
+// the torn-off windows.
+class CFuncWidgetManager : public QObject
+{
+    Q_OBJECT
+public:
+    static CFuncWidgetManager* Instance();
+    static void Uninstance();
+
+    // Null for ids without a page in this program.
+    QWidget* getFuncWidget(int id);
+    // Whether this program builds a page for the id; the windows offer no other function.
+    static bool hasFuncWidget(int id);
+    int getUserfulFuncWidget(int type);
+    void resetFuncWidget(int id);
+    void SetRealPlayWidgetShowed(int index, bool shown);
+    bool IsRealPlayWidgetShowed(int index) const;
+
+    int addKorviMainWidget(CKorviMainWidget* window);
+    int closeAllSubKorviMainWidget();
+    QList<CKorviMainWidget*> subMainWidgets() const;
+
+    QMenu* trayMenu() const { return m_trayMenu; }
+    QAction* alarmTipAction() const { return m_actionHideAlarmTip; }
+
+signals:
+    void setAlarmTipWidget();
+    void closeAllWidget();
+    void activated(QSystemTrayIcon::ActivationReason reason);
+
+public slots:
+    void onSetActionText(const QString& text);
+
+private:
+    CFuncWidgetManager();
+    ~CFuncWidgetManager() override;
+
+    QList<QPointer<CKorviMainWidget>> m_subMainWidgetList;
+    QMap<int, QPointer<QWidget>> m_pages;
+    bool _bRealPlayWidgetShown[4] = {false, false, false, false};
+    QAction* m_actionHideAlarmTip;
+    QSystemTrayIcon* m_trayIcon;
+    QMenu* m_trayMenu;
+
+    static CFuncWidgetManager* s_instance;
+};

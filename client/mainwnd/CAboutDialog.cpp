@@ -1,0 +1,114 @@
+#include "mainwnd/CAboutDialog.h"
+
+#include "app/CAppVersionInfo.h"
+#include "ini/CMainIni.h"
+#include "kit/BoxDialogPainter.h"
+#include "kit/CStyleManager.h"
+#include "kit/RoundedMask.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+
+namespace {
+const QSize kBoxSize(316, 299);
+constexpr int kCloseSize = 20;
+constexpr int kCloseRight = 25;
+} // namespace
+
+CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("BoxDialog_CAboutDialog"));
+    setFixedSize(kBoxSize);
+    auto* grid = new QGridLayout(this);
+    grid->setSpacing(10);
+    grid->setContentsMargins(40, 40, 40, 20);
+
+    const VersionInfo version = CAppVersionInfo::Instance()->versionInfo();
+    setWindowTitle(QApplication::applicationName());
+
+    auto* logo = new QLabel(this);
+    logo->setObjectName(QStringLiteral("labelLogo"));
+    logo->setMinimumHeight(80);
+    logo->setAlignment(Qt::AlignCenter);
+    logo->setPixmap(QPixmap(CStyleManager::styleDir() + QStringLiteral("/icons/korvi.png")));
+    auto* top = new QHBoxLayout;
+    top->addStretch();
+    top->addWidget(logo);
+    top->addStretch();
+    grid->addLayout(top, 0, 0, 1, 2);
+
+    const QString date = version.releaseDateTime.isValid()
+                             ? version.releaseDateTime.toString(QStringLiteral("yyyyMMdd"))
+                             : QString();
+    const QString homePage =
+        version.homepage.isEmpty() ? QString() : QStringLiteral("<a href=\"%1\">%1").arg(version.homepage);
+    const struct
+    {
+        const char* tagName;
+        const char* tag;
+        const char* valueName;
+        QString value;
+        bool always;
+    } rows[] = {{"label", QT_TR_NOOP("Name:"), "labelName", version.strAppName, true},
+                {"labelVersionTag", QT_TR_NOOP("Version:"), "labelVersion", version.version, false},
+                {"labelReleaseDateTag", QT_TR_NOOP("Release Date:"), "labelReleaseDate", date, false},
+                {"labelEmailTag", QT_TR_NOOP("Email:"), "labelEmail", version.email, false},
+                {"labelHomePageTag", QT_TR_NOOP("HomePage:"), "labelHomePage", homePage, false}};
+    int row = 1;
+    for (const auto& r : rows) {
+        auto* tag = new QLabel(tr(r.tag), this);
+        tag->setObjectName(QLatin1String(r.tagName));
+        auto* value = new QLabel(r.value, this);
+        value->setObjectName(QLatin1String(r.valueName));
+        value->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        const bool shown = r.always || !r.value.isEmpty();
+        tag->setVisible(shown);
+        value->setVisible(shown);
+        grid->addWidget(tag, row, 0);
+        grid->addWidget(value, row, 1);
+        ++row;
+    }
+    valueLabel(QStringLiteral("labelEmail"))->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    valueLabel(QStringLiteral("labelHomePage"))->setOpenExternalLinks(true);
+
+    auto* close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("SysClose"));
+    close->setToolTip(tr("Close"));
+    close->setFixedSize(kCloseSize, kCloseSize);
+    close->setIcon(QIcon(CStyleManager::styleDir() + QStringLiteral("/buttons/sys_cls.png")));
+    close->setAutoRaise(true);
+    close->move(width() - kCloseRight, (CMainIni::currentBoxDialogTitleHeight() - kCloseSize) / 2);
+    connect(close, &QToolButton::clicked, this, &CAboutDialog::onBtnClose);
+}
+
+QLabel* CAboutDialog::valueLabel(const QString& objectName) const
+{
+    return findChild<QLabel*>(objectName);
+}
+
+void CAboutDialog::onBtnClose()
+{
+    close();
+}
+
+void CAboutDialog::mousePressEvent(QMouseEvent* event)
+{
+    if (!moveByFreeSpot(this, event))
+        QDialog::mousePressEvent(event);
+}
+
+void CAboutDialog::paintEvent(QPaintEvent* event)
+{
+    paintBoxDialogTitle(this);
+    QDialog::paintEvent(event);
+}
+
+void CAboutDialog::resizeEvent(QResizeEvent* event)
+{
+    setMask(roundedMask(size(), CMainIni::currentBoxDialogTitleArcR()));
+    QDialog::resizeEvent(event);
+}

@@ -1,0 +1,118 @@
+#include "mainwnd/CDesktopInfoTipWidget.h"
+
+#include "kit/CFuncWidgetManager.h"
+#include "kit/CStyleManager.h"
+#include "kit/FunctionWidget.h"
+#include "kit/RoundedMask.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QMovie>
+
+namespace {
+constexpr int kCornerRadius = 27;
+constexpr double kOpacity = 0.85;
+constexpr int kNumberPointSize = 28;
+} // namespace
+
+CDesktopInfoTipWidget::CDesktopInfoTipWidget(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_movieLabel(new QLabel(this)), m_info(new QLabel(QStringLiteral("0"), this)),
+      m_movie(
+          new QMovie(CStyleManager::styleDir() + QStringLiteral("/image/alarmtip.gif"), QByteArray(), this))
+{
+    setObjectName(QStringLiteral("DesktopInfoTipWidget"));
+    resize(141, 45);
+    setWindowOpacity(kOpacity);
+    auto* grid = new QGridLayout(this);
+    grid->setSpacing(6);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(m_movieLabel, 0, 2);
+    grid->addWidget(m_info, 0, 3);
+    QFont font(QStringLiteral("Arial"), kNumberPointSize);
+    font.setWeight(QFont::Bold);
+    m_info->setFont(font);
+    m_info->setAlignment(Qt::AlignCenter);
+    m_info->setObjectName(QStringLiteral("DesktopInfoLabel"));
+
+    m_movie->start();
+    const QSize frame = m_movie->currentPixmap().size();
+    m_movie->stop();
+    m_movieLabel->setMovie(m_movie);
+    m_movieLabel->setAlignment(Qt::AlignCenter);
+    m_movieLabel->setObjectName(QStringLiteral("DesktopInfoForwordMovie"));
+    m_movieLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (frame.height() > 0)
+        setFixedHeight(frame.height());
+
+    setToolTip(tr("Double click to see the messages"));
+    onUpdateUnprocessedInfoNum(0, 0);
+    CFuncWidgetManager* pages = CFuncWidgetManager::Instance();
+    connect(this, &CDesktopInfoTipWidget::setActionText, pages, &CFuncWidgetManager::onSetActionText);
+    connect(pages, &CFuncWidgetManager::setAlarmTipWidget, this, &CDesktopInfoTipWidget::onSetAlarmTipWidget);
+}
+
+void CDesktopInfoTipWidget::onUpdateUnprocessedInfoNum(int, int unprocessed)
+{
+    // The skin's style sheet outranks a palette, so the colour goes in a style sheet; zero takes the
+    // skin's text colour, which stays readable on a dark skin.
+    const QColor colour = unprocessed <= 0 ? CStyleManager::color(Color_StaticText) : QColor(Qt::red);
+    m_info->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    if (unprocessed <= 0) {
+        m_info->setText(QStringLiteral("0"));
+        m_movie->stop();
+    } else {
+        m_info->setText(QStringLiteral("%1").arg(unprocessed));
+        m_movie->start();
+    }
+}
+
+void CDesktopInfoTipWidget::onSetAlarmTipWidget()
+{
+    if (_bShowThis) {
+        emit setActionText(tr("Show alarm tip"));
+        hide();
+        _bShowThis = false;
+    } else {
+        emit setActionText(tr("Hide alarm tip"));
+        show();
+        _bShowThis = true;
+    }
+}
+
+void CDesktopInfoTipWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        event->accept();
+    } else if (event->button() == Qt::RightButton) {
+        if (_menuTool == nullptr) {
+            _menuTool = new QMenu(this);
+            connect(_menuTool->addAction(tr("Hide")), &QAction::triggered, this,
+                    &CDesktopInfoTipWidget::onSetAlarmTipWidget);
+        }
+        _menuTool->popup(event->globalPosition().toPoint());
+    }
+}
+
+void CDesktopInfoTipWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton) {
+        move(event->globalPosition().toPoint() - m_pressOffset);
+        event->accept();
+    }
+}
+
+void CDesktopInfoTipWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        emit showFunction(Widget_AlarmInfo);
+}
+
+void CDesktopInfoTipWidget::resizeEvent(QResizeEvent* event)
+{
+    setMask(roundedMask(size(), kCornerRadius));
+    QWidget::resizeEvent(event);
+}

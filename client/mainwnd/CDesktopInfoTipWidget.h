@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QMenu;
+class QMovie;
+
+// The desktop alarm tip: a small always-on-top window with an alarm picture and the number of alarms
+// not yet processed. A double click opens the alarm information page.
+class CDesktopInfoTipWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CDesktopInfoTipWidget(QWidget* parent);
+
+    QLabel* infoLabel() const { return m_info; }
+    QMovie* movie() const { return m_movie; }
+    bool isMeantShown() const { return _bShowThis; }
+
+signals:
+    void showFunction(int pageId);
+    void setActionText(const QString& text);
+
+public slots:
+    void onUpdateUnprocessedInfoNum(int total, int unprocessed);
+    void onSetAlarmTipWidget();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QLabel* m_movieLabel;
+    QLabel* m_info;
+    QMovie* m_movie;
+    QMenu* _menuTool = nullptr;
+    bool _bShowThis = true;
+    QPoint m_pressOffset;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+class QWidget;
+
+// Small windows open in the middle of the whole desktop.
+void centerOnDesktop(QWidget* window);
+// The whole virtual desktop's geometry.
+class QRect;
+QRect desktopGeometry();

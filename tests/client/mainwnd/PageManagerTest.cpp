@@ -1,0 +1,105 @@
+#include "kit/CFuncWidgetManager.h"
+#include "kit/FunctionWidget.h"
+#include "mainwnd/CDesktopInfoTipWidget.h"
+#include "mainwnd/CKorviMainWidget.h"
+
+#include "OlvarClientDefine.h"
+#include "WidgetTestKit.h"
+
+#include <QAction>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+using namespace WidgetTestKit;
+
+namespace {
+
+class PageManager : public WidgetTest
+{
+protected:
+    ~PageManager() override { CFuncWidgetManager::Uninstance(); }
+    CFuncWidgetManager* pages() { return CFuncWidgetManager::Instance(); }
+};
+
+TEST(PageRight, EachGuardedPageNeedsItsRightAndTheOthersNone)
+{
+    const struct
+    {
+        int id;
+        int right;
+    } table[] = {{Widget_Home, -1},
+                 {Widget_Monitor, UserRight_MonitorProj},
+                 {Widget_Monitor4, UserRight_MonitorProj},
+                 {Widget_DeviceManager, UserRight_DeviceManger},
+                 {Widget_Playback, UserRight_Playback},
+                 {Widget_RecordSettings, UserRight_Record},
+                 {Widget_LogManager, UserRight_ClientLog},
+                 {Widget_SystemConfig, UserRight_ClientLog},
+                 {Widget_DeviceConfig, UserRight_DeviceConfig},
+                 {Widget_AlarmConfig, UserRight_AlarmConfig},
+                 {Widget_Map, UserRight_Emap},
+                 {Widget_TourConfig, -1},
+                 {Widget_AlarmInfo, -1},
+                 {Widget_UserManager, -1},
+                 {Widget_MyCloud, -1},
+                 {Widget_DesktopAlarmTip, -1},
+                 {Widget_Hevlo, -1}};
+    for (const auto& row : table)
+        EXPECT_EQ(PageRight(row.id), row.right) << "page " << row.id;
+}
+
+TEST_F(PageManager, BuildsAPageOnceAndNothingForIdsWithoutOne)
+{
+    for (int id : {0, 1, 17, 28, 39, 46, 100, -1})
+        EXPECT_EQ(pages()->getFuncWidget(id), nullptr) << "page " << id;
+    QWidget* tip = pages()->getFuncWidget(Widget_DesktopAlarmTip);
+    ASSERT_NE(qobject_cast<CDesktopInfoTipWidget*>(tip), nullptr);
+    EXPECT_EQ(pages()->getFuncWidget(Widget_DesktopAlarmTip), tip);
+    EXPECT_EQ(tip->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    delete tip;
+}
+
+TEST_F(PageManager, FreeLiveViewPagesAreHandedOutInOrderAndFreedAgain)
+{
+    EXPECT_EQ(pages()->getUserfulFuncWidget(Widget_Monitor1), -1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(pages()->getUserfulFuncWidget(Widget_Monitor), i);
+    EXPECT_EQ(pages()->getUserfulFuncWidget(Widget_Monitor), -1);
+    pages()->resetFuncWidget(Widget_DeviceManager);
+    EXPECT_EQ(pages()->getUserfulFuncWidget(Widget_Monitor), -1);
+    pages()->resetFuncWidget(Widget_Monitor3);
+    EXPECT_FALSE(pages()->IsRealPlayWidgetShowed(2));
+    EXPECT_EQ(pages()->getUserfulFuncWidget(Widget_Monitor), 2);
+    EXPECT_TRUE(pages()->IsRealPlayWidgetShowed(2));
+}
+
+TEST_F(PageManager, ClosingTornOffWindowsDeletesThemOnly)
+{
+    const Olvar_UserInfo user{};
+    auto* main = new CKorviMainWidget(nullptr, Qt::Widget, Korvi_MainWidgetType_Main, user);
+    QPointer<CKorviMainWidget> sub =
+        new CKorviMainWidget(nullptr, Qt::Widget, Korvi_MainWidgetType_Sub, user);
+    pages()->addKorviMainWidget(sub);
+    pages()->addKorviMainWidget(main);
+    EXPECT_EQ(pages()->closeAllSubKorviMainWidget(), 1);
+    EXPECT_TRUE(sub.isNull());
+    EXPECT_TRUE(pages()->subMainWidgets().isEmpty());
+    delete main;
+}
+
+TEST_F(PageManager, AlarmTipAndTrayEntryToggleEachOther)
+{
+    auto* tip = qobject_cast<CDesktopInfoTipWidget*>(pages()->getFuncWidget(Widget_DesktopAlarmTip));
+    ASSERT_NE(tip, nullptr);
+    tip->show();
+    EXPECT_EQ(pages()->alarmTipAction()->text(), QStringLiteral("Hide alarm tip"));
+    pages()->alarmTipAction()->trigger();
+    EXPECT_FALSE(tip->isVisible());
+    EXPECT_EQ(pages()->alarmTipAction()->text(), QStringLiteral("Show alarm tip"));
+    pages()->alarmTipAction()->trigger();
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(pages()->alarmTipAction()->text(), QStringLiteral("Hide alarm tip"));
+    delete tip;
+}
+
+} // namespace
