@@ -1,0 +1,6 @@
+#include "CVoiceControl.h"
+
+CVoiceControl::CVoiceControl() : QMenu(nullptr)
+{
+    setFixedSize(30, 70);
+}
