@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OlvarClientDefine.h"
+#include "EngineMetaTypes.h"
 
 #include <QDateTime>
 #include <QList>
@@ -11,8 +11,6 @@
 #include <QWaitCondition>
 
 #include <atomic>
-
-Q_DECLARE_METATYPE(Olvar_LogInfo)
 
 // The client's own operation and alarm log in logs.db of the logged-in operator. Records from any
 // thread are queued and written by one writer thread, so no caller waits for the disk; the log page

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMutex>
+#include <QObject>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+// One engine event with everything its pointers named copied into owned storage: the engine's
+// pointers are valid only while its callback runs.
+struct CEngineEvent
+{
+    int32_t kind = 0;
+    int32_t event = 0;
+    int32_t device = 0;
+    int32_t a = 0;
+    int32_t b = 0;
+    uint32_t c = 0;
+    // The pointer values themselves, for the places that carry a number or a caller's buffer.
+    intptr_t data = 0;
+    intptr_t data2 = 0;
+    // Copies of what data and data2 pointed at, where the kind carries a text or a record.
+    QByteArray copy;
+    QByteArray copy2;
+
+    // Copies the event as the callback receives it.
+    static CEngineEvent capture(int32_t kind, int32_t event, int32_t device, int32_t a, int32_t b,
+                                const char* data, const char* data2, uint32_t c);
+
+    bool hasData() const { return data != 0; }
+    // The copy of data as a zero-terminated buffer, null when data was null.
+    const char* dataCopy() const { return data ? copy.constData() : nullptr; }
+    const char* data2Copy() const { return data2 ? copy2.constData() : nullptr; }
+};
+
+// Hands events from any thread to one handler on the receiver's thread, in the order they were
+// pushed. Pushing never waits for the handler; the handler runs in slices so a burst never holds the
+// receiver's event loop for long.
+class CEngineEventQueue
+{
+public:
+    using Handler = std::function<void(const CEngineEvent&)>;
+
+    CEngineEventQueue(QObject* receiver, Handler handler);
+
+    void push(CEngineEvent event);
+    // Events pushed but not yet handled; receiver thread only.
+    std::size_t pending() const;
+
+private:
+    void drain();
+    void postDrain();
+
+    QObject* m_receiver;
+    Handler m_handler;
+    mutable QMutex m_mutex;
+    std::vector<CEngineEvent> m_incoming;
+    bool m_bPosted = false;
+    // Receiver thread only.
+    std::deque<CEngineEvent> m_ready;
+};

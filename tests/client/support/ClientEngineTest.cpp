@@ -1,0 +1,45 @@
+#include "ClientEngineTest.h"
+
+#include "app/CAlarmSound.h"
+#include "app/CGlobalData.h"
+#include "app/CGlobalLogic.h"
+#include "app/CSqlLogManager.h"
+#include "kit/FancyMessageBox.h"
+
+#include "DevsimTestKit.h"
+
+namespace {
+const char* const kAdminPassword = "qorvu";
+} // namespace
+
+void ClientEngineTest::SetUp()
+{
+    ASSERT_EQ(CGlobalLogic::Instance()->userLogin(
+                  QStringLiteral("admin"), QString::fromLatin1(kAdminPassword), Account_Local, nullptr),
+              1);
+}
+
+void ClientEngineTest::TearDown()
+{
+    // The engine goes first, so no event arrives for what the rest releases.
+    CGlobalLogic::Uninstance();
+    m_sim.reset();
+    CSqlLogManager::Uninstance();
+    CGlobalData::UnInstance();
+    CAlarmSound::UnInstance();
+    FancyMessageBox::UnInstance();
+}
+
+void ClientEngineTest::startDevices(int devices, const std::function<void(int, DevsimDeviceConfig&)>& tune)
+{
+    m_sim = StartDevSim(devices, tune);
+    ASSERT_TRUE(m_sim);
+}
+
+int ClientEngineTest::addSimDevice(int index, const QString& name, int group)
+{
+    return CGlobalLogic::Instance()->addDevice(group, DeviceLoginType_Addr,
+                                               QString::fromStdString(m_sim->DeviceAddress(index)),
+                                               m_sim->DevicePort(index), QString(), QStringLiteral("admin"),
+                                               QStringLiteral("admin"), name, DeviceVendor_Olv);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "WidgetTestKit.h"
+
+#include "CDevSim.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// A widget test with the program's engine facade up and the local administrator logged in, and
+// simulated devices on demand.
+class ClientEngineTest : public WidgetTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the simulator with `devices` devices.
+    void startDevices(int devices, const std::function<void(int, DevsimDeviceConfig&)>& tune = {});
+    // Adds the simulator's device `index` through the facade; the new id or the engine's error.
+    int addSimDevice(int index, const QString& name, int group = 0);
+
+    std::unique_ptr<CDevSim> m_sim;
+};
