@@ -4,6 +4,7 @@
 #include "EngineMetaTypes.h"
 
 #include "OlvarClient.h"
+#include "OlvarConfigSystem.h"
 
 #include <QDateTime>
 #include <QList>
@@ -15,14 +16,6 @@
 #include <memory>
 
 class QWidget;
-
-// Sent to a decoder device to split its screen.
-struct DeviceScreenDiv
-{
-    int32_t iValue;
-    int32_t iState;
-};
-static_assert(sizeof(DeviceScreenDiv) == 8);
 
 // The program's door to the engine: wraps the exported interface, announces changes as signals and
 // turns the engine's events into queued signals on the GUI thread. Lives on the GUI thread.

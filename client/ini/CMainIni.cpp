@@ -695,6 +695,12 @@ int CMainIni::GetAlarmInfoNum()
     return Cache().nMaxAlarmInfoNum;
 }
 
+int CMainIni::CachedMaxAlarmInfoNum()
+{
+    const int count = Cache().nMaxAlarmInfoNum;
+    return count <= 0 ? kDefaultMaxAlarmInfoNum : count;
+}
+
 void CMainIni::SetMaxAlarmInfoNum(int count)
 {
     Cache().nMaxAlarmInfoNum = count;

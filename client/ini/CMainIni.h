@@ -106,6 +106,8 @@ public:
 
     // Read from the user file at every call.
     static int GetAlarmInfoNum();
+    // The value GetAlarmInfoNum read last (the default before), without reading the file.
+    static int CachedMaxAlarmInfoNum();
     static void SetMaxAlarmInfoNum(int count);
     static int GetHevloDiskReserveSpace();
     static void SetHevloDiskReserveSpace(int space);

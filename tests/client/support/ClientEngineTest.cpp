@@ -17,6 +17,12 @@ void ClientEngineTest::SetUp()
     ASSERT_EQ(CGlobalLogic::Instance()->userLogin(
                   QStringLiteral("admin"), QString::fromLatin1(kAdminPassword), Account_Local, nullptr),
               1);
+    // The user's data loads on an engine thread of its own; its groups come last.
+    ASSERT_TRUE(WidgetTestKit::waitForGui([] {
+        Olvar_DeviceGroupInfo groups[4]{};
+        int count = 4;
+        return CGlobalLogic::Instance()->getGroupList(groups, &count) >= 0 && count > 0;
+    }));
 }
 
 void ClientEngineTest::TearDown()

@@ -1,0 +1,285 @@
+#include "ClientEngineTest.h"
+
+#include "FixedText.h"
+#include "app/CGlobalData.h"
+#include "app/CGlobalLogic.h"
+#include "ini/CMainIni.h"
+#include "kit/CModelManager.h"
+
+#include <QSignalSpy>
+
+#include <cstring>
+
+using WidgetTestKit::waitForGui;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kTrees[] = {ModelType_DeviceTreeNormal, ModelType_DeviceTreeSelect,
+                          ModelType_DeviceTreeNoChannel};
+
+class ModelManagerTest : public ClientEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        ClientEngineTest::SetUp();
+        m_models = CModelManager::Instance();
+        CGlobalLogic::Instance()->updateDeviceList();
+    }
+    void TearDown() override
+    {
+        ClientEngineTest::TearDown();
+        CModelManager::Uninstance();
+    }
+
+    // A simulated device with `channels` channels, added through the facade and logged in by a live
+    // view start, as the live page does.
+    int connectedDevice(int channels, int deviceType = DeviceType_DVR)
+    {
+        startDevices(1, [channels, deviceType](int, DevsimDeviceConfig& c) {
+            c.channels.assign(channels, DevsimChannel{});
+            c.deviceType = deviceType;
+        });
+        CGlobalLogic* logic = CGlobalLogic::Instance();
+        const int dev = addSimDevice(0, QStringLiteral("door"));
+        if (dev <= 0)
+            return dev;
+        logic->createPlayWindow(0, 0, 0);
+        logic->startRealPlay(dev, 0, 0, StreamType_Main);
+        const bool connected = waitForGui(
+            [&] {
+                QStandardItem* item = m_models->findDeviceItem(ModelType_DeviceTreeNormal, dev);
+                return item && item->data(CommandRole).toInt() == 1;
+            },
+            30000ms);
+        // The open that had to log the device in ends there; the page opens again.
+        logic->startRealPlay(dev, 0, 0, StreamType_Main);
+        return connected ? dev : 0;
+    }
+
+    CModelManager* m_models = nullptr;
+};
+
+TEST_F(ModelManagerTest, ModelTypesAndLookupsRefuseWhatTheyDoNotHold)
+{
+    EXPECT_EQ(m_models->getModel(12), nullptr);
+    EXPECT_EQ(m_models->getModel(-1), nullptr);
+    EXPECT_NE(m_models->getModel(ModelType_BatchUpgrade), nullptr);
+    for (int type : {ModelType_DeviceListSearched, ModelType_ViewProjectList, ModelType_AlarmInfo})
+        EXPECT_EQ(m_models->findDeviceItem(type, 1), nullptr) << type;
+    // The default group is listed at start in every tree.
+    for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeNoChannel; ++type)
+        EXPECT_NE(m_models->findGroupItem(type, 0), nullptr) << type;
+    EXPECT_EQ(m_models->getModel(ModelType_DeviceListSearched)->columnCount(), 6);
+    EXPECT_EQ(m_models->GetChannelNameByIDAndChannelNo(999, 4), QStringLiteral("Channel5"));
+}
+
+TEST_F(ModelManagerTest, DevicesAppearConnectRenameAndLeaveInEveryTree)
+{
+    const int dev = connectedDevice(2);
+    ASSERT_GT(dev, 0);
+    Olvar_DeviceInfo info;
+    ASSERT_GT(CGlobalLogic::Instance()->getDeviceInfo(dev, &info), 0);
+    const bool ipc = info.devcType == DeviceType_IPC;
+    const QString connectedIcon =
+        ipc ? QStringLiteral("/icons/IPC_Connected.png") : QStringLiteral("/icons/DVR_Connected.png");
+    for (int type : kTrees) {
+        QStandardItem* item = m_models->findDeviceItem(type, dev);
+        ASSERT_NE(item, nullptr) << type;
+        EXPECT_EQ(item->parent(), m_models->findGroupItem(type, 0)) << type;
+        EXPECT_EQ(item->data(CommandRole).toInt(), 1) << type;
+        EXPECT_EQ(item->data(NodeSubTypeRole).toInt(), ipc ? 1 : 0) << type;
+        EXPECT_EQ(item->data(TreeTypeRole).toInt(), type);
+        EXPECT_EQ(item->text(), QStringLiteral("door"));
+    }
+    const int expectedChannels = ipc ? 0 : info.analogChanNum + info.digtalChanNum;
+    EXPECT_EQ(m_models->findDeviceItem(ModelType_DeviceTreeNormal, dev)->rowCount(), expectedChannels);
+    EXPECT_EQ(m_models->findDeviceItem(ModelType_DeviceTreeNoChannel, dev)->rowCount(), 0);
+    QStandardItem* added = m_models->findDeviceItem(ModelType_DeviceListAdded, dev);
+    ASSERT_NE(added, nullptr);
+    QStandardItemModel* list = m_models->getModel(ModelType_DeviceListAdded);
+    EXPECT_EQ(list->item(added->row(), 5)->text(), QStringLiteral("Connected"));
+    EXPECT_EQ(added->data(MyDataRoleStatus).toInt(), 1);
+    ASSERT_NE(m_models->findDeviceItem(ModelType_BatchUpgrade, dev), nullptr);
+    ASSERT_NE(CGlobalData::Instance()->GetDevice(dev), nullptr);
+
+    // A channel playing, then stopped.
+    ASSERT_TRUE(waitForGui(
+        [&] {
+            QStandardItem* c =
+                m_models->findChannelItem(ModelType_DeviceTreeNormal, dev, 0, DeviceTreeItemType_Channel);
+            return c && c->data(MyDataRolePlayStatus).toInt() == 1;
+        },
+        30000ms));
+
+    // A rename travels from the engine's change event to every tree and list.
+    Olvar_DeviceInfo renamed = info;
+    CopyFixedText(renamed.name, QStringLiteral("gate"));
+    ASSERT_EQ(CGlobalLogic::Instance()->editDevice(dev, &renamed), 0);
+    ASSERT_TRUE(waitForGui([&] {
+        return m_models->findDeviceItem(ModelType_DeviceTreeSelect, dev)->text() == QStringLiteral("gate") &&
+               list->item(m_models->findDeviceItem(ModelType_DeviceListAdded, dev)->row(), 1)->text() ==
+                   QStringLiteral("gate");
+    }));
+
+    // The device's loss greys it in every tree; model 0 drops its channels.
+    m_sim->StopDevice(0);
+    ASSERT_TRUE(waitForGui(
+        [&] {
+            return m_models->findDeviceItem(ModelType_DeviceTreeNormal, dev)->data(CommandRole).toInt() == 0;
+        },
+        30000ms));
+    EXPECT_EQ(m_models->findDeviceItem(ModelType_DeviceTreeNormal, dev)->rowCount(), 0);
+    EXPECT_EQ(m_models->findDeviceItem(ModelType_DeviceTreeSelect, dev)->data(CommandRole).toInt(), 0);
+
+    QSignalSpy gone(m_models, &CModelManager::removeDevice);
+    ASSERT_GE(CGlobalLogic::Instance()->removeDevice(dev), 0);
+    for (int type : kTrees)
+        EXPECT_EQ(m_models->findDeviceItem(type, dev), nullptr) << type;
+    EXPECT_EQ(m_models->findDeviceItem(ModelType_DeviceListAdded, dev), nullptr);
+    EXPECT_EQ(m_models->findDeviceItem(ModelType_BatchUpgrade, dev), nullptr);
+    ASSERT_EQ(gone.count(), 1);
+    EXPECT_EQ(gone[0].value(0).toLongLong(), dev);
+    EXPECT_EQ(CGlobalData::Instance()->GetDevice(dev), nullptr);
+}
+
+TEST_F(ModelManagerTest, StatusRequestsGetTheirAnswersAndReleaseTheirBuffers)
+{
+    const int dev = connectedDevice(2);
+    ASSERT_GT(dev, 0);
+    // The connection asked for names and states; both are answered.
+    ASSERT_TRUE(waitForGui([&] { return m_models->pendingRequestCount() == 0; }, 30000ms));
+    m_models->StartJudgeDeviceStatusThread();
+    m_models->getDecoderStatusByDevice(dev);
+    ASSERT_TRUE(waitForGui([&] { return m_models->pendingRequestCount() == 0; }, 30000ms));
+    // The thread waits out its 30 seconds interruptibly: the owner goes at once.
+    CModelManager::Uninstance();
+    m_models = nullptr;
+}
+
+TEST_F(ModelManagerTest, SelectionTreeChecksFollowGroupsDevicesAndChannels)
+{
+    const int dev = connectedDevice(2);
+    ASSERT_GT(dev, 0);
+    QStandardItem* device = m_models->findDeviceItem(ModelType_DeviceTreeSelect, dev);
+    ASSERT_NE(device, nullptr);
+    if (device->rowCount() < 2)
+        FAIL() << "a recorder has a row per channel";
+    QStandardItem* group = m_models->findGroupItem(ModelType_DeviceTreeSelect, 0);
+    group->setCheckState(Qt::Checked);
+    EXPECT_EQ(device->checkState(), Qt::Checked);
+    EXPECT_EQ(device->child(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(device->child(1)->checkState(), Qt::Checked);
+    device->child(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(device->checkState(), Qt::Checked);
+    device->child(1)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(device->checkState(), Qt::Unchecked);
+    EXPECT_EQ(group->checkState(), Qt::Checked);
+    device->setCheckState(Qt::Checked);
+    EXPECT_EQ(device->child(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(device->child(1)->checkState(), Qt::Checked);
+}
+
+Olvar_LanDeviceInfo Found(const char* ip, const char* serial, int vendor)
+{
+    Olvar_LanDeviceInfo lan;
+    std::strcpy(lan.IP, ip);
+    std::strcpy(lan.cloudSn, serial);
+    std::strcpy(lan.mac, "00:11:22:33:44:55");
+    lan.vendorType = vendor;
+    return lan;
+}
+
+TEST_F(ModelManagerTest, SearchRowsLeaveOutAddedDevices)
+{
+    CGlobalLogic* logic = CGlobalLogic::Instance();
+    // An added device with no serial of its own.
+    ASSERT_GT(logic->addDevice(0, DeviceLoginType_Addr, QStringLiteral("10.0.0.5"), 34567, QString(),
+                               QStringLiteral("admin"), QStringLiteral("admin"), QStringLiteral("cam"),
+                               DeviceVendor_Olv),
+              0);
+    QStandardItemModel* searched = m_models->getModel(ModelType_DeviceListSearched);
+    m_models->onStartSearchDevice();
+    m_models->onDeviceSearched(Found("10.0.0.5", "SN1", DeviceVendor_Olv), 0);
+    EXPECT_EQ(searched->rowCount(), 0);
+    // An empty serial matches no added device's empty serial.
+    m_models->onDeviceSearched(Found("10.0.0.6", "", DeviceVendor_Olv), 0);
+    ASSERT_EQ(searched->rowCount(), 1);
+    EXPECT_EQ(searched->item(0, 1)->text(), QStringLiteral("10.0.0.6"));
+    EXPECT_EQ(searched->item(0, 3)->text(), QStringLiteral("10.0.0.6:34567"));
+    EXPECT_EQ(searched->item(0, 0)->data(IDRole).toString(), QStringLiteral("_00:11:22:33:44:55"));
+    m_models->onDeviceSearched(Found("10.0.0.7", "DH7", DeviceVendor_DH), 0);
+    ASSERT_EQ(searched->rowCount(), 2);
+    EXPECT_EQ(searched->item(1, 2)->text(), QStringLiteral("Not Available"));
+    EXPECT_EQ(searched->item(1, 0)->data(IDRole).toString(), QString());
+    EXPECT_EQ(searched->item(1, 5)->text(), QStringLiteral("Default Group"));
+    Olvar_LanDeviceInfo v6 = Found("10.0.0.5", "SN9", DeviceVendor_Olv);
+    std::strcpy(v6.pAddr, "fe80::1");
+    // An IPv6 search still compares the IPv4 field.
+    m_models->onDeviceSearched(v6, 1);
+    EXPECT_EQ(searched->rowCount(), 2);
+    m_models->onStartSearchDevice();
+    EXPECT_EQ(searched->rowCount(), 0);
+
+    m_models->onViewProjectAdded(4, QStringLiteral("Lobby"));
+    m_models->onViewProjectAdded(4, QStringLiteral("Lobby"));
+    EXPECT_EQ(m_models->getModel(ModelType_ViewProjectList)->rowCount(), 2);
+}
+
+Olvar_LogInfo Alarm(int type, int state, int device, int channel)
+{
+    Olvar_LogInfo info{};
+    info.type = 1;
+    info.subType = type;
+    info.time = {2024, 5, 6, 0, 7, 8, 9, 0};
+    info.lDevID = device;
+    info.nChannel = channel;
+    info.DescrType = state;
+    return info;
+}
+
+TEST_F(ModelManagerTest, AlarmRowsCountTheUnprocessedAndEmptyAtTheMaximum)
+{
+    QSignalSpy counts(m_models, &CModelManager::updateUnprocessedAlarmNum);
+    QStandardItemModel* alarms = m_models->getModel(ModelType_AlarmInfo);
+    CMainIni::SetMaxAlarmInfoNum(3);
+    m_models->onAlarmInfo(Alarm(AlarmType_Sensor, 1, 0, -1));
+    m_models->onAlarmInfo(Alarm(AlarmType_Motion, 0, 0, 2));
+    m_models->onAlarmInfo(Alarm(AlarmType_Blind, 1, 0, 0));
+    ASSERT_EQ(alarms->rowCount(), 3);
+    EXPECT_EQ(alarms->item(0, 2)->text(), QStringLiteral("External Happen"));
+    EXPECT_EQ(alarms->item(1, 2)->text(), QStringLiteral("Motion Detect Happen "));
+    EXPECT_EQ(alarms->item(0, 3)->text(), QStringLiteral("2024-05-06 07:08:09"));
+    EXPECT_EQ(alarms->item(0, 4), nullptr);
+    EXPECT_EQ(alarms->item(0, 5), nullptr);
+    EXPECT_EQ(alarms->item(1, 5)->text(), QStringLiteral("3"));
+    EXPECT_EQ(alarms->item(2, 1)->background().color(), QColor(0xFF, 0, 0));
+
+    m_models->onProcessSatusChanged(1, true);
+    m_models->onProcessSatusChanged(1, true);
+    EXPECT_EQ(m_models->unprocessedAlarmCount(), 2);
+    EXPECT_EQ(alarms->item(1, 1)->text(), QStringLiteral("Processed"));
+    m_models->onProcessSatusChanged(1, false);
+    EXPECT_EQ(m_models->unprocessedAlarmCount(), 3);
+    EXPECT_EQ(alarms->item(1, 1)->background().color(), QColor(0xFF, 0, 0));
+    m_models->onProcessSatusChanged(9, true);
+    EXPECT_EQ(counts.last(), (QList<QVariant>{3, 3}));
+    m_models->onProcessSatusChanged(-1, true);
+    EXPECT_EQ(counts.last(), (QList<QVariant>{3, 0}));
+
+    counts.clear();
+    m_models->onAlarmInfo(Alarm(AlarmType_Loss, 0, 0, 0));
+    ASSERT_EQ(counts.size(), 2);
+    EXPECT_EQ(counts[0], (QList<QVariant>{0, 0}));
+    EXPECT_EQ(counts[1], (QList<QVariant>{1, 1}));
+    ASSERT_EQ(alarms->rowCount(), 1);
+    EXPECT_EQ(alarms->item(0, 0)->text(), QStringLiteral("1"));
+
+    // A maximum of 0 or less reads as the default, so alarms keep their rows.
+    CMainIni::SetMaxAlarmInfoNum(0);
+    m_models->onAlarmInfo(Alarm(AlarmType_Loss, 0, 0, 0));
+    EXPECT_EQ(alarms->rowCount(), 2);
+}
+
+} // namespace
