@@ -9,6 +9,7 @@ packages=(
     libtinyxml-dev libglew-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
+    zbar-tools python3-segno
 )
 
 missing=()
