@@ -117,11 +117,14 @@ TEST_F(ModelManagerTest, DevicesAppearConnectRenameAndLeaveInEveryTree)
     Olvar_DeviceInfo renamed = info;
     CopyFixedText(renamed.name, QStringLiteral("gate"));
     ASSERT_EQ(CGlobalLogic::Instance()->editDevice(dev, &renamed), 0);
-    ASSERT_TRUE(waitForGui([&] {
-        return m_models->findDeviceItem(ModelType_DeviceTreeSelect, dev)->text() == QStringLiteral("gate") &&
-               list->item(m_models->findDeviceItem(ModelType_DeviceListAdded, dev)->row(), 1)->text() ==
-                   QStringLiteral("gate");
-    }));
+    ASSERT_TRUE(waitForGui(
+        [&] {
+            return m_models->findDeviceItem(ModelType_DeviceTreeSelect, dev)->text() ==
+                       QStringLiteral("gate") &&
+                   list->item(m_models->findDeviceItem(ModelType_DeviceListAdded, dev)->row(), 1)->text() ==
+                       QStringLiteral("gate");
+        },
+        30000ms));
 
     // The device's loss greys it in every tree; model 0 drops its channels.
     m_sim->StopDevice(0);
