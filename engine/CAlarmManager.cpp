@@ -107,7 +107,7 @@ int CAlarmManager::readAllAlarm()
     if (!read)
         return 0;
     // Every row is read before the map's lock is taken.
-    CAlarmData* data = CAlarmData::Instance();
+    const auto data = CAlarmData::Instance();
     std::lock_guard lock(data->m_mutex);
     for (const AlarmRow& row : rows) {
         std::unique_ptr<CAlarmSetting>& setting = data->m_alarms[{row.nDevID, row.nChannel}];

@@ -251,51 +251,58 @@ Olvar_DeviceInfo* CDeviceInfoManager::getDeviceInfo(int32_t id)
     return it == m_devInfoMap.end() ? nullptr : it->second;
 }
 
+bool CDeviceInfoManager::copyMatch(const std::function<bool(const Olvar_DeviceInfo&)>& match,
+                                   Olvar_DeviceInfo& out)
+{
+    return copyFound([&] { return findDevice(match); }, out);
+}
+
 // Fields are compared as bytes against the text encoded once, rather than decoding every field.
-Olvar_DeviceInfo* CDeviceInfoManager::getDeviceInfoByName(const QString& name)
+bool CDeviceInfoManager::copyDeviceInfoByName(const QString& name, Olvar_DeviceInfo& out)
 {
     const QByteArray text = name.toLocal8Bit();
-    return findDevice([&](const Olvar_DeviceInfo& d) { return FieldEquals(d.name, text); });
+    return copyMatch([&](const Olvar_DeviceInfo& d) { return FieldEquals(d.name, text); }, out);
 }
 
-Olvar_DeviceInfo* CDeviceInfoManager::getDeviceInfoByIP(const QString& ip)
+bool CDeviceInfoManager::copyDeviceInfoByIP(const QString& ip, Olvar_DeviceInfo& out)
 {
     const QByteArray text = ip.toLocal8Bit();
-    return findDevice([&](const Olvar_DeviceInfo& d) { return FieldEquals(d.IP, text); });
+    return copyMatch([&](const Olvar_DeviceInfo& d) { return FieldEquals(d.IP, text); }, out);
 }
 
-Olvar_DeviceInfo* CDeviceInfoManager::getDeviceInfoByID(const QString& identifier)
+bool CDeviceInfoManager::copyDeviceInfoByID(const QString& identifier, Olvar_DeviceInfo& out)
 {
     constexpr qsizetype kMaxIdentifierLen = 35;
     if (identifier.size() > kMaxIdentifierLen)
-        return nullptr;
+        return false;
     const QByteArray text = identifier.toLocal8Bit();
     const qsizetype underscore = text.indexOf('_');
     if (underscore <= 0)
-        return nullptr;
+        return false;
     const QByteArray serial = text.left(underscore);
     QByteArray mac = text.mid(underscore + 1);
     const qsizetype space = mac.indexOf(' ');
     mac = mac.left(space < 0 ? mac.size() : space).trimmed();
     if (mac.isEmpty())
-        return nullptr;
-    return findDevice(
-        [&](const Olvar_DeviceInfo& d) { return FieldEquals(d.cloudSn, serial) && FieldEquals(d.mac, mac); });
+        return false;
+    return copyMatch(
+        [&](const Olvar_DeviceInfo& d) { return FieldEquals(d.cloudSn, serial) && FieldEquals(d.mac, mac); },
+        out);
 }
 
-Olvar_DeviceInfo* CDeviceInfoManager::getDeviceInfoByCloudID(const QString& cloudSn)
+bool CDeviceInfoManager::copyDeviceInfoByCloudID(const QString& cloudSn, Olvar_DeviceInfo& out)
 {
-    return findDevice([&](const Olvar_DeviceInfo& d) { return Latin1Field(d.cloudSn) == cloudSn; });
+    return copyMatch([&](const Olvar_DeviceInfo& d) { return Latin1Field(d.cloudSn) == cloudSn; }, out);
 }
 
-Olvar_DeviceInfo* CDeviceInfoManager::getDeviceInfoByLoginID(int32_t handle)
+bool CDeviceInfoManager::copyDeviceInfoByLoginID(int32_t handle, Olvar_DeviceInfo& out)
 {
-    return findDevice([&](const Olvar_DeviceInfo& d) { return d.loginHandle == handle; });
+    return copyMatch([&](const Olvar_DeviceInfo& d) { return d.loginHandle == handle; }, out);
 }
 
-Olvar_DeviceInfo* CDeviceInfoManager::getDeviceInfoByUpgradeLoginID(int32_t handle)
+bool CDeviceInfoManager::copyDeviceInfoByUpgradeLoginID(int32_t handle, Olvar_DeviceInfo& out)
 {
-    return findDevice([&](const Olvar_DeviceInfo& d) { return d.loginHandleForUpgrade == handle; });
+    return copyMatch([&](const Olvar_DeviceInfo& d) { return d.loginHandleForUpgrade == handle; }, out);
 }
 
 Olvar_DeviceInfo* CDeviceInfoManager::getDeviceInfoByIndex(int n)
@@ -327,21 +334,6 @@ bool CDeviceInfoManager::copyDeviceInfo(int32_t id, Olvar_DeviceInfo& out)
     return copyFound([&] { return getDeviceInfo(id); }, out);
 }
 
-bool CDeviceInfoManager::copyDeviceInfoByName(const QString& name, Olvar_DeviceInfo& out)
-{
-    return copyFound([&] { return getDeviceInfoByName(name); }, out);
-}
-
-bool CDeviceInfoManager::copyDeviceInfoByID(const QString& identifier, Olvar_DeviceInfo& out)
-{
-    return copyFound([&] { return getDeviceInfoByID(identifier); }, out);
-}
-
-bool CDeviceInfoManager::copyDeviceInfoByCloudID(const QString& cloudSn, Olvar_DeviceInfo& out)
-{
-    return copyFound([&] { return getDeviceInfoByCloudID(cloudSn); }, out);
-}
-
 bool CDeviceInfoManager::copyDeviceInfoByIndex(int n, Olvar_DeviceInfo& out)
 {
     return copyFound([&] { return getDeviceInfoByIndex(n); }, out);
@@ -349,7 +341,10 @@ bool CDeviceInfoManager::copyDeviceInfoByIndex(int n, Olvar_DeviceInfo& out)
 
 bool CDeviceInfoManager::copyFirstDevInfo(Olvar_DeviceInfo& out)
 {
-    return copyFound([&] { return GetFirstDevInfo(); }, out);
+    WriteErrorLog(QStringLiteral("Get first device info, device count = %1").arg(m_nDevCount.load()));
+    std::lock_guard lock(m_mutexDevice);
+    m_curIterDevInfo = m_devInfoMap.begin();
+    return copyFound([&] { return GetNextDevInfo(); }, out);
 }
 
 bool CDeviceInfoManager::copyNextDevInfo(Olvar_DeviceInfo& out)
@@ -384,6 +379,16 @@ bool CDeviceInfoManager::copyGroupInfo(int32_t id, Olvar_DeviceGroupInfo& out)
     if (group)
         out = *group;
     return group != nullptr;
+}
+
+CDeviceHold CDeviceInfoManager::holdDevice(int32_t id)
+{
+    std::lock_guard lock(m_mutexDevice);
+    Olvar_DeviceInfo* device = getDeviceInfo(id);
+    if (!device)
+        return {};
+    device->ref();
+    return CDeviceHold(shared_from_this(), device);
 }
 
 bool CDeviceInfoManager::changeDevice(int32_t id, const std::function<void(Olvar_DeviceInfo&)>& change)
@@ -427,14 +432,6 @@ int CDeviceInfoManager::getGroupInfoFromDB(int32_t id, Olvar_DeviceGroupInfo* pG
                       SetLocalField(pGroup->name, row.value(1));
                   });
     return 1;
-}
-
-Olvar_DeviceInfo* CDeviceInfoManager::GetFirstDevInfo()
-{
-    WriteErrorLog(QStringLiteral("Get first device info, device count = %1").arg(m_nDevCount.load()));
-    std::lock_guard lock(m_mutexDevice);
-    m_curIterDevInfo = m_devInfoMap.begin();
-    return GetNextDevInfo();
 }
 
 Olvar_DeviceInfo* CDeviceInfoManager::GetNextDevInfo()
@@ -558,29 +555,24 @@ int CDeviceInfoManager::insertDevice(Olvar_DeviceInfo& device)
 int CDeviceInfoManager::updateDevice(Olvar_DeviceInfo& device)
 {
     TerminateTexts(device);
-    {
-        std::lock_guard lock(m_mutexDevice);
-        Olvar_DeviceInfo* cached = getDeviceInfo(device.ID);
-        if (!cached)
-            return 0;
-        // The cached count belongs to the holders of the cached record; everything else comes from the
-        // caller.
-        if (cached != &device) {
-            std::memcpy(static_cast<void*>(cached), &device, offsetof(Olvar_DeviceInfo, atomicInt));
-            cached->bRemove = device.bRemove;
-        }
-        device.atomicInt = cached->refCount().load();
-    }
-    if (!isLocal())
-        return 1;
-    return runDeviceStatement(
-               QStringLiteral("update Devices set GroupID = ?, Name = ?, Address = ?, Port = ?, CloudID = ?, "
-                              "MAC = ?, UserName = ?, Password = ?, AnalogChan = ?, DigitalChan = ?, "
-                              "AlarmChan = ?, DeviceType = ?, LoginType = ?, Vendor = ?, AlarmInputChan = ? "
-                              "where ID = ?"),
-               device, false)
-               ? 1
-               : 0;
+    // Held across the statement, so the cache and the file take concurrent updates in one order.
+    std::lock_guard lock(m_mutexDevice);
+    Olvar_DeviceInfo* cached = getDeviceInfo(device.ID);
+    if (!cached)
+        return 0;
+    if (isLocal() &&
+        !runDeviceStatement(
+            QStringLiteral("update Devices set GroupID = ?, Name = ?, Address = ?, Port = ?, CloudID = ?, "
+                           "MAC = ?, UserName = ?, Password = ?, AnalogChan = ?, DigitalChan = ?, "
+                           "AlarmChan = ?, DeviceType = ?, LoginType = ?, Vendor = ?, AlarmInputChan = ? "
+                           "where ID = ?"),
+            device, false))
+        return 0;
+    // The cached count and removal mark belong to the holders of the cached record; everything else comes
+    // from the caller.
+    std::memcpy(static_cast<void*>(cached), &device, offsetof(Olvar_DeviceInfo, atomicInt));
+    device.atomicInt = cached->refCount().load();
+    return 1;
 }
 
 bool CDeviceInfoManager::removeDevice(int32_t id)
@@ -823,4 +815,57 @@ int CDeviceInfoManager::ImportDeviceDB(const QString& folder, SImportResult* pRe
     if (pResult)
         *pResult = result;
     return 0;
+}
+
+CDeviceHold::CDeviceHold(std::shared_ptr<CDeviceInfoManager> store, Olvar_DeviceInfo* record)
+    : m_pStore(std::move(store)), m_pRecord(record)
+{}
+
+CDeviceHold::~CDeviceHold()
+{
+    release();
+}
+
+CDeviceHold::CDeviceHold(CDeviceHold&& other) noexcept
+    : m_pStore(std::move(other.m_pStore)), m_pRecord(std::exchange(other.m_pRecord, nullptr))
+{}
+
+CDeviceHold& CDeviceHold::operator=(CDeviceHold&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_pStore = std::move(other.m_pStore);
+        m_pRecord = std::exchange(other.m_pRecord, nullptr);
+    }
+    return *this;
+}
+
+void CDeviceHold::release()
+{
+    if (m_pRecord)
+        std::exchange(m_pRecord, nullptr)->deref();
+    m_pStore.reset();
+}
+
+Olvar_DeviceInfo CDeviceHold::copy() const
+{
+    Olvar_DeviceInfo out;
+    if (m_pRecord) {
+        std::lock_guard lock(m_pStore->m_mutexDevice);
+        CopyRecord(*m_pRecord, out);
+    }
+    return out;
+}
+
+int CDeviceHold::update(Olvar_DeviceInfo& device) const
+{
+    return m_pStore ? m_pStore->updateDevice(device) : 0;
+}
+
+void CDeviceHold::change(const std::function<void(Olvar_DeviceInfo&)>& change) const
+{
+    if (!m_pRecord)
+        return;
+    std::lock_guard lock(m_pStore->m_mutexDevice);
+    change(*m_pRecord);
 }

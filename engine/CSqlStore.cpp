@@ -6,6 +6,8 @@
 
 #include <QSqlDatabase>
 
+#include <atomic>
+
 namespace {
 QSqlDatabase openConnection(const QString& name, const QString& path)
 {
@@ -43,6 +45,14 @@ bool schemaFits(const QSqlDatabase& db, const CSqlStore::Schema& schema)
     return true;
 }
 
+// Two stores of one file live side by side while a dropped one finishes its last call, so every store
+// names its connections apart.
+QString instanceName(const QString& connectionName)
+{
+    static std::atomic<int> s_nextInstance{0};
+    return connectionName + QLatin1Char('@') + QString::number(s_nextInstance++);
+}
+
 QSqlError notOpen()
 {
     return QSqlError(QStringLiteral("the store is not open"), QString(), QSqlError::ConnectionError);
@@ -50,7 +60,7 @@ QSqlError notOpen()
 } // namespace
 
 CSqlStore::CSqlStore(const QString& connectionName, const QString& fileName, const QString& logPrefix)
-    : m_name(connectionName)
+    : m_name(instanceName(connectionName))
 {
     const QString folder = CDataCenter::Instance()->GetUserDir();
     // Before any login there is no user folder, and the file must not land in the root folder.
@@ -61,7 +71,7 @@ CSqlStore::CSqlStore(const QString& connectionName, const QString& fileName, con
     open(folder + QLatin1Char('/') + fileName, logPrefix);
 }
 
-CSqlStore::CSqlStore(const QString& connectionName) : m_name(connectionName) {}
+CSqlStore::CSqlStore(const QString& connectionName) : m_name(instanceName(connectionName)) {}
 
 CSqlStore::~CSqlStore()
 {

@@ -91,7 +91,7 @@ void readPlan(const QSqlQuery& row, HevloUnit& unit)
 
 QStringList recordDrives()
 {
-    CRecordData* data = CRecordData::Instance();
+    const auto data = CRecordData::Instance();
     std::lock_guard lock(data->m_mutex);
     return CDataCenter::Instance()->m_nOlvarClientType == OlvarClientType_Hevlo ? data->_hevloDisks
                                                                                 : data->_disks;
@@ -324,7 +324,7 @@ void CStorageManager::RemoveFile()
 
 bool CStorageManager::IsRecycleNeeded()
 {
-    CRecordData* data = CRecordData::Instance();
+    const auto data = CRecordData::Instance();
     QStringList drives;
     int64_t reserveMB = 0;
     bool overwrite = false;
@@ -412,7 +412,7 @@ int CStorageManager::readAllPlan()
     if (!read)
         return 0;
     // The store's lock is released before the record data's lock is taken.
-    CRecordData* data = CRecordData::Instance();
+    const auto data = CRecordData::Instance();
     std::lock_guard lock(data->m_mutex);
     for (const auto& [wnd, unit] : rows) {
         CRecordUnit* target = data->ensureUnit(wnd);

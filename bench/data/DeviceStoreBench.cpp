@@ -67,7 +67,7 @@ int main()
         "Password VARCHAR(64), AnalogChan INTEGER, DigitalChan INTEGER, AlarmChan INTEGER, "
         "DeviceType INTEGER, LoginType INTEGER NOT NULL, Vendor INTEGER, AlarmInputChan INTEGER)");
 
-    CDeviceInfoManager* store = CDeviceInfoManager::Instance();
+    auto store = CDeviceInfoManager::Instance();
     std::vector<Olvar_DeviceInfo> devices;
     for (int n = 0; n < kDevices; ++n)
         devices.push_back(Device(n));
@@ -119,10 +119,11 @@ int main()
 
     int found = 0;
     const double storeLookup = Millis([&] {
+        Olvar_DeviceInfo copy;
         for (int n = 0; n < kDevices; ++n) {
-            found += store->getDeviceInfo(n + 1) != nullptr;
-            found += store->getDeviceInfoByName(devices[n].name) != nullptr;
-            found += store->getDeviceInfoByIP(devices[n].IP) != nullptr;
+            found += store->copyDeviceInfo(n + 1, copy) ? 1 : 0;
+            found += store->copyDeviceInfoByName(devices[n].name, copy) ? 1 : 0;
+            found += store->copyDeviceInfoByIP(devices[n].IP, copy) ? 1 : 0;
         }
     });
     const double directLookup = Millis([&] {

@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     const QString folder = home.path() + QStringLiteral("/rec");
     QDir().mkpath(folder);
 
-    auto* store = CStorageManager::Instance();
+    const auto store = CStorageManager::Instance();
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < kRecordings; ++i) {

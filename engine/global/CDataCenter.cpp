@@ -1,7 +1,6 @@
 #include "CDataCenter.h"
 
 #include "CAlarmManager.h"
-#include "CDeviceInfoManager.h"
 #include "CGlobalAppData.h"
 #include "CHevloManager.h"
 #include "CIniSettings.h"
@@ -48,27 +47,27 @@ private:
     CDataCenter* m_pDataCenter;
 };
 
-CDeviceInfoManager* Devices()
+std::shared_ptr<CDeviceInfoManager> Devices()
 {
     return CDeviceInfoManager::Instance();
 }
 
-CUserInfoManager* Users()
+std::shared_ptr<CUserInfoManager> Users()
 {
     return CUserInfoManager::Instance();
 }
 
-CTourInfoManager* Tours()
+std::shared_ptr<CTourInfoManager> Tours()
 {
     return CTourInfoManager::Instance();
 }
 
-CViewProjectInfoManager* Views()
+std::shared_ptr<CViewProjectInfoManager> Views()
 {
     return CViewProjectInfoManager::Instance();
 }
 
-CHevloManager* Plan()
+std::shared_ptr<CHevloManager> Plan()
 {
     return CHevloManager::Instance();
 }
@@ -96,6 +95,11 @@ bool SameConnection(const Olvar_DeviceInfo& a, const Olvar_DeviceInfo& b)
            std::strncmp(a.IP, b.IP, sizeof(a.IP)) == 0 &&
            std::strncmp(a.cloudSn, b.cloudSn, sizeof(a.cloudSn)) == 0 && a.loginType == b.loginType &&
            a.port == b.port;
+}
+
+std::optional<Olvar_DeviceInfo> Found(bool bFound, const Olvar_DeviceInfo& device)
+{
+    return bFound ? std::optional<Olvar_DeviceInfo>(device) : std::nullopt;
 }
 
 } // namespace
@@ -202,51 +206,6 @@ int32_t CDataCenter::GetAccountType() const
     return m_nAccountType;
 }
 
-Olvar_DeviceInfo* CDataCenter::GetDevcInfo(int32_t lDevID)
-{
-    return Devices()->getDeviceInfo(lDevID);
-}
-
-Olvar_DeviceInfo* CDataCenter::GetDevcInfo(const QString& name)
-{
-    return Devices()->getDeviceInfoByName(name);
-}
-
-Olvar_DeviceInfo* CDataCenter::GetDevcInfobyID(const QString& identifier)
-{
-    return Devices()->getDeviceInfoByID(identifier);
-}
-
-Olvar_DeviceInfo* CDataCenter::GetDevcInfobyCloudID(const QString& cloudSn)
-{
-    return Devices()->getDeviceInfoByCloudID(cloudSn);
-}
-
-Olvar_DeviceInfo* CDataCenter::GetDevcInfobyLoginID(int32_t handle)
-{
-    return Devices()->getDeviceInfoByLoginID(handle);
-}
-
-Olvar_DeviceInfo* CDataCenter::GetDevcInfobyUpgradeLoginID(int32_t handle)
-{
-    return Devices()->getDeviceInfoByUpgradeLoginID(handle);
-}
-
-Olvar_DeviceInfo* CDataCenter::GetDevcInfoByIndex(int n)
-{
-    return Devices()->getDeviceInfoByIndex(n);
-}
-
-Olvar_DeviceInfo* CDataCenter::GetFirstDevInfo()
-{
-    return Devices()->GetFirstDevInfo();
-}
-
-Olvar_DeviceInfo* CDataCenter::GetNextDevInfo()
-{
-    return Devices()->GetNextDevInfo();
-}
-
 int CDataCenter::GetDevCount()
 {
     return Devices()->GetDevCount();
@@ -270,6 +229,52 @@ bool CDataCenter::CopyDevcInfobyID(const QString& identifier, Olvar_DeviceInfo& 
 bool CDataCenter::CopyDevcInfobyCloudID(const QString& cloudSn, Olvar_DeviceInfo& out)
 {
     return Devices()->copyDeviceInfoByCloudID(cloudSn, out);
+}
+
+bool CDataCenter::CopyDevcInfobyLoginID(int32_t handle, Olvar_DeviceInfo& out)
+{
+    return Devices()->copyDeviceInfoByLoginID(handle, out);
+}
+
+bool CDataCenter::CopyDevcInfobyUpgradeLoginID(int32_t handle, Olvar_DeviceInfo& out)
+{
+    return Devices()->copyDeviceInfoByUpgradeLoginID(handle, out);
+}
+
+bool CDataCenter::HasDevcInfo(int32_t lDevID)
+{
+    Olvar_DeviceInfo device;
+    return CopyDevcInfo(lDevID, device);
+}
+
+std::optional<Olvar_DeviceInfo> CDataCenter::FindDevcInfo(int32_t lDevID)
+{
+    Olvar_DeviceInfo device;
+    return Found(CopyDevcInfo(lDevID, device), device);
+}
+
+std::optional<Olvar_DeviceInfo> CDataCenter::FindDevcInfobyID(const QString& identifier)
+{
+    Olvar_DeviceInfo device;
+    return Found(CopyDevcInfobyID(identifier, device), device);
+}
+
+std::optional<Olvar_DeviceInfo> CDataCenter::FindDevcInfobyLoginID(int32_t handle)
+{
+    Olvar_DeviceInfo device;
+    return Found(CopyDevcInfobyLoginID(handle, device), device);
+}
+
+std::optional<Olvar_DeviceInfo> CDataCenter::FindDevcInfobyUpgradeLoginID(int32_t handle)
+{
+    Olvar_DeviceInfo device;
+    return Found(CopyDevcInfobyUpgradeLoginID(handle, device), device);
+}
+
+std::optional<Olvar_DeviceInfo> CDataCenter::FindDevcInfoByIndex(int n)
+{
+    Olvar_DeviceInfo device;
+    return Found(CopyDevcInfoByIndex(n, device), device);
 }
 
 bool CDataCenter::CopyDevcInfoByIndex(int n, Olvar_DeviceInfo& out)
@@ -307,6 +312,11 @@ bool CDataCenter::ChangeDevcInfo(int32_t lDevID, const std::function<void(Olvar_
     return Devices()->changeDevice(lDevID, change);
 }
 
+CDeviceHold CDataCenter::HoldDevcInfo(int32_t lDevID)
+{
+    return Devices()->holdDevice(lDevID);
+}
+
 Olvar_DeviceGroupInfo* CDataCenter::GetGroupInfo(int32_t lGroupID)
 {
     return Devices()->getGroupInfo(lGroupID);
@@ -334,13 +344,14 @@ int CDataCenter::checkAndInsertDevice(Olvar_DeviceInfo& device)
         Log(QStringLiteral("Add device failed: the store holds %1 devices").arg(kMaxDevices));
         return OLVAR_CLIENT_ERROR_NEED_REBOOT;
     }
-    if (GetDevcInfo(ReadFixedText(device.name))) {
+    Olvar_DeviceInfo same;
+    if (CopyDevcInfo(ReadFixedText(device.name), same)) {
         Log(QStringLiteral("Add device failed: OLVAR_CLIENT_ERROR_DEVICE_NAMEHASEXIST"));
         device.ID = -1;
         return OLVAR_CLIENT_ERROR_NAME_USED;
     }
     const QString ip = ReadFixedText(device.IP);
-    if (!ip.isEmpty() && Devices()->getDeviceInfoByIP(ip)) {
+    if (!ip.isEmpty() && Devices()->copyDeviceInfoByIP(ip, same)) {
         Log(QStringLiteral("Add device failed: OLVAR_CLIENT_ERROR_DEVICE_IPHASEXIST"));
         device.ID = -1;
         return OLVAR_CLIENT_ERROR_ADDRESS_USED;
@@ -406,13 +417,12 @@ int CDataCenter::UpdateDevInfo(int32_t lDevID, Olvar_DeviceInfo* pDevice, bool b
 {
     if (!pDevice)
         return OLVAR_CLIENT_ERROR_PARAM;
-    const Olvar_DeviceInfo* sameName = GetDevcInfo(ReadFixedText(pDevice->name));
-    if (sameName && sameName->ID != lDevID)
+    Olvar_DeviceInfo sameName;
+    if (CopyDevcInfo(ReadFixedText(pDevice->name), sameName) && sameName.ID != lDevID)
         return -1;
-    const Olvar_DeviceInfo* stored = GetDevcInfo(lDevID);
-    if (!stored)
+    Olvar_DeviceInfo before;
+    if (!CopyDevcInfo(lDevID, before))
         return -2;
-    const Olvar_DeviceInfo before = *stored;
     pDevice->ID = lDevID;
     if (Devices()->updateDevice(*pDevice) != 1)
         return -3;
@@ -493,8 +503,8 @@ bool CDataCenter::RemoveDeviceByID(const QString& identifier)
 bool CDataCenter::RemoveAllDevice()
 {
     std::vector<int32_t> ids;
-    for (int n = 0; const Olvar_DeviceInfo* device = GetDevcInfoByIndex(n); ++n)
-        ids.push_back(device->ID);
+    for (Olvar_DeviceInfo device; CopyDevcInfoByIndex(static_cast<int>(ids.size()), device);)
+        ids.push_back(device.ID);
     for (int32_t id : ids)
         RemoveDevice(id);
     return true;
@@ -531,8 +541,8 @@ bool CDataCenter::DelGroupInfo(int32_t lGroupID)
 
 void CDataCenter::OnUpdateDevDB(int32_t lDevID)
 {
-    if (Olvar_DeviceInfo* device = GetDevcInfo(lDevID))
-        Devices()->updateDevice(*device);
+    if (Olvar_DeviceInfo device; CopyDevcInfo(lDevID, device))
+        Devices()->updateDevice(device);
 }
 
 void CDataCenter::OnLogicMsgAck(const Inner_Msg&, const Inner_Msg&) {}
@@ -763,10 +773,9 @@ int CDataCenter::MapLocalDevice(const QString& identifier, const Olvar_LanDevice
 {
     std::lock_guard lock(m_searchedDevMutex);
     StoreLocalDevice(identifier, device);
-    const Olvar_DeviceInfo* found = GetDevcInfobyID(identifier);
-    if (!found)
+    Olvar_DeviceInfo moved;
+    if (!CopyDevcInfobyID(identifier, moved))
         return 0;
-    Olvar_DeviceInfo moved = *found;
     const QByteArray ip(device.IP, static_cast<qsizetype>(strnlen(device.IP, sizeof(device.IP))));
     if (std::strncmp(moved.name, moved.IP, sizeof(moved.name)) == 0)
         CopyFixedText(moved.name, sizeof(moved.name), ip);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CDeviceInfoManager.h"
 #include "CDeviceRuntimeMaps.h"
 #include "CLanDeviceList.h"
 #include "CPtzCache.h"
@@ -26,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class QThread;
@@ -58,22 +60,23 @@ public:
     QString GetUserDir() const;
     int32_t GetAccountType() const;
 
-    Olvar_DeviceInfo* GetDevcInfo(int32_t lDevID);
-    Olvar_DeviceInfo* GetDevcInfo(const QString& name);
-    Olvar_DeviceInfo* GetDevcInfobyID(const QString& identifier);
-    Olvar_DeviceInfo* GetDevcInfobyCloudID(const QString& cloudSn);
-    Olvar_DeviceInfo* GetDevcInfobyLoginID(int32_t handle);
-    Olvar_DeviceInfo* GetDevcInfobyUpgradeLoginID(int32_t handle);
-    Olvar_DeviceInfo* GetDevcInfoByIndex(int n);
-    Olvar_DeviceInfo* GetFirstDevInfo();
-    Olvar_DeviceInfo* GetNextDevInfo();
     int GetDevCount();
     // Copies of stored devices and groups taken under the store's lock; a device removed at the same
-    // time is never half read. False (or 0 copied) when there is none.
+    // time is never half read. False (or 0 copied) when there is none. No stored record leaves the lock
+    // other than as a copy or a hold.
     bool CopyDevcInfo(int32_t lDevID, Olvar_DeviceInfo& out);
     bool CopyDevcInfo(const QString& name, Olvar_DeviceInfo& out);
     bool CopyDevcInfobyID(const QString& identifier, Olvar_DeviceInfo& out);
     bool CopyDevcInfobyCloudID(const QString& cloudSn, Olvar_DeviceInfo& out);
+    bool CopyDevcInfobyLoginID(int32_t handle, Olvar_DeviceInfo& out);
+    bool CopyDevcInfobyUpgradeLoginID(int32_t handle, Olvar_DeviceInfo& out);
+    bool HasDevcInfo(int32_t lDevID);
+    // The same copies, empty when there is none.
+    std::optional<Olvar_DeviceInfo> FindDevcInfo(int32_t lDevID);
+    std::optional<Olvar_DeviceInfo> FindDevcInfobyID(const QString& identifier);
+    std::optional<Olvar_DeviceInfo> FindDevcInfobyLoginID(int32_t handle);
+    std::optional<Olvar_DeviceInfo> FindDevcInfobyUpgradeLoginID(int32_t handle);
+    std::optional<Olvar_DeviceInfo> FindDevcInfoByIndex(int n);
     bool CopyDevcInfoByIndex(int n, Olvar_DeviceInfo& out);
     bool CopyFirstDevInfo(Olvar_DeviceInfo& out);
     bool CopyNextDevInfo(Olvar_DeviceInfo& out);
@@ -83,6 +86,8 @@ public:
     // Changes the run-time fields of a stored device (login handles, error, channel counts reported at
     // login) under the store's lock, without writing the file; false when there is no such device.
     bool ChangeDevcInfo(int32_t lDevID, const std::function<void(Olvar_DeviceInfo&)>& change);
+    // The stored record held for a long operation (a login); empty when there is no such device.
+    CDeviceHold HoldDevcInfo(int32_t lDevID);
 
     Olvar_DeviceGroupInfo* GetGroupInfo(int32_t lGroupID);
     Olvar_DeviceGroupInfo* GetFirstGroupInfo();

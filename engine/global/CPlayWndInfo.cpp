@@ -9,6 +9,7 @@ CPlayWndInfo::CPlayWndInfo(int32_t nWndNo) : m_nWndNo(nWndNo) {}
 
 void CPlayWndInfo::Reset()
 {
+    std::lock_guard lock(m_mutex);
     m_nStatus = Play_Status_None;
     m_nType = Play_Type_None;
     m_nSubType = Real_SubType_None;
@@ -37,27 +38,30 @@ void CPlayWndInfo::Reset()
 
 void CPlayWndInfo::Copy(const CPlayWndInfo& other)
 {
-    m_nStatus = other.m_nStatus;
-    m_nType = other.m_nType;
-    m_nSubType = other.m_nSubType;
-    m_realType = other.m_realType;
-    m_bReconnect = other.m_bReconnect;
-    m_nAlarmType = other.m_nAlarmType;
-    m_lDevID = other.m_lDevID;
-    m_nChannelNo = other.m_nChannelNo;
-    m_nReceiveLength = other.m_nReceiveLength;
-    m_nPlaySpeed = other.m_nPlaySpeed;
-    m_nSource = other.m_nSource;
-    m_nFileLength = other.m_nFileLength;
-    m_lPlayHandle = other.m_lPlayHandle;
-    m_lPlayID = other.m_lPlayID;
-    m_lStartTime = other.m_lStartTime;
-    m_lEndTime = other.m_lEndTime;
-    m_lTimePos = other.m_lTimePos;
-    m_bTimePlay = other.m_bTimePlay;
-    m_bRecAck = other.m_bRecAck;
-    m_nTimeOpen = other.m_nTimeOpen;
-    m_nTimeLast = other.m_nTimeLast;
+    if (&other == this)
+        return;
+    std::scoped_lock lock(m_mutex, other.m_mutex);
+    m_nStatus.store(other.m_nStatus.load());
+    m_nType.store(other.m_nType.load());
+    m_nSubType.store(other.m_nSubType.load());
+    m_realType.store(other.m_realType.load());
+    m_bReconnect.store(other.m_bReconnect.load());
+    m_nAlarmType.store(other.m_nAlarmType.load());
+    m_lDevID.store(other.m_lDevID.load());
+    m_nChannelNo.store(other.m_nChannelNo.load());
+    m_nReceiveLength.store(other.m_nReceiveLength.load());
+    m_nPlaySpeed.store(other.m_nPlaySpeed.load());
+    m_nSource.store(other.m_nSource.load());
+    m_nFileLength.store(other.m_nFileLength.load());
+    m_lPlayHandle.store(other.m_lPlayHandle.load());
+    m_lPlayID.store(other.m_lPlayID.load());
+    m_lStartTime.store(other.m_lStartTime.load());
+    m_lEndTime.store(other.m_lEndTime.load());
+    m_lTimePos.store(other.m_lTimePos.load());
+    m_bTimePlay.store(other.m_bTimePlay.load());
+    m_bRecAck.store(other.m_bRecAck.load());
+    m_nTimeOpen.store(other.m_nTimeOpen.load());
+    m_nTimeLast.store(other.m_nTimeLast.load());
 }
 
 bool CPlayWndInfo::GetPlayDevname(QString& name) const

@@ -10,11 +10,11 @@ int addEntry(std::map<uint32_t, std::unique_ptr<Info>>& map, std::mutex& mutex, 
 }
 
 template <typename Info>
-Info* findEntry(std::map<uint32_t, std::unique_ptr<Info>>& map, std::mutex& mutex, uint32_t id)
+std::optional<Info> findEntry(std::map<uint32_t, std::unique_ptr<Info>>& map, std::mutex& mutex, uint32_t id)
 {
     std::lock_guard lock(mutex);
     const auto found = map.find(id);
-    return found == map.end() ? nullptr : found->second.get();
+    return found == map.end() ? std::nullopt : std::optional<Info>(*found->second);
 }
 
 template <typename Info>
@@ -96,9 +96,20 @@ int CPlaybackDataCenter::AddSerielPlayInfo(uint32_t id, const Series_Play_Info& 
     return addEntry(m_mapSeriesPlayInfo, m_mtxSeriesPlayInfo, id, info);
 }
 
-Series_Play_Info* CPlaybackDataCenter::GetSerielPlayInfo(uint32_t id)
+std::optional<Series_Play_Info> CPlaybackDataCenter::GetSerielPlayInfo(uint32_t id)
 {
     return findEntry(m_mapSeriesPlayInfo, m_mtxSeriesPlayInfo, id);
+}
+
+bool CPlaybackDataCenter::ChangeSerielPlayInfo(uint32_t id,
+                                               const std::function<void(Series_Play_Info&)>& change)
+{
+    std::lock_guard lock(m_mtxSeriesPlayInfo);
+    const auto found = m_mapSeriesPlayInfo.find(id);
+    if (found == m_mapSeriesPlayInfo.end())
+        return false;
+    change(*found->second);
+    return true;
 }
 
 int CPlaybackDataCenter::EraseSerielPlayInfo(uint32_t id)
@@ -111,7 +122,7 @@ int CPlaybackDataCenter::AddTimePlayInfo(uint32_t id, const Time_Play_Info& info
     return addEntry(m_mapTimePlayInfo, m_mtxTimePlayInfo, id, info);
 }
 
-Time_Play_Info* CPlaybackDataCenter::GetTimePlayInfo(uint32_t id)
+std::optional<Time_Play_Info> CPlaybackDataCenter::GetTimePlayInfo(uint32_t id)
 {
     return findEntry(m_mapTimePlayInfo, m_mtxTimePlayInfo, id);
 }

@@ -6,9 +6,11 @@
 #include <QList>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 using fPlaybackCallback = void (*)(int32_t, int32_t, int64_t, void*);
 
@@ -69,13 +71,16 @@ public:
     int GetQueryRecordResult(uint32_t index, VG_Record_Result_Info& out);
     int EraseQueryRecordResult(uint32_t index);
 
-    // Entries handed out stay valid until that id is erased or replaced.
+    // Entries leave the registry as copies; a change is made under the registry's lock, so an entry
+    // replaced or erased meanwhile is never half read or written.
     int AddSerielPlayInfo(uint32_t id, const Series_Play_Info& info);
-    Series_Play_Info* GetSerielPlayInfo(uint32_t id);
+    std::optional<Series_Play_Info> GetSerielPlayInfo(uint32_t id);
+    // False when there is no entry of that id.
+    bool ChangeSerielPlayInfo(uint32_t id, const std::function<void(Series_Play_Info&)>& change);
     int EraseSerielPlayInfo(uint32_t id);
 
     int AddTimePlayInfo(uint32_t id, const Time_Play_Info& info);
-    Time_Play_Info* GetTimePlayInfo(uint32_t id);
+    std::optional<Time_Play_Info> GetTimePlayInfo(uint32_t id);
     int EraseTimePlayInfo(uint32_t id);
 
     bool IsChannelPlayOrDownLoad(uint32_t lDevID, int nChannel) const;

@@ -369,7 +369,7 @@ void CConfigureHandle::searchDevice(Olvar_LanDeviceInfo* pList, int32_t* pCount,
         // An empty identifier names no device: storing under it would merge unrelated devices.
         if (bStore && !id.isEmpty())
             CDataCenter::Instance()->MapLocalDevice(id, d);
-        if (bAll || !CDataCenter::Instance()->GetDevcInfobyID(id))
+        if (bAll || !CDataCenter::Instance()->FindDevcInfobyID(id))
             pList[copied++] = d;
     }
     *pCount = copied;

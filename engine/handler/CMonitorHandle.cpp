@@ -569,7 +569,7 @@ int CMonitorHandle::GetSysRunStatus()
 
 int CMonitorHandle::DeviceLoginHandle(uint32_t lDevID)
 {
-    const Olvar_DeviceInfo* dev = CDataCenter::Instance()->GetDevcInfo(int32_t(lDevID));
+    const std::optional<Olvar_DeviceInfo> dev = CDataCenter::Instance()->FindDevcInfo(int32_t(lDevID));
     return dev ? dev->loginHandle : 0;
 }
 
@@ -632,7 +632,7 @@ void CMonitorHandle::OnCloseByWndAck(const Inner_Msg& request)
 void CMonitorHandle::OnCloseByCameraAck(const Inner_Msg& request)
 {
     const auto lDevID = int32_t(request.llParam1);
-    if (!CDataCenter::Instance()->GetDevcInfo(lDevID) || channelOpen(request.llParam1, request.nParam1))
+    if (!CDataCenter::Instance()->HasDevcInfo(lDevID) || channelOpen(request.llParam1, request.nParam1))
         return;
     auto closeShown = [&](CPlayWndInfo* wnd, int index) {
         if (!wnd || wnd->GetDeviceID() != request.llParam1 || wnd->GetChannel() != request.nParam1 ||
@@ -675,7 +675,7 @@ void CMonitorHandle::OnDeviceStatus(const Inner_Msg& msg)
 {
     CDataCenter* data = CDataCenter::Instance();
     const uint32_t lDevID = msg.llParam1;
-    const Olvar_DeviceInfo* dev = data->GetDevcInfo(int32_t(lDevID));
+    const std::optional<Olvar_DeviceInfo> dev = data->FindDevcInfo(int32_t(lDevID));
     const bool recordPlan = data->m_nOlvarClientType == OlvarClientType_Hevlo;
     if (data->GetDevStatus(lDevID) == Dev_Logined) {
         if (!recordPlan || !dev)
@@ -746,7 +746,7 @@ void CMonitorHandle::OnLocalRecordStop(const Inner_Msg& msg)
 {
     CDataCenter* data = CDataCenter::Instance();
     const uint32_t lDevID = msg.llParam1;
-    const Olvar_DeviceInfo* dev = data->GetDevcInfo(int32_t(lDevID));
+    const std::optional<Olvar_DeviceInfo> dev = data->FindDevcInfo(int32_t(lDevID));
     if (!dev)
         return;
     const bool recording = msg.nParam2 == 1;

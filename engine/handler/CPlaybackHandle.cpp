@@ -80,10 +80,11 @@ bool isDownload(int32_t mode)
 // has ended. The time stamp place carries 0: a download has no play time.
 void reportDownload(int32_t mode, uint32_t id, int32_t position)
 {
-    CPlaybackDataCenter* store = CPlaybackDataCenter::Instance();
-    const Series_Play_Info* byFile =
-        mode == PlaybackType_DownloadFile ? store->GetSerielPlayInfo(id) : nullptr;
-    const Time_Play_Info* byTime = mode == PlaybackType_DownloadTime ? store->GetTimePlayInfo(id) : nullptr;
+    const auto store = CPlaybackDataCenter::Instance();
+    const std::optional<Series_Play_Info> byFile =
+        mode == PlaybackType_DownloadFile ? store->GetSerielPlayInfo(id) : std::nullopt;
+    const std::optional<Time_Play_Info> byTime =
+        mode == PlaybackType_DownloadTime ? store->GetTimePlayInfo(id) : std::nullopt;
     const fPlaybackCallback callback = byFile ? byFile->callback : byTime ? byTime->callback : nullptr;
     if (callback)
         callback(byFile ? byFile->nPlayWnd : byTime->nPlayWnd, position, 0,
@@ -265,7 +266,7 @@ void CPlaybackHandle::ClosePlaybackByWnd(int nWndNo)
 bool CPlaybackHandle::StopNetPlaybackSeries(uint32_t nId, bool bLast, int nNextIndex, uint32_t llValue,
                                             bool bFlag)
 {
-    Series_Play_Info* info = CPlaybackDataCenter::Instance()->GetSerielPlayInfo(nId);
+    const std::optional<Series_Play_Info> info = CPlaybackDataCenter::Instance()->GetSerielPlayInfo(nId);
     CPlayWndInfo* wnd = info ? window(info->nPlayWnd) : nullptr;
     if (!wnd || wnd->GetPlayID() != nId)
         return false;
@@ -283,12 +284,11 @@ bool CPlaybackHandle::StopNetPlaybackSeries(uint32_t nId, bool bLast, int nNextI
         wnd->Reset();
         return true;
     }
-    if (nNextIndex == -1) {
-        ++info->nCurrIndex;
+    CPlaybackDataCenter::Instance()->ChangeSerielPlayInfo(nId, [&](Series_Play_Info& stored) {
+        stored.nCurrIndex = nNextIndex == -1 ? stored.nCurrIndex + 1 : nNextIndex;
+    });
+    if (nNextIndex == -1)
         wnd->SetPlaySpeed(CPlayWndInfo::kNormalSpeed);
-    } else {
-        info->nCurrIndex = nNextIndex;
-    }
     Inner_Msg start = request(LOT_Start_Playback);
     start.nParam1 = int32_t(nId);
     start.nParam2 = PlaybackType_File;
@@ -596,12 +596,16 @@ void CPlaybackHandle::Slot_FileEnd(int nWndNo)
 void CPlaybackHandle::OnFileEnd(int nWndNo)
 {
     CPlayWndInfo* wnd = window(nWndNo);
-    Series_Play_Info* stored = CPlaybackDataCenter::Instance()->GetSerielPlayInfo(uint32_t(nWndNo));
+    const auto registry = CPlaybackDataCenter::Instance();
+    std::optional<Series_Play_Info> stored = registry->GetSerielPlayInfo(uint32_t(nWndNo));
     if (wnd && wnd->GetPlayType() != Play_Type_None && stored) {
         if (stored->callback)
             stored->callback(nWndNo, -1, 0, stored->pUser);
-        ++stored->nCurrIndex;
-        if (stored->nCurrIndex < stored->vecRecords.size()) {
+        const bool moved = registry->ChangeSerielPlayInfo(uint32_t(nWndNo), [&](Series_Play_Info& entry) {
+            ++entry.nCurrIndex;
+            stored = entry;
+        });
+        if (moved && stored->nCurrIndex < stored->vecRecords.size()) {
             const int speed = wnd->GetPlaySpeed();
             ClosePlaybackByWnd(nWndNo);
             if (StartLocSeriesPlayback(*stored, false)) {
@@ -645,7 +649,7 @@ void CPlaybackHandle::OnNotifyPlaybackStatus(const Inner_Msg& msg)
     const uint32_t pos = msg.llParam2;
     switch (msg.nParam2) {
     case PlaybackType_File: {
-        const Series_Play_Info* info = CPlaybackDataCenter::Instance()->GetSerielPlayInfo(id);
+        const std::optional<Series_Play_Info> info = CPlaybackDataCenter::Instance()->GetSerielPlayInfo(id);
         const CPlayWndInfo* wnd = info ? window(info->nPlayWnd) : nullptr;
         if (wnd && wnd->GetPlayID() == id && pos == CPlaybackSession::kPerMille)
             StopNetPlaybackSeries(id, info->nCurrIndex + 1 >= info->vecRecords.size(), -1, 0, false);
@@ -707,7 +711,8 @@ void CPlaybackHandle::getTimeProcess()
 void CPlaybackHandle::ReportProgress(int nWndNo)
 {
     CDecodeChannel* channel = Channel(nWndNo);
-    const Series_Play_Info* info = CPlaybackDataCenter::Instance()->GetSerielPlayInfo(uint32_t(nWndNo));
+    const std::optional<Series_Play_Info> info =
+        CPlaybackDataCenter::Instance()->GetSerielPlayInfo(uint32_t(nWndNo));
     CPlayWndInfo* wnd = window(nWndNo);
     if (!channel || !info || !info->callback || !wnd || info->vecRecords.isEmpty())
         return;

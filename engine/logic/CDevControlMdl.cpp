@@ -98,7 +98,7 @@ int CDevControlMdl::HandleStartTalk(Logic_Msg& msg)
 {
     const int32_t id = int32_t(msg.innerMsg.llParam1);
     CDevControlSession* session = DeclareSession(QString(), id);
-    if (!CDataCenter::Instance()->GetDevcInfo(id))
+    if (!CDataCenter::Instance()->HasDevcInfo(id))
         return -1;
     session->m_ncodingType = msg.innerMsg.nParam1;
     if (!session->StartTalk())
@@ -145,7 +145,7 @@ int CDevControlMdl::HandleRebootDevice(Logic_Msg& msg)
     const int32_t id = int32_t(msg.innerMsg.llParam1);
     CDevControlSession* session = DeclareSession(QString(), id);
     // The session takes an unknown device's reboot for done; nothing was rebooted.
-    const bool bDone = CDataCenter::Instance()->GetDevcInfo(id) && session->RebootDevice();
+    const bool bDone = CDataCenter::Instance()->HasDevcInfo(id) && session->RebootDevice();
     return AnswerDeviceCommand(msg, LOT_Notify_RebootDevice, bDone);
 }
 

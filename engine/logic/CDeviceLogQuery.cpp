@@ -134,7 +134,7 @@ int CDeviceLogQuery::Previous()
 
 int CDeviceLogQuery::Read(_VG_LOG_LIST& list)
 {
-    const Olvar_DeviceInfo* found = CDataCenter::Instance()->GetDevcInfo(m_lDevID);
+    const std::optional<Olvar_DeviceInfo> found = CDataCenter::Instance()->FindDevcInfo(m_lDevID);
     if (!found)
         return -1;
     const Olvar_DeviceInfo device = *found;

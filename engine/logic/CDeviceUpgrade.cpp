@@ -83,7 +83,7 @@ void CDeviceUpgrade::Start(const Inner_Msg& request)
 {
     const int32_t type = request.nParam2;
     const int32_t device = static_cast<int32_t>(request.llParam1);
-    const Olvar_DeviceInfo* found = CDataCenter::Instance()->GetDevcInfo(device);
+    const std::optional<Olvar_DeviceInfo> found = CDataCenter::Instance()->FindDevcInfo(device);
     if (!found) {
         Report(device, kNoHandle, type, 0, UpgradeStatus_UpgradeFailed,
                UpgradeResultType_DVR_DeviceUnkownError);
@@ -111,8 +111,8 @@ void CDeviceUpgrade::Start(const Inner_Msg& request)
                UpgradeResultType_DVR_DeviceNotConnected);
         return;
     }
-    if (Olvar_DeviceInfo* stored = CDataCenter::Instance()->GetDevcInfo(device))
-        stored->loginHandleForUpgrade = login;
+    CDataCenter::Instance()->ChangeDevcInfo(device,
+                                            [&](Olvar_DeviceInfo& d) { d.loginHandleForUpgrade = login; });
 
     std::lock_guard lock(m_mutex);
     m_logins[device] = login;
@@ -150,7 +150,8 @@ void CDeviceUpgrade::OnProgress(int32_t lLoginID, int32_t lUpgradechannel, int32
     if (running == m_running.end())
         return;
     const int32_t type = running->second;
-    const Olvar_DeviceInfo* found = CDataCenter::Instance()->GetDevcInfobyUpgradeLoginID(lLoginID);
+    const std::optional<Olvar_DeviceInfo> found =
+        CDataCenter::Instance()->FindDevcInfobyUpgradeLoginID(lLoginID);
     if (!found)
         return;
     const int32_t device = found->ID;

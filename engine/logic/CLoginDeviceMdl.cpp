@@ -163,26 +163,27 @@ void CLoginDeviceMdl::LeaveLogin(int32_t lDevID)
 int CLoginDeviceMdl::LoginDevice(int32_t lDevID, bool& bChanged)
 {
     bChanged = false;
-    Olvar_DeviceInfo* device = Data()->GetDevcInfo(lDevID);
+    // The record is held for the whole login, and read and changed only under the store's lock.
+    const CDeviceHold device = Data()->HoldDevcInfo(lDevID);
     if (!device)
         return OLVAR_CLIENT_ERROR_NOT_EXIST;
-    device->ref();
+    const Olvar_DeviceInfo entered = device.copy();
     int result = OLVAR_CLIENT_ERROR_PARAM;
-    if (ISocketInterFace* connector = ISocketInterFace::CreateObject(device->devcType, device->vendorType)) {
+    if (ISocketInterFace* connector = ISocketInterFace::CreateObject(entered.devcType, entered.vendorType)) {
         // Two threads logging one device in at once would each get a login and leak one.
         if (EnterLogin(lDevID)) {
-            result = ConnectOnce(*device, *connector, bChanged);
+            result = ConnectOnce(device, *connector, bChanged);
             LeaveLogin(lDevID);
         } else {
             result = OLVAR_CLIENT_ERROR_TIMEOUT;
         }
     }
-    device->deref();
     return result;
 }
 
-int CLoginDeviceMdl::ConnectOnce(Olvar_DeviceInfo& device, ISocketInterFace& connector, bool& bChanged)
+int CLoginDeviceMdl::ConnectOnce(const CDeviceHold& held, ISocketInterFace& connector, bool& bChanged)
 {
+    Olvar_DeviceInfo device = held.copy();
     const uint32_t id = uint32_t(device.ID);
     const int before = Data()->GetDevStatus(id);
     if (before == Dev_Logined)
@@ -194,6 +195,7 @@ int CLoginDeviceMdl::ConnectOnce(Olvar_DeviceInfo& device, ISocketInterFace& con
 
     int result;
     if (handle < 1) {
+        held.change([&](Olvar_DeviceInfo& d) { d.errorno = copy.errorno; });
         device.errorno = copy.errorno;
         // A failed attempt ends the login in progress; a lost device stays marked for relogin.
         Data()->SetDevStatus(id, before == Dev_ReLogin ? Dev_ReLogin : Dev_LoginOut);
@@ -207,15 +209,18 @@ int CLoginDeviceMdl::ConnectOnce(Olvar_DeviceInfo& device, ISocketInterFace& con
                    device.alarmChannelNum != copy.alarmChannelNum;
         // The holders' count and the store's removal mark are the record's own, not the connector's;
         // what the operator entered may have been edited while the login ran and stays as it is now.
-        const Olvar_DeviceInfo entered = device;
-        std::memcpy(static_cast<void*>(&device), &copy, offsetof(Olvar_DeviceInfo, atomicInt));
-        device.lGroupID = entered.lGroupID;
-        std::memcpy(device.name, entered.name, sizeof device.name);
-        std::memcpy(device.username, entered.username, sizeof device.username);
-        std::memcpy(device.password, entered.password, sizeof device.password);
-        device.loginHandle = handle;
+        held.change([&](Olvar_DeviceInfo& d) {
+            const Olvar_DeviceInfo entered = d;
+            std::memcpy(static_cast<void*>(&d), &copy, offsetof(Olvar_DeviceInfo, atomicInt));
+            d.lGroupID = entered.lGroupID;
+            std::memcpy(d.name, entered.name, sizeof d.name);
+            std::memcpy(d.username, entered.username, sizeof d.username);
+            std::memcpy(d.password, entered.password, sizeof d.password);
+            d.loginHandle = handle;
+        });
+        device = held.copy();
         if (bChanged)
-            CDeviceInfoManager::Instance()->updateDevice(device);
+            held.update(device);
         {
             std::lock_guard lock(m_mutexRelogin);
             m_reloginBackoff.LoggedIn(device.ID, CReloginBackoff::Clock::now());
@@ -230,10 +235,10 @@ int CLoginDeviceMdl::ConnectOnce(Olvar_DeviceInfo& device, ISocketInterFace& con
 
 int CLoginDeviceMdl::LogoutDevice(int32_t lDevID, int32_t lLoginHandle)
 {
-    Olvar_DeviceInfo* device = Data()->GetDevcInfo(lDevID);
-    if (!device)
+    Olvar_DeviceInfo device;
+    if (!Data()->CopyDevcInfo(lDevID, device))
         return -1;
-    ISocketInterFace* connector = ISocketInterFace::CreateObject(device->devcType, device->vendorType);
+    ISocketInterFace* connector = ISocketInterFace::CreateObject(device.devcType, device.vendorType);
     if (!connector)
         return -1;
     const uint32_t id = uint32_t(lDevID);
@@ -242,7 +247,7 @@ int CLoginDeviceMdl::LogoutDevice(int32_t lDevID, int32_t lLoginHandle)
     if (lLoginHandle != 0) {
         if (!connector->DisconnectDevice(lLoginHandle))
             return -1;
-        device->loginHandle = 0;
+        Data()->ChangeDevcInfo(lDevID, [](Olvar_DeviceInfo& d) { d.loginHandle = 0; });
         Data()->SetDevStatus(id, Dev_ReLogin);
         Data()->SetDevChanStatus(id, __CHANEL_STATUS{0, 0});
         {
@@ -251,9 +256,9 @@ int CLoginDeviceMdl::LogoutDevice(int32_t lDevID, int32_t lLoginHandle)
         }
         AddDeviceToLoginFirst(lDevID);
     } else {
-        if (!connector->DisconnectDevice(device->loginHandle))
+        if (!connector->DisconnectDevice(device.loginHandle))
             return -1;
-        device->loginHandle = 0;
+        Data()->ChangeDevcInfo(lDevID, [](Olvar_DeviceInfo& d) { d.loginHandle = 0; });
         Data()->SetDevStatus(id, Dev_LoginOut);
         NotifyDevStatus(lDevID, Proc_Type_App, 0);
     }
@@ -335,11 +340,11 @@ void CLoginDeviceMdl::EnableAutoModDevIP(bool bEnable)
 
 void CLoginDeviceMdl::DealWithDevDisConnect(int32_t lLoginHandle)
 {
-    const Olvar_DeviceInfo* device = lLoginHandle > 0 ? Data()->GetDevcInfobyLoginID(lLoginHandle) : nullptr;
-    if (!device)
+    Olvar_DeviceInfo device;
+    if (lLoginHandle <= 0 || !Data()->CopyDevcInfobyLoginID(lLoginHandle, device))
         return;
-    Data()->SetDevStatus(uint32_t(device->ID), Dev_ReLogin);
-    NotifyDevStatus(device->ID, Proc_Type_App, uint32_t(lLoginHandle));
+    Data()->SetDevStatus(uint32_t(device.ID), Dev_ReLogin);
+    NotifyDevStatus(device.ID, Proc_Type_App, uint32_t(lLoginHandle));
 }
 
 void CLoginDeviceMdl::DevDisconnectCallback(int32_t, int32_t lLoginID, intptr_t dwUser)
@@ -482,10 +487,9 @@ void CLoginDeviceMdl::ReloginThread()
             std::this_thread::sleep_for(std::chrono::milliseconds(kReloginIdleMs));
             continue;
         }
-        const Olvar_DeviceInfo* device = Data()->GetDevcInfo(id);
-        if (!device)
+        Olvar_DeviceInfo snapshot;
+        if (!Data()->CopyDevcInfo(id, snapshot))
             continue;
-        const Olvar_DeviceInfo snapshot = *device;
         if (Data()->m_nOlvarClientType == OlvarClientType_Hevlo &&
             !Data()->isExistingDeviceOnHevloByID(id, 1)) {
             continue;
@@ -546,12 +550,12 @@ void CLoginDeviceMdl::RepairAddress(const Olvar_DeviceInfo& device)
 void CLoginDeviceMdl::readAllDevLink()
 {
     for (int n = 0; !m_bGetDevLinkExit; ++n) {
-        const Olvar_DeviceInfo* device = Data()->GetDevcInfoByIndex(n);
-        if (!device)
+        Olvar_DeviceInfo device;
+        if (!Data()->CopyDevcInfoByIndex(n, device))
             break;
-        const int32_t id = device->ID;
-        const QString address = ReadFixedText(device->IP);
-        const bool bCloud = device->cloudSn[0] != '\0';
+        const int32_t id = device.ID;
+        const QString address = ReadFixedText(device.IP);
+        const bool bCloud = device.cloudSn[0] != '\0';
         if (!address.isEmpty()) {
             if (m_addressTools.Answers(address, kReachabilityPingMs))
                 AddDeviceToLoginFirst(id);
@@ -566,11 +570,11 @@ void CLoginDeviceMdl::readAllDevLink()
 
 void CLoginDeviceMdl::QueueAlarm(int32_t lLoginID, int32_t nCommand, const uint8_t* pBuf, uint32_t dwBufLen)
 {
-    const Olvar_DeviceInfo* device = Data()->GetDevcInfobyLoginID(lLoginID);
-    if (!device)
+    Olvar_DeviceInfo device;
+    if (!Data()->CopyDevcInfobyLoginID(lLoginID, device))
         return;
     AlarmMessageInfo info{};
-    info.lDevID = device->ID;
+    info.lDevID = device.ID;
     info.loginHandle = lLoginID;
     info.command = nCommand;
     info.bufLen = pBuf ? int32_t(std::min<uint32_t>(dwBufLen, AlarmMessageInfo::kMaxData)) : 0;
@@ -629,9 +633,10 @@ void CLoginDeviceMdl::HandleModifyDeviceIP(const Logic_Msg& msg)
 {
     const int32_t id = int32_t(msg.innerMsg.llParam1);
     auto* config = static_cast<tagOlvar_AddrConfig*>(msg.innerMsg.pParam1);
-    const Olvar_DeviceInfo* device = Data()->GetDevcInfo(id);
-    ISocketInterFace* connector =
-        device ? ISocketInterFace::CreateObject(device->devcType, device->vendorType) : nullptr;
+    Olvar_DeviceInfo device;
+    ISocketInterFace* connector = Data()->CopyDevcInfo(id, device)
+                                      ? ISocketInterFace::CreateObject(device.devcType, device.vendorType)
+                                      : nullptr;
     if (id == 0 || !config || !connector) {
         SendDeviceEvent(DeviceControlEvent_UpdateModifyDeviceIPResult, id, -1);
         return;
@@ -645,8 +650,8 @@ void CLoginDeviceMdl::HandleModifyDeviceIP(const Logic_Msg& msg)
         SendDeviceEvent(DeviceControlEvent_UpdateModifyDeviceIPResult, id, -1);
         return;
     }
-    const Olvar_DeviceInfo* stored = Data()->GetDevcInfobyID(key);
-    const int32_t storedID = stored ? stored->ID : 0;
+    Olvar_DeviceInfo stored;
+    const int32_t storedID = Data()->CopyDevcInfobyID(key, stored) ? stored.ID : 0;
     // Also moves the stored device of that identifier to the new address, renaming one named by it.
     const int mapped = Data()->MapLocalDevice(key, config->lanDevInfo);
     if (mapped <= 0) {

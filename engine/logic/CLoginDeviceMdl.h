@@ -20,6 +20,7 @@
 struct Olvar_DeviceInfo;
 struct Olvar_LanDeviceInfo;
 class ISocketInterFace;
+class CDeviceHold;
 
 // Logs devices in and out and keeps them logged in: two relogin lists worked off by a relogin thread
 // (which skips a device while its connections keep breaking soon after login), a reachability pass,
@@ -78,7 +79,7 @@ private:
     void HandleGetNetworkInfo(const Logic_Msg& msg);
     void HandleModifyDeviceIP(const Logic_Msg& msg);
 
-    int ConnectOnce(Olvar_DeviceInfo& device, ISocketInterFace& connector, bool& bChanged);
+    int ConnectOnce(const CDeviceHold& held, ISocketInterFace& connector, bool& bChanged);
     bool EnterLogin(int32_t lDevID);
     void LeaveLogin(int32_t lDevID);
 

@@ -47,7 +47,7 @@ int settingsRecordType()
 
 bool isKnownDevice(int32_t lDevID)
 {
-    return CDataCenter::Instance()->GetDevcInfo(lDevID) != nullptr;
+    return CDataCenter::Instance()->HasDevcInfo(lDevID);
 }
 
 void emitEvent(int32_t kind, int32_t event, int32_t device, int32_t value1, int32_t value2)
@@ -392,7 +392,7 @@ int CMonitorMdl::HandleStopLocalRecord(const Logic_Msg& msg)
 
 bool CMonitorMdl::HasRoomToRecord()
 {
-    CRecordData* data = CRecordData::Instance();
+    const auto data = CRecordData::Instance();
     QStringList disks;
     int64_t reserveMiB = 0;
     {
@@ -503,7 +503,7 @@ void CMonitorMdl::RememberOpen(const CRealPlaySession& session, LocalRecordKind 
         break;
     }
     record.strPath = LocalRecordFilePath(folder, record.nWnd, file);
-    if (const Olvar_DeviceInfo* dev = CDataCenter::Instance()->GetDevcInfo(session.m_lDevID))
+    if (const std::optional<Olvar_DeviceInfo> dev = CDataCenter::Instance()->FindDevcInfo(session.m_lDevID))
         record.nProvider = dev->vendorType;
     // The engine's own AVI files need their index and counts; the play library keeps its files whole.
     const bool finish = nKind != LocalRecord_PlayLibrary && file.endsWith(QLatin1String(".avi"));
@@ -531,7 +531,7 @@ void CMonitorMdl::HandleStartHevloAlarmRecord(const Logic_Msg& msg)
         return;
     QString folder;
     {
-        CRecordData* data = CRecordData::Instance();
+        const auto data = CRecordData::Instance();
         std::lock_guard lock(data->m_mutex);
         folder = data->path;
     }
@@ -600,7 +600,7 @@ void CMonitorMdl::CheckRecordTime()
     int64_t packSeconds = 0;
     int64_t alarmDelay = 0;
     {
-        CRecordData* data = CRecordData::Instance();
+        const auto data = CRecordData::Instance();
         std::lock_guard lock(data->m_mutex);
         packSeconds = (isRecordPlanService() ? data->_Hevlo_nFilePacketTime : data->_nPacageTime) * minute;
         alarmDelay = data->_Hevlo_nAlarmRecordDelayTime;

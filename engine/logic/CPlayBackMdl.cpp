@@ -130,7 +130,7 @@ int CPlayBackMdl::DealWithOneResponse(Logic_Msg&, Logic_Msg&)
 int CPlayBackMdl::QueryRecord(Logic_Msg& msg)
 {
     const Inner_Msg& in = msg.innerMsg;
-    CPlaybackDataCenter* store = CPlaybackDataCenter::Instance();
+    const auto store = CPlaybackDataCenter::Instance();
     if (in.nParam4 != m_nSearchNum) {
         for (uint32_t n = 0; store->EraseQueryRecordResult(n) == 0; ++n) {
         }
@@ -146,7 +146,8 @@ int CPlayBackMdl::QueryRecord(Logic_Msg& msg)
     query.nRecordType = in.nParam3;
     query.nMaxSize = kMaxSearchRecords;
 
-    const Olvar_DeviceInfo* device = CDataCenter::Instance()->GetDevcInfo(int32_t(in.llParam1));
+    const std::optional<Olvar_DeviceInfo> device =
+        CDataCenter::Instance()->FindDevcInfo(int32_t(in.llParam1));
     if (!device || device->loginHandle <= 0)
         return -1;
     query.lLoginID = uint32_t(device->loginHandle);
@@ -215,7 +216,7 @@ void CPlayBackMdl::RecordQueryCallback(int32_t lLoginID, VG_DEVICE_RECORD_INFO* 
 void CPlayBackMdl::OnQueryRecordBack(int32_t lLoginID, const VG_DEVICE_RECORD_INFO* pRecords, int32_t nCount,
                                      uint32_t nOriginalId, int32_t nFound)
 {
-    const Olvar_DeviceInfo* device = CDataCenter::Instance()->GetDevcInfobyLoginID(lLoginID);
+    const std::optional<Olvar_DeviceInfo> device = CDataCenter::Instance()->FindDevcInfobyLoginID(lLoginID);
     const int32_t devID = device ? device->ID : 0;
     if (nCount <= 0) {
         Logic_Msg kept{};
@@ -239,7 +240,7 @@ void CPlayBackMdl::OnQueryRecordBack(int32_t lLoginID, const VG_DEVICE_RECORD_IN
         return;
     }
 
-    CPlaybackDataCenter* store = CPlaybackDataCenter::Instance();
+    const auto store = CPlaybackDataCenter::Instance();
     uint32_t number = 0;
     for (VG_Record_Result_Info probe{}; store->GetQueryRecordResult(number, probe) == 0; ++number) {
     }
@@ -280,12 +281,13 @@ int CPlayBackMdl::StartByFile(Logic_Msg& msg)
 {
     const Inner_Msg& in = msg.innerMsg;
     const int mode = in.nParam2;
-    Series_Play_Info* info = CPlaybackDataCenter::Instance()->GetSerielPlayInfo(uint32_t(in.nParam1));
+    std::optional<Series_Play_Info> info =
+        CPlaybackDataCenter::Instance()->GetSerielPlayInfo(uint32_t(in.nParam1));
     if (!info) {
         AckNow(msg, ELR_Success);
         return 0;
     }
-    if (!CDataCenter::Instance()->GetDevcInfo(int32_t(info->lDevID)))
+    if (!CDataCenter::Instance()->HasDevcInfo(int32_t(info->lDevID)))
         return ELR_No_Device;
     const bool bDownload = mode == PlaybackType_DownloadFile;
     if (bDownload &&
@@ -308,7 +310,7 @@ int CPlayBackMdl::StartByFile(Logic_Msg& msg)
     }
     CPlaybackSession* session = DeclareSession(key);
     const QString folder = QString::fromLocal8Bit(in.szParam1, qsizetype(strnlen(in.szParam1, 255)));
-    if (session->StartPlaybackByFile(bDownload, info, in.llParam1 != 0, 0, folder) == 0)
+    if (session->StartPlaybackByFile(bDownload, &*info, in.llParam1 != 0, 0, folder) == 0)
         return -1;
     AckNow(msg, ELR_Success);
     return 0;
@@ -318,12 +320,13 @@ int CPlayBackMdl::StartByTime(Logic_Msg& msg)
 {
     const Inner_Msg& in = msg.innerMsg;
     const int mode = in.nParam2;
-    Time_Play_Info* info = CPlaybackDataCenter::Instance()->GetTimePlayInfo(uint32_t(in.nParam1));
+    std::optional<Time_Play_Info> info =
+        CPlaybackDataCenter::Instance()->GetTimePlayInfo(uint32_t(in.nParam1));
     if (!info) {
         AckNow(msg, ELR_Success);
         return 0;
     }
-    if (!CDataCenter::Instance()->GetDevcInfo(int32_t(info->lDevID)))
+    if (!CDataCenter::Instance()->HasDevcInfo(int32_t(info->lDevID)))
         return ELR_No_Device;
     const QString name = QString::fromLocal8Bit(in.szParam2, qsizetype(strnlen(in.szParam2, 255)));
     const QString folder = QString::fromLocal8Bit(in.szParam1, qsizetype(strnlen(in.szParam1, 255)));
@@ -336,7 +339,7 @@ int CPlayBackMdl::StartByTime(Logic_Msg& msg)
         return ELR_Camera_Playback_Opened;
     }
     CPlaybackSession* session = DeclareSession(SessionKey(info->lDevID, channel, mode));
-    if (session->StartPlaybackByTime(mode != PlaybackType_Time, info, 0, folder, name) == 0)
+    if (session->StartPlaybackByTime(mode != PlaybackType_Time, &*info, 0, folder, name) == 0)
         return -1;
     AckNow(msg, ELR_Success);
     return 0;
@@ -346,14 +349,14 @@ int CPlayBackMdl::StopPlayback(Logic_Msg& msg)
 {
     const Inner_Msg& in = msg.innerMsg;
     const int mode = in.nParam2;
-    CPlaybackDataCenter* store = CPlaybackDataCenter::Instance();
+    const auto store = CPlaybackDataCenter::Instance();
     if (mode == PlaybackType_File || mode == PlaybackType_DownloadFile) {
-        const Series_Play_Info* info = store->GetSerielPlayInfo(uint32_t(in.nParam1));
+        const std::optional<Series_Play_Info> info = store->GetSerielPlayInfo(uint32_t(in.nParam1));
         if (!info)
             return -1;
         const uint32_t devID = mode == PlaybackType_File ? in.llParam4 : info->lDevID;
         const int channel = mode == PlaybackType_File ? in.nParam4 : int(info->nChannelNo);
-        if (!CDataCenter::Instance()->GetDevcInfo(int32_t(devID)))
+        if (!CDataCenter::Instance()->HasDevcInfo(int32_t(devID)))
             return -1;
         const QString key = SessionKey(devID, channel, mode);
         CPlaybackSession* session = FindSession(key);
@@ -369,7 +372,7 @@ int CPlayBackMdl::StopPlayback(Logic_Msg& msg)
     }
     if (mode != PlaybackType_Time && mode != PlaybackType_DownloadTime)
         return -1;
-    const Time_Play_Info* info = store->GetTimePlayInfo(uint32_t(in.nParam1));
+    const std::optional<Time_Play_Info> info = store->GetTimePlayInfo(uint32_t(in.nParam1));
     if (!info)
         return -1;
     const bool bDownload = info->nPlayWnd < 1;
@@ -392,9 +395,10 @@ int CPlayBackMdl::PauseOrSeek(Logic_Msg& msg)
     const Inner_Msg& in = msg.innerMsg;
     const int mode = in.nParam2;
     const bool byTime = mode == PlaybackType_Time || mode == PlaybackType_DownloadTime;
-    CPlaybackDataCenter* store = CPlaybackDataCenter::Instance();
-    Series_Play_Info* list = byTime ? nullptr : store->GetSerielPlayInfo(uint32_t(in.nParam1));
-    Time_Play_Info* span = byTime ? store->GetTimePlayInfo(uint32_t(in.nParam1)) : nullptr;
+    const auto store = CPlaybackDataCenter::Instance();
+    std::optional<Series_Play_Info> list =
+        byTime ? std::nullopt : store->GetSerielPlayInfo(uint32_t(in.nParam1));
+    std::optional<Time_Play_Info> span = byTime ? store->GetTimePlayInfo(uint32_t(in.nParam1)) : std::nullopt;
     if (!list && !span)
         return -1;
     const uint32_t devID = list ? list->lDevID : span->lDevID;
@@ -407,8 +411,8 @@ int CPlayBackMdl::PauseOrSeek(Logic_Msg& msg)
             return ELR_Failed;
     } else {
         const bool bRestart = in.llParam1 != 0;
-        const bool done = list ? session->SetFileSeekPose(in.llParam2, list, bRestart)
-                               : session->SetTimeSeekPose(in.llParam2, span, bRestart);
+        const bool done = list ? session->SetFileSeekPose(in.llParam2, &*list, bRestart)
+                               : session->SetTimeSeekPose(in.llParam2, &*span, bRestart);
         if (!done)
             return -1;
     }
@@ -419,7 +423,8 @@ int CPlayBackMdl::PauseOrSeek(Logic_Msg& msg)
 int CPlayBackMdl::StepOrSpeed(Logic_Msg& msg)
 {
     const Inner_Msg& in = msg.innerMsg;
-    const Series_Play_Info* list = CPlaybackDataCenter::Instance()->GetSerielPlayInfo(in.llParam1);
+    const std::optional<Series_Play_Info> list =
+        CPlaybackDataCenter::Instance()->GetSerielPlayInfo(in.llParam1);
     CPlaybackSession* session =
         list ? FindSession(SessionKey(list->lDevID, int(list->nChannelNo), in.nParam2)) : nullptr;
     if (!session)

@@ -104,7 +104,8 @@ int CPtzControl::Handle(Logic_Msg& msg)
 
 bool CPtzControl::Command(const Inner_Msg& in, PtzCfgParam& param, char* pRecord, uint32_t nSize, bool bFlag)
 {
-    const Olvar_DeviceInfo* found = CDataCenter::Instance()->GetDevcInfo(static_cast<int32_t>(in.llParam1));
+    const std::optional<Olvar_DeviceInfo> found =
+        CDataCenter::Instance()->FindDevcInfo(static_cast<int32_t>(in.llParam1));
     if (!found)
         return false;
     const Olvar_DeviceInfo device = *found;
@@ -237,7 +238,7 @@ int CPtzControl::HandlePtzFunctionExtern(Logic_Msg& msg, bool bMayLogin)
 {
     const Inner_Msg& in = msg.innerMsg;
     const int32_t device = static_cast<int32_t>(in.llParam1);
-    if (!CDataCenter::Instance()->GetDevcInfo(device))
+    if (!CDataCenter::Instance()->HasDevcInfo(device))
         return -1;
     if (CDataCenter::Instance()->GetDevStatus(in.llParam1) == Dev_LoginOut) {
         // Asked once: a device still logged out after its login answer fails the run.

@@ -100,7 +100,7 @@ uint32_t CRecordMdl::CheckDiskProcess(void* user)
 
 void CRecordMdl::CheckDiskPass(bool& bDiskUsed)
 {
-    CRecordData* data = CRecordData::Instance();
+    const auto data = CRecordData::Instance();
     std::unique_lock lock(data->m_mutex);
     const bool plan = isRecordPlanService();
     if (plan)
@@ -171,7 +171,7 @@ uint32_t CRecordMdl::RecordProcess(void* user)
 
 void CRecordMdl::SchedulePass()
 {
-    CRecordData* data = CRecordData::Instance();
+    const auto data = CRecordData::Instance();
     {
         std::lock_guard lock(data->m_mutex);
         if (!data->bInit)
@@ -186,7 +186,7 @@ void CRecordMdl::SchedulePass()
         return;
     }
     for (int i = 0; i < center->GetDevCount() && !m_bExit; ++i) {
-        const Olvar_DeviceInfo* dev = center->GetDevcInfoByIndex(i);
+        const std::optional<Olvar_DeviceInfo> dev = center->FindDevcInfoByIndex(i);
         if (!dev)
             continue;
         const int32_t lDevID = dev->ID;

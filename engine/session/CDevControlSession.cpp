@@ -46,7 +46,7 @@ CDevControlSession::~CDevControlSession()
 
 bool CDevControlSession::StartTalk()
 {
-    const Olvar_DeviceInfo* dev = CDataCenter::Instance()->GetDevcInfo(m_lKey);
+    const std::optional<Olvar_DeviceInfo> dev = CDataCenter::Instance()->FindDevcInfo(m_lKey);
     if (!dev)
         return false;
     Olvar_DeviceInfo info = *dev;
@@ -81,7 +81,8 @@ bool CDevControlSession::StartTalk()
 bool CDevControlSession::StopTalk()
 {
     // Capture and the talk port belong to whichever device talks; an idle session leaves them alone.
-    const Olvar_DeviceInfo* dev = m_lTalkHandle != 0 ? CDataCenter::Instance()->GetDevcInfo(m_lKey) : nullptr;
+    const std::optional<Olvar_DeviceInfo> dev =
+        m_lTalkHandle != 0 ? CDataCenter::Instance()->FindDevcInfo(m_lKey) : std::nullopt;
     if (dev) {
         const Olvar_DeviceInfo info = *dev;
         CDecodeManager* decode = CDecodeManager::Instance();
@@ -101,7 +102,7 @@ bool CDevControlSession::StopTalk()
 
 bool CDevControlSession::RebootDevice()
 {
-    const Olvar_DeviceInfo* dev = CDataCenter::Instance()->GetDevcInfo(m_lKey);
+    const std::optional<Olvar_DeviceInfo> dev = CDataCenter::Instance()->FindDevcInfo(m_lKey);
     if (!dev)
         return true;
     if (dev->loginHandle < 1)
@@ -112,7 +113,7 @@ bool CDevControlSession::RebootDevice()
 
 bool CDevControlSession::SynDeviceTime()
 {
-    const Olvar_DeviceInfo* dev = CDataCenter::Instance()->GetDevcInfo(m_lKey);
+    const std::optional<Olvar_DeviceInfo> dev = CDataCenter::Instance()->FindDevcInfo(m_lKey);
     if (!dev || dev->loginHandle < 1)
         return false;
     ISocketInterFace* conn = ISocketInterFace::CreateObject(dev->devcType, dev->vendorType);

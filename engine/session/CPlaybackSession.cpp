@@ -177,7 +177,7 @@ int32_t CPlaybackSession::StartPlaybackByTime(bool bDownload, Time_Play_Info* pI
     m_nChannelNo = int32_t(pInfo->nChannelNo);
     m_lPlayID = pInfo->nId;
     CopyFixedText(m_RecordFileName, strFileName);
-    const Olvar_DeviceInfo* dev = CDataCenter::Instance()->GetDevcInfo(m_lDevID);
+    const std::optional<Olvar_DeviceInfo> dev = CDataCenter::Instance()->FindDevcInfo(m_lDevID);
     if (!dev)
         return -1;
     const Olvar_DeviceInfo info = *dev;
@@ -238,7 +238,7 @@ int32_t CPlaybackSession::StartPlaybackByFile(bool bDownload, Series_Play_Info* 
     m_lDevID = int32_t(pInfo->lDevID);
     m_nChannelNo = int32_t(pInfo->nChannelNo);
     m_lPlayID = pInfo->nId;
-    const Olvar_DeviceInfo* dev = CDataCenter::Instance()->GetDevcInfo(m_lDevID);
+    const std::optional<Olvar_DeviceInfo> dev = CDataCenter::Instance()->FindDevcInfo(m_lDevID);
     if (!dev)
         return -1;
     const Olvar_DeviceInfo info = *dev;
@@ -370,7 +370,7 @@ bool CPlaybackSession::SetFileSeekPose(uint32_t nPos, Series_Play_Info* pInfo, b
 
 bool CPlaybackSession::PausePlayback(bool)
 {
-    const Olvar_DeviceInfo* dev = CDataCenter::Instance()->GetDevcInfo(m_lDevID);
+    const std::optional<Olvar_DeviceInfo> dev = CDataCenter::Instance()->FindDevcInfo(m_lDevID);
     ISocketInterFace* conn = dev ? ISocketInterFace::CreateObject(dev->devcType, dev->vendorType) : nullptr;
     if (!conn || m_lPlayHandle == 0)
         return false;
@@ -391,7 +391,7 @@ bool CPlaybackSession::PausePlayback(bool)
 
 bool CPlaybackSession::SpeedChange(Speed_Mode eMode)
 {
-    const Olvar_DeviceInfo* dev = CDataCenter::Instance()->GetDevcInfo(m_lDevID);
+    const std::optional<Olvar_DeviceInfo> dev = CDataCenter::Instance()->FindDevcInfo(m_lDevID);
     ISocketInterFace* conn = dev ? ISocketInterFace::CreateObject(dev->devcType, dev->vendorType) : nullptr;
     if (!conn || m_lPlayHandle == 0)
         return false;
@@ -465,7 +465,7 @@ void CPlaybackSession::RegionEnlarge(OlvarWindowHandle hWnd, QPoint start, QPoin
 
 bool CPlaybackSession::StopDownload()
 {
-    if (!CDataCenter::Instance()->GetDevcInfo(m_lDevID) || m_lPlayHandle == 0)
+    if (!CDataCenter::Instance()->HasDevcInfo(m_lDevID) || m_lPlayHandle == 0)
         return true;
     ISocketInterFace* conn = Connector();
     if (!conn || !conn->StopDownLoad(int32_t(m_lPlayHandle.load()), m_lDevID, m_nChannelNo))

@@ -64,7 +64,7 @@ CDecodeChannel* CRealPlaySession::OpenChannel() const
 bool CRealPlaySession::OpenVideo(OlvarWindowHandle hWnd, int32_t nPlayPort)
 {
     m_nPlayPort = nPlayPort;
-    const Olvar_DeviceInfo* dev = CDataCenter::Instance()->GetDevcInfo(m_lDevID);
+    const std::optional<Olvar_DeviceInfo> dev = CDataCenter::Instance()->FindDevcInfo(m_lDevID);
     if (!dev)
         return false;
     const Olvar_DeviceInfo info = *dev;
@@ -125,7 +125,7 @@ bool CRealPlaySession::OpenVideo(OlvarWindowHandle hWnd, int32_t nPlayPort)
 int CRealPlaySession::CloseVideo(OlvarWindowHandle hWnd, OlvarWindowHandle)
 {
     int result = 0;
-    if (const Olvar_DeviceInfo* dev = CDataCenter::Instance()->GetDevcInfo(m_lDevID)) {
+    if (const std::optional<Olvar_DeviceInfo> dev = CDataCenter::Instance()->FindDevcInfo(m_lDevID)) {
         const Olvar_DeviceInfo info = *dev;
         if (ISocketInterFace* conn = ISocketInterFace::CreateObject(info.devcType, info.vendorType)) {
             if (conn->DisconnectChannel(int32_t(m_lPlayHandle.load()), info.loginHandle, m_nChannelNo) <= 0)
@@ -236,7 +236,7 @@ bool CRealPlaySession::StartLocalRecord(int nKind, const QString& strRecordPath)
 {
     m_strFileDir = strRecordPath;
     CDecodeChannel* channel = Channel();
-    const Olvar_DeviceInfo* dev = CDataCenter::Instance()->GetDevcInfo(m_lDevID);
+    const std::optional<Olvar_DeviceInfo> dev = CDataCenter::Instance()->FindDevcInfo(m_lDevID);
     if (!channel || !dev)
         return false;
     const QString folder = LocalRecordFolder(strRecordPath, LocalRecord_PlayLibrary, m_nWndId);
@@ -307,7 +307,7 @@ bool CRealPlaySession::StartKind(const RecordKind& kind, const QString& strRecor
 {
     kind.strFileDir = strRecordPath + kind.pSubFolder;
     CDecodeChannel* channel = Channel();
-    const Olvar_DeviceInfo* dev = CDataCenter::Instance()->GetDevcInfo(m_lDevID);
+    const std::optional<Olvar_DeviceInfo> dev = CDataCenter::Instance()->FindDevcInfo(m_lDevID);
     if (!channel || !dev)
         return false;
     const auto nKind = static_cast<LocalRecordKind>(kind.nKind);

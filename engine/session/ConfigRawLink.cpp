@@ -17,7 +17,7 @@ bool IsOwnVendor(int32_t vendor)
 int32_t ConfigRawGet(int32_t lDevID, int32_t nCommand, int32_t nChannel, char* pBuf, uint32_t nSize,
                      int32_t* pReturned)
 {
-    const Olvar_DeviceInfo* dev = CDataCenter::Instance()->GetDevcInfo(lDevID);
+    const std::optional<Olvar_DeviceInfo> dev = CDataCenter::Instance()->FindDevcInfo(lDevID);
     if (!dev || dev->loginHandle <= 0)
         return 0;
     ISocketInterFace* conn = ISocketInterFace::CreateObject(0, dev->vendorType);
@@ -32,7 +32,7 @@ int32_t ConfigRawGet(int32_t lDevID, int32_t nCommand, int32_t nChannel, char* p
 
 int32_t ConfigRawSet(int32_t lDevID, int32_t nCommand, int32_t nChannel, char* pBuf, uint32_t nSize)
 {
-    const Olvar_DeviceInfo* dev = CDataCenter::Instance()->GetDevcInfo(lDevID);
+    const std::optional<Olvar_DeviceInfo> dev = CDataCenter::Instance()->FindDevcInfo(lDevID);
     if (!dev)
         return -2;
     if (dev->loginHandle < 1)

@@ -43,14 +43,28 @@ std::vector<int32_t> AddLoggedInDevices(const CDevSim& sim)
 
 bool LoginThroughConnector(int32_t id)
 {
-    Olvar_DeviceInfo* d = CDataCenter::Instance()->GetDevcInfo(id);
+    const std::optional<Olvar_DeviceInfo> d = CDataCenter::Instance()->FindDevcInfo(id);
     Olvar_DeviceInfo out;
-    const int32_t handle = ISocketInterFace::CreateObject(0, DeviceVendor_Olv)->ConnectDevice(*d, &out);
+    const int32_t handle =
+        d ? ISocketInterFace::CreateObject(0, DeviceVendor_Olv)->ConnectDevice(*d, &out) : 0;
     if (handle <= 0)
         return false;
-    d->loginHandle = handle;
+    SetLoginHandle(id, handle);
     CDataCenter::Instance()->SetDevStatus(uint32_t(id), Dev_Logined);
     return true;
+}
+
+Olvar_DeviceInfo StoredDevice(int32_t id)
+{
+    Olvar_DeviceInfo device;
+    EXPECT_TRUE(CDataCenter::Instance()->CopyDevcInfo(id, device)) << "no stored device " << id;
+    return device;
+}
+
+void SetLoginHandle(int32_t id, int32_t handle)
+{
+    EXPECT_TRUE(
+        CDataCenter::Instance()->ChangeDevcInfo(id, [&](Olvar_DeviceInfo& d) { d.loginHandle = handle; }));
 }
 
 void DropConnector()

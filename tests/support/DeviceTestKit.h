@@ -16,6 +16,11 @@ void UseLocalOperator();
 std::vector<int32_t> AddLoggedInDevices(const CDevSim& sim);
 // Logs the device in through the own-device connector and marks it logged in.
 bool LoginThroughConnector(int32_t id);
+
+// A copy of the stored device (a failed expectation when there is none), and a change of its login
+// handle in the store.
+Olvar_DeviceInfo StoredDevice(int32_t id);
+void SetLoginHandle(int32_t id, int32_t handle);
 // Releases the own-device connector and its logins.
 void DropConnector();
 

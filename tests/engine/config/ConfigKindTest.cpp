@@ -323,7 +323,7 @@ TEST_F(ConfigKindTest, NamesDecoderStatusRatesAndFishEyeAnswer)
     EXPECT_FALSE(fishEye(1).first);
     int32_t record[16] = {2, 5};
     ISocketInterFace::CreateObject(0, DeviceVendor_Olv)
-        ->SetDevConfig(CDataCenter::Instance()->GetDevcInfo(m_ids[0])->loginHandle, m_ids[0], 224, -1,
+        ->SetDevConfig(CDataCenter::Instance()->FindDevcInfo(m_ids[0]).value().loginHandle, m_ids[0], 224, -1,
                        reinterpret_cast<char*>(record), sizeof record, 1);
     EXPECT_EQ(fishEye(0), std::pair(true, 2));
     EXPECT_EQ(fishEye(1), std::pair(true, 10));

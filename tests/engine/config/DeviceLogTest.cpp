@@ -100,7 +100,7 @@ protected:
         ASSERT_EQ(m_ids.size(), 1u);
         // Every configuration write leaves one log entry whose text is the command.
         ISocketInterFace* connector = ISocketInterFace::CreateObject(0, DeviceVendor_Olv);
-        const int32_t login = CDataCenter::Instance()->GetDevcInfo(m_ids[0])->loginHandle;
+        const int32_t login = CDataCenter::Instance()->FindDevcInfo(m_ids[0]).value().loginHandle;
         char byte = 1;
         for (int i = 0; i < kEntries; ++i)
             ASSERT_GE(connector->SetDevConfig(login, m_ids[0], kFirstCommand + i, 0, &byte, 1, 1), 1);

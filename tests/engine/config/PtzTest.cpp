@@ -180,7 +180,7 @@ TEST_F(PtzTest, RefusedCommandsChangeNothing)
     EXPECT_EQ(m_sim->Ptz(0, kChannel).commands, commands);
 
     // Nothing is sent for a device without a login.
-    CDataCenter::Instance()->GetDevcInfo(m_ids[0])->loginHandle = 0;
+    CDataCenter::Instance()->ChangeDevcInfo(m_ids[0], [&](Olvar_DeviceInfo& d) { d.loginHandle = 0; });
     Run(Request(LOT_PTZ_AddPoint, PTZControlType_AddPoint, 0, 0, 8));
     EXPECT_FALSE(Stored(8));
     EXPECT_EQ(Events(Msg_VideoWindowControl, VideoWindowControlEvent_GetPtzControlResult).back().text1, -1);

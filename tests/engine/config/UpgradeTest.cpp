@@ -139,7 +139,7 @@ TEST_F(UpgradeTest, BadFilesAndMissingLoginsFailBeforeAnythingIsSent)
         int32_t device;
         int32_t code;
     };
-    CDataCenter::Instance()->GetDevcInfo(m_ids[1])->loginHandle = 0;
+    CDataCenter::Instance()->ChangeDevcInfo(m_ids[1], [&](Olvar_DeviceInfo& d) { d.loginHandle = 0; });
     const std::vector<Row> rows = {
         {home() + "/none.bin", kFirmwareBytes, m_ids[0], UpgradeResultType_DVR_OpenFileError},
         {m_firmware, kFirmwareBytes + 1, m_ids[0], UpgradeResultType_DVR_OpenFileError},

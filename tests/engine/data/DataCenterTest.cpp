@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <tuple>
 
@@ -117,11 +118,36 @@ TEST_F(DataCenter, AddStillSucceedsWhenEveryWindowIsTaken)
     EXPECT_GT(add("late", "127.0.0.1"), 0);
 }
 
+TEST_F(DataCenter, EditsRacingRemovalsFindTheDeviceWholeOrNotAtAll)
+{
+    // Memory only: every device added again takes id 1 again.
+    login(Account_Cloud);
+    const auto store = CDeviceInfoManager::Instance();
+    std::atomic<bool> done{false};
+    std::thread churn([&] {
+        for (int i = 0; i < 5000; ++i) {
+            Olvar_DeviceInfo d = device("churn", "127.0.0.9");
+            store->insertDevice(d);
+            store->removeDevice(d.ID);
+        }
+        done = true;
+    });
+    while (!done) {
+        Olvar_DeviceInfo edit = device("churn", "127.0.0.9");
+        const int result = dc->EditDevInfo(1, &edit);
+        // Removed before the lookup, or between the lookup and the write.
+        EXPECT_TRUE(result == 0 || result == -2 || result == -3) << result;
+    }
+    churn.join();
+    EXPECT_FALSE(dc->HasDevcInfo(1));
+    EXPECT_EQ(dc->GetDevCount(), 0);
+}
+
 TEST_F(DataCenter, EditReconnectsOnlyWhenTheConnectionChanges)
 {
     const int id = add("cam", "127.0.0.1");
     const int other = add("other", "");
-    Olvar_DeviceInfo d = *dc->GetDevcInfo(id);
+    Olvar_DeviceInfo d = dc->FindDevcInfo(id).value();
     std::strcpy(d.name, "renamed");
     EXPECT_EQ(dc->EditDevInfo(id, &d), 0);
     std::strcpy(d.password, "new secret");
@@ -141,8 +167,8 @@ TEST_F(DataCenter, EditReconnectsOnlyWhenTheConnectionChanges)
     std::strcpy(d.name, "other");
     EXPECT_EQ(dc->EditDevInfo(id, &d), -1);
     restart();
-    EXPECT_STREQ(dc->GetDevcInfo(id)->name, "renamed");
-    EXPECT_STREQ(dc->GetDevcInfo(id)->password, "new secret");
+    EXPECT_STREQ(dc->FindDevcInfo(id).value().name, "renamed");
+    EXPECT_STREQ(dc->FindDevcInfo(id).value().password, "new secret");
 }
 
 TEST_F(DataCenter, RemovalForgetsTheDeviceEverywhereAndOnlyThat)
@@ -156,7 +182,7 @@ TEST_F(DataCenter, RemovalForgetsTheDeviceEverywhereAndOnlyThat)
 
     EXPECT_EQ(dc->RemoveDevice(id + 100), OLVAR_CLIENT_ERROR_NOT_EXIST);
     EXPECT_EQ(dc->RemoveDevice(id), 0);
-    EXPECT_EQ(dc->GetDevcInfo(id), nullptr);
+    EXPECT_FALSE(dc->HasDevcInfo(id));
     EXPECT_EQ(dc->GetDevStatus(id), Dev_LoginOut);
     __CHANEL_STATUS status{};
     EXPECT_FALSE(dc->GetChnStatus(QString("%1:0").arg(id), &status));
@@ -172,8 +198,8 @@ TEST_F(DataCenter, LoggedInDeviceIsRemovedOnlyAfterItsLogoutReport)
 {
     const int kept = add("kept", "127.0.0.1");
     const int gone = add("gone", "");
-    dc->GetDevcInfo(kept)->loginHandle = 5;
-    dc->GetDevcInfo(gone)->loginHandle = 6;
+    dc->ChangeDevcInfo(kept, [&](Olvar_DeviceInfo& d) { d.loginHandle = 5; });
+    dc->ChangeDevcInfo(gone, [&](Olvar_DeviceInfo& d) { d.loginHandle = 6; });
     std::vector<std::thread> reporters;
     int nextResult = -5;
     dc->SetLogoutRequest([&](int32_t) {
@@ -184,10 +210,10 @@ TEST_F(DataCenter, LoggedInDeviceIsRemovedOnlyAfterItsLogoutReport)
     dc->ReportLogoutResult(0);
 
     EXPECT_EQ(dc->RemoveDevice(kept), -5);
-    EXPECT_NE(dc->GetDevcInfo(kept), nullptr);
+    EXPECT_TRUE(dc->HasDevcInfo(kept));
     nextResult = 1;
     EXPECT_EQ(dc->RemoveDevice(gone), 1);
-    EXPECT_EQ(dc->GetDevcInfo(gone), nullptr);
+    EXPECT_FALSE(dc->HasDevcInfo(gone));
     for (std::thread& t : reporters)
         t.join();
 }
@@ -198,15 +224,15 @@ TEST_F(DataCenter, RemovalReportsATimeOutAndKeepsTheDevice)
     std::strcpy(d.cloudSn, "SN9");
     std::strcpy(d.mac, "AA:BB");
     const int id = dc->AddDevInfo(&d);
-    dc->GetDevcInfo(id)->loginHandle = 3;
+    dc->ChangeDevcInfo(id, [&](Olvar_DeviceInfo& d) { d.loginHandle = 3; });
     EXPECT_EQ(dc->RemoveDevice(id), OLVAR_CLIENT_ERROR_TIMEOUT);
-    EXPECT_NE(dc->GetDevcInfo(id), nullptr);
+    EXPECT_TRUE(dc->HasDevcInfo(id));
 
-    dc->GetDevcInfo(id)->loginHandle = 0;
+    dc->ChangeDevcInfo(id, [&](Olvar_DeviceInfo& d) { d.loginHandle = 0; });
     EXPECT_FALSE(dc->RemoveDeviceByID("SN9AA:BB"));
     EXPECT_FALSE(dc->RemoveDeviceByID("SN9_AA:BC"));
     EXPECT_TRUE(dc->RemoveDeviceByID("SN9_AA:BB"));
-    EXPECT_EQ(dc->GetDevcInfo(id), nullptr);
+    EXPECT_FALSE(dc->HasDevcInfo(id));
 }
 
 TEST_F(DataCenter, RemovalThatTheFileRefusesKeepsTheCacheEqualToTheFile)
@@ -221,9 +247,9 @@ TEST_F(DataCenter, RemovalThatTheFileRefusesKeepsTheCacheEqualToTheFile)
     }
     QSqlDatabase::removeDatabase("refuse");
     EXPECT_EQ(dc->RemoveDevice(id), OLVAR_CLIENT_ERROR_PARAM);
-    EXPECT_NE(dc->GetDevcInfo(id), nullptr);
+    EXPECT_TRUE(dc->HasDevcInfo(id));
     restart();
-    EXPECT_NE(dc->GetDevcInfo(id), nullptr);
+    EXPECT_TRUE(dc->HasDevcInfo(id));
 }
 
 TEST_F(DataCenter, GroupsAndTheDeviceWriteBackNotification)
@@ -237,7 +263,7 @@ TEST_F(DataCenter, GroupsAndTheDeviceWriteBackNotification)
     const int id = add("cam", "", gid);
     ASSERT_GT(id, 0);
 
-    dc->GetDevcInfo(id)->analogChanNum = 12;
+    dc->ChangeDevcInfo(id, [&](Olvar_DeviceInfo& d) { d.analogChanNum = 12; });
     Inner_Msg msg{};
     msg.nOperate = LOT_Notify_Update_DevXml;
     msg.nMsgType = LMT_Notify;
@@ -247,8 +273,8 @@ TEST_F(DataCenter, GroupsAndTheDeviceWriteBackNotification)
     EXPECT_TRUE(dc->DelGroupInfo(gid));
     EXPECT_FALSE(dc->DelGroupInfo(gid));
     restart();
-    EXPECT_EQ(dc->GetDevcInfo(id)->analogChanNum, 12);
-    EXPECT_EQ(dc->GetDevcInfo(id)->lGroupID, gid);
+    EXPECT_EQ(dc->FindDevcInfo(id).value().analogChanNum, 12);
+    EXPECT_EQ(dc->FindDevcInfo(id).value().lGroupID, gid);
     EXPECT_EQ(dc->GetGroupInfo(gid), nullptr);
 }
 

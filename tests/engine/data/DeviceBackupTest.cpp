@@ -32,7 +32,7 @@ struct DeviceBackup : StoreFixture
 TEST_F(DeviceBackup, ExportThenImportIntoAnEmptyStoreGivesTheSameDevices)
 {
     login(Account_Local, "source");
-    CDeviceInfoManager* store = CDeviceInfoManager::Instance();
+    auto store = CDeviceInfoManager::Instance();
     std::vector<Olvar_DeviceInfo> added;
     for (const char* name : {"plain", "it's quoted", "\xE5\x89\x8D\xE9\x96\x80"}) {
         Olvar_DeviceInfo d = device(name, "127.0.0.5");
@@ -59,11 +59,11 @@ TEST_F(DeviceBackup, ExportThenImportIntoAnEmptyStoreGivesTheSameDevices)
     ASSERT_TRUE(store->readAllDevicesFromDB());
     ASSERT_EQ(store->GetDevCount(), 3);
     for (const Olvar_DeviceInfo& d : added) {
-        const Olvar_DeviceInfo* back = store->getDeviceInfo(d.ID);
-        ASSERT_NE(back, nullptr);
-        EXPECT_STREQ(back->name, d.name);
-        EXPECT_STREQ(back->password, d.password);
-        EXPECT_EQ(back->digtalChanNum, 16);
+        Olvar_DeviceInfo back;
+        ASSERT_TRUE(store->copyDeviceInfo(d.ID, back));
+        EXPECT_STREQ(back.name, d.name);
+        EXPECT_STREQ(back.password, d.password);
+        EXPECT_EQ(back.digtalChanNum, 16);
     }
     // A second import finds every id present: nothing is added.
     ASSERT_EQ(store->ImportDeviceDB(folder(), &result), 0);
@@ -74,7 +74,7 @@ TEST_F(DeviceBackup, ExportThenImportIntoAnEmptyStoreGivesTheSameDevices)
 TEST_F(DeviceBackup, HostileLinesAreCountedAndNeverRun)
 {
     login();
-    CDeviceInfoManager* store = CDeviceInfoManager::Instance();
+    auto store = CDeviceInfoManager::Instance();
     Olvar_DeviceInfo keep = device("keep", "");
     ASSERT_EQ(store->insertDevice(keep), 1);
     const QString good =
@@ -100,9 +100,10 @@ TEST_F(DeviceBackup, HostileLinesAreCountedAndNeverRun)
     EXPECT_EQ(store->getGroupInfo(9), nullptr);
     ASSERT_TRUE(store->readAllDevicesFromDB());
     EXPECT_EQ(store->GetDevCount(), 2);
-    EXPECT_NE(store->getDeviceInfoByName("keep"), nullptr);
-    ASSERT_NE(store->getDeviceInfo(7), nullptr);
-    EXPECT_STREQ(store->getDeviceInfo(7)->password, "");
+    Olvar_DeviceInfo back;
+    EXPECT_TRUE(store->copyDeviceInfoByName("keep", back));
+    ASSERT_TRUE(store->copyDeviceInfo(7, back));
+    EXPECT_STREQ(back.password, "");
     ASSERT_EQ(events(Msg_AppError).size(), 1u);
     EXPECT_NE(events(Msg_AppError)[0].text.find("7 lines"), std::string::npos);
 }
@@ -110,7 +111,7 @@ TEST_F(DeviceBackup, HostileLinesAreCountedAndNeverRun)
 TEST_F(DeviceBackup, ValuesOutsideTheirRangeAndOverlongLinesAreRefused)
 {
     login();
-    CDeviceInfoManager* store = CDeviceInfoManager::Instance();
+    const auto store = CDeviceInfoManager::Instance();
     // One device line with a single value replaced.
     const auto line = [](int id, const QString& column, const QString& value) {
         const QStringList columns = {"ID",         "GroupID",    "Name",        "Address",
@@ -182,16 +183,17 @@ TEST_F(DeviceBackup, ValuesOutsideTheirRangeAndOverlongLinesAreRefused)
     EXPECT_EQ(result.nImported, int(accepted.size()));
     ASSERT_TRUE(store->readAllDevicesFromDB());
     EXPECT_EQ(store->GetDevCount(), accepted.size());
+    Olvar_DeviceInfo back;
     for (int refusedId = 10; refusedId < id; ++refusedId)
-        EXPECT_EQ(store->getDeviceInfo(refusedId), nullptr) << refusedId;
-    ASSERT_NE(store->getDeviceInfo(2), nullptr);
-    EXPECT_EQ(store->getDeviceInfo(2)->port, 65535);
+        EXPECT_FALSE(store->copyDeviceInfo(refusedId, back)) << refusedId;
+    ASSERT_TRUE(store->copyDeviceInfo(2, back));
+    EXPECT_EQ(back.port, 65535);
 }
 
 TEST_F(DeviceBackup, MissingOrUnwritableFileGivesMinusOne)
 {
     login();
-    CDeviceInfoManager* store = CDeviceInfoManager::Instance();
+    auto store = CDeviceInfoManager::Instance();
     EXPECT_EQ(store->ImportDeviceDB(folder() + "/none"), -1);
     EXPECT_EQ(store->ExportDeviceDB(folder() + "/none/deeper"), -1);
 }

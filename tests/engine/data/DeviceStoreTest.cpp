@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 struct DeviceStore : StoreFixture
 {
-    CDeviceInfoManager* store = nullptr;
+    std::shared_ptr<CDeviceInfoManager> store;
 
     void open(int accountType = Account_Local)
     {
@@ -19,13 +22,24 @@ struct DeviceStore : StoreFixture
         store = CDeviceInfoManager::Instance();
     }
 
-    CDeviceInfoManager* restart()
+    std::shared_ptr<CDeviceInfoManager> restart()
     {
         CDeviceInfoManager::Uninstance();
         store = CDeviceInfoManager::Instance();
         EXPECT_TRUE(store->readAllGroupsFromDB());
         EXPECT_TRUE(store->readAllDevicesFromDB());
         return store;
+    }
+
+    // A copy of the cached device the lookup finds, empty when it finds none.
+    static std::optional<Olvar_DeviceInfo> found(const std::function<bool(Olvar_DeviceInfo&)>& copy)
+    {
+        Olvar_DeviceInfo d;
+        return copy(d) ? std::optional<Olvar_DeviceInfo>(d) : std::nullopt;
+    }
+    std::optional<Olvar_DeviceInfo> byId(int32_t id)
+    {
+        return found([&](Olvar_DeviceInfo& d) { return store->copyDeviceInfo(id, d); });
     }
 
     QString dbPath() const { return CDataCenter::Instance()->GetUserDir() + "/devices.db"; }
@@ -101,7 +115,8 @@ TEST_F(DeviceStore, FreshLocalUserHasOnlyTheDefaultGroup)
     EXPECT_EQ(group->ID, 0);
     EXPECT_STREQ(group->name, "Default Group");
     EXPECT_EQ(store->GetNextGroupInfo(), nullptr);
-    EXPECT_EQ(store->GetFirstDevInfo(), nullptr);
+    Olvar_DeviceInfo none;
+    EXPECT_FALSE(store->copyFirstDevInfo(none));
     EXPECT_EQ(store->GetDevCount(), 0);
 }
 
@@ -117,13 +132,16 @@ TEST_F(DeviceStore, DeviceSurvivesARestartWithEveryStoredField)
     EXPECT_FALSE(stored.contains("pa'ss"));
 
     restart();
-    Olvar_DeviceInfo* back = store->getDeviceInfo(d.ID);
-    ASSERT_NE(back, nullptr);
+    const std::optional<Olvar_DeviceInfo> back = byId(d.ID);
+    ASSERT_TRUE(back);
     expectSameStoredFields(*back, d);
     EXPECT_EQ(back->atomicInt, 1);
-    EXPECT_EQ(store->getDeviceInfoByName("Gate 'north'"), back);
-    EXPECT_EQ(store->getDeviceInfoByIP("127.0.0.2"), back);
-    EXPECT_EQ(store->getDeviceInfoByCloudID("SN0001"), back);
+    const std::vector<std::optional<Olvar_DeviceInfo>> byOtherKeys = {
+        found([&](Olvar_DeviceInfo& c) { return store->copyDeviceInfoByName("Gate 'north'", c); }),
+        found([&](Olvar_DeviceInfo& c) { return store->copyDeviceInfoByIP("127.0.0.2", c); }),
+        found([&](Olvar_DeviceInfo& c) { return store->copyDeviceInfoByCloudID("SN0001", c); })};
+    for (const std::optional<Olvar_DeviceInfo>& other : byOtherKeys)
+        EXPECT_EQ(other ? other->ID : 0, d.ID);
 }
 
 TEST_F(DeviceStore, UnboundedCountsOfAnOlderRowAreHeldOnLoad)
@@ -136,8 +154,8 @@ TEST_F(DeviceStore, UnboundedCountsOfAnOlderRowAreHeldOnLoad)
     d.alarmChannelNum = 7;
     ASSERT_EQ(store->insertDevice(d), 1);
     restart();
-    const Olvar_DeviceInfo* back = store->getDeviceInfo(d.ID);
-    ASSERT_NE(back, nullptr);
+    const std::optional<Olvar_DeviceInfo> back = byId(d.ID);
+    ASSERT_TRUE(back);
     EXPECT_EQ(back->analogChanNum, PeerCounts::kMaxCount);
     EXPECT_EQ(back->digtalChanNum, 0);
     EXPECT_EQ(back->alarmInputNum, PeerCounts::kMaxCount);
@@ -163,15 +181,15 @@ TEST_F(DeviceStore, LongPasswordsAndOverlongTextsComeBackAsCached)
     std::memset(full.mac, 'm', sizeof(full.mac));
     std::memcpy(full.name + 62, "\xC3\xA9", 2);
     ASSERT_EQ(store->insertDevice(full), 1);
-    const Olvar_DeviceInfo cached = *store->getDeviceInfo(full.ID);
+    const Olvar_DeviceInfo cached = byId(full.ID).value();
     EXPECT_EQ(std::strlen(cached.name), 62u);
     EXPECT_EQ(std::strlen(cached.mac), 31u);
     EXPECT_EQ(std::strlen(cached.password), 63u);
 
     restart();
     for (size_t i = 0; i < passwords.size(); ++i)
-        EXPECT_EQ(store->getDeviceInfo(ids[i])->password, passwords[i]) << i;
-    expectSameStoredFields(*store->getDeviceInfo(full.ID), cached);
+        EXPECT_EQ(byId(ids[i]).value().password, passwords[i]) << i;
+    expectSameStoredFields(byId(full.ID).value(), cached);
 }
 
 TEST_F(DeviceStore, LookupsByIdentifierIndexAndHandle)
@@ -184,16 +202,25 @@ TEST_F(DeviceStore, LookupsByIdentifierIndexAndHandle)
     b.loginHandleForUpgrade = 9;
     ASSERT_EQ(store->insertDevice(b), 1);
     ASSERT_EQ(store->insertDevice(a), 1);
-    EXPECT_EQ(store->getDeviceInfoByID("SN0001_00:11:22:33:44:55")->ID, a.ID);
-    EXPECT_EQ(store->getDeviceInfoByID("SN0001_00:11:22:33:44:55 tail")->ID, a.ID);
+    const auto byIdentifier = [&](const QString& text) {
+        return found([&](Olvar_DeviceInfo& c) { return store->copyDeviceInfoByID(text, c); });
+    };
+    const auto byIndex = [&](int n) {
+        return found([&](Olvar_DeviceInfo& c) { return store->copyDeviceInfoByIndex(n, c); });
+    };
+    EXPECT_EQ(byIdentifier("SN0001_00:11:22:33:44:55").value().ID, a.ID);
+    EXPECT_EQ(byIdentifier("SN0001_00:11:22:33:44:55 tail").value().ID, a.ID);
     for (const char* miss :
          {"_00:11:22:33:44:55", "SN000100:11:22:33:44:55", "SN0001_", "SN0001_00:11:22:33:44:55:66:77:88"})
-        EXPECT_EQ(store->getDeviceInfoByID(miss), nullptr) << miss;
-    EXPECT_EQ(store->getDeviceInfoByLoginID(7)->ID, b.ID);
-    EXPECT_EQ(store->getDeviceInfoByUpgradeLoginID(9)->ID, b.ID);
-    EXPECT_EQ(store->getDeviceInfoByIndex(1)->ID, a.ID);
-    EXPECT_EQ(store->getDeviceInfoByIndex(-1), nullptr);
-    EXPECT_EQ(store->getDeviceInfoByIndex(2), nullptr);
+        EXPECT_FALSE(byIdentifier(miss)) << miss;
+    EXPECT_EQ(found([&](Olvar_DeviceInfo& c) { return store->copyDeviceInfoByLoginID(7, c); }).value().ID,
+              b.ID);
+    EXPECT_EQ(
+        found([&](Olvar_DeviceInfo& c) { return store->copyDeviceInfoByUpgradeLoginID(9, c); }).value().ID,
+        b.ID);
+    EXPECT_EQ(byIndex(1).value().ID, a.ID);
+    EXPECT_FALSE(byIndex(-1));
+    EXPECT_FALSE(byIndex(2));
     EXPECT_EQ(store->getDeviceIndex(a.ID), 1);
     EXPECT_EQ(store->getDeviceIndex(99), -1);
 }
@@ -214,7 +241,7 @@ TEST_F(DeviceStore, MemoryOnlyAccountsTouchNoFileAndReuseNoLiveId)
     Olvar_DeviceInfo d = device("d", "");
     ASSERT_EQ(store->insertDevice(d), 1);
     EXPECT_EQ(d.ID, 4);
-    EXPECT_STREQ(store->getDeviceInfo(3)->name, "c");
+    EXPECT_STREQ(byId(3).value().name, "c");
 
     Olvar_DeviceGroupInfo g{0, "first"};
     ASSERT_EQ(store->insertGroup(g), 1);
@@ -229,13 +256,20 @@ TEST_F(DeviceStore, RemovalKeepsARecordAliveForItsHolder)
     open();
     Olvar_DeviceInfo d = device("held", "");
     ASSERT_EQ(store->insertDevice(d), 1);
-    Olvar_DeviceInfo* held = store->getDeviceInfo(d.ID);
-    held->ref();
-    EXPECT_TRUE(store->removeDevice(d.ID));
-    EXPECT_EQ(store->getDeviceInfo(d.ID), nullptr);
-    EXPECT_EQ(held->atomicInt, 1);
-    EXPECT_EQ(held->bRemove, 1);
-    EXPECT_TRUE(held->deref()) << "the last holder frees it";
+    {
+        const CDeviceHold held = store->holdDevice(d.ID);
+        ASSERT_TRUE(held);
+        EXPECT_EQ(byId(d.ID).value().atomicInt, 1) << "a copy is nobody's holder";
+        EXPECT_TRUE(store->removeDevice(d.ID));
+        EXPECT_FALSE(byId(d.ID));
+        // The hold reads the record itself, which stays until the hold ends.
+        held.change([](Olvar_DeviceInfo& r) {
+            EXPECT_EQ(r.atomicInt, 1);
+            EXPECT_EQ(r.bRemove, 1);
+        });
+        EXPECT_STREQ(held.copy().name, "held");
+    }
+    EXPECT_FALSE(store->holdDevice(d.ID));
 
     EXPECT_TRUE(store->removeDevice(42));
     EXPECT_FALSE(store->removeGroup(42));
@@ -248,20 +282,41 @@ TEST_F(DeviceStore, UpdateKeepsTheCachedReferenceCountAndWritesTheRow)
     open();
     Olvar_DeviceInfo d = fullDevice();
     ASSERT_EQ(store->insertDevice(d), 1);
-    Olvar_DeviceInfo* held = store->getDeviceInfo(d.ID);
-    held->ref();
+    const CDeviceHold held = store->holdDevice(d.ID);
     Olvar_DeviceInfo changed = d;
     std::strcpy(changed.name, "renamed");
     changed.atomicInt = 50;
     EXPECT_EQ(store->updateDevice(changed), 1);
-    EXPECT_EQ(store->getDeviceInfo(d.ID), held) << "the holder's record is the one updated";
-    EXPECT_EQ(held->atomicInt, 2);
-    EXPECT_STREQ(held->name, "renamed");
+    EXPECT_EQ(changed.atomicInt, 2);
+    EXPECT_EQ(held.copy().atomicInt, 1) << "a copy is nobody's holder";
+    held.change([](Olvar_DeviceInfo& r) { EXPECT_EQ(r.atomicInt, 2); });
+    EXPECT_STREQ(byId(d.ID).value().name, "renamed");
     changed.ID = 999;
     EXPECT_EQ(store->updateDevice(changed), 0);
-    EXPECT_FALSE(held->deref());
     restart();
-    EXPECT_STREQ(store->getDeviceInfo(d.ID)->name, "renamed");
+    EXPECT_STREQ(byId(d.ID).value().name, "renamed");
+}
+
+TEST_F(DeviceStore, AFailedUpdateLeavesTheCacheAsItWas)
+{
+    open();
+    Olvar_DeviceInfo d = fullDevice();
+    ASSERT_EQ(store->insertDevice(d), 1);
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName(dbPath());
+        ASSERT_TRUE(other.open());
+        ASSERT_TRUE(QSqlQuery(other).exec("drop table Devices"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other");
+    Olvar_DeviceInfo changed = d;
+    std::strcpy(changed.name, "renamed");
+    changed.port = 1;
+    EXPECT_EQ(store->updateDevice(changed), 0);
+    const Olvar_DeviceInfo cached = byId(d.ID).value();
+    EXPECT_STREQ(cached.name, d.name);
+    EXPECT_EQ(cached.port, d.port);
 }
 
 TEST_F(DeviceStore, GroupsSurviveARestartAndTheLastOfANameWins)
@@ -293,10 +348,13 @@ TEST_F(DeviceStore, CursorSkipsARemovedEntry)
         Olvar_DeviceInfo d = device(name, "");
         ASSERT_EQ(store->insertDevice(d), 1);
     }
-    EXPECT_EQ(store->GetFirstDevInfo()->ID, 1);
+    Olvar_DeviceInfo d;
+    ASSERT_TRUE(store->copyFirstDevInfo(d));
+    EXPECT_EQ(d.ID, 1);
     EXPECT_TRUE(store->removeDevice(2));
-    EXPECT_EQ(store->GetNextDevInfo()->ID, 3);
-    EXPECT_EQ(store->GetNextDevInfo(), nullptr);
+    ASSERT_TRUE(store->copyNextDevInfo(d));
+    EXPECT_EQ(d.ID, 3);
+    EXPECT_FALSE(store->copyNextDevInfo(d));
 }
 
 TEST_F(DeviceStore, ForeignOrCorruptFileIsReportedAndLeftAlone)
@@ -330,7 +388,7 @@ TEST_F(DeviceStore, ForeignOrCorruptFileIsReportedAndLeftAlone)
         EXPECT_FALSE(store->readAllDevicesFromDB()) << name;
         Olvar_DeviceInfo d = device("new", "");
         EXPECT_EQ(store->insertDevice(d), 0) << name;
-        EXPECT_EQ(store->getDeviceInfoByName("new"), nullptr);
+        EXPECT_FALSE(found([&](Olvar_DeviceInfo& c) { return store->copyDeviceInfoByName("new", c); }));
         CDeviceInfoManager::Uninstance();
 
         QFile after(dbPath());
@@ -353,7 +411,7 @@ TEST_F(DeviceStore, UnusableUserFolderIsReported)
     store = CDeviceInfoManager::Instance();
     Olvar_DeviceInfo d = device("x", "");
     EXPECT_EQ(store->insertDevice(d), 0);
-    EXPECT_EQ(store->getDeviceInfoByName("x"), nullptr);
+    EXPECT_FALSE(found([&](Olvar_DeviceInfo& c) { return store->copyDeviceInfoByName("x", c); }));
     ASSERT_EQ(events(Msg_AppError).size(), 1u);
     EXPECT_FALSE(events(Msg_AppError)[0].text.empty());
 }

@@ -122,10 +122,10 @@ TEST_F(RuntimeMaps, MappingMovesTheStoredDeviceToItsNewAddress)
 
     dc->MapLocalDevice("SN1_AA:01", lan("SN1", "AA:01", "127.0.0.5", 4000));
     dc->MapLocalDevice("SN2_AA:02", lan("SN2", "AA:02", "127.0.0.1", 4001));
-    EXPECT_STREQ(dc->GetDevcInfo(first)->name, "named");
-    EXPECT_STREQ(dc->GetDevcInfo(first)->IP, "127.0.0.5");
-    EXPECT_EQ(dc->GetDevcInfo(first)->port, 4000);
-    EXPECT_STREQ(dc->GetDevcInfo(second)->name, "127.0.0.1");
+    EXPECT_STREQ(dc->FindDevcInfo(first).value().name, "named");
+    EXPECT_STREQ(dc->FindDevcInfo(first).value().IP, "127.0.0.5");
+    EXPECT_EQ(dc->FindDevcInfo(first).value().port, 4000);
+    EXPECT_STREQ(dc->FindDevcInfo(second).value().name, "127.0.0.1");
     EXPECT_EQ(services.taken(), (std::vector<std::string>{"first " + std::to_string(second)}));
     EXPECT_EQ(events(Msg_DeviceControl).size(), 2u);
 }

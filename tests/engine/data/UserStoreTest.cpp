@@ -13,10 +13,10 @@ struct UserStore : StoreFixture
 {
     QString dbPath() const { return home() + "/data/users/users.db"; }
 
-    CUserInfoManager* restart()
+    std::shared_ptr<CUserInfoManager> restart()
     {
         CUserInfoManager::Uninstance();
-        CUserInfoManager* store = CUserInfoManager::Instance();
+        const auto store = CUserInfoManager::Instance();
         EXPECT_EQ(store->readAllUsers(), 1);
         return store;
     }
@@ -59,7 +59,7 @@ struct UserStore : StoreFixture
 
 TEST_F(UserStore, FirstStartCreatesTheAdministratorOnce)
 {
-    CUserInfoManager* store = restart();
+    const auto store = restart();
     ASSERT_TRUE(QFile::exists(dbPath()));
     Olvar_UserInfo* admin = store->getUserInfo("admin");
     ASSERT_NE(admin, nullptr);
@@ -85,7 +85,7 @@ TEST_F(UserStore, InitialPasswordComesFromTheSettings)
 
 TEST_F(UserStore, UsersSurviveARestartWithTheirRights)
 {
-    CUserInfoManager* store = restart();
+    auto store = restart();
     const std::string longPassword(63, 'z');
     const int32_t id = store->appendUser(user("op", longPassword, 0b101));
     ASSERT_GT(id, 0);
@@ -104,7 +104,7 @@ TEST_F(UserStore, UsersSurviveARestartWithTheirRights)
 
 TEST_F(UserStore, UpdateKeepsTheTypeAndRefusesATakenName)
 {
-    CUserInfoManager* store = restart();
+    auto store = restart();
     const int32_t id = store->appendUser(user("op", "pw"));
     Olvar_UserInfo changed = user("op2", "new", 7);
     changed.type = UserType_Admin;
@@ -124,7 +124,7 @@ TEST_F(UserStore, ForeignFileIsReportedAndKept)
     ASSERT_TRUE(QDir().mkpath(home() + "/data/users"));
     sql("create table Users(Login TEXT, Secret TEXT)");
     sql("insert into Users values('theirs', 'x')");
-    CUserInfoManager* store = CUserInfoManager::Instance();
+    const auto store = CUserInfoManager::Instance();
     EXPECT_EQ(store->readAllUsers(), 0);
     EXPECT_EQ(store->appendUser(user("op", "pw")), 0);
     CUserInfoManager::Uninstance();

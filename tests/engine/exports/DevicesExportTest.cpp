@@ -139,7 +139,7 @@ TEST_F(ExportsFixture, TheThousandthDeviceIsTheLast)
     std::strcpy(user.name, "platform");
     user.accountType = Account_Platform;
     ASSERT_TRUE(CDataCenter::Instance()->setCurrentUser(user));
-    CDeviceInfoManager* store = CDeviceInfoManager::Instance();
+    const auto store = CDeviceInfoManager::Instance();
     store->readAllGroupsFromDB();
     for (int i = 0; i < 1000; ++i) {
         Olvar_DeviceInfo d;
@@ -150,7 +150,9 @@ TEST_F(ExportsFixture, TheThousandthDeviceIsTheLast)
               OLVAR_CLIENT_ERROR_NEED_REBOOT);
     EXPECT_EQ(Olvar_Client_AddDeviceByID("SN_00", "a", "b", 0, "x", 0), OLVAR_CLIENT_ERROR_NEED_REBOOT);
     EXPECT_EQ(Olvar_Client_AddDeviceByUUID("U", "a", "b", 0, "x", 0), OLVAR_CLIENT_ERROR_NEED_REBOOT);
-    ASSERT_TRUE(store->removeDevice(store->getDeviceInfoByIndex(0)->ID));
+    Olvar_DeviceInfo first;
+    ASSERT_TRUE(store->copyDeviceInfoByIndex(0, first));
+    ASSERT_TRUE(store->removeDevice(first.ID));
     EXPECT_GT(Olvar_Client_AddDeviceByUUID("U", "a", "b", 0, "x", 0), 0);
 }
 

@@ -124,7 +124,7 @@ TEST_F(UnInitRecordingTest, MotionAndAlarmRecordingsStillRunningAtUnInitAreIndex
     ASSERT_TRUE(CDataCenter::Instance()->readAllHevloTime());
     const QString folder = home() + "/records";
     {
-        CRecordData* data = CRecordData::Instance();
+        const auto data = CRecordData::Instance();
         std::lock_guard lock(data->m_mutex);
         data->path = folder;
     }

@@ -1,14 +1,19 @@
+#include "CStorageManager.h"
 #include "FixedText.h"
 #include "TempHome.h"
+#include "WaitFor.h"
 #include "global/CDataCenter.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #endif
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -98,4 +103,37 @@ TEST_F(CurrentUser, UserListClearsItsRecordsAndTearDownFreesTheRest)
     // Left in the list, this one is freed with the data centre (a second free aborts the sanitizer
     // build).
     data->m_userList.push_back(new Olvar_UserInfo(user("c", Account_Local)));
+}
+
+TEST_F(CurrentUser, AUserSwitchLeavesEachStoreToTheCallsStillInIt)
+{
+    for (const char* name : {"second", "first"}) {
+        ASSERT_TRUE(data->setCurrentUser(user(name, Account_Local)));
+        ASSERT_TRUE(QDir().mkpath(data->GetUserDir()));
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> calls{0};
+    std::atomic<int> written{0};
+    std::thread writer([&] {
+        LocalRecordFile record;
+        record.tmStart = 1700000000;
+        record.tmEnd = record.tmStart + 60;
+        record.strPath = home() + "/rec.avi";
+        while (!stop) {
+            written += CStorageManager::Instance()->WriteRecordFile(record) ? 1 : 0;
+            ++calls;
+        }
+    });
+    // Every switch drops the stores of the user folder while the writer is in or about to enter one.
+    for (int i = 0; i < 200; ++i) {
+        const int seen = calls;
+        const bool moved = WaitFor([&] { return calls > seen; });
+        EXPECT_TRUE(moved);
+        EXPECT_TRUE(data->setCurrentUser(user(i % 2 == 0 ? "second" : "first", Account_Local)));
+        if (!moved)
+            break;
+    }
+    stop = true;
+    writer.join();
+    EXPECT_GT(written, 0);
 }

@@ -415,7 +415,7 @@ TEST_P(PlanAlarmRecordTest, RecordsWhileTheAlarmLastsAndIndexesTheFile)
     ASSERT_TRUE(CDataCenter::Instance()->readAllHevloTime());
     const QString records = home() + QStringLiteral("/plan");
     {
-        CRecordData* data = CRecordData::Instance();
+        const auto data = CRecordData::Instance();
         std::lock_guard lock(data->m_mutex);
         data->path = records;
         data->_Hevlo_nFilePacketTime = 60;
@@ -554,7 +554,7 @@ protected:
 
     static bool RecordFolderIs(const QString& folder, bool ready)
     {
-        CRecordData* data = CRecordData::Instance();
+        const auto data = CRecordData::Instance();
         std::lock_guard lock(data->m_mutex);
         return data->path == folder && data->bInit == ready;
     }

@@ -65,8 +65,8 @@ TEST_F(LoginDeviceMdlTest, AddedDeviceLogsInAndReportsItsResult)
         [&] { return !DeviceEvents(Msg_DeviceControl, DeviceControlEvent_Connect, ids[0]).empty(); }));
     EXPECT_EQ(DeviceEvents(Msg_DeviceControl, DeviceControlEvent_Connect, ids[0])[0].value2, 1);
     ASSERT_TRUE(WaitLoggedIn(ids[0]));
-    EXPECT_GT(CDataCenter::Instance()->GetDevcInfo(ids[0])->loginHandle, 0);
-    EXPECT_STREQ(CDataCenter::Instance()->GetDevcInfo(ids[0])->cloudSn, "DEVSIM0000");
+    EXPECT_GT(CDataCenter::Instance()->FindDevcInfo(ids[0]).value().loginHandle, 0);
+    EXPECT_STREQ(CDataCenter::Instance()->FindDevcInfo(ids[0]).value().cloudSn, "DEVSIM0000");
 
     // A login request for a device already in answers at once and reports the status.
     RequestLogin(ids[0]);
@@ -134,7 +134,7 @@ TEST_P(RefusedLoginTest, FailureEndsTheAttemptAndALaterOneCanSucceed)
         EXPECT_EQ(ack.nResult, GetParam().error);
     EXPECT_TRUE(WaitFor([&] { return Status(id) == Dev_LoginOut; }));
 
-    Olvar_DeviceInfo fixed = *CDataCenter::Instance()->GetDevcInfo(id);
+    Olvar_DeviceInfo fixed = CDataCenter::Instance()->FindDevcInfo(id).value();
     CopyFixedText(fixed.username, QStringLiteral("admin"));
     CopyFixedText(fixed.password, QStringLiteral("admin"));
     ASSERT_EQ(CDataCenter::Instance()->EditDevInfo(id, &fixed), 0);
@@ -159,13 +159,13 @@ TEST_F(LoginDeviceMdlTest, NameEditedWhileTheLoginRunsIsKept)
     ASSERT_GT(id, 0);
     ASSERT_TRUE(WaitFor([&] { return Status(id) == Dev_Logining; }));
 
-    Olvar_DeviceInfo renamed = *CDataCenter::Instance()->GetDevcInfo(id);
+    Olvar_DeviceInfo renamed = CDataCenter::Instance()->FindDevcInfo(id).value();
     CopyFixedText(renamed.name, QStringLiteral("gate"));
     ASSERT_EQ(CDataCenter::Instance()->EditDevInfo(id, &renamed), 0);
 
     ASSERT_TRUE(WaitLoggedIn(id));
-    EXPECT_STREQ(CDataCenter::Instance()->GetDevcInfo(id)->name, "gate");
-    EXPECT_GT(CDataCenter::Instance()->GetDevcInfo(id)->loginHandle, 0);
+    EXPECT_STREQ(CDataCenter::Instance()->FindDevcInfo(id).value().name, "gate");
+    EXPECT_GT(CDataCenter::Instance()->FindDevcInfo(id).value().loginHandle, 0);
 }
 
 TEST_F(LoginDeviceMdlTest, KilledAndRestartedDeviceIsLoggedInAgain)
@@ -173,7 +173,7 @@ TEST_F(LoginDeviceMdlTest, KilledAndRestartedDeviceIsLoggedInAgain)
     const std::vector<int32_t> ids = AddDevices(1);
     ASSERT_EQ(ids.size(), 1u);
     ASSERT_TRUE(WaitLoggedIn(ids[0]));
-    const int32_t handle = CDataCenter::Instance()->GetDevcInfo(ids[0])->loginHandle;
+    const int32_t handle = CDataCenter::Instance()->FindDevcInfo(ids[0]).value().loginHandle;
 
     m_sim->StopDevice(0);
     ASSERT_TRUE(WaitFor([&] {
@@ -182,7 +182,8 @@ TEST_F(LoginDeviceMdlTest, KilledAndRestartedDeviceIsLoggedInAgain)
                 return true;
         return false;
     }));
-    ASSERT_TRUE(WaitFor([&] { return CDataCenter::Instance()->GetDevcInfo(ids[0])->loginHandle == 0; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return CDataCenter::Instance()->FindDevcInfo(ids[0]).value().loginHandle == 0; }));
     EXPECT_EQ(Status(ids[0]), Dev_ReLogin);
 
     ASSERT_TRUE(m_sim->StartDevice(0));
@@ -190,7 +191,7 @@ TEST_F(LoginDeviceMdlTest, KilledAndRestartedDeviceIsLoggedInAgain)
     const std::vector<Event> connects = DeviceEvents(Msg_DeviceControl, DeviceControlEvent_Connect, ids[0]);
     ASSERT_GE(connects.size(), 2u);
     EXPECT_EQ(connects.back().value2, 1);
-    EXPECT_GT(CDataCenter::Instance()->GetDevcInfo(ids[0])->loginHandle, 0);
+    EXPECT_GT(CDataCenter::Instance()->FindDevcInfo(ids[0]).value().loginHandle, 0);
 }
 
 TEST_F(LoginDeviceMdlTest, ADeviceThatSendsMalformedDataIsReconnectedWithGrowingPauses)
@@ -237,7 +238,7 @@ TEST_F(LoginDeviceMdlTest, AddressChangeNeedsTheDevicePassword)
     }));
     EXPECT_EQ(Events(Msg_DeviceControl, DeviceControlEvent_UpdateModifyDeviceIPResult)[0].value2, -1);
     EXPECT_EQ(m_sim->DeviceAddress(0), "127.0.0.2");
-    EXPECT_STREQ(CDataCenter::Instance()->GetDevcInfo(ids[0])->IP, "127.0.0.2");
+    EXPECT_STREQ(CDataCenter::Instance()->FindDevcInfo(ids[0]).value().IP, "127.0.0.2");
 
     CopyFixedText(cfg.Password, QStringLiteral("admin"));
     PostToLogin(LOT_ModifyDeviceIP, ids[0], &cfg);
@@ -246,10 +247,10 @@ TEST_F(LoginDeviceMdlTest, AddressChangeNeedsTheDevicePassword)
     }));
     EXPECT_EQ(Events(Msg_DeviceControl, DeviceControlEvent_UpdateModifyDeviceIPResult)[1].value2, 1);
     EXPECT_EQ(m_sim->DeviceAddress(0), "127.0.0.30");
-    EXPECT_STREQ(CDataCenter::Instance()->GetDevcInfo(ids[0])->IP, "127.0.0.30");
+    EXPECT_STREQ(CDataCenter::Instance()->FindDevcInfo(ids[0]).value().IP, "127.0.0.30");
     EXPECT_TRUE(WaitFor([&] {
-        const Olvar_DeviceInfo* d = CDataCenter::Instance()->GetDevcInfo(ids[0]);
-        return Status(ids[0]) == Dev_Logined && d->loginHandle > 0;
+        const std::optional<Olvar_DeviceInfo> d = CDataCenter::Instance()->FindDevcInfo(ids[0]);
+        return Status(ids[0]) == Dev_Logined && d && d->loginHandle > 0;
     }));
 }
 
@@ -260,7 +261,7 @@ TEST_F(LoginDeviceMdlTest, AnAddressChangeThatCannotBeStoredIsReportedAsFailed)
     ASSERT_TRUE(WaitLoggedIn(ids[0]));
     // The device named by its address would take the new address as its name, which the other holds.
     const auto rename = [](int32_t id, const QString& name) {
-        Olvar_DeviceInfo d = *CDataCenter::Instance()->GetDevcInfo(id);
+        Olvar_DeviceInfo d = CDataCenter::Instance()->FindDevcInfo(id).value();
         CopyFixedText(d.name, name);
         return CDataCenter::Instance()->EditDevInfo(id, &d);
     };
@@ -274,7 +275,8 @@ TEST_F(LoginDeviceMdlTest, AnAddressChangeThatCannotBeStoredIsReportedAsFailed)
     }));
     EXPECT_EQ(Events(Msg_DeviceControl, DeviceControlEvent_UpdateModifyDeviceIPResult)[0].value2, -1);
     EXPECT_EQ(m_sim->DeviceAddress(0), "127.0.0.30") << "the device itself did move";
-    const Olvar_DeviceInfo* kept = CDataCenter::Instance()->GetDevcInfo(ids[0]);
+    const std::optional<Olvar_DeviceInfo> kept = CDataCenter::Instance()->FindDevcInfo(ids[0]);
+    ASSERT_TRUE(kept);
     EXPECT_STREQ(kept->IP, "127.0.0.2") << "the stored device stays as it was";
     EXPECT_STREQ(kept->name, "127.0.0.2");
 }

@@ -104,7 +104,8 @@ TEST_F(DevControlSessionTest, TalkNeedsALoggedInOwnDevice)
     CDataCenter::Instance()->SetDevStatus(uint32_t(ids[0]), 0);
     EXPECT_FALSE(session.StartTalk());
     CDataCenter::Instance()->SetDevStatus(uint32_t(ids[0]), Dev_Logined);
-    CDataCenter::Instance()->GetDevcInfo(ids[0])->vendorType = DeviceVendor_DH;
+    CDataCenter::Instance()->ChangeDevcInfo(ids[0],
+                                            [&](Olvar_DeviceInfo& d) { d.vendorType = DeviceVendor_DH; });
     EXPECT_FALSE(session.StartTalk());
     CDevControlSession unknown("none", 9999);
     EXPECT_FALSE(unknown.StartTalk());
@@ -149,7 +150,7 @@ TEST_F(DevControlSessionTest, ClockAndRebootThenLoginAgain)
     EXPECT_TRUE(WaitFor([&] { return m_sim->Reboots(0) == 1; }));
     ASSERT_TRUE(WaitFor([&] { return m_sim->IsOnline(0) && Login(ids[0]); }));
 
-    CDataCenter::Instance()->GetDevcInfo(ids[0])->loginHandle = 0;
+    CDataCenter::Instance()->ChangeDevcInfo(ids[0], [&](Olvar_DeviceInfo& d) { d.loginHandle = 0; });
     EXPECT_FALSE(session.RebootDevice());
     EXPECT_FALSE(session.SynDeviceTime());
 }

@@ -366,7 +366,10 @@ TEST_F(DeviceConfigSessionTest, SearchesAndBitRates)
 
 TEST_F(DeviceConfigSessionTest, OfflineRemovedAndForeignDevicesGiveClearCodes)
 {
-    Olvar_DeviceInfo* d = CDataCenter::Instance()->GetDevcInfo(m_ids[0]);
+    CDataCenter* data = CDataCenter::Instance();
+    const auto setVendor = [&](int32_t vendor) {
+        data->ChangeDevcInfo(m_ids[0], [&](Olvar_DeviceInfo& d) { d.vendorType = vendor; });
+    };
     tagOlvar_GeneralConfig general{};
     EXPECT_EQ(m_session->GetSystemConfig(nullptr), OLVAR_CLIENT_ERROR_PARAM);
     char unknown[16] = {};
@@ -374,15 +377,15 @@ TEST_F(DeviceConfigSessionTest, OfflineRemovedAndForeignDevicesGiveClearCodes)
               OLVAR_CLIENT_ERROR_NOT_SUPPORT);
 
     tagOlvar_DeviceStorageInfo storage{};
-    d->vendorType = DeviceVendor_DH;
+    setVendor(DeviceVendor_DH);
     EXPECT_EQ(m_session->SetDiskCtlInfo(&storage), OLVAR_CLIENT_ERROR_NOT_SUPPORT);
-    d->vendorType = DeviceVendor_Olv;
+    setVendor(DeviceVendor_Olv);
 
-    const int32_t handle = d->loginHandle;
-    d->loginHandle = 0;
+    const int32_t handle = data->FindDevcInfo(m_ids[0]).value().loginHandle;
+    data->ChangeDevcInfo(m_ids[0], [](Olvar_DeviceInfo& d) { d.loginHandle = 0; });
     EXPECT_EQ(m_session->GetSystemConfig(&general), OLVAR_CLIENT_ERROR_OFFLINE);
     EXPECT_EQ(m_session->SetSystemConfig(&general), OLVAR_CLIENT_ERROR_OFFLINE);
-    d->loginHandle = handle;
+    data->ChangeDevcInfo(m_ids[0], [&](Olvar_DeviceInfo& d) { d.loginHandle = handle; });
 
     m_sim->StopDevice(0);
     EXPECT_LT(m_session->GetSystemConfig(&general), 0);

@@ -292,7 +292,7 @@ TEST_F(PlaybackSessionTest, DownloadsAreByteIdenticalToTheDevicesRecordings)
     const int32_t dev = StartDevice();
     ASSERT_GT(dev, 0);
     const QString prefix =
-        SafeFileNamePart(ReadFixedText(CDataCenter::Instance()->GetDevcInfo(dev)->name)) + "_1_";
+        SafeFileNamePart(ReadFixedText(CDataCenter::Instance()->FindDevcInfo(dev).value().name)) + "_1_";
     const std::vector<DevsimRecord> records = m_sim->Records(0, 0);
     struct Case
     {

@@ -98,7 +98,7 @@ TEST_F(AlarmStore, ForeignTypesCreateTheSettingOnly)
 
 TEST_F(FaceStore, QueuedFacesAreWrittenInOrderToTodaysTable)
 {
-    auto* store = CAiFaceInfoManager::Instance();
+    const auto store = CAiFaceInfoManager::Instance();
     for (int id = 1; id <= 10; ++id) {
         const Olvar_AIFaceInfo_CV_Face f = face(id);
         EXPECT_EQ(store->insertAifaceInfoToList(&f), 1);
@@ -130,7 +130,7 @@ TEST_F(FaceStore, StatementsAreBuiltFromNumbersAndFailuresAreReported)
                   .count(QStringLiteral("FeatureID_")),
               1000);
 
-    auto* store = CAiFaceInfoManager::Instance();
+    const auto store = CAiFaceInfoManager::Instance();
     Olvar_AIFaceInfo_CV_Face bad = face(1);
     bad.score = std::nanf("");
     EXPECT_EQ(store->insertAiFaceInfo(&bad), 0);
@@ -141,7 +141,7 @@ TEST_F(FaceStore, StatementsAreBuiltFromNumbersAndFailuresAreReported)
 
 TEST_F(FaceStore, WorkerStopsWithinItsBound)
 {
-    auto* store = CAiFaceInfoManager::Instance();
+    const auto store = CAiFaceInfoManager::Instance();
     ASSERT_TRUE(store->isRunning());
     EXPECT_TRUE(store->stop());
     EXPECT_TRUE(store->isFinished());

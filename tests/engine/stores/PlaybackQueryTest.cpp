@@ -8,8 +8,11 @@
 
 #include <QDateTime>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -44,7 +47,7 @@ using PlaybackRegistry = StoreTest;
 
 TEST_F(PlaybackRegistry, ResultPagesOwnTheirArrays)
 {
-    auto* registry = CPlaybackDataCenter::Instance();
+    const auto registry = CPlaybackDataCenter::Instance();
     VG_Record_Result_Info out{};
     out.nCount = 77;
     EXPECT_EQ(registry->GetQueryRecordResult(0, out), -1);
@@ -62,16 +65,39 @@ TEST_F(PlaybackRegistry, ResultPagesOwnTheirArrays)
     CPlaybackDataCenter::Uninstance();
 }
 
+TEST_F(PlaybackRegistry, AnEntryReplacedWhileAnotherThreadReadsItIsReadWhole)
+{
+    const auto registry = CPlaybackDataCenter::Instance();
+    Series_Play_Info series;
+    series.vecRecords = {VG_RECORD_INFO{}, VG_RECORD_INFO{}};
+    registry->AddSerielPlayInfo(4, series);
+    std::atomic<bool> done{false};
+    std::thread replacer([&] {
+        for (int i = 0; i < 5000; ++i)
+            registry->AddSerielPlayInfo(4, series);
+        done = true;
+    });
+    while (!done) {
+        const std::optional<Series_Play_Info> read = registry->GetSerielPlayInfo(4);
+        EXPECT_EQ(read ? read->vecRecords.size() : 0, 2);
+    }
+    replacer.join();
+    EXPECT_TRUE(registry->ChangeSerielPlayInfo(4, [](Series_Play_Info& entry) { ++entry.nCurrIndex; }));
+    EXPECT_EQ(registry->GetSerielPlayInfo(4)->nCurrIndex, 1);
+    EXPECT_FALSE(registry->ChangeSerielPlayInfo(5, [](Series_Play_Info& entry) { ++entry.nCurrIndex; }));
+    CPlaybackDataCenter::Uninstance();
+}
+
 TEST_F(PlaybackRegistry, PlayEntriesKeepTheLastStoredRecord)
 {
-    auto* registry = CPlaybackDataCenter::Instance();
+    const auto registry = CPlaybackDataCenter::Instance();
     Time_Play_Info first;
     first.lDevID = 1;
     Time_Play_Info second;
     second.lDevID = 2;
     registry->AddTimePlayInfo(9, first);
     registry->AddTimePlayInfo(9, second);
-    ASSERT_NE(registry->GetTimePlayInfo(9), nullptr);
+    ASSERT_TRUE(registry->GetTimePlayInfo(9));
     EXPECT_EQ(registry->GetTimePlayInfo(9)->lDevID, 2u);
     EXPECT_EQ(registry->EraseTimePlayInfo(9), 0);
     EXPECT_EQ(registry->EraseTimePlayInfo(9), -1);
@@ -128,7 +154,7 @@ TEST_F(PlaybackRegistry, CallbackPairIsKeptAcrossNulls)
 {
     int user = 0;
     auto callback = [](int32_t, int32_t, int32_t, int32_t, int32_t, char*, char*, uint32_t, void*) {};
-    auto* manager = CNetManager::Instance();
+    const auto manager = CNetManager::Instance();
     EXPECT_FALSE(manager->IsInit());
     manager->SetClientMsgCallBack(callback, &user);
     manager->SetClientMsgCallBack(nullptr, nullptr);

@@ -71,7 +71,7 @@ TEST_F(ProjectStores, TourProjectsSurviveARestartWithEveryWindow)
 
 TEST_F(ProjectStores, NewIdsFollowTheLargestCachedId)
 {
-    auto* store = CTourInfoManager::Instance();
+    const auto store = CTourInfoManager::Instance();
     Olvar_ProjectInfo record = tour("a", 1, 1);
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(store->appendProject(&record));
@@ -87,7 +87,7 @@ TEST_F(ProjectStores, NewIdsFollowTheLargestCachedId)
 
 TEST_F(ProjectStores, AFailedWriteLeavesNothingBehind)
 {
-    auto* store = CTourInfoManager::Instance();
+    const auto store = CTourInfoManager::Instance();
     Olvar_ProjectInfo kept = tour("kept", 5, 4);
     ASSERT_TRUE(store->appendProject(&kept));
     // A trigger that refuses the project row makes the last statement of the append fail.
@@ -124,7 +124,7 @@ TEST_F(ProjectStores, UpdateOfAnUncachedIdWritesTheFileAndAnswersFalse)
 
 TEST_F(ProjectStores, ViewProjectsDropTheBaseIndexAndFindByName)
 {
-    auto* store = CViewProjectInfoManager::Instance();
+    const auto store = CViewProjectInfoManager::Instance();
     Olvar_ViewProjectInfo a = view("Front", 4);
     Olvar_ViewProjectInfo b = view("Back", 9);
     EXPECT_EQ(store->appendProject(&a), 1);
@@ -196,7 +196,7 @@ TEST_F(ProjectStores, LoadIgnoresForeignSlotsAndBoundsLongNames)
 
 TEST_F(ProjectStores, WalkSurvivesRemovalOfTheCurrentProject)
 {
-    auto* store = CTourInfoManager::Instance();
+    const auto store = CTourInfoManager::Instance();
     Olvar_ProjectInfo record = tour("w", 1, 1);
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(store->appendProject(&record));

@@ -46,7 +46,7 @@ Olvar_HevloTime week(int device, int channel)
 
 struct RecordPlan : StoreTest
 {
-    CHevloManager* store() { return CHevloManager::Instance(); }
+    std::shared_ptr<CHevloManager> store() { return CHevloManager::Instance(); }
     void restart()
     {
         CHevloManager::Uninstance();

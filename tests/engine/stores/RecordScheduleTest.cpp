@@ -101,7 +101,7 @@ TEST_F(RecordSchedule, ChannelWeekEndIsExclusiveAndWrapsToSunday)
 
 TEST_F(RecordSchedule, ServiceDiskKeysAreReadOnlyInTheService)
 {
-    CRecordData* data = CRecordData::Instance();
+    const auto data = CRecordData::Instance();
     data->getdiskInfo();
     EXPECT_EQ(data->_Hevlo_nDiskReserveSpace, 0);
     EXPECT_TRUE(data->_hevloDisks.isEmpty());
@@ -164,7 +164,7 @@ TEST_F(RecordSchedule, RecordSettingsAndWindowPlansSurviveARestart)
 
 TEST_F(RecordSchedule, PlanRowsInsertOnceAndUpdateOnlyExistingWindows)
 {
-    auto* store = CStorageManager::Instance();
+    const auto store = CStorageManager::Instance();
     HevloUnit plan{3, 1, 0, 10, 20, 1, 1, 1, 1, 1, 1, 1, 1};
     EXPECT_EQ(store->insertPlan(&plan), 1);
     HevloUnit again = plan;
