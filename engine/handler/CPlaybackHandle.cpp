@@ -216,6 +216,15 @@ bool CPlaybackHandle::StartNetSeriesPlayback(Series_Play_Info* pInfo)
     if (!wnd || pInfo->nCurrIndex < 0 || pInfo->nCurrIndex >= pInfo->vecRecords.size())
         return false;
     CPlaybackDataCenter::Instance()->AddSerielPlayInfo(pInfo->nId, *pInfo);
+    {
+        const VG_RECORD_INFO& first = pInfo->vecRecords[pInfo->nCurrIndex];
+        std::lock_guard lock(m_mtxStartPoints);
+        if (pInfo->nCurrIndex == 0 && pInfo->tmSeekTime > first.lstartTime &&
+            pInfo->tmSeekTime < first.lendTime)
+            m_startPoints[pInfo->nPlayWnd] = pInfo->tmSeekTime;
+        else
+            m_startPoints.erase(pInfo->nPlayWnd);
+    }
     wnd->SetDeviceID(pInfo->lDevID);
     wnd->SetChannel(int32_t(pInfo->nChannelNo));
     wnd->SetPlayID(pInfo->nId);
@@ -340,6 +349,10 @@ bool CPlaybackHandle::SeekPlayback(int nWndNo, unsigned int lPose)
     if (!isPlaybackType(wnd) || lPose > CPlaybackSession::kPerMille)
         return false;
     if (wnd->GetPlayType() == Play_Type_Net) {
+        {
+            std::lock_guard lock(m_mtxStartPoints);
+            m_startPoints.erase(nWndNo);
+        }
         Inner_Msg msg = request(LOT_Seek_Playback);
         msg.nParam1 = int32_t(wnd->GetPlayID());
         msg.nParam4 = -1;
@@ -728,7 +741,23 @@ void CPlaybackHandle::ReportProgress(int nWndNo)
             ClosePlaybackByWnd(channel->GetCurPort());
         return;
     }
+    if (info->nCurrIndex == 0 && BeforeStartPoint(nWndNo, stamp))
+        return;
     const int64_t span = int64_t(first.lendTime) - first.lstartTime;
     if (span > 0)
         info->callback(nWndNo, int((stamp - first.lstartTime) * 1000 / span), stamp, info->pUser);
+}
+
+bool CPlaybackHandle::BeforeStartPoint(int nWndNo, int64_t stamp)
+{
+    // Stamps are whole seconds, and a device lands on the frame at or just before the time.
+    constexpr int64_t kLandingSlack = 1;
+    std::lock_guard lock(m_mtxStartPoints);
+    const auto it = m_startPoints.find(nWndNo);
+    if (it == m_startPoints.end())
+        return false;
+    if (stamp + kLandingSlack < it->second)
+        return true;
+    m_startPoints.erase(it);
+    return false;
 }

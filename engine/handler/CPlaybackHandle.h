@@ -87,6 +87,8 @@ private:
     void ReportDownloadProgress(int32_t mode, uint32_t id, int32_t position);
     static CDecodeChannel* Channel(int nWndNo);
     void LeaveLocalList(int nWndNo);
+    // True while a device playback started from a time still shows frames from before it.
+    bool BeforeStartPoint(int nWndNo, int64_t stamp);
 
     QSemaphore m_semStopPlayback{0};
     std::thread m_getTimeThread;
@@ -99,6 +101,11 @@ private:
 
     // Downloads whose end the caller has been told of; touched on the pump thread only.
     std::set<uint32_t> m_endedDownloads;
+
+    // The time each device playback started from a time has yet to show: a device may go on sending from
+    // the file's start until its jump takes effect, and those frames are no position of this playback.
+    std::mutex m_mtxStartPoints;
+    std::map<int, int64_t> m_startPoints;
 
     static std::map<int, int> m_playFileMap;
     static std::mutex m_mtxPlayFileMap;

@@ -447,6 +447,9 @@ bool CSimConnection::HandlePlayControl(const FrameHeader& h, CWireReader& r)
     const int32_t value = r.I32();
     if (!r.Done())
         return false;
+    if (static_cast<devsim::PlayAction>(action) == devsim::PlayAction::Seek &&
+        m_device.Config().seekReplyMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_device.Config().seekReplyMs));
     std::unique_lock lock(m_streamMutex);
     Stream* s = nullptr;
     auto it = m_streams.find(id);

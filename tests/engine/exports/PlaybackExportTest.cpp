@@ -4,6 +4,7 @@
 #include "WaitFor.h"
 #include "decode/CDecodeManager.h"
 #include "global/CGlobalAppData.h"
+#include "handler/CPlaybackHandle.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -267,6 +268,8 @@ TEST_F(PlaybackExportTest, ADeviceFilePlayedFromATimeReportsPositionsFromThere)
     const int32_t dev = StartDevice([](int, DevsimDeviceConfig& c) {
         c.recordFiles = 3;
         c.recordFrames = 200;
+        // Slow to jump, the device sends frames from the file's start for a few progress reports first.
+        c.seekReplyMs = 3 * CPlaybackHandle::kProgressPeriodMs;
     });
     ASSERT_GT(dev, 0);
     const DevsimRecord r = m_sim->Records(0, 0)[1];
