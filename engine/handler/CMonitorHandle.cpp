@@ -90,13 +90,9 @@ struct PtzRoute
     int32_t nOperate;
 };
 // Up to RightDown move the head; Narrow to IRISClose drive the lens.
-constexpr int kPtzDirectionFirst = 0;
-constexpr int kPtzDirectionLast = 7;
-constexpr int kPtzLensFirst = 8;
-constexpr int kPtzLensLast = 13;
 constexpr PtzRoute kPtzRoutes[] = {
-    {kPtzDirectionFirst, kPtzDirectionLast, LOT_PTZ_Direction},
-    {kPtzLensFirst, kPtzLensLast, LOT_PTZ_Camera},
+    {PTZControlType_Up, PTZControlType_RightDown, LOT_PTZ_Direction},
+    {PTZControlType_Narrow, PTZControlType_IRISClose, LOT_PTZ_Camera},
     {PTZControlType_AddPoint, PTZControlType_AddPoint, LOT_PTZ_AddPoint},
     {PTZControlType_DelPoint, PTZControlType_DelPoint, LOT_PTZ_DelPoint},
     {PTZControlType_GotoPoint, PTZControlType_GotoPoint, LOT_PTZ_MovePoint},

@@ -4,6 +4,7 @@
 #include "CKorviPaths.h"
 #include "DornaNetSdk.h"
 #include "FixedText.h"
+#include "OlvarRemoteConfigDefine.h"
 #include "global/Md5Digest.h"
 #include "global/ToolFunctions.h"
 
@@ -42,8 +43,6 @@ constexpr int kRecordPage = 64;
 // A larger page than any device answers; a bad request size must not become a huge allocation.
 constexpr int kMaxRecordPage = 4096;
 constexpr int32_t kStatusYadrelHarlo = 1004;
-constexpr int32_t kPtzFastGoto = 31;
-constexpr int32_t kPtzBasicLast = 13;
 constexpr int32_t kLinkCloud = 2;
 constexpr int32_t kLinkUuid = 6;
 
@@ -367,9 +366,9 @@ bool COlvConnect::PtzCmdCtrl(int32_t lLoginHandle, int32_t nCommand, int32_t nCh
 {
     if (!pParam)
         return false;
-    if (nCommand >= 0 && nCommand <= kPtzBasicLast)
+    if (nCommand >= PTZControlType_Up && nCommand <= PTZControlType_IRISClose)
         return Dorna_PTZControl(lLoginHandle, nChannel, nCommand, pParam->bStop, pParam->lParam1) != 0;
-    if (nCommand == kPtzFastGoto) {
+    if (nCommand == PTZControlType_FastGoto) {
         SDK_PositionPoint pos{pParam->lParam1, pParam->lParam2, pParam->lParam3, pParam->bStop ? 1 : 0};
         return Dorna_PTZPostion(lLoginHandle, nChannel, &pos) != 0;
     }

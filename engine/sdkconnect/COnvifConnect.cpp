@@ -2,6 +2,7 @@
 
 #include "COlvConnect.h"
 #include "FixedText.h"
+#include "OlvarRemoteConfigDefine.h"
 #include "Talpin.h"
 #include "global/ToolFunctions.h"
 #include "global/VgRecords.h"
@@ -25,10 +26,10 @@ std::mutex g_instanceMutex;
 EZ_SDK_PTZ_OP_CODE OperationOf(int32_t nCommand)
 {
     switch (nCommand) {
-    case 8:
-        return 9;
-    case 9:
-        return 8;
+    case PTZControlType_Narrow:
+        return PTZControlType_Zoom;
+    case PTZControlType_Zoom:
+        return PTZControlType_Narrow;
     case 15:
     case 16:
     case 17:
