@@ -80,7 +80,10 @@ QImage ScaleToImage(AVFrame* frame, const QRect& region, QSize size, QImage::For
     int x = 0, y = 0, w = frame->width, h = frame->height;
     const bool planar420 = frame->format == AV_PIX_FMT_YUV420P || frame->format == AV_PIX_FMT_YUVJ420P;
     if (planar420 && region.isValid()) {
-        const QRect r = region.intersected(QRect(0, 0, frame->width, frame->height));
+        const auto px = [](int v, int side) { return int(qint64(v) * side / CPlayPort::kRegionSpace); };
+        const QRect r = QRect(QPoint(px(region.left(), w), px(region.top(), h)),
+                              QPoint(px(region.right() + 1, w) - 1, px(region.bottom() + 1, h) - 1))
+                            .intersected(QRect(0, 0, frame->width, frame->height));
         if (r.width() >= 2 && r.height() >= 2) {
             x = r.x() & ~1;
             y = r.y() & ~1;

@@ -84,6 +84,9 @@ public:
     PlayColor GetColor() const;
     bool CatchPic(const QString& path);
     bool GetPictureSize(int& nWidth, int& nHeight) const;
+    // The region is in units of 1/kRegionSpace of the picture's width and height, so it holds for any
+    // picture size the stream changes to.
+    static constexpr int kRegionSpace = 8192;
     void SetDisplayRegion(const QRect& rect, bool bEnable);
     void SetFluency(int nLevel) { m_nFluency = nLevel; }
     void SetRender(bool bRender) { m_bRender = bRender; }
