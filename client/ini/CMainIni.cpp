@@ -195,6 +195,15 @@ int ClampFluency(int level)
     return std::clamp(level, kMinFluencyLevel, kMaxFluencyLevel);
 }
 
+// The settings file of the named user; empty when the name cannot name a folder.
+QString UserFileOf(const QString& username)
+{
+    if (!CKorviPaths::IsSafeName(username))
+        return QString();
+    return CKorviPaths::DataRoot() + QStringLiteral("/data/users/") + username +
+           QStringLiteral("/config.ini");
+}
+
 } // namespace
 
 QString CMainIni::globalFile()
@@ -204,10 +213,7 @@ QString CMainIni::globalFile()
 
 QString CMainIni::userFile()
 {
-    const QString name = Loaded().user.username;
-    if (!CKorviPaths::IsSafeName(name))
-        return QString();
-    return CKorviPaths::DataRoot() + QStringLiteral("/data/users/") + name + QStringLiteral("/config.ini");
+    return UserFileOf(Loaded().user.username);
 }
 
 void CMainIni::initData()
@@ -765,4 +771,10 @@ void CMainIni::SetHevloDiskNo(const QString& disks)
 {
     Cache().hevloDiskNo = disks;
     WriteUser(QStringLiteral("Hevlo/DiskNo"), disks);
+}
+
+bool CMainIni::GetMonitorAutoStream(const QString& username)
+{
+    const QString file = UserFileOf(username);
+    return !file.isEmpty() && ReadBool(CIniSettings(file), QStringLiteral("Monitor/AutoStream"), false);
 }

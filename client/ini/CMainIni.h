@@ -119,4 +119,7 @@ public:
     static void SetHevloAlarmRecordDelayTime(int seconds);
     static QString GetHevloDiskNo();
     static void SetHevloDiskNo(const QString& disks);
+
+    // Read from the named user's file at every call: a double click in a grid also switches streams.
+    static bool GetMonitorAutoStream(const QString& username);
 };

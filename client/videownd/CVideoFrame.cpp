@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cstring>
 
 CVideoFrame::CVideoFrame(QWidget* parent) : QWidget(parent)
@@ -33,4 +34,40 @@ void CVideoFrame::slot_BufferChanged(ulong dwBuffer, int width, int height, int 
             std::memcpy(m_pVideoData.get(), reinterpret_cast<const void*>(dwBuffer), size_t(size));
     }
     emit setWndStatus(_bStartPreiview ? 1 : 0);
+}
+
+void CVideoFrame::showSelection(QPoint p1, QPoint p2)
+{
+    if (p1 == p2) {
+        for (QWidget* edge : m_selectionEdges) {
+            if (edge)
+                edge->hide();
+        }
+        return;
+    }
+    const QRect r = QRect(p1, p2).normalized();
+    const std::array<QRect, 4> strips = {
+        QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
+        QRect(r.left(), r.top(), 1, r.height()), QRect(r.right(), r.top(), 1, r.height())};
+    for (size_t i = 0; i < strips.size(); ++i) {
+        QWidget*& edge = m_selectionEdges[i];
+        if (!edge) {
+            edge = new QWidget(this);
+            edge->setAttribute(Qt::WA_NativeWindow);
+            edge->setAttribute(Qt::WA_TransparentForMouseEvents);
+            edge->setAutoFillBackground(true);
+            QPalette palette = edge->palette();
+            palette.setColor(QPalette::Window, Qt::red);
+            edge->setPalette(palette);
+        }
+        edge->setGeometry(strips[i]);
+        edge->show();
+        edge->raise();
+    }
+}
+
+bool CVideoFrame::hasSelection() const
+{
+    return std::any_of(m_selectionEdges.begin(), m_selectionEdges.end(),
+                       [](const QWidget* edge) { return edge && edge->isVisible(); });
 }

@@ -101,6 +101,12 @@ signals:
     void sig_RectanglePoint(void*, QPoint, QPoint);
     void sig_SelectRegion(void*, QPoint, QPoint, int, int);
     void floatingChanged(void*, bool);
+    // Relayed from the grid's PTZ and colour panels.
+    void colorChanged(int, int, int, int);
+    void defaultColor();
+    void colorDefault(int, int, int, int);
+    void ptzContral(int, int);
+    void cruiseControl(int, int, int, int);
     void wndClosed(void*);
     void soundWndChanged(void*, void*);
     void sig_onPtzClicked();
