@@ -186,6 +186,7 @@ CDeviceInfoManager::~CDeviceInfoManager()
         for (auto& [id, device] : m_devInfoMap)
             device->removeFromStore();
         m_devInfoMap.clear();
+        m_keys.Clear();
         m_nDevCount = 0;
     }
     {
@@ -244,6 +245,18 @@ Olvar_DeviceInfo* CDeviceInfoManager::findDevice(const std::function<bool(const 
     return nullptr;
 }
 
+Olvar_DeviceInfo* CDeviceInfoManager::findIndexed(CDeviceKeyIndex::Key key, const QByteArray& text,
+                                                  const std::function<bool(const Olvar_DeviceInfo&)>& match)
+{
+    std::lock_guard lock(m_mutexDevice);
+    for (int32_t id : m_keys.Find(key, text.toStdString())) {
+        auto it = m_devInfoMap.find(id);
+        if (it != m_devInfoMap.end() && match(*it->second))
+            return it->second;
+    }
+    return nullptr;
+}
+
 Olvar_DeviceInfo* CDeviceInfoManager::getDeviceInfo(int32_t id)
 {
     std::lock_guard lock(m_mutexDevice);
@@ -261,13 +274,23 @@ bool CDeviceInfoManager::copyMatch(const std::function<bool(const Olvar_DeviceIn
 bool CDeviceInfoManager::copyDeviceInfoByName(const QString& name, Olvar_DeviceInfo& out)
 {
     const QByteArray text = name.toLocal8Bit();
-    return copyMatch([&](const Olvar_DeviceInfo& d) { return FieldEquals(d.name, text); }, out);
+    return copyFound(
+        [&] {
+            return findIndexed(CDeviceKeyIndex::Key_Name, text,
+                               [&](const Olvar_DeviceInfo& d) { return FieldEquals(d.name, text); });
+        },
+        out);
 }
 
 bool CDeviceInfoManager::copyDeviceInfoByIP(const QString& ip, Olvar_DeviceInfo& out)
 {
     const QByteArray text = ip.toLocal8Bit();
-    return copyMatch([&](const Olvar_DeviceInfo& d) { return FieldEquals(d.IP, text); }, out);
+    return copyFound(
+        [&] {
+            return findIndexed(CDeviceKeyIndex::Key_Address, text,
+                               [&](const Olvar_DeviceInfo& d) { return FieldEquals(d.IP, text); });
+        },
+        out);
 }
 
 bool CDeviceInfoManager::copyDeviceInfoByID(const QString& identifier, Olvar_DeviceInfo& out)
@@ -285,14 +308,23 @@ bool CDeviceInfoManager::copyDeviceInfoByID(const QString& identifier, Olvar_Dev
     mac = mac.left(space < 0 ? mac.size() : space).trimmed();
     if (mac.isEmpty())
         return false;
-    return copyMatch(
-        [&](const Olvar_DeviceInfo& d) { return FieldEquals(d.cloudSn, serial) && FieldEquals(d.mac, mac); },
+    return copyFound(
+        [&] {
+            return findIndexed(CDeviceKeyIndex::Key_Serial, serial, [&](const Olvar_DeviceInfo& d) {
+                return FieldEquals(d.cloudSn, serial) && FieldEquals(d.mac, mac);
+            });
+        },
         out);
 }
 
 bool CDeviceInfoManager::copyDeviceInfoByCloudID(const QString& cloudSn, Olvar_DeviceInfo& out)
 {
-    return copyMatch([&](const Olvar_DeviceInfo& d) { return Latin1Field(d.cloudSn) == cloudSn; }, out);
+    return copyFound(
+        [&] {
+            return findIndexed(CDeviceKeyIndex::Key_Serial, cloudSn.toLatin1(),
+                               [&](const Olvar_DeviceInfo& d) { return Latin1Field(d.cloudSn) == cloudSn; });
+        },
+        out);
 }
 
 bool CDeviceInfoManager::copyDeviceInfoByLoginID(int32_t handle, Olvar_DeviceInfo& out)
@@ -395,8 +427,10 @@ bool CDeviceInfoManager::changeDevice(int32_t id, const std::function<void(Olvar
 {
     std::lock_guard lock(m_mutexDevice);
     Olvar_DeviceInfo* device = getDeviceInfo(id);
-    if (device)
+    if (device) {
         change(*device);
+        m_keys.Put(id, *device);
+    }
     return device != nullptr;
 }
 
@@ -476,6 +510,7 @@ void CDeviceInfoManager::cacheDevice(int32_t id, const Olvar_DeviceInfo& device)
         delete copy;
         return;
     }
+    m_keys.Put(id, *copy);
     m_nDevCount = static_cast<int>(m_devInfoMap.size());
 }
 
@@ -484,6 +519,7 @@ void CDeviceInfoManager::dropDevice(std::map<int32_t, Olvar_DeviceInfo*>::iterat
     if (m_curIterDevInfo == it)
         ++m_curIterDevInfo;
     Olvar_DeviceInfo* device = it->second;
+    m_keys.Remove(it->first);
     m_devInfoMap.erase(it);
     m_nDevCount = static_cast<int>(m_devInfoMap.size());
     device->removeFromStore();
@@ -571,6 +607,7 @@ int CDeviceInfoManager::updateDevice(Olvar_DeviceInfo& device)
     // The cached count and removal mark belong to the holders of the cached record; everything else comes
     // from the caller.
     std::memcpy(static_cast<void*>(cached), &device, offsetof(Olvar_DeviceInfo, atomicInt));
+    m_keys.Put(device.ID, *cached);
     device.atomicInt = cached->refCount().load();
     return 1;
 }
@@ -867,5 +904,9 @@ void CDeviceHold::change(const std::function<void(Olvar_DeviceInfo&)>& change) c
     if (!m_pRecord)
         return;
     std::lock_guard lock(m_pStore->m_mutexDevice);
+    const int32_t id = m_pRecord->ID;
     change(*m_pRecord);
+    // A record removed meanwhile must not come back into the lookups.
+    if (m_pStore->getDeviceInfo(id) == m_pRecord)
+        m_pStore->m_keys.Put(id, *m_pRecord);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CDeviceKeyIndex.h"
 #include "CSqlStore.h"
 #include "OlvarClientDefine.h"
 #include "global/CSingleton.h"
@@ -63,6 +64,8 @@ public:
     };
 
     int getDeviceIndex(int32_t id);
+    // For a holder that changed a cached record's name, address or serial itself.
+    void reindexDevice(int32_t id);
 
     // Copies taken under the device lock, so a device added, changed or removed meanwhile is copied
     // whole or not at all. A copy is nobody's holder (see Olvar_DeviceInfo).
@@ -127,6 +130,8 @@ private:
     Olvar_DeviceInfo* getDeviceInfoByIndex(int n);
     Olvar_DeviceInfo* GetNextDevInfo();
     Olvar_DeviceInfo* findDevice(const std::function<bool(const Olvar_DeviceInfo&)>& match);
+    Olvar_DeviceInfo* findIndexed(CDeviceKeyIndex::Key key, const QByteArray& text,
+                                  const std::function<bool(const Olvar_DeviceInfo&)>& match);
     bool copyFound(const std::function<Olvar_DeviceInfo*()>& find, Olvar_DeviceInfo& out);
     bool copyMatch(const std::function<bool(const Olvar_DeviceInfo&)>& match, Olvar_DeviceInfo& out);
     void cacheDevice(int32_t id, const Olvar_DeviceInfo& device);
@@ -135,6 +140,7 @@ private:
     int32_t nextFreeId(int count, const std::function<bool(int32_t)>& used) const;
 
     std::map<int32_t, Olvar_DeviceInfo*> m_devInfoMap;
+    CDeviceKeyIndex m_keys; // under m_mutexDevice
     std::recursive_mutex m_mutexDevice;
     std::map<int32_t, Olvar_DeviceGroupInfo*> m_groupInfoMap;
     std::recursive_mutex m_mutexGroup;

@@ -98,7 +98,8 @@ QStringList recordDrives()
 }
 } // namespace
 
-CStorageManager::CStorageManager() : _dbase(QStringLiteral("storage"), QStringLiteral("storage.db"))
+CStorageManager::CStorageManager()
+    : _dbase(QStringLiteral("storage"), QStringLiteral("storage.db")), m_mountPoints(MountPointOf)
 {
     if (_dbase.isOpen()) {
         CreateTable(0);
@@ -188,6 +189,15 @@ void CStorageManager::CreateTable(int nKind)
         _dbase.execText(QStringLiteral("CREATE TABLE %1 %2")
                             .arg(nKind == 0 ? QStringLiteral("ManualRecord") : QStringLiteral("TimeRecord"),
                                  QLatin1String(kRecordColumns)));
+    }
+    if (nKind == 0) {
+        // The searches by channel and by window, and the removal by path.
+        _dbase.execText(QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS ManualRecordChannel ON ManualRecord (DevID, Channel, StartTime)"));
+        _dbase.execText(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS ManualRecordWnd ON ManualRecord (Wnd, StartTime)"));
+        _dbase.execText(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS ManualRecordPath ON ManualRecord (FilePath)"));
     } else if (nKind == 2) {
         _dbase.execText(QStringLiteral(
             "CREATE TABLE Plan (Wnd INTEGER PRIMARY KEY AUTOINCREMENT, Enable INTEGER NOT NULL, "
@@ -217,7 +227,7 @@ bool CStorageManager::WriteRecordFile(const LocalRecordFile& record)
                        "FileDriver,FilePath,Provider) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
         {record.nWnd, record.lDevID, record.nChannel, day.year() * 10000 + day.month() * 100 + day.day(),
          static_cast<qlonglong>(record.tmStart), static_cast<qlonglong>(record.tmEnd), record.nType,
-         static_cast<qlonglong>(record.nSizeKiB), MountPointOf(record.strPath), record.strPath,
+         static_cast<qlonglong>(record.nSizeKiB), m_mountPoints.Of(record.strPath), record.strPath,
          record.nProvider});
     if (!written)
         qDebug() << "CStorageManager::WriteRecordFile" << _dbase.lastError();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CMountPointCache.h"
 #include "CSqlStore.h"
 #include "OlvarClientRecords.h"
 #include "global/CSingleton.h"
@@ -80,4 +81,5 @@ private:
     // Paths this run is writing: never taken for an earlier run's leftovers.
     std::mutex m_openMutex;
     std::set<QString> m_openPaths;
+    CMountPointCache m_mountPoints;
 };

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -585,6 +586,25 @@ int CDecodeSoftChannel::CreateParser(int nPort)
     return 1;
 }
 
+void CDecodeSoftChannel::RestartParser()
+{
+    if (!m_frameParser)
+        return;
+    H264_PARSER_Destroy(m_frameParser);
+    m_frameParser = H264_PARSER_CreateEx(nullptr, 0, kParserBytes);
+    m_bFindIFrame = 0;
+}
+
+bool CDecodeSoftChannel::Recording()
+{
+    std::lock_guard lock(_recordMutex);
+    for (int kind : {Record_Manual, Record_Motion, Record_Alarm}) {
+        if (KindFile(kind) || KindAvi(kind))
+            return true;
+    }
+    return false;
+}
+
 int CDecodeSoftChannel::DestroyParser(int)
 {
     if (m_frameParser)
@@ -722,6 +742,15 @@ int CDecodeSoftChannel::SaveRecordDataAll(const uint8_t* pBuf, uint32_t nLen)
 {
     if (!pBuf || nLen == 0)
         return 0;
+    // The parser serves recordings only; one started mid-stream gets a fresh parser that waits for
+    // the next key frame.
+    const bool recording = Recording();
+    if (!recording) {
+        m_bParserFed = false;
+        return 0;
+    }
+    if (!std::exchange(m_bParserFed, true))
+        RestartParser();
     int handed = 0;
     if (m_frameParser && (m_nEncoderType == -1 || m_nEncoderType == 2)) {
         H264_PARSER_InputData(m_frameParser, pBuf, nLen);

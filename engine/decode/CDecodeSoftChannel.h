@@ -102,6 +102,8 @@ private:
     // Probes the window once per process when nobody has yet.
     void IsSupportOpenGL(int nPort, OlvarWindowHandle hWnd);
     int SaveRecordDataAll(const uint8_t* pBuf, uint32_t nLen);
+    bool Recording();
+    void RestartParser();
     void SaveRecordData(const uint8_t* pBuf, uint32_t nLen, int nKind);
     bool changedAviToH265(const char* pPath, int nKind);
     bool CloseFileAndFreeAviOrRemoveFile(const char* pPath, bool bRemove, int nKind);
@@ -122,6 +124,8 @@ private:
     bool m_bPause = false;
     std::mutex _recordMutex;
     int m_nCurRecordSize = 0;
+    // The data thread fed the parser with the last packet.
+    bool m_bParserFed = false;
     // Allocated with the first manual raw recording; most channels never record.
     std::unique_ptr<uint8_t[]> m_DataBuffer;
     void* m_funCallbackDraw = nullptr;

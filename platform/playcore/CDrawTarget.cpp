@@ -3,18 +3,15 @@
 #include "CWidgetPainter.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QWidget>
-
-#include <algorithm>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr std::chrono::duration<double> kDefaultRefresh{1.0 / 60};
-// How often a decode thread looks again while the GUI thread has not yet taken the last picture.
-constexpr auto kPostedRetry = std::chrono::milliseconds(4);
+// The widget's size in the pixels of its device, so a picture converted to it is painted unscaled.
+QSize DeviceSize(QSize size, qreal ratio)
+{
+    return (QSizeF(size) * ratio).toSize();
+}
 
 // The GUI thread's application, or null where no widget can exist.
 QCoreApplication* WidgetApp()
@@ -56,10 +53,7 @@ void CDrawTarget::ResolveOnGui()
         if (m_state != State_Resolving)
             return;
         m_state = State_Drawing;
-        m_size = widget->size();
-        const qreal hz = widget->screen() ? widget->screen()->refreshRate() : 0;
-        m_refresh = std::chrono::duration_cast<Clock::duration>(
-            hz >= 1 ? std::chrono::duration<double>(1.0 / hz) : kDefaultRefresh);
+        m_size = DeviceSize(widget->size(), widget->devicePixelRatioF());
         m_painter = painter;
     }
     painter->AddTarget(shared_from_this());
@@ -74,14 +68,16 @@ bool CDrawTarget::WantsPicture(QSize& size) const
     return true;
 }
 
-Clock::duration CDrawTarget::TimeToNextPicture() const
+bool CDrawTarget::Busy() const
 {
     std::lock_guard lock(m_mtx);
-    if (m_state != State_Drawing)
-        return Clock::duration::zero();
-    if (m_bPosted)
-        return kPostedRetry;
-    return std::max(Clock::duration::zero(), m_lastOffer + m_refresh - Clock::now());
+    return m_state == State_Drawing && m_bPosted;
+}
+
+void CDrawTarget::SetOnTaken(std::function<void()> onTaken)
+{
+    std::lock_guard lock(m_mtx);
+    m_onTaken = std::move(onTaken);
 }
 
 void CDrawTarget::Offer(QImage image)
@@ -91,7 +87,6 @@ void CDrawTarget::Offer(QImage image)
         std::lock_guard lock(m_mtx);
         if (m_state != State_Drawing || !app)
             return;
-        m_lastOffer = Clock::now();
         m_pending = std::move(image);
         if (m_bPosted)
             return;
@@ -111,15 +106,19 @@ void CDrawTarget::Deliver()
 {
     QPointer<CWidgetPainter> painter;
     QImage image;
+    std::function<void()> onTaken;
     {
         std::lock_guard lock(m_mtx);
         m_bPosted = false;
         image = std::move(m_pending);
         m_pending = QImage();
         painter = m_painter;
+        onTaken = m_onTaken;
     }
     if (painter && !image.isNull())
         painter->ShowPicture(shared_from_this(), std::move(image));
+    if (onTaken)
+        onTaken();
 }
 
 void CDrawTarget::Detach()
@@ -164,10 +163,10 @@ void CDrawTarget::Painted(QPainter& painter)
         fun(m_nPort, &painter, user);
 }
 
-void CDrawTarget::SetSize(QSize size)
+void CDrawTarget::SetSize(QSize size, qreal ratio)
 {
     std::lock_guard lock(m_mtx);
-    m_size = size;
+    m_size = DeviceSize(size, ratio);
 }
 
 void CDrawTarget::SetNone()

@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <QSize>
 
-#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -25,11 +25,13 @@ public:
 
     CDrawTarget(int nPort, uintptr_t wid) : m_nPort(nPort), m_wid(wid) {}
 
-    // The size to scale to, or false while the window is unknown, gone or not yet found.
+    // The size in device pixels to convert to, or false while the window is unknown, gone or not yet
+    // found.
     bool WantsPicture(QSize& size) const;
-    // How long a new picture would wait before the window could show it: while the last one is still
-    // on its way, and until the screen's next refresh. Zero when a picture is welcome now.
-    std::chrono::steady_clock::duration TimeToNextPicture() const;
+    // The window has not yet taken the last picture: a new one would only replace it unseen.
+    bool Busy() const;
+    // Called on the GUI thread once the window took a picture, so a picture held back can follow.
+    void SetOnTaken(std::function<void()> onTaken);
     void Offer(QImage image);
     // The target stops drawing; the widget forgets its picture on the next repaint.
     void Detach();
@@ -50,7 +52,7 @@ private:
     void Deliver();
     // GUI thread: what the painter needs.
     void Painted(QPainter& painter);
-    void SetSize(QSize size);
+    void SetSize(QSize size, qreal ratio);
     void SetNone();
 
     const int m_nPort;
@@ -60,8 +62,7 @@ private:
     QSize m_size;
     QImage m_pending;
     bool m_bPosted = false;
-    std::chrono::steady_clock::time_point m_lastOffer;
-    std::chrono::steady_clock::duration m_refresh{};
+    std::function<void()> m_onTaken;
     PlayDrawFun m_drawFun = nullptr;
     void* m_pDrawUser = nullptr;
     QPointer<CWidgetPainter> m_painter; // GUI thread only

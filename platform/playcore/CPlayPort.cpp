@@ -25,8 +25,6 @@ constexpr std::size_t kFileScanBlock = 1 << 20;
 constexpr std::size_t kLargestFrame = 8 << 20;
 constexpr int kAlawRate = 8000;
 constexpr int kColorNeutral = 64;
-// A picture held back while more data waits is drawn at the latest after this many newer ones.
-constexpr int kMaxHeldSkips = 8;
 // Scaled pictures in flight: the one shown, the one posted and the one being written.
 constexpr std::size_t kCanvases = 3;
 
@@ -205,6 +203,9 @@ bool CPlayPort::Play(uintptr_t wid)
         return true;
     }
     auto target = CDrawTarget::Attach(m_nPort, wid);
+    // A picture held back while the window was busy goes as soon as it took the last one; the
+    // target may outlive the port, the condition shares its life.
+    target->SetOnTaken([wake = m_wake] { wake->notify_all(); });
     {
         std::lock_guard lock(m_picMtx);
         target->SetDrawFun(m_drawFun, m_pDrawUser);
@@ -316,19 +317,15 @@ void CPlayPort::Run()
     std::unique_lock lock(m_mtx);
     while (!m_bStop) {
         if (m_bFile) {
+            DrawHeld(lock);
             RunFile(lock);
-            continue;
-        }
-        if (m_bPaused && m_nSteps == 0) {
-            if (const auto wait = DrawHeld(lock); wait > wait.zero())
-                m_cv.wait_for(lock, wait);
             continue;
         }
         CPrivateFrameSplitter::Frame info;
         bool bRaw = false;
-        if (!TakeStreamFrame(frame, info, bRaw)) {
-            if (const auto wait = DrawHeld(lock); wait > wait.zero())
-                m_cv.wait_for(lock, wait);
+        if ((m_bPaused && m_nSteps == 0) || !TakeStreamFrame(frame, info, bRaw)) {
+            DrawHeld(lock);
+            m_cv.wait_for(lock, kIdleWait);
             continue;
         }
         const bool video = bRaw || IsVideo(info.nMarker);
@@ -348,35 +345,27 @@ void CPlayPort::Run()
             Pace(lock);
     }
     av_frame_unref(m_held);
-    m_nHeldSkips = 0;
 }
 
-std::chrono::steady_clock::duration CPlayPort::DrawHeld(std::unique_lock<std::mutex>& lock)
+void CPlayPort::DrawHeld(std::unique_lock<std::mutex>& lock)
 {
-    if (!m_held->data[0])
-        return kIdleWait;
+    if (!m_held->data[0] || WindowBusy())
+        return;
     lock.unlock();
-    const auto wait = TimeToNextPicture();
-    if (wait > wait.zero()) {
-        lock.lock();
-        return std::min<std::chrono::steady_clock::duration>(wait, kIdleWait);
-    }
     if (m_bRender)
         Draw(m_held, m_sws, &m_canvases);
     av_frame_unref(m_held);
-    m_nHeldSkips = 0;
     lock.lock();
-    return wait.zero();
 }
 
-std::chrono::steady_clock::duration CPlayPort::TimeToNextPicture() const
+bool CPlayPort::WindowBusy() const
 {
     std::shared_ptr<CDrawTarget> target;
     {
         std::lock_guard lock(m_picMtx);
         target = m_target;
     }
-    return target && m_bRender ? target->TimeToNextPicture() : std::chrono::steady_clock::duration::zero();
+    return target && m_bRender && target->Busy();
 }
 
 bool CPlayPort::TakeStreamFrame(std::vector<uint8_t>& frame, CPrivateFrameSplitter::Frame& info, bool& bRaw)
@@ -535,19 +524,9 @@ void CPlayPort::Present(AVFrame* frame, bool bDraw)
 void CPlayPort::DrawOrHold(AVFrame* frame)
 {
     av_frame_unref(m_held);
-    // Live data already waits: a newer picture will replace this one before anyone could see it.
-    bool bNewer;
-    {
-        std::lock_guard lock(m_mtx);
-        bNewer = !m_bFile && m_nMode == 0 && m_nQueuedFrames > 0;
-    }
-    // Nor is one the window could not show before the screen's next refresh.
-    const bool bTooSoon = TimeToNextPicture() > std::chrono::steady_clock::duration::zero();
-    if (((bNewer && m_nHeldSkips < kMaxHeldSkips) || bTooSoon) && av_frame_ref(m_held, frame) >= 0) {
-        ++m_nHeldSkips;
+    // Converting a picture the window would replace unseen is wasted: the newest one waits instead.
+    if (WindowBusy() && av_frame_ref(m_held, frame) >= 0)
         return;
-    }
-    m_nHeldSkips = 0;
     Draw(frame, m_sws, &m_canvases);
 }
 

@@ -128,13 +128,11 @@ private:
     void HandleFrame(const uint8_t* pHeader, std::size_t nHeaderLen, const uint8_t* pContent,
                      std::size_t nContentLen, uint8_t nMarker, bool bResynced, bool bShow);
     void Present(AVFrame* frame, bool bDraw);
-    // Decode thread: draws the picture, or holds it back while newer data waits.
+    // Decode thread: draws the picture, or holds it back while the window has not taken the last one.
     void DrawOrHold(AVFrame* frame);
-    // Draws the picture held back once its window can show it; unlocks meanwhile. Gives how long the
-    // thread may sleep before it looks again: zero after drawing.
-    std::chrono::steady_clock::duration DrawHeld(std::unique_lock<std::mutex>& lock);
-    // Zero when the port's window would show a new picture now.
-    std::chrono::steady_clock::duration TimeToNextPicture() const;
+    // Draws the picture held back once its window can take it; unlocks meanwhile.
+    void DrawHeld(std::unique_lock<std::mutex>& lock);
+    bool WindowBusy() const;
     // Canvases: the decode thread's reusable images; none for a caller's thread.
     void Draw(AVFrame* frame, SwsContext*& sws, std::vector<QImage>* canvases = nullptr);
     // Draws from a caller's thread, with a scaler of its own.
@@ -147,7 +145,8 @@ private:
 
     const int m_nPort;
     mutable std::mutex m_mtx;
-    std::condition_variable m_cv;
+    const std::shared_ptr<std::condition_variable> m_wake = std::make_shared<std::condition_variable>();
+    std::condition_variable& m_cv = *m_wake;
     std::thread m_thread;
     std::atomic<bool> m_bStop{false};
     bool m_bOpen = false;
@@ -187,7 +186,6 @@ private:
     int m_nCoding = kCodingH264;
     SwsContext* m_sws = nullptr;
     AVFrame* m_held = nullptr;
-    int m_nHeldSkips = 0;
     std::vector<QImage> m_canvases;
     int m_nFramesSinceKey = 0;
     int m_nFrameRate = kDefaultFrameRate;

@@ -46,7 +46,7 @@ bool CWidgetPainter::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Resize) {
         for (auto& weak : m_targets) {
             if (auto t = weak.lock())
-                t->SetSize(m_widget->size());
+                t->SetSize(m_widget->size(), m_widget->devicePixelRatioF());
         }
         return false;
     }
@@ -60,6 +60,7 @@ bool CWidgetPainter::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     QPainter painter(m_widget);
+    // The picture has the widget's device pixels, so this is a plain copy unless the size changed since.
     painter.drawImage(m_widget->rect(), m_image);
     source->Painted(painter);
     return true;

@@ -225,6 +225,46 @@ TEST_F(DeviceStore, LookupsByIdentifierIndexAndHandle)
     EXPECT_EQ(store->getDeviceIndex(99), -1);
 }
 
+TEST_F(DeviceStore, LookupsByTextFollowInsertUpdateRemovalAndAHoldersChange)
+{
+    open();
+    Olvar_DeviceInfo first = device("cam", "127.0.0.5");
+    Olvar_DeviceInfo second = device("cam", "127.0.0.6");
+    std::strcpy(second.cloudSn, "SN9");
+    ASSERT_EQ(store->insertDevice(first), 1);
+    ASSERT_EQ(store->insertDevice(second), 1);
+    const auto byName = [&](const char* text) { return store->getDeviceInfoByName(text); };
+    const auto byAddress = [&](const char* text) { return store->getDeviceInfoByIP(text); };
+    const auto bySerial = [&](const char* text) { return store->getDeviceInfoByCloudID(text); };
+    // A name two devices share finds the lower id, as a scan in id order did.
+    EXPECT_EQ(byName("cam")->ID, first.ID);
+    EXPECT_EQ(byAddress("127.0.0.6")->ID, second.ID);
+    EXPECT_EQ(bySerial("SN9")->ID, second.ID);
+    EXPECT_EQ(byName("ca"), nullptr);
+
+    Olvar_DeviceInfo renamed = first;
+    std::strcpy(renamed.name, "gate");
+    std::strcpy(renamed.IP, "127.0.0.7");
+    ASSERT_EQ(store->updateDevice(renamed), 1);
+    EXPECT_EQ(byName("cam")->ID, second.ID);
+    EXPECT_EQ(byName("gate")->ID, first.ID);
+    EXPECT_EQ(byAddress("127.0.0.5"), nullptr);
+    EXPECT_EQ(byAddress("127.0.0.7")->ID, first.ID);
+
+    // A holder's own change: never a wrong record, and found under the new text once told.
+    Olvar_DeviceInfo* held = store->getDeviceInfo(second.ID);
+    std::strcpy(held->cloudSn, "SN10");
+    EXPECT_EQ(bySerial("SN9"), nullptr);
+    store->reindexDevice(second.ID);
+    EXPECT_EQ(bySerial("SN10")->ID, second.ID);
+
+    EXPECT_TRUE(store->removeDevice(first.ID));
+    EXPECT_EQ(byName("gate"), nullptr);
+    restart();
+    EXPECT_EQ(byName("cam")->ID, second.ID);
+    EXPECT_EQ(byName("gate"), nullptr);
+}
+
 TEST_F(DeviceStore, MemoryOnlyAccountsTouchNoFileAndReuseNoLiveId)
 {
     open(Account_Cloud);

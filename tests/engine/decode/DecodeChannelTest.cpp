@@ -168,6 +168,25 @@ TEST_F(DecodeChannelTest, AviRecordingStartsAtTheFirstKeyFrame)
     channel.Close(0);
 }
 
+TEST_F(DecodeChannelTest, ARecordingStartedMidStreamBeginsAtTheNextKeyFrame)
+{
+    TestStreamSpec streamSpec;
+    streamSpec.nFrames = 9;
+    const auto frames = EncodeTestStream(streamSpec);
+    ASSERT_TRUE(channel.Open(0, DeviceVendor_Olv, true));
+    // Key frames at 0, 3 and 6: the recording starts after frame 4 went by unrecorded.
+    Feed({frames.begin(), frames.begin() + 5});
+    const QString path = Path("rec/1/mid.avi");
+    ASSERT_TRUE(channel.StartRecord1(0, path.toLocal8Bit().constData()));
+    Feed({frames.begin() + 5, frames.end()});
+    ASSERT_TRUE(channel.StopRecord1(0, nullptr));
+    const AviLayout layout = ParseAvi(path);
+    ASSERT_TRUE(layout.bValid);
+    ASSERT_EQ(layout.index.size(), 3u);
+    EXPECT_EQ(layout.index[0].nFlags, 0x10u);
+    channel.Close(0);
+}
+
 TEST_F(DecodeChannelTest, AnH265StreamMovesTheRecordingToAnH265File)
 {
     TestStreamSpec streamSpec;

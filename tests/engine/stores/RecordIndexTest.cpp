@@ -1,3 +1,4 @@
+#include "CMountPointCache.h"
 #include "CSqlStore.h"
 #include "CStorageManager.h"
 #include "StoreFixture.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <csignal>
@@ -262,4 +264,26 @@ TEST_F(RecordIndex, RecordingsAnEarlierRunLeftOpenAreFinishedAndIndexedAtTheNext
     CStorageManager::Instance()->ForgetOpenRecord(drive() + "/done.avi");
     CStorageManager::Uninstance();
     EXPECT_EQ(CStorageManager::Instance()->RecoverOpenRecords(), 0);
+}
+
+TEST(MountPointCache, AsksOncePerFolderAndPassesUnknownFoldersThrough)
+{
+    QTemporaryDir root;
+    QDir(root.path()).mkpath(QStringLiteral("a"));
+    QDir(root.path()).mkpath(QStringLiteral("b"));
+    QStringList asked;
+    CMountPointCache cache([&](const QString& path) {
+        asked << path;
+        return QStringLiteral("/mnt/%1").arg(asked.size());
+    });
+    const QString a = root.path() + QStringLiteral("/a/");
+    const QString b = root.path() + QStringLiteral("/b/");
+    const QString missing = root.path() + QStringLiteral("/none/");
+    EXPECT_EQ(cache.Of(a + QStringLiteral("1.h264")), QStringLiteral("/mnt/1"));
+    EXPECT_EQ(cache.Of(a + QStringLiteral("2.h264")), QStringLiteral("/mnt/1"));
+    EXPECT_EQ(cache.Of(b + QStringLiteral("3.h264")), QStringLiteral("/mnt/2"));
+    EXPECT_EQ(cache.Of(missing + QStringLiteral("4.h264")), QStringLiteral("/mnt/3"));
+    EXPECT_EQ(cache.Of(missing + QStringLiteral("5.h264")), QStringLiteral("/mnt/4"));
+    EXPECT_EQ(asked, (QStringList{a + QStringLiteral("1.h264"), b + QStringLiteral("3.h264"),
+                                  missing + QStringLiteral("4.h264"), missing + QStringLiteral("5.h264")}));
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <tuple>
 
@@ -87,12 +88,22 @@ TEST_F(LumbaTest, DrawsOnlyTheNewestPictureIntoTheWindowScaledToIt)
     TestStreamSpec streamSpec;
     streamSpec.nFrames = 8;
     PlayStream(uintptr_t(widget.winId()), EncodeTestStream(streamSpec), streamSpec.nFrames);
-    QCoreApplication::processEvents();
-    const QImage shown = widget.grab().toImage();
+    const int newest = GrayOf(LumaOf(streamSpec.nFrames - 1));
+    QImage shown;
+    int painted = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        QCoreApplication::processEvents();
+        painted = paints;
+        // The grab paints too; only the window's own paints count.
+        widget.removeEventFilter(&counter);
+        shown = widget.grab().toImage();
+        widget.installEventFilter(&counter);
+        return std::abs(qGray(shown.pixel(60, 50)) - newest) <= 6;
+    }));
     ASSERT_EQ(shown.size(), QSize(88, 72));
-    // Eight pictures decoded while the GUI thread slept: one paint shows the last one.
-    EXPECT_LE(paints, 2);
-    EXPECT_NEAR(qGray(shown.pixel(60, 50)), GrayOf(LumaOf(streamSpec.nFrames - 1)), 6);
+    // Eight pictures decoded while the GUI thread slept: besides the window's own face, the first one
+    // went out and the newest followed once the window took it; the six between were never converted.
+    EXPECT_LE(painted, 3);
     // The 16-pixel counter block of a 176-pixel picture covers 8 pixels of the half-size window.
     EXPECT_NEAR(qGray(shown.pixel(3, 3)), GrayOf(255 - LumaOf(streamSpec.nFrames - 1)), 8);
 }
