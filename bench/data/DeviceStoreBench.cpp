@@ -1,5 +1,6 @@
-// The device store against the same work done directly with SQLite, for 1000 devices: adding, the
-// load at login and lookups by id, name and address. Prints each time and the ratio store / direct.
+// The device store against the same work done directly with SQLite, for 100,000 devices: adding, the
+// load at login, and lookups by id, name, address and identifier (the direct side with indexes on the
+// looked-up columns). Prints each time, the ratio store / direct and the store's time per lookup.
 
 #include "CDeviceInfoManager.h"
 #include "global/CDataCenter.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr int kDevices = 1000;
+constexpr int kDevices = 100000;
 
 double Millis(const std::function<void()>& work)
 {
@@ -30,7 +31,7 @@ double Millis(const std::function<void()>& work)
 
 void Report(const char* what, double store, double direct)
 {
-    std::printf("%-28s store %9.2f ms   direct %9.2f ms   ratio %6.2f\n", what, store, direct,
+    std::printf("%-48s store %9.2f ms   direct %9.2f ms   ratio %6.2f\n", what, store, direct,
                 direct > 0 ? store / direct : 0.0);
 }
 
@@ -38,7 +39,9 @@ Olvar_DeviceInfo Device(int n)
 {
     Olvar_DeviceInfo d;
     std::snprintf(d.name, sizeof(d.name), "camera %d", n);
-    std::snprintf(d.IP, sizeof(d.IP), "127.0.%d.%d", n / 250, n % 250 + 1);
+    std::snprintf(d.IP, sizeof(d.IP), "10.%d.%d.%d", n / 62500, n / 250 % 250, n % 250 + 1);
+    std::snprintf(d.cloudSn, sizeof(d.cloudSn), "SN%08d", n);
+    std::snprintf(d.mac, sizeof(d.mac), "00:12:31:%02x:%02x:%02x", n >> 16 & 0xFF, n >> 8 & 0xFF, n & 0xFF);
     std::strcpy(d.password, "secret");
     d.digtalChanNum = 4;
     return d;
@@ -66,6 +69,10 @@ int main()
         "CloudID VARCHAR(64), MAC VARCHAR(32), UserName VARCHAR(64) NOT NULL, "
         "Password VARCHAR(64), AnalogChan INTEGER, DigitalChan INTEGER, AlarmChan INTEGER, "
         "DeviceType INTEGER, LoginType INTEGER NOT NULL, Vendor INTEGER, AlarmInputChan INTEGER)");
+    for (const char* sql :
+         {"create index DevicesName on Devices(Name)", "create index DevicesAddress on Devices(Address)",
+          "create index DevicesSerial on Devices(CloudID, MAC)"})
+        QSqlQuery(direct).exec(sql);
 
     auto store = CDeviceInfoManager::Instance();
     std::vector<Olvar_DeviceInfo> devices;
@@ -93,7 +100,7 @@ int main()
             q.exec();
         }
     });
-    Report("add 1000 devices", storeAdd, directAdd);
+    Report("add 100000 devices", storeAdd, directAdd);
 
     CDeviceInfoManager::Uninstance();
     store = CDeviceInfoManager::Instance();
@@ -115,32 +122,43 @@ int main()
             loaded.push_back(d);
         }
     });
-    Report("load 1000 devices at login", storeLoad, directLoad);
+    Report("load 100000 devices at login", storeLoad, directLoad);
 
     int found = 0;
+    std::vector<QString> names, addresses, identifiers;
+    for (const Olvar_DeviceInfo& d : devices) {
+        names.push_back(QString::fromLatin1(d.name));
+        addresses.push_back(QString::fromLatin1(d.IP));
+        identifiers.push_back(QStringLiteral("%1_%2").arg(d.cloudSn, d.mac));
+    }
     const double storeLookup = Millis([&] {
         Olvar_DeviceInfo copy;
         for (int n = 0; n < kDevices; ++n) {
             found += store->copyDeviceInfo(n + 1, copy) ? 1 : 0;
-            found += store->copyDeviceInfoByName(devices[n].name, copy) ? 1 : 0;
-            found += store->copyDeviceInfoByIP(devices[n].IP, copy) ? 1 : 0;
+            found += store->copyDeviceInfoByName(names[n], copy) ? 1 : 0;
+            found += store->copyDeviceInfoByIP(addresses[n], copy) ? 1 : 0;
+            found += store->copyDeviceInfoByID(identifiers[n], copy) ? 1 : 0;
         }
     });
     const double directLookup = Millis([&] {
-        QSqlQuery byId(direct), byName(direct), byAddress(direct);
+        QSqlQuery byId(direct), byName(direct), byAddress(direct), bySerial(direct);
         byId.prepare("select * from Devices where ID = ?");
         byName.prepare("select * from Devices where Name = ?");
         byAddress.prepare("select * from Devices where Address = ?");
+        bySerial.prepare("select * from Devices where CloudID = ? and MAC = ?");
         for (int n = 0; n < kDevices; ++n) {
             byId.addBindValue(n + 1);
-            byName.addBindValue(QString(devices[n].name));
-            byAddress.addBindValue(QString(devices[n].IP));
-            for (QSqlQuery* q : {&byId, &byName, &byAddress})
+            byName.addBindValue(names[n]);
+            byAddress.addBindValue(addresses[n]);
+            bySerial.addBindValue(QString::fromLatin1(devices[n].cloudSn));
+            bySerial.addBindValue(QString::fromLatin1(devices[n].mac));
+            for (QSqlQuery* q : {&byId, &byName, &byAddress, &bySerial})
                 found += q->exec() && q->next();
         }
     });
-    Report("3000 lookups (id, name, IP)", storeLookup, directLookup);
-    std::printf("found %d of %d\n", found, 6 * kDevices);
+    Report("400000 lookups (id, name, address, identifier)", storeLookup, directLookup);
+    std::printf("store: %.2f us per lookup at %d devices; found %d of %d\n",
+                storeLookup * 1000 / (4.0 * kDevices), kDevices, found, 8 * kDevices);
 
     direct.close();
     direct = QSqlDatabase();

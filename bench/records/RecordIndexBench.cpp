@@ -1,5 +1,5 @@
-// The local record index with 100,000 recordings: insert, search by channel and time span, and the
-// oldest-ten query, each beside the same statement run directly on the SQLite file.
+// The local record index with 100,000 recordings: insert, search by channel and a day, and the oldest-ten
+// query, each beside the same statements on a plain SQLite file with the same table, indexes and commits.
 
 #include "CStorageManager.h"
 #include "global/CDataCenter.h"
@@ -60,31 +60,43 @@ int main(int argc, char** argv)
         rec.strPath = folder + QStringLiteral("/%1.h264").arg(i);
         store->WriteRecordFile(rec);
     }
-    std::printf("insert %d recordings, one statement each: %.0f ms\n", kRecordings, ms(timer));
+    const double storeInsert = ms(timer);
 
+    // The same table with the same indexes in a file of its own, one commit per row as the store does.
     QSqlDatabase direct = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("direct"));
-    direct.setDatabaseName(CDataCenter::Instance()->GetUserDir() + QStringLiteral("/storage.db"));
+    direct.setDatabaseName(home.path() + QStringLiteral("/direct.db"));
     direct.open();
-    store->CreateTable(1);
+    for (const char* sql :
+         {"CREATE TABLE ManualRecord (ID INTEGER PRIMARY KEY AUTOINCREMENT, Wnd INTEGER NOT NULL, DevID "
+          "INTEGER "
+          "NOT NULL, Channel INTEGER NOT NULL, Date INTEGER NOT NULL, StartTime INTEGER NOT NULL, EndTime "
+          "INTEGER NOT NULL, Type INTEGER NOT NULL, FileSize INTEGER NOT NULL, FileDriver VARCHAR(256) NOT "
+          "NULL, FilePath VARCHAR(256) NOT NULL, Provider INTEGER NOT NULL)",
+          "CREATE INDEX ManualRecordChannel ON ManualRecord (DevID, Channel, StartTime)",
+          "CREATE INDEX ManualRecordWnd ON ManualRecord (Wnd, StartTime)",
+          "CREATE INDEX ManualRecordPath ON ManualRecord (FilePath)"})
+        QSqlQuery(direct).exec(QString::fromLatin1(sql));
+    const QString mountPoint = CStorageManager::MountPointOf(folder);
     timer.restart();
     {
-        direct.transaction();
         QSqlQuery insert(direct);
         insert.prepare(
-            QStringLiteral("INSERT INTO TimeRecord (Wnd,DevID,Channel,Date,StartTime,EndTime,Type,"
+            QStringLiteral("INSERT INTO ManualRecord (Wnd,DevID,Channel,Date,StartTime,EndTime,Type,"
                            "FileSize,FileDriver,FilePath,Provider) VALUES (?,?,?,?,?,?,?,?,?,?,?)"));
         for (int i = 0; i < kRecordings; ++i) {
             const qlonglong start = 1'500'000'000 + qlonglong{i} * 60;
-            for (const QVariant& value :
-                 QVariantList{i % 64, 1 + i % kDevices, (i / kDevices) % kChannels, 20170714, start,
-                              start + 600, i % 10 == 0 ? 2 : 4, 0, QStringLiteral("/"),
-                              folder + QStringLiteral("/%1.h264").arg(i), 0})
+            for (const QVariant& value : QVariantList{
+                     i % 64, 1 + i % kDevices, (i / kDevices) % kChannels, 20170714, start, start + 600,
+                     i % 10 == 0 ? 2 : 4, 0, mountPoint, folder + QStringLiteral("/%1.h264").arg(i), 0})
                 insert.addBindValue(value);
             insert.exec();
         }
-        direct.commit();
     }
-    std::printf("direct: the same inserts in one transaction: %.0f ms\n", ms(timer));
+    const double directInsert = ms(timer);
+    std::printf(
+        "insert %d recordings, a commit each: store %.1f us, plain SQLite %.1f us per row, ratio %.2f\n",
+        kRecordings, storeInsert * 1000 / kRecordings, directInsert * 1000 / kRecordings,
+        storeInsert / directInsert);
 
     QList<LocalRecordFile> found;
     int listed = 0;
@@ -94,26 +106,31 @@ int main(int argc, char** argv)
         listed += store->QueryRecordByChannel(static_cast<uint32_t>(1 + s % kDevices), s % kChannels, begin,
                                               begin + 86'400, found, 0);
     }
-    std::printf("search by channel and a day's span, %d searches (%d listed): %.2f ms each\n", kSearches,
-                listed, ms(timer) / kSearches);
+    const double storeSearch = ms(timer) / kSearches;
 
     timer.restart();
     int rows = 0;
-    for (int s = 0; s < kSearches; ++s) {
-        const int64_t begin = 1'500'000'000 + int64_t{s} * 30'000;
+    {
         QSqlQuery query(direct);
+        query.setForwardOnly(true);
         query.prepare(
             QStringLiteral("SELECT Wnd,DevID,Channel,StartTime,EndTime,Type,FileSize,FilePath,Provider "
-                           "FROM ManualRecord WHERE DevID=? AND Channel=? AND StartTime<=? AND EndTime>=?"));
-        query.addBindValue(1 + s % kDevices);
-        query.addBindValue(s % kChannels);
-        query.addBindValue(static_cast<qlonglong>(begin + 86'400));
-        query.addBindValue(static_cast<qlonglong>(begin));
-        query.exec();
-        rows += rowsOf(query);
+                           "FROM ManualRecord WHERE DevID=? AND Channel=? AND StartTime<=? AND EndTime>=? "
+                           "ORDER BY ID"));
+        for (int s = 0; s < kSearches; ++s) {
+            const int64_t begin = 1'500'000'000 + int64_t{s} * 30'000;
+            query.addBindValue(1 + s % kDevices);
+            query.addBindValue(s % kChannels);
+            query.addBindValue(static_cast<qlonglong>(begin + 86'400));
+            query.addBindValue(static_cast<qlonglong>(begin));
+            query.exec();
+            rows += rowsOf(query);
+        }
     }
-    std::printf("direct: the same select (%d rows, no file checks): %.2f ms each\n", rows,
-                ms(timer) / kSearches);
+    const double directSearch = ms(timer) / kSearches;
+    std::printf("search by channel and a day at %d recordings (%d rows; the store lists the %d whose files "
+                "exist): store %.3f ms, plain SQLite with the same index %.3f ms, ratio %.2f\n",
+                kRecordings, rows, listed, storeSearch, directSearch, storeSearch / directSearch);
 
     const QStringList drives{folder};
     timer.restart();
@@ -121,7 +138,6 @@ int main(int argc, char** argv)
         store->QueryRecordTop10(found, drives);
     std::printf("oldest ten on the record drive: %.2f ms each\n", ms(timer) / kSearches);
 
-    const QString mountPoint = CStorageManager::MountPointOf(folder);
     timer.restart();
     for (int s = 0; s < kSearches; ++s) {
         QSqlQuery query(direct);

@@ -2,6 +2,7 @@
 
 #include "CWireSocket.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <sys/socket.h>
@@ -173,29 +174,55 @@ void CDevLink::Garbled()
     CWireSocket::Shutdown(m_fd);
 }
 
+// Reads each frame's header, then its payload straight into a buffer of its own that the event takes
+// over: no copy between the socket and the library's callback.
 void CDevLink::ReadLoop()
 {
-    devsim::CFrameParser parser;
+    uint8_t head[devsim::kHeaderSize];
+    std::size_t headGot = 0;
     devsim::FrameHeader h;
     std::vector<uint8_t> payload;
-    std::vector<uint8_t> buf(64 * 1024);
+    std::size_t payloadGot = 0;
+    bool inPayload = false;
     while (true) {
-        if (!CWireSocket::WaitReadable(m_fd, kPollMs)) {
+        uint8_t* into = inPayload ? payload.data() + payloadGot : head + headGot;
+        const std::size_t want = inPayload ? payload.size() - payloadGot : sizeof head - headGot;
+        const ssize_t n = recv(m_fd, into, want, MSG_DONTWAIT);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                break;
             // A device that stops its heartbeat is gone even when the socket says nothing.
-            if (NowMs() - m_lastRx > m_waitMs)
+            if (!CWireSocket::WaitReadable(m_fd, kPollMs) && NowMs() - m_lastRx > m_waitMs)
                 break;
             continue;
         }
-        const ssize_t n = recv(m_fd, buf.data(), buf.size(), 0);
-        if (n <= 0)
-            break;
         m_lastRx = NowMs();
-        parser.Append(buf.data(), static_cast<std::size_t>(n));
-        devsim::CFrameParser::Result res;
-        bool ok = true;
-        while (ok && (res = parser.Next(h, payload)) == devsim::CFrameParser::Result::Frame)
-            ok = HandleFrame(h, payload);
-        if (!ok || res == devsim::CFrameParser::Result::Error) {
+        if (inPayload) {
+            payloadGot += std::size_t(n);
+            if (payloadGot < payload.size())
+                continue;
+            inPayload = false;
+        } else {
+            headGot += std::size_t(n);
+            if (headGot < sizeof head)
+                continue;
+            headGot = 0;
+            if (!devsim::DecodeHeader(head, h)) {
+                Garbled();
+                break;
+            }
+            // A fresh buffer: the last one went on with its event.
+            payload = std::vector<uint8_t>(h.length);
+            payloadGot = 0;
+            inPayload = h.length > 0;
+            if (inPayload)
+                continue;
+        }
+        if (!HandleFrame(h, payload)) {
             Garbled();
             break;
         }
@@ -230,8 +257,10 @@ bool CDevLink::HandleFrame(const devsim::FrameHeader& h, std::vector<uint8_t>& p
         const uint8_t* p = r.Bytes(size);
         if (!r.Done())
             return false;
-        e.bytes.assign(p, p + size);
-        break;
+        e.nOffset = std::size_t(p - payload.data());
+        e.bytes = std::move(payload);
+        Enqueue(std::move(e));
+        return true;
     }
     case Cmd::MediaPos:
         e.type = EventType::Pos;

@@ -58,7 +58,12 @@ public:
     {
         EventType type = EventType::Data;
         int32_t id = 0;
+        // The received frame's payload itself, handed on rather than copied; the data start at nOffset.
         std::vector<uint8_t> bytes;
+        std::size_t nOffset = 0;
+        uint8_t* Data() { return bytes.data() + nOffset; }
+        const uint8_t* Data() const { return bytes.data() + nOffset; }
+        std::size_t Size() const { return bytes.size() - nOffset; }
         int32_t v1 = 0;
         int32_t v2 = 0;
         int32_t v3 = 0;

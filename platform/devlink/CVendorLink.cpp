@@ -94,9 +94,9 @@ void CVendorLink::Deliver(Event& e)
     switch (e.type) {
     case EventType::Data:
         if (s.file)
-            std::fwrite(e.bytes.data(), 1, e.bytes.size(), s.file);
+            std::fwrite(e.Data(), 1, e.Size(), s.file);
         if (s.onData)
-            s.onData(e.id, e.bytes.data(), e.bytes.size());
+            s.onData(e.id, e.Data(), e.Size());
         break;
     case EventType::Pos:
         if (s.onPos)

@@ -73,6 +73,10 @@ bool ApplyKey(DevsimDeviceConfig& d, DevsimChannel& ch, int& channels, bool& acc
         return ToSize(value, ch.subWidth, ch.subHeight);
     else if (key == "fps" && ToInt(value, n, 1, 60))
         ch.fps = n;
+    else if (key == "mainkbps" && ToInt(value, n, 0, 100000))
+        ch.mainKbps = n;
+    else if (key == "subkbps" && ToInt(value, n, 0, 100000))
+        ch.subKbps = n;
     else if (key == "alarmin" && ToInt(value, n, 0, 64))
         d.alarmIn = n;
     else if (key == "alarmout" && ToInt(value, n, 0, 64))

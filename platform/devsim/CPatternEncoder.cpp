@@ -49,8 +49,9 @@ void QuietCodecLogs()
 
 } // namespace
 
-CPatternEncoder::CPatternEncoder(int channel, int width, int height, int fps, bool h265)
-    : m_channel(channel), m_width(width & ~1), m_height(height & ~1), m_fps(fps > 0 ? fps : 25), m_h265(h265)
+CPatternEncoder::CPatternEncoder(int channel, int width, int height, int fps, bool h265, int kbps)
+    : m_channel(channel), m_width(width & ~1), m_height(height & ~1), m_fps(fps > 0 ? fps : 25), m_h265(h265),
+      m_kbps(std::max(0, kbps))
 {}
 
 CPatternEncoder::~CPatternEncoder()
@@ -78,9 +79,14 @@ bool CPatternEncoder::Open()
     m_ctx->pix_fmt = AV_PIX_FMT_YUV420P;
     m_ctx->gop_size = m_fps;
     m_ctx->max_b_frames = 0;
-    m_ctx->bit_rate = static_cast<int64_t>(m_width) * m_height * m_fps / 12;
+    m_ctx->bit_rate =
+        m_kbps > 0 ? int64_t{m_kbps} * 1000 : static_cast<int64_t>(m_width) * m_height * m_fps / 12;
+    if (m_kbps > 0) {
+        m_ctx->rc_max_rate = m_ctx->bit_rate;
+        m_ctx->rc_buffer_size = static_cast<int>(m_ctx->bit_rate);
+    }
     m_ctx->thread_count = 1;
-    av_opt_set(m_ctx->priv_data, "preset", "ultrafast", 0);
+    av_opt_set(m_ctx->priv_data, "preset", m_kbps > 0 ? "veryfast" : "ultrafast", 0);
     av_opt_set(m_ctx->priv_data, "tune", "zerolatency", 0);
     if (m_h265)
         av_opt_set(m_ctx->priv_data, "x265-params", "log-level=none", 0);
@@ -125,6 +131,17 @@ void CPatternEncoder::Draw(uint32_t frameNo, std::time_t t)
         for (int x = 0; x < m_width; ++x)
             row[x] = static_cast<uint8_t>(16 + ((x + y + shift) & 0x7F));
     }
+    if (m_kbps > 0) {
+        for (int y = 0; y < m_height; ++y) {
+            uint8_t* row = m_frame->data[0] + y * m_frame->linesize[0];
+            for (int x = 0; x < m_width; ++x) {
+                m_noise ^= m_noise << 13;
+                m_noise ^= m_noise >> 17;
+                m_noise ^= m_noise << 5;
+                row[x] = static_cast<uint8_t>(row[x] + (m_noise & 7));
+            }
+        }
+    }
     const int bar = static_cast<int>((frameNo * 8) % static_cast<uint32_t>(m_width));
     for (int y = 0; y < m_height; ++y)
         std::memset(m_frame->data[0] + y * m_frame->linesize[0] + bar, 235, std::min(16, m_width - bar));
@@ -143,25 +160,52 @@ void CPatternEncoder::Draw(uint32_t frameNo, std::time_t t)
     DrawText(line, 4 * scale, 4 * scale, scale);
 }
 
-void CPatternEncoder::Collect(std::time_t t, std::vector<uint8_t>& out)
+void CPatternEncoder::AppendFramed(const Packet& packet, std::time_t t, int width, int height, int fps,
+                                   bool h265, std::vector<uint8_t>& out)
 {
     std::tm tm{};
     localtime_r(&t, &tm);
     STD_H264_PACKET_INFO info{};
     SetPrivateHeadTime(info, tm);
-    info.dwFrameRate = static_cast<uint32_t>(m_fps);
-    info.uWidth = static_cast<uint16_t>(m_width);
-    info.uHeight = static_cast<uint16_t>(m_height);
+    info.dwFrameRate = static_cast<uint32_t>(fps);
+    info.uWidth = static_cast<uint16_t>(width);
+    info.uHeight = static_cast<uint16_t>(height);
+    uint8_t head[kPrivateKeyHeadSize];
+    const std::size_t n = WritePrivateHead(head, packet.bKey ? PrivateFrame_Key : PrivateFrame_Video,
+                                           static_cast<uint32_t>(packet.bytes.size()), info,
+                                           h265 ? kPrivateCodecH265 : kPrivateCodecH264);
+    out.insert(out.end(), head, head + n);
+    out.insert(out.end(), packet.bytes.begin(), packet.bytes.end());
+}
+
+void CPatternEncoder::Receive(std::vector<Packet>& out)
+{
     while (avcodec_receive_packet(m_ctx, m_packet) == 0) {
-        const bool key = m_packet->flags & AV_PKT_FLAG_KEY;
-        uint8_t head[kPrivateKeyHeadSize];
-        const std::size_t n = WritePrivateHead(head, key ? PrivateFrame_Key : PrivateFrame_Video,
-                                               static_cast<uint32_t>(m_packet->size), info,
-                                               m_h265 ? kPrivateCodecH265 : kPrivateCodecH264);
-        out.insert(out.end(), head, head + n);
-        out.insert(out.end(), m_packet->data, m_packet->data + m_packet->size);
+        out.push_back({(m_packet->flags & AV_PKT_FLAG_KEY) != 0,
+                       std::vector<uint8_t>(m_packet->data, m_packet->data + m_packet->size)});
         av_packet_unref(m_packet);
     }
+}
+
+void CPatternEncoder::Collect(std::time_t t, std::vector<uint8_t>& out)
+{
+    std::vector<Packet> packets;
+    Receive(packets);
+    for (const Packet& p : packets)
+        AppendFramed(p, t, m_width, m_height, m_fps, m_h265, out);
+}
+
+bool CPatternEncoder::EncodePackets(uint32_t frameNo, std::vector<Packet>& out)
+{
+    if (!m_ctx)
+        return false;
+    Draw(frameNo, 0);
+    m_frame->pts = frameNo;
+    m_frame->pict_type = AV_PICTURE_TYPE_NONE;
+    if (avcodec_send_frame(m_ctx, m_frame) < 0)
+        return false;
+    Receive(out);
+    return true;
 }
 
 bool CPatternEncoder::Encode(uint32_t frameNo, std::time_t t, bool forceKey, std::vector<uint8_t>& out)

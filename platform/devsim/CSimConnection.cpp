@@ -1,5 +1,6 @@
 #include "CSimConnection.h"
 
+#include "CCameraClip.h"
 #include "CPatternEncoder.h"
 #include "CSimDevice.h"
 #include "CSimVendor.h"
@@ -623,18 +624,31 @@ void CSimConnection::RunLive(uint32_t id, Stream* s)
 {
     const DevsimChannel& cfg = m_device.Config().channels[static_cast<std::size_t>(s->channel)];
     const bool main = s->stream == 0;
-    CPatternEncoder enc(s->channel, main ? cfg.mainWidth : cfg.subWidth,
-                        main ? cfg.mainHeight : cfg.subHeight, cfg.fps, cfg.h265);
-    if (!enc.Open()) {
+    const int width = main ? cfg.mainWidth : cfg.subWidth;
+    const int height = main ? cfg.mainHeight : cfg.subHeight;
+    const int kbps = main ? cfg.mainKbps : cfg.subKbps;
+    CPatternEncoder enc(s->channel, width, height, cfg.fps, cfg.h265);
+    const auto clip = kbps > 0 ? CCameraClip::Get(width, height, cfg.fps, kbps, cfg.h265) : nullptr;
+    if (clip ? clip->empty() : !enc.Open()) {
         PushEnd(id, code::kOpenChannelError);
         return;
     }
     const auto interval = std::chrono::microseconds(1000000 / std::max(1, cfg.fps));
     auto next = Clock::now();
     std::vector<uint8_t> out;
+    std::size_t played = 0;
     for (uint32_t frame = 0; !s->stop && !m_stop; ++frame) {
         out.clear();
-        enc.Encode(frame, static_cast<std::time_t>(m_device.Now()), s->forceKey.exchange(false), out);
+        const auto t = static_cast<std::time_t>(m_device.Now());
+        if (clip) {
+            // A forced key frame starts the clip over.
+            if (s->forceKey.exchange(false))
+                played = 0;
+            CPatternEncoder::AppendFramed((*clip)[played++ % clip->size()], t, width, height, cfg.fps,
+                                          cfg.h265, out);
+        } else {
+            enc.Encode(frame, t, s->forceKey.exchange(false), out);
+        }
         if (!out.empty() && !cfg.silent) {
             CWireWriter w(Cmd::MediaData, devsim::kFlagPush, 0);
             w.U32(id).Bytes(out.data(), out.size());

@@ -28,6 +28,9 @@ struct DevsimChannel
     int fps = 25;
     // A camera without a picture: its streams open but carry no frame.
     bool silent = false;
+    // Bit rates in kbit/s; set, the stream is a looped camera-like clip (see CCameraClip).
+    int mainKbps = 0;
+    int subKbps = 0;
 };
 
 // One channel mode of a hybrid recorder: channel counts by resolution class (D1, 960H, 720p, 1080p, CIF,

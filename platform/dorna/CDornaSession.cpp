@@ -102,14 +102,13 @@ void CDornaSession::Deliver(Event& e)
     switch (e.type) {
     case EventType::Data:
         if (s.file)
-            std::fwrite(e.bytes.data(), 1, e.bytes.size(), s.file);
+            std::fwrite(e.Data(), 1, e.Size(), s.file);
         if (s.dataCb)
-            s.dataCb(e.id, Dorna_REAL_DATA_STREAM, e.bytes.data(), static_cast<int32_t>(e.bytes.size()),
-                     s.dataUser);
+            s.dataCb(e.id, Dorna_REAL_DATA_STREAM, e.Data(), static_cast<int32_t>(e.Size()), s.dataUser);
         break;
     case EventType::Talk:
         if (s.voiceCb)
-            s.voiceCb(e.id, reinterpret_cast<char*>(e.bytes.data()), static_cast<uint32_t>(e.bytes.size()), 1,
+            s.voiceCb(e.id, reinterpret_cast<char*>(e.Data()), static_cast<uint32_t>(e.Size()), 1,
                       s.voiceUser);
         break;
     case EventType::Pos:

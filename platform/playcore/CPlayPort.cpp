@@ -11,6 +11,8 @@
 #include <cstring>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/buffer.h>
 #include <libavutil/frame.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
@@ -125,6 +127,7 @@ CPlayPort::CPlayPort(int nPort) : m_nPort(nPort), m_held(av_frame_alloc()), m_la
 CPlayPort::~CPlayPort()
 {
     Stop();
+    DropChunks();
     StopDataRecord();
     if (m_file)
         std::fclose(m_file);
@@ -238,6 +241,7 @@ void CPlayPort::Close()
     Stop();
     std::lock_guard lock(m_mtx);
     m_bOpen = false;
+    DropChunks();
     m_splitter.reset();
     m_raw.clear();
     m_nQueuedFrames = 0;
@@ -268,20 +272,44 @@ void CPlayPort::Close()
 
 bool CPlayPort::InputData(const uint8_t* pData, std::size_t nLen)
 {
-    if (!pData || nLen == 0)
+    if (!pData || nLen == 0 || nLen > kLargestFrame)
         return false;
+    // Copied outside the lock, so the decode thread never waits for it; padded as the decoder wants.
+    AVBufferRef* chunk = nullptr;
+    if (!IsPrivateFrameStart(pData, nLen) ||
+        !(chunk = av_buffer_alloc(nLen + AV_INPUT_BUFFER_PADDING_SIZE))) {
+        chunk = nullptr;
+    } else {
+        std::memcpy(chunk->data, pData, nLen);
+        std::memset(chunk->data + nLen, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+    }
     {
         std::lock_guard lock(m_mtx);
-        if (!m_bOpen || m_bFile)
+        if (!m_bOpen || m_bFile) {
+            av_buffer_unref(&chunk);
             return false;
+        }
         if (m_nRawMode < 0)
             m_nRawMode = LooksRaw(pData, nLen) ? 1 : 0;
         if (m_nRawMode == 1) {
+            av_buffer_unref(&chunk);
             if (nLen > m_nPool - std::min(m_nPool, m_raw.size()))
                 return false;
             m_raw.insert(m_raw.end(), pData, pData + nLen);
-        } else if (!m_splitter->Input(pData, nLen)) {
-            return false;
+        } else if (chunk) {
+            if (nLen > m_nPool - std::min(m_nPool, m_nChunkBytes + m_splitter->Held())) {
+                av_buffer_unref(&chunk);
+                return false;
+            }
+            m_chunks.push_back({chunk, nLen});
+            m_nChunkBytes += nLen;
+        } else {
+            // Bytes that continue a frame: only the splitter can join them, behind what waits before them.
+            for (Chunk& c : m_chunks)
+                m_splitter->Input(c.pBuf->data, c.nLen);
+            DropChunks();
+            if (!m_splitter->Input(pData, nLen))
+                return false;
         }
         ++m_nQueuedFrames;
     }
@@ -323,7 +351,8 @@ void CPlayPort::Run()
         }
         CPrivateFrameSplitter::Frame info;
         bool bRaw = false;
-        if ((m_bPaused && m_nSteps == 0) || !TakeStreamFrame(frame, info, bRaw)) {
+        AVBufferRef* chunk = nullptr;
+        if ((m_bPaused && m_nSteps == 0) || !TakeStreamFrame(frame, info, bRaw, chunk)) {
             DrawHeld(lock);
             m_cv.wait_for(lock, kIdleWait);
             continue;
@@ -336,6 +365,10 @@ void CPlayPort::Run()
         lock.unlock();
         if (bRaw) {
             m_decoder.DecodeStream(frame.data(), frame.size(), [&](AVFrame* f) { Present(f, !behind); });
+        } else if (chunk) {
+            HandleFrame(info.pHeader, info.nHeaderLen, info.pContent, info.nContentLen, info.nMarker, false,
+                        !behind, chunk);
+            av_buffer_unref(&chunk);
         } else {
             HandleFrame(frame.data(), info.nHeaderLen, frame.data() + info.nHeaderLen, info.nContentLen,
                         info.nMarker, info.nSkipped > 0, !behind);
@@ -368,7 +401,8 @@ bool CPlayPort::WindowBusy() const
     return target && m_bRender && target->Busy();
 }
 
-bool CPlayPort::TakeStreamFrame(std::vector<uint8_t>& frame, CPrivateFrameSplitter::Frame& info, bool& bRaw)
+bool CPlayPort::TakeStreamFrame(std::vector<uint8_t>& frame, CPrivateFrameSplitter::Frame& info, bool& bRaw,
+                                AVBufferRef*& chunk)
 {
     if (m_nRawMode == 1) {
         if (m_raw.empty())
@@ -379,12 +413,38 @@ bool CPlayPort::TakeStreamFrame(std::vector<uint8_t>& frame, CPrivateFrameSplitt
         bRaw = true;
         return true;
     }
-    if (!m_splitter || !m_splitter->Next(info))
+    if (!m_splitter)
         return false;
+    if (!m_splitter->Next(info)) {
+        if (m_chunks.empty())
+            return false;
+        const Chunk next = m_chunks.front();
+        m_chunks.pop_front();
+        m_nChunkBytes -= next.nLen;
+        if (m_splitter->Held() == 0 && m_splitter->IsWholeFrame(next.pBuf->data, next.nLen, info)) {
+            chunk = next.pBuf;
+            if (m_nQueuedFrames > 0)
+                --m_nQueuedFrames;
+            return true;
+        }
+        m_splitter->Input(next.pBuf->data, next.nLen);
+        AVBufferRef* done = next.pBuf;
+        av_buffer_unref(&done);
+        if (!m_splitter->Next(info))
+            return false;
+    }
     frame.assign(info.pHeader, info.pHeader + info.nHeaderLen + info.nContentLen);
     if (m_nQueuedFrames > 0)
         --m_nQueuedFrames;
     return true;
+}
+
+void CPlayPort::DropChunks()
+{
+    for (Chunk& c : m_chunks)
+        av_buffer_unref(&c.pBuf);
+    m_chunks.clear();
+    m_nChunkBytes = 0;
 }
 
 bool CPlayPort::ReadFileFrame(std::size_t nIndex, std::vector<uint8_t>& frame)
@@ -467,7 +527,8 @@ void CPlayPort::Pace(std::unique_lock<std::mutex>& lock)
 }
 
 void CPlayPort::HandleFrame(const uint8_t* pHeader, std::size_t nHeaderLen, const uint8_t* pContent,
-                            std::size_t nContentLen, uint8_t nMarker, bool bResynced, bool bShow)
+                            std::size_t nContentLen, uint8_t nMarker, bool bResynced, bool bShow,
+                            AVBufferRef* pOwner)
 {
     (void)nHeaderLen;
     if (bResynced)
@@ -489,7 +550,8 @@ void CPlayPort::HandleFrame(const uint8_t* pHeader, std::size_t nHeaderLen, cons
         return;
     }
     m_nStamp = uint32_t(m_nKeyTime + m_nFramesSinceKey / std::max(1, m_nFrameRate));
-    m_decoder.DecodeFrame(m_nCoding, key, pContent, nContentLen, [&](AVFrame* f) { Present(f, bShow); });
+    m_decoder.DecodeFrame(
+        m_nCoding, key, pContent, nContentLen, [&](AVFrame* f) { Present(f, bShow); }, pOwner);
     if (m_decoder.Coding() > 0)
         m_nCoding = m_decoder.Coding();
 }
@@ -765,7 +827,7 @@ uint32_t CPlayPort::SourceRemain() const
     std::lock_guard lock(m_mtx);
     if (m_nRawMode == 1)
         return uint32_t(m_raw.size());
-    return m_splitter ? uint32_t(m_splitter->Held()) : 0;
+    return m_splitter ? uint32_t(m_splitter->Held() + m_nChunkBytes) : 0;
 }
 
 void CPlayPort::ResetSource()
@@ -773,6 +835,7 @@ void CPlayPort::ResetSource()
     std::lock_guard lock(m_mtx);
     if (m_splitter)
         m_splitter->Reset();
+    DropChunks();
     m_raw.clear();
     m_nQueuedFrames = 0;
 }

@@ -13,11 +13,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+struct AVBufferRef;
 struct AVFrame;
 struct SwsContext;
 
@@ -122,11 +124,16 @@ private:
     };
 
     void Run();
-    bool TakeStreamFrame(std::vector<uint8_t>& frame, CPrivateFrameSplitter::Frame& info, bool& bRaw);
+    // A frame that came whole in one input is handed on in its buffer (chunk set, to be released by the
+    // caller); any other is copied out of the splitter into frame.
+    bool TakeStreamFrame(std::vector<uint8_t>& frame, CPrivateFrameSplitter::Frame& info, bool& bRaw,
+                         AVBufferRef*& chunk);
+    void DropChunks();
     bool ReadFileFrame(std::size_t nIndex, std::vector<uint8_t>& frame);
     void RunFile(std::unique_lock<std::mutex>& lock);
     void HandleFrame(const uint8_t* pHeader, std::size_t nHeaderLen, const uint8_t* pContent,
-                     std::size_t nContentLen, uint8_t nMarker, bool bResynced, bool bShow);
+                     std::size_t nContentLen, uint8_t nMarker, bool bResynced, bool bShow,
+                     AVBufferRef* pOwner = nullptr);
     void Present(AVFrame* frame, bool bDraw);
     // Decode thread: draws the picture, or holds it back while the window has not taken the last one.
     void DrawOrHold(AVFrame* frame);
@@ -157,7 +164,16 @@ private:
     std::atomic<bool> m_bSound{false};
     std::atomic<uint16_t> m_nVolume{0xFFFF};
 
-    // Stream source; the mode is decided by the first bytes.
+    struct Chunk
+    {
+        AVBufferRef* pBuf;
+        std::size_t nLen;
+    };
+
+    // Stream source; the mode is decided by the first bytes. Private frames wait in the buffers they
+    // were copied into at input, the one copy between the caller and the decoder.
+    std::deque<Chunk> m_chunks;
+    std::size_t m_nChunkBytes = 0;
     std::unique_ptr<CPrivateFrameSplitter> m_splitter;
     std::vector<uint8_t> m_raw;
     std::size_t m_nPool = 0;

@@ -56,11 +56,14 @@ void CVideoDecoder::Reset()
     m_bNeedKey = true;
 }
 
-bool CVideoDecoder::Send(const uint8_t* pData, std::size_t nLen, const FrameSink& sink)
+bool CVideoDecoder::Send(const uint8_t* pData, std::size_t nLen, const FrameSink& sink, AVBufferRef* pOwner)
 {
+    m_packet->buf = pOwner ? av_buffer_ref(pOwner) : nullptr;
     m_packet->data = const_cast<uint8_t*>(pData);
     m_packet->size = static_cast<int>(nLen);
-    if (avcodec_send_packet(m_ctx, m_packet) < 0) {
+    const int sent = avcodec_send_packet(m_ctx, m_packet);
+    av_buffer_unref(&m_packet->buf);
+    if (sent < 0) {
         Reset();
         return false;
     }
@@ -77,7 +80,7 @@ bool CVideoDecoder::Send(const uint8_t* pData, std::size_t nLen, const FrameSink
 }
 
 bool CVideoDecoder::DecodeFrame(int nCoding, bool bKey, const uint8_t* pData, std::size_t nLen,
-                                const FrameSink& sink)
+                                const FrameSink& sink, AVBufferRef* pOwner)
 {
     if (nLen == 0 || nLen > INT32_MAX)
         return false;
@@ -91,7 +94,7 @@ bool CVideoDecoder::DecodeFrame(int nCoding, bool bKey, const uint8_t* pData, st
     }
     if (m_bNeedKey || !m_ctx)
         return false;
-    return Send(pData, nLen, sink);
+    return Send(pData, nLen, sink, pOwner);
 }
 
 bool CVideoDecoder::DecodeStream(const uint8_t* pData, std::size_t nLen, const FrameSink& sink)

@@ -104,25 +104,16 @@ bool CPrivateFrameSplitter::Next(Frame& out)
             continue;
         }
         const uint8_t marker = base[3];
-        std::size_t headerLen = kOtherHeader;
+        std::size_t headerLen = 0;
         uint32_t contentLen = 0;
-        if (marker == Marker_Key) {
-            if (avail < kKeyHeader)
-                return false;
-            headerLen = kKeyHeader;
-            contentLen = Le32(base + 12);
-        } else if (marker == Marker_Audio) {
-            contentLen = uint32_t(base[6]) | uint32_t(base[7]) << 8;
-        } else {
-            contentLen = Le32(base + 4);
-        }
-        if (contentLen > m_nCapacity - headerLen) {
+        const Header header = ReadHeader(base, avail, headerLen, contentLen);
+        if (header == Header::Bad) {
             // A length no frame can have: the marker was a chance match.
             m_nSkipped += 1;
             m_nRead += 1;
             continue;
         }
-        if (avail < headerLen + contentLen)
+        if (header == Header::NeedMore || avail < headerLen + contentLen)
             return false;
         out.pHeader = base;
         out.nHeaderLen = headerLen;
@@ -135,6 +126,41 @@ bool CPrivateFrameSplitter::Next(Frame& out)
         m_nRead += headerLen + contentLen;
         return true;
     }
+}
+
+CPrivateFrameSplitter::Header CPrivateFrameSplitter::ReadHeader(const uint8_t* base, std::size_t avail,
+                                                                std::size_t& headerLen,
+                                                                uint32_t& contentLen) const
+{
+    const uint8_t marker = base[3];
+    headerLen = kOtherHeader;
+    if (marker == Marker_Key) {
+        if (avail < kKeyHeader)
+            return Header::NeedMore;
+        headerLen = kKeyHeader;
+        contentLen = Le32(base + 12);
+    } else if (marker == Marker_Audio) {
+        contentLen = uint32_t(base[6]) | uint32_t(base[7]) << 8;
+    } else {
+        contentLen = Le32(base + 4);
+    }
+    return contentLen > m_nCapacity - headerLen ? Header::Bad : Header::Ok;
+}
+
+bool CPrivateFrameSplitter::IsWholeFrame(const uint8_t* pData, std::size_t nLen, Frame& out) const
+{
+    std::size_t headerLen = 0;
+    uint32_t contentLen = 0;
+    if (nLen < kOtherHeader || !IsPrivateFrameStart(pData, nLen) ||
+        ReadHeader(pData, nLen, headerLen, contentLen) != Header::Ok || headerLen + contentLen != nLen)
+        return false;
+    out = Frame{};
+    out.pHeader = pData;
+    out.nHeaderLen = headerLen;
+    out.pContent = pData + headerLen;
+    out.nContentLen = contentLen;
+    out.nMarker = pData[3];
+    return true;
 }
 
 void CPrivateFrameSplitter::Reset()

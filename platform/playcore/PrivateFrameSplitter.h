@@ -39,8 +39,20 @@ public:
     bool Next(Frame& out);
     void Reset();
     std::size_t Held() const { return m_buffer.size() - m_nRead; }
+    // True when the bytes are exactly one whole frame, described in out (offset and skip count zero).
+    bool IsWholeFrame(const uint8_t* pData, std::size_t nLen, Frame& out) const;
 
 private:
+    enum class Header
+    {
+        Ok,
+        NeedMore,
+        Bad,
+    };
+    // The lengths of the frame that starts at base.
+    Header ReadHeader(const uint8_t* base, std::size_t avail, std::size_t& headerLen,
+                      uint32_t& contentLen) const;
+
     std::vector<uint8_t> m_buffer;
     std::size_t m_nCapacity;
     std::size_t m_nRead = 0;

@@ -1,3 +1,4 @@
+#include "CCameraClip.h"
 #include "CDeviceListFile.h"
 #include "CPatternEncoder.h"
 #include "CSimRecordings.h"
@@ -92,6 +93,25 @@ TEST(DevsimPattern, EncodesDecodablePicturesOfTheConfiguredSize)
     }
 }
 
+TEST(DevsimCameraClip, TwoGopsFromAKeyFrameAtAboutTheAskedRateSharedByEveryStream)
+{
+    const auto clip = CCameraClip::Get(352, 288, 25, 512, false);
+    ASSERT_EQ(clip->size(), 50u);
+    std::size_t bytes = 0;
+    std::vector<uint8_t> framed;
+    for (std::size_t i = 0; i < clip->size(); ++i) {
+        // No B-frames and a GOP of a second: key frames at 0 and 25 only, so the loop's seam is one.
+        EXPECT_EQ((*clip)[i].bKey, i % 25 == 0) << i;
+        bytes += (*clip)[i].bytes.size();
+        CPatternEncoder::AppendFramed((*clip)[i], 1700000000, 352, 288, 25, false, framed);
+    }
+    const double kbps = double(bytes) * 8 / 2 / 1000;
+    EXPECT_GT(kbps, 512 * 0.6);
+    EXPECT_LT(kbps, 512 * 1.4);
+    EXPECT_EQ(DecodeFirst(framed, false), std::make_pair(352, 288));
+    EXPECT_EQ(CCameraClip::Get(352, 288, 25, 512, false), clip);
+}
+
 TEST(DevsimRecordings, FilesAreContiguousTypedAndCarryRealVideo)
 {
     DevsimDeviceConfig c = TestDevice(0);
@@ -118,9 +138,10 @@ TEST(DevsimRecordings, FilesAreContiguousTypedAndCarryRealVideo)
 
 TEST(DevsimListFile, ReadsDevicesAndRefusesWhatItDoesNotKnow)
 {
-    const auto ok = CDeviceListFile::Parse("# demo\ndiscovery=40000\n"
-                                           "address=127.0.0.5 port=34567 serial=S1 channels=3 main=1280x720 "
-                                           "h265=1 user=admin:pw user=guest:g:locked\n\n");
+    const auto ok =
+        CDeviceListFile::Parse("# demo\ndiscovery=40000\n"
+                               "address=127.0.0.5 port=34567 serial=S1 channels=3 main=1280x720 "
+                               "h265=1 mainkbps=4000 subkbps=512 user=admin:pw user=guest:g:locked\n\n");
     ASSERT_TRUE(ok.error.empty()) << ok.error;
     EXPECT_EQ(ok.discoveryPort, 40000);
     ASSERT_EQ(ok.devices.size(), 1u);
@@ -130,11 +151,13 @@ TEST(DevsimListFile, ReadsDevicesAndRefusesWhatItDoesNotKnow)
     ASSERT_EQ(d.channels.size(), 3u);
     EXPECT_TRUE(d.channels[2].h265);
     EXPECT_EQ(d.channels[2].mainWidth, 1280);
+    EXPECT_EQ(d.channels[2].mainKbps, 4000);
+    EXPECT_EQ(d.channels[2].subKbps, 512);
     ASSERT_EQ(d.accounts.size(), 2u);
     EXPECT_EQ(d.accounts[1].state, DevsimAccount::Locked);
 
     for (const char* bad :
-         {"port=70000", "channels=0", "main=12x", "user=nopass:x:odd", "colour=red", "port"})
+         {"port=70000", "channels=0", "main=12x", "mainkbps=-1", "user=nopass:x:odd", "colour=red", "port"})
         EXPECT_FALSE(CDeviceListFile::Parse(std::string("address=127.0.0.2 ") + bad).error.empty()) << bad;
 }
 

@@ -46,6 +46,40 @@ TEST(FrameSplitter, SplitsAStreamFedInAnyPiecesIntoItsFrames)
     }
 }
 
+TEST(FrameSplitter, TellsAnInputThatIsExactlyOneWholeFrame)
+{
+    TestStreamSpec streamSpec;
+    streamSpec.nAudioBytes = 160;
+    const auto frames = EncodeTestStream(streamSpec);
+    const std::vector<uint8_t>& key = frames[0].bytes;
+    std::vector<uint8_t> two = key;
+    two.insert(two.end(), frames[1].bytes.begin(), frames[1].bytes.end());
+    std::vector<uint8_t> offset(key.begin() + 1, key.end());
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"key frame", key, true},
+        {"audio frame", frames[1].bAudio ? frames[1].bytes : frames[2].bytes, true},
+        {"cut short", std::vector<uint8_t>(key.begin(), key.end() - 1), false},
+        {"two frames", two, false},
+        {"not at a marker", offset, false},
+        {"header only", std::vector<uint8_t>(key.begin(), key.begin() + 8), false},
+    };
+    const CPrivateFrameSplitter splitter(1 << 20);
+    for (const Case& c : cases) {
+        CPrivateFrameSplitter::Frame f;
+        EXPECT_EQ(splitter.IsWholeFrame(c.bytes.data(), c.bytes.size(), f), c.whole) << c.what;
+        if (c.whole) {
+            EXPECT_EQ(f.pHeader, c.bytes.data()) << c.what;
+            EXPECT_EQ(f.nHeaderLen + f.nContentLen, c.bytes.size()) << c.what;
+        }
+    }
+}
+
 TEST(FrameSplitter, SkipsGarbageAndImpossibleLengthsAndReportsTheSkip)
 {
     const auto frames = EncodeTestStream(TestStreamSpec{});

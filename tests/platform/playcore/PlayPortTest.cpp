@@ -90,6 +90,40 @@ TEST_F(PlayPortTest, DecodesH264AndH265ToTheirSizeAndContent)
     }
 }
 
+TEST_F(PlayPortTest, FramesCutAcrossInputsDecodeInOrderBesideWholeOnes)
+{
+    TestStreamSpec streamSpec;
+    streamSpec.nFrames = 9;
+    const auto frames = EncodeTestStream(streamSpec);
+    // Whole frames go on in their own buffers; cut ones through the splitter, behind what waits.
+    std::vector<TestFrame> pieces;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (i % 3 != 1) {
+            pieces.push_back(frames[i]);
+            continue;
+        }
+        const std::size_t half = frames[i].bytes.size() / 2;
+        TestFrame head, tail;
+        head.bytes.assign(frames[i].bytes.begin(), frames[i].bytes.begin() + std::ptrdiff_t(half));
+        tail.bytes.assign(frames[i].bytes.begin() + std::ptrdiff_t(half), frames[i].bytes.end());
+        pieces.push_back(head);
+        pieces.push_back(tail);
+    }
+    ASSERT_NE(PlayApi::OpenStream(lib, kPort, 1 << 20), 0);
+    PlayApi::SetDisplayCallBack(lib, kPort, OnPicture, &seen);
+    ASSERT_NE(PlayApi::Play(lib, kPort, 0), 0);
+    Feed(pieces);
+    ASSERT_TRUE(WaitFor([&] { return seen.nPictures == streamSpec.nFrames; })) << seen.nPictures;
+    {
+        std::lock_guard lock(seen.mtx);
+        EXPECT_NEAR(seen.nBodyLuma, LumaOf(streamSpec.nFrames - 1), 4);
+    }
+    // Stopped and closed with frames still waiting: their buffers go with the port.
+    Feed(frames);
+    EXPECT_NE(PlayApi::Stop(lib, kPort), 0);
+    EXPECT_NE(PlayApi::CloseStream(lib, kPort), 0);
+}
+
 TEST_F(PlayPortTest, RecoversAfterGarbageAndAChangeOfCodingAndSize)
 {
     TestStreamSpec first;
