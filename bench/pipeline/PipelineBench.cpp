@@ -193,12 +193,31 @@ int RunChild(const Options& options, const std::vector<Endpoint>& endpoints)
         std::printf("the administrator's login was refused\n");
         return 1;
     }
+    Pump(
+        [&] { return !events.Find(Msg_VideoWindowControl, VideoWindowControlEvent_GetLoginLogInfo).empty(); },
+        kStartLimitMs);
     const int devices = (windows + kChannels - 1) / kChannels;
     std::vector<int32_t> ids;
     for (int i = 0; i < devices && i < int(endpoints.size()); ++i)
         ids.push_back(Olvar_Client_AddDeviceByIP(
             endpoints[std::size_t(i)].address.toUtf8().constData(), endpoints[std::size_t(i)].port, "admin",
             "admin", DeviceVendor_Olv, endpoints[std::size_t(i)].address.toUtf8().constData(), 0));
+    const bool connected = Pump(
+        [&] {
+            for (int32_t id : ids) {
+                if (events
+                        .Find([&](const HostEvent& e) {
+                            return e.kind == Msg_DeviceControl && e.event == DeviceControlEvent_Connect &&
+                                   e.device == id && e.value2 > 0;
+                        })
+                        .empty())
+                    return false;
+            }
+            return true;
+        },
+        kStartLimitMs);
+    if (!connected)
+        std::printf("not every device connected\n");
     const QSize tile = TileSize(windows);
     CHostLiveWindows live(events);
     live.Create(windows, tile.width(), tile.height());
