@@ -64,8 +64,6 @@ public:
     };
 
     int getDeviceIndex(int32_t id);
-    // For a holder that changed a cached record's name, address or serial itself.
-    void reindexDevice(int32_t id);
 
     // Copies taken under the device lock, so a device added, changed or removed meanwhile is copied
     // whole or not at all. A copy is nobody's holder (see Olvar_DeviceInfo).

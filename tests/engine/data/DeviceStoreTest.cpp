@@ -233,36 +233,54 @@ TEST_F(DeviceStore, LookupsByTextFollowInsertUpdateRemovalAndAHoldersChange)
     std::strcpy(second.cloudSn, "SN9");
     ASSERT_EQ(store->insertDevice(first), 1);
     ASSERT_EQ(store->insertDevice(second), 1);
-    const auto byName = [&](const char* text) { return store->getDeviceInfoByName(text); };
-    const auto byAddress = [&](const char* text) { return store->getDeviceInfoByIP(text); };
-    const auto bySerial = [&](const char* text) { return store->getDeviceInfoByCloudID(text); };
+    // The id found, 0 for none.
+    const auto byName = [&](const char* text) {
+        const auto d = found([&](Olvar_DeviceInfo& c) { return store->copyDeviceInfoByName(text, c); });
+        return d ? d->ID : 0;
+    };
+    const auto byAddress = [&](const char* text) {
+        const auto d = found([&](Olvar_DeviceInfo& c) { return store->copyDeviceInfoByIP(text, c); });
+        return d ? d->ID : 0;
+    };
+    const auto bySerial = [&](const char* text) {
+        const auto d = found([&](Olvar_DeviceInfo& c) { return store->copyDeviceInfoByCloudID(text, c); });
+        return d ? d->ID : 0;
+    };
     // A name two devices share finds the lower id, as a scan in id order did.
-    EXPECT_EQ(byName("cam")->ID, first.ID);
-    EXPECT_EQ(byAddress("127.0.0.6")->ID, second.ID);
-    EXPECT_EQ(bySerial("SN9")->ID, second.ID);
-    EXPECT_EQ(byName("ca"), nullptr);
+    EXPECT_EQ(byName("cam"), first.ID);
+    EXPECT_EQ(byAddress("127.0.0.6"), second.ID);
+    EXPECT_EQ(bySerial("SN9"), second.ID);
+    EXPECT_EQ(byName("ca"), 0);
 
     Olvar_DeviceInfo renamed = first;
     std::strcpy(renamed.name, "gate");
     std::strcpy(renamed.IP, "127.0.0.7");
     ASSERT_EQ(store->updateDevice(renamed), 1);
-    EXPECT_EQ(byName("cam")->ID, second.ID);
-    EXPECT_EQ(byName("gate")->ID, first.ID);
-    EXPECT_EQ(byAddress("127.0.0.5"), nullptr);
-    EXPECT_EQ(byAddress("127.0.0.7")->ID, first.ID);
+    EXPECT_EQ(byName("cam"), second.ID);
+    EXPECT_EQ(byName("gate"), first.ID);
+    EXPECT_EQ(byAddress("127.0.0.5"), 0);
+    EXPECT_EQ(byAddress("127.0.0.7"), first.ID);
 
-    // A holder's own change: never a wrong record, and found under the new text once told.
-    Olvar_DeviceInfo* held = store->getDeviceInfo(second.ID);
-    std::strcpy(held->cloudSn, "SN10");
-    EXPECT_EQ(bySerial("SN9"), nullptr);
-    store->reindexDevice(second.ID);
-    EXPECT_EQ(bySerial("SN10")->ID, second.ID);
+    // A holder's own change is found under the new text at once.
+    {
+        const CDeviceHold held = store->holdDevice(second.ID);
+        held.change([](Olvar_DeviceInfo& d) { std::strcpy(d.cloudSn, "SN10"); });
+        EXPECT_EQ(bySerial("SN9"), 0);
+        EXPECT_EQ(bySerial("SN10"), second.ID);
+        // Once removed, the held record's changes stay out of the lookups.
+        EXPECT_TRUE(store->removeDevice(second.ID));
+        held.change([](Olvar_DeviceInfo& d) { std::strcpy(d.cloudSn, "SN11"); });
+        EXPECT_EQ(bySerial("SN10"), 0);
+        EXPECT_EQ(bySerial("SN11"), 0);
+    }
 
     EXPECT_TRUE(store->removeDevice(first.ID));
-    EXPECT_EQ(byName("gate"), nullptr);
+    EXPECT_EQ(byName("gate"), 0);
+    Olvar_DeviceInfo third = device("cam", "127.0.0.8");
+    ASSERT_EQ(store->insertDevice(third), 1);
     restart();
-    EXPECT_EQ(byName("cam")->ID, second.ID);
-    EXPECT_EQ(byName("gate"), nullptr);
+    EXPECT_EQ(byName("cam"), third.ID);
+    EXPECT_EQ(byName("gate"), 0);
 }
 
 TEST_F(DeviceStore, MemoryOnlyAccountsTouchNoFileAndReuseNoLiveId)
