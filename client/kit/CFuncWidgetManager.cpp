@@ -1,6 +1,8 @@
 #include "kit/CFuncWidgetManager.h"
 
 #include "app/CAppVersionInfo.h"
+#include "app/CGlobalLogic.h"
+#include "devmgr/CSearchDeviceThread.h"
 #include "kit/CStyleManager.h"
 #include "kit/FunctionWidget.h"
 #include "mainwnd/CDesktopInfoTipWidget.h"
@@ -99,6 +101,30 @@ int CFuncWidgetManager::getUserfulFuncWidget(int type)
         }
     }
     return -1;
+}
+
+bool CFuncWidgetManager::GetUserPower(int id)
+{
+    const int right = PageRight(id);
+    return right < 0 || CGlobalLogic::Instance()->getUserPower(right);
+}
+
+CSearchDeviceThread* CFuncWidgetManager::getSearchThread()
+{
+    if (m_threadSearchDevice == nullptr)
+        m_threadSearchDevice = new CSearchDeviceThread(this);
+    return m_threadSearchDevice;
+}
+
+int CFuncWidgetManager::startSearchDevicesThread(int timeout, int searchType)
+{
+    CSearchDeviceThread* thread = getSearchThread();
+    if (thread->isRunning())
+        return 1;
+    thread->setTimeout(timeout);
+    thread->setSearchType(searchType);
+    thread->start();
+    return 1;
 }
 
 void CFuncWidgetManager::resetFuncWidget(int id)

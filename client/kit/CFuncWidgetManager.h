@@ -7,6 +7,7 @@
 #include <QSystemTrayIcon>
 
 class CKorviMainWidget;
+class CSearchDeviceThread;
 class QAction;
 class QMenu;
 class QWidget;
@@ -26,9 +27,15 @@ public:
     // Whether this program builds a page for the id; the windows offer no other function.
     static bool hasFuncWidget(int id);
     int getUserfulFuncWidget(int type);
+    // Whether the logged-in user may open the page; the engine knows the user's rights.
+    bool GetUserPower(int id);
     void resetFuncWidget(int id);
     void SetRealPlayWidgetShowed(int index, bool shown);
     bool IsRealPlayWidgetShowed(int index) const;
+
+    CSearchDeviceThread* getSearchThread();
+    // One LAN search at a time; a request while one runs starts no second.
+    int startSearchDevicesThread(int timeout, int searchType);
 
     int addKorviMainWidget(CKorviMainWidget* window);
     int closeAllSubKorviMainWidget();
@@ -52,6 +59,7 @@ private:
     QList<QPointer<CKorviMainWidget>> m_subMainWidgetList;
     QMap<int, QPointer<QWidget>> m_pages;
     bool _bRealPlayWidgetShown[4] = {false, false, false, false};
+    CSearchDeviceThread* m_threadSearchDevice = nullptr;
     QAction* m_actionHideAlarmTip;
     QSystemTrayIcon* m_trayIcon;
     QMenu* m_trayMenu;

@@ -23,6 +23,8 @@ CHomeWidget::CHomeWidget(QWidget* parent)
     for (CButtonPanel* p : {_panelGeneral, _panelConfigManager, _panelExtensions}) {
         p->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         layout->addWidget(p);
+        // A panel shows once it has a button.
+        p->hide();
         connect(p, &CButtonPanel::btnClicked, this, &CHomeWidget::onFuctionSelected);
     }
 }
@@ -50,6 +52,7 @@ int CHomeWidget::appendButton(int panelNo, const QString& text, const QString& t
     const QIcon icon(CStyleManager::styleDir() + QStringLiteral("/buttons/") + name +
                      QStringLiteral("_normal.png"));
     const QList<QSize> sizes = icon.availableSizes(QIcon::Normal, QIcon::Off);
+    target->show();
     return target->appendButton(text, tip, icon, id, sizes.isEmpty() ? kMissingPicture : sizes.first(), name);
 }
 

@@ -7,6 +7,7 @@
 #include "kit/CFuncWidgetManager.h"
 #include "kit/CMessageBox.h"
 #include "kit/CStyleManager.h"
+#include "kit/FancyMessageBox.h"
 #include "kit/FunctionWidget.h"
 #include "kit/RoundedMask.h"
 #include "mainwnd/CHomeWidget.h"
@@ -24,6 +25,9 @@
 namespace {
 constexpr int kTabBarHeight = 80;
 constexpr int kBorderRadius = 5;
+// One LAN search when the main window opens: its finds are what the wizard adds.
+constexpr int kStartupSearchMs = 4000;
+constexpr int kSearchIpv4 = 0;
 
 struct FunctionRow
 {
@@ -110,6 +114,8 @@ CKorviMainWidget::CKorviMainWidget(QWidget* parent, Qt::WindowFlags flags, Korvi
     connect(m_tabBar, &CMainTabBar::tabIsEmpty, this, &QWidget::close);
     connect(m_centerLayout, &QStackedLayout::widgetRemoved, this, &CKorviMainWidget::onWidgetRemoved);
     connect(m_homeWidget, &CHomeWidget::selectedFuction, this, &CKorviMainWidget::onSelectedFuction);
+    if (type == Korvi_MainWidgetType_Main)
+        CFuncWidgetManager::Instance()->startSearchDevicesThread(kStartupSearchMs, kSearchIpv4);
 }
 
 CKorviMainWidget::~CKorviMainWidget()
@@ -185,6 +191,10 @@ void CKorviMainWidget::onSelectedFuction(int id)
         hide();
     if (!m_mapTabInfo.contains(id))
         return;
+    if (!CFuncWidgetManager::Instance()->GetUserPower(id)) {
+        FancyMessageBox::showMessage(tr("No Power!"));
+        return;
+    }
     m_tabBar->setCurrentIndex(id);
     sTabInfo& info = m_mapTabInfo[id];
     if (info.widgetContent == nullptr)

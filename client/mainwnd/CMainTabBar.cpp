@@ -2,6 +2,7 @@
 
 #include "CKorviPaths.h"
 #include "app/CAppVersionInfo.h"
+#include "app/CGlobalLogic.h"
 #include "ini/CMainIni.h"
 #include "kit/CFuncWidgetManager.h"
 #include "kit/CMessageBox.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QMimeData>
@@ -64,16 +66,12 @@ CMainTabBar::CMainTabBar(QWidget* parent)
     m_hLayout->setContentsMargins(0, kBarHeightMargin, kRightMargin, 0);
     m_hLayout->setSpacing(0);
 
-    const QPixmap logoPicture(CStyleManager::styleDir() + QStringLiteral("/logos/logo_top_main.png"));
-    auto* logo = new QFrame(this);
+    // A label, not a frame's palette: the skin's style sheet outranks a palette background.
+    auto* logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("MainLogo"));
+    const QPixmap logoPicture(CStyleManager::styleDir() + QStringLiteral("/logos/logo_top_main.png"));
+    logo->setPixmap(logoPicture);
     logo->setFixedSize(logoPicture.size());
-    QPalette palette = logo->palette();
-    palette.setBrush(QPalette::Window, QBrush(logoPicture));
-    logo->setPalette(palette);
-    if (!logoPicture.isNull())
-        logo->setMask(logoPicture.mask());
-    logo->setAutoFillBackground(true);
     m_hLayout->addWidget(logo);
     m_hLayout->addWidget(m_spacer);
 
@@ -293,6 +291,7 @@ void CMainTabBar::onCloseKorviMainWidget(int type)
     if (m_parentWidget == nullptr)
         return;
     if (type == 2) {
+        CGlobalLogic::Instance()->stopAllRecord();
         resetAllPages();
         CFuncWidgetManager::Instance()->closeAllSubKorviMainWidget();
     } else if (type == 0) {

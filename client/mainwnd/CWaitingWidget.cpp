@@ -21,6 +21,8 @@ CWaitingWidget::CWaitingWidget(int time, const QString& content, QWidget* parent
     auto* grid = new QGridLayout(this);
     grid->setSpacing(6);
     grid->setContentsMargins(11, 11, 11, 11);
+    // The message wraps; the box grows to show it whole.
+    grid->setSizeConstraint(QLayout::SetMinimumSize);
     m_content->setObjectName(QStringLiteral("labelContent"));
     m_content->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_content->setWordWrap(true);

@@ -1,3 +1,4 @@
+#include "app/CGlobalLogic.h"
 #include "kit/CFuncWidgetManager.h"
 #include "kit/FunctionWidget.h"
 #include "mainwnd/CHomeWidget.h"
@@ -5,7 +6,7 @@
 #include "mainwnd/CMainTab.h"
 #include "mainwnd/CMainTabBar.h"
 
-#include "WidgetTestKit.h"
+#include "ClientEngineTest.h"
 
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -14,39 +15,48 @@ using namespace WidgetTestKit;
 
 namespace {
 
-class MainWindow : public WidgetTest
+class MainWindow : public ClientEngineTest
 {
 protected:
-    MainWindow() : main(nullptr, Qt::Widget, Korvi_MainWidgetType_Main, Olvar_UserInfo{}) { main.show(); }
-    ~MainWindow() override
+    void SetUp() override
+    {
+        ClientEngineTest::SetUp();
+        Olvar_UserInfo user{};
+        CGlobalLogic::Instance()->getCurrentUser(&user);
+        window = std::make_unique<CKorviMainWidget>(nullptr, Qt::Widget, Korvi_MainWidgetType_Main, user);
+        window->show();
+    }
+    void TearDown() override
     {
         CFuncWidgetManager::Instance()->closeAllSubKorviMainWidget();
+        window.reset();
         CFuncWidgetManager::Uninstance();
+        ClientEngineTest::TearDown();
     }
 
-    CKorviMainWidget main;
+    std::unique_ptr<CKorviMainWidget> window;
 };
 
 TEST_F(MainWindow, OpensWithItsHomeTabOnly)
 {
-    EXPECT_EQ(main.tabBar()->tabCount(), 1);
-    EXPECT_EQ(main.tabBar()->currentTab(), Widget_Home);
-    EXPECT_EQ(main.currentPage(), static_cast<QWidget*>(main.homeWidget()));
-    EXPECT_FALSE(main.tabBar()->tab(Widget_Home)->tabInfo().bCanClose);
+    EXPECT_EQ(window->tabBar()->tabCount(), 1);
+    EXPECT_EQ(window->tabBar()->currentTab(), Widget_Home);
+    EXPECT_EQ(window->currentPage(), static_cast<QWidget*>(window->homeWidget()));
+    EXPECT_FALSE(window->tabBar()->tab(Widget_Home)->tabInfo().bCanClose);
 }
 
 TEST_F(MainWindow, TearOffAndDropBackKeepEachPageOnce)
 {
     QPointer<QWidget> page = new QWidget;
-    const int id =
-        main.addFunctionWidget(page, QStringLiteral("Playback"), QIcon(), true, true, Widget_Playback);
-    main.onSelectedFuction(id);
-    ASSERT_EQ(main.currentPage(), page.data());
+    const int id = window->addFunctionWidget(page, QStringLiteral("Tour Config"), QIcon(), true, true,
+                                             Widget_TourConfig);
+    window->onSelectedFuction(id);
+    ASSERT_EQ(window->currentPage(), page.data());
 
     // Dragged out over the desktop: the source tab closes, a torn-off window shows the page.
-    sTabInfo info = main.tabBar()->tab(id)->tabInfo();
-    main.tabBar()->closeTab(id, true);
-    main.onDropWidget(info, 0);
+    sTabInfo info = window->tabBar()->tab(id)->tabInfo();
+    window->tabBar()->closeTab(id, true);
+    window->onDropWidget(info, 0);
     const QList<CKorviMainWidget*> subs = CFuncWidgetManager::Instance()->subMainWidgets();
     ASSERT_EQ(subs.size(), 1);
     CKorviMainWidget* sub = subs.first();
@@ -54,26 +64,26 @@ TEST_F(MainWindow, TearOffAndDropBackKeepEachPageOnce)
     EXPECT_EQ(sub->currentPage(), page.data());
     EXPECT_TRUE(sub->tabBar()->hasTab(id));
     EXPECT_TRUE(sub->tabBar()->hasTab(Widget_Home));
-    EXPECT_FALSE(main.tabBar()->hasTab(id));
+    EXPECT_FALSE(window->tabBar()->hasTab(id));
     EXPECT_EQ(page->window(), sub);
 
     // Dropped back on the main window's bar: the page moves, the torn-off tab closes by itself.
-    main.tabBar()->setDropOnMine(true);
-    main.onDropWidget(sub->tabBar()->tab(id)->tabInfo(), 1);
-    EXPECT_EQ(page->window(), &main);
-    EXPECT_TRUE(main.tabBar()->hasTab(id));
+    window->tabBar()->setDropOnMine(true);
+    window->onDropWidget(sub->tabBar()->tab(id)->tabInfo(), 1);
+    EXPECT_EQ(page->window(), window.get());
+    EXPECT_TRUE(window->tabBar()->hasTab(id));
     EXPECT_FALSE(sub->tabBar()->hasTab(id));
-    EXPECT_EQ(main.currentPage(), page.data());
+    EXPECT_EQ(window->currentPage(), page.data());
     EXPECT_EQ(sub->currentPage(), static_cast<QWidget*>(sub->homeWidget()));
 
     // Out and back once more: still one tab per page, in one window.
-    info = main.tabBar()->tab(id)->tabInfo();
-    main.tabBar()->closeTab(id, true);
-    main.onDropWidget(info, 0);
+    info = window->tabBar()->tab(id)->tabInfo();
+    window->tabBar()->closeTab(id, true);
+    window->onDropWidget(info, 0);
     ASSERT_EQ(CFuncWidgetManager::Instance()->subMainWidgets().size(), 2);
     CKorviMainWidget* second = CFuncWidgetManager::Instance()->subMainWidgets().last();
     EXPECT_EQ(page->window(), second);
-    EXPECT_FALSE(main.tabBar()->hasTab(id));
+    EXPECT_FALSE(window->tabBar()->hasTab(id));
     EXPECT_FALSE(sub->tabBar()->hasTab(id));
     EXPECT_TRUE(second->tabBar()->hasTab(id));
 }
@@ -82,10 +92,10 @@ TEST_F(MainWindow, ClosingATornOffWindowAsksNothing)
 {
     QPointer<QWidget> page = new QWidget;
     const int id =
-        main.addFunctionWidget(page, QStringLiteral("Log"), QIcon(), true, true, Widget_LogManager);
-    sTabInfo info = main.tabBar()->tab(id)->tabInfo();
-    main.tabBar()->closeTab(id, true);
-    main.onDropWidget(info, 0);
+        window->addFunctionWidget(page, QStringLiteral("Alarm Info"), QIcon(), true, true, Widget_AlarmInfo);
+    sTabInfo info = window->tabBar()->tab(id)->tabInfo();
+    window->tabBar()->closeTab(id, true);
+    window->onDropWidget(info, 0);
     CKorviMainWidget* sub = CFuncWidgetManager::Instance()->subMainWidgets().value(0);
     ASSERT_NE(sub, nullptr);
     EXPECT_TRUE(sub->close());

@@ -1,3 +1,4 @@
+#include "app/CGlobalLogic.h"
 #include "kit/CFuncWidgetManager.h"
 #include "kit/FunctionWidget.h"
 #include "mainwnd/CDesktopInfoTipWidget.h"
@@ -17,7 +18,12 @@ namespace {
 class PageManager : public WidgetTest
 {
 protected:
-    ~PageManager() override { CFuncWidgetManager::Uninstance(); }
+    ~PageManager() override
+    {
+        // The LAN search of a main window ends before the engine does.
+        CFuncWidgetManager::Uninstance();
+        CGlobalLogic::Uninstance();
+    }
     CFuncWidgetManager* pages() { return CFuncWidgetManager::Instance(); }
 };
 

@@ -232,3 +232,13 @@ QWidget#DesktopInfoTipWidget {
 QDialog#CWaitingWidget, QDialog#CWizardDlg, QDialog#LoginDlg {
     background-color: #BoxDialogBack;
 }
+QDialog#CWaitingWidget, QDialog#CWizardDlg {
+    border: 1px solid #Accent;
+    border-radius: 6px;
+}
+QRadioButton, QCheckBox {
+    background: transparent;
+}
+QFrame#MainTabBar QWidget {
+    background: transparent;
+}

@@ -1,0 +1,181 @@
+#include "app/KorviMain.h"
+
+#include "app/AppName.h"
+#include "app/CGlobalLogic.h"
+#include "app/CSingleInstance.h"
+#include "app/CrashHandling.h"
+#include "devmgr/CSearchDeviceThread.h"
+#include "ini/CMainIni.h"
+#include "kit/CFuncWidgetManager.h"
+#include "kit/CMessageBox.h"
+#include "kit/CStyleManager.h"
+#include "kit/FunctionWidget.h"
+#include "mainwnd/CDesktopInfoTipWidget.h"
+#include "mainwnd/CKorviMainWidget.h"
+#include "mainwnd/CLoginDlg.h"
+#include "mainwnd/CWizardDlg.h"
+
+#include "CIniSettings.h"
+#include "CKorviPaths.h"
+#include "mainwnd/CenterOnDesktop.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QScreen>
+#include <QSplashScreen>
+#include <QTranslator>
+
+#include <memory>
+
+namespace {
+// The event loop's answer that asks for a new instance.
+constexpr int kRestartCode = 799;
+constexpr int kTipRight = 40;
+constexpr int kTipTop = 70;
+
+void loadTranslations(QTranslator& program, QTranslator& qt)
+{
+    const QString folder = CKorviPaths::ResourcePath(QStringLiteral("translations")) + QStringLiteral("/");
+    const QString language = CMainIni::currentLanguage();
+    if (program.load(folder + language + QStringLiteral(".qm")))
+        QApplication::installTranslator(&program);
+    if (qt.load(folder + language + QStringLiteral("_Qt.qm")))
+        QApplication::installTranslator(&qt);
+}
+
+void applySkin()
+{
+    CStyleManager::loadStyles();
+    QApplication::setWindowIcon(QIcon(CStyleManager::styleDir() + QStringLiteral("/icons/korvi.png")));
+    QFile style(CStyleManager::styleDir() + QStringLiteral("/style.ss"));
+    QString sheet;
+    if (style.open(QIODevice::ReadOnly))
+        sheet = QString::fromLatin1(style.readAll());
+    CStyleManager::transStyles(sheet);
+    qApp->setStyleSheet(sheet);
+    QFont font = QApplication::font();
+    font.setPointSize(CMainIni::currentGUIFontSize());
+    font.setFamily(CMainIni::currentGUIFont());
+    QApplication::setFont(font);
+}
+
+QString userFolder(const Olvar_UserInfo& user)
+{
+    const QString kind = user.accountType == Account_Cloud ? QStringLiteral("/data/cloudusers/")
+                                                           : QStringLiteral("/data/users/");
+    return CKorviPaths::DataRoot() + kind + QString::fromLocal8Bit(user.name);
+}
+
+bool userSetting(const QString& folder, const QString& key)
+{
+    return CIniSettings(folder + QStringLiteral("/config.ini")).value(key, false).toBool();
+}
+
+// Start-up from the login to the event loop; returns the loop's exit code, 0 after a cancelled login.
+int runLoggedIn(CLoginDlg& login)
+{
+    const bool loggedIn = (CMainIni::isAutoLogin() && login.onAccept()) || login.exec() == QDialog::Accepted;
+    if (!loggedIn)
+        return 0;
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    std::unique_ptr<QSplashScreen> splash;
+    const QPixmap picture(CStyleManager::styleDir() + QStringLiteral("/logos/logo.png"));
+    if (!picture.isNull()) {
+        splash = std::make_unique<QSplashScreen>(picture);
+        splash->show();
+        splash->showMessage(QObject::tr("Loading"), Qt::AlignLeft | Qt::AlignBottom, Qt::white);
+    }
+    CFuncWidgetManager* pages = CFuncWidgetManager::Instance();
+    QObject::connect(pages, &CFuncWidgetManager::closeAllWidget, qApp, &QApplication::closeAllWindows);
+
+    CGlobalLogic* logic = CGlobalLogic::Instance();
+    Olvar_UserInfo user{};
+    logic->getCurrentUser(&user);
+    // Built before the main window starts its LAN search, whose finds it proposes.
+    std::unique_ptr<CWizardDlg> wizard;
+    if (CMainIni::isShowWizard() && user.accountType == Account_Local)
+        wizard = std::make_unique<CWizardDlg>(nullptr);
+    const Qt::WindowFlags flags = CMainIni::isHasFrame() ? Qt::WindowFlags() : Qt::FramelessWindowHint;
+    CKorviMainWidget window(nullptr, flags, Korvi_MainWidgetType_Main, user);
+    logic->updateDeviceList();
+    logic->updateViewProjectList();
+    window.setWindowTitle(QApplication::applicationName());
+    window.setMinimumSize(CMainIni::minimizeSize());
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        window.setMaximumSize(screen->availableGeometry().size());
+    const QRect desktop = desktopGeometry();
+    const QSize size = CMainIni::lastSize();
+    window.setGeometry((desktop.width() - size.width()) / 2, (desktop.height() - size.height()) / 2,
+                       size.width(), size.height());
+    window.showWndStatus(CMainIni::windowStatus());
+    if (splash)
+        splash->finish(&window);
+    QObject::connect(pages, &CFuncWidgetManager::activated, &window, &CKorviMainWidget::OnSystemTrayClicked);
+
+    auto* tip = qobject_cast<CDesktopInfoTipWidget*>(pages->getFuncWidget(Widget_DesktopAlarmTip));
+    QObject::connect(tip, &CDesktopInfoTipWidget::showFunction, &window,
+                     &CKorviMainWidget::onSelectedFuction);
+    tip->move(desktop.width() - tip->width() - kTipRight, kTipTop);
+    tip->show();
+
+    const QString folder = userFolder(user);
+    logic->enableAutoModDeviceIP(userSetting(folder, QStringLiteral("System/automodifyip")));
+
+    if (wizard) {
+        wizard->setParent(&window, wizard->windowFlags());
+        QObject::connect(wizard.get(), &CWizardDlg::sig_action, &window,
+                         &CKorviMainWidget::onSelectedFuction);
+        wizard->show();
+    }
+    const int code = QApplication::exec();
+    wizard.reset();
+    delete tip;
+    return code;
+}
+} // namespace
+
+int KorviMain(int argc, char* argv[], const std::function<void()>& started)
+{
+    int code = 0;
+    {
+        QApplication app(argc, argv);
+        // Before anything else can fail.
+        InstallCrashHandling();
+        QApplication::setApplicationName(AppNameFromPath(QApplication::applicationFilePath()));
+        QTranslator program;
+        QTranslator qt;
+        loadTranslations(program, qt);
+        QCoreApplication::addLibraryPath(CKorviPaths::ProgramDir() + QStringLiteral("/plugins"));
+        applySkin();
+        if (started)
+            started();
+
+        CSingleInstance instance(QApplication::applicationName());
+        if (!instance.tryLock()) {
+            CMessageBox::information(
+                nullptr, QString(),
+                QStringLiteral("%1 %2").arg(QApplication::applicationName(), QObject::tr("is running")),
+                QObject::tr("OK"));
+            return 0;
+        }
+        // The facade's construction starts the engine.
+        CGlobalLogic::Instance();
+        {
+            CLoginDlg login(nullptr);
+            code = runLoggedIn(login);
+        }
+        // The start-up LAN search runs in the engine: it ends before the engine does.
+        CFuncWidgetManager::Instance()->getSearchThread()->wait();
+        CGlobalLogic::Uninstance();
+        qDebug() << "CMainIni::saveData"
+                 << "before";
+        CMainIni::saveData();
+        qDebug() << "CFuncWidgetManager::UnInstance"
+                 << "before";
+        CFuncWidgetManager::Uninstance();
+        if (code == kRestartCode)
+            instance.restart(QApplication::applicationFilePath());
+    }
+    return 0;
+}

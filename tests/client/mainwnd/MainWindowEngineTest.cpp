@@ -1,0 +1,151 @@
+#include "app/CGlobalLogic.h"
+#include "app/COperationLog.h"
+#include "app/CSqlLogManager.h"
+#include "kit/CFuncWidgetManager.h"
+#include "kit/FunctionWidget.h"
+#include "mainwnd/CKorviMainWidget.h"
+#include "mainwnd/CMainTabBar.h"
+
+#include "CIniSettings.h"
+#include "ClientEngineTest.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace WidgetTestKit;
+
+namespace {
+
+class MainWindowEngine : public ClientEngineTest
+{
+protected:
+    void TearDown() override
+    {
+        CFuncWidgetManager::Uninstance();
+        ClientEngineTest::TearDown();
+    }
+
+    static Olvar_UserInfo currentUser()
+    {
+        Olvar_UserInfo user{};
+        CGlobalLogic::Instance()->getCurrentUser(&user);
+        return user;
+    }
+
+    // Whether the operation log holds a logout record.
+    static bool logoutLogged()
+    {
+        QSignalSpy rows(CSqlLogManager::Instance(), &CSqlLogManager::queryLogInfoResult);
+        const QDateTime now = QDateTime::currentDateTime();
+        CSqlLogManager::Instance()->queryLogInfo(100, now.addSecs(-3600), now.addSecs(3600), LogTypeOperation,
+                                                 0, -1, 0);
+        for (const QList<QVariant>& row : rows) {
+            if (row.first().value<Olvar_LogInfo>().subType == LogType_Operation_Logout)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(MainWindowEngine, AnOperatorWithoutARightGetsNoPageForIt)
+{
+    CGlobalLogic* logic = CGlobalLogic::Instance();
+    ASSERT_GT(logic->addUser(QStringLiteral("olga"), QStringLiteral("pw"), 1 << UserRight_MonitorProj), 0);
+    ASSERT_EQ(logic->userLogin(QStringLiteral("olga"), QStringLiteral("pw"), Account_Local, nullptr), 1);
+    CFuncWidgetManager* pages = CFuncWidgetManager::Instance();
+    EXPECT_TRUE(pages->GetUserPower(Widget_Monitor2));
+    EXPECT_FALSE(pages->GetUserPower(Widget_Playback));
+    EXPECT_FALSE(pages->GetUserPower(Widget_SystemConfig));
+    EXPECT_TRUE(pages->GetUserPower(Widget_TourConfig));
+    EXPECT_TRUE(pages->GetUserPower(Widget_UserManager));
+
+    CKorviMainWidget window(nullptr, Qt::Widget, Korvi_MainWidgetType_Main, currentUser());
+    QPointer<QWidget> playback = new QWidget;
+    window.addFunctionWidget(playback, QStringLiteral("Playback"), QIcon(), false, true, Widget_Playback);
+    window.onSelectedFuction(Widget_Playback);
+    EXPECT_FALSE(window.tabBar()->hasTab(Widget_Playback));
+    EXPECT_NE(window.currentPage(), playback.data());
+    delete playback;
+}
+
+TEST_F(MainWindowEngine, TheAccountDecidesTheConditionalFunctions)
+{
+    Olvar_UserInfo admin = currentUser();
+    EXPECT_EQ(admin.type, int(UserType_Admin));
+    // The home page offers a function only once its page exists in the program.
+    CKorviMainWidget window(nullptr, Qt::Widget, Korvi_MainWidgetType_Main, admin);
+    EXPECT_EQ(window.offers(Widget_UserManager), CFuncWidgetManager::hasFuncWidget(Widget_UserManager));
+    Olvar_UserInfo cloud = admin;
+    cloud.accountType = Account_Cloud;
+    cloud.type = UserType_Operator;
+    CKorviMainWidget other(nullptr, Qt::Widget, Korvi_MainWidgetType_Main, cloud);
+    EXPECT_FALSE(other.offers(Widget_UserManager));
+    EXPECT_FALSE(other.offers(Widget_Backup));
+}
+
+TEST_F(MainWindowEngine, ClosingTheMainWindowLogsTheLogoutAndStopsRecording)
+{
+    CGlobalLogic* logic = CGlobalLogic::Instance();
+    // Recordings need a record drive, which the engine reads from the user's settings at login.
+    {
+        CIniSettings settings(home() + QStringLiteral("/data/users/admin/config.ini"));
+        settings.setValue(QStringLiteral("Record/Disks"), QStringList{home()});
+        ASSERT_TRUE(settings.sync());
+    }
+    ASSERT_EQ(logic->userLogin(QStringLiteral("admin"), QStringLiteral("qorvu"), Account_Local, nullptr), 1);
+    startDevices(1);
+    const int device = addSimDevice(0, QStringLiteral("Door"));
+    ASSERT_GT(device, 0);
+    QWidget surface;
+    surface.resize(320, 240);
+    surface.show();
+    bool connected = false;
+    bool shown = false;
+    QObject::connect(logic, &CGlobalLogic::deviceConnected, &surface,
+                     [&](long d) { connected |= d == device; });
+    QObject::connect(logic, &CGlobalLogic::showVideoRsp, &surface,
+                     [&](int result, long) { shown |= result >= 0; });
+    ASSERT_GE(logic->createPlayWindow(0, uintptr_t(surface.winId()), 0), 0);
+    // The first open logs the device in; the window opens on a second request.
+    logic->startRealPlay(device, 0, 0, StreamType_Main);
+    ASSERT_TRUE(waitForGui([&] { return connected || shown; }, 30s));
+    if (!shown)
+        logic->startRealPlay(device, 0, 0, StreamType_Main);
+    ASSERT_TRUE(waitForGui([&] { return shown; }, 30s));
+    ASSERT_TRUE(waitForGui(
+        [&] {
+            if (!logic->isRecording(0))
+                logic->startRecordByWnd(0);
+            return logic->isRecording(0);
+        },
+        30s));
+
+    CKorviMainWidget window(nullptr, Qt::Widget, Korvi_MainWidgetType_Main, currentUser());
+    window.show();
+    // "No" keeps the window and logs nothing.
+    answerNextModal([](QWidget* box) {
+        for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+            if (b->text() == QStringLiteral("No"))
+                b->click();
+    });
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(logic->isRecording(0));
+    EXPECT_FALSE(logoutLogged());
+
+    answerNextModal([](QWidget* box) {
+        for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+            if (b->text() == QStringLiteral("Yes"))
+                b->click();
+    });
+    bool stopped = false;
+    QObject::connect(logic, &CGlobalLogic::updateRecordStatus, &surface,
+                     [&](long, int, int, bool recording) { stopped |= !recording; });
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(waitForGui([&] { return stopped; }, 30s));
+    EXPECT_TRUE(waitForGui([] { return logoutLogged(); }));
+    logic->stopRealPlayByWnd(0);
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+#include "app/CGlobalLogic.h"
+#include "devmgr/CSearchDeviceThread.h"
+#include "ini/CMainIni.h"
+#include "kit/CFuncWidgetManager.h"
+#include "kit/FunctionWidget.h"
+#include "mainwnd/CWaitingWidget.h"
+#include "mainwnd/CWizardDlg.h"
+
+#include "CIniSettings.h"
+#include "CKorviPaths.h"
+#include "ClientEngineTest.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace WidgetTestKit;
+
+namespace {
+
+class Wizard : public ClientEngineTest
+{
+protected:
+    void TearDown() override
+    {
+        CFuncWidgetManager::Uninstance();
+        ClientEngineTest::TearDown();
+    }
+
+    static int addedDevices()
+    {
+        Olvar_DeviceInfo device{};
+        int count = 0;
+        for (int more = CGlobalLogic::Instance()->GetFirstDeviceInfo(&device, 0); more == 1;
+             more = CGlobalLogic::Instance()->GetNextDeviceInfo(&device, 0))
+            ++count;
+        return count;
+    }
+
+    static void answer(const QString& button)
+    {
+        answerNextModal([button](QWidget* box) {
+            for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+                if (b->text() == button)
+                    return b->click();
+        });
+    }
+};
+
+TEST_F(Wizard, AddsEveryDeviceTheLanSearchFoundAndOpensTheDeviceManager)
+{
+    startDevices(2);
+    CMainIni::setWizardShownTime(1);
+    CWizardDlg wizard(nullptr);
+    QSignalSpy action(&wizard, &CWizardDlg::sig_action);
+    CFuncWidgetManager::Instance()->startSearchDevicesThread(3000, 0);
+    ASSERT_TRUE(waitForGui([&] { return wizard.proposed().size() == 2; }, 30s));
+    wizard.show();
+    answer(QStringLiteral("Yes"));
+    wizard.nextButton()->click();
+
+    EXPECT_EQ(addedDevices(), 2);
+    EXPECT_TRUE(wizard.proposed().isEmpty());
+    EXPECT_FALSE(wizard.isVisible());
+    ASSERT_EQ(action.count(), 1);
+    EXPECT_EQ(action.first().first().toInt(), int(Widget_DeviceManager));
+    Olvar_UserInfo user{};
+    CGlobalLogic::Instance()->getCurrentUser(&user);
+    const QString userFile = CKorviPaths::DataRoot() + QStringLiteral("/data/users/") +
+                             QString::fromLocal8Bit(user.name) + QStringLiteral("/config.ini");
+    EXPECT_TRUE(CIniSettings(userFile).value(QStringLiteral("System/automodifyip")).toBool());
+
+    // Found again by a search that includes added devices, they are refused and stay proposed.
+    CFuncWidgetManager::Instance()->getSearchThread()->setSearchAddedDevices(true);
+    CFuncWidgetManager::Instance()->startSearchDevicesThread(3000, 0);
+    ASSERT_TRUE(waitForGui([&] { return wizard.proposed().size() == 2; }, 30s));
+    wizard.onAddAllNearbyDevice();
+    EXPECT_EQ(addedDevices(), 2);
+    EXPECT_EQ(wizard.proposed().size(), 2);
+}
+
+TEST_F(Wizard, NoAndManualAddNothingButStillOpenTheDeviceManager)
+{
+    startDevices(1);
+    CWizardDlg wizard(nullptr);
+    QSignalSpy action(&wizard, &CWizardDlg::sig_action);
+    CFuncWidgetManager::Instance()->startSearchDevicesThread(3000, 0);
+    ASSERT_TRUE(waitForGui([&] { return wizard.proposed().size() == 1; }, 30s));
+    wizard.show();
+    answer(QStringLiteral("No"));
+    wizard.nextButton()->click();
+    EXPECT_FALSE(wizard.isVisible());
+    EXPECT_EQ(action.count(), 1);
+
+    wizard.show();
+    wizard.manualAddButton()->setChecked(true);
+    wizard.nextButton()->click();
+    EXPECT_FALSE(wizard.isVisible());
+    EXPECT_EQ(action.count(), 2);
+    EXPECT_EQ(addedDevices(), 0);
+
+    // "Cancel" closes without asking for the device manager.
+    wizard.show();
+    wizard.cancelButton()->click();
+    EXPECT_EQ(action.count(), 2);
+}
+
+TEST_F(Wizard, DoNotShowIsWrittenAtEveryChange)
+{
+    CWizardDlg wizard(nullptr);
+    wizard.dontShowBox()->setChecked(true);
+    EXPECT_FALSE(CIniSettings(home() + QStringLiteral("/config.ini"))
+                     .value(QStringLiteral("GUI/showwizard"))
+                     .toBool());
+    wizard.dontShowBox()->setChecked(false);
+    EXPECT_TRUE(CIniSettings(home() + QStringLiteral("/config.ini"))
+                    .value(QStringLiteral("GUI/showwizard"))
+                    .toBool());
+}
+
+} // namespace

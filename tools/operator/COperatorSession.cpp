@@ -1,0 +1,173 @@
+#include "COperatorSession.h"
+
+#include "app/CGlobalLogic.h"
+#include "kit/CFuncWidgetManager.h"
+#include "kit/FunctionWidget.h"
+#include "mainwnd/CKorviMainWidget.h"
+#include "mainwnd/CLoginDlg.h"
+#include "mainwnd/CMainTabBar.h"
+
+#include <QToolButton>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+constexpr int kPollMs = 100;
+// Generous: the machine may be loaded, and the wizard's countdown alone takes its configured time.
+constexpr qint64 kStepBoundMs = 90000;
+// A freshly shown window needs a moment to be painted before its picture is taken.
+constexpr int kSettleMs = 600;
+} // namespace
+
+bool COperatorSession::s_passed = false;
+
+COperatorSession::COperatorSession(const Options& options, QObject* parent)
+    : QObject(parent), m_options(options), m_timer(new QTimer(this))
+{
+    QDir().mkpath(m_options.screens);
+    m_steps = {
+        {QStringLiteral("the login dialog shows"),
+         [] { return visibleWidget(QStringLiteral("LoginDlg")) != nullptr; },
+         [this] {
+             screenshot(QStringLiteral("login"));
+             auto* login = qobject_cast<CLoginDlg*>(visibleWidget(QStringLiteral("LoginDlg")));
+             login->passwordEdit()->clear();
+             QTest::keyClicks(login->passwordEdit(), QString::fromUtf8(m_options.password));
+             later([login] { QTest::mouseClick(login->acceptButton(), Qt::LeftButton); });
+         }},
+        {QStringLiteral("the main window shows its home page"),
+         [] { return visibleWidget(QStringLiteral("MainWindow")) != nullptr; },
+         [this] { screenshot(QStringLiteral("home")); }},
+        {QStringLiteral("the wizard offers to add devices"),
+         [] { return visibleWidget(QStringLiteral("CWizardDlg")) != nullptr; },
+         [this] {
+             screenshot(QStringLiteral("wizard"));
+             QWidget* wizard = visibleWidget(QStringLiteral("CWizardDlg"));
+             later([wizard] { clickButton(wizard, QStringLiteral("Ok")); });
+         }},
+        {QStringLiteral("the address change is confirmed"),
+         [] {
+             return QApplication::activeModalWidget() != nullptr &&
+                    QApplication::activeModalWidget()->objectName() != QStringLiteral("CWaitingWidget");
+         },
+         [this] {
+             screenshot(QStringLiteral("confirm"));
+             QWidget* box = QApplication::activeModalWidget();
+             later([box] { clickButton(box, QStringLiteral("Yes")); });
+         }},
+        {QStringLiteral("the countdown runs"),
+         [] { return visibleWidget(QStringLiteral("CWaitingWidget")) != nullptr; },
+         [this] { screenshot(QStringLiteral("countdown")); }},
+        {QStringLiteral("the wizard added the simulated devices"),
+         [this] {
+             return visibleWidget(QStringLiteral("CWaitingWidget")) == nullptr &&
+                    addedDevices() >= m_options.devices;
+         },
+         [this] { screenshot(QStringLiteral("devices-added")); }},
+        {QStringLiteral("the main window closes"), [] { return true; },
+         [this] {
+             auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
+             if (window == nullptr)
+                 return fail(QStringLiteral("no main window to close"));
+             later([window] { window->close(); });
+         }},
+        {QStringLiteral("the close is confirmed"),
+         [] { return QApplication::activeModalWidget() != nullptr; },
+         [this] {
+             screenshot(QStringLiteral("close"));
+             s_passed = true;
+             QWidget* box = QApplication::activeModalWidget();
+             later([box] { clickButton(box, QStringLiteral("Yes")); });
+         }},
+    };
+    connect(m_timer, &QTimer::timeout, this, &COperatorSession::poll);
+    m_timer->start(kPollMs);
+    m_stepClock.start();
+}
+
+void COperatorSession::poll()
+{
+    if (m_current >= m_steps.size())
+        return m_timer->stop();
+    const Step& step = m_steps.at(m_current);
+    if (!step.ready()) {
+        if (m_stepClock.elapsed() > kStepBoundMs)
+            fail(QStringLiteral("timed out waiting until ") + step.name);
+        return;
+    }
+    std::printf("operator: %s\n", qPrintable(step.name));
+    std::fflush(stdout);
+    ++m_current;
+    m_stepClock.restart();
+    // Let the window be painted before it is pictured and used.
+    m_timer->stop();
+    QTimer::singleShot(kSettleMs, this, [this, act = step.act] {
+        act();
+        if (!m_timer->isActive() && m_current < m_steps.size() && m_current >= 0)
+            m_timer->start(kPollMs);
+    });
+}
+
+void COperatorSession::fail(const QString& why)
+{
+    std::fprintf(stderr, "operator: failed: %s\n", qPrintable(why));
+    s_passed = false;
+    m_current = -1;
+    m_timer->stop();
+    QCoreApplication::exit(1);
+}
+
+void COperatorSession::screenshot(const QString& name)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QString file = QStringLiteral("%1/%2-%3.png")
+                             .arg(m_options.screens)
+                             .arg(++m_shots, 2, 10, QLatin1Char('0'))
+                             .arg(name);
+    if (screen == nullptr || !screen->grabWindow(0).save(file))
+        return fail(QStringLiteral("cannot save ") + file);
+    std::printf("operator: saved %s\n", qPrintable(file));
+}
+
+void COperatorSession::later(const std::function<void()>& action)
+{
+    QTimer::singleShot(0, qApp, action);
+}
+
+QWidget* COperatorSession::visibleWidget(const QString& objectName)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == objectName && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+bool COperatorSession::clickButton(QWidget* parent, const QString& text)
+{
+    for (QAbstractButton* button : parent->findChildren<QAbstractButton*>()) {
+        if (button->text() == text && button->isVisible()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return true;
+        }
+    }
+    return false;
+}
+
+int COperatorSession::addedDevices()
+{
+    Olvar_DeviceInfo device{};
+    int count = 0;
+    for (int more = CGlobalLogic::Instance()->GetFirstDeviceInfo(&device, 0); more == 1;
+         more = CGlobalLogic::Instance()->GetNextDeviceInfo(&device, 0))
+        ++count;
+    return count;
+}

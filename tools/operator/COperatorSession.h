@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QTimer;
+class QWidget;
+
+// A scripted operator at the keyboard of a running Korvi: waits for each window a person would wait
+// for, types and clicks into the real widgets and saves a picture of the screen at every page. The
+// first step that does not come about within its bound fails the session and ends the program.
+class COperatorSession : public QObject
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        QString screens;
+        QByteArray password;
+        int devices = 0;
+    };
+
+    COperatorSession(const Options& options, QObject* parent);
+
+    static bool passed() { return s_passed; }
+
+private:
+    struct Step
+    {
+        QString name;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+
+    void poll();
+    void fail(const QString& why);
+    void screenshot(const QString& name);
+    // Runs the action after the poll has returned: a click may open a modal loop of its own.
+    static void later(const std::function<void()>& action);
+    static QWidget* visibleWidget(const QString& objectName);
+    static bool clickButton(QWidget* parent, const QString& text);
+    static int addedDevices();
+
+    Options m_options;
+    QList<Step> m_steps;
+    int m_current = 0;
+    QElapsedTimer m_stepClock;
+    QTimer* m_timer;
+    int m_shots = 0;
+
+    static bool s_passed;
+};
