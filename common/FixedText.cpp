@@ -62,3 +62,16 @@ bool IsValidUtf8(const char* text, std::size_t size)
     }
     return true;
 }
+
+bool IsPrintableText(const QByteArray& text)
+{
+    if (!IsValidUtf8(text))
+        return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.constData());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // C1 (U+0080 to U+009F) is C2 80 to C2 9F; in valid UTF-8 a C2 always has a byte after it.
+        if (p[i] < 0x20 || p[i] == 0x7F || (p[i] == 0xC2 && p[i + 1] <= 0x9F))
+            return false;
+    }
+    return true;
+}

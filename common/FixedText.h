@@ -27,6 +27,9 @@ inline bool IsValidUtf8(const QByteArray& text)
     return IsValidUtf8(text.constData(), static_cast<std::size_t>(text.size()));
 }
 
+// Strict UTF-8 without control characters (C0, DEL or C1): a text fit to be shown as a name.
+bool IsPrintableText(const QByteArray& text);
+
 // Reads up to the first zero or the end of the field, whichever comes first.
 QString ReadFixedText(const char* src, std::size_t capacity);
 

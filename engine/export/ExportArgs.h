@@ -45,9 +45,14 @@ template <std::size_t N> bool CopyArgName(char (&dst)[N], const char* text)
     return true;
 }
 
-// A name field of a caller's record, as far as it is read: to its zero or all but the field's last
+// A text field of a caller's record, as far as it is read: to its zero or all but the field's last
 // byte.
+template <std::size_t N> QByteArray ArgField(const char (&field)[N])
+{
+    return QByteArray(field, static_cast<qsizetype>(strnlen(field, N - 1)));
+}
+
 template <std::size_t N> bool IsArgNameField(const char (&field)[N])
 {
-    return IsValidUtf8(field, strnlen(field, N - 1));
+    return IsValidUtf8(ArgField(field));
 }

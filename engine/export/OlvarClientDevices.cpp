@@ -56,11 +56,8 @@ int PrepareDevice(Olvar_DeviceInfo& device, const char* userName, const char* pa
 // The fields a caller may change in a stored record, checked before anything is stored.
 bool IsStorableDevice(const Olvar_DeviceInfo& device)
 {
-    const bool byAddress =
-        device.loginType == DeviceLoginType_Addr || device.loginType == DeviceLoginType_IPV6;
-    const QByteArray address(device.IP);
     return IsPrintableText(device.name) && IsDevicePort(device.port) &&
-           (IsDeviceAddress(address) || (!byAddress && address.isEmpty()));
+           IsDeviceAddressFor(device.loginType, device.IP);
 }
 } // namespace
 
@@ -96,7 +93,7 @@ OLVAR_API int Olvar_Client_GetGroupList(Olvar_DeviceGroupInfo* pGroupList, int* 
 OLVAR_API int Olvar_Client_AddGroup(const char* name)
 {
     Olvar_DeviceGroupInfo group{};
-    if (!CopyArgName(group.name, name))
+    if (!CopyArgName(group.name, name) || !IsPrintableText(group.name))
         return OLVAR_CLIENT_ERROR_PARAM;
     return Data()->AddGroupInfo(&group);
 }

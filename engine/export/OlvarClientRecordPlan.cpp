@@ -8,6 +8,7 @@
 #include "global/CGlobalAppData.h"
 #include "global/CPlayWndInfo.h"
 #include "global/CRecordData.h"
+#include "global/DeviceFields.h"
 
 #include <cstring>
 #include <vector>
@@ -32,8 +33,10 @@ template <std::size_t N, std::size_t M> void CopyField(char (&dst)[N], const cha
 
 OLVAR_API int Olvar_Client_AddHevloDevice(Olvar_HevloDevice device)
 {
-    if (!IsArgNameField(device.szDeviceName) || !IsArgNameField(device.szUserName) ||
-        !IsArgNameField(device.szChannelName))
+    // The plan's copy of a device is held to what the device list holds.
+    if (!IsPrintableText(ArgField(device.szDeviceName)) || !IsArgNameField(device.szUserName) ||
+        !IsArgNameField(device.szChannelName) || !IsDevicePort(device.nPort) ||
+        !IsDeviceVendor(device.nVendorType) || !IsDeviceAddressFor(device.nLoginType, ArgField(device.szIP)))
         return OLVAR_CLIENT_ERROR_PARAM;
     return Data()->addHevloDevice(device);
 }

@@ -3,7 +3,6 @@
 #include "OlvarClientDefine.h"
 
 #include <QList>
-#include <QStringDecoder>
 
 #include <arpa/inet.h>
 
@@ -63,10 +62,8 @@ bool IsDeviceAddress(const QByteArray& strText)
     return true;
 }
 
-bool IsPrintableText(const QByteArray& strText)
+bool IsDeviceAddressFor(int nLoginType, const QByteArray& strText)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(strText);
-    return !decoder.hasError() && std::none_of(text.cbegin(), text.cend(),
-                                               [](QChar c) { return c.category() == QChar::Other_Control; });
+    const bool byAddress = nLoginType == DeviceLoginType_Addr || nLoginType == DeviceLoginType_IPV6;
+    return IsDeviceAddress(strText) || (!byAddress && strText.isEmpty());
 }

@@ -16,5 +16,5 @@ bool IsDeviceVendor(qlonglong nVendor);
 bool IsDeviceChannelCount(qlonglong nCount);
 // An IPv4 or IPv6 address or a host name; never empty.
 bool IsDeviceAddress(const QByteArray& strText);
-// Valid UTF-8 without control characters (C0, DEL or C1).
-bool IsPrintableText(const QByteArray& strText);
+// An address a device of that login type may keep: empty only when it is not reached by address.
+bool IsDeviceAddressFor(int nLoginType, const QByteArray& strText);

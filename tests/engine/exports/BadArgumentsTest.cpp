@@ -1,5 +1,5 @@
 #include "ExportsFixture.h"
-
+#include "FixedText.h"
 #include "OlvarConfigEncode.h"
 #include "OlvarConfigTypes.h"
 #include "handler/CConfigureHandle.h"
@@ -88,6 +88,7 @@ struct BadInputs
         std::memset(hevloDevice.szIP, 'x', sizeof hevloDevice.szIP);
         hevloDevice.lDeviceID = -1;
         hevloDevice.nChannel = -1;
+        hevloDevice.nPort = 80;
         std::memset(log.DescrInfo, 'x', sizeof log.DescrInfo);
         std::memset(log.UserName, 'x', sizeof log.UserName);
         std::strcpy(records[0].sFileName, "a.h264");
@@ -121,6 +122,51 @@ const std::vector<std::string> kBadNames = {
     "a\nb",   "\x01",    "tab\there", "del\x7f",      "c1\xc2\x85", // control characters (C0, DEL, C1)
     "\xff",   "cut\xc3", "\xc0\xaf",  "\xed\xa0\x80", // not UTF-8: stray, cut, overlong, surrogate
     kFullName};
+
+// A record plan slot of a device that may be stored.
+Olvar_HevloDevice PlanDevice()
+{
+    Olvar_HevloDevice slot{};
+    slot.lDeviceID = 1;
+    std::strcpy(slot.szDeviceName, "cam");
+    std::strcpy(slot.szIP, "127.0.0.9");
+    slot.nPort = 80;
+    slot.nVendorType = DeviceVendor_Olv;
+    slot.nLoginType = DeviceLoginType_Addr;
+    return slot;
+}
+
+// The refusals of a device addition, as record plan slots; texts that do not fit a field are left out,
+// since a field is read no further than its last byte.
+std::vector<Olvar_HevloDevice> HostilePlanDevices()
+{
+    std::vector<Olvar_HevloDevice> planned;
+    const auto with = [&](const std::function<void(Olvar_HevloDevice&)>& change) {
+        Olvar_HevloDevice slot = PlanDevice();
+        change(slot);
+        planned.push_back(slot);
+    };
+    for (int port : kBadPorts)
+        with([=](Olvar_HevloDevice& d) { d.nPort = port; });
+    for (int vendor : kBadVendors)
+        with([=](Olvar_HevloDevice& d) { d.nVendorType = vendor; });
+    for (const std::string& address : kBadAddresses)
+        if (address.size() < sizeof(Olvar_HevloDevice::szIP))
+            with([=](Olvar_HevloDevice& d) { std::strcpy(d.szIP, address.c_str()); });
+    for (const std::string& name : kBadNames) {
+        if (name.size() >= sizeof(Olvar_HevloDevice::szDeviceName))
+            continue;
+        with([=](Olvar_HevloDevice& d) { std::strcpy(d.szDeviceName, name.c_str()); });
+        if (!IsValidUtf8(QByteArray::fromStdString(name)))
+            with([=](Olvar_HevloDevice& d) { std::strcpy(d.szUserName, name.c_str()); });
+    }
+    // A device reached by its address must have one.
+    with([](Olvar_HevloDevice& d) {
+        d.szIP[0] = '\0';
+        d.nLoginType = DeviceLoginType_IPV6;
+    });
+    return planned;
+}
 
 std::vector<Row> HostileDeviceRows()
 {
@@ -156,6 +202,11 @@ std::vector<Row> HostileDeviceRows()
                         kBad});
     }
     for (const std::string& name : kBadNames) {
+        rows.push_back({"Olvar_Client_AddGroup", [=] { return Olvar_Client_AddGroup(name.c_str()); }, kBad});
+        rows.push_back(
+            {"Olvar_Client_AddUser", [=] { return Olvar_Client_AddUser(name.c_str(), "p", 0); }, kBad});
+        rows.push_back({"Olvar_Client_EditUser",
+                        [=] { return Olvar_Client_EditUser("admin", name.c_str(), "p", 0); }, kBad});
         rows.push_back(
             {"Olvar_Client_AddDeviceByIP",
              [=] { return Olvar_Client_AddDeviceByIP("127.0.0.9", 1, "u", "p", 0, name.c_str(), 0); }, kBad});
@@ -169,10 +220,18 @@ std::vector<Row> HostileDeviceRows()
                         [=] { return Olvar_Client_EditDeviceByID("nosuch_x", "u", "p", name.c_str(), 0); },
                         kBad});
     }
+    for (const Olvar_HevloDevice& slot : HostilePlanDevices())
+        rows.push_back(
+            {"Olvar_Client_AddHevloDevice", [=] { return Olvar_Client_AddHevloDevice(slot); }, kBad});
     return rows;
 }
 
-// What the stores hold as the interface shows them: devices, groups and users.
+template <std::size_t N> std::string Field(const char (&field)[N])
+{
+    return std::string(field, strnlen(field, N));
+}
+
+// What the stores hold as the interface shows them: devices, groups, users and the record plan.
 std::string StoreSnapshot()
 {
     std::string out;
@@ -190,6 +249,12 @@ std::string StoreSnapshot()
     Olvar_UserInfo user{};
     for (int more = Olvar_Client_GetFirstUser(&user); more == 1; more = Olvar_Client_GetNextUser(&user))
         out += "user " + std::to_string(user.id) + '|' + user.name + '|' + std::to_string(user.right) + '\n';
+    Olvar_HevloDevice planned[kHevloSlotCount] = {};
+    const int inPlan = Olvar_Client_GetAllHevloDevices(planned, kHevloSlotCount);
+    for (int i = 0; i < std::min(inPlan, kHevloSlotCount); ++i)
+        out += "plan " + std::to_string(planned[i].lDeviceID) + '|' + Field(planned[i].szDeviceName) + '|' +
+               Field(planned[i].szIP) + '|' + std::to_string(planned[i].nPort) + '|' +
+               std::to_string(planned[i].nVendorType) + '\n';
     return out;
 }
 
@@ -778,6 +843,27 @@ TEST_F(BadArgumentsTest, ValuesAtTheEdgesOfTheirRangeAreStored)
         EXPECT_EQ(device.port, c.port);
         EXPECT_EQ(device.vendorType, c.vendor);
         EXPECT_EQ(device.name, c.name);
+
+        Olvar_HevloDevice slot = PlanDevice();
+        slot.lDeviceID = id;
+        std::strcpy(slot.szIP, c.address.c_str());
+        slot.nPort = c.port;
+        slot.nVendorType = c.vendor;
+        std::strcpy(slot.szDeviceName, c.name.c_str());
+        EXPECT_EQ(Olvar_Client_AddHevloDevice(slot), 1);
+    }
+    // A device found by its serial keeps no address.
+    Olvar_HevloDevice bySerial = PlanDevice();
+    bySerial.lDeviceID = 100;
+    bySerial.szIP[0] = '\0';
+    bySerial.nLoginType = DeviceLoginType_CloudSN;
+    EXPECT_EQ(Olvar_Client_AddHevloDevice(bySerial), 1);
+    Olvar_HevloDevice planned[kHevloSlotCount] = {};
+    ASSERT_EQ(Olvar_Client_GetAllHevloDevices(planned, kHevloSlotCount), int(std::size(cases)) + 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(Field(planned[i].szIP), cases[i].address);
+        EXPECT_EQ(planned[i].nPort, cases[i].port);
+        EXPECT_EQ(Field(planned[i].szDeviceName), cases[i].name);
     }
 }
 

@@ -27,6 +27,8 @@ Olvar_HevloDevice PlanSlot(int device, int channel)
     slot.lDeviceID = device;
     slot.nChannel = channel;
     std::strcpy(slot.szDeviceName, "cam");
+    std::strcpy(slot.szIP, "127.0.0.9");
+    slot.nPort = 34567;
     slot.nStreamType = StreamType_Extra;
     return slot;
 }

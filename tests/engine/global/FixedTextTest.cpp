@@ -30,3 +30,29 @@ TEST(FixedText, Utf8IsCheckedStrictly)
     for (const Case& c : cases)
         EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.what;
 }
+
+TEST(FixedText, PrintableTextIsUtf8WithoutControlCharacters)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray text;
+        bool printable;
+    };
+    const Case cases[] = {
+        {"empty", "", true},
+        {"plain with space and quote", "cam 1 'door'", true},
+        {"tab", "a\tb", false},
+        {"zero inside", QByteArray("a\0b", 3), false},
+        {"unit separator, last C0", "\x1F", false},
+        {"DEL", "del\x7F", false},
+        {"first C1", "\xC2\x80", false},
+        {"last C1", "\xC2\x9F", false},
+        {"no-break space after C1", "\xC2\xA0", true},
+        {"three bytes", "\xE2\x82\xAC", true},
+        {"not UTF-8", "caf\xE9", false},
+        {"cut C2 at the end", "a\xC2", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsPrintableText(c.text), c.printable) << c.what;
+}
