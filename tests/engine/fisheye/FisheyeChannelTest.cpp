@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QWidget>
@@ -26,6 +27,7 @@ constexpr int kPicHeight = 128;
 constexpr int kWindowWidth = 96;
 constexpr int kWindowHeight = 64;
 constexpr int kTolerance = 5;
+constexpr qint64 kFeedPeriodMs = 40;
 // The camera reports a 256 x 256 picture; its lens lands on the 128 x 128 pattern here.
 constexpr Lens kLens{67, 62, 56};
 
@@ -113,14 +115,22 @@ protected:
 
     // Waits, running the GUI thread, until the window shows a picture that passes the check; the
     // pattern keeps coming meanwhile, as a camera's stream does.
+    // The pattern comes at about a camera's rate; a loaded machine may still fill the input buffer,
+    // which then refuses a frame as it would a camera's.
     bool WaitShown(const std::function<bool(const QImage&)>& check, bool bFeed = true)
     {
         static const std::vector<TestFrame> frame = Pattern(1);
-        return WaitFor([&] {
-            if (bFeed)
-                Feed(frame);
-            return check(Shown());
-        });
+        QElapsedTimer sinceFeed;
+        return WaitFor(
+            [&] {
+                if (bFeed && (!sinceFeed.isValid() || sinceFeed.elapsed() >= kFeedPeriodMs)) {
+                    sinceFeed.start();
+                    for (const TestFrame& f : frame)
+                        m_channel.InputData(0, f.bytes.data(), uint32_t(f.bytes.size()), 0, 0, 0, 0);
+                }
+                return check(Shown());
+            },
+            std::chrono::milliseconds(30000));
     }
 
     bool SameAs(const QImage& a, const QImage& b)
