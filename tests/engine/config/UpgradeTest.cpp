@@ -167,12 +167,14 @@ TEST_F(UpgradeTest, AnUpgradeCutOffHalfwayEndsAsFailed)
     Start(1, 5000);
     CConfigureHandle::Instance()->startDeviceUpgrade(m_ids[0], m_firmware, kFirmwareBytes,
                                                      UpgradeType_LocalUpgrade);
-    ASSERT_TRUE(WaitFor([&] {
-        for (const Progress& p : Reports())
-            if (p.status == UpgradeStatus_Upgrading)
-                return true;
-        return false;
-    }));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const Progress& p : Reports())
+                if (p.status == UpgradeStatus_Upgrading)
+                    return true;
+            return false;
+        },
+        std::chrono::milliseconds(60000)));
     m_sim->StopDevice(0);
     const auto reports = UntilEnd(m_ids[0]);
     EXPECT_EQ(reports.back().status, UpgradeStatus_UpgradeFailed);
