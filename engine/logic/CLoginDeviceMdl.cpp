@@ -256,8 +256,14 @@ int CLoginDeviceMdl::LogoutDevice(int32_t lDevID, int32_t lLoginHandle)
         }
         AddDeviceToLoginFirst(lDevID);
     } else {
-        if (!connector->DisconnectDevice(device.loginHandle))
+        // A device lost and waiting for its relogin has no link left to close; it only stops retrying.
+        if (device.loginHandle != 0 && !connector->DisconnectDevice(device.loginHandle))
             return -1;
+        ForgetRelogin(lDevID);
+        {
+            std::lock_guard lock(m_mutexRelogin);
+            m_reloginBackoff.Forget(lDevID);
+        }
         Data()->ChangeDevcInfo(lDevID, [](Olvar_DeviceInfo& d) { d.loginHandle = 0; });
         Data()->SetDevStatus(id, Dev_LoginOut);
         NotifyDevStatus(lDevID, Proc_Type_App, 0);

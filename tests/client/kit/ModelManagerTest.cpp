@@ -137,8 +137,7 @@ TEST_F(ModelManagerTest, DevicesAppearConnectRenameAndLeaveInEveryTree)
     EXPECT_EQ(m_models->findDeviceItem(ModelType_DeviceTreeSelect, dev)->data(CommandRole).toInt(), 0);
 
     QSignalSpy gone(m_models, &CModelManager::removeDevice);
-    // The engine may still be busy with the lost device's relogin and refuse for a moment.
-    ASSERT_TRUE(waitForGui([&] { return CGlobalLogic::Instance()->removeDevice(dev) >= 0; }, 30000ms));
+    ASSERT_GE(CGlobalLogic::Instance()->removeDevice(dev), 0);
     for (int type : kTrees)
         EXPECT_EQ(m_models->findDeviceItem(type, dev), nullptr) << type;
     EXPECT_EQ(m_models->findDeviceItem(ModelType_DeviceListAdded, dev), nullptr);

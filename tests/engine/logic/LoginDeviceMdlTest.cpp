@@ -194,6 +194,22 @@ TEST_F(LoginDeviceMdlTest, KilledAndRestartedDeviceIsLoggedInAgain)
     EXPECT_GT(CDataCenter::Instance()->FindDevcInfo(ids[0]).value().loginHandle, 0);
 }
 
+TEST_F(LoginDeviceMdlTest, ALostDeviceWaitingForItsReloginIsLoggedOutAndRemovedAtTheFirstAsk)
+{
+    const std::vector<int32_t> ids = AddDevices(1);
+    ASSERT_EQ(ids.size(), 1u);
+    ASSERT_TRUE(WaitLoggedIn(ids[0]));
+    m_sim->StopDevice(0);
+    ASSERT_TRUE(
+        WaitFor([&] { return CDataCenter::Instance()->FindDevcInfo(ids[0]).value().loginHandle == 0; }));
+    ASSERT_EQ(Status(ids[0]), Dev_ReLogin);
+
+    EXPECT_GE(LoginModule()->LogoutDevice(ids[0], 0), 0) << "its link is already gone: nothing refuses";
+    EXPECT_EQ(Status(ids[0]), Dev_LoginOut);
+    EXPECT_GE(CDataCenter::Instance()->RemoveDevice(ids[0]), 0);
+    EXPECT_FALSE(CDataCenter::Instance()->FindDevcInfo(ids[0]).has_value());
+}
+
 TEST_F(LoginDeviceMdlTest, ADeviceThatSendsMalformedDataIsReconnectedWithGrowingPauses)
 {
     m_sim = StartDevSim(1, [](int, DevsimDeviceConfig& c) { c.malformedAfterLogin = true; });
