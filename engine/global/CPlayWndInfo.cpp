@@ -41,6 +41,7 @@ void CPlayWndInfo::Copy(const CPlayWndInfo& other)
     if (&other == this)
         return;
     std::scoped_lock lock(m_mutex, other.m_mutex);
+    NoteOpen();
     m_nStatus.store(other.m_nStatus.load());
     m_nType.store(other.m_nType.load());
     m_nSubType.store(other.m_nSubType.load());

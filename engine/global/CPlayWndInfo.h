@@ -115,12 +115,17 @@ public:
     void SetReconnect(bool b) { m_bReconnect.store(b); }
     uint32_t GetTimeOpen() const { return m_nTimeOpen.load(); }
     void SetTimeOpen(uint32_t t) { m_nTimeOpen.store(t); }
+    // Counts what was opened in the window; a reset keeps the count, so the late answer to a close
+    // can tell that the window has shown something newer since.
+    uint32_t NoteOpen() { return ++m_nOpens; }
+    uint32_t GetOpens() const { return m_nOpens.load(); }
 
 private:
     // Reset and Copy change many fields; they run one at a time per window.
     mutable std::mutex m_mutex;
     std::atomic<OlvarWindowHandle> m_hWnd{0};
     std::atomic<int32_t> m_nWndNo;
+    std::atomic<uint32_t> m_nOpens{0};
     std::atomic<int32_t> m_nStatus{0};
     std::atomic<int32_t> m_nType{0};
     std::atomic<int32_t> m_nSubType{0};

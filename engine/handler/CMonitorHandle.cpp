@@ -157,6 +157,7 @@ void CMonitorHandle::OpenVideo(uint32_t lDevID, int nChannel, int nWnd, int nStr
         return;
     if (isLive(wnd) && bCloseFirst)
         CloseVideobyWnd(nWnd, 0);
+    wnd->NoteOpen();
     wnd->SetDeviceID(lDevID);
     wnd->SetChannel(nChannel);
     wnd->SetRealType(nStream);
@@ -189,6 +190,7 @@ void CMonitorHandle::CloseVideobyWnd(int nWnd, int)
     msg.nParam3 = wnd->IsRecord() ? 1 : 0;
     msg.pParam1 = reinterpret_cast<void*>(wnd->GetHWND());
     msg.llParam3 = wnd->GetPlayHandle();
+    msg.nContext = wnd->GetOpens();
     post(msg);
     wnd->Reset();
 }
@@ -203,6 +205,7 @@ void CMonitorHandle::CloseAllVideo()
         msg.nParam2 = n;
         msg.pParam1 = reinterpret_cast<void*>(wnd->GetHWND());
         msg.llParam3 = wnd->GetPlayHandle();
+        msg.nContext = wnd->GetOpens();
         post(msg);
         wnd->Reset();
     }
@@ -616,8 +619,9 @@ void CMonitorHandle::OnCloseByWndAck(const Inner_Msg& request)
     if (channelOpen(request.llParam1, request.nParam1))
         return;
     CPlayWndInfo* wnd = appData()->GetPlayWndInfo(request.nParam2);
+    // A window reopened since the close was asked keeps what it shows now: a reopen closes first.
     if (wnd && wnd->GetDeviceID() == request.llParam1 && wnd->GetChannel() == request.nParam1 &&
-        wnd->GetPlayHandle() == request.llParam3)
+        wnd->GetPlayHandle() == request.llParam3 && wnd->GetOpens() == request.nContext)
         wnd->Reset();
     const auto lDevID = int32_t(request.llParam1);
     emitEvent(Msg_ChannelControl, ChannelControlEvent_DisConnect, lDevID, request.nParam1, request.nParam2);

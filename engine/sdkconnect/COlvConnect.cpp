@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kConnectWaitMs = 5000;
 constexpr int kConnectTries = 2;
 constexpr int kCloudConnectWaitMs = 15000;
 constexpr int kCloudConnectTries = 3;

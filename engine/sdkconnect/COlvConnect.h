@@ -18,6 +18,8 @@ class COlvConnect : public ISocketInterFace
 {
 public:
     static constexpr int kQueryThreads = 64;
+    // How long a request or a silent connection is waited for before the device counts as lost.
+    static constexpr int kConnectWaitMs = 5000;
 
     static COlvConnect* Instance();
     static void UnInstace();

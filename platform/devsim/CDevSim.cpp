@@ -77,6 +77,16 @@ void CDevSim::StopDevice(int index)
     d.Stop();
 }
 
+void CDevSim::StallDevice(int index)
+{
+    m_devices.at(static_cast<std::size_t>(index))->Stall();
+}
+
+void CDevSim::ResumeDevice(int index)
+{
+    m_devices.at(static_cast<std::size_t>(index))->Resume();
+}
+
 std::string CDevSim::DeviceAddress(int index) const
 {
     return m_devices.at(static_cast<std::size_t>(index))->Address();

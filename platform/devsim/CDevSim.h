@@ -33,6 +33,9 @@ public:
     void Stop();
     bool StartDevice(int index);
     void StopDevice(int index);
+    // The device hangs with its connections open, then goes on with them.
+    void StallDevice(int index);
+    void ResumeDevice(int index);
 
     int DeviceCount() const { return static_cast<int>(m_devices.size()); }
     std::string DeviceAddress(int index) const;

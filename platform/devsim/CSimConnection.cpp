@@ -73,6 +73,8 @@ void CSimConnection::Stop()
 
 bool CSimConnection::Send(CWireWriter& w)
 {
+    if (!m_device.WaitWhileStalled([this] { return bool(m_stop); }))
+        return false;
     std::lock_guard lock(m_sendMutex);
     if (m_stop)
         return false;
@@ -105,7 +107,7 @@ void CSimConnection::ReadLoop()
     std::vector<uint8_t> payload;
     std::vector<uint8_t> buf(64 * 1024);
     auto lastBeat = Clock::now();
-    while (!m_stop) {
+    while (m_device.WaitWhileStalled([this] { return bool(m_stop); })) {
         if (Clock::now() - lastBeat >= std::chrono::milliseconds(devsim::kHeartbeatMs)) {
             lastBeat = Clock::now();
             CWireWriter beat(Cmd::Heartbeat, devsim::kFlagPush, 0);

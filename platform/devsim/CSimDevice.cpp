@@ -16,6 +16,7 @@ constexpr std::size_t kMaxLogs = 1024;
 constexpr std::size_t kMaxConfigBytes = 1u << 20;
 constexpr std::size_t kMaxConfigRecords = 4096;
 constexpr std::size_t kMaxTalkBytes = 1u << 20;
+constexpr int kStallPollMs = 50;
 const char* const kLogTypeNames[] = {"",       "LogIn",   "LogOut",  "SaveConfig",
                                      "Reboot", "SetTime", "Upgrade", "Alarm"};
 
@@ -79,9 +80,33 @@ void CSimDevice::Stop()
         c->Stop();
 }
 
+void CSimDevice::Stall()
+{
+    std::lock_guard lock(m_stallMutex);
+    m_stalled = true;
+}
+
+void CSimDevice::Resume()
+{
+    {
+        std::lock_guard lock(m_stallMutex);
+        m_stalled = false;
+    }
+    m_stallCv.notify_all();
+}
+
+bool CSimDevice::WaitWhileStalled(const std::function<bool()>& stopped)
+{
+    std::unique_lock lock(m_stallMutex);
+    // Polled: what ends the wait is set without this lock.
+    while (m_stalled && !stopped())
+        m_stallCv.wait_for(lock, std::chrono::milliseconds(kStallPollMs));
+    return !stopped();
+}
+
 void CSimDevice::AcceptLoop(int listenFd)
 {
-    while (m_online) {
+    while (WaitWhileStalled([this] { return !m_online; })) {
         if (!CWireSocket::WaitReadable(listenFd, 200))
             continue;
         const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);

@@ -43,6 +43,12 @@ public:
     void ScheduleReboot();
     // Stops any pending come-back; used before the simulator shuts down.
     void CancelLifecycle();
+    // A stalled device keeps its connections and listener but neither reads, accepts nor sends, as a
+    // hung device or a stopped process; Resume goes on where it stopped.
+    void Stall();
+    void Resume();
+    // Waits while the device is stalled; false when `stopped` ended the wait.
+    bool WaitWhileStalled(const std::function<bool()>& stopped);
 
     std::string Address() const;
     uint16_t Port() const;
@@ -111,6 +117,10 @@ private:
     std::atomic<int> m_upgrades{0};
     std::atomic<int> m_reboots{0};
     std::vector<std::chrono::steady_clock::time_point> m_loginTimes;
+
+    std::mutex m_stallMutex;
+    std::condition_variable m_stallCv;
+    bool m_stalled = false;
 
     std::mutex m_rebootMutex;
     std::condition_variable m_rebootCv;

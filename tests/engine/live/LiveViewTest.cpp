@@ -15,6 +15,7 @@
 #include "logic/CLoginDeviceMdl.h"
 #include "logic/CMonitorMdl.h"
 #include "logic/CRecordMdl.h"
+#include "sdkconnect/COlvConnect.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -262,6 +263,73 @@ TEST_F(LiveViewTest, KilledDeviceReconnectsAndItsWindowsResume)
     ASSERT_TRUE(WaitFor([&] { return Shown(ids[0], 0, 2) && Shown(ids[0], 1, 2); }));
     for (int wnd : {0, 1})
         EXPECT_FALSE(CGlobalAppData::Instance()->GetPlayWndInfo(wnd)->IsReconnect());
+}
+
+TEST_F(LiveViewTest, StalledDeviceReportsEveryWindowClosedAndEveryReopenedWindowPlays)
+{
+    constexpr int kWindows = 4;
+    constexpr int kCycles = 3;
+    const std::vector<int32_t> ids = LoggedInDevices(1, kWindows);
+    ASSERT_EQ(ids.size(), 1u);
+    const int32_t id = ids[0];
+    for (int wnd = 0; wnd < kWindows; ++wnd)
+        Open(id, wnd, wnd);
+    ASSERT_TRUE(WaitFor([&] {
+        for (int wnd = 0; wnd < kWindows; ++wnd)
+            if (!Shown(id, wnd))
+                return false;
+        return true;
+    }));
+
+    const auto count = [&](int32_t kind, int32_t event, int wnd) {
+        size_t n = 0;
+        for (const HostEvent& e : Host(kind, event, id))
+            n += e.value2 == wnd && (kind != Msg_VideoWindowControl || e.last == 0 ||
+                                     event == VideoWindowControlEvent_CloseVideo);
+        return n;
+    };
+    for (int cycle = 1; cycle <= kCycles; ++cycle) {
+        SCOPED_TRACE(cycle);
+        const size_t disconnects = Host(Msg_DeviceControl, DeviceControlEvent_Disconnent, id).size();
+        std::vector<size_t> lost(kWindows);
+        std::vector<size_t> shown(kWindows);
+        for (int wnd = 0; wnd < kWindows; ++wnd) {
+            lost[size_t(wnd)] = count(Msg_ChannelControl, ChannelControlEvent_DisConnectByDevice, wnd);
+            shown[size_t(wnd)] = count(Msg_VideoWindowControl, VideoWindowControlEvent_ShowVideo, wnd);
+        }
+        // Silent for longer than the engine waits on a connection: the device counts as lost.
+        m_sim->StallDevice(0);
+        ASSERT_TRUE(WaitFor(
+            [&] { return Host(Msg_DeviceControl, DeviceControlEvent_Disconnent, id).size() > disconnects; },
+            std::chrono::milliseconds(COlvConnect::kConnectWaitMs) + 20s));
+        std::this_thread::sleep_for(2s);
+        m_sim->ResumeDevice(0);
+
+        // The host reopens each window once it was told the window's channel was lost and the device
+        // is back; each must then play again.
+        std::vector<bool> reopened(kWindows, false);
+        const bool allBack = WaitFor(
+            [&] {
+                bool all = true;
+                for (int wnd = 0; wnd < kWindows; ++wnd) {
+                    const size_t i = size_t(wnd);
+                    if (!reopened[i] && Status(id) == Dev_Logined &&
+                        count(Msg_ChannelControl, ChannelControlEvent_DisConnectByDevice, wnd) > lost[i]) {
+                        Open(id, wnd, wnd);
+                        reopened[i] = true;
+                    }
+                    all = all && reopened[i] &&
+                          count(Msg_VideoWindowControl, VideoWindowControlEvent_ShowVideo, wnd) > shown[i];
+                }
+                return all;
+            },
+            60s);
+        for (int wnd = 0; wnd < kWindows; ++wnd) {
+            EXPECT_TRUE(reopened[size_t(wnd)]) << "window " << wnd << " was never reported lost";
+            EXPECT_TRUE(CGlobalAppData::Instance()->GetPlayWndInfo(wnd)->IsPlaying()) << "window " << wnd;
+        }
+        ASSERT_TRUE(allBack);
+    }
 }
 
 TEST_F(LiveViewTest, ManualRecordingLandsInTheLocalRecordIndex)
