@@ -183,6 +183,22 @@ QImage checkBox(bool checked)
     return image;
 }
 
+QImage radioButton(bool checked)
+{
+    QImage image = canvas(16, 16);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(checked ? kAccentDark : QColor(0x8a, 0x94, 0xa3), 1.2));
+    p.setBrush(QColor(0x16, 0x1a, 0x20));
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    if (checked) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAccent.lighter(110));
+        p.drawEllipse(QRectF(4.5, 4.5, 7, 7));
+    }
+    return image;
+}
+
 QImage arrowDown()
 {
     QImage image = canvas(12, 12);
@@ -604,6 +620,8 @@ int main(int argc, char* argv[])
         save(closeButton(), skin + "/buttons/sys_cls.png") && save(logo(), skin + "/logos/logo.png") &&
         save(checkBox(true), skin + "/icon/checkbox_checked.png") &&
         save(checkBox(false), skin + "/icon/checkbox_unchecked.png") &&
+        save(radioButton(true), skin + "/icon/radio_checked.png") &&
+        save(radioButton(false), skin + "/icon/radio_unchecked.png") &&
         save(arrowDown(), skin + "/icon/arrow_down.png") &&
         writeSpinner(skin + "/image/loading_124_124.gif") && save(clearText(), kit + "/cleartext.png") &&
         paintMainWindowPictures(skin);

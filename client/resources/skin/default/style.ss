@@ -65,6 +65,16 @@ QCheckBox::indicator:checked {
 QCheckBox::indicator:unchecked {
     image: url(@skinpath/icon/checkbox_unchecked.png);
 }
+QRadioButton::indicator {
+    width: 16px;
+    height: 16px;
+}
+QRadioButton::indicator:checked {
+    image: url(@skinpath/icon/radio_checked.png);
+}
+QRadioButton::indicator:unchecked {
+    image: url(@skinpath/icon/radio_unchecked.png);
+}
 
 QTableView, QTreeView, QListView {
     background-color: #Field;
