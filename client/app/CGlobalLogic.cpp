@@ -461,9 +461,7 @@ int CGlobalLogic::captureByChannel(long device, int channel, int format)
     return Olvar_Client_CaptureByChannel(static_cast<int>(device), channel, format, nullptr);
 }
 
-namespace {
-
-HevloUnit DefaultHevloUnit()
+HevloUnit CGlobalLogic::defaultHevloUnit()
 {
     HevloUnit unit{};
     unit._nChannel = 0;
@@ -476,9 +474,11 @@ HevloUnit DefaultHevloUnit()
     return unit;
 }
 
+namespace {
+
 int SetWindowRecording(int window, bool enabled)
 {
-    HevloUnit unit = DefaultHevloUnit();
+    HevloUnit unit = CGlobalLogic::defaultHevloUnit();
     HevloUnit stored = unit;
     if (Olvar_Client_GetHevlo(window, &stored) >= 0)
         unit = stored;

@@ -171,6 +171,9 @@ public:
                       int height);
 
     static QString parseError(int code);
+    // A window's plan before anything is set: disabled, all day, every day.
+    static HevloUnit defaultHevloUnit();
+    QWidget* playTourWidget() const { return _widgetPlayTour; }
     static QString getUpgradeError(int code);
     // The decoder split code for a window count.
     static int screenDivCode(int windowCount);

@@ -778,3 +778,9 @@ bool CMainIni::GetMonitorAutoStream(const QString& username)
     const QString file = UserFileOf(username);
     return !file.isEmpty() && ReadBool(CIniSettings(file), QStringLiteral("Monitor/AutoStream"), false);
 }
+
+int CMainIni::GetUserInt(const QString& username, const QString& key, int defaultValue)
+{
+    const QString file = UserFileOf(username);
+    return file.isEmpty() ? defaultValue : ReadInt(CIniSettings(file), key, defaultValue);
+}

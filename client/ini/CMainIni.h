@@ -122,4 +122,6 @@ public:
 
     // Read from the named user's file at every call: a double click in a grid also switches streams.
     static bool GetMonitorAutoStream(const QString& username);
+    // A number from the named user's file, read at every call.
+    static int GetUserInt(const QString& username, const QString& key, int defaultValue);
 };

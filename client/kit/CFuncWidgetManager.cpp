@@ -4,10 +4,14 @@
 #include "app/CGlobalLogic.h"
 #include "devmgr/CSearchDeviceThread.h"
 #include "kit/CStyleManager.h"
+#include "kit/FancyMessageBox.h"
 #include "kit/FunctionWidget.h"
+#include "live/CCaptureDialog.h"
+#include "live/CRecordSettings.h"
 #include "mainwnd/CDesktopInfoTipWidget.h"
 #include "mainwnd/CKorviMainWidget.h"
 
+#include <QFile>
 #include <QMenu>
 
 namespace {
@@ -19,6 +23,7 @@ using PageBuilder = QWidget* (*)();
 const QMap<int, PageBuilder>& builders()
 {
     static const QMap<int, PageBuilder> table{
+        {Widget_RecordSettings, []() -> QWidget* { return new CRecordSettings(nullptr); }},
         {Widget_DesktopAlarmTip, []() -> QWidget* { return new CDesktopInfoTipWidget(nullptr); }},
     };
     return table;
@@ -56,6 +61,8 @@ CFuncWidgetManager::CFuncWidgetManager() : m_trayIcon(new QSystemTrayIcon(this))
     m_trayIcon->setContextMenu(m_trayMenu);
     m_trayIcon->setVisible(true);
     connect(m_trayIcon, &QSystemTrayIcon::activated, this, &CFuncWidgetManager::activated);
+    connect(CGlobalLogic::Instance(), &CGlobalLogic::capturePicture, this,
+            &CFuncWidgetManager::onPictureCaptured);
 }
 
 CFuncWidgetManager::~CFuncWidgetManager()
@@ -64,6 +71,7 @@ CFuncWidgetManager::~CFuncWidgetManager()
         delete window.data();
     m_subMainWidgetList.clear();
     delete m_trayMenu;
+    delete m_captureDialog;
     // Pages belong to the windows that show them; one that never found a window goes with us.
     for (const QPointer<QWidget>& page : std::as_const(m_pages)) {
         if (!page.isNull() && page->parent() == nullptr)
@@ -172,4 +180,22 @@ QList<CKorviMainWidget*> CFuncWidgetManager::subMainWidgets() const
 void CFuncWidgetManager::onSetActionText(const QString& text)
 {
     m_actionHideAlarmTip->setText(text);
+}
+
+CCaptureDialog* CFuncWidgetManager::captureDialog()
+{
+    if (m_captureDialog == nullptr)
+        m_captureDialog = new CCaptureDialog(nullptr);
+    return m_captureDialog;
+}
+
+void CFuncWidgetManager::onPictureCaptured(long device, int channel, int result, const QString& path)
+{
+    CCaptureDialog* dialog = captureDialog();
+    const bool loaded = dialog->setImage(device, channel, result, path) >= 0;
+    if (!loaded)
+        FancyMessageBox::showMessage(tr("load picture failed"));
+    const bool kept = loaded && dialog->exec() == QDialog::Accepted;
+    if (!kept && !path.isEmpty())
+        QFile::remove(path);
 }

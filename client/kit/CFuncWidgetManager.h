@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
+class CCaptureDialog;
 class CKorviMainWidget;
 class CSearchDeviceThread;
 class QAction;
@@ -43,6 +44,7 @@ public:
 
     QMenu* trayMenu() const { return m_trayMenu; }
     QAction* alarmTipAction() const { return m_actionHideAlarmTip; }
+    CCaptureDialog* captureDialog();
 
 signals:
     void setAlarmTipWidget();
@@ -51,6 +53,8 @@ signals:
 
 public slots:
     void onSetActionText(const QString& text);
+    // Shows a snapshot the engine reports; only Save keeps its file.
+    void onPictureCaptured(long device, int channel, int result, const QString& path);
 
 private:
     CFuncWidgetManager();
@@ -63,6 +67,7 @@ private:
     QAction* m_actionHideAlarmTip;
     QSystemTrayIcon* m_trayIcon;
     QMenu* m_trayMenu;
+    CCaptureDialog* m_captureDialog = nullptr;
 
     static CFuncWidgetManager* s_instance;
 };

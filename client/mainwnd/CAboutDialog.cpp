@@ -2,15 +2,12 @@
 
 #include "app/CAppVersionInfo.h"
 #include "ini/CMainIni.h"
-#include "kit/BoxDialogPainter.h"
 #include "kit/CStyleManager.h"
-#include "kit/RoundedMask.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QToolButton>
 
 namespace {
@@ -19,7 +16,7 @@ constexpr int kCloseSize = 20;
 constexpr int kCloseRight = 25;
 } // namespace
 
-CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+CAboutDialog::CAboutDialog(QWidget* parent) : CBoxDialog(parent)
 {
     setObjectName(QStringLiteral("BoxDialog_CAboutDialog"));
     setFixedSize(kBoxSize);
@@ -93,22 +90,4 @@ QLabel* CAboutDialog::valueLabel(const QString& objectName) const
 void CAboutDialog::onBtnClose()
 {
     close();
-}
-
-void CAboutDialog::mousePressEvent(QMouseEvent* event)
-{
-    if (!moveByFreeSpot(this, event))
-        QDialog::mousePressEvent(event);
-}
-
-void CAboutDialog::paintEvent(QPaintEvent* event)
-{
-    paintBoxDialogTitle(this);
-    QDialog::paintEvent(event);
-}
-
-void CAboutDialog::resizeEvent(QResizeEvent* event)
-{
-    setMask(roundedMask(size(), CMainIni::currentBoxDialogTitleArcR()));
-    QDialog::resizeEvent(event);
 }

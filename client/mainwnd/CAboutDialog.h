@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QDialog>
+#include "kit/CBoxDialog.h"
 
 class QLabel;
 
 // The about box: logo, name, version, release date, e-mail and home page from version.txt.
-class CAboutDialog : public QDialog
+class CAboutDialog : public CBoxDialog
 {
     Q_OBJECT
 public:
@@ -15,9 +15,4 @@ public:
 
 public slots:
     void onBtnClose();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 };

@@ -22,6 +22,7 @@ public:
     void setFollowTitle(CTitleBar* follower);
     void moveWidget(int x, int y);
     QString title() const { return m_titleMessage; }
+    QToolButton* maxNormalButton() const { return m_btnMaxNormal; }
 
 public slots:
     void setTitle(const QString& title);

@@ -4,7 +4,7 @@ set(KORVI_SKIN_SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/resources/skin/default)
 set(KORVI_SKIN_DIR ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/skin/default)
 set(KORVI_KIT_IMAGES ${CMAKE_CURRENT_BINARY_DIR}/kitimages)
 
-add_executable(SkinPainter resources/SkinPainter.cpp)
+add_executable(SkinPainter resources/SkinPainter.cpp resources/LivePictures.cpp)
 target_link_libraries(SkinPainter PRIVATE Qt6::Gui)
 set_target_properties(SkinPainter PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 
@@ -18,7 +18,9 @@ set(KORVI_SKIN_PICTURES
     ${KORVI_SKIN_DIR}/image/loading_124_124.gif
     ${KORVI_SKIN_DIR}/buttons/Home.png ${KORVI_SKIN_DIR}/buttons/sys_max.png
     ${KORVI_SKIN_DIR}/logos/logo_top_main.png ${KORVI_SKIN_DIR}/logos/logo_top_login.png
-    ${KORVI_SKIN_DIR}/image/alarmtip.gif)
+    ${KORVI_SKIN_DIR}/image/alarmtip.gif
+    ${KORVI_SKIN_DIR}/buttons/split64.png ${KORVI_SKIN_DIR}/buttons/StartTour.png
+    ${KORVI_SKIN_DIR}/image/ptz_btn_normal.png ${KORVI_SKIN_DIR}/icons/PanelRightArrow.png)
 add_custom_command(OUTPUT ${KORVI_SKIN_PICTURES} ${KORVI_KIT_IMAGES}/cleartext.png
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
         $<TARGET_FILE:SkinPainter> ${KORVI_SKIN_DIR} ${KORVI_KIT_IMAGES}

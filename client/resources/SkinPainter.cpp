@@ -1,5 +1,8 @@
 // Draws the default skin's pictures at build time, so the skin needs no binary files in the tree.
 // Usage: SkinPainter <skin folder> <kit image folder>
+#include "LivePictures.h"
+#include "SkinCanvas.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -24,23 +27,6 @@ constexpr int kSpinnerSize = 124;
 constexpr int kSpinnerFrames = 12;
 constexpr int kSpinnerDelayCs = 8;
 constexpr int kGifLevels = 16;
-
-QImage canvas(int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-bool save(const QImage& image, const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!image.save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
-}
 
 void roundedPlate(QPainter& p, const QRectF& r, qreal radius, const QColor& top, const QColor& bottom)
 {
@@ -624,6 +610,6 @@ int main(int argc, char* argv[])
         save(radioButton(false), skin + "/icon/radio_unchecked.png") &&
         save(arrowDown(), skin + "/icon/arrow_down.png") &&
         writeSpinner(skin + "/image/loading_124_124.gif") && save(clearText(), kit + "/cleartext.png") &&
-        paintMainWindowPictures(skin);
+        paintMainWindowPictures(skin) && paintLiveViewPictures(skin);
     return ok ? 0 : 1;
 }

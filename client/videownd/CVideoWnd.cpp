@@ -1,7 +1,9 @@
 #include "CVideoWnd.h"
 
+#include "CColorControlWidget.h"
 #include "CMonitorWidget.h"
 #include "CPlayViewWidget.h"
+#include "CPtzCtrlPanel.h"
 #include "CTourViewWidget.h"
 #include "CVideoWindow.h"
 #include "kit/CStyleManager.h"
@@ -86,6 +88,8 @@ CVideoWidget* CVideoWnd::Private::CreateWidget()
     connect(cell, &CVideoWidget::sig_ChangeProtortion, _this, &CVideoWnd::slot_OnChangeProtortion);
     connect(cell, &CVideoWidget::sig_ChangeFishMode, _this, &CVideoWnd::slot_OnChangeFishMode);
     connect(cell, &CVideoWidget::sig_handleChanged, _this, &CVideoWnd::onCellHandleChanged);
+    connect(cell, &CVideoWidget::sig_colorBtnClicked, _this, &CVideoWnd::slot_ColorBtnClicked);
+    connect(cell, &CVideoWidget::sig_ptzBtnClicked, _this, &CVideoWnd::slot_PtzBtnClicked);
     if (auto* live = qobject_cast<CMonitorWidget*>(cell)) {
         connect(live, &CMonitorWidget::sig_onPtzClicked, _this, &CVideoWnd::sig_onPtzClicked);
         connect(_this, &CVideoWnd::showPtzWidget, live, &CMonitorWidget::onShowPtzWidget);
@@ -152,6 +156,15 @@ void CVideoWnd::Init(_WND_TYPE type, int nMax, int nSysVersion)
     d->m_nWndType = type;
     d->m_nMaxWndCount = std::min(nMax, kMaxCells);
     d->m_nSysVersion = nSysVersion;
+    if (m_pPtzControl == nullptr) {
+        m_pPtzControl = new CPtzCtrlPanel(this);
+        m_pColorControl = new CColorControlWidget(this);
+        connect(m_pColorControl, &CColorControlWidget::colorChanged, this, &CVideoWnd::colorChanged);
+        connect(m_pColorControl, &CColorControlWidget::colorDefault, this, &CVideoWnd::colorDefault);
+        connect(m_pColorControl, &CColorControlWidget::defaultColor, this, &CVideoWnd::defaultColor);
+        connect(m_pPtzControl, &CPtzCtrlPanel::ptzContral, this, &CVideoWnd::ptzContral);
+        connect(m_pPtzControl, &CPtzCtrlPanel::cruiseControl, this, &CVideoWnd::cruiseControl);
+    }
     if (d->m_nShowPageCount == 0) {
         d->appendTab(0);
         if (d->m_nShowPageCount > 1) {
@@ -608,4 +621,33 @@ void CVideoWnd::keyPressEvent(QKeyEvent* event)
 void CVideoWnd::keyReleaseEvent(QKeyEvent* event)
 {
     event->accept();
+}
+
+void CVideoWnd::setCurrentColor(int brightness, int contrast, int saturation, int hue)
+{
+    if (m_pColorControl != nullptr)
+        m_pColorControl->setCurrentColor(brightness, contrast, saturation, hue);
+}
+
+void CVideoWnd::SetPTZExtendWidget(QWidget* widget)
+{
+    if (m_pPtzControl != nullptr)
+        m_pPtzControl->setExtendWidget(widget);
+}
+
+void CVideoWnd::UnsetPTZExtendWidget()
+{
+    SetPTZExtendWidget(nullptr);
+}
+
+void CVideoWnd::slot_ColorBtnClicked()
+{
+    if (m_pColorControl != nullptr)
+        m_pColorControl->show();
+}
+
+void CVideoWnd::slot_PtzBtnClicked()
+{
+    if (m_pPtzControl != nullptr)
+        m_pPtzControl->show();
 }

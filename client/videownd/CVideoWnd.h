@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 
+class CColorControlWidget;
 class CMonitorToolBar;
+class CPtzCtrlPanel;
 class CVideoWidget;
 class CVideoWindow;
 
@@ -68,6 +70,11 @@ public:
     void setWndProportion(int index, double proportion);
     void setWndRealProportion(int index, double proportion);
     void setWndRealProportionEnable(void* hWnd, bool bEnable);
+    void setCurrentColor(int brightness, int contrast, int saturation, int hue);
+    void SetPTZExtendWidget(QWidget* widget);
+    void UnsetPTZExtendWidget();
+    CPtzCtrlPanel* ptzPanel() const { return m_pPtzControl; }
+    CColorControlWidget* colorPanel() const { return m_pColorControl; }
 
 public slots:
     void moveAnyBar();
@@ -89,6 +96,8 @@ public slots:
     void onRClickedTab(int) {}
     void onCloseTab();
     void slot_OnChangeFishMode(void* hWnd, int nMode);
+    void slot_ColorBtnClicked();
+    void slot_PtzBtnClicked();
 
 signals:
     void sig_wndNumberChanged(int);
@@ -128,4 +137,6 @@ private:
     void onCellHandleChanged(void* hOld, void* hNew);
 
     std::unique_ptr<Private> d;
+    CColorControlWidget* m_pColorControl = nullptr;
+    CPtzCtrlPanel* m_pPtzControl = nullptr;
 };

@@ -252,3 +252,51 @@ QRadioButton, QCheckBox {
 QFrame#MainTabBar QWidget {
     background: transparent;
 }
+QFrame#PtzButtons, QToolButton#PtzButtons {
+    border: 0px;
+    background: transparent;
+    border-image: url(@skinpath/image/ptz_btn_normal.png);
+}
+QToolButton#PtzButtons:hover, QToolButton#PtzButtons:pressed, QToolButton#PtzButtons:checked {
+    border-image: url(@skinpath/image/ptz_btn_over.png);
+}
+QToolButton#PtzButtons:disabled {
+    border-image: url(@skinpath/image/ptz_btn_normal.png);
+}
+QDialog#PtzCtrlPanel, QFrame#ColorControlWidget, QDialog#BoxDialog_CPointTourDialog,
+QDialog#BoxDialog_CAddViewProjectDlg, QDialog#BoxDialog_CCaptureDlg {
+    background-color: #BoxDialogBack;
+}
+QDialog#PtzCtrlPanel, QFrame#ColorControlWidget {
+    border: 1px solid #Accent;
+}
+QDialog#PtzCtrlPanel CCommandButton {
+    background-color: #Field;
+    border: 1px solid #Border;
+}
+QDialog#PtzCtrlPanel CCommandButton:pressed {
+    background-color: #PressedAccent;
+}
+QToolButton#VToolBtn, QToolButton#ToggleButton {
+    background: transparent;
+    border: none;
+    border-radius: 3px;
+}
+QToolButton#VToolBtn:hover, QToolButton#ToggleButton:hover {
+    background-color: #Selection;
+}
+QGroupBox#VToolBtnPanelGroup {
+    border: 1px solid #Border;
+    border-radius: 4px;
+    margin: 0px;
+    padding: 0px;
+}
+QToolButton#ColorToolButton {
+    background-color: #Accent;
+    color: #ButtonText;
+    border: none;
+    border-radius: 3px;
+}
+QToolButton#ColorToolButton:hover {
+    background-color: #HoverAccent;
+}
