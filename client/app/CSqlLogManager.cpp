@@ -119,6 +119,14 @@ CSqlLogManager::CSqlLogManager()
 
 CSqlLogManager::~CSqlLogManager()
 {
+    m_searchThread.requestInterruption();
+    m_searchThread.quit();
+    {
+        QMutexLocker lock(&m_mutexLog);
+        m_opened.wakeAll();
+    }
+    m_searchThread.wait();
+    delete m_searchContext;
     stop();
     const QStringList names = QSqlDatabase::connectionNames();
     for (const QString& name : names) {
@@ -154,6 +162,7 @@ void CSqlLogManager::stop()
     {
         QMutexLocker lock(&m_mutexLog);
         m_wake.wakeAll();
+        m_opened.wakeAll();
     }
     if (!wait(kStopWarnMs))
         qWarning() << "log writer still writing after" << kStopWarnMs << "ms";
@@ -182,11 +191,16 @@ int CSqlLogManager::initDB()
 void CSqlLogManager::run()
 {
     if (initDB() != 1) {
-        m_eOpen = EOpen::Failed;
         QMutexLocker lock(&m_mutexLog);
+        m_eOpen = EOpen::Failed;
+        m_opened.wakeAll();
         m_logList.clear();
     } else {
-        m_eOpen = EOpen::Open;
+        {
+            QMutexLocker lock(&m_mutexLog);
+            m_eOpen = EOpen::Open;
+            m_opened.wakeAll();
+        }
         auto nextPurge = std::chrono::steady_clock::now();
         while (true) {
             if (std::chrono::steady_clock::now() >= nextPurge) {
@@ -278,6 +292,33 @@ void CSqlLogManager::turnPage(int type, int mode)
     }
 }
 
+bool CSqlLogManager::waitUntilOpen()
+{
+    QMutexLocker lock(&m_mutexLog);
+    while (m_eOpen == EOpen::Opening && !m_bExit && !m_searchThread.isInterruptionRequested())
+        m_opened.wait(&m_mutexLog, kIdleWaitMs);
+    return m_eOpen == EOpen::Open;
+}
+
+void CSqlLogManager::searchLogInfo(int pageSize, const QDateTime& begin, const QDateTime& end, int type,
+                                   int subType, int, int mode)
+{
+    if (m_searchContext == nullptr) {
+        m_searchContext = new QObject;
+        m_searchContext->moveToThread(&m_searchThread);
+        m_searchThread.setObjectName(QStringLiteral("log search"));
+        m_searchThread.start();
+    }
+    QMetaObject::invokeMethod(
+        m_searchContext,
+        [=, this] {
+            // A search asked for right after the log-in finds the file the writer is still opening.
+            waitUntilOpen();
+            queryLogInfo(pageSize, begin, end, type, subType, -1, mode);
+        },
+        Qt::QueuedConnection);
+}
+
 void CSqlLogManager::queryLogInfo(int pageSize, const QDateTime& begin, const QDateTime& end, int type,
                                   int subType, int, int mode)
 {
@@ -288,24 +329,40 @@ void CSqlLogManager::queryLogInfo(int pageSize, const QDateTime& begin, const QD
     int delivered = 0;
     QSqlDatabase db = connection();
     if (db.isOpen()) {
+        // SQLite filters and stops at the page's end; times compare as the text they are stored in.
+        QString sql = QStringLiteral("select * from ") + TableOf(type) +
+                      QStringLiteral(" where LogType = :type and time >= :begin and time <= :end");
+        if (filter != 0)
+            sql += QStringLiteral(" and SubLogType = :sub");
+        if (mode == SearchLogType_Next)
+            sql += QStringLiteral(" and id > :from");
+        else if (mode == SearchLogType_Previous)
+            sql += QStringLiteral(" and id >= :from");
+        sql += QStringLiteral(" order by id limit :limit");
         QSqlQuery query(db);
-        if (query.exec(QStringLiteral("select * from ") + TableOf(type) + QLatin1Char(' '))) {
-            bool first = true;
-            while (delivered < pageSize && query.next()) {
+        query.setForwardOnly(true);
+        query.prepare(sql);
+        query.bindValue(QStringLiteral(":type"), type);
+        query.bindValue(QStringLiteral(":begin"), FromLogTime(ToLogTime(begin)));
+        query.bindValue(QStringLiteral(":end"), FromLogTime(ToLogTime(end)));
+        if (filter != 0)
+            query.bindValue(QStringLiteral(":sub"), filter);
+        if (mode == SearchLogType_Next)
+            query.bindValue(QStringLiteral(":from"), nLogEndNum[nNowPage]);
+        else if (mode == SearchLogType_Previous)
+            query.bindValue(QStringLiteral(":from"), nLogBeginNum[nNowPage]);
+        query.bindValue(QStringLiteral(":limit"), std::max(pageSize, 0));
+        if (query.exec()) {
+            while (query.next()) {
                 const int number = query.value(Col_Id).toInt();
-                if (mode == SearchLogType_Next && number <= nLogEndNum[nNowPage])
-                    continue;
-                if (mode == SearchLogType_Previous && number < nLogBeginNum[nNowPage])
-                    continue;
-                if (!Matches(query, begin, end, type, filter))
-                    continue;
-                if (first)
+                if (delivered == 0)
                     nLogBeginNum[nNowPage] = number;
-                first = false;
                 nLogEndNum[nNowPage] = number;
                 ++delivered;
                 emit queryLogInfoResult(RecordOf(query, false));
             }
+        } else {
+            qWarning() << "log search failed:" << query.lastError().text();
         }
     }
     // Without a filter the log page judges a full page from the span of record numbers.

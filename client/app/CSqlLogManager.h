@@ -33,8 +33,13 @@ public:
 
     // 1 when queued; -1 when the file could not be opened and the record is dropped.
     int writeLog(Olvar_LogInfo info);
+    // Delivers the page through the signals before it returns; for callers that may wait on the disk.
     void queryLogInfo(int pageSize, const QDateTime& begin, const QDateTime& end, int type, int subType, int,
                       int mode);
+    // The same query on the store's search thread, so that a large file never stalls the caller; the
+    // signals reach each receiver on its own thread. Searches run one at a time, in the order asked.
+    void searchLogInfo(int pageSize, const QDateTime& begin, const QDateTime& end, int type, int subType, int,
+                       int mode);
     void BackupLogInfo(const QDateTime& begin, const QDateTime& end, int type, int subType, int);
     void SetLogMaxSaveDays(int days);
     void DeleteLogInfo();
@@ -70,6 +75,8 @@ private:
     // The writer uses "logs"; any other thread its own connection to the same file.
     QSqlDatabase connection();
     void turnPage(int type, int mode);
+    // False when the store ends before its file is open.
+    bool waitUntilOpen();
 
     Olvar_LogInfo logInfo{};
     int nLogBeginNum[kMaxPages] = {};
@@ -84,5 +91,8 @@ private:
     QList<Olvar_LogInfo> m_logList;
     QMutex m_mutexLog;
     QWaitCondition m_wake;
+    QWaitCondition m_opened;
+    QThread m_searchThread;
+    QObject* m_searchContext = nullptr;
     std::atomic<int> m_nSaveDay{30};
 };

@@ -8,6 +8,7 @@
 #include "kit/FunctionWidget.h"
 #include "live/CCaptureDialog.h"
 #include "live/CRecordSettings.h"
+#include "log/CLogInfoWidget.h"
 #include "mainwnd/CDesktopInfoTipWidget.h"
 #include "mainwnd/CKorviMainWidget.h"
 
@@ -25,6 +26,7 @@ const QMap<int, PageBuilder>& builders()
     static const QMap<int, PageBuilder> table{
         {Widget_RecordSettings, []() -> QWidget* { return new CRecordSettings(nullptr); }},
         {Widget_DesktopAlarmTip, []() -> QWidget* { return new CDesktopInfoTipWidget(nullptr); }},
+        {Widget_LogManager, []() -> QWidget* { return new CLogInfoWidget(nullptr); }},
     };
     return table;
 }

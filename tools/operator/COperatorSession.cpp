@@ -2,7 +2,11 @@
 
 #include "app/CGlobalLogic.h"
 #include "kit/CFuncWidgetManager.h"
+#include "kit/FancyMessageBox.h"
 #include "kit/FunctionWidget.h"
+#include "log/CLogInfoClient.h"
+#include "log/CLogInfoDevice.h"
+#include "log/CLogInfoWidget.h"
 #include "mainwnd/CKorviMainWidget.h"
 #include "mainwnd/CLoginDlg.h"
 #include "mainwnd/CMainTabBar.h"
@@ -11,9 +15,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -71,7 +79,32 @@ COperatorSession::COperatorSession(const Options& options, QObject* parent)
              return visibleWidget(QStringLiteral("CWaitingWidget")) == nullptr &&
                     addedDevices() >= m_options.devices;
          },
-         [this] { screenshot(QStringLiteral("devices-added")); }},
+         [this] {
+             screenshot(QStringLiteral("devices-added"));
+             QWidget* window = visibleWidget(QStringLiteral("MainWindow"));
+             later([window] { clickFunction(window, QStringLiteral("Log")); });
+         }},
+        {QStringLiteral("the log page opens"), [] { return logPage() != nullptr; },
+         [] { later([] { logPage()->clientTab()->searchButton()->click(); }); }},
+        {QStringLiteral("the client log shows the operator's records"),
+         [] {
+             CLogInfoClient* client = logPage()->clientTab();
+             return !client->searching() && client->rows()->rowCount() > 0;
+         },
+         [this] {
+             screenshot(QStringLiteral("log-client"));
+             later([] { logPage()->tabs()->setCurrentIndex(1); });
+         }},
+        {QStringLiteral("the device log tab shows"), [] { return logPage()->deviceTab()->isVisible(); },
+         [] { later([] { logPage()->deviceTab()->searchButton()->click(); }); }},
+        // Only devices something logged in offer their log; without any the tab says so.
+        {QStringLiteral("the device log answers"),
+         [] {
+             const QString toast = FancyMessageBox::Instance()->text();
+             return logPage()->deviceTab()->rows()->rowCount() > 0 ||
+                    toast == QStringLiteral("There is no device!") || toast == QStringLiteral("No logs");
+         },
+         [this] { screenshot(QStringLiteral("log-device")); }},
         {QStringLiteral("the main window closes"), [] { return true; },
          [this] {
              auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
@@ -160,6 +193,26 @@ bool COperatorSession::clickButton(QWidget* parent, const QString& text)
         }
     }
     return false;
+}
+
+bool COperatorSession::clickFunction(QWidget* window, const QString& name)
+{
+    // A home page button shows its name in a label of its own.
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        auto* button = qobject_cast<QAbstractButton*>(label->parentWidget());
+        if (label->text() == name && button != nullptr && button->isVisible()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return true;
+        }
+    }
+    return false;
+}
+
+CLogInfoWidget* COperatorSession::logPage()
+{
+    QWidget* window = visibleWidget(QStringLiteral("MainWindow"));
+    auto* page = window != nullptr ? window->findChild<CLogInfoWidget*>() : nullptr;
+    return page != nullptr && page->isVisible() ? page : nullptr;
 }
 
 int COperatorSession::addedDevices()

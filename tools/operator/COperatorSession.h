@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class CLogInfoWidget;
 class QTimer;
 class QWidget;
 
@@ -42,6 +43,10 @@ private:
     static void later(const std::function<void()>& action);
     static QWidget* visibleWidget(const QString& objectName);
     static bool clickButton(QWidget* parent, const QString& text);
+    // Clicks the home page button of the function.
+    static bool clickFunction(QWidget* window, const QString& name);
+    // The log page while it is shown.
+    static CLogInfoWidget* logPage();
     static int addedDevices();
 
     Options m_options;

@@ -300,3 +300,32 @@ QToolButton#ColorToolButton {
 QToolButton#ColorToolButton:hover {
     background-color: #HoverAccent;
 }
+QToolButton#EnableToolButton {
+    background-color: #Accent;
+    color: #ButtonText;
+    border: none;
+    border-radius: 4px;
+}
+QToolButton#EnableToolButton:hover {
+    background-color: #HoverAccent;
+}
+QToolButton#EnableToolButton:disabled, QToolButton#CommonToolButton:disabled {
+    background-color: #Border;
+    color: #Muted;
+}
+QTabWidget::pane {
+    border: 1px solid #Border;
+    top: -1px;
+}
+QTabBar::tab {
+    background-color: #Field;
+    color: #Muted;
+    border: 1px solid #Border;
+    padding: 6px 24px;
+    min-width: 80px;
+}
+QTabBar::tab:selected {
+    background-color: #MainBack;
+    color: #StaticText;
+    border-bottom-color: #MainBack;
+}
