@@ -2,6 +2,7 @@
 
 #include "app/CAppVersionInfo.h"
 #include "app/CGlobalLogic.h"
+#include "devconfig/CDeviceConfigWidget.h"
 #include "devmgr/CSearchDeviceThread.h"
 #include "kit/CStyleManager.h"
 #include "kit/FancyMessageBox.h"
@@ -27,6 +28,7 @@ const QMap<int, PageBuilder>& builders()
         {Widget_RecordSettings, []() -> QWidget* { return new CRecordSettings(nullptr); }},
         {Widget_DesktopAlarmTip, []() -> QWidget* { return new CDesktopInfoTipWidget(nullptr); }},
         {Widget_LogManager, []() -> QWidget* { return new CLogInfoWidget(nullptr); }},
+        {Widget_DeviceConfig, []() -> QWidget* { return new CDeviceConfigWidget(nullptr); }},
     };
     return table;
 }

@@ -1,8 +1,10 @@
 #include "mainwnd/CKorviMainWidget.h"
 
 #include "app/CAppVersionInfo.h"
+#include "app/CGlobalLogic.h"
 #include "app/COperationLog.h"
 #include "app/CSqlLogManager.h"
+#include "devconfig/CDeviceConfigWidget.h"
 #include "ini/CMainIni.h"
 #include "kit/CFuncWidgetManager.h"
 #include "kit/CMessageBox.h"
@@ -114,8 +116,10 @@ CKorviMainWidget::CKorviMainWidget(QWidget* parent, Qt::WindowFlags flags, Korvi
     connect(m_tabBar, &CMainTabBar::tabIsEmpty, this, &QWidget::close);
     connect(m_centerLayout, &QStackedLayout::widgetRemoved, this, &CKorviMainWidget::onWidgetRemoved);
     connect(m_homeWidget, &CHomeWidget::selectedFuction, this, &CKorviMainWidget::onSelectedFuction);
-    if (type == Korvi_MainWidgetType_Main)
+    if (type == Korvi_MainWidgetType_Main) {
         CFuncWidgetManager::Instance()->startSearchDevicesThread(kStartupSearchMs, kSearchIpv4);
+        connect(CGlobalLogic::Instance(), &CGlobalLogic::config, this, &CKorviMainWidget::onConfigDevice);
+    }
 }
 
 CKorviMainWidget::~CKorviMainWidget()
@@ -208,6 +212,16 @@ void CKorviMainWidget::onSelectedFuction(int id)
         m_centerLayout->addWidget(page);
     m_centerLayout->setCurrentWidget(page);
     m_mapWidgetTransfer.insert(page, id);
+}
+
+void CKorviMainWidget::onConfigDevice(long device)
+{
+    if (!isActiveWindow())
+        return;
+    onSelectedFuction(Widget_DeviceConfig);
+    if (auto* window = qobject_cast<CDeviceConfigWidget*>(
+            CFuncWidgetManager::Instance()->getFuncWidget(Widget_DeviceConfig)))
+        window->selectDevice(device);
 }
 
 void CKorviMainWidget::onWidgetRemoved(int)

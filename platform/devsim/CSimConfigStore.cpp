@@ -249,6 +249,8 @@ std::vector<uint8_t> CSimConfigStore::Default(int32_t command, int32_t channel) 
         return BytesOf(names);
     }
     case cfg::kSystemFunction: {
+        if (c.capabilities.size() == sizeof(tagOlvar_SystemFunction))
+            return c.capabilities;
         tagOlvar_SystemFunction f{};
         std::fill(std::begin(f.vEncodeFunction), std::end(f.vEncodeFunction), 1);
         std::fill(std::begin(f.vNetServerFunction), std::end(f.vNetServerFunction), 1);

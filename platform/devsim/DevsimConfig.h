@@ -56,6 +56,8 @@ struct DevsimDeviceConfig
     std::vector<DevsimChannel> channels = std::vector<DevsimChannel>(1);
     int alarmIn = 4;
     int alarmOut = 1;
+    // The 158 capability flags the device reports; empty: encode and network service flags only.
+    std::vector<uint8_t> capabilities;
     // A fisheye lens: the device has a fisheye record from the start.
     bool fishEye = false;
     int digitalChannels = 0;

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "kit/CLoadingWidget.h"
+
+#include <OlvarClient.h>
+#include <OlvarConfigTypes.h>
+
+#include <QHash>
+#include <QVariant>
+
+class QComboBox;
+struct tagOlvar_SystemFunction;
+
+// What the configuration window is bound to; the panel writes it, every page reads it.
+struct DeviceConfigCommonInfo
+{
+    int32_t lDeviceID;
+    char szCloudID[64];
+    int32_t nDeviceType;
+    int32_t nChannelNo;
+    int32_t nByChanNum;
+    int32_t nDigChanNum;
+    int32_t nAlarmInNum;
+    int32_t nAlarmOutNum;
+    int32_t nAudioInNum;
+    tagOlvar_SystemFunction* deviceFunction;
+};
+
+// A page that reads and writes one configuration record: it asks the configuration window for its
+// record each time it is shown, waits disabled until the answer, and hands the same buffer back to
+// save it. A control the operator has not touched since the last load keeps its loaded value on save.
+class CConfigPageBase : public CLoadingWidget
+{
+    Q_OBJECT
+public:
+    explicit CConfigPageBase(QWidget* parent = nullptr);
+    ~CConfigPageBase() override;
+
+    static DeviceConfigCommonInfo _commonInfo;
+
+    // One byte per combo box item into a 128-byte channel mask; whether any is set.
+    static bool getPower(char* mask, QComboBox* comboBox);
+
+    int type() const { return _type; }
+
+signals:
+    void getConfig(int type, char* config, int size);
+    void saveConfig(int type, char* config, int size);
+
+public slots:
+    virtual void onUpdateConfig(int type, long device, int channel, char* config, int ok);
+    virtual void onSaveConfig();
+    virtual void onNotifyUpdateResult(int type, int result);
+    virtual void onNotifySavedResult(int type, int result);
+
+protected:
+    template <typename T> void init(int type, T** config, int size)
+    {
+        init(type, reinterpret_cast<char**>(config), size);
+    }
+    void init(int type, char** config, int size);
+    void showEvent(QShowEvent* event) override;
+
+    // Whether the operator changed the control since the record was last shown.
+    bool isEdited(const QWidget* control) const;
+    // The answer is for this page's kind and the bound device and channel.
+    bool isMine(int type, long device, int channel) const;
+
+    int _type = 0;
+    char* _pConfig = nullptr;
+    int _nConfigSize = 0;
+
+private:
+    static QVariant valueOf(const QWidget* control);
+    void rememberLoadedValues();
+
+    QHash<const QWidget*, QVariant> m_loadedValues;
+};
+
+// Swaps a 32-bit address between host and network byte order.
+int Local2Net(int value);
+
+// The kind's name in load and save messages; empty for a kind without one.
+QString ConfigLoadName(int type);
+QString ConfigSaveName(int type);

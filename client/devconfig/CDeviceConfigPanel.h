@@ -1,0 +1,46 @@
+#pragma once
+
+#include "devconfig/CConfigPageBase.h"
+
+#include <QSet>
+
+class CButtonPanel;
+
+// The first widget of the configuration window: one button per page in four groups, shown by the bound
+// device's capabilities, type and counts and the bound channel. It is the one writer of the common
+// information and holds the capability record every page reads.
+class CDeviceConfigPanel : public CConfigPageBase
+{
+    Q_OBJECT
+public:
+    explicit CDeviceConfigPanel(QWidget* parent);
+
+    // The buttons of the pages the window has, in the panel's order; the others stay hidden.
+    void addButtons(const QList<int>& pages);
+    int appendButton(int group, const QString& text, const QString& tip, const QIcon& icon, int id,
+                     const QString& name);
+    CButtonPanel* group(int group) const;
+    // Whether the bound device and channel allow the page; its button shows when the window has it.
+    bool allows(int id) const { return m_allowed.contains(id); }
+
+signals:
+    void functionSelected(int id);
+
+public slots:
+    void onBindDeviceChannel(long device, int channel);
+    void onUpdateConfig(int type, long device, int channel, char* config, int ok) override;
+    void onUpdateDeviceUpgradeProgress(long device, long progress, int type, int percent, int state,
+                                       int error);
+
+private:
+    void setGroupsEnabled(bool enabled);
+    void offer(int id, bool allowed);
+
+    CButtonPanel* _panelGeneral;
+    CButtonPanel* _panelAlarm;
+    CButtonPanel* _panelStorage;
+    CButtonPanel* _panelSystemTools;
+    long m_lCurDeviceID = 0;
+    QSet<int> m_pages;
+    QSet<int> m_allowed;
+};

@@ -1,0 +1,408 @@
+#include "devconfig/CDeviceConfigWidget.h"
+
+#include "app/CGlobalLogic.h"
+#include "devconfig/CConfigPageBase.h"
+#include "devconfig/CDeviceConfigPanel.h"
+#include "devconfig/system/CSystemConfig.h"
+#include "devconfig/system/CSystemVersion.h"
+#include "kit/CMessageBox.h"
+#include "kit/CModelManager.h"
+#include "kit/FancyMessageBox.h"
+#include "kit/FunctionWidget.h"
+
+#include <OlvarClient.h>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QStackedLayout>
+#include <QTreeView>
+
+#include <cstring>
+
+namespace {
+constexpr int kTreeWidth = 200;
+
+bool IsOwnVendor(int vendor)
+{
+    return vendor == DeviceVendor_Olv || vendor == 8 || vendor == 9;
+}
+
+// The record size a kind must arrive with; 0 for kinds passed on without that test.
+int ExpectedSize(int type)
+{
+    switch (type) {
+    case DeviceConfig_NetEmailTest:
+    case DeviceConfig_NetDDNS_APPLY:
+    case DeviceConfig_NetNTP:
+    case DeviceConfig_NetTUTKUUID:
+    case DeviceConfig_EncodeConfigBitRateVlaue:
+    case DeviceConfig_EncodeConfigFrameChange:
+    case DeviceConfig_DigitalChannel_SearchDevice:
+    case DeviceConfig_DigitalChannel_SetIP:
+    case DeviceConfig_DigitalChannelMode:
+    case DeviceConfig_CHANNELTILE_DOT:
+        return 0;
+    default:
+        break;
+    }
+    if (type >= DeviceConfig_UserManagerAddUser && type <= DeviceConfig_UserManagerDeleteGroup)
+        return 0;
+    const int size = olvarConfigRecordSize(type);
+    return size > 0 ? size : 0;
+}
+
+int DeviceType(long device)
+{
+    Olvar_DeviceInfo info;
+    return CGlobalLogic::Instance()->getDeviceInfo(device, &info) > 0 ? info.devcType : 0;
+}
+} // namespace
+
+CDeviceConfigWidget::CDeviceConfigWidget(QWidget* parent)
+    : QWidget(parent), _stackedLayout(new QStackedLayout), _treeView(new QTreeView(this))
+{
+    setObjectName(QStringLiteral("MainWidget_CDeviceConfigWidget"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    _treeView->setObjectName(QStringLiteral("DeviceConfigTree"));
+    _treeView->setModel(CModelManager::Instance()->getModel(ModelType_DeviceTreeNormal));
+    _treeView->setHeaderHidden(true);
+    _treeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _treeView->setMinimumSize(kTreeWidth, kTreeWidth);
+    _treeView->setMaximumWidth(kTreeWidth);
+    layout->addWidget(_treeView);
+    layout->addLayout(_stackedLayout);
+
+    _configPannel = new CDeviceConfigPanel(this);
+    _stackedLayout->addWidget(_configPannel);
+    addPage(Widget_DeviceSystemConfig, new CSystemConfig(this));
+    addPage(Widget_DeviceVersionInfo, new CSystemVersion(this));
+    _configPannel->addButtons(m_pages.keys());
+
+    connect(_treeView, &QTreeView::clicked, this, &CDeviceConfigWidget::onTreeClicked);
+    connect(this, &CDeviceConfigWidget::bindDeviceChannel, this, &CDeviceConfigWidget::onBindDeviceChannel);
+    connect(this, &CDeviceConfigWidget::bindDeviceChannel, _configPannel,
+            &CDeviceConfigPanel::onBindDeviceChannel);
+    connect(_configPannel, &CDeviceConfigPanel::functionSelected, this,
+            &CDeviceConfigWidget::onFunctionSelected);
+
+    CGlobalLogic* logic = CGlobalLogic::Instance();
+    connect(logic, &CGlobalLogic::updateDeviceUpgradeProgress, _configPannel,
+            &CDeviceConfigPanel::onUpdateDeviceUpgradeProgress);
+    connect(logic, &CGlobalLogic::deviceConfigUpdated, this, &CDeviceConfigWidget::onDeviceConfigUpdate);
+    connect(logic, &CGlobalLogic::deviceConfigSaved, this, &CDeviceConfigWidget::onDeviceConfigSaved);
+    connect(logic, &CGlobalLogic::deviceConfigGetEncodeBitRateValue, this,
+            &CDeviceConfigWidget::onDeviceConfigGetEncodeBitRateValue);
+    connect(logic, &CGlobalLogic::getQualifiedRate, this, &CDeviceConfigWidget::onUpdateQualifiedRate);
+    connect(logic, &CGlobalLogic::updateDeviceDisconnectStatus, this,
+            &CDeviceConfigWidget::onUpdateDeviceDisconnectStatus);
+    connect(logic, &CGlobalLogic::capturePictureByDeviceConfig, this,
+            &CDeviceConfigWidget::onCapturePictureByDeviceConfig);
+}
+
+CDeviceConfigWidget::~CDeviceConfigWidget() = default;
+
+void CDeviceConfigWidget::addPage(int id, QWidget* page)
+{
+    m_pages.insert(id, page);
+    _stackedLayout->addWidget(page);
+    connect(page, SIGNAL(returnToMainPanel()), this, SLOT(onReturnMainPanel()));
+}
+
+QWidget* CDeviceConfigWidget::currentPage() const
+{
+    return _stackedLayout->currentWidget();
+}
+
+void CDeviceConfigWidget::showEvent(QShowEvent* event)
+{
+    onReturnMainPanel();
+    QWidget::showEvent(event);
+}
+
+void CDeviceConfigWidget::onTreeClicked(const QModelIndex& index)
+{
+    // A row of a device that is not logged in binds nothing.
+    const int node = index.data(NodeTypeRole).toInt();
+    if (node == DeviceTreeItemType_Device) {
+        const bool online = index.data(CommandRole).toInt() > 0;
+        const long device = online ? index.data(NIDRole).toLongLong() : 0;
+        const int channel = index.data(NodeSubTypeRole).toInt() == 1 ? 0 : -1;
+        emit bindDeviceChannel(device, channel);
+    } else if (node == DeviceTreeItemType_Channel) {
+        const bool online = index.parent().data(CommandRole).toInt() > 0;
+        emit bindDeviceChannel(online ? index.data(CommandRole).toLongLong() : 0,
+                               index.data(NIDRole).toInt());
+    }
+}
+
+void CDeviceConfigWidget::selectDevice(long device)
+{
+    QStandardItem* item = CModelManager::Instance()->findDeviceItem(ModelType_DeviceTreeNormal, device);
+    if (item == nullptr)
+        return;
+    const QModelIndex index = item->index();
+    _treeView->setCurrentIndex(index);
+    onTreeClicked(index);
+}
+
+void CDeviceConfigWidget::onFunctionSelected(int id)
+{
+    if (QWidget* page = m_pages.value(id, nullptr))
+        _stackedLayout->setCurrentWidget(page);
+}
+
+void CDeviceConfigWidget::onReturnMainPanel()
+{
+    _stackedLayout->setCurrentWidget(_configPannel);
+}
+
+bool CDeviceConfigWidget::channelPageVisible() const
+{
+    for (int id : {Widget_DeviceDigitalChannel, Widget_DeviceChannelMode, Widget_DeviceChannelStatus}) {
+        const QWidget* page = m_pages.value(id, nullptr);
+        if (page != nullptr && page->isVisible())
+            return true;
+    }
+    return false;
+}
+
+void CDeviceConfigWidget::onBindDeviceChannel(long device, int channel)
+{
+    if (device == _lDeviceID && channel == _nChannel) {
+        emit deviceChanged(device, channel);
+        return;
+    }
+    const int previousType = DeviceType(_lDeviceID);
+    _lDeviceID = device;
+    _nChannel = channel;
+    Olvar_DeviceInfo info;
+    if (channel == -1 || CGlobalLogic::Instance()->getDeviceInfo(device, &info) <= 0 ||
+        !IsOwnVendor(info.vendorType)) {
+        onReturnMainPanel();
+    } else if (info.devcType == previousType || !channelPageVisible()) {
+        onUpdateCurrentConfigPage();
+    } else {
+        onReturnMainPanel();
+    }
+    emit deviceChanged(device, channel);
+}
+
+void CDeviceConfigWidget::onGetDeviceConfig(int type, char* config, int size)
+{
+    if (_lDeviceID <= 0 || config == nullptr || size <= 0)
+        return;
+    int alarmType = -1;
+    if (type == DeviceConfig_AlarmInput) {
+        Olvar_DeviceInfo info;
+        CGlobalLogic::Instance()->getDeviceInfo(_lDeviceID, &info);
+        if (info.alarmInputNum > 0)
+            alarmType = 0;
+        else if (info.digtalChanNum > 0 && _nChannel >= info.analogChanNum)
+            alarmType = 1;
+    }
+    PendingLoad load{config, size, std::make_unique<char[]>(static_cast<std::size_t>(size))};
+    char* buffer = load.buffer.get();
+    m_pendingLoads.emplace(buffer, std::move(load));
+    CGlobalLogic::Instance()->getDeviceConfig(_lDeviceID, _nChannel, type, buffer, size, alarmType);
+}
+
+void CDeviceConfigWidget::onSaveDeviceConfig(int type, char* config, int size)
+{
+    // The engine keeps its own copy of the record until it is sent.
+    CGlobalLogic::Instance()->saveDeviceConfig(_lDeviceID, _nChannel, type, config, size);
+}
+
+void CDeviceConfigWidget::onDeviceConfigUpdate(long device, int channel, int type, const char* config,
+                                               int size, int result)
+{
+    // The engine is done with our buffer once it answers, whatever becomes of the answer.
+    const auto pendingIt = m_pendingLoads.find(config);
+    std::unique_ptr<char[]> owned;
+    char* page = nullptr;
+    int pageSize = 0;
+    if (pendingIt != m_pendingLoads.end()) {
+        owned = std::move(pendingIt->second.buffer);
+        page = pendingIt->second.page;
+        pageSize = pendingIt->second.size;
+        m_pendingLoads.erase(pendingIt);
+    }
+
+    const bool remoteOfDevice = type == DeviceConfig_DigRemoteChannel ||
+                                (type == DeviceConfig_DigitalChannel_SearchDevice && channel == -1);
+    if (device != _lDeviceID || (channel != _nChannel && !remoteOfDevice))
+        return;
+    char* record = const_cast<char*>(config);
+    if (type == DeviceConfig_NetDDNS_ADDR_INFO) {
+        emit updateDDNSStatus(device, channel, type, record, result);
+        return;
+    }
+    const bool ok = result > 0 || (type == DeviceConfig_AlarmInput && result == -1);
+    const int expected = ExpectedSize(type);
+    if (ok && config != nullptr && expected > 0 && size != expected) {
+        qWarning("configuration kind %d arrived with %d bytes instead of %d", type, size, expected);
+        result = OLVAR_CLIENT_ERROR_PARAM;
+    } else if (ok && config == nullptr) {
+        return;
+    }
+    if (!ok || result == OLVAR_CLIENT_ERROR_PARAM) {
+        emit notifyUpdateConfigResult(type, result);
+        char empty[1] = {0};
+        emit updateConfig(type, device, channel, empty, 0);
+        return;
+    }
+    switch (type) {
+    case DeviceConfig_NetWIFI_SearchWifi:
+        emit getSeviceWifiDevices(record);
+        return;
+    case DeviceConfig_UserManagerRefrush:
+        emit updateUserManagerInfo(device, channel, type, record, result);
+        return;
+    case DeviceConfig_DigRemoteChannel:
+        emit updateDigRemoteChannelConfig(device, channel, type, record, result);
+        return;
+    case DeviceConfig_DigitalChannel_SearchDevice:
+        emit updateDigRemoteChannelSearchDevice(device, channel, type, record, result, size);
+        return;
+    case DeviceConfig_ImportAndExportDeviceConfig:
+        emit updateDeviceExportConfig(device, channel, type, record, result);
+        break;
+    default:
+        break;
+    }
+    if (page != nullptr)
+        std::memcpy(page, config, static_cast<std::size_t>(std::min(size, pageSize)));
+    const std::unique_ptr<char[]> copy = std::make_unique<char[]>(static_cast<std::size_t>(size));
+    std::memcpy(copy.get(), config, static_cast<std::size_t>(size));
+    emit updateConfig(type, device, channel, copy.get(), 1);
+}
+
+void CDeviceConfigWidget::onDeviceConfigSaved(long device, int channel, int type, int result)
+{
+    switch (type) {
+    case DeviceConfig_NetPMSNum:
+        emit updateNetPMSClearPhoneInfoNum(result);
+        return;
+    case DeviceConfig_NetEmailTest:
+        emit updateNetEmailTestResult(device, channel, result);
+        return;
+    case DeviceConfig_NetDDNS_APPLY:
+        emit updateDDNSStatus(device, channel, type, nullptr, result);
+        return;
+    case DeviceConfig_DigitalChannel_SetIP:
+        emit updateDigitalChannelModifyDeviceIP(device, channel, type, result);
+        return;
+    case DeciceConfig_StorageInfo:
+        emit updateSaveOpertionStorageInfoResult(device, channel, type, result);
+        return;
+    default:
+        break;
+    }
+    if (type >= DeviceConfig_UserManagerAddUser && type <= DeviceConfig_UserManagerDeleteGroup)
+        emit updateUserManagerResult(device, channel, type, result);
+    if (type == DeviceConfig_OutputModeConfig && result == OLVAR_CLIENT_ERROR_CONFIG_REJECTED) {
+        FancyMessageBox::showMessage(tr("channel name is too long"));
+        return;
+    }
+    if (result == OLVAR_CLIENT_ERROR_NEED_REBOOT) {
+        if (type == DeviceConfig_ImportAndExportDeviceConfig) {
+            emit updateDeviceImportConfigResult(device, channel, type, result);
+            return;
+        }
+        const QString text = tr("Save Config") + CGlobalLogic::parseError(result) + QStringLiteral(",") +
+                             tr("Whether to restart immediately?");
+        if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"), text, tr("Yes"), tr("No")) == 0)
+            CGlobalLogic::Instance()->rebootDevice(device);
+        return;
+    }
+    emit notifySaveConfigResult(type, result);
+    if (type == DeviceConfig_ImportAndExportDeviceConfig)
+        emit updateDeviceImportConfigResult(device, channel, type, result);
+    else if (type == DeviceConfig_DigitalChannel && result > 0)
+        CModelManager::Instance()->getDecoderStatusByDevice(device);
+}
+
+void CDeviceConfigWidget::ongetCodeStearmValue(char* config, int channels, int encodeType, int* rates)
+{
+    CGlobalLogic::Instance()->getCodeStreamValue(_lDeviceID, _nChannel, config, channels, encodeType, rates);
+}
+
+void CDeviceConfigWidget::ongetCodeStearmValueByFrameChanged(char* config, int channels, char* format,
+                                                             int encodeType, int* rates)
+{
+    CGlobalLogic::Instance()->getCodeStreamValueByFrameChanged(_lDeviceID, _nChannel, config, channels,
+                                                               format, encodeType, rates);
+}
+
+void CDeviceConfigWidget::onSearchWifiDevices(char* buffer)
+{
+    CGlobalLogic::Instance()->searchWifiDevices(_lDeviceID, _nChannel, buffer);
+}
+
+void CDeviceConfigWidget::onClearPboneInfoNum(int type, char* config, int size)
+{
+    onSaveDeviceConfig(type, config, size);
+}
+
+void CDeviceConfigWidget::onStartUpgrade(char* file, int size, int type)
+{
+    CGlobalLogic::Instance()->startDeviceUpgrade(_lDeviceID, QString::fromUtf8(file), size, type);
+}
+
+void CDeviceConfigWidget::onCatchPicture()
+{
+    CGlobalLogic::Instance()->captureByChannel(_lDeviceID, std::max(_nChannel, 0), 0);
+}
+
+void CDeviceConfigWidget::onCapturePictureByDeviceConfig(long device, int channel, int, const QString& path)
+{
+    if (device == _lDeviceID && channel == std::max(_nChannel, 0))
+        emit updateCapturePic(path);
+}
+
+void CDeviceConfigWidget::onDeviceConfigGetEncodeBitRateValue(long device, int, int type, char* rates,
+                                                              int count)
+{
+    if (device == _lDeviceID)
+        emit updateEncodeBitRateValue(type, rates, count);
+}
+
+void CDeviceConfigWidget::onUpdateQualifiedRate(long device, int, int type, char* rates)
+{
+    if (device == _lDeviceID)
+        emit updateQualifiedRate(type, rates);
+}
+
+void CDeviceConfigWidget::onUpdateCurrentConfigPage()
+{
+    QWidget* current = _stackedLayout->currentWidget();
+    if (current == nullptr || current == _configPannel)
+        return;
+    current->hide();
+    current->show();
+}
+
+void CDeviceConfigWidget::onGetCurrentDeviceID(long& device)
+{
+    device = _lDeviceID;
+}
+
+void CDeviceConfigWidget::onUpdateDeviceDisconnectStatus(long device, int status)
+{
+    if (device == m_lostDevice && device > 0 && status == 1) {
+        m_lostDevice = 0;
+        emit bindDeviceChannel(device, m_lostChannel);
+        return;
+    }
+    if (device != _lDeviceID || device <= 0)
+        return;
+    Olvar_DeviceInfo info;
+    if (CGlobalLogic::Instance()->getDeviceInfo(device, &info) > 0 && status == 1) {
+        emit bindDeviceChannel(device, _nChannel);
+        return;
+    }
+    m_lostDevice = device;
+    m_lostChannel = _nChannel;
+    emit bindDeviceChannel(0, 0);
+}

@@ -1,0 +1,291 @@
+#include "devconfig/system/CSystemConfig.h"
+
+#include "devconfig/system/CDSTSettingDlg.h"
+
+#include <FixedText.h>
+#include <OlvarClient.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpacerItem>
+#include <QTimeEdit>
+#include <QToolButton>
+
+#include <iterator>
+
+namespace {
+constexpr int kZones[] = {-1200, -1100, -1000, -900, -800, -700, -600, -500, -400, -330, -300,
+                          -200,  -100,  0,     100,  200,  300,  330,  400,  430,  500,  530,
+                          545,   600,   630,   700,  800,  900,  930,  1000, 1100, 1200, 1300};
+
+// Device language names; a language's number is its place here.
+const char* const kLanguages[] = {
+    QT_TRANSLATE_NOOP("CSystemConfig", "English"),     QT_TRANSLATE_NOOP("CSystemConfig", "SimpChinese"),
+    QT_TRANSLATE_NOOP("CSystemConfig", "TradChinese"), QT_TRANSLATE_NOOP("CSystemConfig", "Italian"),
+    QT_TRANSLATE_NOOP("CSystemConfig", "Spanish"),     QT_TRANSLATE_NOOP("CSystemConfig", "Japanese"),
+    QT_TRANSLATE_NOOP("CSystemConfig", "Russian"),     QT_TRANSLATE_NOOP("CSystemConfig", "French"),
+    QT_TRANSLATE_NOOP("CSystemConfig", "German"),      QT_TRANSLATE_NOOP("CSystemConfig", "Portugal"),
+    QT_TRANSLATE_NOOP("CSystemConfig", "Turkey"),      QT_TRANSLATE_NOOP("CSystemConfig", "Poland"),
+    QT_TRANSLATE_NOOP("CSystemConfig", "Romanian"),    QT_TRANSLATE_NOOP("CSystemConfig", "Hungarian"),
+    QT_TRANSLATE_NOOP("CSystemConfig", "Finnish"),     QT_TRANSLATE_NOOP("CSystemConfig", "Estonian"),
+    QT_TRANSLATE_NOOP("CSystemConfig", "Korean"),      QT_TRANSLATE_NOOP("CSystemConfig", "Farsi"),
+    QT_TRANSLATE_NOOP("CSystemConfig", "Dansk"),       QT_TRANSLATE_NOOP("CSystemConfig", "Thai"),
+    QT_TRANSLATE_NOOP("CSystemConfig", "Greek"),       QT_TRANSLATE_NOOP("CSystemConfig", "Vietnamese"),
+    QT_TRANSLATE_NOOP("CSystemConfig", "Ukrainian"),   QT_TRANSLATE_NOOP("CSystemConfig", "Brazilian"),
+    QT_TRANSLATE_NOOP("CSystemConfig", "Hebrew"),      QT_TRANSLATE_NOOP("CSystemConfig", "Indonesian"),
+    QT_TRANSLATE_NOOP("CSystemConfig", "Arabic"),      QT_TRANSLATE_NOOP("CSystemConfig", "Swedish"),
+    QT_TRANSLATE_NOOP("CSystemConfig", "Czech"),       QT_TRANSLATE_NOOP("CSystemConfig", "Bulgarian"),
+    QT_TRANSLATE_NOOP("CSystemConfig", "Slovakia"),    QT_TRANSLATE_NOOP("CSystemConfig", "Dutch"),
+};
+
+constexpr int kEditorMaxWidth = 100;
+constexpr int kListMaxWidth = 120;
+constexpr QSize kButtonSize(80, 35);
+
+QToolButton* Button(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* button = new QToolButton(parent);
+    button->setText(text);
+    button->setMinimumSize(kButtonSize);
+    button->setObjectName(name);
+    return button;
+}
+
+QComboBox* List(QWidget* parent, const char* name, const QStringList& items)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QLatin1String(name));
+    combo->setMaximumWidth(kListMaxWidth);
+    combo->addItems(items);
+    return combo;
+}
+} // namespace
+
+CSystemConfig::CSystemConfig(QWidget* parent) : CConfigPageBase(parent)
+{
+    setObjectName(QStringLiteral("DeviceConfigWidget_CSystemConfig"));
+    init(DeviceConfig_System, &_config, sizeof(tagOlvar_GeneralConfig));
+
+    auto* grid = new QGridLayout(this);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(15);
+    grid->setContentsMargins(40, 40, 40, 40);
+    auto label = [this, grid](const char* name, const QString& text, int row) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QLatin1String(name));
+        grid->addWidget(l, row, 0);
+        return l;
+    };
+
+    labelTimeZone = label("labelTimeZone", tr("TimeZone"), 0);
+    comboBoxTimeZone = new QComboBox(this);
+    comboBoxTimeZone->setObjectName(QStringLiteral("comboBoxTimeZone"));
+    for (int zone : kZones) {
+        const QString text = QStringLiteral("[UTC%1%2:%3]")
+                                 .arg(zone < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                                 .arg(std::abs(zone) / 100, 2, 10, QLatin1Char('0'))
+                                 .arg(std::abs(zone) % 100, 2, 10, QLatin1Char('0'));
+        comboBoxTimeZone->addItem(tr(qPrintable(text)), zone);
+    }
+    grid->addWidget(comboBoxTimeZone, 0, 1, 1, 3);
+
+    label("label_2", tr("System Time"), 1);
+    dateEditDate = new QDateEdit(this);
+    dateEditDate->setObjectName(QStringLiteral("dateEditDate"));
+    dateEditDate->setMaximumWidth(kEditorMaxWidth);
+    timeEditTime = new QTimeEdit(this);
+    timeEditTime->setObjectName(QStringLiteral("timeEditTime"));
+    timeEditTime->setMaximumWidth(kEditorMaxWidth);
+    checkBoxDST = new QCheckBox(tr("DST"), this);
+    checkBoxDST->setObjectName(QStringLiteral("checkBoxDST"));
+    toolButtonDSTSetting = new QToolButton(this);
+    toolButtonDSTSetting->setObjectName(QStringLiteral("toolButtonDSTSetting"));
+    toolButtonDSTSetting->setText(tr("Setting"));
+    toolButtonDSTSetting->setMaximumSize(60, 30);
+    grid->addWidget(dateEditDate, 1, 1);
+    grid->addWidget(timeEditTime, 1, 2);
+    grid->addWidget(checkBoxDST, 1, 3);
+    grid->addWidget(toolButtonDSTSetting, 1, 4);
+    grid->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 5);
+
+    label("label_3", tr("Date Format"), 2);
+    comboBoxDateFormat = List(this, "comboBoxDateFormat", {tr("YYMMDD"), tr("MMDDYY"), tr("DDMMYY")});
+    label("label_4", tr("Date Separator"), 3);
+    comboBoxDateSeparator =
+        List(this, "comboBoxDateSeparator", {QStringLiteral("."), QStringLiteral("-"), QStringLiteral("/")});
+    label("label_5", tr("Time Format"), 4);
+    comboBoxTimeFormat = List(this, "comboBoxTimeFormat", {tr("24H"), tr("12H")});
+    label("label_6", tr("Language"), 5);
+    comboBoxLanguage = List(this, "comboBoxLanguage", {});
+    label("label_7", tr("Operation When Disk Full"), 6);
+    comboBoxOprWhenDiskFull = List(this, "comboBoxOprWhenDiskFull", {tr("StopRecord"), tr("OverWrite")});
+    label("label_8", tr("Video Standard"), 7);
+    comboBoxVideoStandard = List(this, "comboBoxVideoStandard", {});
+    int row = 2;
+    for (QComboBox* combo : {comboBoxDateFormat, comboBoxDateSeparator, comboBoxTimeFormat, comboBoxLanguage,
+                             comboBoxOprWhenDiskFull, comboBoxVideoStandard})
+        grid->addWidget(combo, row++, 1, 1, 2);
+
+    label("label_9", tr("Standby Time"), 8);
+    lineEditStandbyTime = new QLineEdit(this);
+    lineEditStandbyTime->setObjectName(QStringLiteral("lineEditStandbyTime"));
+    lineEditStandbyTime->setMaximumWidth(kEditorMaxWidth);
+    lineEditStandbyTime->setValidator(new QIntValidator(0, 60, lineEditStandbyTime));
+    grid->addWidget(lineEditStandbyTime, 8, 1);
+    auto* minutes = new QLabel(tr("Minutes"), this);
+    minutes->setObjectName(QStringLiteral("label_10"));
+    grid->addWidget(minutes, 8, 2);
+    grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 9, 0);
+
+    toolButtonApply = Button(this, QStringLiteral("NormalControlButton"), tr("Apply"));
+    toolButtonOK = Button(this, QStringLiteral("NormalControlButton"), tr("OK"));
+    toolButtonCancel = Button(this, QStringLiteral("NormalControlButton"), tr("Cancel"));
+    toolButtonDSTSetting->setObjectName(QStringLiteral("NormalControlButton"));
+    grid->addWidget(toolButtonApply, 10, 6);
+    grid->addWidget(toolButtonOK, 10, 7);
+    grid->addWidget(toolButtonCancel, 10, 8);
+
+    connect(toolButtonOK, &QToolButton::clicked, this, &CSystemConfig::onOK);
+    connect(toolButtonCancel, &QToolButton::clicked, this, &CSystemConfig::returnToMainPanel);
+    connect(toolButtonApply, &QToolButton::clicked, this, &CSystemConfig::onApply);
+    connect(toolButtonDSTSetting, &QToolButton::clicked, this, &CSystemConfig::onBtnDstSetting);
+    connect(checkBoxDST, &QCheckBox::stateChanged, this, &CSystemConfig::onEnableDst);
+}
+
+int CSystemConfig::zoneOfMinutesWest(int minutesWest)
+{
+    return -(minutesWest / 60 * 100 + minutesWest % 60);
+}
+
+int CSystemConfig::minutesWestOfZone(int zone)
+{
+    return -(zone / 100 * 60 + zone % 100);
+}
+
+void CSystemConfig::onEnableAllControl(bool enable)
+{
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != toolButtonCancel)
+            child->setEnabled(enable);
+    }
+}
+
+void CSystemConfig::onEnableDst(int state)
+{
+    toolButtonDSTSetting->setEnabled(state == Qt::Checked);
+}
+
+void CSystemConfig::onUpdateConfig(int type, long device, int channel, char* config, int ok)
+{
+    if (!isMine(type, device, channel))
+        return;
+    qDebug("updateSystemConfig");
+    onEnableAllControl(ok != 0);
+    const tagOlvar_GeneralConfig& g = *_config;
+    const tagOlvar_NormalConfig& n = g.stConfigNormal;
+    const bool zoneShown = g.bSupportTimeZone && !g.bSupportNTP;
+    comboBoxTimeZone->setVisible(zoneShown);
+    labelTimeZone->setVisible(zoneShown);
+    const int zoneIndex = comboBoxTimeZone->findData(zoneOfMinutesWest(g.stTimeZone.minuteswest));
+    if (zoneIndex >= 0)
+        comboBoxTimeZone->setCurrentIndex(zoneIndex);
+    checkBoxDST->setChecked(n.iDSTRule != 0);
+    toolButtonDSTSetting->setEnabled(n.iDSTRule != 0 && ok != 0);
+    dateEditDate->setDate(QDate(n.sysTime.year, n.sysTime.month, n.sysTime.day));
+    timeEditTime->setTime(QTime(n.sysTime.hour, n.sysTime.minute, n.sysTime.second, 0));
+    comboBoxDateFormat->setCurrentIndex(n.iDateFormat);
+    comboBoxDateSeparator->setCurrentIndex(n.iDateSeparator);
+    comboBoxTimeFormat->setCurrentIndex(n.iTimeFormat);
+
+    comboBoxLanguage->clear();
+    const int languages =
+        std::clamp(g.stLanguage.nLangNum, 0, static_cast<int>(std::size(g.stLanguage.vLanguageName)));
+    for (int i = 0; i < languages; ++i) {
+        const QByteArray name(
+            g.stLanguage.vLanguageName[i],
+            static_cast<int>(qstrnlen(g.stLanguage.vLanguageName[i], sizeof g.stLanguage.vLanguageName[i])));
+        for (int number = 0; number < static_cast<int>(std::size(kLanguages)); ++number) {
+            if (name == kLanguages[number]) {
+                comboBoxLanguage->addItem(tr(kLanguages[number]), number);
+                break;
+            }
+        }
+    }
+    const int languageIndex = comboBoxLanguage->findData(n.iLanguage);
+    if (languageIndex >= 0)
+        comboBoxLanguage->setCurrentIndex(languageIndex);
+    comboBoxOprWhenDiskFull->setCurrentIndex(n.iOverWrite);
+
+    comboBoxVideoStandard->clear();
+    const int standards = std::clamp(g.stVstd.nVstdNum, 0, static_cast<int>(std::size(g.stVstd.vVstdName)));
+    for (int i = 0; i < standards; ++i)
+        comboBoxVideoStandard->addItem(tr(qPrintable(ReadFixedText(g.stVstd.vVstdName[i]))));
+    comboBoxVideoStandard->setCurrentIndex(n.iVideoFormat);
+    lineEditStandbyTime->setText(QString::number(n.iAutoLogout));
+    CConfigPageBase::onUpdateConfig(type, device, channel, config, ok);
+}
+
+void CSystemConfig::onSaveConfig()
+{
+    // Only what the operator changed is written; every other field goes back as the device gave it.
+    tagOlvar_GeneralConfig& g = *_config;
+    tagOlvar_NormalConfig& n = g.stConfigNormal;
+    if (isEdited(comboBoxTimeZone))
+        g.stTimeZone.minuteswest = minutesWestOfZone(comboBoxTimeZone->currentData().toInt());
+    if (isEdited(checkBoxDST))
+        n.iDSTRule = checkBoxDST->isChecked() ? 1 : 0;
+    if (isEdited(dateEditDate) || isEdited(timeEditTime)) {
+        const QDate date = dateEditDate->date();
+        const QTime time = timeEditTime->time();
+        n.sysTime.year = date.year();
+        n.sysTime.month = date.month();
+        n.sysTime.day = date.day();
+        n.sysTime.hour = time.hour();
+        n.sysTime.minute = time.minute();
+        n.sysTime.second = time.second();
+    }
+    if (isEdited(comboBoxDateFormat))
+        n.iDateFormat = comboBoxDateFormat->currentIndex();
+    if (isEdited(comboBoxDateSeparator))
+        n.iDateSeparator = comboBoxDateSeparator->currentIndex();
+    if (isEdited(comboBoxTimeFormat))
+        n.iTimeFormat = comboBoxTimeFormat->currentIndex();
+    if (isEdited(comboBoxLanguage))
+        n.iLanguage = comboBoxLanguage->currentData().toInt();
+    if (isEdited(comboBoxOprWhenDiskFull))
+        n.iOverWrite = comboBoxOprWhenDiskFull->currentIndex();
+    if (isEdited(comboBoxVideoStandard))
+        n.iVideoFormat = comboBoxVideoStandard->currentIndex();
+    if (isEdited(lineEditStandbyTime))
+        n.iAutoLogout = lineEditStandbyTime->text().toInt();
+    CConfigPageBase::onSaveConfig();
+}
+
+void CSystemConfig::onApply()
+{
+    onSaveConfig();
+}
+
+void CSystemConfig::onOK()
+{
+    onSaveConfig();
+    emit returnToMainPanel();
+}
+
+void CSystemConfig::onBtnDstSetting()
+{
+    tagOlvar_NormalConfig& n = _config->stConfigNormal;
+    n.dDSTEnd.iYear = n.sysTime.year;
+    n.dDSTStart.iYear = n.sysTime.year;
+    CDSTSettingDlg dialog(nullptr);
+    dialog.initWithDst(&n.dDSTStart, &n.dDSTEnd);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    dialog.onSaveConfig();
+    dialog.getDst(&n.dDSTStart, &n.dDSTEnd);
+}
