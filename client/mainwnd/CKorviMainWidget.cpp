@@ -1,7 +1,6 @@
 #include "mainwnd/CKorviMainWidget.h"
 
 #include "app/CAppVersionInfo.h"
-#include "app/CGlobalLogic.h"
 #include "app/COperationLog.h"
 #include "app/CSqlLogManager.h"
 #include "devconfig/CDeviceConfigWidget.h"
@@ -116,10 +115,8 @@ CKorviMainWidget::CKorviMainWidget(QWidget* parent, Qt::WindowFlags flags, Korvi
     connect(m_tabBar, &CMainTabBar::tabIsEmpty, this, &QWidget::close);
     connect(m_centerLayout, &QStackedLayout::widgetRemoved, this, &CKorviMainWidget::onWidgetRemoved);
     connect(m_homeWidget, &CHomeWidget::selectedFuction, this, &CKorviMainWidget::onSelectedFuction);
-    if (type == Korvi_MainWidgetType_Main) {
+    if (type == Korvi_MainWidgetType_Main)
         CFuncWidgetManager::Instance()->startSearchDevicesThread(kStartupSearchMs, kSearchIpv4);
-        connect(CGlobalLogic::Instance(), &CGlobalLogic::config, this, &CKorviMainWidget::onConfigDevice);
-    }
 }
 
 CKorviMainWidget::~CKorviMainWidget()

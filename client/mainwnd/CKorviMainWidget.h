@@ -41,7 +41,7 @@ public:
 
 public slots:
     void onSelectedFuction(int id);
-    // The "Config" command of a device: the configuration window, bound to the device.
+    // The "Config" command of a device tree: the configuration window, bound to the device.
     void onConfigDevice(long device);
     void onCommand(int code);
     void onDropWidget(const sTabInfo& info, int type);
