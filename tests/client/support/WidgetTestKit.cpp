@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMenu>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
@@ -40,28 +41,59 @@ bool waitForGui(const std::function<bool()>& condition, std::chrono::millisecond
     return true;
 }
 
-void answerNextModal(const std::function<void(QWidget* modal)>& action, std::chrono::milliseconds bound)
+namespace {
+
+// Polls until `ready` gives a widget, then hands it to the action; a widget that never comes is a
+// test failure after the bound.
+void answerWhen(const std::function<QWidget*()>& ready, const std::function<void(QWidget*)>& action,
+                std::chrono::milliseconds bound, const char* missing)
 {
     auto* timer = new QTimer(qApp);
     auto* clock = new QElapsedTimer;
     clock->start();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, action, bound] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal != nullptr && modal->isVisible()) {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, ready, action, bound, missing] {
+        QWidget* widget = ready();
+        if (widget != nullptr && widget->isVisible()) {
             timer->stop();
             timer->deleteLater();
             delete clock;
-            action(modal);
+            action(widget);
             return;
         }
         if (clock->elapsed() >= bound.count()) {
             timer->stop();
             timer->deleteLater();
             delete clock;
-            ADD_FAILURE() << "no modal dialog appeared";
+            ADD_FAILURE() << missing;
         }
     });
     timer->start(kPollMs);
+}
+
+} // namespace
+
+void answerNextModal(const std::function<void(QWidget* modal)>& action, std::chrono::milliseconds bound)
+{
+    answerWhen([] { return QApplication::activeModalWidget(); }, action, bound, "no modal dialog appeared");
+}
+
+void answerNextPopup(const QString& entry, QStringList* seen, std::chrono::milliseconds bound)
+{
+    answerWhen([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+               [entry, seen](QWidget* popup) {
+                   auto* menu = static_cast<QMenu*>(popup);
+                   QAction* chosen = nullptr;
+                   for (QAction* action : menu->actions()) {
+                       if (seen)
+                           *seen << action->text();
+                       if (action->text() == entry)
+                           chosen = action;
+                   }
+                   if (chosen)
+                       chosen->activate(QAction::Trigger);
+                   menu->close();
+               },
+               bound, "no popup menu appeared");
 }
 
 QColor pixelAt(QWidget* widget, const QPoint& at)

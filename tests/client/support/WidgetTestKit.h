@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPoint>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -26,6 +27,11 @@ bool waitForGui(const std::function<bool()>& condition, std::chrono::millisecond
 // Once a modal dialog is active, hands it to the action (which answers it); returns at once, so the
 // caller goes on to open the dialog. A dialog that never comes is a test failure after the bound.
 void answerNextModal(const std::function<void(QWidget* modal)>& action,
+                     std::chrono::milliseconds bound = 10000ms);
+
+// Once a popup menu is open, triggers its entry of the given text (none: closes it unanswered) and
+// hands the menu's entry texts to the caller; returns at once, like answerNextModal.
+void answerNextPopup(const QString& entry, QStringList* seen = nullptr,
                      std::chrono::milliseconds bound = 10000ms);
 
 // The colour the widget paints at the given point, from QWidget::grab().
