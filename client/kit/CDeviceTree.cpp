@@ -157,8 +157,8 @@ void CDeviceTree::onDoubleClicked(const QModelIndex& index)
             // Devices reached through the cloud get the lighter stream.
             Olvar_DeviceInfo info{};
             const bool found = CGlobalLogic::Instance()->getDeviceInfo(device, &info) > 0;
-            command = found && (info.nLoginType == DeviceLoginType_CloudSN ||
-                                info.nLoginType == DeviceLoginType_UUID)
+            command = found && (info.loginType == DeviceLoginType_CloudSN ||
+                                info.loginType == DeviceLoginType_UUID)
                           ? DeviceTreeCommand_RealPlay_SubStream
                           : DeviceTreeCommand_RealPlay_MainStream;
         }
