@@ -14,13 +14,11 @@
 
 namespace {
 
-constexpr int kSubTypeIpc = 1;
 constexpr int kExpandDelayMs = 800;
-constexpr int kStreamClosed = 2;
 
 bool IsCamera(const QModelIndex& index)
 {
-    return index.data(NodeSubTypeRole).toInt() == kSubTypeIpc;
+    return index.data(NodeSubTypeRole).toInt() == kNodeSubTypeIpc;
 }
 
 bool IsConnected(const QModelIndex& index)
@@ -157,10 +155,10 @@ void CDeviceTree::onDoubleClicked(const QModelIndex& index)
             // Devices reached through the cloud get the lighter stream.
             Olvar_DeviceInfo info{};
             const bool found = CGlobalLogic::Instance()->getDeviceInfo(device, &info) > 0;
-            command = found && (info.loginType == DeviceLoginType_CloudSN ||
-                                info.loginType == DeviceLoginType_UUID)
-                          ? DeviceTreeCommand_RealPlay_SubStream
-                          : DeviceTreeCommand_RealPlay_MainStream;
+            command =
+                found && (info.loginType == DeviceLoginType_CloudSN || info.loginType == DeviceLoginType_UUID)
+                    ? DeviceTreeCommand_RealPlay_SubStream
+                    : DeviceTreeCommand_RealPlay_MainStream;
         }
     }
     onDeviceOperation(command, device, channel, Triggered_Source_DoubleClick);
@@ -212,7 +210,7 @@ QMenu* CDeviceTree::buildMenu(const QModelIndex& index)
     const int stream = index.data(MyDataRoleStreamType).toInt();
     mainStream->setChecked(stream == 0);
     extraStream->setChecked(stream == 1);
-    if (stream != kStreamClosed)
+    if (stream != StreamType_Close)
         AddCommand(menu, tr("Close"), DeviceTreeCommand_RealPlay_CloseStream);
     if (device && known && CanManageCamera(known->vendorType)) {
         AddCommand(menu, tr("Reboot Device"), DeviceTreeCommand_RebootDevice);

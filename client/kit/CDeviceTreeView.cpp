@@ -7,11 +7,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-namespace {
-// The device sub-type of an IP camera.
-constexpr int kSubTypeIpc = 1;
-} // namespace
-
 DeviceTreeTarget TargetOfItem(const QModelIndex& index)
 {
     if (!index.isValid())
@@ -22,7 +17,7 @@ DeviceTreeTarget TargetOfItem(const QModelIndex& index)
     case DeviceTreeItemType_Device: {
         const bool connected = index.data(CommandRole).toInt() > 0;
         return {connected ? long(index.data(NIDRole).toLongLong()) : 0L,
-                index.data(NodeSubTypeRole).toInt() == kSubTypeIpc ? 0 : -1};
+                index.data(NodeSubTypeRole).toInt() == kNodeSubTypeIpc ? 0 : -1};
     }
     default:
         return {};

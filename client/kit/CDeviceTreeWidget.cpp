@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kSubTypeIpc = 1;
 constexpr int kTitleHeight = 25;
 
 QToolButton* TitleButton(QWidget* parent, const QString& text)
@@ -112,7 +111,7 @@ QList<SELECT_CHANNEL> CDeviceTreeWidget::checkedChannels(bool bGroupsCount) cons
             QStandardItem* device = group->child(d);
             const long id = device->data(NIDRole).toLongLong();
             const bool deviceChecked = groupChecked || Checked(device);
-            if (deviceChecked && device->data(NodeSubTypeRole).toInt() == kSubTypeIpc) {
+            if (deviceChecked && device->data(NodeSubTypeRole).toInt() == kNodeSubTypeIpc) {
                 out.append({id, 0});
                 continue;
             }

@@ -36,6 +36,9 @@ enum DeviceTreeCommand
     DeviceTreeCommand_AddDeviceToHevlo = 14,
 };
 
+// The sub-type an IP camera's device item carries.
+constexpr int kNodeSubTypeIpc = 1;
+
 enum Triggered_Source
 {
     Triggered_Source_DoubleClick = 0,

@@ -6,6 +6,7 @@
 #include "kit/CDeviceTreeWidget.h"
 #include "kit/CDisplayWidget.h"
 #include "kit/CModelManager.h"
+#include "kit/FancyMessageBox.h"
 #include "videownd/CVideoWidget.h"
 #include "videownd/CVideoWnd.h"
 
@@ -14,12 +15,44 @@
 #include <QStandardItem>
 #include <QTest>
 
+#include <functional>
+
 using namespace WidgetTestKit;
 using namespace std::chrono_literals;
 
 namespace {
 
 constexpr auto kBound = 30000ms;
+constexpr int kChannels = 4;
+
+// Every command signal of a tree, written down in the order they come.
+struct SignalLog
+{
+    explicit SignalLog(CDeviceTreeWidget* tree)
+    {
+        QObject::connect(tree, &CDeviceTreeWidget::realPlay, tree, note<long, int, int, int>("realPlay"));
+        QObject::connect(tree, &CDeviceTreeWidget::stopRealPlay, tree, note<long, int>("stopRealPlay"));
+        QObject::connect(tree, &CDeviceTreeWidget::playDevice, tree, note<long, int>("playDevice"));
+        QObject::connect(tree, &CDeviceTreeWidget::stopDevice, tree, note<long>("stopDevice"));
+        QObject::connect(tree, &CDeviceTreeWidget::rebootDevice, tree, note<long>("rebootDevice"));
+        QObject::connect(tree, &CDeviceTreeWidget::synDeviceTime, tree, note<long>("synDeviceTime"));
+        QObject::connect(tree, &CDeviceTreeWidget::syncDeviceTimeByGroup, tree,
+                         note<long>("syncDeviceTimeByGroup"));
+        QObject::connect(tree, &CDeviceTreeWidget::talk, tree, note<long>("talk"));
+        QObject::connect(tree, &CDeviceTreeWidget::removeGroup, tree, note<long>("removeGroup"));
+        QObject::connect(tree->deviceTree(), &CDeviceTree::config, tree, note<long>("config"));
+    }
+    template <typename... Args> std::function<void(Args...)> note(const QString& name)
+    {
+        return [this, name](Args... args) {
+            QStringList values;
+            (values << ... << QString::number(args));
+            lines << name + "(" + values.join(',') + ")";
+        };
+    }
+    QStringList take() { return std::exchange(lines, {}); }
+    QStringList lines;
+};
 
 class DeviceTreeTest : public ClientEngineTest
 {
@@ -27,18 +60,20 @@ protected:
     void SetUp() override
     {
         ClientEngineTest::SetUp();
-        startDevices(1, [](int, DevsimDeviceConfig& c) { c.channels.resize(4); });
+        CModelManager* models = startModels();
+        startDevices(1, [](int, DevsimDeviceConfig& c) {
+            c.channels.resize(kChannels);
+            c.deviceType = DeviceType_DVR;
+        });
         m_device = addSimDevice(0, "tree");
         ASSERT_GT(m_device, 0);
-        CModelManager* models = CModelManager::Instance();
+        // The engine logs a new device in by itself; its channel rows come with the connection.
         ASSERT_TRUE(waitForGui(
             [&] {
                 QStandardItem* device = models->findDeviceItem(ModelType_DeviceTreeNormal, m_device);
                 return device && device->data(CommandRole).toInt() > 0 &&
-                       models->findChannelItem(ModelType_DeviceTreeNormal, m_device, 1,
-                                               DeviceTreeItemType_Channel) &&
-                       models->findChannelItem(ModelType_DeviceTreeSelect, m_device, 1,
-                                               DeviceTreeItemType_Channel);
+                       channelItem(ModelType_DeviceTreeNormal, kChannels - 1) &&
+                       channelItem(ModelType_DeviceTreeSelect, kChannels - 1);
             },
             kBound));
     }
@@ -49,11 +84,49 @@ protected:
                                                           DeviceTreeItemType_Channel);
     }
 
+    QStandardItem* deviceItem(int type) { return CModelManager::Instance()->findDeviceItem(type, m_device); }
+
+    static CDeviceTreeView* shown(CDeviceTreeWidget& tree)
+    {
+        tree.resize(300, 500);
+        tree.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&tree));
+        return tree.deviceTree()->treeView();
+    }
+
     static QPoint centreOf(CDeviceTreeView* view, QStandardItem* item)
     {
         view->scrollTo(item->index());
         return view->visualRect(item->index()).center();
     }
+
+    // A double click as the window system delivers it: press, release, double click, release.
+    static void doubleClick(CDeviceTreeView* view, QStandardItem* item)
+    {
+        const QPoint at = centreOf(view, item);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // A right click whose menu the popup answer handles; the release comes after the menu closed.
+    static void rightClick(CDeviceTreeView* view, QStandardItem* item)
+    {
+        const QPoint at = centreOf(view, item);
+        QTest::mousePress(view->viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, at);
+    }
+
+    static QStringList entriesOf(QMenu* menu, bool checkedOnly = false)
+    {
+        QStringList out;
+        for (QAction* action : menu->actions())
+            if (!checkedOnly || action->isChecked())
+                out << action->text();
+        return out;
+    }
+
+    QString dev() const { return QString::number(m_device); }
 
     long m_device = 0;
 };
@@ -61,9 +134,7 @@ protected:
 TEST_F(DeviceTreeTest, DoubleClickOnAChannelDrivesTheGridAndASecondOneClosesIt)
 {
     CDeviceTreeWidget tree(nullptr, DeviceTreeType_RealPlay);
-    tree.resize(300, 500);
-    tree.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    CDeviceTreeView* view = shown(tree);
     CDisplayWidget display(nullptr, Monitor_Wnd, 0, 4);
     display.resize(640, 480);
     display.show();
@@ -72,130 +143,201 @@ TEST_F(DeviceTreeTest, DoubleClickOnAChannelDrivesTheGridAndASecondOneClosesIt)
     QObject::connect(CGlobalLogic::Instance(), &CGlobalLogic::closeVideoRsp, &display,
                      &CDisplayWidget::onCloseVideo);
     // The live view page's part: a chosen channel opens in the grid's first window.
-    QSignalSpy play(&tree, &CDeviceTreeWidget::realPlay);
-    QSignalSpy stop(&tree, &CDeviceTreeWidget::stopRealPlay);
     QObject::connect(&tree, &CDeviceTreeWidget::realPlay, &tree,
                      [](long device, int channel, int stream, int) {
                          CGlobalLogic::Instance()->startRealPlay(device, channel, 0, stream);
                      });
+    SignalLog log(&tree);
 
-    CDeviceTreeView* view = tree.deviceTree()->treeView();
     QStandardItem* channel = channelItem(ModelType_DeviceTreeNormal, 1);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centreOf(view, channel));
-    ASSERT_EQ(play.count(), 1);
-    EXPECT_EQ(play.first(), (QList<QVariant>{QVariant::fromValue(m_device), 1, 0, 0}))
-        << "address login: main";
+    doubleClick(view, channel);
+    EXPECT_EQ(log.take(), QStringList{"realPlay(" + dev() + ",1,0,0)"}) << "address login: main stream";
     CVideoWidget* cell = display.videoWnd()->GetVideoWidget(display.videoWnd()->GetHWND(0));
     ASSERT_TRUE(waitForGui([&] { return cell->IsPlaying(); }, kBound));
     EXPECT_EQ(display.GetVideoParam(0), MakeWndParam(m_device, 1));
+    ASSERT_TRUE(waitForGui([&] { return channel->data(MyDataRolePlayStatus).toInt() != 0; }, kBound));
 
-    channel->setData(1, MyDataRolePlayStatus);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centreOf(view, channel));
-    ASSERT_EQ(stop.count(), 1);
-    EXPECT_EQ(stop.first(), (QList<QVariant>{QVariant::fromValue(m_device), 1}));
-
-    channel->setData(0, MyDataRoleChannelStatus);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centreOf(view, channel));
-    EXPECT_EQ(play.count() + stop.count(), 2) << "a channel without a video source";
+    doubleClick(view, channel);
+    EXPECT_EQ(log.take(), QStringList{"stopRealPlay(" + dev() + ",1)"}) << "a playing channel closes";
     CGlobalLogic::Instance()->stopRealPlayByWnd(0);
+
+    // Neither a channel without a video source, a recorder (not a camera) nor a group opens anything.
+    QStandardItem* silent = channelItem(ModelType_DeviceTreeNormal, 2);
+    silent->setData(0, MyDataRoleChannelStatus);
+    for (QStandardItem* item :
+         {silent, deviceItem(ModelType_DeviceTreeNormal), deviceItem(ModelType_DeviceTreeNormal)->parent()})
+        doubleClick(view, item);
+    EXPECT_EQ(log.take(), QStringList{});
 }
 
-TEST_F(DeviceTreeTest, ContextMenusOfferTheCommandsOfTheirItem)
+TEST_F(DeviceTreeTest, TheRecordPlanTreeAddsTheDoubleClickedChannelWithItsCaption)
+{
+    CDeviceTreeWidget tree(nullptr, DeviceTreeType_HevloDeviceSet);
+    CDeviceTreeView* view = shown(tree);
+    QSignalSpy add(&tree, &CDeviceTreeWidget::addDeviceToHevlo);
+    QStandardItem* channel = channelItem(ModelType_DeviceTreeNormal, 3);
+    doubleClick(view, channel);
+    ASSERT_EQ(add.count(), 1);
+    EXPECT_EQ(add.first(), (QList<QVariant>{QVariant::fromValue(m_device), 3, channel->text()}));
+    EXPECT_FALSE(channel->text().isEmpty());
+}
+
+TEST_F(DeviceTreeTest, ContextMenusOfferTheCommandsOfTheirItemAndRunTheChosenOne)
 {
     CDeviceTreeWidget tree(nullptr, DeviceTreeType_RealPlay);
-    tree.resize(300, 500);
-    tree.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
-    CDeviceTreeView* view = tree.deviceTree()->treeView();
-    QStandardItem* device = CModelManager::Instance()->findDeviceItem(ModelType_DeviceTreeNormal, m_device);
-    QSignalSpy playAll(&tree, &CDeviceTreeWidget::playDevice);
-    QStringList entries;
-    answerNextPopup("OpenAll By Sub Stream", &entries);
-    QTest::mousePress(view->viewport(), Qt::RightButton, {}, centreOf(view, device));
-    EXPECT_EQ(entries, (QStringList{"OpenAll By Main Stream", "OpenAll By Sub Stream", "CloseAll Channels",
-                                    "Reboot Device", "Sync The System Time", "Talk", "Config"}));
-    ASSERT_EQ(playAll.count(), 1);
-    EXPECT_EQ(playAll.first(), (QList<QVariant>{QVariant::fromValue(m_device), 1}));
-
-    QSignalSpy time(&tree, &CDeviceTreeWidget::syncDeviceTimeByGroup);
-    entries.clear();
-    answerNextPopup("Sync all device System Time", &entries);
-    QTest::mousePress(view->viewport(), Qt::RightButton, {}, centreOf(view, device->parent()));
-    EXPECT_EQ(entries, (QStringList{"Sync all device System Time"})) << "the default group cannot be removed";
-    EXPECT_EQ(time.count(), 1);
-
+    CDeviceTreeView* view = shown(tree);
+    SignalLog log(&tree);
+    QStandardItem* device = deviceItem(ModelType_DeviceTreeNormal);
     QStandardItem* channel = channelItem(ModelType_DeviceTreeNormal, 2);
-    std::unique_ptr<QMenu> menu(tree.deviceTree()->buildMenu(channel->index()));
-    QStringList channelEntries;
-    for (QAction* action : menu->actions())
-        channelEntries << action->text();
-    EXPECT_EQ(channelEntries, (QStringList{"Main Stream", "Extra Stream", "Close"}));
+    const QString d = dev();
+    struct Case
+    {
+        QStandardItem* item;
+        int stream; // the channel's stream type, where it matters
+        QStringList entries;
+        QString choice;
+        QString emitted;
+    };
+    const Case cases[] = {
+        {device,
+         -1,
+         {"OpenAll By Main Stream", "OpenAll By Sub Stream", "CloseAll Channels", "Reboot Device",
+          "Sync The System Time", "Talk", "Config"},
+         "OpenAll By Sub Stream",
+         "playDevice(" + d + ",1)"},
+        {device, -1, {}, "CloseAll Channels", "stopDevice(" + d + ")"},
+        {device, -1, {}, "Reboot Device", "rebootDevice(" + d + ")"},
+        {device, -1, {}, "Sync The System Time", "synDeviceTime(" + d + ")"},
+        {device, -1, {}, "Talk", "talk(" + d + ")"},
+        {device, -1, {}, "Config", "config(" + d + ")"},
+        // The default group cannot be removed.
+        {device->parent(),
+         -1,
+         {"Sync all device System Time"},
+         "Sync all device System Time",
+         "syncDeviceTimeByGroup(0)"},
+        {channel,
+         StreamType_Close,
+         {"Main Stream", "Extra Stream"},
+         "Extra Stream",
+         "realPlay(" + d + ",2,1,1)"},
+        {channel,
+         StreamType_Main,
+         {"Main Stream", "Extra Stream", "Close"},
+         "Close",
+         "stopRealPlay(" + d + ",2)"},
+    };
+    for (const Case& c : cases) {
+        if (c.stream >= 0)
+            c.item->setData(c.stream, MyDataRoleStreamType);
+        QStringList entries;
+        answerNextPopup(c.choice, &entries);
+        rightClick(view, c.item);
+        if (!c.entries.isEmpty()) {
+            EXPECT_EQ(entries, c.entries) << c.choice.toStdString();
+        }
+        EXPECT_EQ(log.take(), QStringList{c.emitted}) << c.choice.toStdString();
+    }
 
+    // The stream a channel plays is the checked entry.
+    channel->setData(StreamType_Extra, MyDataRoleStreamType);
+    std::unique_ptr<QMenu> playing(tree.deviceTree()->buildMenu(channel->index()));
+    EXPECT_EQ(entriesOf(playing.get(), true), QStringList{"Extra Stream"});
+
+    // The tour tree offers streams only, none checked, and nothing for a device.
     CDeviceTree tour(nullptr, DeviceTreeType_TourConfig);
     std::unique_ptr<QMenu> tourDevice(tour.buildMenu(device->index()));
     EXPECT_TRUE(tourDevice->actions().isEmpty());
     std::unique_ptr<QMenu> tourChannel(tour.buildMenu(channel->index()));
-    ASSERT_EQ(tourChannel->actions().size(), 2);
-    EXPECT_FALSE(tourChannel->actions().at(0)->isChecked());
-    EXPECT_FALSE(tourChannel->actions().at(1)->isChecked());
+    EXPECT_EQ(entriesOf(tourChannel.get()), (QStringList{"Main Stream", "Extra Stream"}));
+    EXPECT_EQ(entriesOf(tourChannel.get(), true), QStringList{});
 }
 
-TEST_F(DeviceTreeTest, ADragFromAChannelAnnouncesItsDeviceAndChannel)
+TEST_F(DeviceTreeTest, ADragAnnouncesItsDeviceAndChannelOnlyInTheLiveAndRecordPlanTrees)
 {
-    CDeviceTreeWidget tree(nullptr, DeviceTreeType_RealPlay);
-    tree.resize(300, 500);
-    tree.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
-    CDeviceTreeView* view = tree.deviceTree()->treeView();
-    QSignalSpy drag(&tree, &CDeviceTreeWidget::dragStart);
-    const QPoint from = centreOf(view, channelItem(ModelType_DeviceTreeNormal, 3));
-    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
-    const QPoint to = from + QPoint(QApplication::startDragDistance() + 2, 0);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), view->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &move);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
-    ASSERT_GE(drag.count(), 1);
-    EXPECT_EQ(drag.first(),
-              (QList<QVariant>{QVariant::fromValue(m_device), 3, int(DeviceTreeType_RealPlay)}));
-
-    CDeviceTreeWidget playback(nullptr, DeviceTreeType_PlaybackDevice);
-    QSignalSpy none(&playback, &CDeviceTreeWidget::dragStart);
-    playback.resize(300, 500);
-    playback.show();
-    CDeviceTreeView* other = playback.deviceTree()->treeView();
-    const QPoint at = centreOf(other, channelItem(ModelType_DeviceTreeSelect, 3));
-    QTest::mousePress(other->viewport(), Qt::LeftButton, {}, at);
-    QMouseEvent away(QEvent::MouseMove, QPointF(at + QPoint(30, 0)),
-                     other->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(other->viewport(), &away);
-    QTest::mouseRelease(other->viewport(), Qt::LeftButton, {}, at);
-    EXPECT_EQ(none.count(), 0) << "the playback trees start no drag";
+    struct Case
+    {
+        int treeType;
+        QStandardItem* item;
+        QList<QVariant> payload; // empty: no drag
+    };
+    const QVariant d = QVariant::fromValue(m_device);
+    const Case cases[] = {
+        {DeviceTreeType_RealPlay,
+         channelItem(ModelType_DeviceTreeNormal, 3),
+         {d, 3, int(DeviceTreeType_RealPlay)}},
+        {DeviceTreeType_HevloDeviceSet,
+         deviceItem(ModelType_DeviceTreeNormal),
+         {d, -1, int(DeviceTreeType_HevloDeviceSet)}},
+        {DeviceTreeType_PlaybackDevice, channelItem(ModelType_DeviceTreeSelect, 3), {}},
+    };
+    for (const Case& c : cases) {
+        CDeviceTreeWidget tree(nullptr, c.treeType);
+        CDeviceTreeView* view = shown(tree);
+        QSignalSpy drag(&tree, &CDeviceTreeWidget::dragStart);
+        const QPoint from = centreOf(view, c.item);
+        const QPoint to = from + QPoint(QApplication::startDragDistance() + 2, 0);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(view->viewport(), to);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+        if (c.payload.isEmpty()) {
+            EXPECT_EQ(drag.count(), 0) << c.treeType;
+        } else {
+            ASSERT_GE(drag.count(), 1) << c.treeType;
+            EXPECT_EQ(drag.first(), c.payload) << c.treeType;
+        }
+    }
 }
 
 TEST_F(DeviceTreeTest, TheCheckBoxZoneSelectsChannelsForTheAlarmSources)
 {
     CDeviceTreeWidget tree(nullptr, DeviceTreeType_AlarmConfigSource);
-    tree.resize(300, 500);
-    tree.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
-    CDeviceTreeView* view = tree.deviceTree()->treeView();
+    CDeviceTreeView* view = shown(tree);
     QStandardItem* channel = channelItem(ModelType_DeviceTreeSelect, 2);
+    QStandardItem* device = deviceItem(ModelType_DeviceTreeSelect);
     QSignalSpy checked(&tree, &CDeviceTreeWidget::changedChannelCheck);
+    QSignalSpy cleared(&tree, &CDeviceTreeWidget::clearSourcetable);
     QSignalSpy notice(&tree, &CDeviceTreeWidget::noticeHasSelectedChannels);
-    view->scrollTo(channel->index());
-    const QRect rect = view->visualRect(channel->index());
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 40, rect.center().y()));
+    auto releaseAt = [&](QStandardItem* item, int dx) {
+        view->scrollTo(item->index());
+        const QRect rect = view->visualRect(item->index());
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {},
+                            QPoint(rect.left() + dx, rect.center().y()));
+    };
+
+    releaseAt(channel, 40);
     EXPECT_EQ(channel->checkState(), Qt::Unchecked) << "outside the check box zone";
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 5, rect.center().y()));
+    EXPECT_EQ(checked.count(), 0);
+    releaseAt(channel, 5);
     EXPECT_EQ(channel->checkState(), Qt::Checked);
     ASSERT_EQ(checked.count(), 1);
     EXPECT_EQ(checked.first(), (QList<QVariant>{QVariant::fromValue(m_device), 2}));
+    EXPECT_EQ(cleared.count(), 1);
     EXPECT_EQ(notice.count(), 1);
     EXPECT_EQ(tree.getSelectedChannels(), (QList<SELECT_CHANNEL>{{m_device, 2}}));
-    channel->setCheckState(Qt::Unchecked);
+
+    EXPECT_EQ(device->checkState(), Qt::Unchecked) << "mixed channels leave their recorder as it was";
+
+    // A checked recorder gives every channel; unchecked, nothing, and the operator is told.
+    checked.clear();
+    releaseAt(device, 5);
+    EXPECT_EQ(device->checkState(), Qt::Checked);
+    QList<SELECT_CHANNEL> all;
+    for (int c = 0; c < kChannels; ++c)
+        all.append({m_device, c});
+    EXPECT_EQ(tree.getSelectedChannels(), all);
+    ASSERT_EQ(checked.count(), kChannels);
+    EXPECT_EQ(checked.last(), (QList<QVariant>{QVariant::fromValue(m_device), kChannels - 1}));
+    releaseAt(device, 5);
+    EXPECT_EQ(device->checkState(), Qt::Unchecked);
     EXPECT_TRUE(tree.getSelectedChannels().isEmpty());
+    EXPECT_EQ(FancyMessageBox::Instance()->text(), QStringLiteral("Select Some Channels Please!"));
+    EXPECT_EQ(notice.count(), 2);
+
+    QStandardItem* partial = channelItem(ModelType_DeviceTreeSelect, 1);
+    partial->setCheckState(Qt::PartiallyChecked);
+    releaseAt(partial, 5);
+    EXPECT_EQ(partial->checkState(), Qt::Unchecked) << "a partly checked item unchecks";
 }
 
 } // namespace

@@ -24,13 +24,7 @@ protected:
     void SetUp() override
     {
         ClientEngineTest::SetUp();
-        m_models = CModelManager::Instance();
-        CGlobalLogic::Instance()->updateDeviceList();
-    }
-    void TearDown() override
-    {
-        ClientEngineTest::TearDown();
-        CModelManager::Uninstance();
+        m_models = startModels();
     }
 
     // A simulated device with `channels` channels, added through the facade and logged in by a live

@@ -4,6 +4,7 @@
 #include "app/CGlobalData.h"
 #include "app/CGlobalLogic.h"
 #include "app/CSqlLogManager.h"
+#include "kit/CModelManager.h"
 #include "kit/FancyMessageBox.h"
 
 #include "DevsimTestKit.h"
@@ -29,6 +30,8 @@ void ClientEngineTest::TearDown()
 {
     // The engine goes first, so no event arrives for what the rest releases.
     CGlobalLogic::Uninstance();
+    // The models bind to the facade they were made with, so none may outlive the test.
+    CModelManager::Uninstance();
     m_sim.reset();
     CSqlLogManager::Uninstance();
     CGlobalData::UnInstance();
@@ -48,4 +51,11 @@ int ClientEngineTest::addSimDevice(int index, const QString& name, int group)
                                                QString::fromStdString(m_sim->DeviceAddress(index)),
                                                m_sim->DevicePort(index), QString(), QStringLiteral("admin"),
                                                QStringLiteral("admin"), name, DeviceVendor_Olv);
+}
+
+CModelManager* ClientEngineTest::startModels()
+{
+    CModelManager* models = CModelManager::Instance();
+    CGlobalLogic::Instance()->updateDeviceList();
+    return models;
 }

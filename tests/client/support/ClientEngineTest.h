@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class CModelManager;
+
 // A widget test with the program's engine facade up and the local administrator logged in, and
 // simulated devices on demand.
 class ClientEngineTest : public WidgetTest
@@ -21,6 +23,8 @@ protected:
     void startDevices(int devices, const std::function<void(int, DevsimDeviceConfig&)>& tune = {});
     // Adds the simulator's device `index` through the facade; the new id or the engine's error.
     int addSimDevice(int index, const QString& name, int group = 0);
+    // The program's item models, bound to this test's facade and holding its groups; released with it.
+    CModelManager* startModels();
 
     std::unique_ptr<CDevSim> m_sim;
 };
