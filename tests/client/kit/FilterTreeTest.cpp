@@ -119,7 +119,11 @@ TEST(FilterWidget, ClearButtonFadesWithTheTextAndResetEmpties)
     QSignalSpy changed(&filter, &FilterWidget::filterChanged);
     QTest::keyClick(filter.editor(), Qt::Key_A);
     EXPECT_EQ(filter.clearButton()->findChildren<QPropertyAnimation*>().size(), 1);
-    EXPECT_TRUE(waitForGui([&] { return filter.clearButton()->fader() == 1.0f; }));
+    // The finished fade goes away through the event loop, later on a loaded machine.
+    EXPECT_TRUE(waitForGui([&] {
+        return filter.clearButton()->fader() == 1.0f &&
+               filter.clearButton()->findChildren<QPropertyAnimation*>().isEmpty();
+    }));
     QTest::keyClick(filter.editor(), Qt::Key_B);
     EXPECT_TRUE(filter.clearButton()->findChildren<QPropertyAnimation*>().isEmpty())
         << "a second letter does not animate";
