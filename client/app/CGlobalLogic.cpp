@@ -301,13 +301,16 @@ int CGlobalLogic::removeDevice(long device)
     return result;
 }
 
-int CGlobalLogic::searchDevices(int timeout, bool all, int searchType)
+int CGlobalLogic::searchDevices(int timeout, bool all, int searchType, const std::atomic<bool>* cancelled)
 {
     std::vector<Olvar_LanDeviceInfo> found(kSearchRecords);
     int count = kSearchRecords;
     const int result = Olvar_Client_SearchDevice(found.data(), &count, all, timeout, searchType);
+    const auto stopped = [cancelled] { return cancelled != nullptr && cancelled->load(); };
+    if (stopped())
+        return result;
     emit searchDeviceStarted();
-    for (int i = 0; i < count && i < kSearchRecords; ++i)
+    for (int i = 0; i < count && i < kSearchRecords && !stopped(); ++i)
         emit searchedOneDevice(found[static_cast<std::size_t>(i)], searchType);
     emit searchDeviceEnded();
     return result;

@@ -13,6 +13,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 class QWidget;
@@ -59,8 +60,9 @@ public:
                   const QString& user, const QString& password, const QString& name, int vendor);
     int editDevice(long device, Olvar_DeviceInfo* info);
     int removeDevice(long device);
-    // Runs on the device manager's search thread; the search signals reach the GUI queued.
-    int searchDevices(int timeout, bool all, int searchType);
+    // Runs on the device manager's search thread; the search signals reach the GUI queued. Once
+    // `cancelled` holds, the search reports nothing more.
+    int searchDevices(int timeout, bool all, int searchType, const std::atomic<bool>* cancelled = nullptr);
     int enableAutoModDeviceIP(bool enable);
     int modifyIPWithoutLogin(const char* id, const char* address, int port, const char* subMask,
                              const char* gateway, const char* user, const char* password);

@@ -166,7 +166,9 @@ int KorviMain(int argc, char* argv[], const std::function<void()>& started)
             code = runLoggedIn(login);
         }
         // The start-up LAN search runs in the engine: it ends before the engine does.
-        CFuncWidgetManager::Instance()->getSearchThread()->wait();
+        CSearchDeviceThread* search = CFuncWidgetManager::Instance()->getSearchThread();
+        search->cancel();
+        search->wait();
         CGlobalLogic::Uninstance();
         qDebug() << "CMainIni::saveData"
                  << "before";

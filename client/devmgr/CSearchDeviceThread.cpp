@@ -1,12 +1,17 @@
 #include "devmgr/CSearchDeviceThread.h"
 
 #include "app/CGlobalLogic.h"
+#include "kit/CModelManager.h"
 
-CSearchDeviceThread::CSearchDeviceThread(QObject* parent) : QThread(parent) {}
+CSearchDeviceThread::CSearchDeviceThread(QObject* parent) : QThread(parent)
+{
+    connect(this, &CSearchDeviceThread::searchStarted, CModelManager::Instance(),
+            &CModelManager::onStartSearchDevice);
+}
 
 CSearchDeviceThread::~CSearchDeviceThread()
 {
-    // The engine's search ends by its own time-out.
+    cancel();
     wait();
 }
 
@@ -14,7 +19,7 @@ void CSearchDeviceThread::run()
 {
     emit searchStateChanged(true);
     emit searchStarted();
-    CGlobalLogic::Instance()->searchDevices(m_timeout, m_searchAdded, m_searchType);
+    CGlobalLogic::Instance()->searchDevices(m_timeout, m_searchAdded, m_searchType, &m_cancelled);
     emit searchStateChanged(false);
     emit searchEnded();
 }

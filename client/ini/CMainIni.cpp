@@ -216,6 +216,11 @@ QString CMainIni::userFile()
     return UserFileOf(Loaded().user.username);
 }
 
+QString CMainIni::userFileOf(const QString& username)
+{
+    return UserFileOf(username);
+}
+
 void CMainIni::initData()
 {
     SCache& c = Cache();

@@ -23,6 +23,8 @@ public:
     static QString globalFile();
     // Empty while the remembered user name could not name a folder.
     static QString userFile();
+    // The settings file of the named user; empty for a name that cannot be a folder.
+    static QString userFileOf(const QString& username);
 
     static void initData();
     static void saveData();

@@ -3,6 +3,8 @@
 #include "app/CAppVersionInfo.h"
 #include "app/CGlobalLogic.h"
 #include "devconfig/CDeviceConfigWidget.h"
+#include "devmgr/CBatchUpgradeWidget.h"
+#include "devmgr/CDeviceManagerWidget.h"
 #include "devmgr/CSearchDeviceThread.h"
 #include "kit/CStyleManager.h"
 #include "kit/FancyMessageBox.h"
@@ -29,6 +31,8 @@ const QMap<int, PageBuilder>& builders()
         {Widget_DesktopAlarmTip, []() -> QWidget* { return new CDesktopInfoTipWidget(nullptr); }},
         {Widget_LogManager, []() -> QWidget* { return new CLogInfoWidget(nullptr); }},
         {Widget_DeviceConfig, []() -> QWidget* { return new CDeviceConfigWidget(nullptr); }},
+        {Widget_DeviceManager, []() -> QWidget* { return new CDeviceManagerWidget(nullptr); }},
+        {Widget_BatchUpgrade, []() -> QWidget* { return new CBatchUpgradeWidget(nullptr); }},
     };
     return table;
 }
@@ -135,6 +139,7 @@ int CFuncWidgetManager::startSearchDevicesThread(int timeout, int searchType)
         return 1;
     thread->setTimeout(timeout);
     thread->setSearchType(searchType);
+    thread->clearCancel();
     thread->start();
     return 1;
 }

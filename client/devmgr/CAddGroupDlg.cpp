@@ -1,0 +1,107 @@
+#include "devmgr/CAddGroupDlg.h"
+
+#include "app/CGlobalLogic.h"
+#include "devmgr/DeviceFields.h"
+#include "kit/FancyMessageBox.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QToolButton* commonButton(const QString& text, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("CommonToolButton"));
+    button->setText(text);
+    button->setFixedHeight(35);
+    return button;
+}
+} // namespace
+
+CAddGroupDlg::CAddGroupDlg(QWidget* parent) : CBoxDialog(parent)
+{
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setObjectName(QStringLiteral("BoxDialog_CAddGroupDlg"));
+    setFixedSize(400, 200);
+    setWindowTitle(tr("Add Group"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 30, 20, 10);
+    layout->setSpacing(10);
+    auto* nameRow = new QHBoxLayout;
+    _lableName = new QLabel(tr("Name:"), this);
+    _lableName->setFixedHeight(30);
+    _lineEditName = new QLineEdit(this);
+    _lineEditName->setFixedHeight(30);
+    _lineEditName->setPlaceholderText(tr("Input group name please"));
+    nameRow->addWidget(_lableName);
+    nameRow->addWidget(_lineEditName);
+    layout->addStretch();
+    layout->addLayout(nameRow);
+
+    auto* buttons = new QHBoxLayout;
+    m_save = commonButton(tr("Save"), this);
+    m_save->setFixedWidth(80);
+    m_saveAndContinue = commonButton(tr("Save and Continue"), this);
+    auto* cancel = commonButton(tr("Cancel"), this);
+    cancel->setFixedWidth(80);
+    buttons->addStretch();
+    buttons->addWidget(m_save);
+    buttons->addWidget(m_saveAndContinue);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+
+    connect(m_save, &QToolButton::clicked, this, &CAddGroupDlg::onSave);
+    connect(m_saveAndContinue, &QToolButton::clicked, this, &CAddGroupDlg::onSaveAndContinue);
+    connect(cancel, &QToolButton::clicked, this, &CAddGroupDlg::onCancel);
+}
+
+bool CAddGroupDlg::addGroup()
+{
+    const QString name = _lineEditName->text();
+    QString refusal;
+    if (name.toUtf8().isEmpty())
+        refusal = tr("Input group name!");
+    else if (!DeviceFields::fits(name, DeviceFields::kTextField))
+        refusal = DeviceFields::tooLongMessage(tr("Group name"), DeviceFields::kTextField);
+    else if (name.contains(QLatin1Char('\'')))
+        refusal = tr("Group name can't contains American single quotes!");
+    else {
+        for (const DeviceFields::Group& g : DeviceFields::groups()) {
+            if (g.name == name) {
+                refusal = tr("Group name exist!");
+                break;
+            }
+        }
+    }
+    if (refusal.isEmpty()) {
+        const int result = CGlobalLogic::Instance()->addGroup(name);
+        if (result > 0) {
+            FancyMessageBox::showMessage(tr("Added Success!"));
+            _lineEditName->clear();
+            return true;
+        }
+        refusal = CGlobalLogic::parseError(result);
+    }
+    FancyMessageBox::showMessage(refusal);
+    return false;
+}
+
+void CAddGroupDlg::onSaveAndContinue()
+{
+    addGroup();
+}
+
+void CAddGroupDlg::onSave()
+{
+    if (addGroup())
+        accept();
+}
+
+void CAddGroupDlg::onCancel()
+{
+    reject();
+}

@@ -1,0 +1,201 @@
+#include "devmgr/CModifyDeviceIP.h"
+
+#include "app/CGlobalLogic.h"
+#include "devmgr/DeviceFields.h"
+#include "kit/FancyMessageBox.h"
+
+#include "FixedText.h"
+
+#include <QDebug>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace {
+QToolButton* toolButton(const QString& text, const char* name, QSize minimum, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(text);
+    b->setMinimumSize(minimum);
+    return b;
+}
+} // namespace
+
+CModifyDeviceIP::CModifyDeviceIP(QWidget* parent)
+    : CBoxDialog(parent), m_autoAnswer(std::make_unique<Olvar_LanDeviceInfo>())
+{
+    setObjectName(QStringLiteral("BoxDialog_CModifyDeviceIP"));
+    setWindowTitle(tr("Modify device IP"));
+    resize(420, 369);
+    auto* grid = new QGridLayout(this);
+    grid->setSpacing(10);
+    grid->setContentsMargins(40, 55, 28, 16);
+    const auto row = [&](int r, const QString& label, const char* name) {
+        auto* l = new QLabel(label, this);
+        l->setMinimumSize(90, 25);
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->setMinimumSize(250, 25);
+        grid->addWidget(l, r, 0);
+        grid->addWidget(e, r, 1);
+        return e;
+    };
+    lineEditIPAddress = row(0, tr("IP Address"), "lineEditIPAddress");
+    lineEditNetMask = row(1, tr("NetMask"), "lineEditNetMask");
+    lineEditDefaultGateWay = row(2, tr("DefaultGateWay"), "lineEditDefaultGateWay");
+    for (QLineEdit* e : {lineEditIPAddress, lineEditNetMask, lineEditDefaultGateWay})
+        DeviceFields::setAddressInput(e);
+    toolButtonAutoGetAddress = toolButton(tr("Auto GetAddress"), "toolButtonAutoGetAddress", {120, 30}, this);
+    auto* autoRow = new QHBoxLayout;
+    autoRow->addStretch();
+    autoRow->addWidget(toolButtonAutoGetAddress);
+    autoRow->addStretch();
+    grid->addLayout(autoRow, 3, 0, 1, 2);
+    lineEditName = row(7, tr("Name"), "lineEditName");
+    lineEditPassword = row(8, tr("Password"), "lineEditPassword");
+    lineEditPassword->setEchoMode(QLineEdit::Password);
+    lineEditPassword->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText |
+                                          Qt::ImhNoAutoUppercase);
+    toolButtonModify = toolButton(tr("Modify"), "toolButtonModify", {90, 30}, this);
+    auto* cancel = toolButton(tr("Cancel"), "toolButtonCancel", {90, 30}, this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(toolButtonModify);
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+    grid->addLayout(buttons, 9, 0, 1, 2);
+    grid->setRowStretch(10, 1);
+
+    connect(toolButtonAutoGetAddress, &QToolButton::clicked, this, &CModifyDeviceIP::onbtnAutoGetAddress);
+    connect(toolButtonModify, &QToolButton::clicked, this, &CModifyDeviceIP::onbtnModifyIPAddress);
+    connect(cancel, &QToolButton::clicked, this, &CModifyDeviceIP::onbtnClose);
+    CGlobalLogic* logic = CGlobalLogic::Instance();
+    connect(logic, &CGlobalLogic::updateGetAutoGetAddressInfo, this,
+            &CModifyDeviceIP::onUpdateGetAutoGetAddressInfo);
+    connect(logic, &CGlobalLogic::updateModifyDeviceIPResult, this,
+            &CModifyDeviceIP::onUpdateModifyDeviceIPResult);
+}
+
+QLineEdit* CModifyDeviceIP::field(const QString& objectName) const
+{
+    return findChild<QLineEdit*>(objectName);
+}
+
+QToolButton* CModifyDeviceIP::button(const QString& objectName) const
+{
+    return findChild<QToolButton*>(objectName);
+}
+
+QString CModifyDeviceIP::deviceKey() const
+{
+    return m_serial + QLatin1Char('_') + m_mac;
+}
+
+int CModifyDeviceIP::setWnd(const QString& serial, const QString& mac)
+{
+    m_serial = serial;
+    m_mac = mac;
+    Olvar_DeviceInfo device;
+    m_deviceId = CGlobalLogic::Instance()->getDeviceInfoByID(deviceKey().toUtf8().constData(), &device) > 0
+                     ? device.ID
+                     : 0;
+    Olvar_LanDeviceInfo found;
+    const int result = CGlobalLogic::Instance()->getLanDeviceInfo(deviceKey(), &found);
+    if (result <= 0) {
+        FancyMessageBox::showMessage(tr("No information is available on the LAN"));
+        return result;
+    }
+    m_lanRecord = found;
+    m_foundIP = ReadFixedText(found.IP);
+    lineEditIPAddress->setText(m_foundIP);
+    lineEditNetMask->setText(ReadFixedText(found.submask));
+    lineEditDefaultGateWay->setText(ReadFixedText(found.gateway));
+    lineEditName->setText(QStringLiteral("admin"));
+    // One device's password never goes to another.
+    lineEditPassword->clear();
+    toolButtonAutoGetAddress->setEnabled(true);
+    return result;
+}
+
+void CModifyDeviceIP::onbtnAutoGetAddress()
+{
+    *m_autoAnswer = Olvar_LanDeviceInfo();
+    CGlobalLogic::Instance()->getAutoGetAdress(m_deviceId, m_autoAnswer.get());
+    toolButtonAutoGetAddress->setEnabled(false);
+}
+
+void CModifyDeviceIP::onUpdateGetAutoGetAddressInfo(long device, int result)
+{
+    if (device != m_deviceId)
+        return;
+    toolButtonAutoGetAddress->setEnabled(true);
+    if (result == 1) {
+        FancyMessageBox::showMessage(tr("Get ip success!"));
+        lineEditIPAddress->setText(ReadFixedText(m_autoAnswer->IP));
+        lineEditNetMask->setText(ReadFixedText(m_autoAnswer->submask));
+        lineEditDefaultGateWay->setText(ReadFixedText(m_autoAnswer->gateway));
+    } else if (result == 0) {
+        FancyMessageBox::showMessage(tr("Please modify ip by hand!"));
+    } else if (result == -1) {
+        FancyMessageBox::showMessage(tr("Get ip failed!"));
+    }
+}
+
+void CModifyDeviceIP::onbtnModifyIPAddress()
+{
+    const QString ip = lineEditIPAddress->text(), mask = lineEditNetMask->text(),
+                  gateway = lineEditDefaultGateWay->text();
+    const quint32 ipValue = DeviceFields::addressValue(ip), maskValue = DeviceFields::addressValue(mask),
+                  gatewayValue = DeviceFields::addressValue(gateway);
+    qDebug() << "Modify IP:" << ip << "Modify submask:" << mask << "Modify gateway:" << gateway;
+    if (!DeviceFields::isValidMask(maskValue)) {
+        FancyMessageBox::showMessage(tr("SetSubMarkFailed"));
+        return;
+    }
+    if (!DeviceFields::isGatewayInSubnet(ipValue, maskValue, gatewayValue)) {
+        FancyMessageBox::showMessage(tr("SetGatewayFailed"));
+        return;
+    }
+    if (!DeviceFields::fits(lineEditName->text(), DeviceFields::kTextField) ||
+        !DeviceFields::fits(lineEditPassword->text(), DeviceFields::kTextField)) {
+        FancyMessageBox::showMessage(DeviceFields::tooLongMessage(tr("Name"), DeviceFields::kTextField));
+        return;
+    }
+    tagOlvar_AddrConfig& request = m_requests.emplace_back();
+    std::memset(static_cast<void*>(&request), 0, sizeof request);
+    request.lanDevInfo = m_lanRecord;
+    m_sentIP = ip;
+    CopyFixedText(request.lanDevInfo.IP, ip);
+    CopyFixedText(request.lanDevInfo.submask, mask);
+    CopyFixedText(request.lanDevInfo.gateway, gateway);
+    CopyFixedText(request.LocalMac, ReadFixedText(m_autoAnswer->mac));
+    CopyFixedText(request.lanDevInfo.name, lineEditName->text());
+    CopyFixedText(request.UserName, lineEditName->text());
+    CopyFixedText(request.Password, lineEditPassword->text());
+    CGlobalLogic::Instance()->modifyDeviceIP(m_deviceId, &request);
+}
+
+void CModifyDeviceIP::onUpdateModifyDeviceIPResult(long device, int result)
+{
+    if (device != m_deviceId)
+        return;
+    if (result > 0) {
+        CGlobalLogic::Instance()->modifDeviceIPInfo(device);
+        FancyMessageBox::showMessage(tr("Modify device's IP success!"));
+        accept();
+    } else if (result == 0) {
+        CGlobalLogic::Instance()->modifDeviceIPInfo(device);
+        FancyMessageBox::showMessage(tr("Modify device's IP failed!The device isn't existing!"));
+    } else if (result == -1) {
+        CGlobalLogic::Instance()->modifDeviceIPInfo(device);
+        FancyMessageBox::showMessage(tr("Modify device's IP failed!User name or Password error!"));
+    }
+}
+
+void CModifyDeviceIP::onbtnClose()
+{
+    reject();
+}

@@ -1,0 +1,50 @@
+#include "kit/CItemProcessbarDelegate.h"
+
+#include <QPainter>
+
+namespace {
+constexpr int kFull = 1000;
+} // namespace
+
+CItemProcessbarDelegate::CItemProcessbarDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+QString CItemProcessbarDelegate::barText(const QModelIndex& index)
+{
+    const int value = index.data(Qt::UserRole).toInt();
+    QString text = index.data(Qt::EditRole).toString();
+    if (value != kFailed && value / double(kFull) > 0.01)
+        text += QStringLiteral("(%1%)").arg(std::min(value, kFull) / 10);
+    return text;
+}
+
+void CItemProcessbarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const
+{
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    if (selected)
+        painter->fillRect(option.rect, QColor(196, 1, 35));
+    else if (option.state.testFlag(QStyle::State_Item))
+        painter->fillRect(option.rect, Qt::black);
+
+    const int value = index.data(Qt::UserRole).toInt();
+    double ratio = value / double(kFull);
+    painter->save();
+    QBrush brush(Qt::green);
+    if (value == kFailed) {
+        ratio = 1.0;
+        brush = QBrush(Qt::red);
+    }
+    painter->setBrush(brush);
+    painter->setPen(Qt::transparent);
+    const QRect& r = option.rect;
+    painter->drawRect(r.left() + 2, r.top() + 2, static_cast<int>((r.width() - 5) * ratio), r.height() - 5);
+    painter->setPen(selected ? Qt::white : Qt::gray);
+    painter->setFont(option.font);
+    painter->drawText(r, Qt::AlignCenter, barText(index));
+    painter->restore();
+}
+
+QSize CItemProcessbarDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    return option.rect.size();
+}

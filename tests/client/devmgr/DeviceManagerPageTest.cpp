@@ -1,0 +1,225 @@
+#include "DevmgrTestKit.h"
+
+#include "app/CGlobalLogic.h"
+#include "devmgr/CDeviceEditDlg.h"
+#include "devmgr/CDeviceManagerWidget.h"
+#include "devmgr/DeviceFields.h"
+#include "ini/CMainIni.h"
+#include "kit/CFuncWidgetManager.h"
+#include "kit/CLoadingTableView.h"
+#include "kit/CModelManager.h"
+#include "kit/FunctionWidget.h"
+
+#include "CIniSettings.h"
+#include "FixedText.h"
+#include "OlvarRemoteConfigDefine.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QToolButton>
+
+using namespace std::chrono_literals;
+using WidgetTestKit::waitForGui;
+
+namespace {
+
+class DeviceManagerPage : public DevmgrTest
+{
+protected:
+    QStandardItemModel* found() { return model(ModelType_DeviceListSearched); }
+    QStandardItemModel* added() { return model(ModelType_DeviceListAdded); }
+
+    int foundRow(const QString& address)
+    {
+        for (int r = 0; r < found()->rowCount(); ++r)
+            if (found()->item(r, 0)->data(MyDataRoleIP).toString() == address)
+                return r;
+        return -1;
+    }
+    QString storedName(int device)
+    {
+        Olvar_DeviceInfo info;
+        return CGlobalLogic::Instance()->getDeviceInfo(device, &info) > 0 ? ReadFixedText(info.name)
+                                                                          : QString();
+    }
+    // Opens the name editor of the row, types the name and ends the edit with the key.
+    void rename(CDeviceManagerWidget& page, int row, const QString& name, Qt::Key key = Qt::Key_Return)
+    {
+        CLoadingTableView* table = page.addedTable();
+        const QModelIndex cell = added()->index(row, 1);
+        table->setCurrentIndex(cell);
+        table->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(cell));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->placeholderText(), QString::number(row));
+        editor->setText(name);
+        QTest::keyClick(editor, key);
+        // The delegate ends an edit on Return from the event loop.
+        ASSERT_TRUE(waitForGui([&] { return table->indexWidget(cell) == nullptr; }));
+    }
+};
+
+TEST_F(DeviceManagerPage, IsThePagesManagersDeviceManagerAndBatchUpgradePage)
+{
+    QWidget* page = CFuncWidgetManager::Instance()->getFuncWidget(Widget_DeviceManager);
+    ASSERT_NE(qobject_cast<CDeviceManagerWidget*>(page), nullptr);
+    EXPECT_EQ(page->objectName(), QStringLiteral("MainWidget_CDeviceManagerWidget"));
+    EXPECT_EQ(page->windowTitle(), QStringLiteral("Device Manage"));
+    QWidget* upgrade = CFuncWidgetManager::Instance()->getFuncWidget(Widget_BatchUpgrade);
+    ASSERT_NE(upgrade, nullptr);
+    EXPECT_EQ(upgrade->objectName(), QStringLiteral("MainWidget_CBatchUpgradeWidget"));
+    delete page;
+    delete upgrade;
+}
+
+TEST_F(DeviceManagerPage, AddsTheTickedFoundDevicesAndKeepsTheOneTheEngineRefused)
+{
+    startDevices(3);
+    ASSERT_GT(addSimDevice(2, QStringLiteral("taken")), 0);
+    CDeviceManagerWidget page(nullptr);
+    page.button(QStringLiteral("Add"))->click();
+    EXPECT_EQ(toast(), QStringLiteral("Please select one item in the left!"));
+
+    ASSERT_TRUE(search(SearchDeviceType_IPV4));
+    ASSERT_EQ(found()->rowCount(), 2);
+    const int first = foundRow(QStringLiteral("127.0.0.2")), second = foundRow(QStringLiteral("127.0.0.3"));
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    found()->item(first, 1)->setText(QStringLiteral("taken"));
+    found()->item(second, 1)->setText(QStringLiteral("porch"));
+    found()->item(first, 0)->setCheckState(Qt::Checked);
+    found()->item(second, 0)->setCheckState(Qt::Checked);
+    page.button(QStringLiteral("Add"))->click();
+
+    EXPECT_EQ(toast(), CGlobalLogic::parseError(OLVAR_CLIENT_ERROR_NAME_USED));
+    ASSERT_EQ(found()->rowCount(), 1);
+    EXPECT_EQ(found()->item(0, 0)->data(MyDataRoleIP).toString(), QStringLiteral("127.0.0.2"));
+    EXPECT_EQ(found()->item(0, 0)->checkState(), Qt::Checked);
+    ASSERT_EQ(added()->rowCount(), 2);
+    const int id = added()->item(1, 0)->data(NIDRole).toInt();
+    Olvar_DeviceInfo info;
+    ASSERT_GT(CGlobalLogic::Instance()->getDeviceInfo(id, &info), 0);
+    EXPECT_STREQ(info.name, "porch");
+    // The new row has its operation cell with both tools of a device found on the LAN.
+    ASSERT_TRUE(waitForGui([&] { return page.addedTable()->indexWidget(added()->index(1, 6)) != nullptr; }));
+    EXPECT_NE(page.editButtons()->button(id), nullptr);
+    EXPECT_NE(page.modifyIPButtons()->button(id), nullptr);
+}
+
+TEST_F(DeviceManagerPage, ManualAddThroughTheDialogReachesTheAddedList)
+{
+    startDevices(1);
+    CDeviceManagerWidget page(nullptr);
+    WidgetTestKit::answerNextModal([&](QWidget* modal) {
+        auto* dlg = qobject_cast<CDeviceEditDlg*>(modal);
+        ASSERT_NE(dlg, nullptr);
+        dlg->field(QStringLiteral("DeviceName"))->setText(QStringLiteral("yard"));
+        dlg->field(QStringLiteral("IPorDomain"))->setText(QString::fromStdString(m_sim->DeviceAddress(0)));
+        dlg->field(QStringLiteral("Port"))->setText(QString::number(m_sim->DevicePort(0)));
+        dlg->field(QStringLiteral("Password"))->setText(QStringLiteral("admin"));
+        dlg->onAccept();
+    });
+    page.button(QStringLiteral("Manual Add"))->click();
+    ASSERT_EQ(added()->rowCount(), 1);
+    EXPECT_EQ(added()->item(0, 1)->text(), QStringLiteral("yard"));
+    const int id = added()->item(0, 0)->data(NIDRole).toInt();
+    // Added by hand: no MAC, so no address change.
+    ASSERT_NE(page.modifyIPButtons()->button(id), nullptr);
+    page.modifyIPButtons()->button(id)->click();
+    EXPECT_EQ(toast(), QStringLiteral("Manually add device isn't support Modify IP!"));
+}
+
+TEST_F(DeviceManagerPage, AnOnvifDeviceGetsNoAddressToolAndRemoveTakesTheTickedRows)
+{
+    startDevices(2);
+    const int onvif = CGlobalLogic::Instance()->addDevice(0, DeviceLoginType_Addr, QStringLiteral("10.7.7.7"),
+                                                          80, QString(), QStringLiteral("admin"), QString(),
+                                                          QStringLiteral("cam"), DeviceVendor_Onvif);
+    const int own = addSimDevice(0, QStringLiteral("own"));
+    ASSERT_GT(onvif, 0);
+    ASSERT_GT(own, 0);
+    CDeviceManagerWidget page(nullptr);
+    EXPECT_NE(page.editButtons()->button(onvif), nullptr);
+    EXPECT_EQ(page.modifyIPButtons()->button(onvif), nullptr);
+    EXPECT_NE(page.modifyIPButtons()->button(own), nullptr);
+
+    page.button(QStringLiteral("Remove"))->click();
+    EXPECT_EQ(toast(), QStringLiteral("Please select one item in the right!"));
+    EXPECT_EQ(added()->rowCount(), 2);
+    for (int r = 0; r < added()->rowCount(); ++r)
+        added()->item(r, 0)->setCheckState(Qt::Checked);
+    page.button(QStringLiteral("Remove"))->click();
+    EXPECT_EQ(added()->rowCount(), 0);
+    EXPECT_EQ(page.editButtons()->buttons().size(), 0);
+    Olvar_DeviceInfo info;
+    EXPECT_LE(CGlobalLogic::Instance()->getDeviceInfo(own, &info), 0);
+}
+
+TEST_F(DeviceManagerPage, RenamesInTheTableAndPutsTheOldNameBackOnARefusal)
+{
+    startDevices(2);
+    const int a = addSimDevice(0, QStringLiteral("alpha"));
+    const int b = addSimDevice(1, QStringLiteral("beta"));
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    CDeviceManagerWidget page(nullptr);
+    page.show();
+    const int row = rowOf(ModelType_DeviceListAdded, a);
+    const struct
+    {
+        const char* what;
+        QString name;
+        QString expectedToast;
+        QString expectedName;
+    } cases[] = {
+        {"forbidden character", QStringLiteral("al|pha"), DeviceFields::forbiddenNameMessage(),
+         QStringLiteral("alpha")},
+        {"another device's name", QStringLiteral("beta"),
+         CGlobalLogic::parseError(OLVAR_CLIENT_ERROR_NAME_USED), QStringLiteral("alpha")},
+        {"64 bytes", QString(32, QChar(0xe9)), QStringLiteral("Device name Maximum character limit is 64"),
+         QStringLiteral("alpha")},
+        {"unchanged", QStringLiteral("alpha"), QString(), QStringLiteral("alpha")},
+        {"new name", QStringLiteral("gamma"), QString(), QStringLiteral("gamma")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearToast();
+        rename(page, row, c.name);
+        EXPECT_EQ(toast(), c.expectedToast);
+        EXPECT_EQ(storedName(a), c.expectedName);
+        ASSERT_TRUE(waitForGui([&] { return added()->item(row, 1)->text() == c.expectedName; }));
+        if (!c.expectedToast.isEmpty()) {
+            EXPECT_EQ(added()->item(row, 0)->data(MyDataRoleName).toString(), c.expectedName);
+        }
+    }
+    // Escape submits the typed name as well.
+    rename(page, row, QStringLiteral("delta"), Qt::Key_Escape);
+    EXPECT_EQ(storedName(a), QStringLiteral("delta"));
+    EXPECT_EQ(storedName(b), QStringLiteral("beta"));
+}
+
+TEST_F(DeviceManagerPage, TheAutomaticAddressOptionIsKeptPerUser)
+{
+    Olvar_UserInfo user{};
+    CGlobalLogic::Instance()->getCurrentUser(&user);
+    const QString file = CMainIni::userFileOf(ReadFixedText(user.name));
+    ASSERT_FALSE(file.isEmpty());
+    {
+        CDeviceManagerWidget page(nullptr);
+        EXPECT_FALSE(page.autoModifyIPBox()->isChecked());
+        page.autoModifyIPBox()->setChecked(true);
+    }
+    EXPECT_TRUE(CIniSettings(file).value(QStringLiteral("System/automodifyip")).toBool());
+    CDeviceManagerWidget again(nullptr);
+    EXPECT_TRUE(again.autoModifyIPBox()->isChecked());
+    EXPECT_FALSE(CIniSettings(CMainIni::userFileOf(QStringLiteral("someone")))
+                     .value(QStringLiteral("System/automodifyip"), false)
+                     .toBool());
+}
+
+} // namespace

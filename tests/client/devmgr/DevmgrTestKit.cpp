@@ -1,0 +1,57 @@
+#include "DevmgrTestKit.h"
+
+#include "app/CGlobalLogic.h"
+#include "devmgr/CSearchDeviceThread.h"
+#include "kit/CFuncWidgetManager.h"
+#include "kit/CModelManager.h"
+#include "kit/FancyMessageBox.h"
+
+#include <QSignalSpy>
+#include <QStandardItemModel>
+
+using namespace std::chrono_literals;
+
+void DevmgrTest::SetUp()
+{
+    ClientEngineTest::SetUp();
+    CModelManager::Instance();
+    CGlobalLogic::Instance()->updateDeviceList();
+}
+
+void DevmgrTest::TearDown()
+{
+    // The search thread ends before the engine does.
+    CFuncWidgetManager::Uninstance();
+    ClientEngineTest::TearDown();
+    CModelManager::Uninstance();
+}
+
+QString DevmgrTest::toast()
+{
+    return FancyMessageBox::Instance()->text();
+}
+
+void DevmgrTest::clearToast()
+{
+    FancyMessageBox::Instance()->setText(QString());
+}
+
+QStandardItemModel* DevmgrTest::model(int type)
+{
+    return CModelManager::Instance()->getModel(type);
+}
+
+int DevmgrTest::rowOf(int modelType, int device)
+{
+    const QStandardItem* item = CModelManager::Instance()->findDeviceItem(modelType, device);
+    return item ? item->row() : -1;
+}
+
+bool DevmgrTest::search(int type, int timeoutMs)
+{
+    CSearchDeviceThread* thread = CFuncWidgetManager::Instance()->getSearchThread();
+    QSignalSpy ended(thread, &CSearchDeviceThread::searchEnded);
+    CFuncWidgetManager::Instance()->startSearchDevicesThread(timeoutMs, type);
+    // The results reach the GUI thread queued, before the end does.
+    return WidgetTestKit::waitForGui([&] { return ended.count() > 0; }, 60s);
+}
