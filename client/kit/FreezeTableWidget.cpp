@@ -43,6 +43,7 @@ void FreezeTableWidget::setModel(QAbstractItemModel* model)
                     for (int column = std::max(first, 1); column <= last; ++column)
                         m_frozen->setColumnHidden(column, true);
                 });
+        connect(model, &QAbstractItemModel::rowsInserted, this, &FreezeTableWidget::placeFrozenColumn);
     }
     m_frozen->setColumnWidth(0, columnWidth(0));
     placeFrozenColumn();
@@ -81,6 +82,12 @@ void FreezeTableWidget::scrollTo(const QModelIndex& index, ScrollHint hint)
 void FreezeTableWidget::placeFrozenColumn()
 {
     m_frozen->setVisible(model() != nullptr && !isColumnHidden(0));
+    // The frozen rows line up with the table's.
+    m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    if (model() != nullptr) {
+        for (int row = 0; row < model()->rowCount(); ++row)
+            m_frozen->setRowHeight(row, rowHeight(row));
+    }
     m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
     m_frozen->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), columnWidth(0),
                           viewport()->height() + horizontalHeader()->height());

@@ -1,7 +1,11 @@
 #include "COperatorSession.h"
 
 #include "app/CGlobalLogic.h"
+#include "devmgr/CDeviceEditDlg.h"
+#include "devmgr/CDeviceManagerWidget.h"
+#include "devmgr/CSearchDeviceThread.h"
 #include "kit/CFuncWidgetManager.h"
+#include "kit/CModelManager.h"
 #include "kit/FancyMessageBox.h"
 #include "kit/FunctionWidget.h"
 #include "log/CLogInfoClient.h"
@@ -79,8 +83,62 @@ COperatorSession::COperatorSession(const Options& options, QObject* parent)
              return visibleWidget(QStringLiteral("CWaitingWidget")) == nullptr &&
                     addedDevices() >= m_options.devices;
          },
+         [this] { screenshot(QStringLiteral("devices-added")); }},
+        {QStringLiteral("the device manager page shows"),
+         [] { return visibleAnywhere(QStringLiteral("MainWidget_CDeviceManagerWidget")) != nullptr; },
          [this] {
-             screenshot(QStringLiteral("devices-added"));
+             // One device leaves, to come back through the add dialog.
+             auto* page = qobject_cast<CDeviceManagerWidget*>(
+                 visibleAnywhere(QStringLiteral("MainWidget_CDeviceManagerWidget")));
+             QStandardItemModel* added = CModelManager::Instance()->getModel(ModelType_DeviceListAdded);
+             const int last = added->rowCount() - 1;
+             Olvar_DeviceInfo device;
+             if (last < 0 || CGlobalLogic::Instance()->getDeviceInfo(
+                                 added->item(last, 0)->data(NIDRole).toInt(), &device) <= 0)
+                 return fail(QStringLiteral("no added device to take out"));
+             m_readd = device;
+             added->item(last, 0)->setCheckState(Qt::Checked);
+             clickButton(page, QStringLiteral("Remove"));
+             clickButton(page, QStringLiteral("IPV4 Search"));
+         }},
+        {QStringLiteral("the LAN search finds the removed device"),
+         [] {
+             // The new search lists only the device that is no longer added.
+             return !CFuncWidgetManager::Instance()->getSearchThread()->isRunning() &&
+                    CModelManager::Instance()->getModel(ModelType_DeviceListSearched)->rowCount() == 1;
+         },
+         [this] {
+             screenshot(QStringLiteral("device-manager"));
+             QWidget* page = visibleAnywhere(QStringLiteral("MainWidget_CDeviceManagerWidget"));
+             later([page] { clickButton(page, QStringLiteral("Manual Add")); });
+         }},
+        {QStringLiteral("the add device dialog shows"),
+         [] {
+             return QApplication::activeModalWidget() != nullptr &&
+                    QApplication::activeModalWidget()->objectName() ==
+                        QStringLiteral("BoxDialog_CDeviceEditDlg");
+         },
+         [this] {
+             auto* dialog = qobject_cast<CDeviceEditDlg*>(QApplication::activeModalWidget());
+             const auto type = [](QLineEdit* edit, const QString& text) {
+                 edit->clear();
+                 QTest::keyClicks(edit, text);
+             };
+             type(dialog->field(QStringLiteral("IPorDomain")), QString::fromUtf8(m_readd.IP));
+             type(dialog->field(QStringLiteral("DeviceName")), QString::fromUtf8(m_readd.name));
+             type(dialog->field(QStringLiteral("Port")), QString::number(m_readd.port));
+             type(dialog->field(QStringLiteral("Password")), QString::fromUtf8(m_readd.password));
+             QTimer::singleShot(kSettleMs, this, [this, dialog] {
+                 screenshot(QStringLiteral("add-device-dialog"));
+                 later([dialog] { clickButton(dialog, QStringLiteral("OK")); });
+             });
+         }},
+        {QStringLiteral("the dialog added the device"),
+         [this] {
+             return QApplication::activeModalWidget() == nullptr && addedDevices() >= m_options.devices;
+         },
+         [this] {
+             screenshot(QStringLiteral("device-manager-added"));
              QWidget* window = visibleWidget(QStringLiteral("MainWindow"));
              later([window] { clickFunction(window, QStringLiteral("Log")); });
          }},
@@ -173,6 +231,15 @@ void COperatorSession::screenshot(const QString& name)
 void COperatorSession::later(const std::function<void()>& action)
 {
     QTimer::singleShot(0, qApp, action);
+}
+
+QWidget* COperatorSession::visibleAnywhere(const QString& objectName)
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->objectName() == objectName && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
 }
 
 QWidget* COperatorSession::visibleWidget(const QString& objectName)

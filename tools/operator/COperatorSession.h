@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OlvarClientDefine.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -42,6 +44,8 @@ private:
     // Runs the action after the poll has returned: a click may open a modal loop of its own.
     static void later(const std::function<void()>& action);
     static QWidget* visibleWidget(const QString& objectName);
+    // Also a page inside a window.
+    static QWidget* visibleAnywhere(const QString& objectName);
     static bool clickButton(QWidget* parent, const QString& text);
     // Clicks the home page button of the function.
     static bool clickFunction(QWidget* window, const QString& name);
@@ -55,6 +59,8 @@ private:
     QElapsedTimer m_stepClock;
     QTimer* m_timer;
     int m_shots = 0;
+    // The device taken out and added again through the dialog.
+    Olvar_DeviceInfo m_readd;
 
     static bool s_passed;
 };

@@ -109,6 +109,12 @@ TEST_F(DeviceManagerPage, AddsTheTickedFoundDevicesAndKeepsTheOneTheEngineRefuse
     ASSERT_TRUE(waitForGui([&] { return page.addedTable()->indexWidget(added()->index(1, 6)) != nullptr; }));
     EXPECT_NE(page.editButtons()->button(id), nullptr);
     EXPECT_NE(page.modifyIPButtons()->button(id), nullptr);
+    // Rows that arrive later line up in the frozen first column.
+    for (CLoadingTableView* table : {page.searchedTable(), page.addedTable()}) {
+        ASSERT_GT(table->model()->rowCount(), 0);
+        const int last = table->model()->rowCount() - 1;
+        EXPECT_EQ(table->frozenView()->rowHeight(last), table->rowHeight(last));
+    }
 }
 
 TEST_F(DeviceManagerPage, ManualAddThroughTheDialogReachesTheAddedList)
