@@ -139,7 +139,11 @@ COperatorSession::COperatorSession(const Options& options, QObject* parent)
          },
          [this] {
              screenshot(QStringLiteral("device-manager-added"));
-             QWidget* window = visibleWidget(QStringLiteral("MainWindow"));
+             // Back to the home page, whose Log button the operator presses.
+             auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
+             if (window == nullptr)
+                 return fail(QStringLiteral("no main window"));
+             window->onSelectedFuction(Widget_Home);
              later([window] { clickFunction(window, QStringLiteral("Log")); });
          }},
         {QStringLiteral("the log page opens"), [] { return logPage() != nullptr; },
