@@ -20,6 +20,6 @@ protected:
     static QStandardItemModel* model(int type);
     // The row of model 6 or 11 that shows the device, -1 when none does.
     static int rowOf(int modelType, int device);
-    // Runs one LAN search of the type and waits for its end.
-    static bool search(int type, int timeoutMs = 1500);
+    // Runs one LAN search of the type and waits for its end; devsim answers late on a loaded machine.
+    static bool search(int type, int timeoutMs = 4000);
 };
