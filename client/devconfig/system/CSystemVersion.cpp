@@ -41,44 +41,51 @@ CSystemVersion::CSystemVersion(QWidget* parent) : CConfigPageBase(parent)
     outer->setContentsMargins(40, 40, 20, 20);
     auto* rows = new QGridLayout;
     rows->setSpacing(0);
-    struct RowSpec
+    // Which of the two layouts shows a row.
+    enum class Shown
+    {
+        Both,
+        UuidOnly,
+        NormalOnly
+    };
+    struct InfoRow
     {
         const char* caption;
         QString text;
         const char* value;
         int minimumWidth;
-        int layout; // 0 both, 1 UUID, 2 normal
+        Shown shown;
     };
-    const RowSpec specs[] = {
-        {"labelFirmwareVersion", tr("Firmware Version"), "labelFirmwareVersion_2", 200, 1},
-        {"label", tr("Version"), "labelVersionInfo", 300, 0},
-        {"labelDeviceName", tr("Device Name"), "labelDeviceName_2", 200, 1},
-        {"labelModel", tr("Model"), "labelModel_2", 200, 1},
-        {"labelUUID", tr("UUID"), "labelUUID_2", 200, 1},
-        {"labelTUTKVersion", tr("Version"), "labelTUTKVersion_2", 200, 1},
-        {"label_4", tr("Cloud ID"), "labelCloudID", 200, 2},
-        {"label_2", tr("Build Time"), "labelBuilTimeInfo", 200, 2},
-        {"label_3", tr("Run Status"), "labelRunStatusInfo", 200, 2},
-        {"label_6", tr("Record Channels"), "labelRecordChansInfo", 0, 2},
-        {"label_8", tr("Alarm In Channels"), "labelAlarmInChannels", 0, 2},
-        {"label_9", tr("Alarm Out Channels"), "labelAlarmOutChannels", 0, 2},
-        {"label_5", tr("Nat Status"), "labelNatStatus", 200, 0},
+    const InfoRow infoRows[] = {
+        {"labelFirmwareVersion", tr("Firmware Version"), "labelFirmwareVersion_2", 200, Shown::UuidOnly},
+        {"label", tr("Version"), "labelVersionInfo", 300, Shown::Both},
+        {"labelDeviceName", tr("Device Name"), "labelDeviceName_2", 200, Shown::UuidOnly},
+        {"labelModel", tr("Model"), "labelModel_2", 200, Shown::UuidOnly},
+        {"labelUUID", tr("UUID"), "labelUUID_2", 200, Shown::UuidOnly},
+        {"labelTUTKVersion", tr("Version"), "labelTUTKVersion_2", 200, Shown::UuidOnly},
+        {"label_4", tr("Cloud ID"), "labelCloudID", 200, Shown::NormalOnly},
+        {"label_2", tr("Build Time"), "labelBuilTimeInfo", 200, Shown::NormalOnly},
+        {"label_3", tr("Run Status"), "labelRunStatusInfo", 200, Shown::NormalOnly},
+        {"label_6", tr("Record Channels"), "labelRecordChansInfo", 0, Shown::NormalOnly},
+        {"label_8", tr("Alarm In Channels"), "labelAlarmInChannels", 0, Shown::NormalOnly},
+        {"label_9", tr("Alarm Out Channels"), "labelAlarmOutChannels", 0, Shown::NormalOnly},
+        {"label_5", tr("Nat Status"), "labelNatStatus", 200, Shown::Both},
     };
     int row = 0;
-    for (const RowSpec& spec : specs) {
-        auto* caption = new QLabel(spec.text, this);
-        caption->setObjectName(QLatin1String(spec.caption));
+    for (const InfoRow& info : infoRows) {
+        auto* caption = new QLabel(info.text, this);
+        caption->setObjectName(QLatin1String(info.caption));
         caption->setMinimumWidth(120);
         auto* value = new QLabel(this);
-        value->setObjectName(QLatin1String(spec.value));
-        value->setMinimumWidth(spec.minimumWidth);
+        value->setObjectName(QLatin1String(info.value));
+        value->setMinimumWidth(info.minimumWidth);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         rows->addWidget(caption, row, 0);
         rows->addWidget(value, row, 1);
         ++row;
-        if (spec.layout == 1)
+        if (info.shown == Shown::UuidOnly)
             m_uuidRows << caption << value;
-        else if (spec.layout == 2)
+        else if (info.shown == Shown::NormalOnly)
             m_normalRows << caption << value;
     }
     outer->addLayout(rows, 0, 0);
