@@ -140,6 +140,14 @@ void CConfigPageBase::rememberLoadedValues()
     }
 }
 
+void CConfigPageBase::enableAllControlsBut(const QWidget* back, bool enable)
+{
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != back)
+            child->setEnabled(enable);
+    }
+}
+
 bool CConfigPageBase::isEdited(const QWidget* control) const
 {
     const auto it = m_loadedValues.constFind(control);

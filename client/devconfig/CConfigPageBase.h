@@ -61,6 +61,8 @@ protected:
     void init(int type, char** config, int size);
     void showEvent(QShowEvent* event) override;
 
+    // Every direct child follows `enable` except the one way back to the panel.
+    void enableAllControlsBut(const QWidget* back, bool enable);
     // Whether the operator changed the control since the record was last shown.
     bool isEdited(const QWidget* control) const;
     // The answer is for this page's kind and the bound device and channel.

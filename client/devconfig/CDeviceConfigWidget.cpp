@@ -3,6 +3,8 @@
 #include "app/CGlobalLogic.h"
 #include "devconfig/CConfigPageBase.h"
 #include "devconfig/CDeviceConfigPanel.h"
+#include "devconfig/ptz/CPTZConfig.h"
+#include "devconfig/ptz/cuartconfig.h"
 #include "devconfig/system/CSystemConfig.h"
 #include "devconfig/system/CSystemVersion.h"
 #include "kit/CMessageBox.h"
@@ -78,6 +80,10 @@ CDeviceConfigWidget::CDeviceConfigWidget(QWidget* parent)
     _stackedLayout->addWidget(_configPannel);
     addPage(Widget_DeviceSystemConfig, new CSystemConfig(this));
     addPage(Widget_DeviceVersionInfo, new CSystemVersion(this));
+    addPage(Widget_DevicePTZConfig, new CPTZConfig(this));
+    // Built complete, though the panel offers no way to it.
+    _uartConfig = new cuartconfig(this);
+    _uartConfig->hide();
     _configPannel->addButtons(m_pages.keys());
 
     connect(_treeView, &QTreeView::clicked, this, &CDeviceConfigWidget::onTreeClicked);

@@ -9,6 +9,7 @@
 
 class CConfigPageBase;
 class CDeviceConfigPanel;
+class cuartconfig;
 class QStackedLayout;
 class QTreeView;
 class QModelIndex;
@@ -24,6 +25,7 @@ public:
     ~CDeviceConfigWidget() override;
 
     CDeviceConfigPanel* panel() const { return _configPannel; }
+    cuartconfig* uartPage() const { return _uartConfig; }
     // The page of a page id, null when the window has none.
     QWidget* page(int id) const { return m_pages.value(id, nullptr); }
     QWidget* currentPage() const;
@@ -95,6 +97,7 @@ private:
     QStackedLayout* _stackedLayout;
     QTreeView* _treeView;
     CDeviceConfigPanel* _configPannel;
+    cuartconfig* _uartConfig;
     QMap<int, QWidget*> m_pages;
     std::unordered_map<const char*, PendingLoad> m_pendingLoads;
     long _lDeviceID = 0;

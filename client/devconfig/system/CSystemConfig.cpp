@@ -169,10 +169,7 @@ int CSystemConfig::minutesWestOfZone(int zone)
 
 void CSystemConfig::onEnableAllControl(bool enable)
 {
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child != toolButtonCancel)
-            child->setEnabled(enable);
-    }
+    enableAllControlsBut(toolButtonCancel, enable);
 }
 
 void CSystemConfig::onEnableDst(int state)

@@ -114,10 +114,7 @@ QLabel* CSystemVersion::value(const char* name) const
 
 void CSystemVersion::onEnableAllControl(bool enable)
 {
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child != toolButtonOK)
-            child->setEnabled(enable);
-    }
+    enableAllControlsBut(toolButtonOK, enable);
 }
 
 int CSystemVersion::setAllControl(int loginType)

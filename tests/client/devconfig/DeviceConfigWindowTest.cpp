@@ -5,6 +5,8 @@
 #include "app/CGlobalLogic.h"
 #include "devconfig/CDeviceConfigPanel.h"
 #include "devconfig/CDeviceConfigWidget.h"
+#include "devconfig/ptz/CPTZConfig.h"
+#include "devconfig/ptz/cuartconfig.h"
 #include "devconfig/system/CSystemConfig.h"
 #include "kit/CFuncWidgetManager.h"
 #include "kit/CModelManager.h"
@@ -14,7 +16,10 @@
 #include "DevsimConfigCommands.h"
 #include "DevsimTestKit.h"
 
+#include <FixedText.h>
+
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -114,6 +119,47 @@ protected:
     {
         for (int channel : {-1, 0}) {
             if (auto r = m_sim->Config(0, devsim::cfg::kGeneral, channel); r && !r->empty())
+                return *r;
+        }
+        return {};
+    }
+
+    // Writes the record through the engine, as another client would have, and waits for the answer.
+    void seed(int channel, int type, std::vector<uint8_t> record)
+    {
+        int result = 0;
+        const QMetaObject::Connection c = QObject::connect(
+            CGlobalLogic::Instance(), &CGlobalLogic::deviceConfigSaved, m_window,
+            [&](long device, int, int t, int r) { result = device == m_id && t == type ? r : result; });
+        CGlobalLogic::Instance()->saveDeviceConfig(
+            m_id, channel, type, reinterpret_cast<char*>(record.data()), int(record.size()));
+        const bool answered = waitForGui([&] { return result != 0; }, 20000ms);
+        QObject::disconnect(c);
+        ASSERT_TRUE(answered);
+        ASSERT_GT(result, 0);
+    }
+
+    // The page brought to the front (or, for a page outside the stack, shown) and loaded.
+    CConfigPageBase* openPage(int id)
+    {
+        CConfigPageBase* page = nullptr;
+        if (id == Widget_DeviceUartConfig) {
+            page = m_window->uartPage();
+            page->hide();
+            page->show();
+        } else {
+            emit m_window->panel()->functionSelected(id);
+            page = qobject_cast<CConfigPageBase*>(m_window->currentPage());
+        }
+        EXPECT_NE(page, nullptr);
+        EXPECT_TRUE(waitForGui([&] { return page && page->isEnabled(); }, 20000ms));
+        return page;
+    }
+
+    std::vector<uint8_t> stored(int command, int channel) const
+    {
+        for (int key : {-1, channel}) {
+            if (auto r = m_sim->Config(0, command, key); r && !r->empty())
                 return *r;
         }
         return {};
@@ -220,6 +266,151 @@ TEST_F(DeviceConfigWindowTest, SystemPageSavesOnlyTheChangedField)
     page->onApply();
     ASSERT_TRUE(waitForGui([&] { return saved == 1; }, 20000ms));
     EXPECT_EQ(storedGeneral(), changed);
+}
+
+template <typename T> std::vector<uint8_t> Record(const std::function<void(T&)>& fill)
+{
+    std::vector<uint8_t> bytes(sizeof(T), 0);
+    fill(*reinterpret_cast<T*>(bytes.data()));
+    return bytes;
+}
+
+template <typename T> std::function<void(std::vector<uint8_t>&)> Change(std::function<void(T&)> change)
+{
+    return [change](std::vector<uint8_t>& bytes) { change(*reinterpret_cast<T*>(bytes.data())); };
+}
+
+QComboBox* Combo(QWidget* page, const char* name)
+{
+    return page->findChild<QComboBox*>(QLatin1String(name));
+}
+
+QString Shown(QWidget* page, const char* name)
+{
+    if (auto* combo = Combo(page, name))
+        return combo->currentText();
+    return page->findChild<QLineEdit*>(QLatin1String(name))->text();
+}
+
+// A page's round trip: the record the device holds, what the page shows of it, the one edit the
+// operator makes and the one change the device must then hold.
+struct PageCase
+{
+    const char* name;
+    int page;
+    int type;
+    int command;
+    int channel;
+    std::vector<uint8_t> record;
+    std::vector<std::pair<const char*, QString>> shown;
+    std::function<void(QWidget*)> edit;
+    std::function<void(std::vector<uint8_t>&)> change;
+};
+
+std::vector<PageCase> PageCases()
+{
+    return {
+        {"PTZ: the protocol of channel 1 only",
+         Widget_DevicePTZConfig,
+         DeviceConfig_PTZConfig,
+         devsim::cfg::kPtz,
+         1,
+         Record<tagOlvar_PTZConfig>([](tagOlvar_PTZConfig& r) {
+             r.nChannelCount = 2;
+             r.bResumePtzState = true;
+             r.stResumePtzState.bEnable = true;
+             r.stPtzProtocol.nProNum = 3;
+             for (int i = 0; i < 3; ++i)
+                 CopyFixedText(r.stPtzProtocol.vCommProtocol[i], QStringList{"PELCOD", "PELCOP", "SONY"}[i]);
+             for (int ch = 0; ch < 2; ++ch) {
+                 tagOlvar_COMConfig& e = r.stPtzConfig.ptzAll[ch];
+                 CopyFixedText(e.sProtocolName, ch == 0 ? QStringLiteral("SONY") : QStringLiteral("PELCOP"));
+                 e.ideviceNo = 5 + ch;
+                 e.iNumberInMatrixs = 9;
+                 e.iPortNo = 2;
+                 e.dstComm = {8, 2, 1, 2400};
+             }
+             r.stRS485Config.ptzAll[0].dstComm.iBaudRate = 9600;
+         }),
+         {{"comboBoxProtocol", "PELCOP"},
+          {"lineEditAddress", "6"},
+          {"comboBoxBaudRate", "2400"},
+          {"comboBoxDataBits", "8"},
+          {"comboBoxStopBits", "2"},
+          {"comboBoxPartity", "Odd"}},
+         [](QWidget* page) { Combo(page, "comboBoxProtocol")->setCurrentIndex(2); },
+         Change<tagOlvar_PTZConfig>([](tagOlvar_PTZConfig& r) {
+             CopyFixedText(r.stPtzConfig.ptzAll[1].sProtocolName, QStringLiteral("SONY"));
+         })},
+        {"PTZ: a channel whose protocol is not offered keeps it",
+         Widget_DevicePTZConfig,
+         DeviceConfig_PTZConfig,
+         devsim::cfg::kPtz,
+         0,
+         Record<tagOlvar_PTZConfig>([](tagOlvar_PTZConfig& r) {
+             r.stPtzProtocol.nProNum = 1;
+             CopyFixedText(r.stPtzProtocol.vCommProtocol[0], QStringLiteral("PELCOD"));
+             CopyFixedText(r.stPtzConfig.ptzAll[0].sProtocolName, QStringLiteral("CUSTOM"));
+             r.stPtzConfig.ptzAll[0].dstComm = {8, 1, 0, 14400};
+         }),
+         {{"comboBoxProtocol", ""}, {"comboBoxBaudRate", ""}, {"comboBoxPartity", "None"}},
+         [](QWidget* page) {
+             page->findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText("300");
+         },
+         Change<tagOlvar_PTZConfig>([](tagOlvar_PTZConfig& r) { r.stPtzConfig.ptzAll[0].ideviceNo = 255; })},
+        {"serial port: parity only, the function stays",
+         Widget_DeviceUartConfig,
+         DeviceConfig_UartConfig,
+         devsim::cfg::kUart,
+         0,
+         Record<tagOlvar_UARTConfig>([](tagOlvar_UARTConfig& r) {
+             CopyFixedText(r.ProtocolName, QStringLiteral("GPS"));
+             r.iPortNo = 3;
+             r.iDataBits = 8;
+             r.iStopBits = 1;
+             r.iParity = 2;
+             r.iBaudRate = 4800;
+             r.nProNum = 2;
+             CopyFixedText(r.vCommProtocol[1], QStringLiteral("Ranging"));
+         }),
+         {{"comboBoxBaudRate", "4800"},
+          {"comboBoxDataBits", "8"},
+          {"comboBoxStopBits", "1"},
+          {"comboBoxPartity", "Even"},
+          {"comboBoxFunction", "None"}},
+         [](QWidget* page) { Combo(page, "comboBoxPartity")->setCurrentIndex(1); },
+         Change<tagOlvar_UARTConfig>([](tagOlvar_UARTConfig& r) { r.iParity = 1; })},
+    };
+}
+
+TEST_F(DeviceConfigWindowTest, EachPageSavesExactlyTheOneChangedField)
+{
+    const std::vector<PageCase> cases = PageCases();
+    openFor(1, [](int, DevsimDeviceConfig& d) {
+        d.channels.assign(2, DevsimChannel{});
+        d.capabilities.assign(sizeof(tagOlvar_SystemFunction), 1);
+    });
+    for (const PageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        bind(m_id, c.channel);
+        seed(c.channel, c.type, c.record);
+        const std::vector<uint8_t> before = stored(c.command, c.channel);
+        ASSERT_GE(before.size(), c.record.size());
+        ASSERT_TRUE(std::equal(c.record.begin(), c.record.end(), before.begin()));
+
+        CConfigPageBase* page = openPage(c.page);
+        ASSERT_NE(page, nullptr);
+        for (const auto& [control, text] : c.shown)
+            EXPECT_EQ(Shown(page, control), text) << control;
+        c.edit(page);
+        QMetaObject::invokeMethod(page, "onApply");
+        ASSERT_TRUE(waitForGui([&] { return stored(c.command, c.channel) != before; }, 20000ms));
+        std::vector<uint8_t> expected = before;
+        c.change(expected);
+        EXPECT_EQ(stored(c.command, c.channel), expected);
+        m_window->onReturnMainPanel();
+        page->hide();
+    }
 }
 
 TEST_F(DeviceConfigWindowTest, AnswersOfOtherDevicesOrOfTheWrongSizeNeverFillAPage)

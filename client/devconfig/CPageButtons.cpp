@@ -1,0 +1,27 @@
+#include "devconfig/CPageButtons.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QToolButton>
+
+PageButtons AddPageButtons(QWidget* page, QGridLayout* grid, int row, const QString& styleName)
+{
+    auto button = [&](const char* text) {
+        auto* b = new QToolButton(page);
+        b->setText(QCoreApplication::translate("CConfigPageBase", text));
+        b->setMinimumSize(80, 35);
+        b->setObjectName(styleName);
+        return b;
+    };
+    const PageButtons buttons{button("Apply"), button("OK"), button("Cancel")};
+    auto* line = new QHBoxLayout;
+    line->addStretch();
+    line->addWidget(buttons.apply);
+    line->addWidget(buttons.ok);
+    line->addWidget(buttons.cancel);
+    grid->addLayout(line, row, 0, 1, grid->columnCount() + 1);
+    grid->setRowStretch(row - 1, 1);
+    grid->setColumnStretch(grid->columnCount(), 1);
+    return buttons;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "devconfig/CConfigPageBase.h"
+#include "devconfig/ptz/CComLineControls.h"
+
+#include <memory>
+
+class QToolButton;
+struct tagOlvar_UARTConfig;
+
+// The device's serial port: the function given to the port and its line settings.
+class cuartconfig : public CConfigPageBase
+{
+    Q_OBJECT
+public:
+    explicit cuartconfig(QWidget* parent);
+    ~cuartconfig() override;
+
+signals:
+    void returnToMainPanel();
+
+public slots:
+    void onUpdateConfig(int type, long device, int channel, char* config, int ok) override;
+    void onSaveConfig() override;
+    void onApply();
+    void onOK();
+    void onEnableAllControl(bool enable);
+
+private:
+    tagOlvar_UARTConfig* _config = nullptr;
+    QComboBox* comboBoxFunction;
+    std::unique_ptr<CComLineControls> m_line;
+    QToolButton* toolButtonCancel;
+};
