@@ -3,10 +3,12 @@
 #include "app/CGlobalLogic.h"
 #include "devconfig/CConfigPageBase.h"
 #include "devconfig/CDeviceConfigPanel.h"
+#include "devconfig/camera/CCameraParamConfig.h"
 #include "devconfig/ptz/CPTZConfig.h"
 #include "devconfig/ptz/cuartconfig.h"
 #include "devconfig/system/CSystemConfig.h"
 #include "devconfig/system/CSystemVersion.h"
+#include "kit/CDeviceTreeWidget.h"
 #include "kit/CMessageBox.h"
 #include "kit/CModelManager.h"
 #include "kit/FancyMessageBox.h"
@@ -17,7 +19,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QStackedLayout>
-#include <QTreeView>
 
 #include <cstring>
 
@@ -61,19 +62,16 @@ int DeviceType(long device)
 } // namespace
 
 CDeviceConfigWidget::CDeviceConfigWidget(QWidget* parent)
-    : QWidget(parent), _stackedLayout(new QStackedLayout), _treeView(new QTreeView(this))
+    : QWidget(parent), _stackedLayout(new QStackedLayout),
+      _treeWidget(new CDeviceTreeWidget(this, DeviceTreeType_DeviceConfig))
 {
     setObjectName(QStringLiteral("MainWidget_CDeviceConfigWidget"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    _treeView->setObjectName(QStringLiteral("DeviceConfigTree"));
-    _treeView->setModel(CModelManager::Instance()->getModel(ModelType_DeviceTreeNormal));
-    _treeView->setHeaderHidden(true);
-    _treeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _treeView->setMinimumSize(kTreeWidth, kTreeWidth);
-    _treeView->setMaximumWidth(kTreeWidth);
-    layout->addWidget(_treeView);
+    _treeWidget->setMinimumSize(kTreeWidth, kTreeWidth);
+    _treeWidget->setMaximumWidth(kTreeWidth);
+    layout->addWidget(_treeWidget);
     layout->addLayout(_stackedLayout);
 
     _configPannel = new CDeviceConfigPanel(this);
@@ -81,12 +79,13 @@ CDeviceConfigWidget::CDeviceConfigWidget(QWidget* parent)
     addPage(Widget_DeviceSystemConfig, new CSystemConfig(this));
     addPage(Widget_DeviceVersionInfo, new CSystemVersion(this));
     addPage(Widget_DevicePTZConfig, new CPTZConfig(this));
+    addPage(Widget_DeviceCameraParam, new CCameraParamConfig(this));
     // Built complete, though the panel offers no way to it.
     _uartConfig = new cuartconfig(this);
     _uartConfig->hide();
     _configPannel->addButtons(m_pages.keys());
 
-    connect(_treeView, &QTreeView::clicked, this, &CDeviceConfigWidget::onTreeClicked);
+    connect(_treeWidget, &CDeviceTreeWidget::channelClicked, this, &CDeviceConfigWidget::bindDeviceChannel);
     connect(this, &CDeviceConfigWidget::bindDeviceChannel, this, &CDeviceConfigWidget::onBindDeviceChannel);
     connect(this, &CDeviceConfigWidget::bindDeviceChannel, _configPannel,
             &CDeviceConfigPanel::onBindDeviceChannel);
@@ -127,30 +126,9 @@ void CDeviceConfigWidget::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-void CDeviceConfigWidget::onTreeClicked(const QModelIndex& index)
-{
-    // A row of a device that is not logged in binds nothing.
-    const int node = index.data(NodeTypeRole).toInt();
-    if (node == DeviceTreeItemType_Device) {
-        const bool online = index.data(CommandRole).toInt() > 0;
-        const long device = online ? index.data(NIDRole).toLongLong() : 0;
-        const int channel = index.data(NodeSubTypeRole).toInt() == 1 ? 0 : -1;
-        emit bindDeviceChannel(device, channel);
-    } else if (node == DeviceTreeItemType_Channel) {
-        const bool online = index.parent().data(CommandRole).toInt() > 0;
-        emit bindDeviceChannel(online ? index.data(CommandRole).toLongLong() : 0,
-                               index.data(NIDRole).toInt());
-    }
-}
-
 void CDeviceConfigWidget::selectDevice(long device)
 {
-    QStandardItem* item = CModelManager::Instance()->findDeviceItem(ModelType_DeviceTreeNormal, device);
-    if (item == nullptr)
-        return;
-    const QModelIndex index = item->index();
-    _treeView->setCurrentIndex(index);
-    onTreeClicked(index);
+    _treeWidget->seleteDevice(device);
 }
 
 void CDeviceConfigWidget::onFunctionSelected(int id)

@@ -11,8 +11,7 @@ class CConfigPageBase;
 class CDeviceConfigPanel;
 class cuartconfig;
 class QStackedLayout;
-class QTreeView;
-class QModelIndex;
+class CDeviceTreeWidget;
 
 // Function page 13: a device tree, the button panel and the configuration pages. The one gateway
 // between the pages and the engine: it asks for records of the bound device and channel, checks every
@@ -91,11 +90,10 @@ private:
     };
 
     void addPage(int id, QWidget* page);
-    void onTreeClicked(const QModelIndex& index);
     bool channelPageVisible() const;
 
     QStackedLayout* _stackedLayout;
-    QTreeView* _treeView;
+    CDeviceTreeWidget* _treeWidget;
     CDeviceConfigPanel* _configPannel;
     cuartconfig* _uartConfig;
     QMap<int, QWidget*> m_pages;

@@ -1,9 +1,5 @@
 #include "devconfig/system/CDSTSettingDlg.h"
 
-#include "ini/CMainIni.h"
-#include "kit/BoxDialogPainter.h"
-#include "kit/RoundedMask.h"
-
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -49,7 +45,7 @@ QDate PointDate(const tagOlvar_DSTPoint& p, int fallbackMonth)
 }
 } // namespace
 
-CDSTSettingDlg::CDSTSettingDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+CDSTSettingDlg::CDSTSettingDlg(QWidget* parent) : CBoxDialog(parent)
 {
     setObjectName(QStringLiteral("BoxDialog_CDSTSettingDlg"));
     setWindowTitle(tr("DST Setting"));
@@ -194,22 +190,4 @@ void CDSTSettingDlg::onSaveConfig()
     collect(m_begin, byWeek, _dstPointBegin);
     collect(m_end, byWeek, _dstPointEnd);
     accept();
-}
-
-void CDSTSettingDlg::mousePressEvent(QMouseEvent* event)
-{
-    if (!moveByFreeSpot(this, event))
-        QDialog::mousePressEvent(event);
-}
-
-void CDSTSettingDlg::paintEvent(QPaintEvent* event)
-{
-    paintBoxDialogTitle(this);
-    QDialog::paintEvent(event);
-}
-
-void CDSTSettingDlg::resizeEvent(QResizeEvent* event)
-{
-    setMask(roundedMask(size(), CMainIni::currentBoxDialogTitleArcR()));
-    QDialog::resizeEvent(event);
 }

@@ -3,7 +3,7 @@
 #include <OlvarClient.h>
 #include <OlvarConfigTypes.h>
 
-#include <QDialog>
+#include "kit/CBoxDialog.h"
 
 class QComboBox;
 class QDateEdit;
@@ -12,7 +12,7 @@ class QTimeEdit;
 
 // When a device's daylight saving time begins and ends: by week of a month or by date, one mode for
 // both points. Works on copies of the points.
-class CDSTSettingDlg : public QDialog
+class CDSTSettingDlg : public CBoxDialog
 {
     Q_OBJECT
 public:
@@ -24,11 +24,6 @@ public:
 public slots:
     void onSaveConfig();
     void onSelectWeek(bool checked);
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Row

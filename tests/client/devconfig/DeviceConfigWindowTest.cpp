@@ -5,6 +5,7 @@
 #include "app/CGlobalLogic.h"
 #include "devconfig/CDeviceConfigPanel.h"
 #include "devconfig/CDeviceConfigWidget.h"
+#include "devconfig/camera/CCameraParamConfig.h"
 #include "devconfig/ptz/CPTZConfig.h"
 #include "devconfig/ptz/cuartconfig.h"
 #include "devconfig/system/CSystemConfig.h"
@@ -156,13 +157,10 @@ protected:
         return page;
     }
 
-    std::vector<uint8_t> stored(int command, int channel) const
+    std::vector<uint8_t> stored(int command, int key) const
     {
-        for (int key : {-1, channel}) {
-            if (auto r = m_sim->Config(0, command, key); r && !r->empty())
-                return *r;
-        }
-        return {};
+        auto record = m_sim->Config(0, command, key);
+        return record ? *record : std::vector<uint8_t>{};
     }
 
     std::vector<int> m_ids;
@@ -301,6 +299,7 @@ struct PageCase
     int type;
     int command;
     int channel;
+    int key; // the channel devsim keeps the record under; -1 for the whole device
     std::vector<uint8_t> record;
     std::vector<std::pair<const char*, QString>> shown;
     std::function<void(QWidget*)> edit;
@@ -315,6 +314,7 @@ std::vector<PageCase> PageCases()
          DeviceConfig_PTZConfig,
          devsim::cfg::kPtz,
          1,
+         -1,
          Record<tagOlvar_PTZConfig>([](tagOlvar_PTZConfig& r) {
              r.nChannelCount = 2;
              r.bResumePtzState = true;
@@ -347,6 +347,7 @@ std::vector<PageCase> PageCases()
          DeviceConfig_PTZConfig,
          devsim::cfg::kPtz,
          0,
+         -1,
          Record<tagOlvar_PTZConfig>([](tagOlvar_PTZConfig& r) {
              r.stPtzProtocol.nProNum = 1;
              CopyFixedText(r.stPtzProtocol.vCommProtocol[0], QStringLiteral("PELCOD"));
@@ -363,6 +364,7 @@ std::vector<PageCase> PageCases()
          DeviceConfig_UartConfig,
          devsim::cfg::kUart,
          0,
+         -1,
          Record<tagOlvar_UARTConfig>([](tagOlvar_UARTConfig& r) {
              CopyFixedText(r.ProtocolName, QStringLiteral("GPS"));
              r.iPortNo = 3;
@@ -380,6 +382,60 @@ std::vector<PageCase> PageCases()
           {"comboBoxFunction", "None"}},
          [](QWidget* page) { Combo(page, "comboBoxPartity")->setCurrentIndex(1); },
          Change<tagOlvar_UARTConfig>([](tagOlvar_UARTConfig& r) { r.iParity = 1; })},
+        {"camera: slow shutter only, the speed list stays as the camera sent it",
+         Widget_DeviceCameraParam,
+         DeviceConfig_CameraParamConfig,
+         devsim::cfg::kCamera,
+         0,
+         0,
+         Record<tagOlvar_CameraParamConfig>([](tagOlvar_CameraParamConfig& r) {
+             r.bSupportClearFog = 1;
+             r.bSupportFishEyeParam = 1;
+             r.stCameraAbility.count = 3;
+             r.stCameraAbility.speeds[0] = 10000;
+             r.stCameraAbility.speeds[1] = 40000;
+             r.stCameraAbility.speeds[2] = 20000;
+             tagOlvar_CameraParam& p = r.stCamraParam.vCameraParamAll[0];
+             p.exposureConfig = {2, 1000, 30000};
+             p.EsShutter = 5;
+             p.dnc_thr = 30;
+             p.ae_sensitivity = 7;
+             p.gainConfig = {60, 1};
+             r.stCamraParam.vCameraParamAll[1].EsShutter = 4;
+             r.stCameraClearFogAll.vCameraClearFogAll[0] = {1, 40, {}};
+             r.stFishEyeParam.appType = 2;
+             r.stFishEyeParam.secene = 3;
+         }),
+         {{"comboBoxExposureMode", "HandOper_1/50"},
+          {"comboBoxSlowShutter", "Middle"},
+          {"lineEditExposureModeTimeLower", "1.000"},
+          {"lineEditExposureModeTimeUpper", "30.000"},
+          {"comboBoxClearFog", "ON"},
+          {"lineEditClearFogLevel", "40"},
+          {"comboBoxFisheyeSecene", "ORIG"},
+          {"comboBoxFisheyeApp", "Wall"},
+          {"lineEditAGCUpper", "60"}},
+         [](QWidget* page) { Combo(page, "comboBoxSlowShutter")->setCurrentIndex(3); },
+         Change<tagOlvar_CameraParamConfig>(
+             [](tagOlvar_CameraParamConfig& r) { r.stCamraParam.vCameraParamAll[0].EsShutter = 6; })},
+        {"camera: an automatic range typed in milliseconds",
+         Widget_DeviceCameraParam,
+         DeviceConfig_CameraParamConfig,
+         devsim::cfg::kCamera,
+         0,
+         0,
+         Record<tagOlvar_CameraParamConfig>(
+             [](tagOlvar_CameraParamConfig& r) { r.stCamraParam.vCameraParamAll[0].EsShutter = 2; }),
+         {{"comboBoxExposureMode", "Auto"},
+          {"lineEditExposureModeTimeLower", "0"},
+          {"lineEditExposureModeTimeUpper", "80.0"}},
+         [](QWidget* page) {
+             page->findChild<QLineEdit*>(QStringLiteral("lineEditExposureModeTimeLower"))->setText("0.1");
+         },
+         Change<tagOlvar_CameraParamConfig>([](tagOlvar_CameraParamConfig& r) {
+             r.stCamraParam.vCameraParamAll[0].exposureConfig.leastTime = 100;
+             r.stCamraParam.vCameraParamAll[0].exposureConfig.mostTime = 80000;
+         })},
     };
 }
 
@@ -394,7 +450,7 @@ TEST_F(DeviceConfigWindowTest, EachPageSavesExactlyTheOneChangedField)
         SCOPED_TRACE(c.name);
         bind(m_id, c.channel);
         seed(c.channel, c.type, c.record);
-        const std::vector<uint8_t> before = stored(c.command, c.channel);
+        const std::vector<uint8_t> before = stored(c.command, c.key);
         ASSERT_GE(before.size(), c.record.size());
         ASSERT_TRUE(std::equal(c.record.begin(), c.record.end(), before.begin()));
 
@@ -404,10 +460,10 @@ TEST_F(DeviceConfigWindowTest, EachPageSavesExactlyTheOneChangedField)
             EXPECT_EQ(Shown(page, control), text) << control;
         c.edit(page);
         QMetaObject::invokeMethod(page, "onApply");
-        ASSERT_TRUE(waitForGui([&] { return stored(c.command, c.channel) != before; }, 20000ms));
+        ASSERT_TRUE(waitForGui([&] { return stored(c.command, c.key) != before; }, 20000ms));
         std::vector<uint8_t> expected = before;
         c.change(expected);
-        EXPECT_EQ(stored(c.command, c.channel), expected);
+        EXPECT_EQ(stored(c.command, c.key), expected);
         m_window->onReturnMainPanel();
         page->hide();
     }

@@ -1,6 +1,7 @@
 // The system page's zone arithmetic, the daylight saving dialog and the version page's QR Code picture.
 #include "WidgetTestKit.h"
 
+#include "devconfig/camera/CCameraParamConfig.h"
 #include "devconfig/system/CDSTSettingDlg.h"
 #include "devconfig/system/CSystemConfig.h"
 #include "devconfig/system/CSystemVersion.h"
@@ -117,6 +118,16 @@ TEST_F(SystemPagesTest, VersionPageDrawsTheUuidAsFivePixelModules)
     EXPECT_FALSE(page.GetSn(""));
     // A text whose symbol would not fit the picture buffer is refused.
     EXPECT_FALSE(page.GetSn(QByteArray(200, 'x').constData()));
+}
+
+TEST_F(SystemPagesTest, ShutterSpeedsListLongestExposureFirstAndSkipZero)
+{
+    const uint32_t speeds[16] = {10000, 40000, 0, 20000, 333};
+    EXPECT_EQ(CCameraParamConfig::shutterItems(speeds, 5),
+              (QStringList{"HandOper_1/25", "HandOper_1/50", "HandOper_1/100", "HandOper_1/3003"}));
+    // A count past the array lists what the array holds.
+    EXPECT_EQ(CCameraParamConfig::shutterItems(speeds, 1000).size(), 4);
+    EXPECT_TRUE(CCameraParamConfig::shutterItems(speeds, -1).isEmpty());
 }
 
 TEST_F(SystemPagesTest, TutkVersionReadsTwoDigitGroupsFromTheRight)
