@@ -1,6 +1,8 @@
 #include "COperatorSession.h"
 
 #include "app/CGlobalLogic.h"
+#include "devconfig/CDeviceConfigPanel.h"
+#include "devconfig/CDeviceConfigWidget.h"
 #include "devmgr/CDeviceEditDlg.h"
 #include "devmgr/CDeviceManagerWidget.h"
 #include "devmgr/CSearchDeviceThread.h"
@@ -11,6 +13,7 @@
 #include "log/CLogInfoClient.h"
 #include "log/CLogInfoDevice.h"
 #include "log/CLogInfoWidget.h"
+#include "mainwnd/CButtonPanel.h"
 #include "mainwnd/CKorviMainWidget.h"
 #include "mainwnd/CLoginDlg.h"
 #include "mainwnd/CMainTabBar.h"
@@ -28,6 +31,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <cstdio>
 
@@ -166,7 +170,62 @@ COperatorSession::COperatorSession(const Options& options, QObject* parent)
              return logPage()->deviceTab()->rows()->rowCount() > 0 ||
                     toast == QStringLiteral("There is no device!") || toast == QStringLiteral("No logs");
          },
-         [this] { screenshot(QStringLiteral("log-device")); }},
+         [this] {
+             screenshot(QStringLiteral("log-device"));
+             auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
+             if (window == nullptr)
+                 return fail(QStringLiteral("no main window"));
+             // The wizard's devices log in when first used, as a double click in the live view would.
+             Olvar_DeviceInfo device{};
+             if (CGlobalLogic::Instance()->GetFirstDeviceInfo(&device, 0) != 1)
+                 return fail(QStringLiteral("no device to configure"));
+             CGlobalLogic::Instance()->playDevice(device.ID, 0, 0, 1, 0);
+             window->onSelectedFuction(Widget_Home);
+             later([window] { clickFunction(window, QStringLiteral("Device Config")); });
+         }},
+        {QStringLiteral("a logged-in device stands in the configuration tree"),
+         [] { return configTreeDevice().isValid(); },
+         [this] {
+             auto* tree = configWindow()->findChild<QTreeView*>();
+             const QModelIndex device = configTreeDevice();
+             tree->scrollTo(device);
+             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(device).center());
+         }},
+        {QStringLiteral("the panel offers the system page"),
+         [] {
+             CDeviceConfigPanel* panel = configWindow()->panel();
+             return panel->isEnabled() && panel->group(3)->button(Widget_DeviceSystemConfig)->isVisible();
+         },
+         [this] {
+             screenshot(QStringLiteral("device-config"));
+             QAbstractButton* button = configWindow()->panel()->group(3)->button(Widget_DeviceSystemConfig);
+             later([button] { QTest::mouseClick(button, Qt::LeftButton); });
+         }},
+        {QStringLiteral("the system page has loaded"),
+         [] {
+             QWidget* page = configWindow()->page(Widget_DeviceSystemConfig);
+             return page->isVisible() && page->isEnabled();
+         },
+         [this] {
+             QWidget* page = configWindow()->page(Widget_DeviceSystemConfig);
+             auto* standby = page->findChild<QLineEdit*>(QStringLiteral("lineEditStandbyTime"));
+             standby->selectAll();
+             QTest::keyClicks(standby, QStringLiteral("15"));
+             connect(CGlobalLogic::Instance(), &CGlobalLogic::deviceConfigSaved, this,
+                     [this](long, int, int type, int result) {
+                         if (type == DeviceConfig_System)
+                             m_systemSaved = result;
+                     });
+             QTimer::singleShot(kSettleMs, this, [this, page] {
+                 screenshot(QStringLiteral("system-page"));
+                 later([page] { clickButton(page, QStringLiteral("Apply")); });
+             });
+         }},
+        {QStringLiteral("the device took the system page"), [this] { return m_systemSaved != 0; },
+         [this] {
+             if (m_systemSaved < 0)
+                 fail(QStringLiteral("the device refused the system page: %1").arg(m_systemSaved));
+         }},
         {QStringLiteral("the main window closes"), [] { return true; },
          [this] {
              auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
@@ -284,6 +343,31 @@ CLogInfoWidget* COperatorSession::logPage()
     QWidget* window = visibleWidget(QStringLiteral("MainWindow"));
     auto* page = window != nullptr ? window->findChild<CLogInfoWidget*>() : nullptr;
     return page != nullptr && page->isVisible() ? page : nullptr;
+}
+
+CDeviceConfigWidget* COperatorSession::configWindow()
+{
+    return qobject_cast<CDeviceConfigWidget*>(
+        CFuncWidgetManager::Instance()->getFuncWidget(Widget_DeviceConfig));
+}
+
+QModelIndex COperatorSession::configTreeDevice()
+{
+    auto* tree = configWindow()->findChild<QTreeView*>();
+    if (tree == nullptr || !tree->isVisible())
+        return {};
+    const QAbstractItemModel* model = tree->model();
+    for (int g = 0; g < model->rowCount(); ++g) {
+        const QModelIndex group = model->index(g, 0);
+        for (int d = 0; d < model->rowCount(group); ++d) {
+            const QModelIndex device = model->index(d, 0, group);
+            if (device.data(CommandRole).toInt() > 0) {
+                tree->expand(group);
+                return device;
+            }
+        }
+    }
+    return {};
 }
 
 int COperatorSession::addedDevices()

@@ -8,7 +8,9 @@
 
 #include <functional>
 
+class CDeviceConfigWidget;
 class CLogInfoWidget;
+class QModelIndex;
 class QTimer;
 class QWidget;
 
@@ -52,6 +54,9 @@ private:
     // The log page while it is shown.
     static CLogInfoWidget* logPage();
     static int addedDevices();
+    static CDeviceConfigWidget* configWindow();
+    // The first logged-in device of the configuration window's tree, its group opened.
+    static QModelIndex configTreeDevice();
 
     Options m_options;
     QList<Step> m_steps;
@@ -61,6 +66,8 @@ private:
     int m_shots = 0;
     // The device taken out and added again through the dialog.
     Olvar_DeviceInfo m_readd;
+    // The result of the system page's save; 0 until it arrives.
+    int m_systemSaved = 0;
 
     static bool s_passed;
 };
