@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -128,7 +129,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        // A widget paints its picture; an OpenGL view asks for one update per picture it takes.
+        if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)
             ++paints[watched];
         return false;
     }
@@ -238,9 +240,18 @@ int RunChild(const Options& options, const std::vector<Endpoint>& endpoints)
         },
         kWarmUpMs);
 
+    // With OpenGL, a child window of the widget's own draws the pictures.
+    std::vector<QObject*> painters;
+    bool openGl = false;
+    for (int wnd = 0; wnd < windows; ++wnd) {
+        QWindow* handle = live.At(wnd).widget->windowHandle();
+        QWindow* view = handle ? handle->findChild<QWindow*>() : nullptr;
+        openGl = openGl || view;
+        painters.push_back(view ? static_cast<QObject*>(view) : live.At(wnd).widget);
+    }
     PaintCounter counter;
-    for (int wnd = 0; wnd < windows; ++wnd)
-        live.At(wnd).widget->installEventFilter(&counter);
+    for (QObject* painter : painters)
+        painter->installEventFilter(&counter);
     const double cpuBefore = ProcessCpuSeconds();
     QElapsedTimer clock;
     clock.start();
@@ -255,16 +266,18 @@ int RunChild(const Options& options, const std::vector<Endpoint>& endpoints)
     std::vector<double> fps;
     long long shown = 0;
     for (int wnd = 0; wnd < windows; ++wnd) {
-        const long long n = counter.paints[live.At(wnd).widget];
+        const long long n = counter.paints[painters[std::size_t(wnd)]];
         shown += n;
         fps.push_back(double(n) / seconds);
     }
-    for (int wnd = 0; wnd < windows; ++wnd)
-        live.At(wnd).widget->removeEventFilter(&counter);
+    for (QObject* painter : painters)
+        painter->removeEventFilter(&counter);
     std::printf("result %.1f %.2f %.2f %.4f %.1f\n", shown ? cpu / double(shown) * 1e6 : 0.0,
                 *std::min_element(fps.begin(), fps.end()), Median(fps),
                 double(shown) / (seconds * kFps * windows), 100.0 * cpu / seconds);
-    std::printf("drawing %s on %s\n", "CPU (one conversion to device pixels)",
+    std::printf("drawing %s on %s\n",
+                openGl ? "OpenGL (YUV planes as textures, converted and scaled in a shader)"
+                       : "CPU (one conversion to device pixels)",
                 qPrintable(QGuiApplication::platformName()));
     std::fflush(stdout);
     live.CloseAll();

@@ -54,6 +54,8 @@ void CDrawTarget::ResolveOnGui()
             return;
         m_state = State_Drawing;
         m_size = DeviceSize(widget->size(), widget->devicePixelRatioF());
+        // The view is a child of the widget's own native window.
+        m_bPlanes = widget->windowHandle() && CGlVideoView::Available();
         m_painter = painter;
     }
     painter->AddTarget(shared_from_this());
@@ -74,6 +76,12 @@ bool CDrawTarget::Busy() const
     return m_state == State_Drawing && m_bPosted;
 }
 
+bool CDrawTarget::TakesPlanes() const
+{
+    std::lock_guard lock(m_mtx);
+    return m_bPlanes;
+}
+
 void CDrawTarget::SetOnTaken(std::function<void()> onTaken)
 {
     std::lock_guard lock(m_mtx);
@@ -82,16 +90,39 @@ void CDrawTarget::SetOnTaken(std::function<void()> onTaken)
 
 void CDrawTarget::Offer(QImage image)
 {
-    QCoreApplication* app = WidgetApp();
     {
         std::lock_guard lock(m_mtx);
-        if (m_state != State_Drawing || !app)
+        if (m_state != State_Drawing)
             return;
         m_pending = std::move(image);
+        m_pendingPlanes = PlanePicture();
         if (m_bPosted)
             return;
         m_bPosted = true;
     }
+    Post();
+}
+
+void CDrawTarget::Offer(PlanePicture planes)
+{
+    {
+        std::lock_guard lock(m_mtx);
+        if (m_state != State_Drawing)
+            return;
+        m_pendingPlanes = std::move(planes);
+        m_pending = QImage();
+        if (m_bPosted)
+            return;
+        m_bPosted = true;
+    }
+    Post();
+}
+
+void CDrawTarget::Post()
+{
+    QCoreApplication* app = WidgetApp();
+    if (!app)
+        return;
     std::weak_ptr<CDrawTarget> weak = weak_from_this();
     QMetaObject::invokeMethod(
         app,
@@ -106,16 +137,21 @@ void CDrawTarget::Deliver()
 {
     QPointer<CWidgetPainter> painter;
     QImage image;
+    PlanePicture planes;
     std::function<void()> onTaken;
     {
         std::lock_guard lock(m_mtx);
         m_bPosted = false;
         image = std::move(m_pending);
         m_pending = QImage();
+        planes = std::move(m_pendingPlanes);
+        m_pendingPlanes = PlanePicture();
         painter = m_painter;
         onTaken = m_onTaken;
     }
-    if (painter && !image.isNull())
+    if (painter && planes.frame)
+        painter->ShowPlanes(shared_from_this(), std::move(planes));
+    else if (painter && !image.isNull())
         painter->ShowPicture(shared_from_this(), std::move(image));
     if (onTaken)
         onTaken();
@@ -129,6 +165,7 @@ void CDrawTarget::Detach()
         wasDrawing = m_state == State_Drawing;
         m_state = State_None;
         m_pending = QImage();
+        m_pendingPlanes = PlanePicture();
     }
     QCoreApplication* app = WidgetApp();
     if (!wasDrawing || !app)
@@ -138,7 +175,7 @@ void CDrawTarget::Detach()
         app,
         [wid] {
             if (QWidget* widget = QWidget::find(static_cast<WId>(wid)))
-                widget->update();
+                CWidgetPainter::ForWidget(widget)->Refresh();
         },
         Qt::QueuedConnection);
 }
@@ -174,4 +211,5 @@ void CDrawTarget::SetNone()
     std::lock_guard lock(m_mtx);
     m_state = State_None;
     m_pending = QImage();
+    m_pendingPlanes = PlanePicture();
 }

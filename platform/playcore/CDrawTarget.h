@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CGlVideoView.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QSize>
@@ -28,11 +30,14 @@ public:
     // The size in device pixels to convert to, or false while the window is unknown, gone or not yet
     // found.
     bool WantsPicture(QSize& size) const;
+    // The window converts and scales the planes itself: offered by reference, not converted.
+    bool TakesPlanes() const;
     // The window has not yet taken the last picture: a new one would only replace it unseen.
     bool Busy() const;
     // Called on the GUI thread once the window took a picture, so a picture held back can follow.
     void SetOnTaken(std::function<void()> onTaken);
     void Offer(QImage image);
+    void Offer(PlanePicture planes);
     // The target stops drawing; the widget forgets its picture on the next repaint.
     void Detach();
     void SetDrawFun(PlayDrawFun fun, void* pUser);
@@ -49,6 +54,7 @@ private:
     };
 
     void ResolveOnGui();
+    void Post();
     void Deliver();
     // GUI thread: what the painter needs.
     void Painted(QPainter& painter);
@@ -61,6 +67,8 @@ private:
     State m_state = State_Resolving;
     QSize m_size;
     QImage m_pending;
+    PlanePicture m_pendingPlanes;
+    bool m_bPlanes = false;
     bool m_bPosted = false;
     std::function<void()> m_onTaken;
     PlayDrawFun m_drawFun = nullptr;

@@ -72,14 +72,40 @@ QImage FreeCanvas(std::vector<QImage>* pool, QSize size, QImage::Format format)
     return fresh;
 }
 
+bool IsPlanar420(int format)
+{
+    return format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P;
+}
+
+// The decoded planes by reference, with the part and colour adjustments the scaler would apply.
+PlanePicture Planes(const AVFrame* frame, const QRect& region, const PlayColor& color)
+{
+    PlanePicture planes;
+    // A frame that owns no buffer, as a caller's YUV, is copied once here; a decoded one is not.
+    planes.frame.reset(av_frame_clone(frame), [](AVFrame* f) { av_frame_free(&f); });
+    if (!planes.frame)
+        return {};
+    if (region.isValid()) {
+        const QRectF part = QRectF(region.x(), region.y(), region.width(), region.height())
+                                .intersected(QRectF(0, 0, CPlayPort::kRegionSpace, CPlayPort::kRegionSpace));
+        if (!part.isEmpty())
+            planes.crop =
+                QRectF(part.x() / CPlayPort::kRegionSpace, part.y() / CPlayPort::kRegionSpace,
+                       part.width() / CPlayPort::kRegionSpace, part.height() / CPlayPort::kRegionSpace);
+    }
+    planes.fBrightness = float(color.nBrightness - kColorNeutral) / 255.0f;
+    planes.fContrast = float(color.nContrast) / kColorNeutral;
+    planes.fSaturation = float(color.nSaturation) / kColorNeutral;
+    return planes;
+}
+
 // Scales into an image of the given size; null when the picture cannot be converted.
 QImage ScaleToImage(AVFrame* frame, const QRect& region, QSize size, QImage::Format format,
                     AVPixelFormat avFormat, const PlayColor& color, SwsContext*& sws,
                     std::vector<QImage>* pool = nullptr)
 {
     int x = 0, y = 0, w = frame->width, h = frame->height;
-    const bool planar420 = frame->format == AV_PIX_FMT_YUV420P || frame->format == AV_PIX_FMT_YUVJ420P;
-    if (planar420 && region.isValid()) {
+    if (IsPlanar420(frame->format) && region.isValid()) {
         const auto px = [](int v, int side) { return int(qint64(v) * side / CPlayPort::kRegionSpace); };
         const QRect r = QRect(QPoint(px(region.left(), w), px(region.top(), h)),
                               QPoint(px(region.right() + 1, w) - 1, px(region.bottom() + 1, h) - 1))
@@ -606,6 +632,11 @@ void CPlayPort::Draw(AVFrame* frame, SwsContext*& sws, std::vector<QImage>* canv
     QSize size;
     if (!target || !target->WantsPicture(size))
         return;
+    if (target->TakesPlanes() && IsPlanar420(frame->format)) {
+        if (PlanePicture planes = Planes(frame, region, color); planes.frame)
+            target->Offer(std::move(planes));
+        return;
+    }
     QImage image =
         ScaleToImage(frame, region, size, QImage::Format_RGB32, AV_PIX_FMT_BGRA, color, sws, canvases);
     if (!image.isNull())

@@ -34,9 +34,59 @@ void CWidgetPainter::AddTarget(const std::shared_ptr<CDrawTarget>& target)
 
 void CWidgetPainter::ShowPicture(const std::shared_ptr<CDrawTarget>& source, QImage image)
 {
+    HideView();
     m_source = source;
     m_image = std::move(image);
     m_widget->update();
+}
+
+void CWidgetPainter::ShowPlanes(const std::shared_ptr<CDrawTarget>& source, PlanePicture planes)
+{
+    m_source = source;
+    m_image = QImage();
+    const bool fresh = !m_view;
+    if (fresh) {
+        // Only inside the widget's own native window, never as a window of its own.
+        if (!m_widget->windowHandle())
+            return;
+        m_view = new CGlVideoView(m_widget->windowHandle());
+        m_view->setGeometry(QRect(QPoint(0, 0), m_widget->size()));
+        QPointer<CWidgetPainter> self = this;
+        m_view->SetOverlay([self](QPainter& painter) {
+            if (auto s = self ? self->m_source.lock() : nullptr)
+                s->Painted(painter);
+        });
+    }
+    m_view->Show(std::move(planes));
+    m_view->show();
+    // Under the controls the window may hold, which are native windows too.
+    if (fresh)
+        m_view->lower();
+}
+
+void CWidgetPainter::Refresh()
+{
+    SourceGone();
+    m_widget->update();
+}
+
+bool CWidgetPainter::SourceGone()
+{
+    auto source = m_source.lock();
+    QSize unused;
+    if (source && source->WantsPicture(unused))
+        return false;
+    m_image = QImage();
+    HideView();
+    return true;
+}
+
+void CWidgetPainter::HideView()
+{
+    if (!m_view)
+        return;
+    m_view->hide();
+    m_view->Clear();
 }
 
 bool CWidgetPainter::eventFilter(QObject* watched, QEvent* event)
@@ -48,17 +98,16 @@ bool CWidgetPainter::eventFilter(QObject* watched, QEvent* event)
             if (auto t = weak.lock())
                 t->SetSize(m_widget->size(), m_widget->devicePixelRatioF());
         }
+        if (m_view)
+            m_view->setGeometry(QRect(QPoint(0, 0), m_widget->size()));
         return false;
     }
     if (event->type() != QEvent::Paint)
         return false;
-    auto source = m_source.lock();
-    QSize unused;
-    if (!source || !source->WantsPicture(unused)) {
-        // The port stopped: the widget shows its own face again.
-        m_image = QImage();
+    // A stopped port leaves the widget its own face; the OpenGL view draws in a window of its own.
+    if (SourceGone() || m_image.isNull())
         return false;
-    }
+    auto source = m_source.lock();
     QPainter painter(m_widget);
     // The picture has the widget's device pixels, so this is a plain copy unless the size changed since.
     painter.drawImage(m_widget->rect(), m_image);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "CGlVideoView.h"
+
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
@@ -19,15 +22,22 @@ public:
 
     void AddTarget(const std::shared_ptr<CDrawTarget>& target);
     void ShowPicture(const std::shared_ptr<CDrawTarget>& source, QImage image);
+    void ShowPlanes(const std::shared_ptr<CDrawTarget>& source, PlanePicture planes);
+    // After a target stopped: the widget shows its own face again unless another target draws.
+    void Refresh();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     explicit CWidgetPainter(QWidget* widget);
+    // The source stopped drawing: forget its picture.
+    bool SourceGone();
+    void HideView();
 
     QWidget* m_widget;
     std::vector<std::weak_ptr<CDrawTarget>> m_targets;
     std::weak_ptr<CDrawTarget> m_source;
     QImage m_image;
+    QPointer<CGlVideoView> m_view;
 };

@@ -1,4 +1,6 @@
 #include "Lumba.h"
+#include "CGlVideoView.h"
+#include "GlDriverPin.h"
 #include "TestStream.h"
 #include "WaitFor.h"
 
@@ -7,8 +9,10 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMediaDevices>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,6 +23,32 @@
 namespace {
 
 constexpr int kPort = 7;
+
+bool OpenGlPlatform()
+{
+    return QGuiApplication::platformName() == QStringLiteral("xcb");
+}
+
+// Under an X server the windows draw through OpenGL; where it gives no GL context, that path is
+// skipped, not failed.
+bool SkipWithoutOpenGl()
+{
+    return OpenGlPlatform() && !CGlVideoView::Available();
+}
+
+// The window's OpenGL view, a native child window.
+QWindow* VideoView(const QWidget& widget)
+{
+    return widget.windowHandle() ? widget.windowHandle()->findChild<QWindow*>() : nullptr;
+}
+
+// What the window shows: from the X server, which holds the OpenGL view's pixels too, or painted.
+QImage Shown(QWidget& widget)
+{
+    if (OpenGlPlatform())
+        return widget.screen()->grabWindow(widget.winId()).toImage();
+    return widget.grab().toImage();
+}
 
 int GrayOf(int luma)
 {
@@ -45,6 +75,7 @@ protected:
         Lumba_Stop(kPort);
         Lumba_CloseStream(kPort);
         Lumba_CloseFile(kPort);
+        PinGlDrivers();
     }
 
     // Opens a stream on the port, plays into the window and feeds the frames without running the
@@ -67,45 +98,100 @@ protected:
 
 } // namespace
 
-TEST_F(LumbaTest, DrawsOnlyTheNewestPictureIntoTheWindowScaledToIt)
+// Also run under Xvfb, where the window converts and scales the planes with OpenGL.
+TEST_F(LumbaTest, WindowShowsOnlyTheNewestPictureScaledToIt)
 {
+    if (SkipWithoutOpenGl())
+        GTEST_SKIP() << "no OpenGL context on this display: the OpenGL path is not tested";
     QWidget widget;
     widget.resize(88, 72);
     widget.show();
-    int paints = 0;
+    QWidget other;
+    // Beside it, as the screen's pixels are read where no window manager places windows.
+    other.setGeometry(widget.geometry().translated(widget.width() * 2, 0));
+    other.show();
+    // Paints of the window and pictures its OpenGL view took, each of which asks for one update; the
+    // view's exposes only draw the same picture again.
     struct PaintCounter : QObject
     {
-        int* count;
-        bool eventFilter(QObject*, QEvent* e) override
+        QWidget* window = nullptr;
+        int count = 0;
+        bool eventFilter(QObject* watched, QEvent* e) override
         {
-            if (e->type() == QEvent::Paint)
-                ++*count;
+            if ((e->type() == QEvent::Paint && watched == window) ||
+                (e->type() == QEvent::UpdateRequest && watched == VideoView(*window)))
+                ++count;
             return false;
         }
     } counter;
-    counter.count = &paints;
-    widget.installEventFilter(&counter);
+    counter.window = &widget;
+    app->installEventFilter(&counter);
     TestStreamSpec streamSpec;
     streamSpec.nFrames = 8;
-    PlayStream(uintptr_t(widget.winId()), EncodeTestStream(streamSpec), streamSpec.nFrames);
+    const WId wid = widget.winId();
+    PlayStream(uintptr_t(wid), EncodeTestStream(streamSpec), streamSpec.nFrames);
     const int newest = GrayOf(LumaOf(streamSpec.nFrames - 1));
     QImage shown;
     int painted = 0;
     ASSERT_TRUE(WaitFor([&] {
         QCoreApplication::processEvents();
-        painted = paints;
+        painted = counter.count;
         // The grab paints too; only the window's own paints count.
-        widget.removeEventFilter(&counter);
-        shown = widget.grab().toImage();
-        widget.installEventFilter(&counter);
+        app->removeEventFilter(&counter);
+        shown = Shown(widget);
+        app->installEventFilter(&counter);
         return std::abs(qGray(shown.pixel(60, 50)) - newest) <= 6;
     }));
+    app->removeEventFilter(&counter);
     ASSERT_EQ(shown.size(), QSize(88, 72));
     // Eight pictures decoded while the GUI thread slept: besides the window's own face, the first one
     // went out and the newest followed once the window took it; the six between were never converted.
     EXPECT_LE(painted, 3);
     // The 16-pixel counter block of a 176-pixel picture covers 8 pixels of the half-size window.
     EXPECT_NEAR(qGray(shown.pixel(3, 3)), GrayOf(255 - LumaOf(streamSpec.nFrames - 1)), 8);
+    EXPECT_EQ(VideoView(widget) != nullptr, OpenGlPlatform());
+    // The window keeps its id, by which the engine knows it.
+    EXPECT_EQ(widget.winId(), wid);
+    // The other window keeps its own face.
+    EXPECT_EQ(VideoView(other), nullptr);
+    EXPECT_GT(std::abs(qGray(Shown(other).pixel(60, 50)) - newest), 20);
+
+    // Once the port stops, the window shows its own face again.
+    Lumba_Stop(kPort);
+    ASSERT_TRUE(WaitFor([&] {
+        QCoreApplication::processEvents();
+        return std::abs(qGray(Shown(widget).pixel(60, 50)) - newest) > 20;
+    }));
+}
+
+// Also run under Xvfb: the planes a closed window's view held and those still posted to it are let go.
+TEST_F(LumbaTest, WindowClosedWhilePicturesAreInFlight)
+{
+    if (SkipWithoutOpenGl())
+        GTEST_SKIP() << "no OpenGL context on this display: the OpenGL path is not tested";
+    TestStreamSpec streamSpec;
+    streamSpec.nFrames = 16;
+    const std::vector<TestFrame> frames = EncodeTestStream(streamSpec);
+    const std::vector<TestFrame> firstHalf(frames.begin(), frames.begin() + streamSpec.nFrames / 2);
+    auto widget = std::make_unique<QWidget>();
+    widget->resize(88, 72);
+    widget->show();
+    PlayStream(uintptr_t(widget->winId()), firstHalf, streamSpec.nFrames / 2);
+    // The window shows the newest picture so far, and more are decoded and posted as it closes.
+    const int newest = GrayOf(LumaOf(streamSpec.nFrames / 2 - 1));
+    ASSERT_TRUE(WaitFor([&] {
+        QCoreApplication::processEvents();
+        return std::abs(qGray(Shown(*widget).pixel(60, 50)) - newest) <= 6;
+    }));
+    for (auto f = frames.begin() + streamSpec.nFrames / 2; f != frames.end(); ++f)
+        ASSERT_NE(Lumba_InputData(kPort, f->bytes.data(), uint32_t(f->bytes.size())), 0);
+    widget.reset();
+    ASSERT_TRUE(WaitFor([&] {
+        QCoreApplication::processEvents();
+        return decoded == streamSpec.nFrames;
+    }));
+    QCoreApplication::processEvents();
+    EXPECT_NE(Lumba_Stop(kPort), 0);
 }
 
 TEST_F(LumbaTest, AnUnknownWindowDecodesWithoutDrawing)
