@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -110,6 +112,9 @@ protected:
     QImage Shown()
     {
         QCoreApplication::processEvents();
+        // Under an X server from its pixels, which hold the play library's OpenGL view too.
+        if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+            return m_window.screen()->grabWindow(m_window.winId()).toImage();
         return m_window.grab().toImage();
     }
 
