@@ -64,7 +64,7 @@ void CDrawTarget::ResolveOnGui()
 bool CDrawTarget::WantsPicture(QSize& size) const
 {
     std::lock_guard lock(m_mtx);
-    if (m_state != State_Drawing || m_size.isEmpty())
+    if (m_state != State_Drawing || m_bWithdrawn || m_size.isEmpty())
         return false;
     size = m_size;
     return true;
@@ -92,7 +92,7 @@ void CDrawTarget::Offer(QImage image)
 {
     {
         std::lock_guard lock(m_mtx);
-        if (m_state != State_Drawing)
+        if (m_state != State_Drawing || m_bWithdrawn)
             return;
         m_pending = std::move(image);
         m_pendingPlanes = PlanePicture();
@@ -107,7 +107,7 @@ void CDrawTarget::Offer(PlanePicture planes)
 {
     {
         std::lock_guard lock(m_mtx);
-        if (m_state != State_Drawing)
+        if (m_state != State_Drawing || m_bWithdrawn)
             return;
         m_pendingPlanes = std::move(planes);
         m_pending = QImage();
@@ -167,8 +167,28 @@ void CDrawTarget::Detach()
         m_pending = QImage();
         m_pendingPlanes = PlanePicture();
     }
+    if (wasDrawing)
+        PostRefresh();
+}
+
+void CDrawTarget::SetWithdrawn(bool bWithdrawn)
+{
+    bool drawing;
+    {
+        std::lock_guard lock(m_mtx);
+        m_bWithdrawn = bWithdrawn;
+        m_pending = QImage();
+        m_pendingPlanes = PlanePicture();
+        drawing = m_state == State_Drawing;
+    }
+    if (bWithdrawn && drawing)
+        PostRefresh();
+}
+
+void CDrawTarget::PostRefresh()
+{
     QCoreApplication* app = WidgetApp();
-    if (!wasDrawing || !app)
+    if (!app)
         return;
     const uintptr_t wid = m_wid;
     QMetaObject::invokeMethod(

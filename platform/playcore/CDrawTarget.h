@@ -40,6 +40,9 @@ public:
     void Offer(PlanePicture planes);
     // The target stops drawing; the widget forgets its picture on the next repaint.
     void Detach();
+    // While withdrawn, nothing is drawn and the window lets go of the last picture, so another drawer
+    // of the same window (a child OpenGL view included) is not covered by it.
+    void SetWithdrawn(bool bWithdrawn);
     void SetDrawFun(PlayDrawFun fun, void* pUser);
 
     uintptr_t WindowId() const { return m_wid; }
@@ -55,6 +58,7 @@ private:
 
     void ResolveOnGui();
     void Post();
+    void PostRefresh();
     void Deliver();
     // GUI thread: what the painter needs.
     void Painted(QPainter& painter);
@@ -70,6 +74,7 @@ private:
     PlanePicture m_pendingPlanes;
     bool m_bPlanes = false;
     bool m_bPosted = false;
+    bool m_bWithdrawn = false;
     std::function<void()> m_onTaken;
     PlayDrawFun m_drawFun = nullptr;
     void* m_pDrawUser = nullptr;

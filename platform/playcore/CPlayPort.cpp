@@ -262,6 +262,15 @@ void CPlayPort::Stop()
     m_bSound = false;
 }
 
+void CPlayPort::SetRender(bool bRender)
+{
+    std::lock_guard lock(m_picMtx);
+    m_bRender = bRender;
+    // The picture left in the window would cover whatever draws there instead.
+    if (m_target)
+        m_target->SetWithdrawn(!bRender);
+}
+
 void CPlayPort::Close()
 {
     Stop();

@@ -91,7 +91,7 @@ public:
     static constexpr int kRegionSpace = 8192;
     void SetDisplayRegion(const QRect& rect, bool bEnable);
     void SetFluency(int nLevel) { m_nFluency = nLevel; }
-    void SetRender(bool bRender) { m_bRender = bRender; }
+    void SetRender(bool bRender);
 
     void SetSound(bool bOn) { m_bSound = bOn; }
     void SetVolume(uint16_t nVolume) { m_nVolume = nVolume; }
