@@ -47,6 +47,16 @@ void main()
 // Texture rows and the unpack row length need OpenGL 3 outside OpenGL ES.
 constexpr int kMinMajorVersion = 3;
 
+// Mesa's software rasterisers run the shader on the CPU, where it costs several times one libswscale
+// conversion.
+bool SoftwareRenderer(QOpenGLContext& context)
+{
+    const auto* name = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+    const QByteArray renderer = QByteArray(name ? name : "").toLower();
+    return renderer.contains("llvmpipe") || renderer.contains("softpipe") ||
+           renderer.contains("software rasterizer");
+}
+
 bool FullRange(const AVFrame& frame)
 {
     return frame.format == AV_PIX_FMT_YUVJ420P || frame.color_range == AVCOL_RANGE_JPEG;
@@ -57,7 +67,8 @@ bool FullRange(const AVFrame& frame)
 bool CGlVideoView::Available()
 {
     static const bool available = [] {
-        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        const QString drawing = qEnvironmentVariable(kDrawingVariable);
+        if (drawing == QLatin1String("cpu") || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             return false;
         // The offscreen platform paints into plain images, whatever GL it may find.
         const QString platform = QGuiApplication::platformName();
@@ -68,7 +79,8 @@ bool CGlVideoView::Available()
         QOpenGLContext context;
         if (!surface.isValid() || !context.create() || !context.makeCurrent(&surface))
             return false;
-        const bool ok = !context.isOpenGLES() && context.format().majorVersion() >= kMinMajorVersion;
+        const bool ok = !context.isOpenGLES() && context.format().majorVersion() >= kMinMajorVersion &&
+                        (drawing == QLatin1String("opengl") || !SoftwareRenderer(context));
         context.doneCurrent();
         return ok;
     }();

@@ -28,8 +28,11 @@ struct PlanePicture
 class CGlVideoView : public QWindow, protected QOpenGLFunctions
 {
 public:
-    // Whether this program run draws with OpenGL: a window system with a GL driver, asked once on the
-    // GUI thread.
+    // "cpu" or "opengl" overrides the choice of the drawing path.
+    static constexpr const char* kDrawingVariable = "KORVI_VIDEO_DRAWING";
+
+    // Whether this program run draws with OpenGL, asked once on the GUI thread: a window system with a
+    // GL driver that runs on a GPU, or any GL driver when asked for.
     static bool Available();
 
     explicit CGlVideoView(QWindow* parent);
