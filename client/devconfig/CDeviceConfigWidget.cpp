@@ -4,6 +4,7 @@
 #include "devconfig/CConfigPageBase.h"
 #include "devconfig/CDeviceConfigPanel.h"
 #include "devconfig/camera/CCameraParamConfig.h"
+#include "devconfig/overlay/COutputModeConfig.h"
 #include "devconfig/ptz/CPTZConfig.h"
 #include "devconfig/ptz/cuartconfig.h"
 #include "devconfig/system/CSystemConfig.h"
@@ -80,6 +81,11 @@ CDeviceConfigWidget::CDeviceConfigWidget(QWidget* parent)
     addPage(Widget_DeviceVersionInfo, new CSystemVersion(this));
     addPage(Widget_DevicePTZConfig, new CPTZConfig(this));
     addPage(Widget_DeviceCameraParam, new CCameraParamConfig(this));
+    auto* overlay = new COutputModeConfig(this);
+    addPage(Widget_DeviceOutputMode, overlay);
+    connect(overlay, &COutputModeConfig::capture, this, &CDeviceConfigWidget::onCatchPicture);
+    connect(this, &CDeviceConfigWidget::updateCapturePic, overlay, &COutputModeConfig::onUpdateCapturePic);
+    connect(this, &CDeviceConfigWidget::deviceChanged, overlay, &COutputModeConfig::onDeviceChanged);
     // Built complete, though the panel offers no way to it.
     _uartConfig = new cuartconfig(this);
     _uartConfig->hide();

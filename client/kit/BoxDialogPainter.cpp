@@ -16,23 +16,32 @@ constexpr double kPartOpacity = 0.6;
 
 void paintBoxDialogTitle(QWidget* dialog)
 {
+    paintBoxDialogTitle(dialog, {CStyleManager::color(Color_BoxDialogTitleBackBegin),
+                                 CStyleManager::color(Color_BoxDialogTitleBackEnd),
+                                 CStyleManager::color(Color_BoxDialogTitlePartBack),
+                                 CStyleManager::color(Color_BoxDialogTitleText),
+                                 CMainIni::currentBoxDialogTitleHeight(),
+                                 CMainIni::currentBoxDialogTitleTextFontSize()});
+}
+
+void paintBoxDialogTitle(QWidget* dialog, const BoxTitleStyle& style)
+{
     const int w = dialog->width();
-    const int h = CMainIni::currentBoxDialogTitleHeight();
+    const int h = style.height;
     QPainter painter(dialog);
     QLinearGradient gradient(0, 0, 0, kGradientHeight);
-    gradient.setColorAt(0, CStyleManager::color(Color_BoxDialogTitleBackBegin));
-    gradient.setColorAt(1, CStyleManager::color(Color_BoxDialogTitleBackEnd));
+    gradient.setColorAt(0, style.begin);
+    gradient.setColorAt(1, style.end);
     const QRect title(QPoint(1, 1), QPoint(w - 2, h));
     painter.fillRect(title, gradient);
     painter.setOpacity(kPartOpacity);
-    painter.fillRect(QRect(QPoint(1, h), QPoint(w - 2, h + 2)),
-                     CStyleManager::color(Color_BoxDialogTitlePartBack));
+    painter.fillRect(QRect(QPoint(1, h), QPoint(w - 2, h + 2)), style.part);
     painter.setOpacity(1);
     QFont font = painter.font();
-    font.setPointSize(CMainIni::currentBoxDialogTitleTextFontSize());
+    font.setPointSize(style.fontSize);
     font.setWeight(QFont::Bold);
     painter.setFont(font);
-    painter.setPen(CStyleManager::color(Color_BoxDialogTitleText));
+    painter.setPen(style.text);
     painter.drawText(title, Qt::AlignHCenter | Qt::AlignVCenter, dialog->windowTitle());
 }
 

@@ -6,6 +6,9 @@
 #include "devconfig/CDeviceConfigPanel.h"
 #include "devconfig/CDeviceConfigWidget.h"
 #include "devconfig/camera/CCameraParamConfig.h"
+#include "devconfig/overlay/COutputModeConfig.h"
+#include "devconfig/overlay/COverplayOSDWidget.h"
+#include "devconfig/overlay/CRegionalCoverageWidget.h"
 #include "devconfig/ptz/CPTZConfig.h"
 #include "devconfig/ptz/cuartconfig.h"
 #include "devconfig/system/CSystemConfig.h"
@@ -20,6 +23,7 @@
 #include <FixedText.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QToolButton>
@@ -290,6 +294,29 @@ QString Shown(QWidget* page, const char* name)
     return page->findChild<QLineEdit*>(QLatin1String(name))->text();
 }
 
+// A camera's overlays: a shown title in the middle, a hidden time, one mask over the whole picture.
+std::vector<uint8_t> OverlayRecord()
+{
+    return Record<tagOlvar_OUTPUT_MODE_CONFIG_INFO>([](tagOlvar_OUTPUT_MODE_CONFIG_INFO& r) {
+        tagOlvar_OutPutConfig& out = r.stOutPutConfig;
+        out.bIsIPC = 1;
+        out.nAnologChannelNum = 1;
+        tagOlvar_CONFIG_VIDEOWIDGET& w = out.stVideoWidgetCfgs.vVideoWidegetConfigAll[0];
+        w.ChannelTitle.bEncodeBlend = 1;
+        w.ChannelTitle.rcRelativePos = {4096, 4096, 0, 0};
+        w.TimeTitle.rcRelativePos = {100, 100, 0, 0};
+        CopyFixedText(w.ChannelName.strName, QStringLiteral("CH1"));
+        w.dstCovers[0].bEncodeBlend = 1;
+        w.dstCovers[0].rcRelativePos = {0, 0, 8192, 8192};
+        w.dstCovers[1].rcRelativePos = {10, 20, 30, 40};
+        w.iCoverNum = 4;
+        CopyFixedText(out.stChannelNameCfgs.channelTitle[0], QStringLiteral("Gate"));
+        out.stGuiSetCfg.iWindowAlpha = 200;
+        out.stTitleDot.width = 48;
+        out.stTitleDot.pDotBuf[0] = 0x5a;
+    });
+}
+
 // A page's round trip: the record the device holds, what the page shows of it, the one edit the
 // operator makes and the one change the device must then hold.
 struct PageCase
@@ -436,6 +463,49 @@ std::vector<PageCase> PageCases()
              r.stCamraParam.vCameraParamAll[0].exposureConfig.leastTime = 100;
              r.stCamraParam.vCameraParamAll[0].exposureConfig.mostTime = 80000;
          })},
+        {"overlay: a status flag only; untouched labels and masks keep the device's positions",
+         Widget_DeviceOutputMode,
+         DeviceConfig_OutputModeConfig,
+         devsim::cfg::kDisplay,
+         0,
+         0,
+         OverlayRecord(),
+         {{"lineEditChannelName", "Gate"}},
+         [](QWidget* widget) {
+             auto* page = qobject_cast<COutputModeConfig*>(widget);
+             const QRect l = page->pictureRect();
+             EXPECT_EQ(l.size(), QSize(500, 350));
+             ASSERT_NE(page->titleLabel(), nullptr);
+             EXPECT_EQ(page->titleLabel()->pos(), l.topLeft() + QPoint(250, 175));
+             EXPECT_TRUE(page->titleLabel()->isVisibleTo(page));
+             EXPECT_FALSE(page->timeLabel()->isVisibleTo(page));
+             EXPECT_EQ(page->mask(0)->geometry(), l);
+             EXPECT_TRUE(page->mask(1)->isHidden());
+             page->findChild<QCheckBox*>(QStringLiteral("checkBoxRecordStatus"))->setChecked(true);
+         },
+         Change<tagOlvar_OUTPUT_MODE_CONFIG_INFO>(
+             [](tagOlvar_OUTPUT_MODE_CONFIG_INFO& r) { r.stOutPutConfig.stGuiSetCfg.bRecordStatus = 1; })},
+        {"overlay: a moved mask and a second one added, in picture units",
+         Widget_DeviceOutputMode,
+         DeviceConfig_OutputModeConfig,
+         devsim::cfg::kDisplay,
+         0,
+         0,
+         OverlayRecord(),
+         {},
+         [](QWidget* widget) {
+             auto* page = qobject_cast<COutputModeConfig*>(widget);
+             const QRect l = page->pictureRect();
+             page->mask(0)->setArea(QRect(l.topLeft() + QPoint(250, 175), QSize(125, 87)));
+             QMetaObject::invokeMethod(page, "onAddReginMask");
+             page->mask(1)->setArea(QRect(l.topLeft(), QSize(100, 100)));
+         },
+         Change<tagOlvar_OUTPUT_MODE_CONFIG_INFO>([](tagOlvar_OUTPUT_MODE_CONFIG_INFO& r) {
+             tagOlvar_CONFIG_VIDEOWIDGET& w = r.stOutPutConfig.stVideoWidgetCfgs.vVideoWidegetConfigAll[0];
+             w.dstCovers[0].rcRelativePos = {4096, 4096, 6144, 262 * 8192 / 350};
+             w.dstCovers[1].bEncodeBlend = 1;
+             w.dstCovers[1].rcRelativePos = {0, 0, 100 * 8192 / 500, 100 * 8192 / 350};
+         })},
     };
 }
 
@@ -449,10 +519,18 @@ TEST_F(DeviceConfigWindowTest, EachPageSavesExactlyTheOneChangedField)
     for (const PageCase& c : cases) {
         SCOPED_TRACE(c.name);
         bind(m_id, c.channel);
-        seed(c.channel, c.type, c.record);
+        std::vector<uint8_t> record = c.record;
+        if (c.type == DeviceConfig_OutputModeConfig) {
+            // The engine reads the overlay record's general part from the device's general record.
+            const std::vector<uint8_t> general = storedGeneral();
+            ASSERT_EQ(general.size(), sizeof(tagOlvar_GeneralConfig));
+            std::copy(general.begin(), general.end(),
+                      record.begin() + offsetof(tagOlvar_OUTPUT_MODE_CONFIG_INFO, stGeneralConfig));
+        }
+        seed(c.channel, c.type, record);
         const std::vector<uint8_t> before = stored(c.command, c.key);
-        ASSERT_GE(before.size(), c.record.size());
-        ASSERT_TRUE(std::equal(c.record.begin(), c.record.end(), before.begin()));
+        ASSERT_GE(before.size(), record.size());
+        ASSERT_TRUE(std::equal(record.begin(), record.end(), before.begin()));
 
         CConfigPageBase* page = openPage(c.page);
         ASSERT_NE(page, nullptr);

@@ -1,7 +1,11 @@
 // The system page's zone arithmetic, the daylight saving dialog and the version page's QR Code picture.
 #include "WidgetTestKit.h"
 
+#include <FixedText.h>
+
 #include "devconfig/camera/CCameraParamConfig.h"
+#include "devconfig/overlay/CChannelNameSet.h"
+#include "devconfig/overlay/COutputModeConfig.h"
 #include "devconfig/system/CDSTSettingDlg.h"
 #include "devconfig/system/CSystemConfig.h"
 #include "devconfig/system/CSystemVersion.h"
@@ -9,6 +13,8 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTimeEdit>
 
@@ -128,6 +134,65 @@ TEST_F(SystemPagesTest, ShutterSpeedsListLongestExposureFirstAndSkipZero)
     // A count past the array lists what the array holds.
     EXPECT_EQ(CCameraParamConfig::shutterItems(speeds, 1000).size(), 4);
     EXPECT_TRUE(CCameraParamConfig::shutterItems(speeds, -1).isEmpty());
+}
+
+TEST_F(SystemPagesTest, OverlayTimeFollowsTheDeviceFormats)
+{
+    const struct
+    {
+        int date, separator, time, hour;
+        const char* text;
+    } cases[] = {
+        {2, 1, 1, 13, "5-1-2024 1:5:7 PM"},
+        {0, 0, 1, 12, "2024.1.5 12:5:7 AM"},
+        {1, 2, 0, 23, "1/5/2024 23:5:7"},
+        {3, 9, 2, 8, " "},
+    };
+    for (const auto& c : cases) {
+        tagOlvar_NormalConfig n{};
+        n.sysTime = {2024, 1, 5, 0, c.hour, 5, 7, 0};
+        n.iDateFormat = c.date;
+        n.iDateSeparator = c.separator;
+        n.iTimeFormat = c.time;
+        EXPECT_EQ(COutputModeConfig::timeText(n), QString::fromLatin1(c.text));
+    }
+}
+
+TEST_F(SystemPagesTest, TitleBitmapSetsDarkPixelsMostSignificantBitFirstAcrossRows)
+{
+    QImage picture(16, 2, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    picture.setPixel(0, 0, qRgb(0, 0, 0));
+    picture.setPixel(9, 0, qRgb(199, 199, 199));
+    picture.setPixel(10, 0, qRgb(199, 200, 0)); // one channel at 200 is light
+    picture.setPixel(15, 1, qRgb(10, 10, 10));
+    EXPECT_EQ(COutputModeConfig::dotBitmap(picture), QByteArray::fromHex("80400001"));
+    // Wider than the record's buffer holds at this height.
+    EXPECT_TRUE(COutputModeConfig::dotBitmap(QImage(6152, 48, QImage::Format_RGB32)).isEmpty());
+    EXPECT_EQ(COutputModeConfig::dotBitmap(QImage(12288, 24, QImage::Format_RGB32)).size(), 36864);
+}
+
+TEST_F(SystemPagesTest, ChannelNameDialogListsTwoChannelsARowAndReturnsTheEditedNames)
+{
+    tagOlvar_ChannelNameConfigAll names{};
+    CopyFixedText(names.channelTitle[0], QStringLiteral("Gate"));
+    CopyFixedText(names.channelTitle[6], QStringLiteral("Yard"));
+    CChannelNameSet dialog(nullptr);
+    dialog.setDataInfo(&names, 8, 4, 4);
+    const QList<QLineEdit*> fields = dialog.findChildren<QLineEdit*>();
+    ASSERT_EQ(fields.size(), 8);
+    EXPECT_EQ(fields[6]->text(), QStringLiteral("Yard"));
+    int labels = 0;
+    for (QLabel* l : dialog.findChildren<QLabel*>())
+        labels += l->text().startsWith(QStringLiteral("ChannelName")) ? 1 : 0;
+    EXPECT_EQ(labels, 8);
+    fields[3]->setText(QString(70, QLatin1Char('n')));
+    tagOlvar_ChannelNameConfigAll out{};
+    dialog.getDataInfo(&out);
+    EXPECT_EQ(ReadFixedText(out.channelTitle[0]), QStringLiteral("Gate"));
+    // A name past the field is cut to 63 bytes and its terminator.
+    EXPECT_EQ(ReadFixedText(out.channelTitle[3]), QString(63, QLatin1Char('n')));
+    EXPECT_EQ(std::memcmp(out.channelTitle[10], names.channelTitle[10], 64), 0);
 }
 
 TEST_F(SystemPagesTest, TutkVersionReadsTwoDigitGroupsFromTheRight)
