@@ -71,6 +71,8 @@ CAppThread::~CAppThread()
     // The modules report what they stop, a recording's end among them, while the handlers can still
     // take it. Nothing routed here asks for the dispatcher, so none is made again; decode threads may
     // still queue, hence the bound.
+    // The login-time load calls into the modules, so it ends before they go.
+    CDataCenter::Instance()->StopReadAllDataThread();
     CGlobalAppData* registry = CGlobalAppData::Instance();
     registry->DeleteLogicMdl();
     Inner_Msg msg{};

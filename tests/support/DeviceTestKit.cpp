@@ -34,7 +34,13 @@ std::vector<int32_t> AddLoggedInDevices(const CDevSim& sim)
         CopyFixedText(d.password, QString("admin"));
         d.port = sim.DevicePort(i);
         const int id = CDataCenter::Instance()->AddDevInfo(&d);
-        if (id <= 0 || !LoginThroughConnector(id))
+        // Adding queues the engine's own login of the device. A second login beside it would race with
+        // it, and a login still running would later overwrite what a test changes in the record.
+        if (id <= 0 || !WaitFor([&] {
+                Olvar_DeviceInfo stored;
+                return CDataCenter::Instance()->GetDevStatus(uint32_t(id)) == Dev_Logined &&
+                       CDataCenter::Instance()->CopyDevcInfo(id, stored) && stored.loginHandle > 0;
+            }))
             return {};
         ids.push_back(id);
     }

@@ -11,8 +11,8 @@
 // Makes the local operator "op" the current user, with a user folder and the group list read.
 void UseLocalOperator();
 
-// Adds every device of the simulator to the data centre and logs each in through the own-device
-// connector; their ids, or none when one of them fails.
+// Adds every device of the simulator to the data centre and waits until the engine has logged each in;
+// their ids, or none when one of them fails.
 std::vector<int32_t> AddLoggedInDevices(const CDevSim& sim);
 // Logs the device in through the own-device connector and marks it logged in.
 bool LoginThroughConnector(int32_t id);

@@ -177,4 +177,42 @@ TEST_F(LoginSwitchTest, EachLocalUserHasADeviceStoreOfTheirOwn)
     EXPECT_EQ(Stored("admin", "Devices"), Names{"cam"});
 }
 
+// The engine stopped while the user's data is still loading: the load calls into the modules, which
+// must not go before it (under the sanitizers a late call is a use after free).
+using StopDuringLoadTest = TempHome;
+
+TEST_F(StopDuringLoadTest, UnInitRightAfterALoginEndsTheLoadFirst)
+{
+    std::atomic<int> loads{0};
+    ASSERT_EQ(Olvar_Client_Init(nullptr, &CountLoads, &loads, OlvarClientType_Korvi), 0);
+    ASSERT_EQ(Olvar_Client_UserLogin("admin", "qorvu", Account_Local, nullptr), 1);
+    const int group = Olvar_Client_AddGroup("Hall");
+    ASSERT_GT(group, 0);
+    for (int n = 0; n < 8; ++n) {
+        const std::string ip = "127.0.0." + std::to_string(2 + n);
+        const std::string name = "cam" + std::to_string(n);
+        ASSERT_GT(Olvar_Client_AddDeviceByIP(ip.c_str(), 9000, "admin", "pw", 0, name.c_str(), group), 0)
+            << ip;
+    }
+    Olvar_Client_UnInit();
+
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_EQ(Olvar_Client_Init(nullptr, &CountLoads, &loads, OlvarClientType_Korvi), 0);
+        ASSERT_EQ(Olvar_Client_UserLogin("admin", "qorvu", Account_Local, nullptr), 1);
+        Olvar_Client_UnInit();
+    }
+    // Nothing the interrupted loads touched was lost.
+    ASSERT_EQ(Olvar_Client_Init(nullptr, &CountLoads, &loads, OlvarClientType_Korvi), 0);
+    const int before = loads;
+    ASSERT_EQ(Olvar_Client_UserLogin("admin", "qorvu", Account_Local, nullptr), 1);
+    ASSERT_TRUE(WaitFor([&] { return loads > before; }));
+    int count = 0;
+    Olvar_DeviceInfo device;
+    for (int more = Olvar_Client_GetFirstDevice(&device, 0); more == 1;
+         more = Olvar_Client_GetNextDevice(&device, 0))
+        ++count;
+    EXPECT_EQ(count, 8);
+    Olvar_Client_UnInit();
+}
+
 } // namespace
