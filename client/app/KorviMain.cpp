@@ -1,6 +1,7 @@
 #include "app/KorviMain.h"
 
 #include "app/AppName.h"
+#include "app/CAppVersionInfo.h"
 #include "app/CGlobalLogic.h"
 #include "app/CSingleInstance.h"
 #include "app/CrashHandling.h"
@@ -169,6 +170,8 @@ int KorviMain(int argc, char* argv[], const std::function<void()>& started)
         CSearchDeviceThread* search = CFuncWidgetManager::Instance()->getSearchThread();
         search->cancel();
         search->wait();
+        // So does the update check, which asks the engine.
+        CAppVersionInfo::Uninstance();
         CGlobalLogic::Uninstance();
         qDebug() << "CMainIni::saveData"
                  << "before";

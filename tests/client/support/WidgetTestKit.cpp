@@ -1,5 +1,7 @@
 #include "WidgetTestKit.h"
 
+#include "app/CAppVersionInfo.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -117,5 +119,7 @@ WidgetTest::WidgetTest()
 
 WidgetTest::~WidgetTest()
 {
+    // A window that asked for the version started the update check, which reads the test's home.
+    CAppVersionInfo::Uninstance();
     qunsetenv("KORVI_HOME");
 }
