@@ -638,9 +638,10 @@ void CMonitorHandle::OnCloseByCameraAck(const Inner_Msg& request)
         if (!wnd || wnd->GetDeviceID() != request.llParam1 || wnd->GetChannel() != request.nParam1 ||
             !wnd->IsPlaying())
             return;
+        // A host that answers the close by asking about the window finds it free.
+        wnd->Reset();
         emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, lDevID, request.nParam1, index);
         emitEvent(Msg_ChannelControl, ChannelControlEvent_DisConnect, lDevID, request.nParam1, index);
-        wnd->Reset();
     };
     for (int n = 0; n < CGlobalAppData::kLiveWindowCount; ++n)
         closeShown(appData()->GetPlayWndInfo(n), n);
