@@ -60,18 +60,6 @@ void applySkin()
     QApplication::setFont(font);
 }
 
-QString userFolder(const Olvar_UserInfo& user)
-{
-    const QString kind = user.accountType == Account_Cloud ? QStringLiteral("/data/cloudusers/")
-                                                           : QStringLiteral("/data/users/");
-    return CKorviPaths::DataRoot() + kind + QString::fromLocal8Bit(user.name);
-}
-
-bool userSetting(const QString& folder, const QString& key)
-{
-    return CIniSettings(folder + QStringLiteral("/config.ini")).value(key, false).toBool();
-}
-
 // Start-up from the login to the event loop; returns the loop's exit code, 0 after a cancelled login.
 int runLoggedIn(CLoginDlg& login)
 {
@@ -120,8 +108,10 @@ int runLoggedIn(CLoginDlg& login)
     tip->move(desktop.width() - tip->width() - kTipRight, kTipTop);
     tip->show();
 
-    const QString folder = userFolder(user);
-    logic->enableAutoModDeviceIP(userSetting(folder, QStringLiteral("System/automodifyip")));
+    // The device manager and the wizard keep the option in the user file, whatever the account type.
+    logic->enableAutoModDeviceIP(CIniSettings(CMainIni::userFileOf(QString::fromLocal8Bit(user.name)))
+                                     .value(QStringLiteral("System/automodifyip"), false)
+                                     .toBool());
 
     if (wizard) {
         wizard->setParent(&window, wizard->windowFlags());
