@@ -1,0 +1,235 @@
+#include "LiveBench.h"
+
+#include "CCameraClip.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <sched.h>
+#include <thread>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libswscale/swscale.h>
+}
+
+namespace LiveBench {
+
+namespace {
+constexpr int kPlainFrames = 500;
+const char* const kDevicesVariable = "KORVI_PIPELINE_DEVICES";
+} // namespace
+
+StreamKind KindByName(const QString& name)
+{
+    return name == QLatin1String("sub") ? kSub : kMain;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double ThreadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+QString LoadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+QSize TileSize(int windows)
+{
+    const int side = std::max(1, int(std::ceil(std::sqrt(double(windows)))));
+    const int rows = std::max(1, (windows + side - 1) / side);
+    return {kGridWidth / side, kGridHeight / rows};
+}
+
+bool Pump(const std::function<bool()>& condition, int limitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() >= limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool PaintCounter::eventFilter(QObject* watched, QEvent* event)
+{
+    // A widget paints its picture; an OpenGL view asks for one update per picture it takes.
+    if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)
+        ++paints[watched];
+    return false;
+}
+
+double PlainUsPerFrame(const StreamKind& kind, QSize tile)
+{
+    const auto clip = CCameraClip::Get(kind.width, kind.height, kFps, kind.kbps, false);
+    if (!clip || clip->empty())
+        return 0;
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    ctx->thread_count = 1;
+    if (avcodec_open2(ctx, codec, nullptr) < 0) {
+        avcodec_free_context(&ctx);
+        return 0;
+    }
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    SwsContext* sws = nullptr;
+    std::vector<uint8_t> bgra(std::size_t(std::max(1, tile.width() * tile.height() * 4)));
+    int pictures = 0;
+    const double start = ThreadCpuSeconds();
+    for (int n = 0; n < kPlainFrames; ++n) {
+        const auto& p = (*clip)[std::size_t(n) % clip->size()];
+        packet->data = const_cast<uint8_t*>(p.bytes.data());
+        packet->size = int(p.bytes.size());
+        avcodec_send_packet(ctx, packet);
+        while (avcodec_receive_frame(ctx, frame) >= 0) {
+            ++pictures;
+            if (tile.isValid()) {
+                sws = sws_getCachedContext(sws, frame->width, frame->height, AVPixelFormat(frame->format),
+                                           tile.width(), tile.height(), AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR,
+                                           nullptr, nullptr, nullptr);
+                uint8_t* dst[4] = {bgra.data(), nullptr, nullptr, nullptr};
+                const int stride[4] = {tile.width() * 4, 0, 0, 0};
+                sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, stride);
+            }
+            av_frame_unref(frame);
+        }
+    }
+    const double cpu = ThreadCpuSeconds() - start;
+    sws_freeContext(sws);
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&ctx);
+    return pictures ? cpu / pictures * 1e6 : 0;
+}
+
+std::vector<Endpoint> StartDevsim(QProcess& devsim, const QString& folder, int devices)
+{
+    QFile list(folder + "/devices.txt");
+    if (!list.open(QIODevice::WriteOnly))
+        return {};
+    for (int i = 0; i < devices; ++i)
+        list.write(QStringLiteral("address=127.0.0.%1 name=bench%2 channels=%3 main=%4x%5 sub=%6x%7 fps=%8 "
+                                  "mainkbps=%9 subkbps=%10 user=admin:admin\n")
+                       .arg(2 + i)
+                       .arg(i)
+                       .arg(kChannels)
+                       .arg(kMain.width)
+                       .arg(kMain.height)
+                       .arg(kSub.width)
+                       .arg(kSub.height)
+                       .arg(kFps)
+                       .arg(kMain.kbps)
+                       .arg(kSub.kbps)
+                       .toUtf8());
+    list.close();
+    devsim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    devsim.start(QCoreApplication::applicationDirPath() + "/devsim", {list.fileName()});
+    std::vector<Endpoint> endpoints;
+    const QRegularExpression device(R"(^devsim: device \d+ on ([0-9.]+):(\d+)$)");
+    const QRegularExpression discovery(R"(^devsim: discovery on 127\.0\.0\.1:(\d+)$)");
+    QElapsedTimer clock;
+    clock.start();
+    while (int(endpoints.size()) < devices && clock.elapsed() < kStartLimitMs) {
+        if (!devsim.canReadLine() && !devsim.waitForReadyRead(1000)) {
+            if (devsim.state() != QProcess::Running)
+                break;
+            continue;
+        }
+        while (devsim.canReadLine()) {
+            const QString line = QString::fromUtf8(devsim.readLine()).trimmed();
+            if (const auto m = device.match(line); m.hasMatch())
+                endpoints.push_back({m.captured(1), m.captured(2).toInt()});
+            else if (const auto d = discovery.match(line); d.hasMatch())
+                qputenv("KORVI_DEVSIM_DISCOVERY_PORT", d.captured(1).toUtf8());
+        }
+    }
+    QStringList text;
+    for (const Endpoint& e : endpoints)
+        text << QStringLiteral("%1:%2").arg(e.address).arg(e.port);
+    qputenv(kDevicesVariable, text.join(QLatin1Char(',')).toUtf8());
+    return endpoints;
+}
+
+std::vector<Endpoint> InheritedEndpoints()
+{
+    std::vector<Endpoint> endpoints;
+    for (const QString& e : qEnvironmentVariable(kDevicesVariable).split(QLatin1Char(','))) {
+        const qsizetype colon = e.indexOf(QLatin1Char(':'));
+        if (colon > 0)
+            endpoints.push_back({e.left(colon), e.mid(colon + 1).toInt()});
+    }
+    return endpoints;
+}
+
+bool Pin(int cores)
+{
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return false;
+    cpu_set_t pinned;
+    CPU_ZERO(&pinned);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &pinned);
+            ++taken;
+        }
+    }
+    return taken == cores && sched_setaffinity(0, sizeof pinned, &pinned) == 0;
+}
+
+ChildResult RunChild(const QStringList& args, const QString& home)
+{
+    QProcess child;
+    QDir().mkpath(home);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KORVI_HOME"), home);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), args);
+    ChildResult result;
+    if (!child.waitForFinished(-1))
+        return result;
+    for (const QString& raw : QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QString text = raw.trimmed();
+        if (text.startsWith(QStringLiteral("result "))) {
+            result.ok = true;
+            for (const QString& n : text.mid(7).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                result.values.push_back(n.toDouble());
+        } else if (text.startsWith(QStringLiteral("drawing "))) {
+            result.drawing = text.mid(8);
+        } else if (!text.isEmpty()) {
+            std::printf("    child: %s\n", qPrintable(text));
+        }
+    }
+    return result;
+}
+
+} // namespace LiveBench

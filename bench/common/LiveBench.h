@@ -1,0 +1,89 @@
+#pragma once
+
+// What the live video benchmarks share: the simulator's camera-like streams, feeding them from the
+// devsim program, plain libavcodec over the same bytes, and measuring runs made in child processes.
+
+#include <QEvent>
+#include <QObject>
+#include <QProcess>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace LiveBench {
+
+constexpr int kChannels = 4; // per simulated device
+constexpr int kFps = 25;
+constexpr int kGop = 25;
+constexpr int kGridWidth = 1920;
+constexpr int kGridHeight = 1080;
+constexpr int kStartLimitMs = 90000;
+
+struct StreamKind
+{
+    const char* name;
+    int stream; // 0 main, 1 sub
+    int width;
+    int height;
+    int kbps;
+};
+
+constexpr StreamKind kMain{"main", 0, 1280, 720, 4000};
+constexpr StreamKind kSub{"sub", 1, 352, 288, 512};
+StreamKind KindByName(const QString& name);
+
+struct Endpoint
+{
+    QString address;
+    int port = 0;
+};
+
+double Median(std::vector<double> values);
+double ThreadCpuSeconds();
+// The first three fields of /proc/loadavg.
+QString LoadAverage();
+// The tile of one of `windows` windows in a square grid filling 1920x1080.
+QSize TileSize(int windows);
+// Runs the event loop until the condition holds or the limit passes; whether it held.
+bool Pump(const std::function<bool()>& condition, int limitMs);
+
+// Counts each widget's (or OpenGL view's) pictures; installed last, it sees them before the play library's
+// painter takes them.
+class PaintCounter : public QObject
+{
+public:
+    std::map<QObject*, long long> paints;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// Plain libavcodec on the calling thread over the clip of this kind; with a tile size, each picture is
+// also scaled once to it as the play library does. CPU microseconds per picture.
+double PlainUsPerFrame(const StreamKind& kind, QSize tile);
+
+// Starts devsim with `devices` devices of kChannels channels each, serving both stream kinds; their
+// endpoints, also left in the environment for child runs.
+std::vector<Endpoint> StartDevsim(QProcess& devsim, const QString& folder, int devices);
+// The endpoints a parent left in the environment.
+std::vector<Endpoint> InheritedEndpoints();
+
+// Pins this process (and the children it starts from now on) to the first `cores` CPUs it may use.
+bool Pin(int cores);
+
+// One child run: the numbers of its "result" line and the text of its "drawing" line; other lines are
+// echoed.
+struct ChildResult
+{
+    bool ok = false;
+    std::vector<double> values;
+    QString drawing;
+};
+// Runs this program again with the arguments, in a home of its own so no run finds another's devices.
+ChildResult RunChild(const QStringList& args, const QString& home);
+
+} // namespace LiveBench
