@@ -6,6 +6,7 @@
 #include "devmgr/CBatchUpgradeWidget.h"
 #include "devmgr/CDeviceManagerWidget.h"
 #include "devmgr/CSearchDeviceThread.h"
+#include "emap/CEMapWidget.h"
 #include "kit/CStyleManager.h"
 #include "kit/FancyMessageBox.h"
 #include "kit/FunctionWidget.h"
@@ -33,6 +34,7 @@ const QMap<int, PageBuilder>& builders()
         {Widget_DeviceConfig, []() -> QWidget* { return new CDeviceConfigWidget(nullptr); }},
         {Widget_DeviceManager, []() -> QWidget* { return new CDeviceManagerWidget(nullptr); }},
         {Widget_BatchUpgrade, []() -> QWidget* { return new CBatchUpgradeWidget(nullptr); }},
+        {Widget_Map, []() -> QWidget* { return new CEMapWidget(nullptr); }},
     };
     return table;
 }

@@ -4,7 +4,7 @@ set(KORVI_SKIN_SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/resources/skin/default)
 set(KORVI_SKIN_DIR ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/skin/default)
 set(KORVI_KIT_IMAGES ${CMAKE_CURRENT_BINARY_DIR}/kitimages)
 
-add_executable(SkinPainter resources/SkinPainter.cpp resources/LivePictures.cpp)
+add_executable(SkinPainter resources/SkinPainter.cpp resources/LivePictures.cpp resources/MapPictures.cpp)
 target_link_libraries(SkinPainter PRIVATE Qt6::Gui)
 set_target_properties(SkinPainter PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 
@@ -20,8 +20,13 @@ set(KORVI_SKIN_PICTURES
     ${KORVI_SKIN_DIR}/logos/logo_top_main.png ${KORVI_SKIN_DIR}/logos/logo_top_login.png
     ${KORVI_SKIN_DIR}/image/alarmtip.gif
     ${KORVI_SKIN_DIR}/buttons/split64.png ${KORVI_SKIN_DIR}/buttons/StartTour.png
-    ${KORVI_SKIN_DIR}/image/ptz_btn_normal.png ${KORVI_SKIN_DIR}/icons/PanelRightArrow.png)
-add_custom_command(OUTPUT ${KORVI_SKIN_PICTURES} ${KORVI_KIT_IMAGES}/cleartext.png
+    ${KORVI_SKIN_DIR}/image/ptz_btn_normal.png ${KORVI_SKIN_DIR}/icons/PanelRightArrow.png
+    ${KORVI_SKIN_DIR}/icons/map.png ${KORVI_SKIN_DIR}/buttons/tab_close.png)
+set(KORVI_MAP_IMAGES)
+foreach(name map map_camera map_Alarm up down left right larger smaller groove block topleft bottomright)
+    list(APPEND KORVI_MAP_IMAGES ${KORVI_KIT_IMAGES}/emap/${name}.png)
+endforeach()
+add_custom_command(OUTPUT ${KORVI_SKIN_PICTURES} ${KORVI_KIT_IMAGES}/cleartext.png ${KORVI_MAP_IMAGES}
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
         $<TARGET_FILE:SkinPainter> ${KORVI_SKIN_DIR} ${KORVI_KIT_IMAGES}
     DEPENDS SkinPainter
@@ -40,3 +45,5 @@ add_dependencies(korvi_client korvi_skin)
 
 qt_add_resources(korvi_client korvi_kit_images PREFIX /Resources/images BASE ${KORVI_KIT_IMAGES}
     FILES ${KORVI_KIT_IMAGES}/cleartext.png)
+qt_add_resources(korvi_client korvi_map_images PREFIX /images BASE ${KORVI_KIT_IMAGES}/emap
+    FILES ${KORVI_MAP_IMAGES})

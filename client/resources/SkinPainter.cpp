@@ -1,6 +1,7 @@
 // Draws the default skin's pictures at build time, so the skin needs no binary files in the tree.
 // Usage: SkinPainter <skin folder> <kit image folder>
 #include "LivePictures.h"
+#include "MapPictures.h"
 #include "SkinCanvas.h"
 
 #include <QDir>
@@ -610,6 +611,6 @@ int main(int argc, char* argv[])
         save(radioButton(false), skin + "/icon/radio_unchecked.png") &&
         save(arrowDown(), skin + "/icon/arrow_down.png") &&
         writeSpinner(skin + "/image/loading_124_124.gif") && save(clearText(), kit + "/cleartext.png") &&
-        paintMainWindowPictures(skin) && paintLiveViewPictures(skin);
+        paintMainWindowPictures(skin) && paintLiveViewPictures(skin) && paintMapPictures(skin, kit);
     return ok ? 0 : 1;
 }
