@@ -18,6 +18,7 @@
 #include <QTime>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <tinyxml.h>
 
@@ -54,7 +55,9 @@ QWidget* CEMapView::buildPanel()
     panel->setFixedSize(56, 218);
     panel->setStyleSheet(
         QStringLiteral("QToolButton{border:1px solid rgb(102, 136, 204);border-radius:4px;}\n"
-                       "QToolButton:pressed{border-style:inset;}"));
+                       "QToolButton:pressed{border-style:inset;}\n"
+                       // Transparent, so the map shows between the buttons.
+                       "QWidget#ContralPanel, QSlider{background:transparent;}"));
     for (const PanelButton& b : kPanelButtons) {
         auto* button = new QToolButton(panel);
         button->setObjectName(QLatin1String(b.name));
@@ -80,7 +83,9 @@ void CEMapView::initBases()
 {
     m_btnEdit = new QToolButton(this);
     m_btnEdit->setText(tr("Enter the edit mode"));
-    m_btnEdit->setFixedSize(150, 25);
+    // At least as wide as its longer text in the skin's font.
+    m_btnEdit->setFixedSize(
+        std::max(150, m_btnEdit->fontMetrics().horizontalAdvance(tr("Enter the edit mode")) + 24), 25);
     m_btnEdit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_btnEdit->setCheckable(true);
     m_btnEdit->setObjectName(QStringLiteral("CommonToolButton"));

@@ -109,6 +109,8 @@ CEMapWidget::CEMapWidget(QWidget* parent) : QWidget(parent), m_file(std::make_un
     m_tabWidget->addTab(m_mapTreeView, tr("Maps"));
     m_tabWidget->addTab(m_channelTreeView, tr("All Channels"));
     m_tabWidget->setFixedWidth(kTabWidth);
+    // Both tab titles whole within the fixed width.
+    m_tabWidget->setStyleSheet(QStringLiteral("QTabBar::tab{padding:6px 12px;}"));
 
     m_actionRemove = new QAction(tr("Remove"), this);
     connect(m_actionRemove, &QAction::triggered, this, &CEMapWidget::onRemove);

@@ -1,11 +1,18 @@
 #include "COperatorSession.h"
 
+#include "CKorviPaths.h"
+
 #include "app/CGlobalLogic.h"
 #include "devconfig/CDeviceConfigPanel.h"
 #include "devconfig/CDeviceConfigWidget.h"
 #include "devmgr/CDeviceEditDlg.h"
 #include "devmgr/CDeviceManagerWidget.h"
 #include "devmgr/CSearchDeviceThread.h"
+#include "emap/CEMapView.h"
+#include "emap/CEMapWidget.h"
+#include "emap/CEditMapSources.h"
+#include "emap/CMapScene.h"
+#include "emap/MyMimeData.h"
 #include "kit/CFuncWidgetManager.h"
 #include "kit/CModelManager.h"
 #include "kit/FancyMessageBox.h"
@@ -24,8 +31,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -34,6 +43,7 @@
 #include <QTreeView>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 constexpr int kPollMs = 100;
@@ -226,6 +236,59 @@ COperatorSession::COperatorSession(const Options& options, QObject* parent)
              if (m_systemSaved < 0)
                  fail(QStringLiteral("the device refused the system page: %1").arg(m_systemSaved));
          }},
+        {QStringLiteral("the map page is opened from home"), [] { return true; },
+         [this] {
+             auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
+             if (window == nullptr)
+                 return fail(QStringLiteral("no main window"));
+             window->onSelectedFuction(Widget_Home);
+             later([window] { clickFunction(window, QStringLiteral("Map")); });
+         }},
+        {QStringLiteral("the map page shows"), [] { return mapPage() != nullptr; },
+         [this] {
+             // The picture lies in the session's own data folder, as a file the operator chose would.
+             const QString plan = CKorviPaths::DataRoot() + QStringLiteral("/floor-plan.png");
+             if (!drawFloorPlan(plan))
+                 return fail(QStringLiteral("cannot draw ") + plan);
+             later([this, plan] {
+                 CEditMapSources dialog;
+                 dialog.setFile(plan);
+                 QTest::keyClicks(dialog.nameEdit(), QStringLiteral("Ground floor"));
+                 connect(&dialog, &CEditMapSources::addMap, mapPage(),
+                         qOverload<const QString&, const QString&>(&CEMapWidget::onMapAdded));
+                 QTimer::singleShot(kSettleMs, &dialog, [this, &dialog] {
+                     screenshot(QStringLiteral("add-map-dialog"));
+                     clickButton(&dialog, QStringLiteral("OK"));
+                 });
+                 dialog.exec();
+             });
+         }},
+        {QStringLiteral("the new map is shown"),
+         [] { return mapPage() != nullptr && mapPage()->mapView()->currentScene() != nullptr; },
+         [this] {
+             // A channel dragged from the device tree onto the map in edit mode becomes a camera.
+             CEMapWidget* page = mapPage();
+             CEMapView* view = page->mapView();
+             view->editButton()->click();
+             QStandardItemModel* channels = CModelManager::Instance()->getModel(ModelType_DeviceTreeNormal);
+             QModelIndexList found;
+             for (const int kind : {DeviceTreeItemType_Channel, DeviceTreeItemType_Device})
+                 found << channels->match(channels->index(0, 0), NodeTypeRole, kind, 1,
+                                          Qt::MatchRecursive | Qt::MatchExactly);
+             if (!found.isEmpty())
+                 page->onChannelItemLClicked(found.first());
+             if (const std::unique_ptr<MyMimeData> payload{page->channelPayload()}) {
+                 const QPoint at = view->mapFromScene(QPointF(260, 170));
+                 QDragEnterEvent enter(at, Qt::MoveAction, payload.get(), Qt::LeftButton, Qt::NoModifier);
+                 QApplication::sendEvent(view->viewport(), &enter);
+                 QDropEvent drop(QPointF(at), Qt::MoveAction, payload.get(), Qt::LeftButton, Qt::NoModifier);
+                 QApplication::sendEvent(view->viewport(), &drop);
+             }
+             view->editButton()->click();
+         }},
+        {QStringLiteral("the camera stands on the map"),
+         [] { return !mapPage()->mapView()->currentScene()->getItems().isEmpty(); },
+         [this] { screenshot(QStringLiteral("map")); }},
         {QStringLiteral("the main window closes"), [] { return true; },
          [this] {
              auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
@@ -378,4 +441,30 @@ int COperatorSession::addedDevices()
          more = CGlobalLogic::Instance()->GetNextDeviceInfo(&device, 0))
         ++count;
     return count;
+}
+
+CEMapWidget* COperatorSession::mapPage()
+{
+    return qobject_cast<CEMapWidget*>(visibleAnywhere(QStringLiteral("MainWidget_CEMapWidget")));
+}
+
+bool COperatorSession::drawFloorPlan(const QString& path)
+{
+    QImage plan(720, 480, QImage::Format_RGB32);
+    plan.fill(QColor(0xf4, 0xf1, 0xe8));
+    QPainter p(&plan);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x44, 0x4c, 0x58), 6));
+    p.drawRect(20, 20, 680, 440);
+    p.setPen(QPen(QColor(0x44, 0x4c, 0x58), 3));
+    p.drawLine(300, 20, 300, 300);
+    p.drawLine(20, 300, 560, 300);
+    p.drawLine(500, 120, 700, 120);
+    p.setPen(QColor(0x6a, 0x73, 0x80));
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 16));
+    p.drawText(QRect(20, 20, 280, 280), Qt::AlignCenter, QStringLiteral("Hall"));
+    p.drawText(QRect(300, 120, 400, 180), Qt::AlignCenter, QStringLiteral("Office"));
+    p.drawText(QRect(20, 300, 680, 160), Qt::AlignCenter, QStringLiteral("Yard"));
+    p.end();
+    return plan.save(path);
 }

@@ -9,6 +9,7 @@
 #include <functional>
 
 class CDeviceConfigWidget;
+class CEMapWidget;
 class CLogInfoWidget;
 class QModelIndex;
 class QTimer;
@@ -57,6 +58,9 @@ private:
     static CDeviceConfigWidget* configWindow();
     // The first logged-in device of the configuration window's tree, its group opened.
     static QModelIndex configTreeDevice();
+    // The map page while it is shown, and the picture the operator gives it.
+    static CEMapWidget* mapPage();
+    static bool drawFloorPlan(const QString& path);
 
     Options m_options;
     QList<Step> m_steps;
