@@ -1,0 +1,253 @@
+// The program's video grid on live devsim video: the facade logs in, adds the devices and binds every
+// cell of a real CDisplayWidget to a channel, as the live view page does. Per configuration it prints
+// the CPU per drawn picture, the pictures drawn per cell, the time from binding to every cell's first
+// picture and the resident memory per cell, beside plain libavcodec decoding the same bytes. Each
+// configuration runs in a child process of its own, repeated; the figures are medians.
+
+#include "BenchProcess.h"
+#include "LiveBench.h"
+#include "app/CGlobalLogic.h"
+#include "kit/CDisplayWidget.h"
+#include "kit/CModelManager.h"
+#include "videownd/CVideoFrame.h"
+#include "videownd/CVideoWidget.h"
+#include "videownd/CVideoWnd.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStandardItem>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace LiveBench;
+
+constexpr int kWarmUpMs = 2000;
+
+struct Config
+{
+    StreamKind kind;
+    int cells;
+};
+
+struct Options
+{
+    int seconds = 10;
+    int repeat = 3;
+    std::vector<Config> configs{{kSub, 64}, {kMain, 16}};
+    Config child{kMain, 0};
+};
+
+CVideoWidget* Cell(CDisplayWidget& display, int index)
+{
+    return display.videoWnd()->GetVideoWidget(display.videoWnd()->GetHWND(index));
+}
+
+// One measurement in this process: prints "result <us per drawn picture> <min fps> <median fps> <drawn
+// fraction> <process CPU %> <ms to all first pictures> <KiB per cell>".
+int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoints)
+{
+    const int cells = options.child.cells;
+    CGlobalLogic* logic = CGlobalLogic::Instance();
+    const QString password = qEnvironmentVariable("KORVI_ADMIN_PASSWORD", "qorvu");
+    if (logic->userLogin(QStringLiteral("admin"), password, Account_Local, nullptr) != 1) {
+        std::printf("the administrator's login was refused\n");
+        return 1;
+    }
+    Pump(
+        [&] {
+            Olvar_DeviceGroupInfo groups[4]{};
+            int count = 4;
+            return logic->getGroupList(groups, &count) >= 0 && count > 0;
+        },
+        kStartLimitMs);
+    // The program's models follow the engine as in Korvi; their cost is part of the picture.
+    CModelManager* models = CModelManager::Instance();
+    logic->updateDeviceList();
+    const int devices = (cells + kChannels - 1) / kChannels;
+    std::vector<long> ids;
+    for (int i = 0; i < devices && i < int(endpoints.size()); ++i)
+        ids.push_back(logic->addDevice(0, DeviceLoginType_Addr, endpoints[std::size_t(i)].address,
+                                       endpoints[std::size_t(i)].port, QString(), QStringLiteral("admin"),
+                                       QStringLiteral("admin"), QStringLiteral("bench%1").arg(i),
+                                       DeviceVendor_Olv));
+    const bool connected = Pump(
+        [&] {
+            return std::all_of(ids.begin(), ids.end(), [&](long id) {
+                QStandardItem* item = models->findDeviceItem(ModelType_DeviceTreeNormal, id);
+                return id > 0 && item && item->data(CommandRole).toInt() > 0;
+            });
+        },
+        kStartLimitMs);
+    if (!connected)
+        std::printf("not every device connected\n");
+
+    const long long rssBefore = RssKiB();
+    auto* display = new CDisplayWidget(nullptr, Monitor_Wnd, 0, cells);
+    QObject::connect(logic, &CGlobalLogic::showVideoRsp, display, &CDisplayWidget::onOpenVideo);
+    QObject::connect(logic, &CGlobalLogic::closeVideoRsp, display, &CDisplayWidget::onCloseVideo);
+    display->resize(kGridWidth, kGridHeight);
+    display->show();
+    Pump([] { return false; }, 200);
+
+    // The engine names the window of a channel's first picture by its size.
+    std::vector<qint64> firstPicture(std::size_t(cells), -1);
+    QElapsedTimer sinceBinding;
+    QObject::connect(logic, &CGlobalLogic::resolutionChanged, display, [&](int window, int, int) {
+        if (window >= 0 && window < cells && firstPicture[std::size_t(window)] < 0)
+            firstPicture[std::size_t(window)] = sinceBinding.elapsed();
+    });
+    sinceBinding.start();
+    for (int cell = 0; cell < cells; ++cell)
+        logic->startRealPlay(ids[std::size_t(cell / kChannels)], cell % kChannels, cell,
+                             options.child.kind.stream);
+    const bool pictured = Pump(
+        [&] {
+            return std::none_of(firstPicture.begin(), firstPicture.end(), [](qint64 ms) { return ms < 0; });
+        },
+        kStartLimitMs);
+    if (!pictured)
+        std::printf("not every cell showed a picture\n");
+    const qint64 allFirst = *std::max_element(firstPicture.begin(), firstPicture.end());
+    Pump([] { return false; }, kWarmUpMs);
+
+    PaintCounter counter;
+    for (int cell = 0; cell < cells; ++cell)
+        Cell(*display, cell)->GetWndFrame()->installEventFilter(&counter);
+    const double cpuBefore = ProcessCpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    Pump([] { return false; }, options.seconds * 1000);
+    const double seconds = double(clock.elapsed()) / 1000.0;
+    const double cpu = ProcessCpuSeconds() - cpuBefore;
+    const long long rssPerCell = (RssKiB() - rssBefore) / cells;
+    std::vector<double> fps;
+    long long drawn = 0;
+    for (int cell = 0; cell < cells; ++cell) {
+        QObject* frame = Cell(*display, cell)->GetWndFrame();
+        frame->removeEventFilter(&counter);
+        drawn += counter.paints[frame];
+        fps.push_back(double(counter.paints[frame]) / seconds);
+    }
+    std::printf("result %.1f %.2f %.2f %.4f %.1f %lld %lld\n", drawn ? cpu / double(drawn) * 1e6 : 0.0,
+                *std::min_element(fps.begin(), fps.end()), Median(fps),
+                double(drawn) / (seconds * kFps * cells), 100.0 * cpu / seconds, pictured ? allFirst : -1LL,
+                rssPerCell);
+    std::printf("drawing %s\n", qPrintable(QGuiApplication::platformName()));
+    std::fflush(stdout);
+    for (int cell = 0; cell < cells; ++cell)
+        logic->stopRealPlayByWnd(cell);
+    delete display;
+    CGlobalLogic::Uninstance();
+    CModelManager::Uninstance();
+    return 0;
+}
+
+bool ParseOptions(const QStringList& args, Options& options)
+{
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const QString next = i + 1 < args.size() ? args[i + 1] : QString();
+        bool ok = true;
+        if (a == "--seconds") {
+            options.seconds = next.toInt(&ok);
+            ++i;
+        } else if (a == "--repeat") {
+            options.repeat = next.toInt(&ok);
+            ++i;
+        } else if (a == "--config") { // e.g. sub:64,main:16
+            options.configs.clear();
+            for (const QString& c : next.split(QLatin1Char(',')))
+                options.configs.push_back({KindByName(c.section(':', 0, 0)), c.section(':', 1).toInt(&ok)});
+            ++i;
+        } else if (a == "--child") {
+            options.child = {KindByName(next), i + 2 < args.size() ? args[i + 2].toInt(&ok) : 0};
+            i += 2;
+        } else {
+            ok = false;
+        }
+        if (!ok)
+            return false;
+    }
+    return options.seconds > 0 && options.repeat > 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    Options options;
+    if (!ParseOptions(app.arguments(), options)) {
+        std::printf("usage: client_grid [--seconds S] [--repeat R] [--config sub:64,main:16]\n");
+        return 2;
+    }
+    if (options.child.cells > 0)
+        return RunMeasurement(options, InheritedEndpoints());
+
+    QTemporaryDir home;
+    qputenv("KORVI_HOME", home.path().toUtf8());
+    int most = 0;
+    for (const Config& c : options.configs)
+        most = std::max(most, c.cells);
+    QProcess devsim;
+    const int devices = (most + kChannels - 1) / kChannels;
+    if (int(StartDevsim(devsim, home.path(), devices).size()) < devices) {
+        std::printf("devsim did not start its %d devices\n", devices);
+        return 1;
+    }
+    std::printf("client_grid: %u cores on the machine, load average %s; %d s per run, median of %d runs\n",
+                std::thread::hardware_concurrency(), qPrintable(LoadAverage()), options.seconds,
+                options.repeat);
+    for (const Config& config : options.configs) {
+        const StreamKind& kind = config.kind;
+        const QSize tile = TileSize(config.cells);
+        const double decode = PlainUsPerFrame(kind, QSize());
+        const double scaled = PlainUsPerFrame(kind, tile);
+        std::vector<double> column[7];
+        QString drawing;
+        for (int r = 0; r < options.repeat; ++r) {
+            const ChildResult result = RunChild(
+                {QStringLiteral("--seconds"), QString::number(options.seconds), QStringLiteral("--child"),
+                 QString::fromLatin1(kind.name), QString::number(config.cells)},
+                home.path() + QStringLiteral("/%1-%2-%3").arg(kind.name).arg(config.cells).arg(r));
+            if (!result.ok || result.values.size() < 7)
+                continue;
+            for (std::size_t v = 0; v < 7; ++v)
+                column[v].push_back(result.values[v]);
+            drawing = result.drawing;
+        }
+        std::printf("\n%d cells, %s streams (%dx%d H.264 at %d kbit/s, %d fps, GOP %d) on %d devices\n",
+                    config.cells, kind.name, kind.width, kind.height, kind.kbps, kFps, kGop,
+                    (config.cells + kChannels - 1) / kChannels);
+        if (column[0].empty()) {
+            std::printf("  no run finished\n");
+            continue;
+        }
+        const double perDrawn = Median(column[0]);
+        std::printf("  %zu runs, cells of about %dx%d on %s\n", column[0].size(), tile.width(), tile.height(),
+                    qPrintable(drawing));
+        std::printf("    CPU per drawn picture %6.0f us   process CPU %5.0f %% of a core\n", perDrawn,
+                    Median(column[4]));
+        std::printf(
+            "    pictures drawn per cell: minimum %.1f fps, median %.1f fps (%.1f %% of those sent)\n",
+            Median(column[1]), Median(column[2]), 100.0 * Median(column[3]));
+        std::printf("    binding to every first picture %.0f ms (goal: one GOP + 200 ms = %d ms)\n",
+                    Median(column[5]), 1000 * kGop / kFps + 200);
+        std::printf("    resident memory per cell %.0f KiB\n", Median(column[6]));
+        std::printf(
+            "    plain decode %6.0f us -> ratio %.2f;  plain decode + sws_scale to the cell %6.0f us -> "
+            "ratio %.2f\n",
+            decode, decode > 0 ? perDrawn / decode : 0.0, scaled, scaled > 0 ? perDrawn / scaled : 0.0);
+        std::fflush(stdout);
+    }
+    std::printf("\nload average at the end %s\n", qPrintable(LoadAverage()));
+    devsim.terminate();
+    devsim.waitForFinished(5000);
+    return 0;
+}
