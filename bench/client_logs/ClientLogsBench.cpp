@@ -210,14 +210,26 @@ int main(int argc, char** argv)
         {"one sub-type, a range with no record (whole scan)", kBase.addYears(-1), kBase.addSecs(-1), 5, 0},
     };
 
-    CLogInfoClient page;
-    page.resize(1200, 700);
-    page.show();
     PlainSqlite plain(file);
     // Warm the file cache and the store's connection.
     storeRun(scenarios[3]);
     plain.run(scenarios[3]);
 
+    // The store alone beside plain SQLite: no page is listening yet, so neither side builds a table.
+    std::vector<double> storeMs, plainMs;
+    for (const Scenario& s : scenarios) {
+        std::vector<double> store, direct;
+        for (int r = 0; r < kRepeat; ++r) {
+            store.push_back(storeRun(s));
+            direct.push_back(plain.run(s));
+        }
+        storeMs.push_back(median(store));
+        plainMs.push_back(median(direct));
+    }
+
+    CLogInfoClient page;
+    page.resize(1200, 700);
+    page.show();
     // The GUI thread's longest stall while the page works: the gap between ticks of a 1 ms timer.
     QElapsedTimer tick;
     qint64 longestStall = 0;
@@ -233,20 +245,16 @@ int main(int argc, char** argv)
 
     std::printf("%-52s %12s %12s %12s %8s\n", "per page (search, then page turns)", "store ms", "plain ms",
                 "page ms", "ratio");
-    for (const Scenario& s : scenarios) {
-        std::vector<double> store, direct, shown;
+    for (std::size_t i = 0; i < std::size(scenarios); ++i) {
+        std::vector<double> shown;
         for (int r = 0; r < kRepeat; ++r) {
-            store.push_back(storeRun(s));
-            direct.push_back(plain.run(s));
             tick.restart();
             watching = true;
-            shown.push_back(pageRun(page, s));
+            shown.push_back(pageRun(page, scenarios[i]));
             watching = false;
         }
-        const double storeMs = median(store);
-        const double plainMs = median(direct);
-        std::printf("%-52s %12.3f %12.3f %12.3f %8.2f\n", s.name, storeMs, plainMs, median(shown),
-                    storeMs / plainMs);
+        std::printf("%-52s %12.3f %12.3f %12.3f %8.2f\n", scenarios[i].name, storeMs[i], plainMs[i],
+                    median(shown), storeMs[i] / plainMs[i]);
     }
     std::printf("longest GUI thread stall while the page searched and paged: %.1f ms\n",
                 static_cast<double>(longestStall) / 1e6);

@@ -62,7 +62,7 @@ Olvar_LogInfo RecordOf(const QSqlQuery& row, bool withDeviceName)
 {
     Olvar_LogInfo info{};
     info.nNo = row.value(Col_Id).toInt();
-    info.time = ToLogTime(row.value(Col_Time).toDateTime());
+    info.time = LogTimeFromText(row.value(Col_Time).toString());
     info.lDevID = row.value(Col_DeviceId).toInt();
     info.nChannel = row.value(Col_ChannelId).toInt();
     info.type = row.value(Col_LogType).toInt();

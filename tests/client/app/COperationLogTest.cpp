@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,4 +107,29 @@ TEST_F(OperationLogStore, KeepDaysAreAtLeastThirty)
         EXPECT_EQ(COperationLog::LogKeepDays(file), days) << content.constData();
     }
     EXPECT_EQ(COperationLog::LogKeepDays(QString()), 30);
+}
+
+TEST(LogTime, TheStoredTextReadsAsTheTimeItHolds)
+{
+    const struct
+    {
+        const char* text;
+        int year, month, day, hour, minute, second;
+    } cases[] = {
+        {"2026-12-17T08:05:09", 2026, 12, 17, 8, 5, 9},
+        {"2026-12-17T08:05:09.250", 2026, 12, 17, 8, 5, 9},
+        {"1999-01-02 23:59:58", 1999, 1, 2, 23, 59, 58},
+        {"2026-12-17", 2026, 12, 17, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const Olvar_Time t = LogTimeFromText(QString::fromLatin1(c.text));
+        EXPECT_EQ(
+            std::make_tuple(int(t.year), int(t.month), int(t.day), int(t.hour), int(t.minute), int(t.second)),
+            std::make_tuple(c.year, c.month, c.day, c.hour, c.minute, c.second))
+            << c.text;
+    }
+    // What the store writes for a time reads back as that time.
+    const QDateTime time(QDate(2026, 3, 4), QTime(5, 6, 7));
+    const Olvar_Time back = LogTimeFromText(time.toString(Qt::ISODateWithMs));
+    EXPECT_EQ(FromLogTime(back), time);
 }
