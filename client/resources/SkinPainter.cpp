@@ -3,6 +3,7 @@
 #include "LivePictures.h"
 #include "MapPictures.h"
 #include "SkinCanvas.h"
+#include "TreePictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -611,6 +612,7 @@ int main(int argc, char* argv[])
         save(radioButton(false), skin + "/icon/radio_unchecked.png") &&
         save(arrowDown(), skin + "/icon/arrow_down.png") &&
         writeSpinner(skin + "/image/loading_124_124.gif") && save(clearText(), kit + "/cleartext.png") &&
-        paintMainWindowPictures(skin) && paintLiveViewPictures(skin) && paintMapPictures(skin, kit);
+        paintMainWindowPictures(skin) && paintLiveViewPictures(skin) && paintMapPictures(skin, kit) &&
+        paintTreePictures(skin);
     return ok ? 0 : 1;
 }

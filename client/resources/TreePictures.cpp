@@ -1,0 +1,171 @@
+#include "TreePictures.h"
+#include "SkinCanvas.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+const QColor kAccent(0x2f, 0x80, 0xed);
+const QColor kGo(0x3c, 0xc8, 0x6e);
+const QColor kDanger(0xe0, 0x4f, 0x4f);
+const QColor kOff(0x8a, 0x94, 0xa3);
+const QColor kDark(0x2e, 0x36, 0x42);
+const QColor kLight(0xdf, 0xe6, 0xee);
+
+constexpr int kSide = 16;
+
+QPen pen(const QColor& c, qreal w)
+{
+    return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+// A small round lamp in the lower right corner: green once connected, red while not.
+void lamp(QPainter& p, const QColor& colour)
+{
+    p.setPen(pen(Qt::white, 1));
+    p.setBrush(colour);
+    p.drawEllipse(QPointF(12.5, 12.5), 2.8, 2.8);
+}
+
+// A recorder: a flat box with its front lights.
+QImage recorder(bool connected)
+{
+    QImage image = canvas(kSide, kSide);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor body = connected ? kAccent : kOff;
+    p.setPen(pen(body.darker(140), 1));
+    p.setBrush(body);
+    p.drawRoundedRect(QRectF(1.5, 4.5, 13, 7), 1.5, 1.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kLight);
+    for (int i = 0; i < 3; ++i)
+        p.drawRect(QRectF(3.5 + i * 2.5, 7, 1.5, 2));
+    lamp(p, connected ? kGo : kDanger);
+    return image;
+}
+
+// A bullet camera on its mount.
+QImage camera(const QColor& body, const QColor& lampColour)
+{
+    QImage image = canvas(kSide, kSide);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(pen(body.darker(140), 1));
+    p.setBrush(body);
+    p.drawRoundedRect(QRectF(1.5, 3.5, 10, 5.5), 1.5, 1.5);
+    p.drawLine(QPointF(6, 9), QPointF(6, 13.5));
+    p.drawLine(QPointF(3.5, 13.5), QPointF(8.5, 13.5));
+    p.setBrush(kDark);
+    p.drawEllipse(QPointF(11.5, 6.2), 1.8, 1.8);
+    if (lampColour.isValid())
+        lamp(p, lampColour);
+    return image;
+}
+
+// A channel: a lens seen from the front.
+QImage channel(bool connected, bool source)
+{
+    QImage image = canvas(kSide, kSide);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ring = connected ? kAccent : kOff;
+    p.setPen(pen(ring.darker(140), 1));
+    p.setBrush(ring);
+    p.drawEllipse(QPointF(8, 8), 6, 6);
+    p.setBrush(kDark);
+    p.drawEllipse(QPointF(8, 8), 3, 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kLight);
+    p.drawEllipse(QPointF(7, 7), 1, 1);
+    if (!source) {
+        p.setPen(pen(kDanger, 1.8));
+        p.drawLine(QPointF(3, 13), QPointF(13, 3));
+    }
+    return image;
+}
+
+// A saved view: four windows.
+QImage view()
+{
+    QImage image = canvas(kSide, kSide);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(pen(kAccent.darker(140), 1));
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 2; ++x) {
+            p.setBrush(x == 0 && y == 0 ? kAccent : kLight);
+            p.drawRoundedRect(QRectF(1.5 + x * 7, 1.5 + y * 7, 6, 6), 1, 1);
+        }
+    }
+    return image;
+}
+
+QImage cloud()
+{
+    QImage image = canvas(kSide, kSide);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    for (const QRectF& puff : {QRectF(1, 6, 7, 7), QRectF(4, 2.5, 8, 8), QRectF(8.5, 6, 6.5, 6.5)}) {
+        QPainterPath part;
+        part.addEllipse(puff);
+        shape = shape.united(part);
+    }
+    QPainterPath base;
+    base.addRect(QRectF(4.5, 9, 7, 4));
+    p.setPen(pen(kAccent.darker(140), 1));
+    p.setBrush(kAccent.lighter(130));
+    p.drawPath(shape.united(base));
+    return image;
+}
+
+QImage pencil()
+{
+    QImage image = canvas(kSide, kSide);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(8, 8);
+    p.rotate(45);
+    p.setPen(pen(kDark, 1));
+    p.setBrush(QColor(0xf2, 0xc2, 0x4b));
+    p.drawRect(QRectF(-1.8, -6.5, 3.6, 9));
+    p.setBrush(kLight);
+    const QPointF tip[] = {{-1.8, 2.5}, {1.8, 2.5}, {0, 6.5}};
+    p.drawPolygon(tip, 3);
+    p.setBrush(kDanger);
+    p.drawRect(QRectF(-1.8, -7.5, 3.6, 1.5));
+    return image;
+}
+
+// An address change: two linked nodes.
+QImage addressChange()
+{
+    QImage image = canvas(kSide, kSide);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(pen(kDark, 1.4));
+    p.drawLine(QPointF(4.5, 11.5), QPointF(11.5, 4.5));
+    p.setPen(pen(kAccent.darker(140), 1));
+    p.setBrush(kAccent);
+    p.drawRoundedRect(QRectF(1, 8, 7, 7), 1.5, 1.5);
+    p.setBrush(kGo);
+    p.drawRoundedRect(QRectF(8, 1, 7, 7), 1.5, 1.5);
+    return image;
+}
+} // namespace
+
+bool paintTreePictures(const QString& skin)
+{
+    const QString icons = skin + QStringLiteral("/icons/");
+    return save(recorder(true), icons + "DVR_Connected.png") &&
+           save(recorder(false), icons + "DVR_Disconnected.png") &&
+           save(camera(kAccent, kGo), icons + "IPC_Connected.png") &&
+           save(camera(kOff, kDanger), icons + "IPC_Disconnected.png") &&
+           save(camera(kGo, QColor()), icons + "IPC_RealPlayed.png") &&
+           save(channel(true, true), icons + "Channel_Connected.png") &&
+           save(channel(false, true), icons + "Channel_Disconnected.png") &&
+           save(channel(false, false), icons + "Channel_NoSource.png") && save(view(), icons + "View.png") &&
+           save(cloud(), icons + "cloud.png") && save(pencil(), icons + "edit.png") &&
+           save(addressChange(), icons + "modifyip.png");
+}
