@@ -11,7 +11,9 @@
 #include "kit/FancyMessageBox.h"
 #include "kit/FunctionWidget.h"
 #include "live/CCaptureDialog.h"
+#include "live/CRealPlayWidget.h"
 #include "live/CRecordSettings.h"
+#include "live/LiveViewRules.h"
 #include "log/CLogInfoWidget.h"
 #include "mainwnd/CDesktopInfoTipWidget.h"
 #include "mainwnd/CKorviMainWidget.h"
@@ -24,10 +26,20 @@ constexpr int kLivePages = 4;
 
 using PageBuilder = QWidget* (*)();
 
+// Live view page n owns the engine windows from n * 64 on.
+template <int n> QWidget* livePage()
+{
+    return new CRealPlayWidget(nullptr, n * LiveViewRules::kPageWindows);
+}
+
 // The pages this program has; a function whose page is missing here is offered nowhere.
 const QMap<int, PageBuilder>& builders()
 {
     static const QMap<int, PageBuilder> table{
+        {Widget_Monitor1, livePage<0>},
+        {Widget_Monitor2, livePage<1>},
+        {Widget_Monitor3, livePage<2>},
+        {Widget_Monitor4, livePage<3>},
         {Widget_RecordSettings, []() -> QWidget* { return new CRecordSettings(nullptr); }},
         {Widget_DesktopAlarmTip, []() -> QWidget* { return new CDesktopInfoTipWidget(nullptr); }},
         {Widget_LogManager, []() -> QWidget* { return new CLogInfoWidget(nullptr); }},

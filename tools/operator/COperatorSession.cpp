@@ -13,10 +13,12 @@
 #include "emap/CEditMapSources.h"
 #include "emap/CMapScene.h"
 #include "emap/MyMimeData.h"
+#include "kit/CDisplayWidget.h"
 #include "kit/CFuncWidgetManager.h"
 #include "kit/CModelManager.h"
 #include "kit/FancyMessageBox.h"
 #include "kit/FunctionWidget.h"
+#include "live/CRealPlayWidget.h"
 #include "log/CLogInfoClient.h"
 #include "log/CLogInfoDevice.h"
 #include "log/CLogInfoWidget.h"
@@ -24,6 +26,8 @@
 #include "mainwnd/CKorviMainWidget.h"
 #include "mainwnd/CLoginDlg.h"
 #include "mainwnd/CMainTabBar.h"
+#include "videownd/CVideoWidget.h"
+#include "videownd/CVideoWnd.h"
 
 #include <QToolButton>
 
@@ -51,6 +55,8 @@ constexpr int kPollMs = 100;
 constexpr qint64 kStepBoundMs = 90000;
 // A freshly shown window needs a moment to be painted before its picture is taken.
 constexpr int kSettleMs = 600;
+// The live view opens with four windows, all showing the demo camera with four channels.
+constexpr int kLiveWindows = 4;
 } // namespace
 
 bool COperatorSession::s_passed = false;
@@ -288,7 +294,23 @@ COperatorSession::COperatorSession(const Options& options, QObject* parent)
          }},
         {QStringLiteral("the camera stands on the map"),
          [] { return !mapPage()->mapView()->currentScene()->getItems().isEmpty(); },
-         [this] { screenshot(QStringLiteral("map")); }},
+         [this] {
+             screenshot(QStringLiteral("map"));
+             auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
+             if (window == nullptr)
+                 return fail(QStringLiteral("no main window"));
+             window->onSelectedFuction(Widget_Home);
+             later([window] { clickFunction(window, QStringLiteral("Monitor")); });
+         }},
+        {QStringLiteral("the live view shows"), [] { return livePage() != nullptr; },
+         [this] {
+             const long device = deviceWithChannels(kLiveWindows);
+             if (device <= 0)
+                 return fail(QStringLiteral("no device with four channels to watch"));
+             livePage()->onPlayDevice(device, 1);
+         }},
+        {QStringLiteral("four windows show live video"), [] { return playingWindows() >= kLiveWindows; },
+         [this] { screenshot(QStringLiteral("live-view")); }},
         {QStringLiteral("the main window closes"), [] { return true; },
          [this] {
              auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
@@ -467,4 +489,39 @@ bool COperatorSession::drawFloorPlan(const QString& path)
     p.drawText(QRect(20, 300, 680, 160), Qt::AlignCenter, QStringLiteral("Yard"));
     p.end();
     return plan.save(path);
+}
+
+CRealPlayWidget* COperatorSession::livePage()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* page = qobject_cast<CRealPlayWidget*>(widget);
+        if (page != nullptr && page->isVisible())
+            return page;
+    }
+    return nullptr;
+}
+
+int COperatorSession::playingWindows()
+{
+    CRealPlayWidget* page = livePage();
+    if (page == nullptr)
+        return 0;
+    CVideoWnd* grid = page->displayWidget()->videoWnd();
+    int playing = 0;
+    for (int i = 0; i < page->GetRealPreviewWndCount(); ++i) {
+        CVideoWidget* cell = grid->GetVideoWidget(grid->GetHWND(i));
+        playing += cell != nullptr && cell->IsPlaying() ? 1 : 0;
+    }
+    return playing;
+}
+
+long COperatorSession::deviceWithChannels(int channels)
+{
+    Olvar_DeviceInfo device{};
+    for (int more = CGlobalLogic::Instance()->GetFirstDeviceInfo(&device, 0); more == 1;
+         more = CGlobalLogic::Instance()->GetNextDeviceInfo(&device, 0)) {
+        if (device.analogChanNum + device.digtalChanNum >= channels)
+            return device.ID;
+    }
+    return 0;
 }

@@ -12,6 +12,7 @@ class CDeviceConfigWidget;
 class CEMapWidget;
 class CLogInfoWidget;
 class QModelIndex;
+class CRealPlayWidget;
 class QTimer;
 class QWidget;
 
@@ -61,6 +62,9 @@ private:
     // The map page while it is shown, and the picture the operator gives it.
     static CEMapWidget* mapPage();
     static bool drawFloorPlan(const QString& path);
+    static CRealPlayWidget* livePage();
+    static int playingWindows();
+    static long deviceWithChannels(int channels);
 
     Options m_options;
     QList<Step> m_steps;
