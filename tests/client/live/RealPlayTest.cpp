@@ -41,16 +41,6 @@ namespace {
 constexpr int kChannels = 4;
 constexpr auto kBound = 30000ms;
 
-void answerBox(const QString& text)
-{
-    answerNextModal([text](QWidget* box) {
-        for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
-            if (b->text() == text && b->isVisible())
-                return QTest::mouseClick(b, Qt::LeftButton);
-        ADD_FAILURE() << "no button " << text.toStdString();
-    });
-}
-
 class RealPlayTest : public ClientEngineTest
 {
 protected:
@@ -373,9 +363,9 @@ TEST_F(RealPlayTest, TalkRebootAndTimeSyncReachTheDevices)
     p->onTalk(9999);
     EXPECT_EQ(data->GetTalkingDeviceID(), -1);
 
-    answerBox("No");
+    answerNextBox("No");
     p->onRebootDevice(m_devices[0]);
-    answerBox("Yes");
+    answerNextBox("Yes");
     p->onRebootDevice(m_devices[0]);
     EXPECT_TRUE(waitForGui([&] { return m_sim->Reboots(0) == 1; }, kBound));
     EXPECT_EQ(m_sim->Reboots(1), 0);

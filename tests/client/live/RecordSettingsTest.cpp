@@ -28,17 +28,6 @@ HevloUnit storedPlan(int window)
     return plan;
 }
 
-// Presses the button of the program's message box whose text is given.
-void answerBox(const QString& text)
-{
-    answerNextModal([text](QWidget* box) {
-        for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
-            if (b->text() == text && b->isVisible())
-                return QTest::mouseClick(b, Qt::LeftButton);
-        ADD_FAILURE() << "no button " << text.toStdString();
-    });
-}
-
 class RecordSettingsTest : public ClientEngineTest
 {
 protected:
@@ -125,7 +114,7 @@ TEST_F(RecordSettingsTest, ASpanThatDoesNotEndAfterItBeginsIsRefused)
     for (const auto& span : {std::pair{QTime(8, 0), QTime(8, 0)}, std::pair{QTime(9, 0), QTime(8, 0)},
                              std::pair{QTime(0, 0), QTime(0, 0)}}) {
         setSpan(span.first, span.second);
-        answerBox("OK");
+        answerNextBox("OK");
         QTest::mouseClick(page->applyButton(), Qt::LeftButton);
         const HevloUnit plan = storedPlan(5);
         EXPECT_TRUE(plan._nChannel == -99 || plan._bEnabled == 0) << "nothing stored";
@@ -144,11 +133,11 @@ TEST_F(RecordSettingsTest, RestoreDefaultClearsEveryWindowAndTheStorage)
     QTest::mouseClick(page->applyButton(), Qt::LeftButton);
 
     // "No" changes nothing.
-    answerBox("No");
+    answerNextBox("No");
     QTest::mouseClick(page->defaultButton(), Qt::LeftButton);
     EXPECT_EQ(storedPlan(12)._bEnabled, 1);
 
-    answerBox("Yes");
+    answerNextBox("Yes");
     QTest::mouseClick(page->defaultButton(), Qt::LeftButton);
     for (int window : {0, 12, 63}) {
         const HevloUnit plan = storedPlan(window);

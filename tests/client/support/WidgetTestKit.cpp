@@ -2,11 +2,13 @@
 
 #include "app/CAppVersionInfo.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -77,6 +79,18 @@ void answerWhen(const std::function<QWidget*()>& ready, const std::function<void
 void answerNextModal(const std::function<void(QWidget* modal)>& action, std::chrono::milliseconds bound)
 {
     answerWhen([] { return QApplication::activeModalWidget(); }, action, bound, "no modal dialog appeared");
+}
+
+void answerNextBox(const QString& button, std::chrono::milliseconds bound)
+{
+    answerNextModal(
+        [button](QWidget* box) {
+            for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+                if (b->text() == button && b->isVisible())
+                    return QTest::mouseClick(b, Qt::LeftButton);
+            ADD_FAILURE() << "no button " << button.toStdString();
+        },
+        bound);
 }
 
 void answerNextPopup(const QString& entry, QStringList* seen, std::chrono::milliseconds bound)
