@@ -17,12 +17,15 @@
 #include "log/CLogInfoWidget.h"
 #include "mainwnd/CDesktopInfoTipWidget.h"
 #include "mainwnd/CKorviMainWidget.h"
+#include "playback/CPlaybackWidget.h"
 
 #include <QFile>
 #include <QMenu>
 
 namespace {
 constexpr int kLivePages = 4;
+// The playback page's engine windows follow the four live pages' 64 windows each.
+constexpr int kPlaybackWindowBase = 256;
 
 using PageBuilder = QWidget* (*)();
 
@@ -47,6 +50,7 @@ const QMap<int, PageBuilder>& builders()
         {Widget_DeviceManager, []() -> QWidget* { return new CDeviceManagerWidget(nullptr); }},
         {Widget_BatchUpgrade, []() -> QWidget* { return new CBatchUpgradeWidget(nullptr); }},
         {Widget_Map, []() -> QWidget* { return new CEMapWidget(nullptr); }},
+        {Widget_Playback, []() -> QWidget* { return new CPlaybackWidget(nullptr, kPlaybackWindowBase); }},
     };
     return table;
 }

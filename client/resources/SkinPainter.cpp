@@ -2,6 +2,7 @@
 // Usage: SkinPainter <skin folder> <kit image folder>
 #include "LivePictures.h"
 #include "MapPictures.h"
+#include "PlaybackPictures.h"
 #include "SkinCanvas.h"
 #include "TreePictures.h"
 
@@ -613,6 +614,6 @@ int main(int argc, char* argv[])
         save(arrowDown(), skin + "/icon/arrow_down.png") &&
         writeSpinner(skin + "/image/loading_124_124.gif") && save(clearText(), kit + "/cleartext.png") &&
         paintMainWindowPictures(skin) && paintLiveViewPictures(skin) && paintMapPictures(skin, kit) &&
-        paintTreePictures(skin);
+        paintTreePictures(skin) && paintPlaybackPictures(skin);
     return ok ? 0 : 1;
 }

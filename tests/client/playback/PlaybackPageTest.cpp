@@ -1,0 +1,479 @@
+#include "ClientEngineTest.h"
+
+#include "app/CGlobalLogic.h"
+#include "kit/CDisplayWidget.h"
+#include "kit/CModelManager.h"
+#include "kit/FancyMessageBox.h"
+#include "playback/CDownloadByTimeDialog.h"
+#include "playback/CPlaybackRecordList.h"
+#include "playback/CPlaybackRecordTime.h"
+#include "playback/CPlaybackSearchDevice.h"
+#include "playback/CPlaybackSearchLocal.h"
+#include "playback/CPlaybackToolBtnPanel.h"
+#include "playback/CPlaybackWidget.h"
+#include "playback/CTimePanel.h"
+#include "playback/PlaybackTypes.h"
+
+#include "OlvarClient.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+using namespace WidgetTestKit;
+
+constexpr auto kBound = 30000ms;
+constexpr int kChannels = 2;
+constexpr int kFiles = 3;
+constexpr int kBase = 256;
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray Bytes(const std::vector<uint8_t>& v)
+{
+    return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size()));
+}
+
+// Catches what the page asks the desktop to open.
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+
+public:
+    OpenedUrls() { QDesktopServices::setUrlHandler("file", this, "open"); }
+    ~OpenedUrls() override { QDesktopServices::unsetUrlHandler("file"); }
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+// The playback page over one simulated recorder with two channels of three stored files each.
+class PlaybackPage : public ClientEngineTest
+{
+protected:
+    void SetUp() override { startPage({}); }
+
+    void startPage(const std::function<void(int, DevsimDeviceConfig&)>& tune)
+    {
+        ClientEngineTest::SetUp();
+        CModelManager* models = startModels();
+        startDevices(1, [&](int i, DevsimDeviceConfig& c) {
+            c.channels.resize(kChannels);
+            c.deviceType = DeviceType_DVR;
+            c.recordFiles = kFiles;
+            c.recordFrames = 200;
+            if (tune)
+                tune(i, c);
+        });
+        m_device = addSimDevice(0, "hall");
+        ASSERT_GT(m_device, 0);
+        ASSERT_TRUE(waitForGui(
+            [&] {
+                QStandardItem* device = models->findDeviceItem(ModelType_DeviceTreeNormal, m_device);
+                return device && device->data(CommandRole).toInt() > 0 && channelItem(kChannels - 1);
+            },
+            kBound));
+        m_downloads = CGlobalLogic::Instance()->getDownloadPath();
+        m_page = std::make_unique<CPlaybackWidget>(nullptr, kBase);
+        m_page->resize(1280, 800);
+        m_page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_page.get()));
+        for (int c = 0; c < kChannels; ++c)
+            m_records.push_back(m_sim->Records(0, c));
+    }
+
+    void TearDown() override
+    {
+        for (int i = 0; i < 16; ++i)
+            CGlobalLogic::Instance()->stopPlaybackByWnd(kBase + i);
+        m_page.reset();
+        ClientEngineTest::TearDown();
+    }
+
+    QStandardItem* channelItem(int channel) const
+    {
+        return CModelManager::Instance()->findChannelItem(ModelType_DeviceTreeSelect, m_device, channel,
+                                                          DeviceTreeItemType_Channel);
+    }
+
+    // Ticks both channels and searches the span of their files; waits for every row.
+    void searchAll()
+    {
+        for (int c = 0; c < kChannels; ++c)
+            channelItem(c)->setCheckState(Qt::Checked);
+        CPlaybackSearchDevice* search = m_page->deviceSearch();
+        search->beginEdit()->setDateTime(QDateTime::fromSecsSinceEpoch(m_records[0].front().begin));
+        search->endEdit()->setDateTime(QDateTime::fromSecsSinceEpoch(m_records[0].back().end));
+        search->searchButton()->click();
+        ASSERT_TRUE(waitForGui([&] { return list()->model()->rowCount() == kChannels * kFiles; }, kBound));
+    }
+
+    CPlaybackRecordList* list() const { return m_page->listView(); }
+    QStandardItem* rowItem(int row) const
+    {
+        return list()->model()->item(row, CPlaybackRecordList::Col_DeviceName);
+    }
+    // The list row of a channel's file.
+    int rowOf(int channel, int file) const
+    {
+        return list()->FindRecordStandardItem(m_device, channel,
+                                              QString::fromStdString(m_records[channel][file].name), nullptr);
+    }
+    // The play state of a window playing a device record (type 2) or a local file (type 3), else -1.
+    static int status(int window, int playType = 2)
+    {
+        int type = 0;
+        const int s = CGlobalLogic::Instance()->getPlayStatus(window, &type);
+        return type == playType ? s : -1;
+    }
+    void doubleClick(int row) const
+    {
+        QTableView* table = list()->table();
+        const QModelIndex index = list()->model()->index(row, CPlaybackRecordList::Col_BeginTime);
+        table->scrollTo(index);
+        emit table->doubleClicked(index);
+    }
+    QToolButton* control(int id) const { return m_page->controlBar()->button(id); }
+
+    long m_device = 0;
+    QString m_downloads;
+    std::unique_ptr<CPlaybackWidget> m_page;
+    std::vector<std::vector<DevsimRecord>> m_records;
+};
+
+TEST_F(PlaybackPage, ASearchOverTwoChannelsFillsTheListAndOneTimelineRowEach)
+{
+    searchAll();
+    EXPECT_TRUE(m_page->recordPanelToggle()->isChecked());
+    EXPECT_TRUE(list()->isVisible());
+    for (int c = 0; c < kChannels; ++c) {
+        for (int f = 0; f < kFiles; ++f) {
+            const DevsimRecord& r = m_records[c][f];
+            const int row = rowOf(c, f);
+            ASSERT_GE(row, 0) << r.name;
+            QStandardItem* item = rowItem(row);
+            EXPECT_EQ("hall", item->text());
+            EXPECT_EQ(r.begin, item->data(MyDataRoleBeginTime).toLongLong());
+            EXPECT_EQ(r.end, item->data(MyDataRoleEndTime).toLongLong());
+            EXPECT_EQ(QDateTime::fromSecsSinceEpoch(r.begin).toString("yyyy-MM-dd,hh:mm:ss"),
+                      list()->model()->item(row, CPlaybackRecordList::Col_BeginTime)->text());
+            EXPECT_TRUE(list()->downloadButton(row));
+            EXPECT_TRUE(list()->timeDownloadButton(row));
+        }
+    }
+
+    // Each channel has its own row of spans, whatever order the answers came in.
+    CPlaybackRecordTime* time = m_page->timeView();
+    ASSERT_EQ(kChannels, time->rowCount());
+    for (int row = 0; row < kChannels; ++row) {
+        const QList<Olvar_RecordInfo> files = time->rowRecords(row);
+        ASSERT_EQ(kFiles, files.size());
+        const int channel = files[0].nChannelNo;
+        EXPECT_EQ(QString("(%1) hall-%2").arg(row + 1).arg(channel + 1), time->timePanel()->itemText(row));
+        const QList<TimeItemSection>& spans = time->timePanel()->item(row)->times();
+        ASSERT_EQ(kFiles, spans.size());
+        for (int f = 0; f < kFiles; ++f) {
+            EXPECT_EQ(channel, files[f].nChannelNo);
+            EXPECT_EQ(QDateTime::fromSecsSinceEpoch(m_records[channel][f].begin), spans[f].timePair.first);
+        }
+    }
+    EXPECT_NE(time->rowRecords(0)[0].nChannelNo, time->rowRecords(1)[0].nChannelNo);
+
+    // A new search while nothing downloads starts over.
+    m_page->deviceSearch()->searchButton()->click();
+    EXPECT_EQ(0, list()->model()->rowCount());
+    ASSERT_TRUE(waitForGui([&] { return list()->model()->rowCount() == kChannels * kFiles; }, kBound));
+}
+
+TEST_F(PlaybackPage, ADoubleClickPlaysWithPositionSeekPauseSpeedAndFrameSteps)
+{
+    searchAll();
+    const int row = rowOf(1, 1);
+    const DevsimRecord& r = m_records[1][1];
+    doubleClick(row);
+    ASSERT_TRUE(waitForGui([] { return status(kBase) == 1; }, kBound));
+    // The played file is drawn on its window's row.
+    EXPECT_EQ(1, m_page->timeView()->rowRecords(0).size());
+    EXPECT_EQ(r.begin, m_page->timeView()->rowRecords(0)[0].stBeginTime);
+
+    // The slider follows the active window.
+    m_page->displayWidget()->onActiveWnd(0);
+    m_page->onActiveWnd(0);
+    QSlider* slider = m_page->progress();
+    ASSERT_TRUE(waitForGui([&] { return slider->value() > 0; }, kBound));
+    const QDateTime cursorBefore = m_page->timeView()->timePanel()->item(0)->currentTime();
+    EXPECT_GE(cursorBefore.toSecsSinceEpoch(), r.begin);
+
+    // A release at the middle of the slider seeks there; the device then reports times from there.
+    QList<long> times;
+    QObject::connect(CGlobalLogic::Instance(), &CGlobalLogic::playbackTimePos, m_page.get(),
+                     [&](long w, long, long t) {
+                         if (w == kBase)
+                             times << t;
+                     });
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width() / 2, slider->height() / 2));
+    EXPECT_NEAR(500, slider->value(), 2);
+    const int64_t middle = r.begin + (r.end - r.begin) / 2;
+    ASSERT_TRUE(waitForGui([&] { return !times.isEmpty() && times.last() >= middle - 2; }, kBound));
+
+    control(PlayBackControlBtnType_PlayOrPause)->click();
+    EXPECT_EQ(2, status(kBase));
+    EXPECT_EQ("Play", control(PlayBackControlBtnType_PlayOrPause)->toolTip());
+    control(PlayBackControlBtnType_PlayOrPause)->click();
+    EXPECT_EQ(1, status(kBase));
+
+    control(PlayBackControlBtnType_Fast)->click();
+    ASSERT_TRUE(
+        waitForGui([&] { return control(PlayBackControlBtnType_Fast)->toolTip() == "Fast X2"; }, kBound));
+    control(PlayBackControlBtnType_Slow)->click();
+    ASSERT_TRUE(
+        waitForGui([&] { return control(PlayBackControlBtnType_Fast)->toolTip() == "Fast"; }, kBound));
+    control(PlayBackControlBtnType_Slow)->click();
+    ASSERT_TRUE(
+        waitForGui([&] { return control(PlayBackControlBtnType_Slow)->toolTip() == "Slow X1/2"; }, kBound));
+
+    m_page->onNextFrame();
+    EXPECT_EQ(4, status(kBase));
+
+    control(PlayBackControlBtnType_Stop)->click();
+    ASSERT_TRUE(waitForGui([] { return status(kBase) == -1; }, kBound));
+    EXPECT_TRUE(waitForGui([&] { return !m_page->displayWidget()->IsCurrentWndPlaying(); }, kBound));
+}
+
+TEST_F(PlaybackPage, AChannelPlayingAlreadyIsNotStartedTwice)
+{
+    searchAll();
+    const QList<Olvar_RecordInfo> first = m_page->timeView()->rowRecords(0).mid(0, 1);
+    m_page->onPlaybackRecordsByFile(first);
+    ASSERT_TRUE(waitForGui(
+        [&] { return m_page->displayWidget()->IsChannelPlaying(m_device, first[0].nChannelNo); }, kBound));
+    m_page->onPlaybackRecordsByFile(first);
+    EXPECT_EQ(QString("Device hall channel %1 is playing, close this channel first please")
+                  .arg(first[0].nChannelNo + 1),
+              FancyMessageBox::Instance()->text());
+    EXPECT_EQ(-1, status(kBase + 1));
+}
+
+TEST_F(PlaybackPage, SyncPlayStartsEveryRowFromTheClickedTime)
+{
+    searchAll();
+    m_page->controlBar()->modeBox()->setCurrentIndex(1);
+    EXPECT_TRUE(m_page->timeView()->isVisible());
+    EXPECT_FALSE(m_page->progress()->isVisible());
+    ASSERT_TRUE(m_page->controlBar()->syncBox()->isVisible());
+    m_page->controlBar()->syncBox()->setChecked(true);
+
+    QList<QPair<long, long>> positions;
+    QObject::connect(CGlobalLogic::Instance(), &CGlobalLogic::playbackTimePos, m_page.get(),
+                     [&](long w, long, long t) { positions << qMakePair(w, t); });
+    const DevsimRecord& r = m_records[0][1];
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(r.begin + 10);
+    emit m_page->timeView()->timePanel()->currentTimeChanged(0, at);
+    ASSERT_TRUE(waitForGui([] { return status(kBase) == 1 && status(kBase + 1) == 1; }, kBound));
+    // Both rows play from the clicked time, not from their first file.
+    ASSERT_TRUE(waitForGui(
+        [&] {
+            bool first = false, second = false;
+            for (const auto& [w, t] : positions) {
+                first = first || (w == kBase && t >= r.begin + 9);
+                second = second || (w == kBase + 1 && t >= r.begin + 9);
+            }
+            return first && second;
+        },
+        kBound));
+    for (const auto& [w, t] : positions)
+        EXPECT_GE(t, r.begin + 9) << w;
+
+    // Commands act on every row.
+    control(PlayBackControlBtnType_PlayOrPause)->click();
+    EXPECT_EQ(2, status(kBase));
+    EXPECT_EQ(2, status(kBase + 1));
+    control(PlayBackControlBtnType_Stop)->click();
+    ASSERT_TRUE(waitForGui([] { return status(kBase) == -1 && status(kBase + 1) == -1; }, kBound));
+}
+
+TEST_F(PlaybackPage, TheLocalSearchFindsWhatTheLiveViewRecorded)
+{
+    CGlobalLogic* logic = CGlobalLogic::Instance();
+    const QString folder = home() + "/records";
+    QDir().mkpath(folder);
+    QByteArray path = folder.toLocal8Bit();
+    ASSERT_EQ(1, Olvar_Client_RecordPath(path.data(), true));
+    QList<long> shown;
+    QObject::connect(logic, &CGlobalLogic::showVideoRsp, m_page.get(), [&](int result, long param) {
+        if (result >= 0)
+            shown << param;
+    });
+    ASSERT_EQ(0, logic->createPlayWindow(0, 0, 0));
+    logic->startRealPlay(m_device, 1, 0, StreamType_Extra);
+    ASSERT_TRUE(waitForGui([&] { return !shown.isEmpty(); }, kBound));
+    ASSERT_EQ(1, Olvar_Client_StartManualRecord(0, RecordFormat_H264, nullptr));
+    // Recorded for as long as it takes to write more than an empty file.
+    auto written = [&] {
+        qint64 largest = 0;
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            largest = qMax(largest, QFileInfo(it.next()).size());
+        return largest;
+    };
+    ASSERT_TRUE(waitForGui([&] { return written() > 32 * 1024; }, kBound));
+    ASSERT_EQ(1, Olvar_Client_StopManualRecord(0));
+    logic->stopRealPlayByWnd(0);
+    const QDateTime now = QDateTime::currentDateTime();
+    ASSERT_TRUE(waitForGui(
+        [&] {
+            Olvar_RecordInfo found{};
+            int n = 1;
+            return Olvar_Client_QureyLocalRecordByChannel(
+                       int(m_device), 1, now.addSecs(-3600).toSecsSinceEpoch(),
+                       now.addSecs(60).toSecsSinceEpoch(), 0, &found, &n) > 0;
+        },
+        kBound));
+
+    channelItem(1)->setCheckState(Qt::Checked);
+    m_page->searchTabs()->setCurrentIndex(1);
+    CPlaybackSearchLocal* search = m_page->localSearch();
+    search->beginEdit()->setDateTime(now.addSecs(-3600));
+    search->endEdit()->setDateTime(now.addSecs(60));
+    search->searchButton()->click();
+    ASSERT_EQ(1, list()->model()->rowCount());
+    QStandardItem* item = rowItem(0);
+    EXPECT_EQ(FileSource_Local, item->data(MyDataRoleFileSource).toInt());
+    EXPECT_EQ(1, item->data(MyDataRoleChannelNo).toInt());
+    const QString file = item->data(MyDataRoleFileName).toString();
+    EXPECT_TRUE(file.startsWith(folder)) << file.toStdString();
+    EXPECT_TRUE(QFileInfo(file).size() > 32 * 1024);
+    EXPECT_EQ("Go to File", list()->downloadButton(0)->toolTip());
+    EXPECT_EQ(nullptr, list()->timeDownloadButton(0));
+    EXPECT_EQ(1, m_page->timeView()->rowCount());
+
+    OpenedUrls opened;
+    list()->downloadButton(0)->click();
+    ASSERT_EQ(1, opened.urls.size());
+    EXPECT_EQ(QFileInfo(file).dir().canonicalPath(), QDir(opened.urls[0].toLocalFile()).canonicalPath());
+
+    // A double click asks the page to play the local file itself.
+    QSignalSpy played(list(), &CPlaybackRecordList::playRecords);
+    doubleClick(0);
+    ASSERT_EQ(1, played.size());
+    const auto records = played[0][0].value<QList<Olvar_RecordInfo>>();
+    ASSERT_EQ(1, records.size());
+    EXPECT_EQ(FileSource_Local, records[0].nSource);
+    EXPECT_EQ(file.toLocal8Bit(), QByteArray(records[0].sFileName));
+}
+
+class SlowDownloads : public PlaybackPage
+{
+protected:
+    void SetUp() override
+    {
+        startPage([](int, DevsimDeviceConfig& c) { c.downloadChunkMs = 40; });
+    }
+};
+
+TEST_F(SlowDownloads, ADownloadByFileWritesTheDevicesBytesOneAtATime)
+{
+    searchAll();
+    const int row = rowOf(0, 2);
+    const int other = rowOf(1, 0);
+    list()->downloadButton(row)->click();
+    ASSERT_TRUE(list()->isDownloading());
+    EXPECT_EQ("Cancel Download", list()->downloadButton(row)->toolTip());
+
+    // While it runs, neither a second download nor a new search starts.
+    list()->downloadButton(other)->click();
+    EXPECT_EQ("the record is downloading, please wait a moment", FancyMessageBox::Instance()->text());
+    list()->timeDownloadButton(other)->click();
+    EXPECT_EQ(Download_By_Time_State_None, rowItem(other)->data(MyDataRoleDownloadByTimeStatus).toInt());
+    m_page->deviceSearch()->searchButton()->click();
+    EXPECT_EQ("Some record is downloading, please wait", FancyMessageBox::Instance()->text());
+    EXPECT_EQ(kChannels * kFiles, list()->model()->rowCount());
+
+    ASSERT_TRUE(waitForGui([&] { return !list()->isDownloading(); }, kBound));
+    QStandardItem* item = rowItem(row);
+    EXPECT_EQ(1000, item->data(Qt::UserRole).toInt());
+    EXPECT_EQ(DownloadByFile_State_Finished, item->data(MyDataRoleDownloadStatus).toInt());
+    EXPECT_EQ("Go to File", list()->downloadButton(row)->toolTip());
+    const QString file = item->data(MyDataRoleDownloadName).toString();
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith("hall"));
+    EXPECT_EQ(Bytes(m_sim->RecordBytes(0, 0, m_records[0][2].name)), ReadAll(file));
+
+    // The finished row shows its folder.
+    OpenedUrls opened;
+    list()->downloadButton(row)->click();
+    ASSERT_EQ(1, opened.urls.size());
+    EXPECT_EQ(QFileInfo(file).dir().canonicalPath(), QDir(opened.urls[0].toLocalFile()).canonicalPath());
+}
+
+TEST_F(SlowDownloads, ADownloadByTimeWritesTheChosenSpan)
+{
+    searchAll();
+    const int row = rowOf(1, 1);
+    const DevsimRecord& r = m_records[1][1];
+    const QDateTime begin = QDateTime::fromSecsSinceEpoch(r.begin + 5);
+    const QDateTime end = QDateTime::fromSecsSinceEpoch(r.end - 5);
+    answerNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<CDownloadByTimeDialog*>(modal);
+        ASSERT_TRUE(dialog);
+        // The span cannot leave the record.
+        EXPECT_EQ(QDateTime::fromSecsSinceEpoch(r.begin), dialog->beginEdit()->minimumDateTime());
+        EXPECT_EQ(QDateTime::fromSecsSinceEpoch(r.end), dialog->endEdit()->maximumDateTime());
+        // Equal ends are refused and the dialog stays.
+        dialog->endEdit()->setDateTime(dialog->beginEdit()->dateTime());
+        dialog->onOK();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ("Begin time must be earlier end time.", FancyMessageBox::Instance()->text());
+        dialog->beginEdit()->setDateTime(begin);
+        dialog->endEdit()->setDateTime(end);
+        dialog->onOK();
+    });
+    list()->timeDownloadButton(row)->click();
+    EXPECT_TRUE(list()->isDownloading());
+    ASSERT_TRUE(waitForGui(
+        [&] {
+            return rowItem(row)->data(MyDataRoleDownloadByTimeStatus).toInt() ==
+                   Download_By_Time_State_Finished;
+        },
+        kBound));
+    EXPECT_FALSE(list()->isDownloading());
+    QString name = rowItem(row)->data(MyDataRoleDownloadByTimeFileName).toString();
+    const QString file = QFileInfo(name).isAbsolute() ? name : QDir(m_downloads).filePath(name);
+    const QByteArray expected =
+        Bytes(m_sim->RecordBytesByTime(0, 1, begin.toSecsSinceEpoch(), end.toSecsSinceEpoch()));
+    ASSERT_FALSE(expected.isEmpty());
+    ASSERT_TRUE(waitForGui([&] { return ReadAll(file) == expected; }, kBound));
+
+    // A finished row asks what next; opening shows the download's folder.
+    OpenedUrls opened;
+    answerNextModal([](QWidget* modal) {
+        for (QToolButton* b : modal->findChildren<QToolButton*>())
+            if (b->text() == "Open file path")
+                b->click();
+    });
+    list()->timeDownloadButton(row)->click();
+    ASSERT_EQ(1, opened.urls.size());
+    EXPECT_EQ(QFileInfo(file).dir().canonicalPath(), QDir(opened.urls[0].toLocalFile()).canonicalPath());
+}
+
+} // namespace
+
+#include "PlaybackPageTest.moc"
