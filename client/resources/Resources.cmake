@@ -30,6 +30,7 @@ foreach(name map map_camera map_Alarm up down left right larger smaller groove b
     list(APPEND KORVI_MAP_IMAGES ${KORVI_KIT_IMAGES}/emap/${name}.png)
 endforeach()
 add_custom_command(OUTPUT ${KORVI_SKIN_PICTURES} ${KORVI_KIT_IMAGES}/cleartext.png ${KORVI_MAP_IMAGES}
+    ${KORVI_KIT_IMAGES}/arrow_left.png
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
         $<TARGET_FILE:SkinPainter> ${KORVI_SKIN_DIR} ${KORVI_KIT_IMAGES}
     DEPENDS SkinPainter
@@ -50,3 +51,5 @@ qt_add_resources(korvi_client korvi_kit_images PREFIX /Resources/images BASE ${K
     FILES ${KORVI_KIT_IMAGES}/cleartext.png)
 qt_add_resources(korvi_client korvi_map_images PREFIX /images BASE ${KORVI_KIT_IMAGES}/emap
     FILES ${KORVI_MAP_IMAGES})
+qt_add_resources(korvi_client korvi_video_images PREFIX /resources/images BASE ${KORVI_KIT_IMAGES}
+    FILES ${KORVI_KIT_IMAGES}/arrow_left.png)

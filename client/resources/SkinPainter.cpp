@@ -198,6 +198,20 @@ QImage arrowDown()
     return image;
 }
 
+// The arrow of a shrunk edge strip: a chevron pointing left on a rounded plate.
+QImage edgeArrow()
+{
+    QImage image = canvas(12, 48);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x3a, 0x42, 0x50));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 11, 47), 3, 3);
+    p.setPen(QPen(kLight, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({{7.5, 18}, {3.5, 24}, {7.5, 30}}));
+    return image;
+}
+
 // One spinner frame: twelve dots, the head bright and the tail fading, as white with alpha.
 QImage spinnerFrame(int frame)
 {
@@ -613,6 +627,7 @@ int main(int argc, char* argv[])
         save(radioButton(false), skin + "/icon/radio_unchecked.png") &&
         save(arrowDown(), skin + "/icon/arrow_down.png") &&
         writeSpinner(skin + "/image/loading_124_124.gif") && save(clearText(), kit + "/cleartext.png") &&
+        save(edgeArrow(), kit + "/arrow_left.png") &&
         paintMainWindowPictures(skin) && paintLiveViewPictures(skin) && paintMapPictures(skin, kit) &&
         paintTreePictures(skin) && paintPlaybackPictures(skin);
     return ok ? 0 : 1;
