@@ -43,6 +43,7 @@ public:
     void start();
     void stop();
     VersionInfo versionInfo() const;
+    const VersionInfo& hevloVersionInfo() const { return _currentHevloVerInfo; }
     VersionInfo updateVersionInfo() const;
     bool checkMovari();
     // Starts Movari beside the program when the last check found a newer version.

@@ -18,6 +18,7 @@
 #include "mainwnd/CDesktopInfoTipWidget.h"
 #include "mainwnd/CKorviMainWidget.h"
 #include "playback/CPlaybackWidget.h"
+#include "recordplan/CHevloWidget.h"
 
 #include <QFile>
 #include <QMenu>
@@ -51,6 +52,7 @@ const QMap<int, PageBuilder>& builders()
         {Widget_BatchUpgrade, []() -> QWidget* { return new CBatchUpgradeWidget(nullptr); }},
         {Widget_Map, []() -> QWidget* { return new CEMapWidget(nullptr); }},
         {Widget_Playback, []() -> QWidget* { return new CPlaybackWidget(nullptr, kPlaybackWindowBase); }},
+        {Widget_Hevlo, []() -> QWidget* { return new CHevloWidget(nullptr); }},
     };
     return table;
 }

@@ -23,15 +23,19 @@ QString rootOf(const QString& path)
 }
 } // namespace
 
-QStringList offeredRecordDrives()
+QString systemDrive()
+{
+    return rootOf(QStorageInfo::root().rootPath());
+}
+
+QStringList writableLocalDrives()
 {
     QStringList drives;
-    const QString system = rootOf(QStorageInfo::root().rootPath());
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         if (!volume.isValid() || !volume.isReady() || volume.isReadOnly() || isPseudo(volume))
             continue;
         const QString root = rootOf(volume.rootPath());
-        if (root == system || drives.contains(root))
+        if (drives.contains(root))
             continue;
         QDir dir(root);
         if (!dir.mkdir(QLatin1String(kProbeFolder)))
@@ -39,6 +43,13 @@ QStringList offeredRecordDrives()
         dir.rmdir(QLatin1String(kProbeFolder));
         drives.append(root);
     }
+    return drives;
+}
+
+QStringList offeredRecordDrives()
+{
+    QStringList drives = writableLocalDrives();
+    drives.removeAll(systemDrive());
     return drives;
 }
 

@@ -48,6 +48,7 @@ const FunctionRow kFunctions[] = {
     {Widget_RecordSettings, QT_TRANSLATE_NOOP("CKorviMainWidget", "Record Settings"), "RecordSettings", 0,
      "RecordSettings"},
     {Widget_LogManager, QT_TRANSLATE_NOOP("CKorviMainWidget", "Log"), "Log", 0, "Log"},
+    {Widget_Hevlo, QT_TRANSLATE_NOOP("CKorviMainWidget", "Record Plan"), "RecordPlan", 0, "RecordPlan"},
     {Widget_AlarmInfo, QT_TRANSLATE_NOOP("CKorviMainWidget", "Alarm Info"), "AlarmInfo", 0, "AlarmInfo"},
     {Widget_DeviceConfig, QT_TRANSLATE_NOOP("CKorviMainWidget", "Device Config"), "DeviceConfig", 1,
      "DeviceConfig"},

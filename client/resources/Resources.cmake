@@ -5,7 +5,7 @@ set(KORVI_SKIN_DIR ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/skin/default)
 set(KORVI_KIT_IMAGES ${CMAKE_CURRENT_BINARY_DIR}/kitimages)
 
 add_executable(SkinPainter resources/SkinPainter.cpp resources/LivePictures.cpp resources/MapPictures.cpp
-    resources/TreePictures.cpp resources/PlaybackPictures.cpp)
+    resources/TreePictures.cpp resources/PlaybackPictures.cpp resources/RecordPlanPictures.cpp)
 target_link_libraries(SkinPainter PRIVATE Qt6::Gui)
 set_target_properties(SkinPainter PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 
@@ -24,7 +24,8 @@ set(KORVI_SKIN_PICTURES
     ${KORVI_SKIN_DIR}/image/ptz_btn_normal.png ${KORVI_SKIN_DIR}/icons/PanelRightArrow.png
     ${KORVI_SKIN_DIR}/icons/map.png ${KORVI_SKIN_DIR}/buttons/tab_close.png
     ${KORVI_SKIN_DIR}/icons/DVR_Connected.png ${KORVI_SKIN_DIR}/icons/modifyip.png
-    ${KORVI_SKIN_DIR}/buttons/PlayNormal.png ${KORVI_SKIN_DIR}/icons/TimeDownload16.png)
+    ${KORVI_SKIN_DIR}/buttons/PlayNormal.png ${KORVI_SKIN_DIR}/icons/TimeDownload16.png
+    ${KORVI_SKIN_DIR}/icons/Status_On.png ${KORVI_SKIN_DIR}/buttons/RecordPlan.png)
 set(KORVI_MAP_IMAGES)
 foreach(name map map_camera map_Alarm up down left right larger smaller groove block topleft bottomright)
     list(APPEND KORVI_MAP_IMAGES ${KORVI_KIT_IMAGES}/emap/${name}.png)

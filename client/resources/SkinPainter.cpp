@@ -3,6 +3,7 @@
 #include "LivePictures.h"
 #include "MapPictures.h"
 #include "PlaybackPictures.h"
+#include "RecordPlanPictures.h"
 #include "SkinCanvas.h"
 #include "TreePictures.h"
 
@@ -455,6 +456,14 @@ void drawGlyph(QPainter& p, const QString& name, const QRectF& r)
         p.drawLine(at(0.85, 0.22), at(0.85, 0.78));
         p.drawArc(box(0.15, 0.68, 0.7, 0.2), 180 * 16, 180 * 16);
         p.drawArc(box(0.15, 0.42, 0.7, 0.2), 180 * 16, 180 * 16);
+    } else if (name == "RecordPlan") {
+        p.drawRoundedRect(box(0.12, 0.2, 0.76, 0.66), s * 0.06, s * 0.06);
+        p.drawLine(at(0.12, 0.38), at(0.88, 0.38));
+        p.drawLine(at(0.32, 0.12), at(0.32, 0.26));
+        p.drawLine(at(0.68, 0.12), at(0.68, 0.26));
+        p.setBrush(kDanger);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(box(0.4, 0.48, 0.2, 0.2));
     } else if (name == "BatchUpgrade") {
         p.drawLine(at(0.5, 0.85), at(0.5, 0.2));
         p.drawPolyline(QPolygonF({at(0.25, 0.45), at(0.5, 0.2), at(0.75, 0.45)}));
@@ -465,7 +474,7 @@ void drawGlyph(QPainter& p, const QString& name, const QRectF& r)
 const char* const kFunctionNames[] = {
     "Home",      "Monitor",      "DeviceManager", "PlayBack",   "RecordSettings", "Log",
     "AlarmInfo", "DeviceConfig", "AlarmConfig",   "TourConfig", "UserManager",    "SystemConfig",
-    "Map",       "decoder",      "Decoder",       "Backup",     "BatchUpgrade"};
+    "Map",       "decoder",      "Decoder",       "Backup",     "BatchUpgrade",   "RecordPlan"};
 
 QImage tabIcon(const QString& name)
 {
@@ -627,8 +636,8 @@ int main(int argc, char* argv[])
         save(radioButton(false), skin + "/icon/radio_unchecked.png") &&
         save(arrowDown(), skin + "/icon/arrow_down.png") &&
         writeSpinner(skin + "/image/loading_124_124.gif") && save(clearText(), kit + "/cleartext.png") &&
-        save(edgeArrow(), kit + "/arrow_left.png") &&
-        paintMainWindowPictures(skin) && paintLiveViewPictures(skin) && paintMapPictures(skin, kit) &&
-        paintTreePictures(skin) && paintPlaybackPictures(skin);
+        save(edgeArrow(), kit + "/arrow_left.png") && paintMainWindowPictures(skin) &&
+        paintLiveViewPictures(skin) && paintMapPictures(skin, kit) && paintTreePictures(skin) &&
+        paintPlaybackPictures(skin) && paintRecordPlanPictures(skin);
     return ok ? 0 : 1;
 }

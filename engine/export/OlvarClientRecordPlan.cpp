@@ -33,6 +33,14 @@ template <std::size_t N, std::size_t M> void CopyField(char (&dst)[N], const cha
 
 OLVAR_API int Olvar_Client_AddHevloDevice(Olvar_HevloDevice device)
 {
+    // An empty slot names no device: it is stored cleared, whatever else the record held.
+    if (device.lDeviceID < 1 && device.nChannel < 0) {
+        Olvar_HevloDevice empty{};
+        empty.lID = device.lID;
+        empty.lDeviceID = -1;
+        empty.nChannel = -1;
+        return Data()->addHevloDevice(empty);
+    }
     // The plan's copy of a device is held to what the device list holds.
     if (!IsPrintableText(ArgField(device.szDeviceName)) || !IsArgNameField(device.szUserName) ||
         !IsArgNameField(device.szChannelName) || !IsDevicePort(device.nPort) ||

@@ -26,6 +26,9 @@
 #include "mainwnd/CKorviMainWidget.h"
 #include "mainwnd/CLoginDlg.h"
 #include "mainwnd/CMainTabBar.h"
+#include "recordplan/CHevloDeviceSetWidget.h"
+#include "recordplan/CHevloTimeSetWidget.h"
+#include "recordplan/CHevloWidget.h"
 #include "videownd/CVideoWidget.h"
 #include "videownd/CVideoWnd.h"
 
@@ -311,6 +314,33 @@ COperatorSession::COperatorSession(const Options& options, QObject* parent)
          }},
         {QStringLiteral("four windows show live video"), [] { return playingWindows() >= kLiveWindows; },
          [this] { screenshot(QStringLiteral("live-view")); }},
+        {QStringLiteral("the record plan page opens"), [] { return true; },
+         [this] {
+             auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
+             if (window == nullptr)
+                 return fail(QStringLiteral("no main window"));
+             window->onSelectedFuction(Widget_Home);
+             later([window] { clickFunction(window, QStringLiteral("Record Plan")); });
+         }},
+        {QStringLiteral("the record plan page shows its channels"),
+         [] {
+             auto* page =
+                 qobject_cast<CHevloWidget*>(visibleAnywhere(QStringLiteral("MainWidget_CHevloWidget")));
+             return page != nullptr && page->deviceSetTab()->isVisible();
+         },
+         [this] {
+             screenshot(QStringLiteral("record-plan"));
+             auto* page =
+                 qobject_cast<CHevloWidget*>(visibleAnywhere(QStringLiteral("MainWidget_CHevloWidget")));
+             later([page] { page->tabs()->setCurrentWidget(page->timeSetTab()); });
+         }},
+        {QStringLiteral("the record plan week schedule shows"),
+         [] {
+             auto* page =
+                 qobject_cast<CHevloWidget*>(visibleAnywhere(QStringLiteral("MainWidget_CHevloWidget")));
+             return page != nullptr && page->timeSetTab()->isVisible();
+         },
+         [this] { screenshot(QStringLiteral("record-plan-schedule")); }},
         {QStringLiteral("the main window closes"), [] { return true; },
          [this] {
              auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));

@@ -61,6 +61,15 @@ TEST_F(RecordPlanExportTest, PlanDevicesAndWeeksRoundTrip)
     EXPECT_EQ(read.stRecordPanInfo[3].stHevloInfoDay[0].nRecordType, 0);
     EXPECT_EQ(Olvar_Client_RemoveHevloTime(3, 1), 1);
     EXPECT_NE(Olvar_Client_GetHevloTimeByIDandChannel(&read, 3, 1), 1);
+
+    // An emptied slot names no device, so no device field is checked; it leaves the listing.
+    Olvar_HevloDevice empty{};
+    empty.lID = planned[0].lID;
+    empty.lDeviceID = -1;
+    empty.nChannel = -1;
+    ASSERT_EQ(Olvar_Client_AddHevloDevice(empty), 1);
+    ASSERT_EQ(Olvar_Client_GetAllHevloDevices(planned, 0), 1);
+    EXPECT_EQ(planned[0].lDeviceID, 4);
 }
 
 TEST_F(RecordPlanExportTest, WindowPlansRoundTrip)

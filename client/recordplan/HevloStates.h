@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// The service's states as it stores them under "Hevlo/RunStatus" of the global config.ini.
+enum tagOlvar_Hevlo_RunType
+{
+    Hevlo_RunType_UnStart = 0,
+    Hevlo_RunType_Start = 1,
+    Hevlo_RunType_Starting = 2,
+    Hevlo_RunType_LoginFailed = 3,
+    Hevlo_RunType_Running_NoPower = 4,
+    Hevlo_RunType_Running = 5,
+    Hevlo_RunType_Stopping = 6,
+    Hevlo_RunType_Stop = 7,
+};
+
+enum tagOlvar_Hevlo_RecordType
+{
+    Hevlo_RecordType_UnStart = 0,
+    Hevlo_RecordType_Start = 1,
+    Hevlo_RecordType_Starting = 2,
+    Hevlo_RecordType_Recording = 3,
+    Hevlo_RecordType_Stopping = 4,
+    Hevlo_RecordType_Stop = 5,
+};
+
+namespace HevloStates {
+// The label texts of a state; empty for a value outside its enumeration.
+QString runText(int state);
+QString recordText(int state);
+inline bool isRunning(int state)
+{
+    return state != Hevlo_RunType_UnStart && state != Hevlo_RunType_Stop;
+}
+} // namespace HevloStates

@@ -1,0 +1,154 @@
+#include "RecordPlanTestKit.h"
+
+#include "CIniSettings.h"
+#include "CKorviPaths.h"
+#include "kit/CStyleManager.h"
+#include "recordplan/CHevloDeviceSetWidget.h"
+#include "recordplan/CHevloDiskSetWidget.h"
+#include "recordplan/CHevloTimeSetWidget.h"
+#include "recordplan/CHevloVersionWidget.h"
+#include "recordplan/CHevloWidget.h"
+#include "recordplan/HevloStates.h"
+
+#include <QLabel>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+using namespace WidgetTestKit;
+
+const QString kStateKey = QStringLiteral("Hevlo/RunStatus");
+
+int storedState()
+{
+    return CIniSettings(CKorviPaths::DataRoot() + QStringLiteral("/config.ini")).value(kStateKey, -1).toInt();
+}
+
+void storeState(int state)
+{
+    CIniSettings ini(CKorviPaths::DataRoot() + QStringLiteral("/config.ini"));
+    ini.setValue(kStateKey, state);
+    ASSERT_TRUE(ini.sync());
+}
+
+struct StateCase
+{
+    int state;
+    const char* text;
+    bool running;
+};
+
+TEST(HevloStatesTest, RunAndRecordTextsOfEveryState)
+{
+    const StateCase cases[] = {{0, "Run status is not started", false},
+                               {1, "Run status start", true},
+                               {2, "Run status logging in", true},
+                               {3, "Run status login failed", true},
+                               {4, "Run status is running(no power)", true},
+                               {5, "Run status is running", true},
+                               {6, "Run status is stopping", true},
+                               {7, "Run status has stopped", false},
+                               {8, "", true},
+                               {-1, "", true}};
+    for (const StateCase& c : cases) {
+        EXPECT_EQ(HevloStates::runText(c.state), QLatin1String(c.text)) << c.state;
+        EXPECT_EQ(HevloStates::isRunning(c.state), c.running) << c.state;
+    }
+    EXPECT_EQ(HevloStates::recordText(0), QStringLiteral("Record function is not started"));
+    EXPECT_EQ(HevloStates::recordText(1), QStringLiteral("Record function is not started"));
+    EXPECT_EQ(HevloStates::recordText(3), QStringLiteral("Record function is recording"));
+    EXPECT_EQ(HevloStates::recordText(5), QStringLiteral("Record function has stopped"));
+    EXPECT_EQ(HevloStates::recordText(6), QString());
+}
+
+class RecordPlanPage : public RecordPlanTest
+{
+protected:
+    void TearDown() override
+    {
+        // A service this test started stops on the key before the test's home goes away.
+        if (m_bStarted) {
+            storeState(Hevlo_RunType_Stop);
+            EXPECT_TRUE(waitForGui([] { return servicesOfThisHome().empty(); }, 60000ms));
+        }
+        m_page.reset();
+        RecordPlanTest::TearDown();
+    }
+
+    void open()
+    {
+        m_page = std::make_unique<CHevloWidget>();
+        m_page->resize(1200, 700);
+        m_page->show();
+    }
+
+    bool tabsEnabled() const
+    {
+        return m_page->tabs()->isEnabled() && m_page->deviceSetTab()->isEnabled() &&
+               m_page->diskSetTab()->isEnabled() && m_page->timeSetTab()->isEnabled();
+    }
+
+    std::unique_ptr<CHevloWidget> m_page;
+    bool m_bStarted = false;
+};
+
+TEST_F(RecordPlanPage, ShowsTheStoredStateAndLocksTheTabsWhileTheServiceRuns)
+{
+    open();
+    ASSERT_EQ(m_page->tabs()->count(), 4);
+    EXPECT_EQ(m_page->tabs()->tabText(3), QStringLiteral("Version"));
+    ASSERT_TRUE(waitForGui([&] { return m_page->runLabel()->text() == "Run status is not started"; }));
+    EXPECT_TRUE(tabsEnabled());
+    EXPECT_TRUE(m_page->runButton()->styleSheet().startsWith(
+        QStringLiteral("QToolButton{border:0px;border-image:url(%1/icons/Status_Off.png)}")
+            .arg(CStyleManager::styleDir())));
+    EXPECT_EQ(m_page->recordLabel()->text(), QStringLiteral("Record function is not started"));
+    EXPECT_FALSE(m_page->recordLabel()->isVisible());
+
+    storeState(Hevlo_RunType_LoginFailed);
+    ASSERT_TRUE(waitForGui([&] { return m_page->runLabel()->text() == "Run status login failed"; }));
+    EXPECT_TRUE(m_page->isRunStatus());
+    EXPECT_FALSE(tabsEnabled());
+    EXPECT_TRUE(m_page->runButton()->styleSheet().contains(
+        QStringLiteral("QToolButton{border:0px;border-image:url(%1/icons/Status_On.png)}")
+            .arg(CStyleManager::styleDir())));
+
+    // A click while it counts as running asks it to stop.
+    QTest::mouseClick(m_page->runButton(), Qt::LeftButton);
+    EXPECT_EQ(storedState(), Hevlo_RunType_Stop);
+    ASSERT_TRUE(waitForGui([&] { return m_page->runLabel()->text() == "Run status has stopped"; }));
+    EXPECT_TRUE(tabsEnabled());
+}
+
+TEST_F(RecordPlanPage, VersionTabShowsTheServiceNameAndLimit)
+{
+    open();
+    auto* version = qobject_cast<CHevloVersionWidget*>(m_page->tabs()->widget(3));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->nameValue()->text(), QStringLiteral("Hevlo"));
+    EXPECT_EQ(version->channelsValue()->text(), QStringLiteral("36"));
+}
+
+TEST_F(RecordPlanPage, StartsTheServiceForTheUserSeesItRunAndStopsIt)
+{
+    open();
+    ASSERT_TRUE(waitForGui([&] { return !m_page->runLabel()->text().startsWith("Running"); }));
+    m_bStarted = true;
+    QTest::mouseClick(m_page->runButton(), Qt::LeftButton);
+    // The service logs in as the page's user with the password it was handed on its input.
+    ASSERT_TRUE(waitForGui([&] { return m_page->runLabel()->text() == "Run status is running"; }, 90000ms))
+        << m_page->runLabel()->text().toStdString();
+    EXPECT_FALSE(tabsEnabled());
+    EXPECT_EQ(servicesOfThisHome().size(), 1u);
+    QTest::mouseClick(m_page->runButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForGui([] { return servicesOfThisHome().empty(); }, 60000ms));
+    EXPECT_EQ(storedState(), Hevlo_RunType_Stop);
+    ASSERT_TRUE(waitForGui([&] { return m_page->runLabel()->text() == "Run status has stopped"; }));
+    EXPECT_TRUE(tabsEnabled());
+}
+
+} // namespace
