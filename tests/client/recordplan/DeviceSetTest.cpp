@@ -94,8 +94,8 @@ TEST_F(DeviceSet, RefusesADeviceThatIsNotLoggedIn)
     startDevices(1);
     // The device refuses the password, so nothing can log it in.
     const int id = CGlobalLogic::Instance()->addDevice(
-        0, DeviceLoginType_Addr, QString::fromStdString(m_sim->DeviceAddress(0)), m_sim->DevicePort(0), QString(),
-        QStringLiteral("admin"), QStringLiteral("wrong"), QStringLiteral("far"), DeviceVendor_Olv);
+        0, DeviceLoginType_Addr, QString::fromStdString(m_sim->DeviceAddress(0)), m_sim->DevicePort(0),
+        QString(), QStringLiteral("admin"), QStringLiteral("wrong"), QStringLiteral("far"), DeviceVendor_Olv);
     ASSERT_GT(id, 0);
     open();
     clearToast();
