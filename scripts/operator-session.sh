@@ -3,8 +3,8 @@
 # devices and Korvi with a scripted operator who logs in as the administrator, lets the wizard add
 # the simulated devices, takes one out on the device manager page and adds it again through the add
 # device dialog, visits the log page, changes a device's system page in the device configuration
-# window, opens the live view with four windows of video and closes the program, saving a picture of
-# the screen at each page.
+# window, adds a map, opens the live view with four windows of video and the record plan page and
+# closes the program, saving a picture of the screen at each page.
 # Usage: operator-session.sh <bin folder> <screens folder>; non-zero when a step fails.
 set -euo pipefail
 bin=$(realpath "$1")
@@ -20,6 +20,9 @@ cleanup() {
 trap cleanup EXIT
 
 start_demo_devsim "$bin" "$run"
+# The program draws on the X display it was given, at that display's size; the test suite's offscreen
+# platform would give it a small screen of its own.
+[[ -n "${DISPLAY:-}" ]] && export QT_QPA_PLATFORM=xcb
 # A fresh installation; the wizard waits a little less than its default before it adds.
 export KORVI_HOME="$run/home"
 mkdir -p "$KORVI_HOME" "$screens"
