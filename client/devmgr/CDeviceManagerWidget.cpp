@@ -205,7 +205,7 @@ void CDeviceManagerWidget::buildForm()
     setWindowTitle(tr("Device Manage"));
     resize(1115, 578);
     setStyleSheet(QStringLiteral("QGroupBox{border:none;}"
-                                 "QHeaderView::section{background-color:rgb(240,240,240);padding-left:4px;"
+                                 "QHeaderView::section{background-color:rgb(240,240,240);color:black;padding-left:4px;"
                                  "padding-top:4px;padding-bottom:4px;border:0px;"
                                  "border-right:1px solid gray;border-bottom:1px solid gray;}"));
     auto* grid = new QGridLayout(this);

@@ -175,7 +175,8 @@ QToolButton#MainTapButton {
     color: #StaticText;
     border: none;
     border-bottom: 3px solid transparent;
-    padding-top: 4px;
+    padding: 4px 0px 0px 0px;
+    font-size: 9pt;
 }
 QToolButton#MainTapButton:hover {
     background-color: rgba(255, 255, 255, 18);
