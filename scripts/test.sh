@@ -15,4 +15,8 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The devsim test kit sets this once engine threads may already run. A variable that exists from the
+# start is replaced in place, where adding one moves the environment under threads that read it
+# (0 means the default port).
+export KORVI_DEVSIM_DISCOVERY_PORT=0
 ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
