@@ -6,7 +6,6 @@
 #include "kit/CModelManager.h"
 #include "kit/FancyMessageBox.h"
 
-#include <QSignalSpy>
 #include <QStandardItemModel>
 
 using namespace std::chrono_literals;
@@ -50,8 +49,13 @@ int DevmgrTest::rowOf(int modelType, int device)
 bool DevmgrTest::search(int type, int timeoutMs)
 {
     CSearchDeviceThread* thread = CFuncWidgetManager::Instance()->getSearchThread();
-    QSignalSpy ended(thread, &CSearchDeviceThread::searchEnded);
+    // The rows reach the GUI thread queued; a queued end arrives behind them, where a direct one
+    // could be seen before the last row is in the model.
+    QObject receiver;
+    bool ended = false;
+    QObject::connect(
+        thread, &CSearchDeviceThread::searchEnded, &receiver, [&ended] { ended = true; },
+        Qt::QueuedConnection);
     CFuncWidgetManager::Instance()->startSearchDevicesThread(timeoutMs, type);
-    // The results reach the GUI thread queued, before the end does.
-    return WidgetTestKit::waitForGui([&] { return ended.count() > 0; }, 60s);
+    return WidgetTestKit::waitForGui([&] { return ended; }, 60s);
 }
