@@ -150,31 +150,23 @@ int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoint
 
 bool ParseOptions(const QStringList& args, Options& options)
 {
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const QString next = i + 1 < args.size() ? args[i + 1] : QString();
-        bool ok = true;
-        if (a == "--seconds") {
-            options.seconds = next.toInt(&ok);
-            ++i;
-        } else if (a == "--repeat") {
-            options.repeat = next.toInt(&ok);
-            ++i;
-        } else if (a == "--config") { // e.g. sub:64,main:16
-            options.configs.clear();
-            for (const QString& c : next.split(QLatin1Char(',')))
-                options.configs.push_back({KindByName(c.section(':', 0, 0)), c.section(':', 1).toInt(&ok)});
-            ++i;
-        } else if (a == "--child") {
-            options.child = {KindByName(next), i + 2 < args.size() ? args[i + 2].toInt(&ok) : 0};
-            i += 2;
-        } else {
-            ok = false;
-        }
-        if (!ok)
-            return false;
-    }
-    return options.seconds > 0 && options.repeat > 0;
+    const std::vector<Option> table{
+        IntOption(QStringLiteral("--seconds"), options.seconds),
+        IntOption(QStringLiteral("--repeat"), options.repeat),
+        {QStringLiteral("--config"), 1, // e.g. sub:64,main:16
+         [&options](const QStringList& values) {
+             bool ok = true;
+             options.configs.clear();
+             for (const QString& c : values[0].split(QLatin1Char(',')))
+                 options.configs.push_back({KindByName(c.section(':', 0, 0)), c.section(':', 1).toInt(&ok)});
+             return ok;
+         }},
+        {QStringLiteral("--child"), 2, [&options](const QStringList& values) {
+             bool ok = false;
+             options.child = {KindByName(values[0]), values[1].toInt(&ok)};
+             return ok;
+         }}};
+    return LiveBench::ParseOptions(args, table) && options.seconds > 0 && options.repeat > 0;
 }
 
 } // namespace

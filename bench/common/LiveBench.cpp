@@ -64,6 +64,28 @@ QSize TileSize(int windows)
     return {kGridWidth / side, kGridHeight / rows};
 }
 
+bool ParseOptions(const QStringList& args, const std::vector<Option>& table)
+{
+    for (int i = 1; i < args.size(); ++i) {
+        const auto option =
+            std::find_if(table.begin(), table.end(), [&](const Option& o) { return o.name == args[i]; });
+        if (option == table.end() || i + option->values >= args.size() ||
+            !option->take(args.mid(i + 1, option->values)))
+            return false;
+        i += option->values;
+    }
+    return true;
+}
+
+Option IntOption(const QString& name, int& target)
+{
+    return {name, 1, [&target](const QStringList& values) {
+                bool ok = false;
+                target = values[0].toInt(&ok);
+                return ok;
+            }};
+}
+
 bool Pump(const std::function<bool()>& condition, int limitMs)
 {
     QElapsedTimer clock;

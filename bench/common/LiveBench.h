@@ -48,6 +48,19 @@ double ThreadCpuSeconds();
 QString LoadAverage();
 // The tile of one of `windows` windows in a square grid filling 1920x1080.
 QSize TileSize(int windows);
+// A command-line option: its name, how many values follow it, and what takes them (false refuses them).
+struct Option
+{
+    QString name;
+    int values;
+    std::function<bool(const QStringList&)> take;
+};
+// Reads the arguments after the program's name by the table; false on an unknown option, a missing value
+// or one its option refused.
+bool ParseOptions(const QStringList& args, const std::vector<Option>& table);
+// An option with one whole number, stored into the target.
+Option IntOption(const QString& name, int& target);
+
 // Runs the event loop until the condition holds or the limit passes; whether it held.
 bool Pump(const std::function<bool()>& condition, int limitMs);
 

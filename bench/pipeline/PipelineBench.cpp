@@ -156,46 +156,42 @@ int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoint
 
 bool ParseOptions(const QStringList& args, Options& options)
 {
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const QString next = i + 1 < args.size() ? args[i + 1] : QString();
-        bool ok = true;
-        if (a == "--cores") {
-            options.cores = next.toInt(&ok);
-            ++i;
-        } else if (a == "--seconds") {
-            options.seconds = next.toInt(&ok);
-            ++i;
-        } else if (a == "--repeat") {
-            options.repeat = next.toInt(&ok);
-            ++i;
-        } else if (a == "--windows") {
-            options.windows.clear();
-            for (const QString& n : next.split(QLatin1Char(',')))
-                options.windows.push_back(n.toInt(&ok));
-            ++i;
-        } else if (a == "--streams") {
-            options.kinds.clear();
-            for (const QString& n : next.split(QLatin1Char(',')))
-                options.kinds.push_back(KindByName(n));
-            ++i;
-        } else if (a == "--drawing") {
-            options.drawings = next.split(QLatin1Char(','));
-            ok = std::all_of(options.drawings.begin(), options.drawings.end(), [](const QString& d) {
-                return d == QLatin1String("cpu") || d == QLatin1String("opengl");
-            });
-            ++i;
-        } else if (a == "--child") {
-            options.childKind = KindByName(next);
-            options.childWindows = i + 2 < args.size() ? args[i + 2].toInt(&ok) : 0;
-            i += 2;
-        } else {
-            ok = false;
-        }
-        if (!ok)
-            return false;
-    }
-    return options.seconds > 0 && options.repeat > 0 && options.cores >= 0;
+    const auto numbers = [](std::vector<int>& target) {
+        return [&target](const QStringList& values) {
+            bool ok = true;
+            target.clear();
+            for (const QString& n : values[0].split(QLatin1Char(',')))
+                target.push_back(n.toInt(&ok));
+            return ok;
+        };
+    };
+    const std::vector<Option> table{
+        IntOption(QStringLiteral("--cores"), options.cores),
+        IntOption(QStringLiteral("--seconds"), options.seconds),
+        IntOption(QStringLiteral("--repeat"), options.repeat),
+        {QStringLiteral("--windows"), 1, numbers(options.windows)},
+        {QStringLiteral("--streams"), 1,
+         [&options](const QStringList& values) {
+             options.kinds.clear();
+             for (const QString& n : values[0].split(QLatin1Char(',')))
+                 options.kinds.push_back(KindByName(n));
+             return true;
+         }},
+        {QStringLiteral("--drawing"), 1,
+         [&options](const QStringList& values) {
+             options.drawings = values[0].split(QLatin1Char(','));
+             return std::all_of(options.drawings.begin(), options.drawings.end(), [](const QString& d) {
+                 return d == QLatin1String("cpu") || d == QLatin1String("opengl");
+             });
+         }},
+        {QStringLiteral("--child"), 2, [&options](const QStringList& values) {
+             bool ok = false;
+             options.childKind = KindByName(values[0]);
+             options.childWindows = values[1].toInt(&ok);
+             return ok;
+         }}};
+    return LiveBench::ParseOptions(args, table) && options.seconds > 0 && options.repeat > 0 &&
+           options.cores >= 0;
 }
 
 } // namespace

@@ -1,19 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "HevloRunType.h"
 
-// The service's states as it stores them under "Hevlo/RunStatus" of the global config.ini.
-enum tagOlvar_Hevlo_RunType
-{
-    Hevlo_RunType_UnStart = 0,
-    Hevlo_RunType_Start = 1,
-    Hevlo_RunType_Starting = 2,
-    Hevlo_RunType_LoginFailed = 3,
-    Hevlo_RunType_Running_NoPower = 4,
-    Hevlo_RunType_Running = 5,
-    Hevlo_RunType_Stopping = 6,
-    Hevlo_RunType_Stop = 7,
-};
+#include <QString>
 
 enum tagOlvar_Hevlo_RecordType
 {

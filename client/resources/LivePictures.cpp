@@ -6,19 +6,7 @@
 #include <QPainterPath>
 #include <QtMath>
 
-
 namespace {
-const QColor kLight(0xdf, 0xe6, 0xee);
-const QColor kAccent(0x2f, 0x80, 0xed);
-const QColor kFrame(0x3a, 0x43, 0x50);
-const QColor kPlate(0x2e, 0x36, 0x42);
-const QColor kDanger(0xe0, 0x4f, 0x4f);
-const QColor kGo(0x3c, 0xc8, 0x6e);
-
-QPen pen(const QColor& c, qreal w)
-{
-    return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
 
 // The cells of a split as rectangles in a unit square; the 6 and 8 splits give the first cell more room.
 QList<QRectF> splitCells(int count)

@@ -6,17 +6,7 @@
 #include <QPainterPath>
 
 namespace {
-const QColor kLight(0xdf, 0xe6, 0xee);
-const QColor kAccent(0x2f, 0x80, 0xed);
-const QColor kPlate(0x2e, 0x36, 0x42);
-const QColor kDanger(0xe0, 0x4f, 0x4f);
 const QColor kPaper(0xf2, 0xe6, 0xc4);
-const QColor kGreen(0x3c, 0xc8, 0x6e);
-
-QPen pen(const QColor& c, qreal w)
-{
-    return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
 
 // A folded paper map with a pin: maps and sub-maps.
 QImage mapIcon()
@@ -32,7 +22,7 @@ QImage mapIcon()
     p.setPen(pen(kPaper.darker(130), 0.8));
     p.drawLine(QPointF(5.5, 1.5), QPointF(5.5, 13));
     p.drawLine(QPointF(10.5, 3), QPointF(10.5, 14.5));
-    p.setPen(pen(kGreen, 1.4));
+    p.setPen(pen(kGo, 1.4));
     p.drawPolyline(QPolygonF({{2.5, 11}, {6, 8}, {9, 10}, {13.5, 5.5}}));
     p.setPen(Qt::NoPen);
     p.setBrush(kDanger);

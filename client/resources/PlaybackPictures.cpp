@@ -6,21 +6,10 @@
 #include <QtMath>
 
 namespace {
-const QColor kLight(0xdf, 0xe6, 0xee);
 const QColor kDim(0x6b, 0x74, 0x80);
-const QColor kAccent(0x2f, 0x80, 0xed);
-const QColor kPlate(0x2e, 0x36, 0x42);
-const QColor kFrame(0x3a, 0x43, 0x50);
-const QColor kDanger(0xe0, 0x4f, 0x4f);
-const QColor kGo(0x3c, 0xc8, 0x6e);
 constexpr int kButton = 48;
 constexpr int kIcon = 18;
 constexpr int kTimeSteps = 16;
-
-QPen pen(const QColor& c, qreal w)
-{
-    return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
 
 // A round plate with a mark drawn in the mark colour.
 QImage controlButton(const QString& kind, bool enabled)

@@ -4,21 +4,11 @@
 #include <QPainter>
 
 namespace {
-const QColor kLight(0xdf, 0xe6, 0xee);
-const QColor kAccent(0x2f, 0x80, 0xed);
-const QColor kPlate(0x2e, 0x36, 0x42);
-const QColor kFrame(0x3a, 0x43, 0x50);
-const QColor kGo(0x3c, 0xc8, 0x6e);
 const QColor kOff(0x7a, 0x84, 0x90);
 // The lane colours of the skin description, so the legend matches the bars.
 const QColor kRegular(0x2f, 0x80, 0xed);
 const QColor kMotion(0xf2, 0xc2, 0x4b);
 const QColor kAlarm(0xe0, 0x4f, 0x4f);
-
-QPen pen(const QColor& c, qreal w)
-{
-    return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
 
 // A power switch: green and lit when the service runs, grey when not.
 QImage statusSwitch(bool on)

@@ -1,11 +1,27 @@
 #pragma once
 
+#include <QColor>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPen>
 #include <QString>
 
 #include <cstdio>
+
+// The skin's palette, shared by every set of pictures.
+inline const QColor kLight(0xdf, 0xe6, 0xee);
+inline const QColor kAccent(0x2f, 0x80, 0xed);
+inline const QColor kFrame(0x3a, 0x43, 0x50);
+inline const QColor kPlate(0x2e, 0x36, 0x42);
+inline const QColor kDanger(0xe0, 0x4f, 0x4f);
+inline const QColor kGo(0x3c, 0xc8, 0x6e);
+
+// Strokes with round ends and joins, as every skin picture draws them.
+inline QPen pen(const QColor& c, qreal w)
+{
+    return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
 
 // A transparent picture to paint on, and its writing as PNG into the skin.
 inline QImage canvas(int w, int h)

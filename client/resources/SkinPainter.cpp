@@ -21,11 +21,8 @@
 
 namespace {
 // The default skin's accent and panel colours, the same as in its skin.xml.
-const QColor kAccent(0x2f, 0x80, 0xed);
 const QColor kAccentDark(0x1c, 0x5f, 0xc0);
 const QColor kPanel(0x20, 0x25, 0x2d);
-const QColor kLight(0xdf, 0xe6, 0xee);
-const QColor kDanger(0xe0, 0x4f, 0x4f);
 
 constexpr int kSpinnerSize = 124;
 constexpr int kSpinnerFrames = 12;

@@ -5,19 +5,9 @@
 #include <QPainterPath>
 
 namespace {
-const QColor kAccent(0x2f, 0x80, 0xed);
-const QColor kGo(0x3c, 0xc8, 0x6e);
-const QColor kDanger(0xe0, 0x4f, 0x4f);
 const QColor kOff(0x8a, 0x94, 0xa3);
-const QColor kDark(0x2e, 0x36, 0x42);
-const QColor kLight(0xdf, 0xe6, 0xee);
 
 constexpr int kSide = 16;
-
-QPen pen(const QColor& c, qreal w)
-{
-    return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
 
 // A small round lamp in the lower right corner: green once connected, red while not.
 void lamp(QPainter& p, const QColor& colour)
@@ -56,7 +46,7 @@ QImage camera(const QColor& body, const QColor& lampColour)
     p.drawRoundedRect(QRectF(1.5, 3.5, 10, 5.5), 1.5, 1.5);
     p.drawLine(QPointF(6, 9), QPointF(6, 13.5));
     p.drawLine(QPointF(3.5, 13.5), QPointF(8.5, 13.5));
-    p.setBrush(kDark);
+    p.setBrush(kPlate);
     p.drawEllipse(QPointF(11.5, 6.2), 1.8, 1.8);
     if (lampColour.isValid())
         lamp(p, lampColour);
@@ -73,7 +63,7 @@ QImage channel(bool connected, bool source)
     p.setPen(pen(ring.darker(140), 1));
     p.setBrush(ring);
     p.drawEllipse(QPointF(8, 8), 6, 6);
-    p.setBrush(kDark);
+    p.setBrush(kPlate);
     p.drawEllipse(QPointF(8, 8), 3, 3);
     p.setPen(Qt::NoPen);
     p.setBrush(kLight);
@@ -127,7 +117,7 @@ QImage pencil()
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(8, 8);
     p.rotate(45);
-    p.setPen(pen(kDark, 1));
+    p.setPen(pen(kPlate, 1));
     p.setBrush(QColor(0xf2, 0xc2, 0x4b));
     p.drawRect(QRectF(-1.8, -6.5, 3.6, 9));
     p.setBrush(kLight);
@@ -144,7 +134,7 @@ QImage addressChange()
     QImage image = canvas(kSide, kSide);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(pen(kDark, 1.4));
+    p.setPen(pen(kPlate, 1.4));
     p.drawLine(QPointF(4.5, 11.5), QPointF(11.5, 4.5));
     p.setPen(pen(kAccent.darker(140), 1));
     p.setBrush(kAccent);

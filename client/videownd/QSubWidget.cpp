@@ -54,6 +54,19 @@ void KeepAboveVideo(QWidget* widget)
     widget->raise();
 }
 
+// Every idle window paints the same picture: it is read once per skin, not at every paint.
+const QImage& IdleBackground()
+{
+    static QString path;
+    static QImage image;
+    const QString wanted = CStyleManager::styleDir() + "/icons/wnd_backgroud.png";
+    if (wanted != path) {
+        path = wanted;
+        image = QImage(wanted);
+    }
+    return image;
+}
+
 } // namespace
 
 QSubWidget::QSubWidget(QWidget* parent, int nWinIndex)
@@ -472,7 +485,7 @@ void QSubWidget::paintEvent(QPaintEvent* event)
     QFrame::paintEvent(event);
     QPainter painter(this);
     if (!m_bPlaying && m_wndtype != TourConfig_Wnd && m_wndtype != Decoder_Wnd) {
-        const QImage background(CStyleManager::styleDir() + "/icons/wnd_backgroud.png");
+        const QImage& background = IdleBackground();
         if (!background.isNull())
             painter.drawImage(QPoint(2, 2), background.scaled(width() - 4, height() - 4,
                                                               Qt::IgnoreAspectRatio, Qt::FastTransformation));
