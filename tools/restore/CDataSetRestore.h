@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// Puts a backup's data set back into a user's data folder. Every file is first copied into a staging
+// folder inside the user's folder; only when all copies are complete are they renamed into place, so
+// a restore that stops part way leaves the user's data set as it was. The maps folder is emptied
+// only when the backup holds one.
+class CDataSetRestore
+{
+public:
+    CDataSetRestore(const QString& backupFolder, const QString& userFolder);
+    virtual ~CDataSetRestore() = default;
+
+    // False with the reason when nothing was changed.
+    bool run(QString* error);
+
+protected:
+    virtual bool copyFile(const QString& from, const QString& to);
+
+private:
+    bool stage(QString* error);
+    bool swapIn(QString* error);
+    bool move(const QString& from, const QString& to);
+    void rollBack();
+
+    QString m_backupFolder;
+    QString m_userFolder;
+    QString m_staging;
+    bool m_bBackupHasMaps = false;
+    // Renames done while swapping, undone in reverse order when a later one fails.
+    QList<QPair<QString, QString>> m_moves;
+};
