@@ -1,5 +1,6 @@
 #include "CPlayPort.h"
 
+#include "AviFrameIndex.h"
 #include "CAudioIo.h"
 #include "G711Alaw.h"
 
@@ -25,6 +26,9 @@ using namespace std::chrono_literals;
 constexpr auto kIdleWait = 50ms;
 constexpr std::size_t kFileScanBlock = 1 << 20;
 constexpr std::size_t kLargestFrame = 8 << 20;
+// Lengths of the private frame headers made for the frames of an AVI file.
+constexpr std::size_t kAviKeyHeader = 16;
+constexpr std::size_t kAviFrameHeader = 8;
 constexpr int kAlawRate = 8000;
 constexpr int kColorNeutral = 64;
 // Scaled pictures in flight: the one shown, the one posted and the one being written.
@@ -35,6 +39,12 @@ int64_t LocalEpoch(const KeyFrameInfo& info)
     const QDateTime t(QDate(info.nYear, info.nMonth, info.nDay),
                       QTime(info.nHour, info.nMinute, info.nSecond));
     return t.isValid() ? t.toSecsSinceEpoch() : 0;
+}
+
+void PutLe32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(v >> (8 * i));
 }
 
 bool IsVideo(uint8_t marker)
@@ -182,16 +192,19 @@ bool CPlayPort::OpenFile(const QString& path)
     std::FILE* file = std::fopen(path.toLocal8Bit().constData(), "rb");
     if (!file)
         return false;
-    CPrivateFrameSplitter scanner(kLargestFrame);
-    std::vector<uint8_t> block(kFileScanBlock);
-    std::size_t got;
-    while ((got = std::fread(block.data(), 1, block.size(), file)) > 0) {
-        scanner.Input(block.data(), got);
-        CPrivateFrameSplitter::Frame f;
-        while (scanner.Next(f)) {
-            m_index.push_back({f.nOffset, uint32_t(f.nHeaderLen), f.nContentLen, f.nMarker});
-            if (IsVideo(f.nMarker))
-                m_videoEntries.push_back(m_index.size() - 1);
+    if (!IndexAviFile(file)) {
+        std::rewind(file);
+        CPrivateFrameSplitter scanner(kLargestFrame);
+        std::vector<uint8_t> block(kFileScanBlock);
+        std::size_t got;
+        while ((got = std::fread(block.data(), 1, block.size(), file)) > 0) {
+            scanner.Input(block.data(), got);
+            CPrivateFrameSplitter::Frame f;
+            while (scanner.Next(f)) {
+                m_index.push_back({f.nOffset, uint32_t(f.nHeaderLen), f.nContentLen, f.nMarker});
+                if (IsVideo(f.nMarker))
+                    m_videoEntries.push_back(m_index.size() - 1);
+            }
         }
     }
     const bool hasKey = std::any_of(m_index.begin(), m_index.end(), [](const IndexEntry& e) {
@@ -482,12 +495,43 @@ void CPlayPort::DropChunks()
     m_nChunkBytes = 0;
 }
 
+bool CPlayPort::IndexAviFile(std::FILE* file)
+{
+    std::vector<AviFrame> frames;
+    int frameRate = 0;
+    if (!IndexAviFrames(file, frames, frameRate))
+        return false;
+    // The key frame header carries the rate in five bits.
+    m_nAviFrameRate = std::clamp(frameRate, 1, 31);
+    for (const AviFrame& f : frames) {
+        const bool key = f.bKey;
+        m_index.push_back({f.nOffset, uint32_t(key ? kAviKeyHeader : kAviFrameHeader), f.nLen,
+                           key ? CPrivateFrameSplitter::Marker_Key : CPrivateFrameSplitter::Marker_Video,
+                           true, f.nPackedTime});
+        m_videoEntries.push_back(m_index.size() - 1);
+    }
+    return true;
+}
+
 bool CPlayPort::ReadFileFrame(std::size_t nIndex, std::vector<uint8_t>& frame)
 {
     const IndexEntry& e = m_index[nIndex];
-    frame.resize(e.nHeaderLen + e.nContentLen);
+    frame.assign(e.nHeaderLen + e.nContentLen, 0);
+    if (e.bMadeHeader) {
+        uint8_t* h = frame.data();
+        h[2] = 1;
+        h[3] = e.nMarker;
+        if (e.nMarker == CPrivateFrameSplitter::Marker_Key) {
+            h[5] = uint8_t(m_nAviFrameRate);
+            PutLe32(h + 8, e.nPackedTime);
+            PutLe32(h + 12, e.nContentLen);
+        } else {
+            PutLe32(h + 4, e.nContentLen);
+        }
+    }
+    const std::size_t at = e.bMadeHeader ? e.nHeaderLen : 0;
     return std::fseek(m_file, long(e.nOffset), SEEK_SET) == 0 &&
-           std::fread(frame.data(), 1, frame.size(), m_file) == frame.size();
+           std::fread(frame.data() + at, 1, frame.size() - at, m_file) == frame.size() - at;
 }
 
 void CPlayPort::RunFile(std::unique_lock<std::mutex>& lock)

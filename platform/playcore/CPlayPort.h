@@ -121,7 +121,14 @@ private:
         uint32_t nHeaderLen;
         uint32_t nContentLen;
         uint8_t nMarker;
+        // A frame of an AVI file has no header in the file: one is made when it is read, from
+        // this packed time (key frames) and the file's frame rate, and nOffset is its content's.
+        bool bMadeHeader = false;
+        uint32_t nPackedTime = 0;
     };
+
+    // Every video frame of an AVI file; false when the file is no AVI.
+    bool IndexAviFile(std::FILE* file);
 
     void Run();
     // A frame that came whole in one input is handed on in its buffer (chunk set, to be released by the
@@ -186,6 +193,7 @@ private:
     uint64_t m_nFileSize = 0;
     std::vector<IndexEntry> m_index;
     std::vector<std::size_t> m_videoEntries;
+    int m_nAviFrameRate = 0;
     std::size_t m_nNextVideo = 0;
     std::size_t m_nShownVideo = 0;
     std::size_t m_nEntry = 0;

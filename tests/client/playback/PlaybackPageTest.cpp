@@ -13,6 +13,7 @@
 #include "playback/CPlaybackWidget.h"
 #include "playback/CTimePanel.h"
 #include "playback/PlaybackTypes.h"
+#include "videownd/CVideoWnd.h"
 
 #include "OlvarClient.h"
 
@@ -23,7 +24,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QSignalSpy>
 #include <QSlider>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -40,6 +40,7 @@ constexpr auto kBound = 30000ms;
 constexpr int kChannels = 2;
 constexpr int kFiles = 3;
 constexpr int kBase = 256;
+constexpr int kPlayTypeFile = 3;
 
 QByteArray ReadAll(const QString& path)
 {
@@ -150,7 +151,10 @@ protected:
         QTableView* table = list()->table();
         const QModelIndex index = list()->model()->index(row, CPlaybackRecordList::Col_BeginTime);
         table->scrollTo(index);
-        emit table->doubleClicked(index);
+        const QPoint at = table->visualRect(index).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, at);
     }
     QToolButton* control(int id) const { return m_page->controlBar()->button(id); }
 
@@ -207,16 +211,23 @@ TEST_F(PlaybackPage, ASearchOverTwoChannelsFillsTheListAndOneTimelineRowEach)
 TEST_F(PlaybackPage, ADoubleClickPlaysWithPositionSeekPauseSpeedAndFrameSteps)
 {
     searchAll();
-    const int row = rowOf(1, 1);
-    const DevsimRecord& r = m_records[1][1];
-    doubleClick(row);
+    // A regular record plays in the active window; the next window becomes active.
+    const DevsimRecord& r = m_records[1][0];
+    doubleClick(rowOf(1, 0));
     ASSERT_TRUE(waitForGui([] { return status(kBase) == 1; }, kBound));
     // The played file is drawn on its window's row.
     EXPECT_EQ(1, m_page->timeView()->rowRecords(0).size());
     EXPECT_EQ(r.begin, m_page->timeView()->rowRecords(0)[0].stBeginTime);
+    EXPECT_EQ(kBase + 1, m_page->GetActiveWndNo());
+    EXPECT_EQ(1, m_page->displayWidget()->videoWnd()->currentIndex());
+    // A motion alarm record plays in the active window, which stays active.
+    ASSERT_EQ(RecordType_MotionAlarm, m_records[0][1].type);
+    doubleClick(rowOf(0, 1));
+    ASSERT_TRUE(waitForGui([] { return status(kBase + 1) == 1; }, kBound));
+    EXPECT_EQ(kBase + 1, m_page->GetActiveWndNo());
+    EXPECT_EQ(1, status(kBase));
 
     // The slider follows the active window.
-    m_page->displayWidget()->onActiveWnd(0);
     m_page->onActiveWnd(0);
     QSlider* slider = m_page->progress();
     ASSERT_TRUE(waitForGui([&] { return slider->value() > 0; }, kBound));
@@ -371,14 +382,18 @@ TEST_F(PlaybackPage, TheLocalSearchFindsWhatTheLiveViewRecorded)
     ASSERT_EQ(1, opened.urls.size());
     EXPECT_EQ(QFileInfo(file).dir().canonicalPath(), QDir(opened.urls[0].toLocalFile()).canonicalPath());
 
-    // A double click asks the page to play the local file itself.
-    QSignalSpy played(list(), &CPlaybackRecordList::playRecords);
+    // A double click plays the local file in the active window, and the next window becomes active.
+    QList<long> positions;
+    QObject::connect(logic, &CGlobalLogic::playbackTimePos, m_page.get(), [&](long w, long pos, long) {
+        if (w == kBase && pos > 0)
+            positions << pos;
+    });
     doubleClick(0);
-    ASSERT_EQ(1, played.size());
-    const auto records = played[0][0].value<QList<Olvar_RecordInfo>>();
-    ASSERT_EQ(1, records.size());
-    EXPECT_EQ(FileSource_Local, records[0].nSource);
-    EXPECT_EQ(file.toLocal8Bit(), QByteArray(records[0].sFileName));
+    ASSERT_TRUE(waitForGui([] { return status(kBase, kPlayTypeFile) == 1; }, kBound));
+    EXPECT_EQ(kBase + 1, m_page->GetActiveWndNo());
+    EXPECT_EQ(1, m_page->timeView()->rowRecords(0).size());
+    // Its frames are decoded: the position moves on.
+    EXPECT_TRUE(waitForGui([&] { return !positions.isEmpty(); }, kBound));
 }
 
 class SlowDownloads : public PlaybackPage

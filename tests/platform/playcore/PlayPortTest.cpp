@@ -212,6 +212,42 @@ TEST_F(PlayPortTest, RecordingToAnAviPathWritesAnAviFromTheFirstKeyFrame)
     }
 }
 
+TEST_F(PlayPortTest, AnAviRecordingPlaysBackAsAFileWithoutItsAudio)
+{
+    for (const bool h265 : {false, true}) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        TestStreamSpec streamSpec;
+        streamSpec.bH265 = h265;
+        streamSpec.nFrames = 24;
+        streamSpec.nAudioBytes = 160;
+        const QByteArray path = dir.filePath("rec.avi").toLocal8Bit();
+        ASSERT_NE(PlayApi::OpenStream(lib, kPort, 1 << 20), 0);
+        ASSERT_NE(PlayApi::StartDataRecord(lib, kPort, path.constData()), 0);
+        Feed(EncodeTestStream(streamSpec));
+        EXPECT_NE(PlayApi::StopDataRecord(lib, kPort), 0);
+        EXPECT_NE(PlayApi::CloseStream(lib, kPort), 0);
+
+        std::atomic<int> ends{0};
+        ASSERT_NE(PlayApi::OpenFile(lib, kPort, path.constData()), 0);
+        PlayApi::SetDisplayCallBack(lib, kPort, OnPicture, &seen);
+        PlayApi::SetFileEndCallBack(
+            lib, kPort, [](int, void* user) { ++*static_cast<std::atomic<int>*>(user); }, &ends);
+        seen.nPictures = 0;
+        ASSERT_NE(PlayApi::Play(lib, kPort, 0), 0);
+        ASSERT_TRUE(WaitFor([&] { return ends > 0; })) << h265;
+        EXPECT_EQ(seen.nPictures, streamSpec.nFrames) << h265;
+        EXPECT_NEAR(PlayApi::GetPlayPos(lib, kPort), 1.0f, 0.01f);
+        {
+            std::lock_guard lock(seen.mtx);
+            EXPECT_EQ(seen.nWidth, streamSpec.nWidth);
+            EXPECT_NEAR(seen.nBodyLuma, LumaOf(streamSpec.nFrames - 1), 4);
+        }
+        EXPECT_NE(PlayApi::Stop(lib, kPort), 0);
+        EXPECT_NE(PlayApi::CloseFile(lib, kPort), 0);
+    }
+}
+
 TEST_F(PlayPortTest, AnAviRecordingKilledMidWayOpensWithItsLength)
 {
     TestStreamSpec streamSpec;
