@@ -8,7 +8,7 @@ packages=(
     qt6-tools-dev qt6-l10n-tools
     libtinyxml-dev libglew-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth
+    xvfb xauth x11-utils
     zbar-tools python3-segno
 )
 

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Installs the build tree into a temporary prefix, checks what the installation holds, and starts the
+# installed launcher on the current display; passes once the program's login dialog is on screen.
+# Usage: installed-login.sh <build folder> <library folder below the prefix>
+set -euo pipefail
+build=$1
+libdir=$2
+work=$(mktemp -d)
+korvi_pid=
+cleanup() {
+    [[ -n "$korvi_pid" ]] && { kill -9 "$korvi_pid" 2>/dev/null || true; wait "$korvi_pid" 2>/dev/null || true; }
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "install"; }
+
+program=$prefix/$libdir/korvi
+for f in Korvi Zodrel Vemba Movari Hevlo libOlvarClient.so libCumora.so libdorna.so libsarnic.so liblumba.so \
+    skin/default/skin.xml skin/default/style.ss version.txt; do
+    [[ -e "$program/$f" ]] || fail "the installation lacks $f"
+done
+[[ -L "$prefix/bin/korvi" && "$(readlink -f "$prefix/bin/korvi")" == "$(readlink -f "$program/Korvi")" ]] ||
+    fail "bin/korvi does not lead to the installed program"
+grep -qx "Exec=korvi" "$prefix/share/applications/korvi.desktop" || fail "no desktop entry"
+[[ -s "$prefix/share/icons/hicolor/64x64/apps/korvi.png" ]] || fail "no icon"
+# Every library the installed programs load is found from the program folder, not the build tree.
+for f in Korvi Zodrel Vemba Hevlo; do
+    if LD_LIBRARY_PATH= ldd "$program/$f" | grep -q "not found"; then
+        fail "$f misses a library: $(ldd "$program/$f" | grep "not found")"
+    fi
+    if LD_LIBRARY_PATH= ldd "$program/$f" | grep -q "$build"; then
+        fail "$f loads a library from the build tree"
+    fi
+done
+
+export KORVI_HOME=$work/home
+mkdir -p "$KORVI_HOME"
+[[ -n "${DISPLAY:-}" ]] && export QT_QPA_PLATFORM=xcb
+export ASAN_OPTIONS=detect_leaks=0
+"$prefix/bin/korvi" >"$work/korvi.log" 2>&1 &
+korvi_pid=$!
+for _ in $(seq 1 240); do
+    # The login dialog is the program's only window of its class before anyone logs in.
+    if window=$(xwininfo -root -tree 2>/dev/null | grep -E '"Korvi": \("[^"]*" "Korvi"\)'); then
+        echo "installed Korvi shows:$window"
+        kill -0 "$korvi_pid" || fail "the program ended"
+        exit 0
+    fi
+    kill -0 "$korvi_pid" 2>/dev/null || { cat "$work/korvi.log"; fail "the installed program ended before its login"; }
+    sleep 0.5
+done
+cat "$work/korvi.log"
+fail "no login dialog within two minutes"
