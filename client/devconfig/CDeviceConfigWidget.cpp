@@ -4,6 +4,10 @@
 #include "devconfig/CConfigPageBase.h"
 #include "devconfig/CDeviceConfigPanel.h"
 #include "devconfig/camera/CCameraParamConfig.h"
+#include "devconfig/channel/CChannelModeConfig.h"
+#include "devconfig/channel/CDigitalChannelConfig.h"
+#include "devconfig/channel/CDigitalChannelStatusConfig.h"
+#include "devconfig/encode/CEncodeConfig.h"
 #include "devconfig/overlay/COutputModeConfig.h"
 #include "devconfig/ptz/CPTZConfig.h"
 #include "devconfig/ptz/cuartconfig.h"
@@ -81,6 +85,25 @@ CDeviceConfigWidget::CDeviceConfigWidget(QWidget* parent)
     addPage(Widget_DeviceVersionInfo, new CSystemVersion(this));
     addPage(Widget_DevicePTZConfig, new CPTZConfig(this));
     addPage(Widget_DeviceCameraParam, new CCameraParamConfig(this));
+    auto* encode = new CEncodeConfig(this);
+    addPage(Widget_DeviceEncodeConfig, encode);
+    connect(this, &CDeviceConfigWidget::updateEncodeBitRateValue, encode,
+            &CEncodeConfig::updateEncodeBitRateValue);
+    connect(this, &CDeviceConfigWidget::updateQualifiedRate, encode, &CEncodeConfig::updateQualifiedRate);
+    connect(encode, &CEncodeConfig::getCodeStearmValue, this, &CDeviceConfigWidget::ongetCodeStearmValue);
+    connect(encode, &CEncodeConfig::getCodeStreamValueByFrameChanged, this,
+            &CDeviceConfigWidget::ongetCodeStearmValueByFrameChanged);
+    connect(encode, &CEncodeConfig::saveConfig, this, &CDeviceConfigWidget::onSaveDeviceConfig);
+    auto* digital = new CDigitalChannelConfig(this);
+    addPage(Widget_DeviceDigitalChannel, digital);
+    connect(this, &CDeviceConfigWidget::updateDigRemoteChannelConfig, digital,
+            &CDigitalChannelConfig::updateDigRemoteChannelConfig);
+    connect(this, &CDeviceConfigWidget::updateDigRemoteChannelSearchDevice, digital,
+            &CDigitalChannelConfig::updateDigRemoteChannelSearchDevice);
+    connect(this, &CDeviceConfigWidget::updateDigitalChannelModifyDeviceIP, digital,
+            &CDigitalChannelConfig::updateDigitalChannelModifyDeviceIP);
+    addPage(Widget_DeviceChannelMode, new CChannelModeConfig(this));
+    addPage(Widget_DeviceChannelStatus, new CDigitalChannelStatusConfig(this));
     auto* overlay = new COutputModeConfig(this);
     addPage(Widget_DeviceOutputMode, overlay);
     connect(overlay, &COutputModeConfig::capture, this, &CDeviceConfigWidget::onCatchPicture);
@@ -351,16 +374,16 @@ void CDeviceConfigWidget::onCapturePictureByDeviceConfig(long device, int channe
         emit updateCapturePic(path);
 }
 
-void CDeviceConfigWidget::onDeviceConfigGetEncodeBitRateValue(long device, int, int type, char* rates,
+void CDeviceConfigWidget::onDeviceConfigGetEncodeBitRateValue(long device, int channel, int type, char* rates,
                                                               int count)
 {
-    if (device == _lDeviceID)
+    if (device == _lDeviceID && channel == _nChannel)
         emit updateEncodeBitRateValue(type, rates, count);
 }
 
-void CDeviceConfigWidget::onUpdateQualifiedRate(long device, int, int type, char* rates)
+void CDeviceConfigWidget::onUpdateQualifiedRate(long device, int channel, int type, char* rates)
 {
-    if (device == _lDeviceID)
+    if (device == _lDeviceID && channel == _nChannel)
         emit updateQualifiedRate(type, rates);
 }
 

@@ -274,8 +274,61 @@ std::vector<uint8_t> CSimConfigStore::Default(int32_t command, int32_t channel) 
             e->nMainMaxFPS = std::max(e->nMainMaxFPS, ch.fps);
             e->nExpendMaxFPS = std::max(e->nExpendMaxFPS, ch.fps);
         }
+        // Both streams offer every size the simulator draws and both codecs; the extra stream of any
+        // main size may use the smaller sizes.
+        e->nMainCodeMode[cfg::kCompressionH264] = e->nMainCodeMode[cfg::kCompressionH265] = 1;
+        e->nExpendCodeMode[cfg::kCompressionH264] = e->nExpendCodeMode[cfg::kCompressionH265] = 1;
+        uint32_t extraSizes = 0;
+        for (const cfg::Resolution& r : cfg::kResolutions) {
+            e->nMainResolution[r.code] = 1;
+            if (r.width <= 704) {
+                e->nExpendResolution[r.code] = 1;
+                extraSizes |= 1u << r.code;
+            }
+        }
+        e->stEncodeAbility.iMaxEncodePower = cfg::kEncodePower;
+        for (auto& row : e->stEncodeAbility.ExImageSizePerChannelEx)
+            std::fill(std::begin(row), std::end(row), extraSizes);
         const auto* p = reinterpret_cast<const uint8_t*>(e.get());
         return std::vector<uint8_t>(p, p + sizeof *e);
+    }
+    case cfg::kDigChannel: {
+        auto d = std::make_unique<tagOlvar_DigitalChannelConfig>();
+        std::memset(d.get(), 0, sizeof *d);
+        d->nDigCount = std::min(c.digitalChannels, 64);
+        d->nGenChnCount = static_cast<int32_t>(c.channels.size());
+        const auto* p = reinterpret_cast<const uint8_t*>(d.get());
+        return std::vector<uint8_t>(p, p + sizeof *d);
+    }
+    case cfg::kDigRemote: {
+        tagOlvar_Digital_RemoteChannelConfig r{};
+        PutText(r.sVersion, c.softVersion);
+        r.bLocalSeachSupport = 1;
+        r.bSetDlgIP = 1;
+        PutText(r.stNetCommon.HostName, c.name);
+        r.stNetCommon.HostIP = IpOf(m_device.Address());
+        r.stNetCommon.Submask = IpOf("255.0.0.0");
+        r.stNetCommon.Gateway = IpOf("127.0.0.1");
+        r.stNetCommon.TCPPort = m_device.Port();
+        return BytesOf(r);
+    }
+    case cfg::kDecoderState: {
+        // A digital channel is connected once it is on and names a remote device.
+        tagOlvar_NetDecorderChnStatusAll states{};
+        const auto dig = m_records.find({cfg::kDigChannel, -1});
+        const auto* d = dig != m_records.end() && dig->second.size() == sizeof(tagOlvar_DigitalChannelConfig)
+                            ? reinterpret_cast<const tagOlvar_DigitalChannelConfig*>(dig->second.data())
+                            : nullptr;
+        for (int i = 0; i < std::min(c.digitalChannels, 64); ++i) {
+            tagOlvar_NetDecorderChnStatus& state = states.ChnStatusAll[i];
+            const tagOlvar_NetDigitChnConfig* chn = d ? &d->stDecordCfgs.DigitChnConf[i] : nullptr;
+            const bool used = chn && chn->Enable && chn->NetDecorderConf[0].Address[0] != '\0';
+            PutText(state.ChnName, "D" + std::to_string(i + 1));
+            PutText(state.pMaxResName, used ? "1920x1080" : "0x0");
+            PutText(state.pCurResName, used ? "704x576" : "Unknown");
+            PutText(state.pStatus, used ? "Connected" : "NoConfig");
+        }
+        return BytesOf(states);
     }
     case cfg::kStorage: {
         tagOlvar_DeviceStorageInfo s{};
@@ -394,7 +447,7 @@ std::optional<std::vector<uint8_t>> CSimConfigStore::Get(int32_t command, int32_
     // Without a fisheye lens the record exists only once something was written there.
     if (command == cfg::kFishEye && !m_device.Config().fishEye && !m_records.count({command, channel}))
         return std::nullopt;
-    if (command == cfg::kLocalSearch || command == cfg::kWifiSearch)
+    if (command == cfg::kLocalSearch || command == cfg::kWifiSearch || command == cfg::kDecoderState)
         return Default(command, channel);
     return Record(command, channel);
 }

@@ -237,7 +237,9 @@ struct Resolution
 inline constexpr Resolution kResolutions[] = {
     {0, 704, 576}, {3, 352, 288}, {4, 176, 144}, {5, 640, 480}, {11, 1280, 720}, {14, 1920, 1080},
 };
-constexpr int32_t kCompressionH264 = 4;
-constexpr int32_t kCompressionH265 = 7;
+constexpr int32_t kCompressionH264 = 7;
+constexpr int32_t kCompressionH265 = 8;
+// Pixels per second a simulated device encodes in all: four 1080P main streams at 25 frames.
+constexpr uint32_t kEncodePower = 4u * 1920u * 1080u * 25u;
 
 } // namespace devsim::cfg

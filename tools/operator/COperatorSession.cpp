@@ -245,6 +245,23 @@ COperatorSession::COperatorSession(const Options& options, QObject* parent)
              if (m_systemSaved < 0)
                  fail(QStringLiteral("the device refused the system page: %1").arg(m_systemSaved));
          }},
+        {QStringLiteral("the panel offers the encode page"),
+         [] {
+             configWindow()->onReturnMainPanel();
+             return configWindow()->panel()->group(3)->button(Widget_DeviceEncodeConfig)->isVisible();
+         },
+         [] {
+             QAbstractButton* button = configWindow()->panel()->group(3)->button(Widget_DeviceEncodeConfig);
+             later([button] { QTest::mouseClick(button, Qt::LeftButton); });
+         }},
+        {QStringLiteral("the encode page shows the device's bit rates"),
+         [] {
+             QWidget* section = configWindow()->page(Widget_DeviceEncodeConfig);
+             auto* rates = section->findChild<QComboBox*>(QStringLiteral("comboBoxBitRateExtra"));
+             return section->isVisible() && rates->isVisible() && rates->count() > 0 &&
+                    section->findChild<QComboBox*>(QStringLiteral("comboBoxBitRateMain"))->count() > 0;
+         },
+         [this] { screenshot(QStringLiteral("encode-page")); }},
         {QStringLiteral("the map page is opened from home"), [] { return true; },
          [this] {
              auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));

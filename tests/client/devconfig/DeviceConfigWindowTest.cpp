@@ -6,6 +6,13 @@
 #include "devconfig/CDeviceConfigPanel.h"
 #include "devconfig/CDeviceConfigWidget.h"
 #include "devconfig/camera/CCameraParamConfig.h"
+#include "devconfig/channel/CChannelManagerConfig.h"
+#include "devconfig/channel/CChannelModeConfig.h"
+#include "devconfig/channel/CDigitalChannelConfig.h"
+#include "devconfig/channel/CDigitalChannelStatusConfig.h"
+#include "devconfig/channel/CRemoteChannelDlg.h"
+#include "devconfig/encode/CEncodeConfig.h"
+#include "devconfig/encode/CEncodeMediaConfig.h"
 #include "devconfig/overlay/COutputModeConfig.h"
 #include "devconfig/overlay/COverplayOSDWidget.h"
 #include "devconfig/overlay/CRegionalCoverageWidget.h"
@@ -25,7 +32,10 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include <cstddef>
@@ -155,6 +165,8 @@ protected:
         } else {
             emit m_window->panel()->functionSelected(id);
             page = qobject_cast<CConfigPageBase*>(m_window->currentPage());
+            if (auto* encode = qobject_cast<CEncodeConfig*>(m_window->currentPage()))
+                page = encode->mediaPage();
         }
         EXPECT_NE(page, nullptr);
         EXPECT_TRUE(waitForGui([&] { return page && page->isEnabled(); }, 20000ms));
@@ -315,6 +327,96 @@ std::vector<uint8_t> OverlayRecord()
         out.stTitleDot.width = 48;
         out.stTitleDot.pDotBuf[0] = 0x5a;
     });
+}
+
+// Two analogue channels whose second one streams 1080P with a CIF extra stream, within a budget that
+// leaves room for both.
+std::vector<uint8_t> EncodeRecord()
+{
+    return Record<tagOlvar_EncodeMediaConfig>([](tagOlvar_EncodeMediaConfig& r) {
+        r.nByChannelCount = 2;
+        r.nMainMaxFPS = 25;
+        r.nExpendMaxFPS = 25;
+        r.bSupportDoubleStream = 1;
+        r.nMainCodeMode[7] = r.nMainCodeMode[8] = 1;
+        r.nExpendCodeMode[7] = r.nExpendCodeMode[8] = 1;
+        for (int k : {0, 3, 4, 11, 14})
+            r.nMainResolution[k] = 1;
+        for (int k : {0, 3, 4})
+            r.nExpendResolution[k] = 1;
+        r.stEncodeAbility.iMaxEncodePower = 4 * 2073600 * 25;
+        for (auto& row : r.stEncodeAbility.ExImageSizePerChannelEx)
+            std::fill(std::begin(row), std::end(row), 0x19u);
+        tagOlvar_CONFIG_ENCODE& e = r.stEncodeCfgs.vEncodeConfigAll[1];
+        e.dstMainFmt[0].vfFormat = {7, 14, 0, 4, 20, 2048, 2};
+        e.dstMainFmt[0].bVideoEnable = 1;
+        e.dstExtraFmt[0].vfFormat = {7, 3, 1, 3, 15, 512, 4};
+        e.dstExtraFmt[0].bVideoEnable = 1;
+        e.dstExtraFmt[0].bAudioEnable = 1;
+        r.stEncodeCfgs.vEncodeConfigAll[0].dstMainFmt[0].vfFormat = {8, 11, 0, 6, 25, 1024, 4};
+    });
+}
+
+tagOlvar_CONFIG_ENCODE& EncodeOf(tagOlvar_EncodeMediaConfig& r, int channel)
+{
+    return r.stEncodeCfgs.vEncodeConfigAll[channel];
+}
+
+// A recorder with two digital channels after two analogue ones; the first digital channel knows two
+// remote devices and uses the first.
+std::vector<uint8_t> DigitalChannelRecord()
+{
+    return Record<tagOlvar_DigitalChannelConfig>([](tagOlvar_DigitalChannelConfig& r) {
+        r.nDigCount = 2;
+        r.nGenChnCount = 2;
+        tagOlvar_NetDigitChnConfig& first = r.stDecordCfgs.DigitChnConf[0];
+        first.Enable = 1;
+        first.SingleConnId = 1;
+        first.TourIntv = 30;
+        for (int i = 0; i < 2; ++i) {
+            tagOlvar_NetDecorderConfigV3& e = first.NetDecorderConf[i];
+            CopyFixedText(e.Address, QStringLiteral("10.0.0.%1").arg(i + 1));
+            CopyFixedText(e.ConfName, QStringLiteral("cam%1").arg(i + 1));
+            e.DevType = 4;
+            e.Channel = i;
+        }
+    });
+}
+
+// Three modes of a hybrid recorder, the first current.
+std::vector<uint8_t> ChannelModeRecord()
+{
+    return Record<tagOlvar_ChannelModeConfig>([](tagOlvar_ChannelModeConfig& r) {
+        r.bShowMaxNum = 1;
+        r.bNewMode = 1;
+        r.stAHDEncodeMask.AHDLMask[3] = 7;
+        tagOlvar_CaptureTotalHVRCapV2& modes = r.stChannelModeCfg.HVRTotalCap;
+        modes.nHVRCap = 3;
+        for (int m = 0; m < 3; ++m) {
+            modes.HVRCap[m].AnalogCap.n1080PChn = uint8_t(4 - 2 * m);
+            modes.HVRCap[m].AnalogCap.nD1Chn = uint8_t(m == 1 ? 2 : 0);
+            modes.HVRCap[m].DigitalCap.n1080PChn = uint8_t(2 * m);
+            modes.HVRCap[m].DigitalCap.nPlayChn = 4;
+            modes.HVRCap[m].AnalogCap.nPlayChn = uint8_t(m == 2 ? 4 : 2);
+        }
+    });
+}
+
+// Where two records first differ, -1 when they are the same; a big record's bytes say little.
+std::ptrdiff_t FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    if (a.size() != b.size())
+        return std::ptrdiff_t(std::min(a.size(), b.size()));
+    const auto at = std::mismatch(a.begin(), a.end(), b.begin());
+    return at.first == a.end() ? -1 : at.first - a.begin();
+}
+
+QStringList Headers(const QStandardItemModel* model)
+{
+    QStringList headers;
+    for (int i = 0; i < model->columnCount(); ++i)
+        headers << model->headerData(i, Qt::Horizontal).toString();
+    return headers;
 }
 
 // A page's round trip: the record the device holds, what the page shows of it, the one edit the
@@ -506,6 +608,118 @@ std::vector<PageCase> PageCases()
              w.dstCovers[1].bEncodeBlend = 1;
              w.dstCovers[1].rcRelativePos = {0, 0, 100 * 8192 / 500, 100 * 8192 / 350};
          })},
+        {"encode: the main I-frame interval only; the refilled bit-rate lists keep the stored rates",
+         Widget_DeviceEncodeConfig,
+         DeviceConfig_EncodeConfig,
+         devsim::cfg::kEncode,
+         1,
+         1,
+         EncodeRecord(),
+         {{"comboBoxCompressionMain", "H.264"},
+          {"comboBoxResolutionMain", "AHD-H/1080P"},
+          {"comboBoxResolutionExtra", "CIF"},
+          {"comboBoxQualityMain", "Good"},
+          {"comboBoxFPSMain", "20"},
+          {"comboBoxFPSExtra", "15"},
+          {"comboBoxStreamCtrlExtra", "VBR"},
+          {"comboBoxIFrameInterExtra", "4"}},
+         [](QWidget* page) {
+             // The device's own bit-rate answers arrive after the load.
+             EXPECT_TRUE(
+                 waitForGui([&] { return Combo(page, "comboBoxBitRateExtra")->count() > 0; }, 20000ms));
+             Combo(page, "comboBoxIFrameInterMain")->setCurrentIndex(5);
+         },
+         Change<tagOlvar_EncodeMediaConfig>(
+             [](tagOlvar_EncodeMediaConfig& r) { EncodeOf(r, 1).dstMainFmt[0].vfFormat.iGOP = 6; })},
+        {"encode: the extra stream turned off",
+         Widget_DeviceEncodeConfig,
+         DeviceConfig_EncodeConfig,
+         devsim::cfg::kEncode,
+         1,
+         1,
+         EncodeRecord(),
+         {},
+         [](QWidget* page) {
+             auto* video = page->findChild<QCheckBox*>(QStringLiteral("checkBoxVideoExtra"));
+             video->setChecked(false);
+             EXPECT_FALSE(Combo(page, "comboBoxResolutionExtra")->isEnabled());
+             EXPECT_FALSE(page->findChild<QCheckBox*>(QStringLiteral("checkBoxAudioExtra"))->isChecked());
+         },
+         Change<tagOlvar_EncodeMediaConfig>([](tagOlvar_EncodeMediaConfig& r) {
+             EncodeOf(r, 1).dstExtraFmt[0].bVideoEnable = 0;
+             EncodeOf(r, 1).dstExtraFmt[0].bAudioEnable = 0;
+         })},
+        {"encode: a smaller main resolution asks the device for its bit rates and stores the one chosen",
+         Widget_DeviceEncodeConfig,
+         DeviceConfig_EncodeConfig,
+         devsim::cfg::kEncode,
+         1,
+         1,
+         EncodeRecord(),
+         {},
+         [](QWidget* page) {
+             QComboBox* rates = Combo(page, "comboBoxBitRateMain");
+             ASSERT_TRUE(waitForGui([&] { return rates->count() > 0; }, 20000ms));
+             const QString before = rates->itemText(0);
+             Combo(page, "comboBoxResolutionMain")->setCurrentIndex(3); // 720P
+             ASSERT_TRUE(
+                 waitForGui([&] { return rates->count() > 0 && rates->itemText(0) != before; }, 20000ms));
+             rates->setCurrentIndex(2);
+             page->setProperty("rate", rates->currentText().toInt());
+         },
+         {}},
+        {"digital channel: the second remote device becomes the one in use",
+         Widget_DeviceDigitalChannel,
+         DeviceConfig_DigitalChannel,
+         devsim::cfg::kDigChannel,
+         2,
+         -1,
+         DigitalChannelRecord(),
+         {{"comboBoxChannel", "3"}, {"comboBoxMode", "SingleLink"}},
+         [](QWidget* widget) {
+             auto* page = qobject_cast<CDigitalChannelConfig*>(widget);
+             EXPECT_FALSE(Combo(page, "comboBoxChannel")->isEnabled());
+             QStandardItemModel* rows = page->model();
+             ASSERT_EQ(rows->rowCount(), 2);
+             EXPECT_EQ(rows->item(0, 0)->checkState(), Qt::Checked);
+             EXPECT_EQ(rows->item(1, 2)->text(), QStringLiteral("NVR"));
+             EXPECT_EQ(rows->item(1, 3)->text(), QStringLiteral("10.0.0.2"));
+             rows->item(1, 0)->setCheckState(Qt::Checked);
+             page->onClickedRow(rows->index(1, 0));
+             // Single connection ticks act as radio buttons.
+             EXPECT_EQ(rows->item(0, 0)->checkState(), Qt::Unchecked);
+         },
+         Change<tagOlvar_DigitalChannelConfig>(
+             [](tagOlvar_DigitalChannelConfig& r) { r.stDecordCfgs.DigitChnConf[0].SingleConnId = 2; })},
+        {"channel mode: the third mode ticked; the rest of the record goes back as read",
+         Widget_DeviceChannelMode,
+         DeviceConfig_DigitalChannelMode,
+         devsim::cfg::kChannelMode,
+         -1,
+         -1,
+         ChannelModeRecord(),
+         {},
+         [](QWidget* widget) {
+             auto* page = qobject_cast<CChannelModeConfig*>(widget);
+             QStandardItemModel* modes = page->model();
+             // Both groups: the tick column, the local classes in table order, a blank one, the network ones.
+             EXPECT_EQ(Headers(modes), (QStringList{" ", "AHDH", "D1", " ", "1080P"}));
+             ASSERT_EQ(modes->rowCount(), 3);
+             EXPECT_EQ(modes->item(0, 0)->checkState(), Qt::Checked);
+             EXPECT_EQ(modes->item(0, 2)->text(), QStringLiteral("."));
+             EXPECT_FALSE(modes->item(0, 3)->isCheckable());
+             auto* most = page->findChild<QLabel*>(QStringLiteral("labelPlsybackNum"));
+             auto* usual = page->findChild<QLabel*>(QStringLiteral("labelPlaybackDefaultNum"));
+             EXPECT_EQ(most->text(), QStringLiteral("4"));
+             EXPECT_TRUE(usual->isVisibleTo(page));
+             page->onClickedDevicesTable(modes->index(2, 4));
+             EXPECT_EQ(modes->item(0, 0)->checkState(), Qt::Unchecked);
+             EXPECT_EQ(modes->item(2, 0)->checkState(), Qt::Checked);
+             // Equal playback counts show only the largest.
+             EXPECT_FALSE(usual->isVisibleTo(page));
+         },
+         Change<tagOlvar_ChannelModeConfig>(
+             [](tagOlvar_ChannelModeConfig& r) { r.stChannelModeCfg.HVRCurCapMode = 2; })},
     };
 }
 
@@ -537,13 +751,125 @@ TEST_F(DeviceConfigWindowTest, EachPageSavesExactlyTheOneChangedField)
         for (const auto& [control, text] : c.shown)
             EXPECT_EQ(Shown(page, control), text) << control;
         c.edit(page);
-        QMetaObject::invokeMethod(page, "onApply");
+        // A tab's page is saved by the section's buttons.
+        QWidget* section = c.page == Widget_DeviceUartConfig ? page : m_window->currentPage();
+        QMetaObject::invokeMethod(section, "onApply");
         ASSERT_TRUE(waitForGui([&] { return stored(c.command, c.key) != before; }, 20000ms));
         std::vector<uint8_t> expected = before;
-        c.change(expected);
-        EXPECT_EQ(stored(c.command, c.key), expected);
+        if (c.change) {
+            c.change(expected);
+        } else {
+            // The chosen resolution and the rate the device offered for it.
+            auto& r = *reinterpret_cast<tagOlvar_EncodeMediaConfig*>(expected.data());
+            EncodeOf(r, 1).dstMainFmt[0].vfFormat.iResolution = 11;
+            EncodeOf(r, 1).dstMainFmt[0].vfFormat.nBitRate = page->property("rate").toInt();
+            EXPECT_GT(EncodeOf(r, 1).dstMainFmt[0].vfFormat.nBitRate, 0);
+        }
+        EXPECT_EQ(FirstDifference(stored(c.command, c.key), expected), -1);
         m_window->onReturnMainPanel();
-        page->hide();
+        section->hide();
+    }
+}
+
+TEST_F(DeviceConfigWindowTest, RemoteDeviceFoundByTheRecordersSearchIsBoundToADigitalChannel)
+{
+    openFor(2, [](int i, DevsimDeviceConfig& d) {
+        if (i == 0) {
+            d.deviceType = DeviceType_HVR;
+            d.digitalChannels = 2;
+        }
+    });
+    bind(m_ids[0], 2);
+    auto* page = qobject_cast<CDigitalChannelConfig*>(openPage(Widget_DeviceDigitalChannel));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Shown(page, "comboBoxChannel"), QStringLiteral("3"));
+    const std::vector<uint8_t> before = stored(devsim::cfg::kDigChannel, -1);
+    ASSERT_EQ(before.size(), sizeof(tagOlvar_DigitalChannelConfig));
+    const QString neighbour = QString::fromStdString(m_sim->DeviceAddress(1));
+    page->findChild<QCheckBox*>(QStringLiteral("checkBoxEnable"))->setChecked(true);
+
+    CRemoteChannelDlg* dialog = page->remoteChannelDialog();
+    answerNextModal(
+        [&](QWidget*) {
+            // The recorder's abilities fill the lists, then its search lists the other device.
+            ASSERT_TRUE(waitForGui([&] { return Combo(dialog, "comboBoxProtocol")->count() > 0; }, 20000ms));
+            EXPECT_EQ(Shown(dialog, "lineEditCfgName"), QStringLiteral("chConfig1"));
+            EXPECT_EQ(Shown(dialog, "lineEditUserName"), QStringLiteral("admin"));
+            dialog->onbtnSearch();
+            QStandardItemModel* found = dialog->resultModel();
+            int row = -1;
+            ASSERT_TRUE(waitForGui(
+                [&] {
+                    for (int r = 0; r < found->rowCount(); ++r)
+                        if (found->item(r, 3)->text() == neighbour)
+                            row = r;
+                    return row >= 0;
+                },
+                20000ms));
+            dialog->onClickedRow(found->index(row, 1));
+            EXPECT_EQ(Shown(dialog, "lineEditIPAddress"), neighbour);
+            dialog->findChild<QLineEdit*>(QStringLiteral("lineEditRemoteChannel"))
+                ->setText(QStringLiteral("2"));
+            dialog->onbtnOK();
+        },
+        30000ms);
+    page->onBtnAdd();
+    ASSERT_EQ(page->model()->rowCount(), 1);
+    EXPECT_EQ(page->model()->item(0, 3)->text(), neighbour);
+
+    page->onApply();
+    ASSERT_TRUE(waitForGui([&] { return stored(devsim::cfg::kDigChannel, -1) != before; }, 20000ms));
+    std::vector<uint8_t> expected = before;
+    const std::vector<uint8_t> after = stored(devsim::cfg::kDigChannel, -1);
+    const auto& now = *reinterpret_cast<const tagOlvar_DigitalChannelConfig*>(after.data());
+    const tagOlvar_NetDecorderConfigV3& bound = now.stDecordCfgs.DigitChnConf[0].NetDecorderConf[0];
+    EXPECT_EQ(ReadFixedText(bound.Address), neighbour);
+    EXPECT_EQ(bound.Port, m_sim->DevicePort(1));
+    EXPECT_EQ(bound.Channel, 1);
+    EXPECT_EQ(ReadFixedText(bound.ConfName), QStringLiteral("chConfig1"));
+    // Nothing else of the record changed.
+    auto& r = *reinterpret_cast<tagOlvar_DigitalChannelConfig*>(expected.data());
+    r.stDecordCfgs.DigitChnConf[0].NetDecorderConf[0] = bound;
+    r.stDecordCfgs.DigitChnConf[0].Enable = 1;
+    EXPECT_EQ(FirstDifference(after, expected), -1);
+
+    // The status page shows the channel connected once the recorder holds it.
+    m_window->onReturnMainPanel();
+    auto* status = qobject_cast<CDigitalChannelStatusConfig*>(openPage(Widget_DeviceChannelStatus));
+    ASSERT_NE(status, nullptr);
+    ASSERT_EQ(status->model()->rowCount(), 2);
+    EXPECT_EQ(status->model()->item(0, 0)->text(), QStringLiteral("D1"));
+    EXPECT_EQ(status->model()->item(0, 3)->text(), QStringLiteral("Connected"));
+    EXPECT_EQ(status->model()->item(1, 1)->text(), QStringLiteral("UnKnown"));
+    EXPECT_EQ(status->model()->item(1, 3)->text(), QStringLiteral("NoConfig"));
+}
+
+TEST_F(DeviceConfigWindowTest, ChannelManagerOffersTheTabsTheDeviceHas)
+{
+    openFor([](DevsimDeviceConfig&) {}, -1);
+    // A child of the window, so the engine is gone before the pages whose records it fills.
+    auto* manager = new CChannelManagerConfig(m_window);
+    const struct
+    {
+        int deviceType;
+        int digital;
+        QStringList tabs;
+    } cases[] = {
+        {DeviceType_HVR, 4, {"Digital Channel", "Channel Status", "Channel Mode"}},
+        {0, 4, {"Channel Status", "Channel Mode"}},
+        {DeviceType_HVR, 0, {"Channel Mode"}},
+    };
+    for (const auto& c : cases) {
+        CConfigPageBase::_commonInfo.nDeviceType = c.deviceType;
+        CConfigPageBase::_commonInfo.nDigChanNum = c.digital;
+        manager->hide();
+        manager->tabs()->setCurrentIndex(manager->tabs()->count() - 1);
+        manager->show();
+        QStringList tabs;
+        for (int i = 0; i < manager->tabs()->count(); ++i)
+            tabs << manager->tabs()->tabText(i);
+        EXPECT_EQ(tabs, c.tabs);
+        EXPECT_EQ(manager->tabs()->currentIndex(), 0);
     }
 }
 

@@ -60,6 +60,17 @@ protected:
     bool m_shortReply = false;
 };
 
+int32_t SarnicRecorderGet(int32_t command, int32_t channel, char* buf, int32_t size, void* user,
+                          int32_t* returned)
+{
+    return DornaLinkGet(*static_cast<int32_t*>(user), command, channel, buf, size, returned);
+}
+
+int32_t SarnicRecorderSave(int32_t command, int32_t channel, char* buf, int32_t size, void* user, int32_t)
+{
+    return DornaLinkSet(*static_cast<int32_t*>(user), command, channel, buf, size);
+}
+
 template <typename L, typename E> L* Lib(E& engine)
 {
     return reinterpret_cast<L*>(&engine);
@@ -234,3 +245,49 @@ TEST_F(SarnicTest, UnreachableDevicesAndBadRepliesAreErrors)
 }
 
 } // namespace
+
+// What a new recorder offers its encode and channel pages: codecs and sizes for both streams with an
+// encoding budget, its remote channel abilities, and digital channel states that follow its channels.
+TEST(SarnicRecorderTest, EncodeOffersRemoteAbilitiesAndChannelStatesOfANewRecorder)
+{
+    std::unique_ptr<CDevSim> sim = StartDevSim(1, [](int, DevsimDeviceConfig& c) { c.digitalChannels = 2; });
+    ASSERT_TRUE(sim);
+    int32_t login = DornaLinkLogin(sim->DeviceAddress(0), sim->DevicePort(0));
+    ASSERT_GT(login, 0);
+    ASSERT_EQ(Sarnic_init(&SarnicRecorderGet, &SarnicRecorderSave, &login, kKey), SARNIC_OK);
+
+    auto encode = std::make_unique<tagOlvar_EncodeMediaConfig>();
+    ASSERT_EQ(Sarnic_GetEncodeConfigInfo(Lib<ENCODE_CONFIG_INFO>(*encode), 0, kKey), SARNIC_OK);
+    EXPECT_EQ(encode->stEncodeCfgs.vEncodeConfigAll[0].dstMainFmt[0].vfFormat.iCompression,
+              cfg::kCompressionH264);
+    EXPECT_TRUE(encode->nMainCodeMode[7] && encode->nMainCodeMode[8] && encode->nExpendCodeMode[8]);
+    EXPECT_TRUE(encode->nMainResolution[14] && encode->nMainResolution[4]);
+    EXPECT_FALSE(encode->nExpendResolution[14]);
+    EXPECT_TRUE(encode->nExpendResolution[4]);
+    EXPECT_EQ(encode->stEncodeAbility.iMaxEncodePower, cfg::kEncodePower);
+    EXPECT_EQ(encode->stEncodeAbility.ExImageSizePerChannelEx[0][14] >> 4 & 1u, 1u);
+
+    tagOlvar_Digital_RemoteChannelConfig remote{};
+    ASSERT_EQ(Sarnic_GetDigRemoteChannelInfo(Lib<DIGITAL_CHANNAEL_REMOTE_CHANNEL_INFO>(remote), kKey),
+              SARNIC_OK);
+    EXPECT_TRUE(remote.bLocalSeachSupport);
+    EXPECT_EQ(remote.stNetCommon.HostIP.c[0], 127);
+
+    auto digital = std::make_unique<tagOlvar_DigitalChannelConfig>();
+    ASSERT_EQ(Sarnic_GetDigChannelInfo(Lib<DIGIT_CHANNEL_CONFIG_INFO>(*digital), kKey), SARNIC_OK);
+    EXPECT_EQ(digital->nDigCount, 2);
+    EXPECT_EQ(digital->nGenChnCount, 2);
+    tagOlvar_NetDigitChnConfig& second = digital->stDecordCfgs.DigitChnConf[1];
+    second.Enable = 1;
+    std::strcpy(second.NetDecorderConf[0].Address, "127.0.0.9");
+    ASSERT_EQ(Sarnic_SaveDigChannelInfo(Lib<DIGIT_CHANNEL_CONFIG_INFO>(*digital), kKey), SARNIC_OK);
+
+    tagOlvar_NetDecorderChnStatusAll states{};
+    ASSERT_EQ(Sarnic_GetDecorderChannelState(Lib<SDK_NetDecorderChnStatusAll>(states), kKey), SARNIC_OK);
+    EXPECT_STREQ(states.ChnStatusAll[0].ChnName, "D1");
+    EXPECT_STREQ(states.ChnStatusAll[0].pStatus, "NoConfig");
+    EXPECT_STREQ(states.ChnStatusAll[1].pStatus, "Connected");
+    EXPECT_STREQ(states.ChnStatusAll[2].ChnName, "");
+    Sarnic_UnInit(kKey);
+    DornaLinkLogout(login);
+}

@@ -1,0 +1,92 @@
+#include "devconfig/channel/CChannelManagerConfig.h"
+
+#include "devconfig/channel/CChannelModeConfig.h"
+#include "devconfig/channel/CDigitalChannelConfig.h"
+#include "devconfig/channel/CDigitalChannelStatusConfig.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QToolButton>
+
+CChannelManagerConfig::CChannelManagerConfig(QWidget* parent)
+    : QWidget(parent), m_digitalChannelConfig(new CDigitalChannelConfig(this)),
+      m_digitalChannelStatusConfig(new CDigitalChannelStatusConfig(this)),
+      m_channelModeConfig(new CChannelModeConfig(this))
+{
+    setObjectName(QStringLiteral("DeviceConfigWidget_CChannelManagerConfig"));
+    auto* grid = new QGridLayout(this);
+    connect(this, &CChannelManagerConfig::updateDigRemoteChannelConfig, m_digitalChannelConfig,
+            &CDigitalChannelConfig::updateDigRemoteChannelConfig);
+    connect(this, &CChannelManagerConfig::updateDigRemoteChannelSearchDevice, m_digitalChannelConfig,
+            &CDigitalChannelConfig::updateDigRemoteChannelSearchDevice);
+    connect(this, &CChannelManagerConfig::updateDigitalChannelModifyDeviceIP, m_digitalChannelConfig,
+            &CDigitalChannelConfig::updateDigitalChannelModifyDeviceIP);
+    _configTabView = new QTabWidget(this);
+    _configTabView->setStyleSheet(QStringLiteral("QTabWidget{background:transparent;}"));
+    _configTabView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    grid->addWidget(_configTabView, 0, 0, 1, 4);
+    auto* frame = new QFrame(this);
+    frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    grid->addWidget(frame, 1, 0);
+    const auto button = [this, grid](const QString& text, int column) {
+        auto* b = new QToolButton(this);
+        b->setText(text);
+        b->setFixedSize(80, 35);
+        b->setObjectName(QStringLiteral("NormalControlButton"));
+        grid->addWidget(b, 1, column);
+        return b;
+    };
+    QToolButton* apply = button(tr("Apply"), 1);
+    QToolButton* ok = button(tr("OK"), 2);
+    QToolButton* cancel = button(tr("Cancel"), 3);
+    connect(apply, &QToolButton::clicked, this, &CChannelManagerConfig::onApply);
+    connect(ok, &QToolButton::clicked, this, &CChannelManagerConfig::onOk);
+    connect(cancel, &QToolButton::clicked, this, &CChannelManagerConfig::onCancel);
+    connect(cancel, &QToolButton::clicked, this, &CChannelManagerConfig::returnToMainPanel);
+    connect(_configTabView, &QTabWidget::currentChanged, this, &CChannelManagerConfig::onTabChanged);
+}
+
+void CChannelManagerConfig::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->type() != QEvent::Show)
+        return;
+    _configTabView->clear();
+    const DeviceConfigCommonInfo& info = CConfigPageBase::_commonInfo;
+    if (info.nDeviceType == DeviceType_HVR && info.nDigChanNum > 0) {
+        _configTabView->addTab(m_digitalChannelConfig, tr("Digital Channel"));
+        m_digitalChannelConfig->show();
+    } else {
+        m_digitalChannelConfig->hide();
+    }
+    if (info.nDigChanNum > 0) {
+        _configTabView->addTab(m_digitalChannelStatusConfig, tr("Channel Status"));
+        m_digitalChannelStatusConfig->show();
+    } else {
+        m_digitalChannelStatusConfig->hide();
+    }
+    _configTabView->addTab(m_channelModeConfig, tr("Channel Mode"));
+    _configTabView->setCurrentIndex(0);
+}
+
+void CChannelManagerConfig::onApply()
+{
+    if (auto* page = qobject_cast<CConfigPageBase*>(_configTabView->currentWidget()))
+        page->onSaveConfig();
+}
+
+void CChannelManagerConfig::onOk()
+{
+    onApply();
+    m_digitalChannelConfig->setHasGetConfig(false);
+    emit returnToMainPanel();
+}
+
+void CChannelManagerConfig::onCancel()
+{
+    m_digitalChannelConfig->setHasGetConfig(false);
+}
+
+void CChannelManagerConfig::onTabChanged(int) {}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "devconfig/CConfigPageBase.h"
+
+class QLabel;
+class QStandardItemModel;
+class QTableView;
+class QToolButton;
+
+// The channel mode of a hybrid recorder: one table row per combination of local and network channels
+// the device can run, the current one ticked; the ticked row is written back as the current mode.
+class CChannelModeConfig : public CConfigPageBase
+{
+    Q_OBJECT
+public:
+    explicit CChannelModeConfig(QWidget* parent);
+
+    QStandardItemModel* model() const { return m_ChannelModeModel; }
+
+signals:
+    void returnToMainPanel();
+
+public slots:
+    void onUpdateConfig(int type, long device, int channel, char* config, int ok) override;
+    void onSaveConfig() override;
+    void onClickedDevicesTable(const QModelIndex& index);
+    void onOK();
+    void onApply();
+    void onEnableAllControl(bool enable);
+
+private:
+    void setTableViewInfo();
+    void showPlaybackInfo(int mode);
+
+    tagOlvar_ChannelModeConfig* _config = nullptr;
+    QStandardItemModel* m_ChannelModeModel;
+    QStringList m_headers;
+    QTableView* tableViewChannelMode;
+    QLabel* labelVirtualChannel;
+    QWidget* widgetSpace;
+    QLabel* labelNetChannel;
+    QLabel* labelPlayback;
+    QLabel* labelPlsybackNum;
+    QLabel* labelPlaybackDefault;
+    QLabel* labelPlaybackDefaultNum;
+    QToolButton* toolButtonCancel;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "devconfig/CConfigPageBase.h"
+
+// The snapshot encoding of a device's first channel: resolution, quality and interval.
+class CEncodeSnapShotConfig : public CConfigPageBase
+{
+    Q_OBJECT
+public:
+    explicit CEncodeSnapShotConfig(QWidget* parent);
+
+public slots:
+    void onUpdateConfig(int type, long device, int channel, char* config, int ok) override;
+    void onSaveConfig() override;
+    void onEnableAllControl(bool enable);
+
+private:
+    tagOlvar_MEDIA_FORMAT& snapFormat();
+
+    tagOlvar_EncodeMediaConfig* _config = nullptr;
+    QComboBox* comboBoxResolution;
+    QComboBox* comboBoxQuality;
+    QComboBox* comboBoxInterval;
+};

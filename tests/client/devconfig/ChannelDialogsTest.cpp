@@ -1,0 +1,100 @@
+// The remote network settings dialog's request, without a device.
+#include "WidgetTestKit.h"
+
+#include "devconfig/channel/CRemoteNetSetDlg.h"
+#include "devconfig/channel/ChannelAddress.h"
+
+#include <FixedText.h>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+class ChannelDialogsTest : public WidgetTest
+{};
+
+void Type(QWidget* dialog, const char* field, const QString& text)
+{
+    dialog->findChild<QLineEdit*>(QLatin1String(field))->setText(text);
+}
+
+void Press(QWidget* dialog, const QString& text)
+{
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+        if (b->text() == text)
+            b->click();
+}
+
+TEST_F(ChannelDialogsTest, PasswordTravelsAsBase64OnlyForTheThreeMakers)
+{
+    const struct
+    {
+        const char* maker;
+        const char* password;
+        QByteArray sent;
+        bool accepted;
+    } cases[] = {
+        {"Hikvision", "abc123", "YWJjMTIz", true},
+        {"Dahua", "pa:ss", "cGE6c3M=", true},
+        {"Jovision", "", "", true},
+        {"hikvision", "abc123", "abc123", true},
+        {"Vostra", "abc123", "abc123", true},
+        // 21 bytes still fit as Base64 with the terminator; 22 would be cut, so nothing is sent.
+        {"Dahua", "123456789012345678901", QByteArray("123456789012345678901").toBase64(), true},
+        {"Dahua", "1234567890123456789012", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.maker) + " " + c.password);
+        CRemoteNetSetDlg dialog(nullptr);
+        CopyFixedText(dialog.m_NetComm.HostName, QLatin1String(c.maker));
+        dialog.m_bSearch = true;
+        Type(&dialog, "lineEditUserName", QStringLiteral("admin"));
+        Type(&dialog, "lineEditPassword", QLatin1String(c.password));
+        dialog.onbtnOK();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
+        if (!c.accepted)
+            continue;
+        const tagOlvar_LoginConfig& login = dialog.m_IPSetConfig.loginPram;
+        EXPECT_EQ(QByteArray(login.sPassword), c.sent);
+        EXPECT_EQ(QByteArray(login.sUserName), QByteArray("admin"));
+        EXPECT_EQ(login.iEncryptType, 1);
+    }
+}
+
+TEST_F(ChannelDialogsTest, AddressesAreTakenOverAndAnUnsearchedDeviceGetsTheDefaultPorts)
+{
+    CRemoteNetSetDlg dialog(nullptr);
+    dialog.m_bSearch = false;
+    dialog.m_strIP = QStringLiteral("192.168.1.30");
+    dialog.m_subMask = AddressOfText(QStringLiteral("255.255.255.0"));
+    dialog.m_gateWay = AddressOfText(QStringLiteral("192.168.1.1"));
+    dialog.m_LocalIP = AddressOfText(QStringLiteral("192.168.1.20"));
+    dialog.m_LocalMask = AddressOfText(QStringLiteral("255.255.0.0"));
+    dialog.m_LocalGateWay = AddressOfText(QStringLiteral("192.168.0.1"));
+    dialog.m_NetComm.TCPPort = 5000;
+    dialog.m_nChannel = 3;
+    dialog.m_nDeviceType = 1;
+    dialog.show();
+    EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("lineEditIPAddress"))->text(), "192.168.1.30");
+    EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("lineEditNetMask"))->text(), "255.255.255.0");
+    Press(&dialog, QStringLiteral("Auto"));
+    EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("lineEditIPAddress"))->text(), "192.168.1.21");
+    EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("lineEditNetMask"))->text(), "255.255.0.0");
+    EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("lineEditDefaultGateWay"))->text(), "192.168.0.1");
+    Type(&dialog, "lineEditIPAddress", QStringLiteral("10.1.300.x"));
+    dialog.onbtnOK();
+    const tagOlvar_IPSetConfig& sent = dialog.m_IPSetConfig;
+    // Each number's low byte; what is no number gives 0.
+    EXPECT_EQ(AddressText(sent.netcfg.HostIP), QStringLiteral("10.1.44.0"));
+    EXPECT_EQ(sent.ch, 3);
+    EXPECT_EQ(sent.devtype, 1);
+    EXPECT_EQ(sent.netcfg.HttpPort, 80);
+    EXPECT_EQ(sent.netcfg.TCPPort, 34567);
+    EXPECT_EQ(sent.netcfg.SSLPort, 8443);
+    EXPECT_EQ(sent.netcfg.UDPPort, 34562);
+    EXPECT_EQ(sent.netcfg.MaxConn, 10);
+}
+
+} // namespace
