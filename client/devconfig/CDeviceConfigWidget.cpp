@@ -377,7 +377,8 @@ void CDeviceConfigWidget::onCapturePictureByDeviceConfig(long device, int channe
 void CDeviceConfigWidget::onDeviceConfigGetEncodeBitRateValue(long device, int channel, int type, char* rates,
                                                               int count)
 {
-    if (device == _lDeviceID && channel == _nChannel)
+    // The encode page asks for a camera bound as a whole device under its one channel.
+    if (device == _lDeviceID && channel == std::max(_nChannel, 0))
         emit updateEncodeBitRateValue(type, rates, count);
 }
 

@@ -245,10 +245,21 @@ COperatorSession::COperatorSession(const Options& options, QObject* parent)
              if (m_systemSaved < 0)
                  fail(QStringLiteral("the device refused the system page: %1").arg(m_systemSaved));
          }},
-        {QStringLiteral("the panel offers the encode page"),
+        {QStringLiteral("the device's first channel is chosen for its encoding"),
+         [] { return configTreeDevice().isValid(); },
          [] {
              configWindow()->onReturnMainPanel();
-             return configWindow()->panel()->group(3)->button(Widget_DeviceEncodeConfig)->isVisible();
+             auto* tree = configWindow()->findChild<QTreeView*>();
+             tree->expand(configTreeDevice());
+             const QModelIndex channel = tree->model()->index(0, 0, configTreeDevice());
+             tree->scrollTo(channel);
+             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(channel).center());
+         }},
+        {QStringLiteral("the panel offers the encode page"),
+         [] {
+             CDeviceConfigPanel* panel = configWindow()->panel();
+             return configWindow()->boundChannel() == 0 && panel->isEnabled() &&
+                    panel->group(3)->button(Widget_DeviceEncodeConfig)->isVisible();
          },
          [] {
              QAbstractButton* button = configWindow()->panel()->group(3)->button(Widget_DeviceEncodeConfig);

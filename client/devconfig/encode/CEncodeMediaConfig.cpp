@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QShowEvent>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -210,12 +211,14 @@ void CEncodeMediaConfig::onUpdateConfig(int type, long device, int channel, char
     m_rateChosen[0] = m_rateChosen[1] = false;
 
     tagOlvar_EncodeMediaConfig& c = *_config;
-    m_address = EncodeAddress::of(c, channel);
-    const int standard = c.nByChannelCount >= 1 || channel < 0 || channel >= CEncodeLogic::kMaxChannels
+    // A camera bound as a whole device has its one channel.
+    const int edited = std::max(channel, 0);
+    m_address = EncodeAddress::of(c, edited);
+    const int standard = c.nByChannelCount >= 1 || edited >= CEncodeLogic::kMaxChannels
                              ? c.stCfgNormal.iVideoFormat
-                             : c.stDigEncodeAbility[channel].videoFormat;
+                             : c.stDigEncodeAbility[edited].videoFormat;
     m_logic.initResolutions(standard);
-    nChannelID = channel;
+    nChannelID = edited;
     if (const tagOlvar_CONFIG_ENCODE* entry = m_address.format(c))
         *stConfigEncodeSimplify = *entry;
     const tagOlvar_CONFIG_ENCODE& e = *stConfigEncodeSimplify;
@@ -262,8 +265,8 @@ void CEncodeMediaConfig::onUpdateConfig(int type, long device, int channel, char
     const bool smart = c.bSupportSmartH264 != 0;
     labelSmartH264Enable->setVisible(smart);
     checkBoxSmartH264Enable->setVisible(smart);
-    if (smart && channel >= 0 && channel < CEncodeLogic::kMaxChannels)
-        checkBoxSmartH264Enable->setChecked(c.stSmartH264ParamAll.SmartH264All[channel].SmartH264 != 0);
+    if (smart && edited < CEncodeLogic::kMaxChannels)
+        checkBoxSmartH264Enable->setChecked(c.stSmartH264ParamAll.SmartH264All[edited].SmartH264 != 0);
 
     m_bGetConfig = true;
     CConfigPageBase::onUpdateConfig(type, device, channel, config, ok);
