@@ -85,6 +85,8 @@ bool ApplyKey(DevsimDeviceConfig& d, DevsimChannel& ch, int& channels, bool& acc
         d.recordFiles = n;
     else if (key == "recordseconds" && ToInt(value, n, 1, 86400))
         d.recordSeconds = n;
+    else if (key == "recordframes" && ToInt(value, n, 1, 100000))
+        d.recordFrames = n;
     else if (key == "rebootms" && ToInt(value, n, 0, 600000))
         d.rebootMs = n;
     else if (key == "user") {

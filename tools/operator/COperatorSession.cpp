@@ -26,6 +26,9 @@
 #include "mainwnd/CKorviMainWidget.h"
 #include "mainwnd/CLoginDlg.h"
 #include "mainwnd/CMainTabBar.h"
+#include "playback/CPlaybackRecordList.h"
+#include "playback/CPlaybackSearchDevice.h"
+#include "playback/CPlaybackWidget.h"
 #include "recordplan/CHevloDeviceSetWidget.h"
 #include "recordplan/CHevloTimeSetWidget.h"
 #include "recordplan/CHevloWidget.h"
@@ -37,14 +40,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
+#include <QSlider>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -368,7 +374,50 @@ COperatorSession::COperatorSession(const Options& options, QObject* parent)
                  qobject_cast<CHevloWidget*>(visibleAnywhere(QStringLiteral("MainWidget_CHevloWidget")));
              return page != nullptr && page->timeSetTab()->isVisible();
          },
-         [this] { screenshot(QStringLiteral("record-plan-schedule")); }},
+         [this] {
+             screenshot(QStringLiteral("record-plan-schedule"));
+             auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
+             if (window == nullptr)
+                 return fail(QStringLiteral("no main window"));
+             window->onSelectedFuction(Widget_Home);
+             later([window] { clickFunction(window, QStringLiteral("Playback")); });
+         }},
+        {QStringLiteral("the playback page opens"), [] { return playbackPage() != nullptr; },
+         [] {
+             // Every channel of the first device, which is logged in, over the last day.
+             Olvar_DeviceInfo device{};
+             CGlobalLogic::Instance()->GetFirstDeviceInfo(&device, 0);
+             if (QStandardItem* item =
+                     CModelManager::Instance()->findDeviceItem(ModelType_DeviceTreeSelect, device.ID))
+                 item->setCheckState(Qt::Checked);
+             CPlaybackSearchDevice* search = playbackPage()->deviceSearch();
+             const QDateTime now = QDateTime::currentDateTime();
+             search->beginEdit()->setDateTime(now.addDays(-1));
+             search->endEdit()->setDateTime(now);
+             later([search] { QTest::mouseClick(search->searchButton(), Qt::LeftButton); });
+         }},
+        {QStringLiteral("the device records are listed"),
+         [] { return playbackPage()->listView()->model()->rowCount() > 0; },
+         [] {
+             QTableView* table = playbackPage()->listView()->table();
+             const QPoint cell =
+                 table->visualRect(table->model()->index(0, CPlaybackRecordList::Col_BeginTime)).center();
+             later([table, cell] {
+                 QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+                 QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
+                 QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, cell);
+                 // The next file would go to the next window; the operator goes back to this one.
+                 playbackPage()->onActiveWnd(0);
+             });
+         }},
+        {QStringLiteral("the first record plays with its position shown"),
+         [] {
+             CPlaybackWidget* page = playbackPage();
+             int type = 0;
+             return CGlobalLogic::Instance()->getPlayStatus(page->GetBaseWndID(), &type) == 1 && type == 2 &&
+                    page->progress()->value() > 0;
+         },
+         [this] { screenshot(QStringLiteral("playback")); }},
         {QStringLiteral("the main window closes"), [] { return true; },
          [this] {
              auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
@@ -479,6 +528,13 @@ bool COperatorSession::clickFunction(QWidget* window, const QString& name)
         }
     }
     return false;
+}
+
+CPlaybackWidget* COperatorSession::playbackPage()
+{
+    QWidget* window = visibleWidget(QStringLiteral("MainWindow"));
+    auto* page = window != nullptr ? window->findChild<CPlaybackWidget*>() : nullptr;
+    return page != nullptr && page->isVisible() ? page : nullptr;
 }
 
 CLogInfoWidget* COperatorSession::logPage()

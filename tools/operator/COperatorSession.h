@@ -11,6 +11,7 @@
 class CDeviceConfigWidget;
 class CEMapWidget;
 class CLogInfoWidget;
+class CPlaybackWidget;
 class QModelIndex;
 class CRealPlayWidget;
 class QTimer;
@@ -55,6 +56,8 @@ private:
     static bool clickFunction(QWidget* window, const QString& name);
     // The log page while it is shown.
     static CLogInfoWidget* logPage();
+    // The playback page while it is shown.
+    static CPlaybackWidget* playbackPage();
     static int addedDevices();
     static CDeviceConfigWidget* configWindow();
     // The first logged-in device of the configuration window's tree, its group opened.

@@ -138,10 +138,10 @@ TEST(DevsimRecordings, FilesAreContiguousTypedAndCarryRealVideo)
 
 TEST(DevsimListFile, ReadsDevicesAndRefusesWhatItDoesNotKnow)
 {
-    const auto ok =
-        CDeviceListFile::Parse("# demo\ndiscovery=40000\n"
-                               "address=127.0.0.5 port=34567 serial=S1 channels=3 main=1280x720 "
-                               "h265=1 mainkbps=4000 subkbps=512 user=admin:pw user=guest:g:locked\n\n");
+    const auto ok = CDeviceListFile::Parse(
+        "# demo\ndiscovery=40000\n"
+        "address=127.0.0.5 port=34567 serial=S1 channels=3 main=1280x720 "
+        "h265=1 mainkbps=4000 subkbps=512 recordframes=250 user=admin:pw user=guest:g:locked\n\n");
     ASSERT_TRUE(ok.error.empty()) << ok.error;
     EXPECT_EQ(ok.discoveryPort, 40000);
     ASSERT_EQ(ok.devices.size(), 1u);
@@ -153,11 +153,12 @@ TEST(DevsimListFile, ReadsDevicesAndRefusesWhatItDoesNotKnow)
     EXPECT_EQ(d.channels[2].mainWidth, 1280);
     EXPECT_EQ(d.channels[2].mainKbps, 4000);
     EXPECT_EQ(d.channels[2].subKbps, 512);
+    EXPECT_EQ(d.recordFrames, 250);
     ASSERT_EQ(d.accounts.size(), 2u);
     EXPECT_EQ(d.accounts[1].state, DevsimAccount::Locked);
 
-    for (const char* bad :
-         {"port=70000", "channels=0", "main=12x", "mainkbps=-1", "user=nopass:x:odd", "colour=red", "port"})
+    for (const char* bad : {"port=70000", "channels=0", "main=12x", "mainkbps=-1", "recordframes=0",
+                            "user=nopass:x:odd", "colour=red", "port"})
         EXPECT_FALSE(CDeviceListFile::Parse(std::string("address=127.0.0.2 ") + bad).error.empty()) << bad;
 }
 
