@@ -2,9 +2,12 @@
 
 #include "app/AppName.h"
 #include "app/CAppVersionInfo.h"
+#include "app/CAutoCapture.h"
+#include "app/CGlobalData.h"
 #include "app/CGlobalLogic.h"
 #include "app/CSingleInstance.h"
 #include "app/CrashHandling.h"
+#include "app/ResumePreview.h"
 #include "devmgr/CSearchDeviceThread.h"
 #include "ini/CMainIni.h"
 #include "kit/CFuncWidgetManager.h"
@@ -61,7 +64,8 @@ void applySkin()
 }
 
 // Start-up from the login to the event loop; returns the loop's exit code, 0 after a cancelled login.
-int runLoggedIn(CLoginDlg& login)
+// The folder of a user who restores the live view is kept for the save at shutdown.
+int runLoggedIn(CLoginDlg& login, QString& resumeFolder)
 {
     const bool loggedIn = (CMainIni::isAutoLogin() && login.onAccept()) || login.exec() == QDialog::Accepted;
     if (!loggedIn)
@@ -108,6 +112,13 @@ int runLoggedIn(CLoginDlg& login)
     tip->move(desktop.width() - tip->width() - kTipRight, kTipTop);
     tip->show();
 
+    resumeFolder = resume_preview_folder();
+    if (!resumeFolder.isEmpty()) {
+        CGlobalData::Instance()->SetResumePreviewState(true);
+        parse_resume_preview(resumeFolder, &window);
+    }
+    if (CIniSettings(CMainIni::globalFile()).value(QStringLiteral("Gui/AutoStartTour"), false).toBool())
+        parse_preview_start_tour(&window);
     // The device manager and the wizard keep the option in the user file, whatever the account type.
     logic->enableAutoModDeviceIP(CIniSettings(CMainIni::userFileOf(QString::fromLocal8Bit(user.name)))
                                      .value(QStringLiteral("System/automodifyip"), false)
@@ -119,6 +130,7 @@ int runLoggedIn(CLoginDlg& login)
                          &CKorviMainWidget::onSelectedFuction);
         wizard->show();
     }
+    CAutoCapture::Instance()->onAutoCapture(CMainIni::isAutoCapture(), CMainIni::GetAutoCaptureTime());
     const int code = QApplication::exec();
     wizard.reset();
     delete tip;
@@ -152,10 +164,14 @@ int KorviMain(int argc, char* argv[], const std::function<void()>& started)
         }
         // The facade's construction starts the engine.
         CGlobalLogic::Instance();
+        QString resumeFolder;
         {
             CLoginDlg login(nullptr);
-            code = runLoggedIn(login);
+            code = runLoggedIn(login, resumeFolder);
         }
+        if (!resumeFolder.isEmpty())
+            save_resume_preview(resumeFolder);
+        CAutoCapture::UnInstance();
         // The start-up LAN search runs in the engine: it ends before the engine does.
         CSearchDeviceThread* search = CFuncWidgetManager::Instance()->getSearchThread();
         search->cancel();

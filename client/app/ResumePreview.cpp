@@ -1,10 +1,17 @@
 #include "ResumePreview.h"
 
 #include "CGlobalData.h"
+#include "CGlobalLogic.h"
 #include "XmlNesting.h"
+#include "ini/CMainIni.h"
+#include "kit/CFuncWidgetManager.h"
+#include "live/CRealPlayWidget.h"
 #include "mainwnd/CKorviMainWidget.h"
 
+#include "CIniSettings.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <tinyxml.h>
@@ -14,6 +21,8 @@ namespace {
 constexpr char kFileName[] = "/preview.xml";
 // Function page of live view page 0; page n is this plus n.
 constexpr int kFirstLivePageFunction = 2;
+// The live view page's tool bar code that toggles its tour.
+constexpr int kTourFunction = 2;
 // Far beyond what four pages of 64 windows write.
 constexpr qint64 kMaxFileBytes = 1 << 20;
 constexpr std::size_t kMaxDepth = 8;
@@ -23,6 +32,12 @@ int IntAttribute(const TiXmlElement* element, const char* name)
     int value = 0;
     element->QueryIntAttribute(name, &value);
     return value;
+}
+
+CRealPlayWidget* LivePage(int page)
+{
+    return qobject_cast<CRealPlayWidget*>(
+        CFuncWidgetManager::Instance()->getFuncWidget(page + kFirstLivePageFunction));
 }
 
 } // namespace
@@ -91,7 +106,10 @@ void parse_resume_preview(const QString& userFolder, CKorviMainWidget* mainWidge
             continue;
         if (mainWidget)
             mainWidget->onSelectedFuction(pageNo + kFirstLivePageFunction);
-        data->SetRealWidgetPlayWndCount(pageNo, IntAttribute(page, "WndCount"));
+        const int count = IntAttribute(page, "WndCount");
+        data->SetRealWidgetPlayWndCount(pageNo, count);
+        if (CRealPlayWidget* live = LivePage(pageNo))
+            live->SetRealPreviewWndCount(count);
         for (const TiXmlElement* m = page->FirstChildElement("Monitor"); m; m = m->NextSiblingElement()) {
             REAL_PLAY_INFO info;
             info.nWndNo = IntAttribute(m, "WndNo");
@@ -103,4 +121,35 @@ void parse_resume_preview(const QString& userFolder, CKorviMainWidget* mainWidge
             data->AddNeedResumePreview(info);
         }
     }
+}
+
+void parse_preview_start_tour(CKorviMainWidget* mainWidget)
+{
+    if (mainWidget)
+        mainWidget->onSelectedFuction(kFirstLivePageFunction);
+    if (CRealPlayWidget* live = LivePage(0))
+        live->onTriggerFunction(kTourFunction);
+}
+
+void remember_live_pages()
+{
+    CGlobalData* data = CGlobalData::Instance();
+    CFuncWidgetManager* pages = CFuncWidgetManager::Instance();
+    for (int page = 0; page < CGlobalData::kRealPlayPages; ++page) {
+        const bool shown = pages->IsRealPlayWidgetShowed(page);
+        data->SetRealWidgetShowed(page, shown);
+        if (CRealPlayWidget* live = shown ? LivePage(page) : nullptr)
+            data->SetRealWidgetPlayWndCount(page, live->GetRealPreviewWndCount());
+    }
+}
+
+QString resume_preview_folder()
+{
+    Olvar_UserInfo user{};
+    if (CGlobalLogic::Instance()->getCurrentUser(&user) <= 0)
+        return QString();
+    const QString file = CMainIni::userFileOf(QString::fromLocal8Bit(user.name));
+    if (!CIniSettings(file).value(QStringLiteral("Monitor/ResumePreview"), false).toBool())
+        return QString();
+    return QFileInfo(file).absolutePath();
 }

@@ -12,3 +12,9 @@ void save_resume_preview(const QString& userFolder);
 // and queues the saved windows, which start as their devices connect. A missing or damaged file
 // changes nothing.
 void parse_resume_preview(const QString& userFolder, CKorviMainWidget* mainWidget);
+// Opens live view page 1 and starts its tour.
+void parse_preview_start_tour(CKorviMainWidget* mainWidget);
+// Keeps which live view pages are in use, with their window counts, for the next save.
+void remember_live_pages();
+// The logged-in user's folder when that user restores the live view at start, else empty.
+QString resume_preview_folder();

@@ -3,6 +3,7 @@
 #include "CKorviPaths.h"
 #include "app/CAppVersionInfo.h"
 #include "app/CGlobalLogic.h"
+#include "app/ResumePreview.h"
 #include "ini/CMainIni.h"
 #include "kit/CFuncWidgetManager.h"
 #include "kit/CMessageBox.h"
@@ -292,9 +293,11 @@ void CMainTabBar::onCloseKorviMainWidget(int type)
         return;
     if (type == 2) {
         CGlobalLogic::Instance()->stopAllRecord();
+        remember_live_pages();
         resetAllPages();
         CFuncWidgetManager::Instance()->closeAllSubKorviMainWidget();
     } else if (type == 0) {
+        remember_live_pages();
         resetAllPages();
     }
 }
@@ -355,6 +358,10 @@ void CMainTabBar::onSelectSkin(const QString& skin)
                               tr("Do you want to restart this application immediately?"), tr("Yes"),
                               tr("No")) != 0)
         return;
+    remember_live_pages();
+    const QString folder = resume_preview_folder();
+    if (!folder.isEmpty())
+        save_resume_preview(folder);
     QApplication::exit(kRestartCode);
 }
 

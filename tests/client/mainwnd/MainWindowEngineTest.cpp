@@ -1,8 +1,11 @@
+#include "app/CGlobalData.h"
 #include "app/CGlobalLogic.h"
 #include "app/COperationLog.h"
 #include "app/CSqlLogManager.h"
+#include "app/ResumePreview.h"
 #include "kit/CFuncWidgetManager.h"
 #include "kit/FunctionWidget.h"
+#include "live/CRealPlayWidget.h"
 #include "mainwnd/CKorviMainWidget.h"
 #include "mainwnd/CMainTabBar.h"
 
@@ -10,6 +13,7 @@
 #include "ClientEngineTest.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -146,6 +150,46 @@ TEST_F(MainWindowEngine, ClosingTheMainWindowLogsTheLogoutAndStopsRecording)
     EXPECT_TRUE(waitForGui([&] { return stopped; }, 30s));
     EXPECT_TRUE(waitForGui([] { return logoutLogged(); }));
     logic->stopRealPlayByWnd(0);
+}
+
+TEST_F(MainWindowEngine, TheLiveViewPagesInUseAtCloseComeBackWithTheirWindowCounts)
+{
+    CGlobalLogic* logic = CGlobalLogic::Instance();
+    const QString folder = home() + QStringLiteral("/data/users/admin");
+    {
+        CIniSettings settings(folder + QStringLiteral("/config.ini"));
+        settings.setValue(QStringLiteral("Monitor/ResumePreview"), true);
+        ASSERT_TRUE(settings.sync());
+    }
+    ASSERT_EQ(logic->userLogin(QStringLiteral("admin"), QStringLiteral("qorvu"), Account_Local, nullptr), 1);
+    ASSERT_EQ(folder, resume_preview_folder());
+
+    CKorviMainWidget window(nullptr, Qt::Widget, Korvi_MainWidgetType_Main, currentUser());
+    window.show();
+    // The operator uses live view page 2 with nine windows; page 1 is never opened.
+    window.onSelectedFuction(Widget_Monitor2);
+    auto* live =
+        qobject_cast<CRealPlayWidget*>(CFuncWidgetManager::Instance()->getFuncWidget(Widget_Monitor2));
+    ASSERT_TRUE(live);
+    live->SetRealPreviewWndCount(9);
+    window.tabBar()->onCloseKorviMainWidget(2);
+    CGlobalData* data = CGlobalData::Instance();
+    EXPECT_FALSE(data->IsRealWingetShowed(0));
+    EXPECT_TRUE(data->IsRealWingetShowed(1));
+    EXPECT_EQ(9, data->GetRealWidgetPlayWndCount(1));
+    save_resume_preview(folder);
+    QFile saved(folder + QStringLiteral("/preview.xml"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray xml = saved.readAll();
+    EXPECT_TRUE(xml.contains("PageNo=\"1\" WndCount=\"9\"")) << xml.toStdString();
+    EXPECT_FALSE(xml.contains("PageNo=\"0\"")) << xml.toStdString();
+
+    // The next start shows that page again with its nine windows.
+    window.onSelectedFuction(Widget_Home);
+    live->SetRealPreviewWndCount(4);
+    parse_resume_preview(folder, &window);
+    EXPECT_EQ(Widget_Monitor2, window.tabBar()->currentTab());
+    EXPECT_EQ(9, live->GetRealPreviewWndCount());
 }
 
 } // namespace
