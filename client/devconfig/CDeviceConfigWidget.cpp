@@ -8,6 +8,7 @@
 #include "devconfig/channel/CDigitalChannelConfig.h"
 #include "devconfig/channel/CDigitalChannelStatusConfig.h"
 #include "devconfig/encode/CEncodeConfig.h"
+#include "devconfig/network/CNetworkConfig.h"
 #include "devconfig/overlay/COutputModeConfig.h"
 #include "devconfig/ptz/CPTZConfig.h"
 #include "devconfig/ptz/cuartconfig.h"
@@ -81,6 +82,16 @@ CDeviceConfigWidget::CDeviceConfigWidget(QWidget* parent)
 
     _configPannel = new CDeviceConfigPanel(this);
     _stackedLayout->addWidget(_configPannel);
+    auto* network = new CNetworkConfig(this);
+    addPage(Widget_DeviceNetworkConfig, network);
+    connect(this, &CDeviceConfigWidget::getSeviceWifiDevices, network, &CNetworkConfig::getSeviceWifiDevices);
+    connect(this, &CDeviceConfigWidget::updateNetPMSClearPhoneInfoNum, network,
+            &CNetworkConfig::updateNetPMSClearPhoneInfoNum);
+    connect(this, &CDeviceConfigWidget::updateDDNSStatus, network, &CNetworkConfig::updateDDNSStatus);
+    connect(this, &CDeviceConfigWidget::updateNetEmailTestResult, network,
+            &CNetworkConfig::updateNetEmailTestResult);
+    connect(network, &CNetworkConfig::emitSearchWifiDevices, this, &CDeviceConfigWidget::onSearchWifiDevices);
+    connect(network, &CNetworkConfig::emitclearPhoneInfoNum, this, &CDeviceConfigWidget::onClearPboneInfoNum);
     addPage(Widget_DeviceSystemConfig, new CSystemConfig(this));
     addPage(Widget_DeviceVersionInfo, new CSystemVersion(this));
     addPage(Widget_DevicePTZConfig, new CPTZConfig(this));

@@ -1,6 +1,6 @@
 // The configuration window against the real engine and devsim: binding, the panel's buttons by the
 // device's capabilities, the load and save of a page and the checks on every answer.
-#include "ClientEngineTest.h"
+#include "ConfigWindowTest.h"
 
 #include "app/CGlobalLogic.h"
 #include "devconfig/CDeviceConfigPanel.h"
@@ -58,68 +58,9 @@ std::vector<uint8_t> Capabilities(std::initializer_list<std::pair<std::size_t, i
 constexpr std::size_t kAlarmFlags = offsetof(tagOlvar_SystemFunction, vAlarmFunction);
 constexpr std::size_t kCommFlags = offsetof(tagOlvar_SystemFunction, vCommFunction);
 
-class DeviceConfigWindowTest : public ClientEngineTest
+class DeviceConfigWindowTest : public ConfigWindowTest
 {
 protected:
-    void TearDown() override
-    {
-        // As the program ends: the engine stops before the pages whose buffers it may still fill.
-        CGlobalLogic::Uninstance();
-        CFuncWidgetManager::Uninstance();
-        CModelManager::Uninstance();
-        ClientEngineTest::TearDown();
-    }
-
-    // Devices of the given make-up, added and logged in, and the window open.
-    void openFor(int devices, const std::function<void(int, DevsimDeviceConfig&)>& tune)
-    {
-        startDevices(devices, tune);
-        CModelManager::Instance();
-        for (int i = 0; i < devices; ++i) {
-            const int id = addSimDevice(i, QStringLiteral("cfg%1").arg(i));
-            ASSERT_GT(id, 0);
-            m_ids.push_back(id);
-            CGlobalLogic::Instance()->playDevice(id, 0, 0, 1, 0);
-        }
-        ASSERT_TRUE(waitForGui(
-            [&] {
-                for (int id : m_ids) {
-                    Olvar_DeviceInfo info;
-                    if (CGlobalLogic::Instance()->getDeviceInfo(id, &info) <= 0 || info.loginHandle <= 0)
-                        return false;
-                }
-                return true;
-            },
-            30000ms));
-        m_id = m_ids.front();
-        m_window = qobject_cast<CDeviceConfigWidget*>(
-            CFuncWidgetManager::Instance()->getFuncWidget(Widget_DeviceConfig));
-        ASSERT_NE(m_window, nullptr);
-        m_window->resize(1100, 700);
-        m_window->show();
-    }
-
-    // Binds the pair and waits for the panel's capability answer.
-    void bind(int id, int channel)
-    {
-        bool answered = false;
-        const QMetaObject::Connection c = QObject::connect(
-            m_window, &CDeviceConfigWidget::updateConfig, m_window,
-            [&](int type, long device, int ch, char*, int) {
-                answered = answered || (type == DeviceConfig_SystemFunction && device == id && ch == channel);
-            });
-        emit m_window->bindDeviceChannel(id, channel);
-        const bool arrived = waitForGui([&] { return answered; }, 20000ms);
-        QObject::disconnect(c);
-        ASSERT_TRUE(arrived);
-    }
-
-    void openFor(const std::function<void(DevsimDeviceConfig&)>& tune, int channel)
-    {
-        openFor(1, [&](int, DevsimDeviceConfig& c) { tune(c); });
-        bind(m_id, channel);
-    }
-
     CSystemConfig* openSystemPage()
     {
         emit m_window->panel()->functionSelected(Widget_DeviceSystemConfig);
@@ -137,21 +78,6 @@ protected:
                 return *r;
         }
         return {};
-    }
-
-    // Writes the record through the engine, as another client would have, and waits for the answer.
-    void seed(int channel, int type, std::vector<uint8_t> record)
-    {
-        int result = 0;
-        const QMetaObject::Connection c = QObject::connect(
-            CGlobalLogic::Instance(), &CGlobalLogic::deviceConfigSaved, m_window,
-            [&](long device, int, int t, int r) { result = device == m_id && t == type ? r : result; });
-        CGlobalLogic::Instance()->saveDeviceConfig(
-            m_id, channel, type, reinterpret_cast<char*>(record.data()), int(record.size()));
-        const bool answered = waitForGui([&] { return result != 0; }, 20000ms);
-        QObject::disconnect(c);
-        ASSERT_TRUE(answered);
-        ASSERT_GT(result, 0);
     }
 
     // The page brought to the front (or, for a page outside the stack, shown) and loaded.
@@ -172,16 +98,6 @@ protected:
         EXPECT_TRUE(waitForGui([&] { return page && page->isEnabled(); }, 20000ms));
         return page;
     }
-
-    std::vector<uint8_t> stored(int command, int key) const
-    {
-        auto record = m_sim->Config(0, command, key);
-        return record ? *record : std::vector<uint8_t>{};
-    }
-
-    std::vector<int> m_ids;
-    int m_id = 0;
-    CDeviceConfigWidget* m_window = nullptr;
 };
 
 struct PanelCase
@@ -247,8 +163,9 @@ TEST_F(DeviceConfigWindowTest, PanelOffersThePagesTheDeviceAndChannelAllow)
         EXPECT_EQ(
             m_window->panel()->group(3)->button(Widget_DeviceSystemConfig)->isVisibleTo(m_window->panel()),
             m_window->panel()->allows(Widget_DeviceSystemConfig));
-        EXPECT_FALSE(
-            m_window->panel()->group(3)->button(Widget_DeviceNetworkConfig)->isVisibleTo(m_window->panel()));
+        EXPECT_EQ(
+            m_window->panel()->group(3)->button(Widget_DeviceNetworkConfig)->isVisibleTo(m_window->panel()),
+            m_window->panel()->allows(Widget_DeviceNetworkConfig));
     }
 }
 
@@ -280,30 +197,6 @@ TEST_F(DeviceConfigWindowTest, SystemPageSavesOnlyTheChangedField)
     page->onApply();
     ASSERT_TRUE(waitForGui([&] { return saved == 1; }, 20000ms));
     EXPECT_EQ(storedGeneral(), changed);
-}
-
-template <typename T> std::vector<uint8_t> Record(const std::function<void(T&)>& fill)
-{
-    std::vector<uint8_t> bytes(sizeof(T), 0);
-    fill(*reinterpret_cast<T*>(bytes.data()));
-    return bytes;
-}
-
-template <typename T> std::function<void(std::vector<uint8_t>&)> Change(std::function<void(T&)> change)
-{
-    return [change](std::vector<uint8_t>& bytes) { change(*reinterpret_cast<T*>(bytes.data())); };
-}
-
-QComboBox* Combo(QWidget* page, const char* name)
-{
-    return page->findChild<QComboBox*>(QLatin1String(name));
-}
-
-QString Shown(QWidget* page, const char* name)
-{
-    if (auto* combo = Combo(page, name))
-        return combo->currentText();
-    return page->findChild<QLineEdit*>(QLatin1String(name))->text();
 }
 
 // A camera's overlays: a shown title in the middle, a hidden time, one mask over the whole picture.

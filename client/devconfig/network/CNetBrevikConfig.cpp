@@ -1,0 +1,27 @@
+#include "devconfig/network/CNetBrevikConfig.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+CNetBrevikConfig::CNetBrevikConfig(QWidget* parent) : CNetPage(parent, "CNetBrevikConfig")
+{
+    init(DeviceConfig_NetBrevik, &_config, sizeof(tagOlvar_NetBrevikConfig));
+    QCheckBox* enable = addEnable();
+    QLineEdit* mainAddress = addEdit("lineEditMainAddress", tr("MainAddress"));
+    addBeside(new QLabel(tr("AddressTips"), this));
+    QLineEdit* mainPort = addEdit("lineEditMainPort", tr("MainPort"));
+    addBeside(new QLabel(tr("PortTips"), this));
+    QLineEdit* extraAddress = addEdit("lineEditExtraAddress", tr("ExtraAddress"));
+    addBeside(new QLabel(tr("AddressTips"), this));
+    QLineEdit* extraPort = addEdit("lineEditExtraPort", tr("ExtraPort"));
+    addBeside(new QLabel(tr("PortTips"), this));
+    mainAddress->setMaxLength(int(sizeof _config->MainSeverName));
+    extraAddress->setMaxLength(int(sizeof _config->ExSeverName));
+    follow({mainAddress, mainPort, extraAddress, extraPort});
+    m_fields.add(enable, _config->bEnable);
+    m_fields.add(mainAddress, _config->MainSeverName);
+    m_fields.add(mainPort, _config->MainPort);
+    m_fields.add(extraAddress, _config->ExSeverName);
+    m_fields.add(extraPort, _config->ExPort);
+}

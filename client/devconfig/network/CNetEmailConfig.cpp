@@ -1,0 +1,78 @@
+#include "devconfig/network/CNetEmailConfig.h"
+
+#include "app/CGlobalLogic.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+// A recipient slot the device keeps unused.
+constexpr char kNoRecipient[] = "none";
+} // namespace
+
+CNetEmailConfig::CNetEmailConfig(QWidget* parent) : CNetPage(parent, "CNetEmailConfig")
+{
+    init(DeviceConfig_NetEmail, &_config, sizeof(tagOlvar_NetEmailConfig));
+    QCheckBox* enable = addEnable();
+    pushButtonTest = new QPushButton(tr("Test"), this);
+    pushButtonTest->setObjectName(QStringLiteral("PushButtonNormal"));
+    labelStatus = new QLabel(this);
+    labelStatus->setObjectName(QStringLiteral("labelStatus"));
+    addBeside(pushButtonTest);
+    addBeside(labelStatus, 3);
+    QLineEdit* server = addEdit("lineEditSMTPServerAddr", tr("SMTP Server"));
+    QLineEdit* port = addNumber("lineEditSMTPPort", tr("Port"), 0, 65535);
+    QCheckBox* ssl = addCheck("checkBoxSafeConnection", tr("This Server Need Safe Connection"));
+    QLineEdit* user = addEdit("lineEditUserName", tr("UserName"));
+    QLineEdit* password = addPassword("lineEditPassword", tr("Password"));
+    QLineEdit* sender = addEdit("lineEditSender", tr("Sender"));
+    lineEditRecipient = addEdit("lineEditRecipient", tr("Recipient"));
+    QLineEdit* subject = addEdit("lineEditSubject", tr("Subject"));
+    follow({ssl, password, lineEditRecipient, sender, port, server, subject, user, pushButtonTest});
+    m_fields.add(enable, _config->Enable);
+    m_fields.add(server, _config->Server.ServerName);
+    m_fields.add(port, _config->Server.Port);
+    m_fields.add(ssl, _config->bUseSSL);
+    m_fields.add(user, _config->Server.UserName);
+    m_fields.add(password, _config->Server.Password);
+    m_fields.add(sender, _config->SendAddr);
+    m_fields.add(lineEditRecipient, _config->Recievers[0]);
+    m_fields.add(subject, _config->Title);
+    connect(pushButtonTest, &QPushButton::clicked, this, &CNetEmailConfig::onbtnTest);
+}
+
+void CNetEmailConfig::prepare()
+{
+    _lDeviceID = _commonInfo.lDeviceID;
+    _nChannel = _commonInfo.nChannelNo;
+}
+
+void CNetEmailConfig::loaded()
+{
+    labelStatus->clear();
+    // An unused slot shows as no recipient and stays unused while the field is left alone.
+    if (lineEditRecipient->text() == QLatin1String(kNoRecipient)) {
+        lineEditRecipient->clear();
+        m_fields.remember();
+    }
+}
+
+void CNetEmailConfig::onbtnTest()
+{
+    m_fields.save();
+    pushButtonTest->setEnabled(false);
+    labelStatus->setText(tr("Checking..."));
+    CGlobalLogic::Instance()->saveDeviceConfig(_lDeviceID, _nChannel, DeviceConfig_NetEmailTest, _pConfig,
+                                               _nConfigSize);
+}
+
+void CNetEmailConfig::onUpdateNetEmailTestResult(long device, int, int result)
+{
+    pushButtonTest->setEnabled(true);
+    if (device != _lDeviceID)
+        labelStatus->setText(tr("Checking Failed!"));
+    else
+        labelStatus->setText(result == 1 ? tr("Test Success!") : tr("Connect Server Failed!"));
+}

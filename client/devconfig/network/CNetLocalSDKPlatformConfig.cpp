@@ -1,0 +1,36 @@
+#include "devconfig/network/CNetLocalSDKPlatformConfig.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+constexpr int kShortField = 16;
+} // namespace
+
+CNetLocalSDKPlatformConfig::CNetLocalSDKPlatformConfig(QWidget* parent)
+    : CNetPage(parent, "CNetLocalSDKPlatformConfig")
+{
+    init(DeviceConfig_NetLocalSDKPlatForm, &_config, sizeof(tagOlvar_NetLocalSdkNetPlatformConfig));
+    QCheckBox* enable = addEnable();
+    QComboBox* isp = addCombo("comboBoxNetISP", tr("NetISP"),
+                              {tr("ISP_AUTO"), tr("ISP_TELCOM"), tr("ISP_UNIONCOM"), tr("ISP_CNC"),
+                               tr("ISP_MOBILE"), tr("ISP_USER")});
+    QLineEdit* port = addEdit("lineEditHostPort", tr("Port"));
+    QLineEdit* id = addEdit("lineEditID", tr("ID"));
+    QLineEdit* user = addEdit("lineEditUserName", tr("UserName"));
+    QLineEdit* password = addPassword("lineEditPassWord", tr("Password"));
+    QLineEdit* address = addEdit("lineEditIPAddress", tr("IP"));
+    QLineEdit* service = addEdit("lineEditNetService", tr("NetService"));
+    for (QLineEdit* edit : {id, user, password, service})
+        edit->setMaxLength(kShortField);
+    follow({isp, port, id, user, password, address, service});
+    m_fields.add(enable, _config->Enable);
+    m_fields.add(isp, _config->nISP);
+    m_fields.add(port, _config->port);
+    m_fields.add(id, _config->ID);
+    m_fields.add(user, _config->sUserName);
+    m_fields.add(password, _config->sPassword);
+    m_fields.add(address, _config->HostIP);
+    m_fields.add(service, _config->sServerName);
+}

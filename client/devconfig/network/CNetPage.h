@@ -1,0 +1,81 @@
+#pragma once
+
+#include "devconfig/CConfigPageBase.h"
+#include "devconfig/network/CFieldTable.h"
+
+#include <QList>
+
+class QCheckBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+
+// A tab of the network container: a form of label and control rows bound to the page's record. The
+// common path loads the record into the form, lets an "Enable" box switch the fields that follow it,
+// and on save writes the changed controls back, asks the page whether the record may go and sends it.
+class CNetPage : public CConfigPageBase
+{
+    Q_OBJECT
+public:
+    explicit CNetPage(QWidget* parent, const char* className);
+
+public slots:
+    void onUpdateConfig(int type, long device, int channel, char* config, int ok) override;
+    void onSaveConfig() override;
+    void onEnableAllControl(bool enable);
+
+protected:
+    QCheckBox* addCheck(const char* name, const QString& text);
+    // The box that switches the fields added after it with `follow`.
+    QCheckBox* addEnable(const char* name = "checkBoxEnable");
+    QLineEdit* addEdit(const char* name, const QString& label);
+    QLineEdit* addPassword(const char* name, const QString& label);
+    QLineEdit* addAddress(const char* name, const QString& label);
+    // A whole number from low to high; below it the field shows low, above it high.
+    QLineEdit* addNumber(const char* name, const QString& label, int low, int high);
+    QComboBox* addCombo(const char* name, const QString& label, const QStringList& items = {});
+    void addRow(const QString& label, QWidget* control);
+    // Rows "<name>1", "<name>2"... for the texts of an array, bound and following the enable box; the
+    // label holds %1 for the row's number.
+    template <std::size_t N, std::size_t W>
+    QList<QLineEdit*> addNumbered(const char* name, const char* label, char (&texts)[N][W])
+    {
+        QList<QLineEdit*> edits;
+        for (std::size_t i = 0; i < N; ++i) {
+            const QByteArray objectName = QByteArray(name) + QByteArray::number(qulonglong(i + 1));
+            QLineEdit* edit = addEdit(objectName.constData(), tr(label).arg(i + 1));
+            follow({edit});
+            m_fields.add(edit, texts[i]);
+            edits << edit;
+        }
+        return edits;
+    }
+    // Beside the control of the last row.
+    void addBeside(QWidget* widget, int column = 2);
+    void addWidgetRow(QWidget* widget);
+    // The row's label and control together.
+    void setRowVisible(QWidget* control, bool visible);
+    QLabel* labelOf(QWidget* control) const { return m_labels.value(control, nullptr); }
+    // Fields enabled exactly while the enable box is set.
+    void follow(std::initializer_list<QWidget*> widgets);
+    void followEnable();
+
+    // Before the form shows the record: lists and rows that depend on it.
+    virtual void prepare() {}
+    // After the form shows the record.
+    virtual void loaded() {}
+    // Writes what the field table does not hold into the record.
+    virtual void store() {}
+    // After the changed controls are written into the record: false keeps the record from the device
+    // (the page says why); the record then returns to what was loaded.
+    virtual bool accept() { return true; }
+
+    QGridLayout* m_grid;
+    CFieldTable m_fields;
+    QCheckBox* m_enable = nullptr;
+
+private:
+    QList<QWidget*> m_followers;
+    QHash<QWidget*, QLabel*> m_labels;
+    int m_row = 0;
+};

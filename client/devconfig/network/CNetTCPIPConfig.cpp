@@ -1,0 +1,132 @@
+#include "devconfig/network/CNetTCPIPConfig.h"
+
+#include "kit/FancyMessageBox.h"
+
+#include <FixedText.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+constexpr int kMaxPort = 65535;
+// Ports the device keeps for itself.
+constexpr int32_t kReservedPorts[] = {34568, 34569, 34570};
+} // namespace
+
+CNetTCPIPConfig::CNetTCPIPConfig(QWidget* parent) : CNetPage(parent, "CNetTCPIPConfig")
+{
+    init(DeviceConfig_NetTCPIP, &_config, sizeof(tagOlvar_NetworkConfig));
+    comboBoxInterfaces = addCombo("comboBoxInterfaces", tr("Interface"), {tr("Wired Interface")});
+    checkBoxEnableDHCP = addCheck("checkBoxEnableDHCP", tr("Enable DHCP"));
+    lineEditIP = addAddress("lineEditIP", tr("IP"));
+    lineEditSubmask = addAddress("lineEditSubmask", tr("Submask"));
+    lineEditGateway = addAddress("lineEditGateway", tr("Gateway"));
+    lineEditPrimaryDNS = addAddress("lineEditPrimaryDNS", tr("Primary DNS"));
+    lineEditSecDNS = addAddress("lineEditSecDNS", tr("Secondary DNS"));
+    QLineEdit* tcpPort = addNumber("lineEditTCPPort", tr("TCP Port"), 1, kMaxPort);
+    QLineEdit* httpPort = addNumber("lineEditHttpPort", tr("Http Port"), 1, kMaxPort);
+    lineEditOnvifPort = addNumber("lineEditOnvifPort", tr("Onvif Port"), 1, kMaxPort);
+    labelOf(lineEditOnvifPort)->setObjectName(QStringLiteral("labelOnvifPort"));
+    QLineEdit* mac = addEdit("lineEditMAC", tr("MAC Address"));
+    mac->setReadOnly(true);
+    comboBoxTransPolicy = addCombo("comboBoxTransPolicy", tr("Network Transmission Policy"));
+    QCheckBox* highSpeed = addCheck("checkBoxEnableHSD", tr("Enable High Speed Download"));
+
+    tagOlvar_NetworkCommon& common = _config->stNetCommon;
+    m_fields.add(checkBoxEnableDHCP, _config->stNetDHCPCpnfig.vNetDHCPConfig[0].bEnable);
+    m_fields.add(lineEditIP, common.HostIP);
+    m_fields.add(lineEditSubmask, common.Submask);
+    m_fields.add(lineEditGateway, common.Gateway);
+    m_fields.add(lineEditPrimaryDNS, _config->stNetDNSConfig.PrimaryDNS);
+    m_fields.add(lineEditSecDNS, _config->stNetDNSConfig.SecondaryDNS);
+    m_fields.add(tcpPort, common.TCPPort);
+    m_fields.add(httpPort, common.HttpPort);
+    m_fields.add(lineEditOnvifPort, _config->stNetOnvif.port);
+    m_fields.add(mac, common.sMac);
+    m_fields.add(comboBoxTransPolicy, common.TransferPlan);
+    m_fields.add(highSpeed, common.bUseHSDownLoad);
+    connect(checkBoxEnableDHCP, &QCheckBox::stateChanged, this, &CNetTCPIPConfig::onEnableDHCP);
+}
+
+void CNetTCPIPConfig::prepare()
+{
+    setRowVisible(checkBoxEnableDHCP, _config->bDHCP != 0);
+    setRowVisible(lineEditOnvifPort, _config->bOnvif != 0);
+    // The list depends on the device.
+    QStringList policies{tr("Adaptive"), tr("QualityPre"), tr("FluencyPre")};
+    if (_commonInfo.nDeviceType == DeviceType_IPC)
+        policies << tr("TransMission");
+    const QSignalBlocker block(comboBoxTransPolicy);
+    comboBoxTransPolicy->clear();
+    comboBoxTransPolicy->addItems(policies);
+}
+
+void CNetTCPIPConfig::loaded()
+{
+    comboBoxInterfaces->setEnabled(false);
+    onEnableDHCP(checkBoxEnableDHCP->checkState());
+}
+
+void CNetTCPIPConfig::onEnableDHCP(int state)
+{
+    const bool manual = state != Qt::Checked;
+    lineEditIP->setEnabled(manual);
+    lineEditSubmask->setEnabled(manual);
+    lineEditGateway->setEnabled(manual);
+}
+
+bool CNetTCPIPConfig::accept()
+{
+    const struct
+    {
+        QLineEdit* edit;
+        const char* error;
+    } addresses[] = {
+        {lineEditIP, QT_TR_NOOP("IP address error")},
+        {lineEditSubmask, QT_TR_NOOP("Submask address error")},
+        {lineEditGateway, QT_TR_NOOP("Gateway address error")},
+        {lineEditPrimaryDNS, QT_TR_NOOP("DNS address error")},
+        {lineEditSecDNS, QT_TR_NOOP("DNS address error")},
+    };
+    for (const auto& a : addresses) {
+        Olvar_IPAddress parsed{};
+        if (!ParseIpv4(a.edit->text(), parsed)) {
+            FancyMessageBox::showMessage(tr(a.error));
+            return false;
+        }
+    }
+    const QString conflict = portConflict(*_config);
+    if (!conflict.isEmpty()) {
+        FancyMessageBox::showMessage(conflict);
+        return false;
+    }
+    return true;
+}
+
+QString CNetTCPIPConfig::portConflict(const tagOlvar_NetworkConfig& config)
+{
+    struct Port
+    {
+        int32_t value;
+        const char* name;
+    };
+    std::vector<Port> ports{{config.stNetCommon.TCPPort, QT_TR_NOOP("TCP Port")},
+                            {config.stNetCommon.HttpPort, QT_TR_NOOP("Http Port")},
+                            {config.stNetRTSPConfig.Server.Port, QT_TR_NOOP("RTSP Port")}};
+    if (config.bOnvif != 0)
+        ports.push_back({config.stNetOnvif.port, QT_TR_NOOP("Onvif Port")});
+    for (const Port& p : ports) {
+        for (int32_t reserved : kReservedPorts) {
+            if (p.value == reserved)
+                return tr("Port Conflict");
+        }
+    }
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        for (std::size_t j = i + 1; j < ports.size(); ++j) {
+            if (ports[i].value == ports[j].value)
+                return tr(ports[i].name) + tr(" and ") + tr(ports[j].name) + tr(" Conflict");
+        }
+    }
+    return {};
+}

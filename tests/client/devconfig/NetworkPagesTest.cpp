@@ -1,0 +1,347 @@
+// The network section against the real engine and devsim (the tabs a device's capabilities bring, each
+// page's round trip), and the checks the pages make before a record goes to the device.
+#include "ConfigWindowTest.h"
+
+#include "devconfig/CDeviceConfigPanel.h"
+#include "devconfig/network/CNetTCPIPConfig.h"
+#include "devconfig/network/CNetworkConfig.h"
+#include "kit/FancyMessageBox.h"
+
+#include "DevsimConfigCommands.h"
+
+#include <FixedText.h>
+
+#include <QCheckBox>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <cstddef>
+#include <gtest/gtest.h>
+
+using namespace WidgetTestKit;
+
+namespace {
+namespace cfg = devsim::cfg;
+
+constexpr std::size_t kNetFlags = offsetof(tagOlvar_SystemFunction, vNetServerFunction);
+
+std::vector<uint8_t> NetCapabilities(std::initializer_list<int> services)
+{
+    std::vector<uint8_t> record(sizeof(tagOlvar_SystemFunction), 0);
+    for (int s : services)
+        record[kNetFlags + std::size_t(s)] = 1;
+    return record;
+}
+
+QStringList TabTitles(const CNetworkConfig* network)
+{
+    QStringList titles;
+    for (int i = 0; i < network->tabs()->count(); ++i)
+        titles << network->tabs()->tabText(i);
+    return titles;
+}
+
+Olvar_IPAddress Ip(const char* dotted)
+{
+    Olvar_IPAddress a{};
+    EXPECT_TRUE(ParseIpv4(QLatin1String(dotted), a));
+    return a;
+}
+
+tagOlvar_NetworkConfig NetworkRecord()
+{
+    tagOlvar_NetworkConfig n{};
+    n.bDHCP = 1;
+    n.bOnvif = 1;
+    n.stNetCommon.HostIP = Ip("192.168.1.20");
+    n.stNetCommon.Submask = Ip("255.255.255.0");
+    n.stNetCommon.Gateway = Ip("192.168.1.1");
+    n.stNetDNSConfig.PrimaryDNS = Ip("8.8.8.8");
+    n.stNetCommon.TCPPort = 34567;
+    n.stNetCommon.HttpPort = 80;
+    n.stNetCommon.UDPPort = 34567;
+    n.stNetCommon.TransferPlan = 2;
+    CopyFixedText(n.stNetCommon.sMac, QStringLiteral("00:11:22:33:44:55"));
+    n.stNetOnvif.port = 8899;
+    n.stNetRTSPConfig.bServer = 1;
+    n.stNetRTSPConfig.Server.Port = 554;
+    return n;
+}
+
+template <typename T> std::vector<uint8_t> Bytes(const T& record)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(&record);
+    return std::vector<uint8_t>(p, p + sizeof record);
+}
+
+// A page outside the window: given a record as if the device had sent it, and what it would save.
+template <typename Page> class Loaded : public Page
+{
+public:
+    explicit Loaded(const void* record) : Page(nullptr)
+    {
+        QObject::connect(this, &CConfigPageBase::saveConfig, this,
+                         [this](int, char* config, int size) { m_sent.assign(config, config + size); });
+        load(record);
+    }
+    void load(const void* record)
+    {
+        std::memcpy(this->_pConfig, record, std::size_t(this->_nConfigSize));
+        this->onUpdateConfig(this->_type, CConfigPageBase::_commonInfo.lDeviceID,
+                             CConfigPageBase::_commonInfo.nChannelNo, this->_pConfig, 1);
+    }
+    // The record the page sent, or empty when it refused.
+    std::vector<char> save()
+    {
+        m_sent.clear();
+        FancyMessageBox::Instance()->setText(QString());
+        this->onSaveConfig();
+        return m_sent;
+    }
+    template <typename T> const T& sent() const { return *reinterpret_cast<const T*>(m_sent.data()); }
+
+private:
+    std::vector<char> m_sent;
+};
+
+QString Toast()
+{
+    return FancyMessageBox::Instance()->text();
+}
+
+class NetworkPagesTest : public ConfigWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        FancyMessageBox::UnInstance();
+        ConfigWindowTest::TearDown();
+    }
+
+    CNetworkConfig* openNetwork()
+    {
+        emit m_window->panel()->functionSelected(Widget_DeviceNetworkConfig);
+        auto* network = qobject_cast<CNetworkConfig*>(m_window->currentPage());
+        EXPECT_NE(network, nullptr);
+        return network;
+    }
+
+    // The tab of the page brought to the front and loaded.
+    CConfigPageBase* openTab(CNetworkConfig* network, int type)
+    {
+        CConfigPageBase* page = network->pageOfType(type);
+        EXPECT_NE(page, nullptr);
+        if (page == nullptr)
+            return nullptr;
+        network->tabs()->setCurrentWidget(page);
+        EXPECT_TRUE(waitForGui([&] { return page->isVisible() && page->isEnabled(); }, 20000ms));
+        return page;
+    }
+};
+
+// Pages outside the window need only a bound pair to accept their records.
+class NetworkChecksTest : public WidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        CConfigPageBase::_commonInfo.lDeviceID = 7;
+        CConfigPageBase::_commonInfo.nChannelNo = -1;
+        CConfigPageBase::_commonInfo.nDeviceType = DeviceType_IPC;
+    }
+    void TearDown() override
+    {
+        CConfigPageBase::_commonInfo = {};
+        FancyMessageBox::UnInstance();
+        WidgetTest::TearDown();
+    }
+};
+
+struct TabsCase
+{
+    const char* name;
+    std::vector<uint8_t> capabilities;
+    QStringList tabs;
+};
+
+TEST_F(NetworkPagesTest, TabsFollowTheCapabilityRecordInTheirFixedOrder)
+{
+    const std::vector<TabsCase> cases = {
+        {"no service", NetCapabilities({}), {"TCP/IP"}},
+        {"DHCP, multicast and TUTK bring nothing",
+         NetCapabilities({NetServerFunction_DHCP, NetServerFunction_Multicast, NetServerFunction_TUTKIOTC}),
+         {"TCP/IP"}},
+        {"every flag", std::vector<uint8_t>(sizeof(tagOlvar_SystemFunction), 1), {"TCP/IP",
+                                                                                  "IPV6",
+                                                                                  "DAS",
+                                                                                  "Cloud",
+                                                                                  "Email",
+                                                                                  "FTP",
+                                                                                  "DDNS",
+                                                                                  "PPPOE",
+                                                                                  "RTSP",
+                                                                                  "IPFiliter",
+                                                                                  "NTP",
+                                                                                  "3G",
+                                                                                  "Alarm Center",
+                                                                                  "ARSP",
+                                                                                  "Mobile",
+                                                                                  "UPNP",
+                                                                                  "Wifi",
+                                                                                  "Domain Server",
+                                                                                  "Brevik",
+                                                                                  "Key Board",
+                                                                                  "LocalSDKPlatForm",
+                                                                                  "Phone",
+                                                                                  "PhoneMultiMsg",
+                                                                                  "SPVMN",
+                                                                                  "VPN",
+                                                                                  "PMS"}},
+        {"a few, listed out of order",
+         NetCapabilities({NetServerFunction_PMS, NetServerFunction_WIFI, NetServerFunction_ARSP,
+                          NetServerFunction_EMAIL, NetServerFunction_TYPESIPV6}),
+         {"TCP/IP", "IPV6", "Email", "ARSP", "Wifi", "PMS"}},
+    };
+    openFor(int(cases.size()), [&](int i, DevsimDeviceConfig& d) {
+        d.deviceType = DeviceType_IPC;
+        d.capabilities = cases[std::size_t(i)].capabilities;
+    });
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        bind(m_ids[i], -1);
+        CNetworkConfig* network = openNetwork();
+        ASSERT_NE(network, nullptr);
+        EXPECT_EQ(TabTitles(network), cases[i].tabs);
+        EXPECT_EQ(network->tabs()->currentIndex(), 0);
+        m_window->onReturnMainPanel();
+    }
+    // A page made once is kept: showing the section again neither doubles a tab nor makes a page anew.
+    CNetworkConfig* network = openNetwork();
+    ASSERT_NE(network, nullptr);
+    CConfigPageBase* wifi = network->pageOfType(DeviceConfig_NetWIFI);
+    ASSERT_NE(wifi, nullptr);
+    m_window->onReturnMainPanel();
+    network = openNetwork();
+    EXPECT_EQ(network->pageOfType(DeviceConfig_NetWIFI), wifi);
+    EXPECT_EQ(TabTitles(network), cases.back().tabs);
+    EXPECT_EQ(network->findChildren<CConfigPageBase*>().size(), qsizetype(cases[2].tabs.size()));
+}
+
+// A page's round trip: the record the device holds, the one edit the operator makes and the one change
+// the device must then hold.
+struct NetCase
+{
+    const char* name;
+    int type;
+    int command;
+    std::vector<uint8_t> record;
+    std::function<void(QWidget*)> edit;
+    std::function<void(std::vector<uint8_t>&)> change;
+};
+
+std::vector<NetCase> NetCases()
+{
+    return {
+        {"TCP/IP: the HTTP port only", DeviceConfig_NetTCPIP, cfg::kSysNet, Bytes(NetworkRecord()),
+         [](QWidget* page) {
+             EXPECT_EQ(Shown(page, "lineEditIP"), "192.168.1.20");
+             EXPECT_EQ(Shown(page, "comboBoxTransPolicy"), "FluencyPre");
+             Edit(page, "lineEditHttpPort")->setText("8080");
+         },
+         Change<tagOlvar_NetworkConfig>([](tagOlvar_NetworkConfig& r) { r.stNetCommon.HttpPort = 8080; })},
+    };
+}
+
+TEST_F(NetworkPagesTest, EachPageSavesExactlyTheOneChangedField)
+{
+    const std::vector<NetCase> cases = NetCases();
+    openFor(1, [](int, DevsimDeviceConfig& d) {
+        d.deviceType = DeviceType_IPC;
+        d.capabilities.assign(sizeof(tagOlvar_SystemFunction), 1);
+    });
+    bind(m_id, -1);
+    for (const NetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        seed(-1, c.type, c.record);
+        const std::vector<uint8_t> before = stored(c.command, -1);
+        ASSERT_FALSE(before.empty());
+        CNetworkConfig* network = openNetwork();
+        ASSERT_NE(network, nullptr);
+        CConfigPageBase* page = openTab(network, c.type);
+        ASSERT_NE(page, nullptr);
+        c.edit(page);
+        network->onApply();
+        ASSERT_TRUE(waitForGui([&] { return stored(c.command, -1) != before; }, 20000ms));
+        std::vector<uint8_t> expected = before;
+        c.change(expected);
+        EXPECT_EQ(stored(c.command, -1), expected);
+        m_window->onReturnMainPanel();
+    }
+}
+
+TEST_F(NetworkChecksTest, TcpIpRefusesReservedAndSharedPortsAndBadAddresses)
+{
+    const struct
+    {
+        const char* field;
+        const char* text;
+        const char* toast;
+    } cases[] = {
+        {"lineEditTCPPort", "34568", "Port Conflict"},
+        {"lineEditHttpPort", "34570", "Port Conflict"},
+        {"lineEditOnvifPort", "34569", "Port Conflict"},
+        {"lineEditHttpPort", "34567", "TCP Port and Http Port Conflict"},
+        {"lineEditHttpPort", "554", "Http Port and RTSP Port Conflict"},
+        {"lineEditOnvifPort", "80", "Http Port and Onvif Port Conflict"},
+        {"lineEditIP", "192.168..20", "IP address error"},
+        {"lineEditSecDNS", "1.2.3", "DNS address error"},
+        {"lineEditTCPPort", "34566", ""},
+    };
+    const tagOlvar_NetworkConfig record = NetworkRecord();
+    Loaded<CNetTCPIPConfig> page(&record);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        page.load(&record);
+        Edit(&page, c.field)->setText(QLatin1String(c.text));
+        const bool sent = !page.save().empty();
+        EXPECT_EQ(Toast(), QLatin1String(c.toast));
+        EXPECT_EQ(sent, *c.toast == '\0');
+    }
+    // The reserved RTSP port refuses every save, though the page does not show it.
+    tagOlvar_NetworkConfig rtsp = record;
+    rtsp.stNetRTSPConfig.Server.Port = 34569;
+    page.load(&rtsp);
+    EXPECT_TRUE(page.save().empty());
+    EXPECT_EQ(Toast(), QStringLiteral("Port Conflict"));
+
+    // Without ONVIF the row is gone, its port stays and takes no part in the check.
+    tagOlvar_NetworkConfig noOnvif = record;
+    noOnvif.bOnvif = 0;
+    noOnvif.bDHCP = 0;
+    noOnvif.stNetOnvif.port = 80;
+    page.load(&noOnvif);
+    EXPECT_FALSE(Edit(&page, "lineEditOnvifPort")->isVisibleTo(&page));
+    EXPECT_FALSE(page.findChild<QCheckBox*>(QStringLiteral("checkBoxEnableDHCP"))->isVisibleTo(&page));
+    ASSERT_FALSE(page.save().empty());
+    EXPECT_EQ(page.sent<tagOlvar_NetworkConfig>().stNetOnvif.port, 80);
+}
+
+TEST_F(NetworkChecksTest, TcpIpPortFieldsStayWithinTheirRangeAndDhcpLocksTheAddress)
+{
+    const tagOlvar_NetworkConfig record = NetworkRecord();
+    Loaded<CNetTCPIPConfig> page(&record);
+    QLineEdit* port = Edit(&page, "lineEditTCPPort");
+    port->selectAll();
+    port->del();
+    EXPECT_EQ(port->text(), QStringLiteral("1"));
+    page.findChild<QCheckBox*>(QStringLiteral("checkBoxEnableDHCP"))->setChecked(true);
+    EXPECT_FALSE(Edit(&page, "lineEditIP")->isEnabled());
+    EXPECT_TRUE(Edit(&page, "lineEditPrimaryDNS")->isEnabled());
+    // A camera offers four policies, a recorder three.
+    EXPECT_EQ(Combo(&page, "comboBoxTransPolicy")->count(), 4);
+    CConfigPageBase::_commonInfo.nDeviceType = 0;
+    page.load(&record);
+    EXPECT_EQ(Combo(&page, "comboBoxTransPolicy")->count(), 3);
+}
+} // namespace
