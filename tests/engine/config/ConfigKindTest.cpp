@@ -82,7 +82,7 @@ const std::vector<Case>& Cases()
         {54, 0, offsetof(tagOlvar_UserManageInfo, userNum), false, {3, 0, 0, 0}},
         {62, 0, offsetof(tagOlvar_UserManageInfo, groupNum), false, {2, 0, 0, 0}},
         {63, 0, 1200000, true},
-        {64, 0, 0, false, {0}},
+        {64, 0, 0, false, {'V'}}, // the recorder's version text
         {67, 0, 3000, true},
         {68, 0, 8, true},
         {70, 0, 0, false, {0}},

@@ -176,7 +176,7 @@ const std::vector<Case>& Cases()
              return s.GetDigRemoteChannelConfig(R<tagOlvar_Digital_RemoteChannelConfig>(p));
          },
          nullptr,
-         {0}},
+         {'V'}}, // the recorder's version text
         NetCase<tagOlvar_UARTConfig>(67, &S::GetUartConfig, &S::SetUartConfig, 3000),
         {68, sizeof(tagOlvar_OtherToolFunctionConfig), 8,
          [](S& s, uint8_t* p) {
