@@ -1,8 +1,8 @@
 #include "emap/CEMapWidget.h"
 
-#include "CKorviPaths.h"
 #include "FixedText.h"
 #include "app/CGlobalLogic.h"
+#include "app/UserFolder.h"
 #include "emap/CEMapView.h"
 #include "emap/CEditMapSources.h"
 #include "emap/CMapFile.h"
@@ -31,18 +31,6 @@ namespace {
 constexpr int kTabWidth = 240;
 // Channels a device that is not logged in may have placed.
 constexpr int kUnknownChannelCount = 64;
-
-// The operator's folder; empty when the engine names no user that can be a folder.
-QString UserFolder()
-{
-    Olvar_UserInfo user{};
-    if (CGlobalLogic::Instance()->getCurrentUser(&user) != 1)
-        return QString();
-    const QString name = ReadFixedText(user.name);
-    if (!CKorviPaths::IsSafeName(name))
-        return QString();
-    return CKorviPaths::DataRoot() + QStringLiteral("/data/users/") + name;
-}
 
 QIcon skinIcon(const char* name)
 {
@@ -85,7 +73,8 @@ QString channelId(long device, int channel)
 }
 } // namespace
 
-CEMapWidget::CEMapWidget(QWidget* parent) : QWidget(parent), m_file(std::make_unique<CMapFile>(UserFolder()))
+CEMapWidget::CEMapWidget(QWidget* parent)
+    : QWidget(parent), m_file(std::make_unique<CMapFile>(CurrentUserFolder()))
 {
     setObjectName(QStringLiteral("MainWidget_CEMapWidget"));
     setWindowTitle(QStringLiteral("CEMapWidget"));

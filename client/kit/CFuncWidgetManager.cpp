@@ -2,6 +2,7 @@
 
 #include "app/CAppVersionInfo.h"
 #include "app/CGlobalLogic.h"
+#include "backup/CBackupWidget.h"
 #include "devconfig/CDeviceConfigWidget.h"
 #include "devmgr/CBatchUpgradeWidget.h"
 #include "devmgr/CDeviceManagerWidget.h"
@@ -53,6 +54,7 @@ const QMap<int, PageBuilder>& builders()
         {Widget_Map, []() -> QWidget* { return new CEMapWidget(nullptr); }},
         {Widget_Playback, []() -> QWidget* { return new CPlaybackWidget(nullptr, kPlaybackWindowBase); }},
         {Widget_Hevlo, []() -> QWidget* { return new CHevloWidget(nullptr); }},
+        {Widget_Backup, []() -> QWidget* { return new CBackupWidget(nullptr); }},
     };
     return table;
 }

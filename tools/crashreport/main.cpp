@@ -1,6 +1,6 @@
 // Zodrel, the crash report: started by Korvi's crash handler with seven arguments.
-#include "CIniSettings.h"
 #include "CKorviPaths.h"
+#include "ToolTranslator.h"
 #include "Zodrel.h"
 #include "ZodrelReport.h"
 
@@ -18,12 +18,8 @@ int main(int argc, char* argv[])
         return 2;
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/Resources/bug.png")));
 
-    const CIniSettings config(CKorviPaths::DataRoot() + QStringLiteral("/config.ini"));
-    const QString language = config.value(QStringLiteral("Local/Language")).toString();
     QTranslator translator;
-    if (CKorviPaths::IsSafeName(language) &&
-        translator.load(CKorviPaths::ResourcePath(QStringLiteral("translations/Zodrel/") + language + ".qm")))
-        QApplication::installTranslator(&translator);
+    InstallToolTranslator(&translator, QStringLiteral("Zodrel"));
 
     Zodrel dialog;
     // Only the Korvi beside this program is restarted; the first argument is shown, never run.

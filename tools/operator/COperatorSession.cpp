@@ -418,6 +418,17 @@ COperatorSession::COperatorSession(const Options& options, QObject* parent)
                     page->progress()->value() > 0;
          },
          [this] { screenshot(QStringLiteral("playback")); }},
+        {QStringLiteral("the backup page opens"), [] { return true; },
+         [this] {
+             auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
+             if (window == nullptr)
+                 return fail(QStringLiteral("no main window"));
+             window->onSelectedFuction(Widget_Home);
+             later([window] { clickFunction(window, QStringLiteral("Backup")); });
+         }},
+        {QStringLiteral("the backup page shows"),
+         [] { return visibleAnywhere(QStringLiteral("MainWidget_CBackupWidget")) != nullptr; },
+         [this] { screenshot(QStringLiteral("backup")); }},
         {QStringLiteral("the main window closes"), [] { return true; },
          [this] {
              auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));

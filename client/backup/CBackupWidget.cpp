@@ -1,0 +1,236 @@
+#include "backup/CBackupWidget.h"
+
+#include "app/CAppVersionInfo.h"
+#include "app/UserFolder.h"
+#include "backup/CAviConversion.h"
+#include "backup/CDataBackup.h"
+#include "kit/CMessageBox.h"
+#include "kit/FancyMessageBox.h"
+
+#include "CKorviPaths.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kDatabasePanelWidth = 700;
+constexpr int kRecordPanelWidth = 780;
+constexpr int kPanelHeight = 150;
+constexpr int kPanelOffset = 30;
+const QString kH264Suffix = QStringLiteral(".h264");
+
+QToolButton* commonButton(const QString& text, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("CommonToolButton"));
+    button->setText(text);
+    return button;
+}
+
+QLineEdit* pathField(QWidget* parent)
+{
+    auto* field = new QLineEdit(parent);
+    // Filled only through its chooser.
+    field->setEnabled(false);
+    return field;
+}
+
+// A group box holding a fixed panel with a grid, as the skin lays these pages out.
+QGridLayout* panelGrid(const QString& title, int width, QVBoxLayout* page, QWidget* parent)
+{
+    auto* group = new QGroupBox(title, parent);
+    group->setObjectName(QStringLiteral("ButtonPanelGroup"));
+    group->setMinimumHeight(kPanelHeight + 2 * kPanelOffset);
+    auto* panel = new QWidget(group);
+    panel->setFixedSize(width, kPanelHeight);
+    panel->move(kPanelOffset, kPanelOffset);
+    page->addWidget(group);
+    return new QGridLayout(panel);
+}
+
+bool hasQuote(const QString& path)
+{
+    if (!path.contains(QLatin1Char('\'')))
+        return false;
+    FancyMessageBox::showMessage(CBackupWidget::tr("path name can't contains American single quotes!"));
+    return true;
+}
+} // namespace
+
+CBackupWidget::CBackupWidget(QWidget* parent)
+    : QWidget(parent), m_conversion(new CAviConversion(this)),
+      m_vembaProgram(CKorviPaths::ProgramDir() + QStringLiteral("/Vemba"))
+{
+    setObjectName(QStringLiteral("MainWidget_CBackupWidget"));
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(20, 20, 20, 4);
+
+    QGridLayout* data = panelGrid(tr("Database Backup"), kDatabasePanelWidth, page, this);
+    m_leDevicesExportPath = pathField(this);
+    m_leDevicesImportPath = pathField(this);
+    QToolButton* exportBrowse = commonButton(tr("Browse"), this);
+    QToolButton* exportRun = commonButton(tr("Backup"), this);
+    QToolButton* importBrowse = commonButton(tr("Browse"), this);
+    QToolButton* importRun = commonButton(tr("Recovery"), this);
+    data->addWidget(new QLabel(tr("Backup data path:"), this), 0, 0);
+    data->addWidget(m_leDevicesExportPath, 0, 1);
+    data->addWidget(exportBrowse, 0, 2);
+    data->addWidget(exportRun, 0, 3);
+    data->addWidget(new QLabel(tr("Recovery data path:"), this), 1, 0);
+    data->addWidget(m_leDevicesImportPath, 1, 1);
+    data->addWidget(importBrowse, 1, 2);
+    data->addWidget(importRun, 1, 3);
+
+    QGridLayout* record = panelGrid(tr("Record Backup"), kRecordPanelWidth, page, this);
+    m_leH264FilePath = pathField(this);
+    m_leAviFilePath = pathField(this);
+    m_leAviFilePath->setSizePolicy(QSizePolicy::Expanding, m_leAviFilePath->sizePolicy().verticalPolicy());
+    QToolButton* h264Browse = commonButton(tr("Browse"), this);
+    QToolButton* aviBrowse = commonButton(tr("Browse"), this);
+    m_btnConvert = commonButton(tr("H264 to avi Convert"), this);
+    record->addWidget(new QLabel(tr("H264 Record file:"), this), 3, 0);
+    record->addWidget(m_leH264FilePath, 3, 1);
+    record->addWidget(h264Browse, 3, 2);
+    record->addWidget(new QLabel(tr("Save avi File path:"), this), 4, 0);
+    record->addWidget(m_leAviFilePath, 4, 1);
+    record->addWidget(aviBrowse, 4, 2);
+    record->addWidget(m_btnConvert, 4, 3);
+    page->addStretch();
+
+    connect(exportBrowse, &QToolButton::clicked, this, &CBackupWidget::onDevicesExportPathBtnClicked);
+    connect(exportRun, &QToolButton::clicked, this, &CBackupWidget::onDevicesExportClicked);
+    connect(importBrowse, &QToolButton::clicked, this, &CBackupWidget::onDevicesImportPathBtnClicked);
+    connect(importRun, &QToolButton::clicked, this, &CBackupWidget::onDevicesImportClicked);
+    connect(h264Browse, &QToolButton::clicked, this, &CBackupWidget::onbtnH264BackClicked);
+    connect(aviBrowse, &QToolButton::clicked, this, &CBackupWidget::onbtnAviBrowseClicked);
+    connect(m_btnConvert, &QToolButton::clicked, this, &CBackupWidget::onbtnConvertClicked);
+    connect(m_conversion, &CAviConversion::finished, this, &CBackupWidget::onConversionFinished);
+}
+
+CBackupWidget::~CBackupWidget() = default;
+
+void CBackupWidget::setVembaProgram(const QString& program)
+{
+    m_vembaProgram = program;
+}
+
+void CBackupWidget::chooseFolder(QLineEdit* field)
+{
+    const QString path = QFileDialog::getExistingDirectory(this, tr("browse folder"), QStringLiteral("/"),
+                                                           QFileDialog::ShowDirsOnly);
+    if (!hasQuote(path))
+        field->setText(path);
+}
+
+void CBackupWidget::onDevicesExportPathBtnClicked()
+{
+    chooseFolder(m_leDevicesExportPath);
+}
+
+void CBackupWidget::onDevicesExportClicked()
+{
+    const QString backup = m_leDevicesExportPath->text();
+    if (hasQuote(backup))
+        return;
+    if (backup.isEmpty() || !QFileInfo::exists(backup)) {
+        FancyMessageBox::showMessage(tr("please select file path"));
+        return;
+    }
+    const QString user = CurrentUserFolder();
+    if (user.isEmpty() || !QFileInfo(user).isDir()) {
+        FancyMessageBox::showMessage(tr("The user's data folder does not exist, nothing was backed up."));
+        return;
+    }
+    const CDataBackup::Result result = CDataBackup::Run(user, backup);
+    if (result.bComplete)
+        FancyMessageBox::showMessage(tr("Backup data succeed"));
+    else
+        FancyMessageBox::showMessage(
+            tr("Backup data failed: %1 of %2 files copied").arg(result.nCopied).arg(result.nFiles));
+}
+
+void CBackupWidget::onDevicesImportPathBtnClicked()
+{
+    chooseFolder(m_leDevicesImportPath);
+}
+
+void CBackupWidget::onDevicesImportClicked()
+{
+    const QString backup = m_leDevicesImportPath->text();
+    if (hasQuote(backup))
+        return;
+    const QString user = CurrentUserFolder();
+    if (backup.isEmpty() || !QFileInfo(backup).isDir() || user.isEmpty()) {
+        FancyMessageBox::showMessage(tr("please select file path"));
+        return;
+    }
+    if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"),
+                              tr("Recovery data need reboot the application, do you reboot application now?"),
+                              tr("Yes"), tr("No"), QString(), 0, -1, false) != 0)
+        return;
+    const QStringList arguments{backup, user, CAppVersionInfo::Instance()->versionInfo().strAppName};
+    // The program ends only when Vemba is there to bring it back with the recovered data.
+    if (!QProcess::startDetached(m_vembaProgram, arguments)) {
+        FancyMessageBox::showMessage(
+            tr("The data restore tool could not be started, nothing was recovered."));
+        return;
+    }
+    qDebug().noquote() << QStringLiteral("Vemba Path:") + m_vembaProgram;
+    QCoreApplication::exit(0);
+}
+
+void CBackupWidget::onbtnH264BackClicked()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Look up File"), QStringLiteral("/"),
+                                                      tr("H264 Record File") + QStringLiteral("(*.h264)"));
+    if (!hasQuote(path))
+        m_leH264FilePath->setText(path);
+}
+
+void CBackupWidget::onbtnAviBrowseClicked()
+{
+    chooseFolder(m_leAviFilePath);
+}
+
+void CBackupWidget::onbtnConvertClicked()
+{
+    const QString source = m_leH264FilePath->text();
+    if (!source.endsWith(kH264Suffix)) {
+        FancyMessageBox::showMessage(tr("Please select record file format in h264"));
+        return;
+    }
+    const QString folder = m_leAviFilePath->text();
+    if (folder.isEmpty()) {
+        FancyMessageBox::showMessage(tr("please select file path"));
+        return;
+    }
+    if (!QFileInfo(folder).isDir()) {
+        FancyMessageBox::showMessage(tr("Directory does not exist"));
+        return;
+    }
+    const QString name = QFileInfo(source).fileName();
+    const QString target = QDir(folder).filePath(name.chopped(kH264Suffix.size()) + QStringLiteral(".avi"));
+    qDebug().noquote() << QStringLiteral("/") + name;
+    qDebug().noquote() << QFileInfo(target).fileName();
+    if (m_conversion->start(source, target))
+        m_btnConvert->setEnabled(false);
+}
+
+void CBackupWidget::onConversionFinished(bool ok, const QString& target)
+{
+    m_btnConvert->setEnabled(true);
+    if (ok)
+        FancyMessageBox::showMessage(tr("Converted to avi: %1").arg(target));
+    else
+        FancyMessageBox::showMessage(tr("H264 to avi Convert failed"));
+}

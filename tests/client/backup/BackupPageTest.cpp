@@ -1,0 +1,319 @@
+#include "ClientEngineTest.h"
+
+#include "FfProbe.h"
+#include "FileTree.h"
+#include "WaitFor.h"
+#include "app/CGlobalLogic.h"
+#include "app/UserFolder.h"
+#include "backup/CBackupWidget.h"
+#include "kit/FancyMessageBox.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+void write(const QString& path, const QByteArray& content)
+{
+    ASSERT_TRUE(FileTree::write(path, content)) << path.toStdString();
+}
+
+using FileTree::read;
+using FileTree::snapshot;
+
+class BackupPage : public ClientEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        ClientEngineTest::SetUp();
+        m_user = CurrentUserFolder();
+        ASSERT_TRUE(QFileInfo(m_user).isDir());
+        m_page = std::make_unique<CBackupWidget>();
+        m_page->show();
+        const QList<QLineEdit*> fields = m_page->findChildren<QLineEdit*>();
+        ASSERT_EQ(fields.size(), 4);
+        m_export = fields[0];
+        m_import = fields[1];
+        m_h264 = fields[2];
+        m_avi = fields[3];
+        FancyMessageBox::Instance()->setText(QString());
+    }
+
+    void TearDown() override
+    {
+        m_page.reset();
+        ClientEngineTest::TearDown();
+    }
+
+    QToolButton* button(const QString& text) const
+    {
+        for (QToolButton* b : m_page->findChildren<QToolButton*>()) {
+            if (b->text() == text)
+                return b;
+        }
+        ADD_FAILURE() << "no button " << text.toStdString();
+        return nullptr;
+    }
+
+    QString press(const QString& text)
+    {
+        FancyMessageBox::Instance()->setText(QString());
+        button(text)->click();
+        return FancyMessageBox::Instance()->text();
+    }
+
+    // The data set the operator has, and things beside it that are not part of it.
+    void fillUserFolder(const QByteArray& version)
+    {
+        write(m_user + "/config.ini", "[System]\nLogSavingdays=" + version + "\n");
+        write(m_user + "/map.xml", "<map version=\"" + version + "\"/>");
+        write(m_user + "/maps/floor.png", "floor " + version);
+        write(m_user + "/maps/yard.JPG", "yard " + version);
+        write(m_user + "/notes.txt", "not backed up");
+        write(m_user + "/records/x.db", "in a subfolder");
+        write(m_user + "/maps/old/inner.png", "in a subfolder of maps");
+    }
+
+    // Presses Recovery inside an event loop of the test's own; the loop's result is the program's exit
+    // code, or kStillRunning once the page has shown its notice without ending the program.
+    int recoverAnswering(const QString& answer)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(0, button("Recovery"), &QToolButton::click);
+        QTimer notice;
+        QObject::connect(&notice, &QTimer::timeout, &loop, [&] {
+            if (!FancyMessageBox::Instance()->text().isEmpty())
+                loop.exit(kStillRunning);
+        });
+        notice.start(10);
+        QTimer::singleShot(60000, &loop, [&] { loop.exit(kStillRunning); });
+        if (!answer.isEmpty())
+            WidgetTestKit::answerNextBox(answer);
+        return loop.exec();
+    }
+
+    static constexpr int kStillRunning = 7;
+    QString m_user;
+    std::unique_ptr<CBackupWidget> m_page;
+    QLineEdit* m_export = nullptr;
+    QLineEdit* m_import = nullptr;
+    QLineEdit* m_h264 = nullptr;
+    QLineEdit* m_avi = nullptr;
+};
+
+} // namespace
+
+TEST_F(BackupPage, FieldsStartEmptyAndOnlyTheirChoosersFillThem)
+{
+    for (QLineEdit* field : {m_export, m_import, m_h264, m_avi}) {
+        EXPECT_TRUE(field->text().isEmpty());
+        EXPECT_FALSE(field->isEnabled());
+    }
+    EXPECT_EQ(m_page->objectName(), "MainWidget_CBackupWidget");
+}
+
+TEST_F(BackupPage, BackupCopiesTheDataSetAndKeepsOtherFiles)
+{
+    fillUserFolder("30");
+    const QString backup = home() + "/backup";
+    write(backup + "/config.ini", "stale");
+    write(backup + "/keep.txt", "operator's own");
+    write(backup + "/maps/keep.png", "operator's own picture");
+    m_export->setText(backup);
+    EXPECT_EQ(press("Backup"), "Backup data succeed");
+
+    // The engine's own stores change under the test; the files the test wrote are compared.
+    const QMap<QString, QByteArray> user = snapshot(m_user);
+    const QMap<QString, QByteArray> saved = snapshot(backup);
+    for (const char* name : {"config.ini", "map.xml", "maps/floor.png", "maps/yard.JPG"})
+        EXPECT_EQ(saved.value(name), user.value(name)) << name;
+    for (const char* name : {"notes.txt", "records/x.db", "maps/old/inner.png"})
+        EXPECT_FALSE(saved.contains(name)) << name;
+    EXPECT_EQ(saved.value("config.ini"), "[System]\nLogSavingdays=30\n");
+    EXPECT_EQ(saved.value("keep.txt"), "operator's own");
+    EXPECT_EQ(saved.value("maps/keep.png"), "operator's own picture");
+    for (const QString& name : saved.keys())
+        EXPECT_FALSE(name.endsWith(".part")) << name.toStdString();
+}
+
+TEST_F(BackupPage, BackupThatCannotReplaceAFileSaysHowManyWereCopied)
+{
+    fillUserFolder("30");
+    const QString backup = home() + "/backup";
+    // A folder where the copy of map.xml should go cannot be replaced by it.
+    write(backup + "/map.xml/inside", "kept");
+    write(backup + "/config.ini", "previous backup");
+    m_export->setText(backup);
+    const QString notice = press("Backup");
+    EXPECT_TRUE(notice.startsWith("Backup data failed: ")) << notice.toStdString();
+    const QStringList counts = notice.mid(QStringLiteral("Backup data failed: ").size()).split(' ');
+    ASSERT_GE(counts.size(), 3);
+    EXPECT_EQ(counts[0].toInt() + 1, counts[2].toInt());
+    EXPECT_EQ(read(backup + "/map.xml/inside"), "kept");
+    EXPECT_EQ(read(backup + "/config.ini"), "[System]\nLogSavingdays=30\n");
+}
+
+TEST_F(BackupPage, PathsThatCannotBeUsedAreRefused)
+{
+    struct SCase
+    {
+        QString path;
+        const char* notice;
+    };
+    const SCase cases[] = {
+        {QString(), "please select file path"},
+        {home() + "/missing", "please select file path"},
+        {home() + "/it's", "path name can't contains American single quotes!"},
+    };
+    QDir().mkpath(home() + "/it's");
+    for (const SCase& c : cases) {
+        m_export->setText(c.path);
+        EXPECT_EQ(press("Backup"), c.notice) << c.path.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(c.path + "/maps"));
+        m_import->setText(c.path);
+        EXPECT_EQ(press("Recovery"), c.notice) << c.path.toStdString();
+    }
+}
+
+TEST_F(BackupPage, RecoveryAnsweredNoOrDismissedStartsNothing)
+{
+    m_page->setVembaProgram(QStringLiteral(RECORDER));
+    m_import->setText(home());
+    for (const char* answer : {"No", "Escape"}) {
+        FancyMessageBox::Instance()->setText(QString());
+        if (QLatin1String(answer) == "No") {
+            WidgetTestKit::answerNextBox("No");
+        } else {
+            WidgetTestKit::answerNextModal([](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+        }
+        button("Recovery")->click();
+        EXPECT_TRUE(FancyMessageBox::Instance()->text().isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(home() + "/zodrel-args"));
+    EXPECT_EQ(m_import->text(), home());
+}
+
+TEST_F(BackupPage, RecoveryStartsVembaWithTheUsersFolderThenEndsTheProgram)
+{
+    m_page->setVembaProgram(QStringLiteral(RECORDER));
+    const QString backup = home() + "/backup";
+    QDir().mkpath(backup);
+    m_import->setText(backup);
+    EXPECT_EQ(recoverAnswering("Yes"), 0);
+    const QString recorded = home() + "/zodrel-args";
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(recorded); }, std::chrono::seconds(60)));
+    const QList<QByteArray> arguments = read(recorded).split('\0');
+    EXPECT_EQ(arguments, (QList<QByteArray>{backup.toLocal8Bit(), m_user.toLocal8Bit(), "Korvi", ""}));
+}
+
+TEST_F(BackupPage, RecoveryWithoutVembaKeepsTheProgramRunningAndSaysSo)
+{
+    m_page->setVembaProgram(home() + "/no-such-vemba");
+    m_import->setText(home());
+    EXPECT_EQ(recoverAnswering("Yes"), kStillRunning);
+    EXPECT_EQ(FancyMessageBox::Instance()->text(),
+              "The data restore tool could not be started, nothing was recovered.");
+}
+
+TEST_F(BackupPage, BackedUpDataComesBackThroughVemba)
+{
+    fillUserFolder("30");
+    const QString backup = home() + "/backup";
+    QDir().mkpath(backup);
+    m_export->setText(backup);
+    ASSERT_EQ(press("Backup"), "Backup data succeed");
+    const QMap<QString, QByteArray> before = snapshot(m_user);
+
+    // The operator goes on working after the backup.
+    fillUserFolder("90");
+    QFile::remove(m_user + "/maps/yard.JPG");
+    write(m_user + "/maps/new.bmp", "added later");
+    write(m_user + "/alarm.xml", "a store the backup lacks");
+
+    QProcess vemba;
+    vemba.start(QStringLiteral(VEMBA), {backup, m_user, QFileInfo(QStringLiteral(KORVI_STANDIN)).fileName()});
+    ASSERT_TRUE(vemba.waitForFinished(60000));
+    EXPECT_EQ(vemba.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(vemba.exitCode(), 0) << vemba.readAllStandardError().toStdString();
+
+    QMap<QString, QByteArray> expected = before;
+    expected.insert("notes.txt", "not backed up");
+    expected.insert("alarm.xml", "a store the backup lacks");
+    QMap<QString, QByteArray> after = snapshot(m_user);
+    // The engine writes its own stores while the test runs; the data set's own files are compared.
+    for (const char* name : {"config.ini", "map.xml", "maps/floor.png", "maps/yard.JPG", "maps/new.bmp",
+                             "notes.txt", "alarm.xml", "records/x.db", "maps/old/inner.png"})
+        EXPECT_EQ(after.value(name, "<missing>"), expected.value(name, "<missing>")) << name;
+    EXPECT_EQ(after.value("config.ini"), "[System]\nLogSavingdays=30\n");
+    ASSERT_TRUE(
+        WaitFor([&] { return QFileInfo::exists(home() + "/korvi-restarted"); }, std::chrono::seconds(60)));
+}
+
+TEST_F(BackupPage, ConversionRunsOffTheWindowAndEndsWithANotice)
+{
+    startDevices(1, [](int, DevsimDeviceConfig& c) {
+        c.recordFiles = 1;
+        c.recordFrames = 30;
+    });
+    const QString source = home() + "/ch01.h264";
+    const std::vector<uint8_t> bytes = m_sim->RecordBytes(0, 0, m_sim->Records(0, 0)[0].name);
+    write(source, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    const QString out = home() + "/out";
+    QDir().mkpath(out);
+    m_h264->setText(source);
+    m_avi->setText(out);
+    QToolButton* convert = button("H264 to avi Convert");
+    EXPECT_TRUE(press("H264 to avi Convert").isEmpty());
+    EXPECT_FALSE(convert->isEnabled());
+    ASSERT_TRUE(WidgetTestKit::waitForGui([&] { return convert->isEnabled(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(FancyMessageBox::Instance()->text(), "Converted to avi: " + out + "/ch01.avi");
+    QFile avi(out + "/ch01.avi");
+    ASSERT_TRUE(avi.open(QIODevice::ReadOnly));
+    EXPECT_EQ(avi.read(4), "RIFF");
+    const ProbeResult probe = Probe(out + "/ch01.avi");
+    if (probe.bRan) {
+        EXPECT_EQ(probe.codec, "h264");
+        EXPECT_GT(probe.nFrames, 0);
+    }
+
+    // A record that is gone fails, and says so.
+    m_h264->setText(home() + "/gone.h264");
+    press("H264 to avi Convert");
+    ASSERT_TRUE(WidgetTestKit::waitForGui([&] { return convert->isEnabled(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(FancyMessageBox::Instance()->text(), "H264 to avi Convert failed");
+    EXPECT_FALSE(QFileInfo::exists(out + "/gone.avi"));
+}
+
+TEST_F(BackupPage, ConversionRefusesWhatItCannotConvert)
+{
+    const QString out = home() + "/out";
+    QDir().mkpath(out);
+    struct SCase
+    {
+        QString source;
+        QString folder;
+        const char* notice;
+    };
+    const SCase cases[] = {
+        {QString(), out, "Please select record file format in h264"},
+        {home() + "/CH01.H264", out, "Please select record file format in h264"},
+        {home() + "/ch01.h264", QString(), "please select file path"},
+        {home() + "/ch01.h264", home() + "/missing", "Directory does not exist"},
+    };
+    for (const SCase& c : cases) {
+        m_h264->setText(c.source);
+        m_avi->setText(c.folder);
+        EXPECT_EQ(press("H264 to avi Convert"), c.notice) << c.source.toStdString();
+        EXPECT_TRUE(button("H264 to avi Convert")->isEnabled());
+    }
+}
