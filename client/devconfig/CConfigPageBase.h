@@ -65,6 +65,9 @@ protected:
     void enableAllControlsBut(const QWidget* back, bool enable);
     // Whether the operator changed the control since the record was last shown.
     bool isEdited(const QWidget* control) const;
+    // The controls as they are now count as loaded; a page that refills its form from another part
+    // of its record calls it.
+    void rememberLoadedValues();
     // The answer is for this page's kind and the bound device and channel.
     bool isMine(int type, long device, int channel) const;
 
@@ -74,7 +77,6 @@ protected:
 
 private:
     static QVariant valueOf(const QWidget* control);
-    void rememberLoadedValues();
 
     QHash<const QWidget*, QVariant> m_loadedValues;
 };

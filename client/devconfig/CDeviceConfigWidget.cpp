@@ -3,6 +3,10 @@
 #include "app/CGlobalLogic.h"
 #include "devconfig/CConfigPageBase.h"
 #include "devconfig/CDeviceConfigPanel.h"
+#include "devconfig/alarm/CAlarmInputConfig.h"
+#include "devconfig/alarm/CAlarmOutputConfig.h"
+#include "devconfig/alarm/CExceptionHandling.h"
+#include "devconfig/alarm/CVideoDetectConfig.h"
 #include "devconfig/camera/CCameraParamConfig.h"
 #include "devconfig/channel/CChannelModeConfig.h"
 #include "devconfig/channel/CDigitalChannelConfig.h"
@@ -120,6 +124,13 @@ CDeviceConfigWidget::CDeviceConfigWidget(QWidget* parent)
     connect(overlay, &COutputModeConfig::capture, this, &CDeviceConfigWidget::onCatchPicture);
     connect(this, &CDeviceConfigWidget::updateCapturePic, overlay, &COutputModeConfig::onUpdateCapturePic);
     connect(this, &CDeviceConfigWidget::deviceChanged, overlay, &COutputModeConfig::onDeviceChanged);
+    auto* videoDetect = new CVideoDetectConfig(this);
+    addPage(Widget_DeviceVideoDetect, videoDetect);
+    connect(videoDetect, &CVideoDetectConfig::catchPicture, this, &CDeviceConfigWidget::onCatchPicture);
+    connect(this, &CDeviceConfigWidget::updateCapturePic, videoDetect, &CVideoDetectConfig::updateCapturePic);
+    addPage(Widget_DeviceExceptionHandling, new CExceptionHandling(this));
+    addPage(Widget_DeviceAlarmInput, new CAlarmInputConfig(this));
+    addPage(Widget_DeviceAlarmOutput, new CAlarmOutputConfig(this));
     // Built complete, though the panel offers no way to it.
     _uartConfig = new cuartconfig(this);
     _uartConfig->hide();

@@ -1,6 +1,7 @@
 #include "devconfig/CPageButtons.h"
 
 #include <QCoreApplication>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -24,4 +25,20 @@ PageButtons AddPageButtons(QWidget* page, QGridLayout* grid, int row, const QStr
     grid->setRowStretch(row - 1, 1);
     grid->setColumnStretch(grid->columnCount(), 1);
     return buttons;
+}
+
+PageButtons AddTabButtons(QWidget* container, QGridLayout* grid, int row)
+{
+    auto* frame = new QFrame(container);
+    frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    grid->addWidget(frame, row, 0);
+    auto button = [&](const char* text, int column) {
+        auto* b = new QToolButton(container);
+        b->setText(QCoreApplication::translate("CConfigPageBase", text));
+        b->setFixedSize(80, 35);
+        b->setObjectName(QStringLiteral("NormalControlButton"));
+        grid->addWidget(b, row, column);
+        return b;
+    };
+    return {button("Apply", 1), button("OK", 2), button("Cancel", 3)};
 }

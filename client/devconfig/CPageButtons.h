@@ -15,3 +15,7 @@ struct PageButtons
 };
 
 PageButtons AddPageButtons(QWidget* page, QGridLayout* grid, int row, const QString& styleName);
+
+// The same three buttons of a tab container, fixed in size behind an empty frame that takes the
+// row's free width.
+PageButtons AddTabButtons(QWidget* container, QGridLayout* grid, int row);

@@ -57,6 +57,21 @@ template <typename T> std::vector<uint8_t> BytesOf(const T& record, std::size_t 
     return std::vector<uint8_t>(p, p + size);
 }
 
+// A detection record as a new device has it: what it offers, its counts, the least delays and the
+// linkage active all week.
+template <typename R> void FillDetection(R& r, const DevsimDeviceConfig& c, tagOlvar_EventHandler& e)
+{
+    r.bHDDRecord = r.bSnap = r.bWriteLog = 1;
+    r.nGenChnCount = static_cast<int32_t>(c.channels.size());
+    r.nAlarmOutCount = c.alarmOut;
+    e.iRecordLatch = 10;
+    e.iAOLatch = 10;
+    e.iEventLatch = 1;
+    e.bLog = 1;
+    for (auto& day : e.schedule.tsSchedule)
+        day[0] = {1, 0, 0, 0, 24, 0, 0};
+}
+
 template <typename T> bool ReadRecord(const std::vector<uint8_t>& data, T& out)
 {
     if (data.size() != sizeof(T))
@@ -254,7 +269,39 @@ std::vector<uint8_t> CSimConfigStore::Default(int32_t command, int32_t channel) 
         tagOlvar_SystemFunction f{};
         std::fill(std::begin(f.vEncodeFunction), std::end(f.vEncodeFunction), 1);
         std::fill(std::begin(f.vNetServerFunction), std::end(f.vNetServerFunction), 1);
+        f.vAlarmFunction[AlarmFucntion_MotionDetect] = 1;
+        f.vAlarmFunction[AlarmFucntion_BlindDetect] = 1;
+        f.vAlarmFunction[AlarmFucntion_VideoLossDetect] = 1;
+        f.vAlarmFunction[AlarmFucntion_IOAlarm] = c.alarmIn > 0 || c.alarmOut > 0 ? 1 : 0;
         return BytesOf(f);
+    }
+    case cfg::kMotion: {
+        tagOlvar_MotionDetectConfig m{};
+        FillDetection(m, c, m.pMotionConfigs.stMonionConfig.hEvent);
+        m.stMotionDetectFun = {18, 22};
+        m.pMotionConfigs.bShowLevelRegion = 1;
+        m.pMotionConfigs.stMonionConfig.iLevel = 3;
+        // The whole picture detects.
+        std::fill_n(m.pMotionConfigs.stMonionConfig.mRegion, 18, (1u << 22) - 1);
+        return BytesOf(m);
+    }
+    case cfg::kBlind: {
+        tagOlvar_BlindDetectConfig b{};
+        FillDetection(b, c, b.pBlindConfigs.hEvent);
+        b.pBlindConfigs.iLevel = 3;
+        return BytesOf(b);
+    }
+    case cfg::kVideoLoss: {
+        tagOlvar_VideoLossDetectConfig v{};
+        FillDetection(v, c, v.pVideoLossConfigs.hEvent);
+        return BytesOf(v);
+    }
+    case cfg::kAlarmOut: {
+        tagOlvar_AlarmOutputConfig a{};
+        a.nAlarmInCount = c.alarmIn;
+        a.nGenChnCount = static_cast<int32_t>(c.channels.size());
+        a.nAlarmOutCount = c.alarmOut;
+        return BytesOf(a);
     }
     case cfg::kEncode: {
         auto e = std::make_unique<tagOlvar_EncodeMediaConfig>();

@@ -56,7 +56,8 @@ struct DevsimDeviceConfig
     std::vector<DevsimChannel> channels = std::vector<DevsimChannel>(1);
     int alarmIn = 4;
     int alarmOut = 1;
-    // The 158 capability flags the device reports; empty: encode and network service flags only.
+    // The 158 capability flags the device reports; empty: encode and network service flags, the video
+    // detections and, with alarm inputs or outputs, the alarm inputs and outputs.
     std::vector<uint8_t> capabilities;
     // A fisheye lens: the device has a fisheye record from the start.
     bool fishEye = false;

@@ -5,6 +5,7 @@
 #include "app/CGlobalLogic.h"
 #include "devconfig/CDeviceConfigPanel.h"
 #include "devconfig/CDeviceConfigWidget.h"
+#include "devconfig/alarm/CVDMotionDetect.h"
 #include "devmgr/CDeviceEditDlg.h"
 #include "devmgr/CDeviceManagerWidget.h"
 #include "devmgr/CSearchDeviceThread.h"
@@ -279,6 +280,25 @@ COperatorSession::COperatorSession(const Options& options, QObject* parent)
                     section->findChild<QComboBox*>(QStringLiteral("comboBoxBitRateMain"))->count() > 0;
          },
          [this] { screenshot(QStringLiteral("encode-page")); }},
+        {QStringLiteral("the configuration panel is back"), [] { return true; },
+         [] { configWindow()->onReturnMainPanel(); }},
+        {QStringLiteral("the panel offers video detection"),
+         [] {
+             CDeviceConfigPanel* panel = configWindow()->panel();
+             // Group 4 holds the alarm pages.
+             return panel->isVisible() && panel->isEnabled() &&
+                    panel->group(4)->button(Widget_DeviceVideoDetect)->isVisible();
+         },
+         [] {
+             QAbstractButton* button = configWindow()->panel()->group(4)->button(Widget_DeviceVideoDetect);
+             later([button] { QTest::mouseClick(button, Qt::LeftButton); });
+         }},
+        {QStringLiteral("the motion detection page has loaded"),
+         [] {
+             auto* page = configWindow()->page(Widget_DeviceVideoDetect)->findChild<CVDMotionDetect*>();
+             return page != nullptr && page->isVisible() && page->isEnabled();
+         },
+         [this] { screenshot(QStringLiteral("motion-detection")); }},
         {QStringLiteral("the map page is opened from home"), [] { return true; },
          [this] {
              auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));

@@ -3,8 +3,13 @@
 #include "ConfigWindowTest.h"
 
 #include "app/CGlobalLogic.h"
+#include "devconfig/CConfigTabs.h"
 #include "devconfig/CDeviceConfigPanel.h"
 #include "devconfig/CDeviceConfigWidget.h"
+#include "devconfig/alarm/CAlarmIOConfig.h"
+#include "devconfig/alarm/CAreaSelect.h"
+#include "devconfig/alarm/CMotionDetectArea.h"
+#include "devconfig/alarm/CVDMotionDetect.h"
 #include "devconfig/camera/CCameraParamConfig.h"
 #include "devconfig/channel/CChannelManagerConfig.h"
 #include "devconfig/channel/CChannelModeConfig.h"
@@ -34,6 +39,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QToolButton>
@@ -80,8 +87,9 @@ protected:
         return {};
     }
 
-    // The page brought to the front (or, for a page outside the stack, shown) and loaded.
-    CConfigPageBase* openPage(int id)
+    // The page brought to the front (or, for a page outside the stack, shown; for a section of tabs,
+    // its tab) and loaded.
+    CConfigPageBase* openPage(int id, int tab = 0)
     {
         CConfigPageBase* page = nullptr;
         if (id == Widget_DeviceUartConfig) {
@@ -93,6 +101,10 @@ protected:
             page = qobject_cast<CConfigPageBase*>(m_window->currentPage());
             if (auto* encode = qobject_cast<CEncodeConfig*>(m_window->currentPage()))
                 page = encode->mediaPage();
+            else if (auto* tabs = qobject_cast<CConfigTabs*>(m_window->currentPage())) {
+                tabs->tabs()->setCurrentIndex(tab);
+                page = qobject_cast<CConfigPageBase*>(tabs->tabs()->currentWidget());
+            }
         }
         EXPECT_NE(page, nullptr);
         EXPECT_TRUE(waitForGui([&] { return page && page->isEnabled(); }, 20000ms));
@@ -326,6 +338,7 @@ struct PageCase
     std::vector<std::pair<const char*, QString>> shown;
     std::function<void(QWidget*)> edit;
     std::function<void(std::vector<uint8_t>&)> change;
+    int tab = 0;
 };
 
 std::vector<PageCase> PageCases()
@@ -616,9 +629,219 @@ std::vector<PageCase> PageCases()
     };
 }
 
+// What a device offers every linkage row of an alarm record, with two channels and one output.
+template <typename R> void OfferAll(R& r)
+{
+    r.bHDDRecord = r.bSnap = r.bPtz = r.bWriteLog = r.bPMS = r.bFTP = 1;
+    r.nGenChnCount = 2;
+    r.nAlarmOutCount = 1;
+}
+
+// A linkage as a device sends it: delays in range, one channel recording, a mask byte of 2 (any
+// non-zero value sets) and a preset on channel 1.
+void FillLinkage(tagOlvar_EventHandler& e)
+{
+    e.iAOLatch = 20;
+    e.iRecordLatch = 30;
+    e.iEventLatch = 7;
+    e.dwRecord[1] = 1;
+    e.bRecordEn = 1;
+    e.dwSnapShot[0] = 2;
+    e.PtzLink[0] = {1, 5};
+    e.bTip = 1;
+    e.schedule.tsSchedule[2][0] = {1, 8, 0, 30, 17, 45, 59};
+}
+
+void ClickCell(QWidget* area, QPoint at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, area->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, area->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &release);
+}
+
+QToolButton* Button(QWidget* parent, const QString& text)
+{
+    for (QToolButton* b : parent->findChildren<QToolButton*>())
+        if (b->text() == text && b->isVisibleTo(parent))
+            return b;
+    return nullptr;
+}
+
+std::vector<uint8_t> MotionRecord()
+{
+    return Record<tagOlvar_MotionDetectConfig>([](tagOlvar_MotionDetectConfig& r) {
+        OfferAll(r);
+        r.stMotionDetectFun = {18, 22};
+        r.pMotionConfigs.bShowLevelRegion = 1;
+        Olvar_MotionConfig& m = r.pMotionConfigs.stMonionConfig;
+        m.bEnable = 1;
+        m.iLevel = 3;
+        m.mRegion[0] = 0x3FFFFF;
+        m.mRegion[17] = 0x155555;
+        FillLinkage(m.hEvent);
+    });
+}
+
+std::vector<PageCase> AlarmPageCases()
+{
+    return {
+        {"motion: one more recording channel; the other masks and the preset stay",
+         Widget_DeviceVideoDetect,
+         DeviceConfig_AlarmMotionDetect,
+         devsim::cfg::kMotion,
+         1,
+         1,
+         MotionRecord(),
+         {{"comboBoxSensitivity", "Middle"},
+          {"lineEditInterval", "7"},
+          {"lineEditAlarmOutDelay", "20"},
+          {"comboBoxRecordChannel", "Channel1"},
+          {"comboBoxSnapshotChannel", "Channel1 Enable"},
+          {"comboBoxPTZActivitionChannel", "Channel1-Preset-5"},
+          {"comboBoxShowMessage", "ON"}},
+         [](QWidget* page) {
+             page->findChild<QCheckBox*>(QStringLiteral("checkBoxEnableRecord"))->setChecked(true);
+         },
+         Change<tagOlvar_MotionDetectConfig>(
+             [](tagOlvar_MotionDetectConfig& r) { r.pMotionConfigs.stMonionConfig.hEvent.dwRecord[0] = 1; })},
+        {"motion: one cell drawn in the region dialog",
+         Widget_DeviceVideoDetect,
+         DeviceConfig_AlarmMotionDetect,
+         devsim::cfg::kMotion,
+         1,
+         1,
+         MotionRecord(),
+         {},
+         [](QWidget* widget) {
+             auto* page = qobject_cast<CVDMotionDetect*>(widget);
+             answerNextModal([](QWidget* dialog) {
+                 auto* area = qobject_cast<CAreaSelect*>(dialog)->area();
+                 // 711 x 401 pixels in 22 columns and 18 rows: cells of 32 x 22.
+                 ClickCell(area, QPoint(3 * 32 + 16, 2 * 22 + 11));
+                 Button(dialog, QStringLiteral("OK"))->click();
+             });
+             page->onUpdateCapturePic(QString());
+         },
+         Change<tagOlvar_MotionDetectConfig>(
+             [](tagOlvar_MotionDetectConfig& r) { r.pMotionConfigs.stMonionConfig.mRegion[2] = 1u << 3; })},
+        {"camera masking: the sensitivity only",
+         Widget_DeviceVideoDetect,
+         DeviceConfig_AlarmBlindDetect,
+         devsim::cfg::kBlind,
+         0,
+         0,
+         Record<tagOlvar_BlindDetectConfig>([](tagOlvar_BlindDetectConfig& r) {
+             OfferAll(r);
+             r.pBlindConfigs.bEnable = 1;
+             r.pBlindConfigs.iLevel = 2;
+             FillLinkage(r.pBlindConfigs.hEvent);
+         }),
+         {{"comboBoxSensitivity", "Lower"}, {"lineEditRecordDelay", "30"}},
+         [](QWidget* page) { Combo(page, "comboBoxSensitivity")->setCurrentIndex(4); },
+         Change<tagOlvar_BlindDetectConfig>(
+             [](tagOlvar_BlindDetectConfig& r) { r.pBlindConfigs.iLevel = 5; }),
+         1},
+        {"video loss: the buzzer only, with detection off",
+         Widget_DeviceVideoDetect,
+         DeviceConfig_AlarmVideoLossDetect,
+         devsim::cfg::kVideoLoss,
+         0,
+         0,
+         Record<tagOlvar_VideoLossDetectConfig>([](tagOlvar_VideoLossDetectConfig& r) {
+             OfferAll(r);
+             FillLinkage(r.pVideoLossConfigs.hEvent);
+             // Delays a device may hold that the operator could not type: they go back untouched.
+             r.pVideoLossConfigs.hEvent.iAOLatch = 0;
+         }),
+         {{"comboBoxBuzzer", "OFF"}},
+         [](QWidget* page) {
+             EXPECT_FALSE(Combo(page, "comboBoxBuzzer")->isEnabled());
+             Combo(page, "comboBoxBuzzer")->setCurrentIndex(1);
+         },
+         Change<tagOlvar_VideoLossDetectConfig>(
+             [](tagOlvar_VideoLossDetectConfig& r) { r.pVideoLossConfigs.hEvent.bBeep = 1; }),
+         2},
+        {"abnormality: the lower limit of the second event listed",
+         Widget_DeviceExceptionHandling,
+         DeviceConfig_ExceptionHandling,
+         devsim::cfg::kAbnormal,
+         0,
+         -1,
+         Record<tagOlvar_ExceptionHandling>([](tagOlvar_ExceptionHandling& r) {
+             r.bBeep = r.bEmail = 1;
+             r.bStorageLess = r.bNetIP = r.bNetAbort = 1;
+             r.stExceptionLowSpace.bEnable = 1;
+             r.stExceptionLowSpace.iLowerLimit = 10;
+             r.stExceptionLowSpace.hEvent.bMail = 1;
+             r.stExceptionLowSpace.iLowerLimitSpace = 77;
+             r.stExceptionNetAbort.hEvent.dwRecord[3] = 1;
+         }),
+         {{"comboBoxExceptionHandlingEvent", "Storage Space Lack Alarm"}, {"lineEditLowerLimit", "10"}},
+         [](QWidget* page) {
+             Combo(page, "comboBoxExceptionHandlingEvent")->setCurrentIndex(1);
+             EXPECT_EQ(Combo(page, "comboBoxExceptionHandlingEvent")->currentText(), "IP Conflict");
+             EXPECT_FALSE(
+                 page->findChild<QCheckBox*>(QStringLiteral("checkBoxSendEmail"))->isVisibleTo(page));
+             Combo(page, "comboBoxExceptionHandlingEvent")->setCurrentIndex(0);
+             page->findChild<QLineEdit*>(QStringLiteral("lineEditLowerLimit"))->setText("35");
+         },
+         Change<tagOlvar_ExceptionHandling>(
+             [](tagOlvar_ExceptionHandling& r) { r.stExceptionLowSpace.iLowerLimit = 35; })},
+        {"alarm input: the sensor type of the local input",
+         Widget_DeviceAlarmInput,
+         DeviceConfig_AlarmInput,
+         devsim::cfg::kAlarmIn,
+         0,
+         0,
+         Record<tagOlvar_AlarmInputConfig>([](tagOlvar_AlarmInputConfig& r) {
+             OfferAll(r);
+             r.nAlarmInCount = 4;
+             r.bIPCAlarm = 1;
+             r.stInputConfig.bEnable = 1;
+             FillLinkage(r.stInputConfig.hEvent);
+             r.stInputConfig.hEvent.bShortMsg = 1;
+             r.stIPCAlaramConfigs.vAlarmIPCConfigAll[0].iSensorType = 1;
+         }),
+         {{"comboBoxAlarmType", "Local Alarm"},
+          {"comboBoxType", "Normal Close"},
+          {"lineEditInterval", "7"},
+          {"comboBoxMobileMsg", "ON"}},
+         [](QWidget* page) { Combo(page, "comboBoxType")->setCurrentIndex(1); },
+         Change<tagOlvar_AlarmInputConfig>(
+             [](tagOlvar_AlarmInputConfig& r) { r.stInputConfig.iSensorType = 1; })},
+        {"alarm output: output 1 manual; a mode the radios cannot show stays",
+         Widget_DeviceAlarmOutput,
+         DeviceConfig_AlarmOutput,
+         devsim::cfg::kAlarmOut,
+         0,
+         -1,
+         Record<tagOlvar_AlarmOutputConfig>([](tagOlvar_AlarmOutputConfig& r) {
+             r.nAlarmOutCount = 3;
+             r.stOutputConfig.stOutputConfigs[0] = {0, 1};
+             r.stOutputConfig.stOutputConfigs[1] = {2, 0};
+             r.stOutputConfig.stOutputConfigs[2] = {7, 0};
+             r.stOutputConfig.stOutputConfigs[5] = {1, 1};
+         }),
+         {},
+         [](QWidget* page) {
+             EXPECT_TRUE(page->findChild<QCheckBox*>(QStringLiteral("checkBox1"))->isChecked());
+             EXPECT_FALSE(
+                 page->findChild<QRadioButton*>(QStringLiteral("radioButton4_1"))->isVisibleTo(page));
+             page->findChild<QRadioButton*>(QStringLiteral("radioButton1_2"))->setChecked(true);
+         },
+         Change<tagOlvar_AlarmOutputConfig>(
+             [](tagOlvar_AlarmOutputConfig& r) { r.stOutputConfig.stOutputConfigs[0].nAlarmOutType = 1; })},
+    };
+}
+
 TEST_F(DeviceConfigWindowTest, EachPageSavesExactlyTheOneChangedField)
 {
-    const std::vector<PageCase> cases = PageCases();
+    std::vector<PageCase> cases = PageCases();
+    for (PageCase& c : AlarmPageCases())
+        cases.push_back(std::move(c));
     openFor(1, [](int, DevsimDeviceConfig& d) {
         d.channels.assign(2, DevsimChannel{});
         d.capabilities.assign(sizeof(tagOlvar_SystemFunction), 1);
@@ -639,7 +862,7 @@ TEST_F(DeviceConfigWindowTest, EachPageSavesExactlyTheOneChangedField)
         ASSERT_GE(before.size(), record.size());
         ASSERT_TRUE(std::equal(record.begin(), record.end(), before.begin()));
 
-        CConfigPageBase* page = openPage(c.page);
+        CConfigPageBase* page = openPage(c.page, c.tab);
         ASSERT_NE(page, nullptr);
         for (const auto& [control, text] : c.shown)
             EXPECT_EQ(Shown(page, control), text) << control;
@@ -764,6 +987,38 @@ TEST_F(DeviceConfigWindowTest, ChannelManagerOffersTheTabsTheDeviceHas)
         EXPECT_EQ(tabs, c.tabs);
         EXPECT_EQ(manager->tabs()->currentIndex(), 0);
     }
+}
+
+TEST_F(DeviceConfigWindowTest, AlarmTabsHoldInputThenOutputAndSaveTheCurrentTabOnly)
+{
+    openFor([](DevsimDeviceConfig&) {}, 0);
+    CAlarmIOConfig tabs(m_window);
+    tabs.setWindowFlags(Qt::Window);
+    QList<int> saved;
+    QObject::connect(CGlobalLogic::Instance(), &CGlobalLogic::deviceConfigSaved, &tabs,
+                     [&](long, int, int type, int) { saved << type; });
+    int returns = 0;
+    QObject::connect(&tabs, &CAlarmIOConfig::returnToMainPanel, [&] { ++returns; });
+    QTabWidget* view = tabs.tabs();
+    for (int show = 0; show < 2; ++show) {
+        tabs.show();
+        ASSERT_EQ(view->count(), 2);
+        EXPECT_EQ(view->tabText(0), QStringLiteral("Alarm Input"));
+        EXPECT_EQ(view->tabText(1), QStringLiteral("Alarm Output"));
+        EXPECT_EQ(view->currentIndex(), 0);
+        view->setCurrentIndex(1);
+        tabs.hide();
+    }
+    tabs.show();
+    view->setCurrentIndex(1);
+    QWidget* output = view->currentWidget();
+    ASSERT_TRUE(waitForGui([&] { return output->isEnabled(); }, 20000ms));
+    tabs.onApply();
+    ASSERT_TRUE(waitForGui([&] { return !saved.isEmpty(); }, 20000ms));
+    tabs.onOk();
+    ASSERT_TRUE(waitForGui([&] { return saved.size() == 2; }, 20000ms));
+    EXPECT_EQ(saved, (QList<int>{DeviceConfig_AlarmOutput, DeviceConfig_AlarmOutput}));
+    EXPECT_EQ(returns, 1);
 }
 
 TEST_F(DeviceConfigWindowTest, AnswersOfOtherDevicesOrOfTheWrongSizeNeverFillAPage)

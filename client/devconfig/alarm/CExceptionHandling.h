@@ -1,0 +1,74 @@
+#pragma once
+
+#include "devconfig/CConfigPageBase.h"
+
+#include <OlvarConfigAlarm.h>
+
+#include <QVector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+// How the device reacts to its abnormal events, one event at a time: storage missing, low or
+// failing, an address conflict and a network disconnection.
+class CExceptionHandling : public CConfigPageBase
+{
+    Q_OBJECT
+public:
+    explicit CExceptionHandling(QWidget* parent);
+
+    void onEnableAllControl(bool enable);
+
+signals:
+    void returnToMainPanel();
+
+public slots:
+    void onSaveConfig() override;
+    void onUpdateConfig(int type, long device, int channel, char* config, int ok) override;
+    void onEventSelected(int index);
+    void onSelectRecordChannel(int index);
+    void onEnableChannelRecord(int state);
+    void onEnableFunction(int state);
+    void onOK();
+    void onApply();
+
+private:
+    enum Event
+    {
+        NoExist,
+        LowSpace,
+        Failed,
+        IpConflict,
+        NetAbort
+    };
+    struct Shown
+    {
+        uint8_t* enable;
+        tagOlvar_EventHandler* handler;
+    };
+
+    Shown shown(int event);
+    bool recordRowOffered() const;
+
+    tagOlvar_ExceptionHandling* _config = nullptr;
+    QLabel* labelEventTag;
+    QComboBox* comboBoxExceptionHandlingEvent;
+    QCheckBox* checkBoxEnable;
+    QLabel* labelLowerLimit;
+    QLineEdit* lineEditLowerLimit;
+    QLabel* labelPercent;
+    QCheckBox* checkBoxScreenTip;
+    QCheckBox* checkBoxBusser;
+    QCheckBox* checkBoxWriteLog;
+    QCheckBox* checkBoxSendEmail;
+    QCheckBox* checkBoxPMS;
+    QLabel* labelRecord;
+    QComboBox* comboBoxRecordChannel;
+    QCheckBox* checkBoxEnableRecord;
+    QToolButton* toolButtonApply;
+    QToolButton* toolButtonOK;
+    QToolButton* toolButtonCancel;
+    QVector<bool> m_loadedRecord;
+};

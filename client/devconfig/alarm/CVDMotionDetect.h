@@ -1,0 +1,38 @@
+#pragma once
+
+#include "devconfig/alarm/CDetectPage.h"
+
+class CAreaSelect;
+class QToolButton;
+
+// Motion detection of the bound channel, with its detection region drawn over a picture of it.
+class CVDMotionDetect : public CDetectPage
+{
+    Q_OBJECT
+public:
+    explicit CVDMotionDetect(QWidget* parent);
+
+    CAreaSelect* areaSelect() const { return _areaSelectDlg; }
+
+signals:
+    void catchPicture();
+
+public slots:
+    void onEnableCheckStatusChanged(int state) override;
+    void onBtnRegionSetting();
+    void onUpdateCapturePic(const QString& path);
+
+protected:
+    Parts parts() override;
+    void loadMore() override;
+    void saveMore() override;
+
+private:
+    bool gridOffered() const;
+
+    tagOlvar_MotionDetectConfig* _config = nullptr;
+    CAreaSelect* _areaSelectDlg;
+    QToolButton* toolButtonRegionSetting;
+    // The region goes back as loaded unless the operator confirmed a drawing since.
+    bool m_regionDrawn = false;
+};
