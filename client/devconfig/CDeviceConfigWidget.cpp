@@ -13,11 +13,17 @@
 #include "devconfig/channel/CDigitalChannelStatusConfig.h"
 #include "devconfig/encode/CEncodeConfig.h"
 #include "devconfig/network/CNetworkConfig.h"
+#include "devconfig/maintain/COtherToolFunctionConfig.h"
+#include "devconfig/maintain/CResumeDefaultConfig.h"
 #include "devconfig/overlay/COutputModeConfig.h"
 #include "devconfig/ptz/CPTZConfig.h"
 #include "devconfig/ptz/cuartconfig.h"
+#include "devconfig/schedule/CRecordConfig.h"
+#include "devconfig/schedule/CSnapConfig.h"
+#include "devconfig/storage/CDiskConfig.h"
 #include "devconfig/system/CSystemConfig.h"
 #include "devconfig/system/CSystemVersion.h"
+#include "devconfig/users/CUserManagerConfig.h"
 #include "kit/CDeviceTreeWidget.h"
 #include "kit/CMessageBox.h"
 #include "kit/CModelManager.h"
@@ -131,6 +137,27 @@ CDeviceConfigWidget::CDeviceConfigWidget(QWidget* parent)
     addPage(Widget_DeviceExceptionHandling, new CExceptionHandling(this));
     addPage(Widget_DeviceAlarmInput, new CAlarmInputConfig(this));
     addPage(Widget_DeviceAlarmOutput, new CAlarmOutputConfig(this));
+    addPage(Widget_DeviceRecordConfig, new CRecordConfig(this));
+    addPage(Widget_DeviceSnapConfig, new CSnapConfig(this));
+    auto* users = new CUserManagerConfig(this);
+    addPage(Widget_DeviceUserManager, users);
+    connect(this, &CDeviceConfigWidget::updateUserManagerResult, users,
+            &CUserManagerConfig::onUpdateUserManagerResult);
+    connect(this, &CDeviceConfigWidget::updateUserManagerInfo, users,
+            &CUserManagerConfig::onUpdateUserManagerInfo);
+    auto* disks = new CDiskConfig(this);
+    addPage(Widget_DeviceDiskManager, disks);
+    connect(disks, &CDiskConfig::getConfigByRefush, this, &CDeviceConfigWidget::onGetDeviceConfig);
+    connect(this, &CDeviceConfigWidget::updateSaveOpertionStorageInfoResult, disks,
+            &CDiskConfig::onUpdateSaveOpertionStorageInfoResult);
+    addPage(Widget_DeviceDefault, new CResumeDefaultConfig(this));
+    auto* maintain = new COtherToolFunctionConfig(this);
+    addPage(Widget_DeviceMoreFunction, maintain);
+    connect(this, &CDeviceConfigWidget::updateDeviceExportConfig, maintain,
+            &COtherToolFunctionConfig::onUpdateExportDeviceConfig);
+    connect(this, &CDeviceConfigWidget::updateDeviceImportConfigResult, maintain,
+            &COtherToolFunctionConfig::onUpdateDeviceImportConfigResult);
+    connect(maintain, &COtherToolFunctionConfig::startUpgrade, this, &CDeviceConfigWidget::onStartUpgrade);
     // Built complete, though the panel offers no way to it.
     _uartConfig = new cuartconfig(this);
     _uartConfig->hide();

@@ -595,6 +595,8 @@ int32_t CSimConfigStore::UserAction(int32_t command, const std::vector<uint8_t>&
         const int i = findUser(TextOf(m.UserName, sizeof m.UserName));
         if (i < 0)
             return code::kConfigNotExist;
+        // A modification never carries the password; the account keeps its own.
+        std::memcpy(m.User.passWord, u->userList[i].passWord, sizeof m.User.passWord);
         u->userList[i] = m.User;
         return code::kOk;
     }

@@ -4,10 +4,13 @@
 
 #include "app/CGlobalLogic.h"
 #include "devconfig/CConfigPageBase.h"
+#include "devconfig/CDeviceConfigPanel.h"
 #include "devconfig/CDeviceConfigWidget.h"
 #include "kit/CFuncWidgetManager.h"
 #include "kit/CModelManager.h"
 #include "kit/FunctionWidget.h"
+
+#include <OlvarConfigTypes.h>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -94,6 +97,17 @@ protected:
         QObject::disconnect(c);
         ASSERT_TRUE(answered);
         ASSERT_GT(result, 0);
+    }
+
+    // The page of the panel's entry brought to the front and loaded.
+    template <typename Page> Page* openPageOf(int id)
+    {
+        emit m_window->panel()->functionSelected(id);
+        auto* page = qobject_cast<Page*>(m_window->currentPage());
+        EXPECT_NE(page, nullptr);
+        EXPECT_TRUE(WidgetTestKit::waitForGui([&] { return page && page->isEnabled(); },
+                                              std::chrono::milliseconds(20000)));
+        return page;
     }
 
     std::vector<uint8_t> stored(int command, int key) const

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "devconfig/CConfigPageBase.h"
+
+#include <array>
+
+class QCheckBox;
+class QToolButton;
+struct tagOlvar_ResumeDefaultConfig;
+
+// Puts the ticked parts of the device's configuration back to its factory values.
+class CResumeDefaultConfig : public CConfigPageBase
+{
+    Q_OBJECT
+public:
+    explicit CResumeDefaultConfig(QWidget* parent);
+
+    QCheckBox* partBox(int part) const { return m_parts.at(std::size_t(part)); }
+    QCheckBox* allBox() const { return checkBoxAllDefault; }
+
+signals:
+    void returnToMainPanel();
+
+public slots:
+    void onUpdateConfig(int type, long device, int channel, char* config, int ok) override;
+    void onSaveConfig() override;
+    void onStateChangedAllDefault(bool checked);
+    void onOK();
+    void onApply();
+    void onEnableAllControl(bool enable);
+
+private:
+    // A part box changed: "All Default" follows whether all ten are ticked.
+    void onPartChanged(int state);
+
+    tagOlvar_ResumeDefaultConfig* _config = nullptr;
+    QCheckBox* checkBoxAllDefault;
+    // Indexed by the default part each box restores.
+    std::array<QCheckBox*, 10> m_parts{};
+    QToolButton* toolButtonCancel;
+};

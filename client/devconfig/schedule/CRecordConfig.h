@@ -1,0 +1,29 @@
+#pragma once
+
+#include "devconfig/schedule/CScheduleConfigBase.h"
+
+class QLineEdit;
+struct tagOlvar_RecordSetting_Config;
+
+// How a channel records on the device: mode, weekly schedule, file length, pre-record and storage.
+class CRecordConfig : public CScheduleConfigBase
+{
+    Q_OBJECT
+public:
+    explicit CRecordConfig(QWidget* parent);
+
+public slots:
+    void onUpdateConfig(int type, long device, int channel, char* config, int ok) override;
+    void onSaveConfig() override;
+
+protected:
+    bool checkInput() override;
+
+private:
+    tagOlvar_RecordSetting_Config* _config = nullptr;
+    QLineEdit* lineEditRecordLen;
+    QLineEdit* lineEditPreRecord;
+    QCheckBox* checkBoxEnableReduce;
+    QCheckBox* checkBoxEnableSD;
+    QCheckBox* checkBoxEnableUSB;
+};

@@ -1,0 +1,274 @@
+#include "devconfig/users/CUserManagerConfig.h"
+
+#include "app/CGlobalLogic.h"
+#include "devconfig/users/CUserManagerAddGroup.h"
+#include "devconfig/users/CUserManagerAddUser.h"
+#include "devconfig/users/CUserManagerDeleteGroup.h"
+#include "devconfig/users/CUserManagerModifyPassword.h"
+#include "devconfig/users/CUserManagerModifyUser.h"
+#include "kit/CMessageBox.h"
+#include "kit/FancyMessageBox.h"
+
+#include <FixedText.h>
+#include <OlvarConfigUsers.h>
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr QSize kButtonSize(120, 35);
+
+QStandardItem* Cell(const QString& text)
+{
+    auto* item = new QStandardItem(text);
+    item->setTextAlignment(Qt::AlignCenter);
+    item->setEditable(false);
+    return item;
+}
+
+int Users(const tagOlvar_UserManageInfo& info)
+{
+    return std::clamp(info.userNum, 0, kOlvarDeviceUsers);
+}
+} // namespace
+
+CUserManagerConfig::CUserManagerConfig(QWidget* parent)
+    : CConfigPageBase(parent), _userManagerAddGroup(new CUserManagerAddGroup(this)),
+      _userManagerAddUser(new CUserManagerAddUser(this)),
+      _userManagerDeleteGroup(new CUserManagerDeleteGroup(this)),
+      _userManagerModifyPassword(new CUserManagerModifyPassword(this)),
+      _userManagerModifyUser(new CUserManagerModifyUser(this)), strRight_Language(rightLanguageTable()),
+      tableViewUser(new QTableView(this)), m_UserModel(new QStandardItemModel(this))
+{
+    setObjectName(QStringLiteral("DeviceConfigWidget_CUserManagerConfig"));
+    init(DeviceConfig_UserManager, &_config, sizeof(tagOlvar_UserManageInfo));
+
+    tableViewUser->setObjectName(QStringLiteral("tableViewUser"));
+    m_UserModel->setHorizontalHeaderLabels({tr("No."), tr("User Name"), tr("Group")});
+    tableViewUser->setModel(m_UserModel);
+    tableViewUser->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tableViewUser->setSelectionMode(QAbstractItemView::SingleSelection);
+    tableViewUser->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tableViewUser->verticalHeader()->hide();
+    tableViewUser->horizontalHeader()->setStretchLastSection(true);
+    tableViewUser->verticalScrollBar()->setObjectName(QStringLiteral("VerticalScrollBar"));
+    tableViewUser->horizontalScrollBar()->setObjectName(QStringLiteral("HorizontalScrollBar"));
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(40, 40, 40, 40);
+    grid->setHorizontalSpacing(20);
+    grid->addWidget(tableViewUser, 0, 0, 10, 1);
+    struct ButtonSpec
+    {
+        const char* text;
+        void (CUserManagerConfig::*slot)();
+    };
+    const ButtonSpec buttons[] = {
+        {QT_TR_NOOP("Modify User"), &CUserManagerConfig::onModifyUser},
+        {QT_TR_NOOP("Modify Group"), &CUserManagerConfig::onModifyGroup},
+        {QT_TR_NOOP("Modify Password"), &CUserManagerConfig::onModifyPassword},
+        {QT_TR_NOOP("Add User"), &CUserManagerConfig::onAddUser},
+        {QT_TR_NOOP("Add Group"), &CUserManagerConfig::onAddGroup},
+        {QT_TR_NOOP("Delete User"), &CUserManagerConfig::onDeleteUser},
+        {QT_TR_NOOP("Delete Group"), &CUserManagerConfig::onDeleteGroup},
+        {QT_TR_NOOP("Refresh"), &CUserManagerConfig::onRefrush},
+        {QT_TR_NOOP("Cancel"), nullptr},
+    };
+    int row = 0;
+    for (const ButtonSpec& spec : buttons) {
+        auto* button = new QToolButton(this);
+        button->setText(tr(spec.text));
+        button->setFixedSize(kButtonSize);
+        button->setObjectName(QStringLiteral("NormalControlButton"));
+        grid->addWidget(button, row++, 1);
+        if (spec.slot != nullptr)
+            connect(button, &QToolButton::clicked, this, spec.slot);
+        else
+            toolButtonCancel = button;
+    }
+    grid->setRowStretch(row, 1);
+    connect(toolButtonCancel, &QToolButton::clicked, this, &CUserManagerConfig::returnToMainPanel);
+
+    connect(this, &CUserManagerConfig::updateAddUserResult, _userManagerAddUser,
+            &CUserManagerAddUser::onUpdateAddUserResult);
+    connect(this, &CUserManagerConfig::updateAddGroupResult, _userManagerAddGroup,
+            &CUserManagerAddGroup::onUpdateAddGroupResult);
+    connect(this, &CUserManagerConfig::updateModifyGroupResult, _userManagerAddGroup,
+            &CUserManagerAddGroup::onUpdateModifyGroupResult);
+    connect(this, &CUserManagerConfig::updateModifyUserResult, _userManagerModifyUser,
+            &CUserManagerModifyUser::onUpdateModifyUserResult);
+    connect(this, &CUserManagerConfig::updateModifyPasswordResult, _userManagerModifyPassword,
+            &CUserManagerModifyPassword::onUpdateModifyPasswordResult);
+    connect(this, &CUserManagerConfig::updateDeleteGroupResult, _userManagerDeleteGroup,
+            &CUserManagerDeleteGroup::onUpdateDeleteGroupResult);
+}
+
+CUserManagerConfig::~CUserManagerConfig() = default;
+
+void CUserManagerConfig::onUpdateConfig(int type, long device, int channel, char* config, int ok)
+{
+    if (!isMine(type, device, channel))
+        return;
+    enableAllControlsBut(toolButtonCancel, ok != 0);
+    _lDeviceID = device;
+    _nChannel = channel;
+    bIsIPC = channel != -1;
+    showUserInfo();
+    CConfigPageBase::onUpdateConfig(type, device, channel, config, ok);
+}
+
+void CUserManagerConfig::onSaveConfig() {}
+
+void CUserManagerConfig::showUserInfo()
+{
+    m_UserModel->removeRows(0, m_UserModel->rowCount());
+    int shown = 0;
+    for (int i = 0; i < Users(*_config); ++i) {
+        const tagOlvar_DeviceUserInfo& user = _config->userList[i];
+        const QString name = ReadFixedText(user.name);
+        if (bIsIPC && name == QLatin1String("default"))
+            continue;
+        const QString group = ReadFixedText(user.Groupname);
+        QStandardItem* number = Cell(QString::number(++shown));
+        number->setData(name, Qt::ToolTipRole);
+        number->setData(group, Qt::StatusTipRole);
+        m_UserModel->appendRow({number, Cell(name), Cell(group)});
+    }
+}
+
+void CUserManagerConfig::runDialog(QDialog* dialog, const QString& title)
+{
+    dialog->setWindowTitle(title);
+    dialog->exec();
+}
+
+void CUserManagerConfig::onAddUser()
+{
+    if (_config->userNum >= kOlvarDeviceUsers) {
+        FancyMessageBox::showMessage(tr("The number of users isn't more than 60 !"));
+        return;
+    }
+    _userManagerAddUser->setAddUserInfo(_lDeviceID, _nChannel, DeviceConfig_UserManagerAddUser, _config,
+                                        &strRight_Language);
+    runDialog(_userManagerAddUser, tr("Add User Dlg"));
+}
+
+void CUserManagerConfig::onAddGroup()
+{
+    if (_config->groupNum >= kOlvarDeviceGroups) {
+        FancyMessageBox::showMessage(tr("The number of groups isn't more than 50 !"));
+        return;
+    }
+    if (_userManagerAddGroup->setAddGroupInfo(_lDeviceID, _nChannel, DeviceConfig_UserManagerAddGroup,
+                                              _config, &strRight_Language) > 0)
+        runDialog(_userManagerAddGroup, tr("Add Group Dlg"));
+}
+
+void CUserManagerConfig::onModifyUser()
+{
+    if (_userManagerModifyUser->setModifyUserInfo(_lDeviceID, _nChannel, DeviceConfig_UserManagerModifyUser,
+                                                  _config, &strRight_Language) > 0)
+        runDialog(_userManagerModifyUser, tr("Modify User Dlg"));
+}
+
+void CUserManagerConfig::onModifyGroup()
+{
+    if (_userManagerAddGroup->setAddGroupInfo(_lDeviceID, _nChannel, DeviceConfig_UserManagerModifyGroup,
+                                              _config, &strRight_Language) > 0)
+        runDialog(_userManagerAddGroup, tr("Modify Group Dlg"));
+}
+
+void CUserManagerConfig::onModifyPassword()
+{
+    if (_userManagerModifyPassword->setAddUserInfo(_lDeviceID, _nChannel,
+                                                   DeviceConfig_UserManagerModifyPassword, _config) > 0)
+        runDialog(_userManagerModifyPassword, tr("Modify Password Dlg"));
+}
+
+void CUserManagerConfig::onDeleteGroup()
+{
+    if (_userManagerDeleteGroup->setAddUserInfo(_lDeviceID, _nChannel, DeviceConfig_UserManagerDeleteGroup,
+                                                _config) > 0)
+        runDialog(_userManagerDeleteGroup, tr("Delete Group Dlg"));
+}
+
+void CUserManagerConfig::onDeleteUser()
+{
+    const QModelIndexList rows = tableViewUser->selectionModel()->selectedRows();
+    if (rows.isEmpty() || rows.first().row() >= m_UserModel->rowCount()) {
+        FancyMessageBox::showMessage(tr("Please Select One User!"));
+        return;
+    }
+    const QString name = m_UserModel->item(rows.first().row(), 0)->data(Qt::ToolTipRole).toString();
+    const tagOlvar_DeviceUserInfo* found = nullptr;
+    for (int i = 0; i < Users(*_config) && found == nullptr; ++i) {
+        if (ReadFixedText(_config->userList[i].name) == name)
+            found = &_config->userList[i];
+    }
+    if (found == nullptr)
+        return;
+    if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"),
+                              tr("Are you sure to delete this User?"), tr("Yes"), tr("No")) != 0)
+        return;
+    // The engine sends its own copy of the request.
+    if (!_deleteUserInfo)
+        _deleteUserInfo = std::make_unique<tagOlvar_DeviceUserInfo>();
+    *_deleteUserInfo = *found;
+    CGlobalLogic::Instance()->saveDeviceConfig(_lDeviceID, _nChannel, DeviceConfig_UserManagerDeleteUser,
+                                               reinterpret_cast<char*>(_deleteUserInfo.get()),
+                                               sizeof(tagOlvar_DeviceUserInfo));
+    std::memset(_deleteUserInfo->passWord, 0, sizeof _deleteUserInfo->passWord);
+}
+
+void CUserManagerConfig::onRefrush()
+{
+    emit getConfig(DeviceConfig_UserManagerRefrush, _pConfig, _nConfigSize);
+}
+
+void CUserManagerConfig::onUpdateUserManagerResult(long, int, int type, int result)
+{
+    switch (type) {
+    case DeviceConfig_UserManagerAddUser:
+        emit updateAddUserResult(result);
+        break;
+    case DeviceConfig_UserManagerAddGroup:
+        emit updateAddGroupResult(result);
+        break;
+    case DeviceConfig_UserManagerModifyUser:
+        emit updateModifyUserResult(result);
+        break;
+    case DeviceConfig_UserManagerModifyGroup:
+        emit updateModifyGroupResult(result);
+        break;
+    case DeviceConfig_UserManagerModifyPassword:
+        emit updateModifyPasswordResult(result);
+        break;
+    case DeviceConfig_UserManagerDeleteGroup:
+        emit updateDeleteGroupResult(result);
+        break;
+    case DeviceConfig_UserManagerDeleteUser:
+        FancyMessageBox::showMessage(result > 0 ? tr("Delete User Success!") : tr("Delete User Failed!"));
+        break;
+    default:
+        return;
+    }
+    if (result > 0)
+        onRefrush();
+}
+
+void CUserManagerConfig::onUpdateUserManagerInfo(long device, int channel, int type, char* config, int result)
+{
+    if (type != DeviceConfig_UserManagerRefrush || result <= 0 || config == nullptr ||
+        device != _commonInfo.lDeviceID || channel != _commonInfo.nChannelNo)
+        return;
+    std::memcpy(_config, config, sizeof(tagOlvar_UserManageInfo));
+    showUserInfo();
+}
