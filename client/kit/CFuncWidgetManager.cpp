@@ -20,6 +20,7 @@
 #include "mainwnd/CKorviMainWidget.h"
 #include "playback/CPlaybackWidget.h"
 #include "recordplan/CHevloWidget.h"
+#include "settings/CSystemConfigWidget.h"
 
 #include <QFile>
 #include <QMenu>
@@ -55,6 +56,7 @@ const QMap<int, PageBuilder>& builders()
         {Widget_Playback, []() -> QWidget* { return new CPlaybackWidget(nullptr, kPlaybackWindowBase); }},
         {Widget_Hevlo, []() -> QWidget* { return new CHevloWidget(nullptr); }},
         {Widget_Backup, []() -> QWidget* { return new CBackupWidget(nullptr); }},
+        {Widget_SystemConfig, []() -> QWidget* { return new CSystemConfigWidget(nullptr); }},
     };
     return table;
 }
