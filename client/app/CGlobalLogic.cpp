@@ -151,9 +151,9 @@ int CGlobalLogic::modifyUser(const QString& user, const QString& newName, const 
                                  Local(newPassword).constData(), right);
 }
 
-bool CGlobalLogic::removeUser(const QString& user)
+int CGlobalLogic::removeUser(const QString& user)
 {
-    return Olvar_Client_RemoveUser(Local(user).constData()) != 0;
+    return Olvar_Client_RemoveUser(Local(user).constData());
 }
 
 int CGlobalLogic::addGroup(const QString& name)

@@ -42,7 +42,8 @@ public:
     int getUserList();
     int addUser(const QString& user, const QString& password, int right);
     int modifyUser(const QString& user, const QString& newName, const QString& newPassword, int right);
-    bool removeUser(const QString& user);
+    // 1 removed, -8 no such account (gone all the same), -15 refused, 0 the store failed.
+    int removeUser(const QString& user);
 
     // Groups and devices.
     int addGroup(const QString& name);

@@ -21,6 +21,8 @@
 #include "playback/CPlaybackWidget.h"
 #include "recordplan/CHevloWidget.h"
 #include "settings/CSystemConfigWidget.h"
+#include "tour/CTourConfigWidget.h"
+#include "users/CUserManageWidget.h"
 
 #include <QFile>
 #include <QMenu>
@@ -57,6 +59,8 @@ const QMap<int, PageBuilder>& builders()
         {Widget_Hevlo, []() -> QWidget* { return new CHevloWidget(nullptr); }},
         {Widget_Backup, []() -> QWidget* { return new CBackupWidget(nullptr); }},
         {Widget_SystemConfig, []() -> QWidget* { return new CSystemConfigWidget(nullptr); }},
+        {Widget_TourConfig, []() -> QWidget* { return new CTourConfigWidget(nullptr); }},
+        {Widget_UserManager, []() -> QWidget* { return new CUserManageWidget(nullptr); }},
     };
     return table;
 }

@@ -465,9 +465,43 @@ COperatorSession::COperatorSession(const Options& options, QObject* parent)
              later([box] { clickButton(box, QStringLiteral("Yes")); });
          }},
     };
+    // Before the window closes.
+    for (const Step& step : clientSettingsSteps())
+        m_steps.insert(m_steps.size() - 2, step);
     connect(m_timer, &QTimer::timeout, this, &COperatorSession::poll);
     m_timer->start(kPollMs);
     m_stepClock.start();
+}
+
+QList<COperatorSession::Step> COperatorSession::clientSettingsSteps()
+{
+    const struct
+    {
+        const char* function;
+        const char* page;
+        const char* shot;
+    } pages[] = {{"System Config", "SystemConfigWidget", "system-settings"},
+                 {"Tour Config", "MainWidget_CTourConfigWidget", "tours"},
+                 {"User Manager", "MainWidget_UserManageWidget", "users"}};
+    QList<Step> steps;
+    for (const auto& page : pages) {
+        const QString function = QLatin1String(page.function);
+        const QString objectName = QLatin1String(page.page);
+        const QString shot = QLatin1String(page.shot);
+        steps.append({QStringLiteral("the %1 page opens").arg(function), [] { return true; },
+                      [this, function] {
+                          auto* window =
+                              qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
+                          if (window == nullptr)
+                              return fail(QStringLiteral("no main window"));
+                          window->onSelectedFuction(Widget_Home);
+                          later([window, function] { clickFunction(window, function); });
+                      }});
+        steps.append({QStringLiteral("the %1 page shows").arg(function),
+                      [objectName] { return visibleAnywhere(objectName) != nullptr; },
+                      [this, shot] { screenshot(shot); }});
+    }
+    return steps;
 }
 
 void COperatorSession::poll()

@@ -43,6 +43,8 @@ private:
         std::function<void()> act;
     };
 
+    // Opens the client's settings, tour and user pages from the home page and pictures each.
+    QList<Step> clientSettingsSteps();
     void poll();
     void fail(const QString& why);
     void screenshot(const QString& name);
