@@ -1,10 +1,12 @@
 #include "ClientEngineTest.h"
 
+#include "CKorviPaths.h"
 #include "app/CGlobalLogic.h"
 #include "tour/CTourConfigWidget.h"
 #include "tour/CTourNodeWidget.h"
 #include "tour/CTourNodeWnd.h"
 
+#include <QFile>
 #include <QToolButton>
 
 #include <memory>
@@ -16,6 +18,15 @@ using namespace WidgetTestKit;
 class TourListTest : public ClientEngineTest
 {
 protected:
+    void SetUp() override
+    {
+        ClientEngineTest::SetUp();
+        // The login-time load reads the tour store after the groups and ends with the login record of
+        // the log store; projects added while it reads would be lost from the engine's list.
+        const QString logs = CKorviPaths::DataRoot() + QStringLiteral("/data/users/admin/logs.db");
+        ASSERT_TRUE(waitForGui([&] { return QFile::exists(logs); }));
+    }
+
     void TearDown() override
     {
         m_page.reset();
