@@ -58,6 +58,10 @@ public slots:
     virtual void setCurrentItem(int index);
     virtual void setCurrentItem(CDrawerBoxItem* item);
 
+protected:
+    // Headers and pages in order; a derived drawer may place a widget of its own between them.
+    QVBoxLayout* drawerLayout() const { return m_layout; }
+
 private:
     QWidget* pageOf(CDrawerBoxItem* item) const;
 

@@ -5,7 +5,8 @@ set(KORVI_SKIN_DIR ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/skin/default)
 set(KORVI_KIT_IMAGES ${CMAKE_CURRENT_BINARY_DIR}/kitimages)
 
 add_executable(SkinPainter resources/SkinPainter.cpp resources/LivePictures.cpp resources/MapPictures.cpp
-    resources/TreePictures.cpp resources/PlaybackPictures.cpp resources/RecordPlanPictures.cpp)
+    resources/TreePictures.cpp resources/PlaybackPictures.cpp resources/RecordPlanPictures.cpp
+    resources/FacePictures.cpp)
 target_link_libraries(SkinPainter PRIVATE Qt6::Gui)
 set_target_properties(SkinPainter PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 
@@ -25,7 +26,8 @@ set(KORVI_SKIN_PICTURES
     ${KORVI_SKIN_DIR}/icons/map.png ${KORVI_SKIN_DIR}/buttons/tab_close.png
     ${KORVI_SKIN_DIR}/icons/DVR_Connected.png ${KORVI_SKIN_DIR}/icons/modifyip.png
     ${KORVI_SKIN_DIR}/buttons/PlayNormal.png ${KORVI_SKIN_DIR}/icons/TimeDownload16.png
-    ${KORVI_SKIN_DIR}/icons/Status_On.png ${KORVI_SKIN_DIR}/buttons/RecordPlan.png)
+    ${KORVI_SKIN_DIR}/icons/Status_On.png ${KORVI_SKIN_DIR}/buttons/RecordPlan.png
+    ${KORVI_SKIN_DIR}/image/Loading.png ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/face/1111.png)
 set(KORVI_MAP_IMAGES)
 foreach(name map map_camera map_Alarm up down left right larger smaller groove block topleft bottomright)
     list(APPEND KORVI_MAP_IMAGES ${KORVI_KIT_IMAGES}/emap/${name}.png)
@@ -33,7 +35,7 @@ endforeach()
 add_custom_command(OUTPUT ${KORVI_SKIN_PICTURES} ${KORVI_KIT_IMAGES}/cleartext.png ${KORVI_MAP_IMAGES}
     ${KORVI_KIT_IMAGES}/arrow_left.png
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
-        $<TARGET_FILE:SkinPainter> ${KORVI_SKIN_DIR} ${KORVI_KIT_IMAGES}
+        $<TARGET_FILE:SkinPainter> ${KORVI_SKIN_DIR} ${KORVI_KIT_IMAGES} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/face
     DEPENDS SkinPainter
     COMMENT "Drawing the default skin's pictures")
 

@@ -1,5 +1,6 @@
 // Draws the default skin's pictures at build time, so the skin needs no binary files in the tree.
 // Usage: SkinPainter <skin folder> <kit image folder>
+#include "FacePictures.h"
 #include "LivePictures.h"
 #include "MapPictures.h"
 #include "PlaybackPictures.h"
@@ -617,8 +618,8 @@ bool paintMainWindowPictures(const QString& skin)
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: SkinPainter <skin folder> <kit image folder>\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: SkinPainter <skin folder> <kit image folder> <face folder>\n");
         return 2;
     }
     const QString skin = QString::fromLocal8Bit(argv[1]);
@@ -635,6 +636,7 @@ int main(int argc, char* argv[])
         writeSpinner(skin + "/image/loading_124_124.gif") && save(clearText(), kit + "/cleartext.png") &&
         save(edgeArrow(), kit + "/arrow_left.png") && paintMainWindowPictures(skin) &&
         paintLiveViewPictures(skin) && paintMapPictures(skin, kit) && paintTreePictures(skin) &&
-        paintPlaybackPictures(skin) && paintRecordPlanPictures(skin);
+        paintPlaybackPictures(skin) && paintRecordPlanPictures(skin) &&
+        paintFacePictures(skin, QString::fromLocal8Bit(argv[3]));
     return ok ? 0 : 1;
 }

@@ -43,7 +43,8 @@ public:
     uint16_t DiscoveryPort() const { return m_discoveryPort; }
     bool IsOnline(int index) const;
 
-    // Pushes an alarm (device event number, 1 start / 0 stop) to the device's alarm subscribers.
+    // Pushes an alarm to the device's alarm subscribers: the device event number and its state word,
+    // which the engine hands on unchanged: 0 the alarm happens, 1 it stops (inverted for alarm inputs).
     int InjectAlarm(int index, int channel, int event, int status, const std::string& extra = {});
     std::vector<DevsimRecord> Records(int index, int channel) const;
     std::vector<uint8_t> RecordBytes(int index, int channel, const std::string& name) const;

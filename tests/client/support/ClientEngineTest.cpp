@@ -53,6 +53,17 @@ int ClientEngineTest::addSimDevice(int index, const QString& name, int group)
                                                QStringLiteral("admin"), name, DeviceVendor_Olv);
 }
 
+bool ClientEngineTest::logIn(int device)
+{
+    CGlobalLogic::Instance()->playDevice(device, 0, 0, 1, 0);
+    return WidgetTestKit::waitForGui(
+        [device] {
+            Olvar_DeviceInfo info;
+            return CGlobalLogic::Instance()->getDeviceInfo(device, &info) == 1 && info.loginHandle > 0;
+        },
+        std::chrono::seconds(60));
+}
+
 CModelManager* ClientEngineTest::startModels()
 {
     CModelManager* models = CModelManager::Instance();

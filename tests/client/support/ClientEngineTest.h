@@ -23,6 +23,8 @@ protected:
     void startDevices(int devices, const std::function<void(int, DevsimDeviceConfig&)>& tune = {});
     // Adds the simulator's device `index` through the facade; the new id or the engine's error.
     int addSimDevice(int index, const QString& name, int group = 0);
+    // Logs the added device in, as opening one of its channels does; false when it never gets there.
+    bool logIn(int device);
     // The program's item models, bound to this test's facade and holding its groups; released with it.
     CModelManager* startModels();
 

@@ -1,0 +1,183 @@
+#include "alarm/CAlarmGlobalConfigWidget.h"
+
+#include "app/CAlarmSound.h"
+#include "app/CGlobalData.h"
+#include "ini/CMainIni.h"
+#include "kit/FancyMessageBox.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpacerItem>
+#include <QToolButton>
+
+namespace {
+
+struct RowSpec
+{
+    const char* typeName;
+    const char* typeText;
+    const char* soundName;
+    const char* fileName;
+    const char* browseName;
+    const char* playName;
+    bool (*isType)();
+    void (*setType)(bool);
+    bool (*isSound)();
+    void (*setSound)(bool);
+    const char* soundFile;
+};
+
+const RowSpec kRows[CAlarmGlobalConfigWidget::RowCount] = {
+    {"checkBoxEnableMotionDetect", QT_TRANSLATE_NOOP("CAlarmGlobalConfigWidget", "Motion Detect"),
+     "checkBoxEnableMDSound", "lineEditSoundFileMD", "toolButtonBrowseMotion", "toolButtonPlayMDSound",
+     CMainIni::isEnableMotionDetect, CMainIni::EnableMotionDetect, CMainIni::isEnableSoundMD,
+     CMainIni::EnableSoundMD, "motion.wav"},
+    {"checkBoxBlindDetect", QT_TRANSLATE_NOOP("CAlarmGlobalConfigWidget", "Camera Masking"),
+     "checkBoxBDSound", "lineEditSoundFileBD", "toolButtonBrowseMasking", "toolButtonPlayBDSound",
+     CMainIni::isEnableBlindDetect, CMainIni::EnableBlindDetect, CMainIni::isEnableSoundBD,
+     CMainIni::EnableSoundBD, "cover.wav"},
+    {"checkBoxEnableVideoLoss", QT_TRANSLATE_NOOP("CAlarmGlobalConfigWidget", "Video Loss"),
+     "checkBoxEnableVLSound", "lineEditSoundFileVL", "toolButtonBrowseVideoLoss", "toolButtonPlayVLSound",
+     CMainIni::isEnableVideoLoss, CMainIni::EnableVideoLoss, CMainIni::isEnableSoundVL,
+     CMainIni::EnableSoundVL, "lost.wav"},
+    {"checkBoxEnableIOAlarm", QT_TRANSLATE_NOOP("CAlarmGlobalConfigWidget", "IO Alarm"),
+     "checkBoxEnableIOASound", "lineEditSoundFileIOA", "toolButtonBrowseIOAlarm", "toolButtonPlayIOASound",
+     CMainIni::isEnableIOAlarm, CMainIni::EnableIOAlarm, CMainIni::isEnableSoundIOAlarm,
+     CMainIni::EnableSoundIOAlarm, "outAlarm.wav"},
+};
+
+QToolButton* soundButton(QWidget* parent, const char* name, const QString& text)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(text);
+    return button;
+}
+
+} // namespace
+
+CAlarmGlobalConfigWidget::CAlarmGlobalConfigWidget(QWidget* parent) : QWidget(parent)
+{
+    auto* grid = new QGridLayout(this);
+    grid->setSpacing(15);
+    grid->setContentsMargins(20, 20, 20, 20);
+    for (int r = 0; r < RowCount; ++r) {
+        const RowSpec& spec = kRows[r];
+        Controls& c = m_rows[r];
+        c.type = new QCheckBox(tr(spec.typeText), this);
+        c.type->setObjectName(QLatin1String(spec.typeName));
+        c.sound = new QCheckBox(tr("Sound"), this);
+        c.sound->setObjectName(QLatin1String(spec.soundName));
+        c.file = new QLineEdit(this);
+        c.file->setObjectName(QLatin1String(spec.fileName));
+        c.file->setReadOnly(true);
+        c.file->setEnabled(false);
+        c.file->setMinimumWidth(320);
+        c.browse = soundButton(this, spec.browseName, tr("Browse"));
+        c.play = soundButton(this, spec.playName, tr("Play"));
+        grid->addWidget(c.type, r, 0, 1, 3);
+        grid->addWidget(c.sound, r, 3);
+        grid->addWidget(c.file, r, 4, 1, 2);
+        grid->addWidget(c.browse, r, 6);
+        grid->addWidget(c.play, r, 7);
+    }
+    grid->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 8);
+
+    m_alarmRecord = new QCheckBox(tr("Alarm occurs, start the video record"), this);
+    m_alarmRecord->setObjectName(QStringLiteral("checkBoxAlarmRecord"));
+    grid->addWidget(m_alarmRecord, 4, 0, 1, 6);
+    auto* preLabel = new QLabel(tr("PreRecord:"), this);
+    preLabel->setObjectName(QStringLiteral("label"));
+    m_preRecord = new QLineEdit(this);
+    m_preRecord->setObjectName(QStringLiteral("lineEditPreRecord"));
+    auto* seconds = new QLabel(tr("seconds"), this);
+    seconds->setObjectName(QStringLiteral("label_2"));
+    grid->addWidget(preLabel, 5, 0);
+    grid->addWidget(m_preRecord, 5, 1);
+    grid->addWidget(seconds, 5, 2, 1, 2);
+    grid->addItem(new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Fixed), 6, 0);
+
+    m_apply = new QToolButton(this);
+    m_apply->setText(tr("Apply"));
+    auto* applyRow = new QHBoxLayout;
+    applyRow->setSpacing(6);
+    applyRow->addStretch();
+    applyRow->addWidget(m_apply);
+    applyRow->addStretch();
+    grid->addLayout(applyRow, 7, 0, 1, 8);
+    grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 8, 0);
+
+    m_apply->setObjectName(QStringLiteral("CommonToolButton"));
+    for (Controls& c : m_rows) {
+        c.play->setObjectName(QStringLiteral("SoundToolButton"));
+        c.browse->setObjectName(QStringLiteral("SoundToolButton"));
+    }
+    m_preRecord->setValidator(new QIntValidator(0, 10, m_preRecord));
+    m_preRecord->setEnabled(false);
+    for (QWidget* hidden : {static_cast<QWidget*>(m_alarmRecord), static_cast<QWidget*>(preLabel),
+                            static_cast<QWidget*>(m_preRecord), static_cast<QWidget*>(seconds)})
+        hidden->hide();
+    for (Controls& c : m_rows)
+        c.browse->hide();
+
+    connect(m_alarmRecord, &QCheckBox::stateChanged, this,
+            &CAlarmGlobalConfigWidget::onAlarmRecordStateChanged);
+    connect(m_apply, &QToolButton::clicked, this, &CAlarmGlobalConfigWidget::onApply);
+    for (int r = 0; r < RowCount; ++r) {
+        connect(m_rows[r].play, &QToolButton::clicked, this, [this, r] { onPlaySound(r); });
+        connect(m_rows[r].browse, &QToolButton::clicked, this, [this, r] { onBrowseSound(r); });
+    }
+}
+
+void CAlarmGlobalConfigWidget::showEvent(QShowEvent* event)
+{
+    load();
+    QWidget::showEvent(event);
+}
+
+void CAlarmGlobalConfigWidget::load()
+{
+    const QString folder = CGlobalData::Instance()->GetSoundPath();
+    for (int r = 0; r < RowCount; ++r) {
+        m_rows[r].type->setChecked(kRows[r].isType());
+        m_rows[r].sound->setChecked(kRows[r].isSound());
+        m_rows[r].file->setText(folder + QLatin1String(kRows[r].soundFile));
+    }
+    m_alarmRecord->setChecked(CMainIni::isEnableAlarmRecord());
+    m_preRecord->setText(QString::number(CMainIni::GetPreRecordTime()));
+}
+
+void CAlarmGlobalConfigWidget::onApply()
+{
+    for (int r = 0; r < RowCount; ++r)
+        kRows[r].setType(m_rows[r].type->isChecked());
+    for (int r = 0; r < RowCount; ++r)
+        kRows[r].setSound(m_rows[r].sound->isChecked());
+    CMainIni::EnableAlarmRecord(m_alarmRecord->isChecked());
+    CMainIni::SetPreRecordTime(m_preRecord->text().toInt());
+    FancyMessageBox::showMessage(tr("Success!"));
+}
+
+void CAlarmGlobalConfigWidget::onPlaySound(int row)
+{
+    CAlarmSound::Instance()->play(m_rows[row].file->text());
+}
+
+void CAlarmGlobalConfigWidget::onBrowseSound(int row)
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Select Sound File"), QString(),
+                                                      tr("Sound File") + QStringLiteral("(*.wav)"));
+    if (!path.isEmpty())
+        m_rows[row].file->setText(path);
+}
+
+void CAlarmGlobalConfigWidget::onAlarmRecordStateChanged(int state)
+{
+    m_preRecord->setEnabled(state == Qt::Checked);
+}
