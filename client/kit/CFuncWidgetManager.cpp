@@ -1,5 +1,7 @@
 #include "kit/CFuncWidgetManager.h"
 
+#include "alarm/CAlarmConfigWidget.h"
+#include "alarm/CAlarmInfoWidget.h"
 #include "app/CAppVersionInfo.h"
 #include "app/CGlobalLogic.h"
 #include "backup/CBackupWidget.h"
@@ -22,6 +24,7 @@
 #include "recordplan/CHevloWidget.h"
 #include "settings/CSystemConfigWidget.h"
 #include "tour/CTourConfigWidget.h"
+#include "tvwall/CDecCofingPanel.h"
 #include "users/CUserManageWidget.h"
 
 #include <QFile>
@@ -61,6 +64,9 @@ const QMap<int, PageBuilder>& builders()
         {Widget_SystemConfig, []() -> QWidget* { return new CSystemConfigWidget(nullptr); }},
         {Widget_TourConfig, []() -> QWidget* { return new CTourConfigWidget(nullptr); }},
         {Widget_UserManager, []() -> QWidget* { return new CUserManageWidget(nullptr); }},
+        {Widget_AlarmInfo, []() -> QWidget* { return new CAlarmInfoWidget(nullptr); }},
+        {Widget_AlarmConfig, []() -> QWidget* { return new CAlarmConfigWidget(nullptr); }},
+        {Widget_DecodeTVWall, []() -> QWidget* { return new CDecCofingPanel(nullptr); }},
     };
     return table;
 }

@@ -56,6 +56,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -466,8 +467,14 @@ COperatorSession::COperatorSession(const Options& options, QObject* parent)
          }},
     };
     // Before the window closes.
+    qsizetype closing =
+        std::find_if(m_steps.begin(), m_steps.end(),
+                     [](const Step& step) { return step.name == QStringLiteral("the main window closes"); }) -
+        m_steps.begin();
     for (const Step& step : clientSettingsSteps())
-        m_steps.insert(m_steps.size() - 2, step);
+        m_steps.insert(closing++, step);
+    for (const Step& step : alarmAndDecoderSteps())
+        m_steps.insert(closing++, step);
     connect(m_timer, &QTimer::timeout, this, &COperatorSession::poll);
     m_timer->start(kPollMs);
     m_stepClock.start();
@@ -580,6 +587,36 @@ bool COperatorSession::clickButton(QWidget* parent, const QString& text)
         }
     }
     return false;
+}
+
+QList<COperatorSession::Step> COperatorSession::alarmAndDecoderSteps()
+{
+    struct Page
+    {
+        QString button, objectName, shot;
+    };
+    QList<Step> steps;
+    for (const Page& page :
+         {Page{QStringLiteral("Alarm Info"), QStringLiteral("MainWidget_CAlarmInfoWidget"),
+               QStringLiteral("alarm-list")},
+          Page{QStringLiteral("Alarm Config"), QStringLiteral("MainWidget_AlarmConfigWidget"),
+               QStringLiteral("alarm-config")},
+          Page{QStringLiteral("Decoder"), QStringLiteral("MainWidget_CDecCofingPanel"),
+               QStringLiteral("decoder")}}) {
+        steps.append({QStringLiteral("the %1 page opens").arg(page.shot), [] { return true; },
+                      [this, page] {
+                          auto* window =
+                              qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
+                          if (window == nullptr)
+                              return fail(QStringLiteral("no main window"));
+                          window->onSelectedFuction(Widget_Home);
+                          later([window, page] { clickFunction(window, page.button); });
+                      }});
+        steps.append({QStringLiteral("the %1 page shows").arg(page.shot),
+                      [page] { return visibleAnywhere(page.objectName) != nullptr; },
+                      [this, page] { screenshot(page.shot); }});
+    }
+    return steps;
 }
 
 bool COperatorSession::clickFunction(QWidget* window, const QString& name)

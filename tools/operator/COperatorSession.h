@@ -45,6 +45,8 @@ private:
 
     // Opens the client's settings, tour and user pages from the home page and pictures each.
     QList<Step> clientSettingsSteps();
+    // Opens each alarm and decoder page from the home page and saves its picture.
+    QList<Step> alarmAndDecoderSteps();
     void poll();
     void fail(const QString& why);
     void screenshot(const QString& name);

@@ -1,0 +1,259 @@
+#include "tvwall/CDecoderDisplayBox.h"
+
+#include "OlvarConfigEncode.h"
+#include "app/CGlobalLogic.h"
+#include "kit/CModelManager.h"
+#include "kit/CStyleManager.h"
+#include "kit/FancyMessageBox.h"
+#include "mainwnd/CTitleBar.h"
+#include "tvwall/ItemDropRows.h"
+#include "videownd/CMonitorToolBar.h"
+#include "videownd/CVideoFrame.h"
+#include "videownd/CVideoWidget.h"
+#include "videownd/CVideoWnd.h"
+#include "videownd/QSubWidget.h"
+
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QGridLayout>
+
+#include <cstring>
+
+namespace {
+constexpr int kDigitalChannelConfig = 63;
+constexpr int kMaxCells = 64;
+constexpr int kRemoteSources = 32;
+constexpr int kDigitalChannels = 64;
+constexpr int kIpCamera = 2;
+constexpr int kTitleTextColor = 5;
+const char kBarStyle[] = "stop:0 rgba(107, 107, 107, 255), stop:1 rgba(60, 60, 60, 255))";
+
+int cellsFor(int channels)
+{
+    static const struct
+    {
+        int upTo, cells;
+    } kSteps[] = {{1, 1}, {4, 4}, {8, 8}, {9, 9}, {16, 16}, {25, 25}, {36, 36}};
+    for (const auto& s : kSteps) {
+        if (channels <= s.upTo)
+            return s.cells;
+    }
+    return kMaxCells;
+}
+
+void copyText(char* field, std::size_t size, const char* text)
+{
+    std::strncpy(field, text, size - 1);
+    field[size - 1] = '\0';
+}
+
+// What a digital channel plays, as its cell shows it.
+QString describe(const tagOlvar_NetDigitChnConfig& c)
+{
+    if (!c.Enable)
+        return CDecoderDisplayBox::tr("UnEnable");
+    if (c.ConnType != 0)
+        return c.SingleConnId != 0 ? CDecoderDisplayBox::tr("Tour Configured")
+                                   : CDecoderDisplayBox::tr("UnEnable");
+    // The source number comes from the device: one outside the record's sources names none.
+    if (c.SingleConnId == 0 || c.SingleConnId > kRemoteSources)
+        return CDecoderDisplayBox::tr("Not Configured");
+    const tagOlvar_NetDecorderConfigV3& source = c.NetDecorderConf[c.SingleConnId - 1];
+    const QString address =
+        QString::fromLocal8Bit(source.Address, int(strnlen(source.Address, sizeof source.Address)));
+    if (address.isEmpty())
+        return CDecoderDisplayBox::tr("Not Configured");
+    return address + QStringLiteral(":") + QStringLiteral("%1").arg(source.Channel + 1);
+}
+} // namespace
+
+CDecoderDisplayBox::CDecoderDisplayBox(QWidget* parent)
+    : QFrame(parent), m_cfg(new tagOlvar_DigitalChannelConfig{})
+{
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(1, 1, 1, 0);
+    layout->setSpacing(0);
+    m_titleBar = new CDialogTitle(this);
+    m_titleBar->initUI(QString());
+    m_titleBar->setTextColor(CStyleManager::color(kTitleTextColor));
+    m_titleBar->setTitle(QString());
+    m_titleBar->setFixedHeight(20);
+    m_videoWnd = new CVideoWnd(this);
+    m_videoWnd->setEventFilter(this);
+    m_videoWnd->Init(Decoder_Wnd, kMaxCells, 6);
+    m_videoWnd->SetShowWndNum(36);
+    m_videoWnd->SetActiveWnd(0);
+    m_videoWnd->setWndProportionEnable(true);
+    m_toolBar = new CMonitorToolBar(this);
+    m_ckbSyncWndMode = new QCheckBox(QStringLiteral("SyncWndMode"), this);
+    m_ckbSyncWndMode->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    layout->addWidget(m_titleBar, 0, 0, 1, 2);
+    layout->addWidget(m_videoWnd, 1, 0, 1, 2);
+    layout->addWidget(m_toolBar, 2, 0);
+    layout->addWidget(m_ckbSyncWndMode, 2, 1);
+    m_toolBar->hide();
+    m_ckbSyncWndMode->hide();
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    const QString gradient =
+        QStringLiteral("qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, ") + QLatin1String(kBarStyle);
+    m_toolBar->setStyleSheet(QStringLiteral("CMonitorToolBar{background:%1}").arg(gradient));
+    m_ckbSyncWndMode->setStyleSheet(
+        QStringLiteral("QCheckBox{background:%1; border-top:1px solid rgb(128,128,128); "
+                       "border-bottom:1px solid rgb(128,128,128);}")
+            .arg(gradient));
+    setStyleSheet(QStringLiteral("CDecoderDisplayBox{border:1px solid black;}"));
+    connect(m_toolBar, &CMonitorToolBar::changePageNum, this, &CDecoderDisplayBox::changePageNo);
+    connect(m_ckbSyncWndMode, &QCheckBox::clicked, this, &CDecoderDisplayBox::onSyncWndMode);
+}
+
+CDecoderDisplayBox::~CDecoderDisplayBox() = default;
+
+bool CDecoderDisplayBox::setDecoder(long device)
+{
+    m_decId = device;
+    Olvar_DeviceInfo info{};
+    if (CGlobalLogic::Instance()->getDeviceInfo(device, &info) != 1) {
+        FancyMessageBox::showMessage(
+            tr("The device's id is not existing!Please delete this PreProgram and add the device again!"));
+        return false;
+    }
+    const int count = cellsFor(info.analogChanNum + info.digtalChanNum);
+    if (CGlobalLogic::Instance()->getDeviceConfig_By_Sync(device, -1, kDigitalChannelConfig, m_cfg.get(),
+                                                          int(sizeof(tagOlvar_DigitalChannelConfig)),
+                                                          -1) <= 0) {
+        FancyMessageBox::showMessage(tr("Get digital channel config failed."));
+        return false;
+    }
+    m_videoWnd->SetShowWndNum(count);
+    for (int i = 0; i < count; ++i) {
+        const int d = i - info.analogChanNum;
+        QString text;
+        if (i < info.analogChanNum)
+            text = tr("Analog Channel");
+        else if (d >= 0 && d < kDigitalChannels)
+            text = describe(m_cfg->stDecordCfgs.DigitChnConf[d]);
+        m_videoWnd->SetMessage(m_videoWnd->GetHWND(i), text);
+    }
+    changePageNo(count);
+    return true;
+}
+
+QString CDecoderDisplayBox::cellText(int index) const
+{
+    CVideoWidget* cell = m_videoWnd->GetVideoWidget(m_videoWnd->GetHWND(index));
+    return cell ? cell->surface()->message() : QString();
+}
+
+void CDecoderDisplayBox::changePageNo(int count)
+{
+    m_nCurrentWndCount = count;
+    if (m_ckbSyncWndMode->isChecked() && CGlobalLogic::Instance()->setDevScreenDiv(m_decId, count, 0) < 0) {
+        FancyMessageBox::showMessage(tr("The configuration failed! May the device not support this split."));
+        return;
+    }
+    m_videoWnd->SetShowWndNum(count);
+}
+
+void CDecoderDisplayBox::onSyncWndMode(bool checked)
+{
+    if (checked)
+        changePageNo(m_nCurrentWndCount);
+}
+
+void* CDecoderDisplayBox::cellOf(QObject* surface) const
+{
+    for (int i = 0; i < kMaxCells; ++i) {
+        void* handle = m_videoWnd->GetHWND(i);
+        CVideoWidget* cell = m_videoWnd->GetVideoWidget(handle);
+        if (cell != nullptr && cell->GetWndFrame() == surface)
+            return handle;
+    }
+    return nullptr;
+}
+
+bool CDecoderDisplayBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched->isWidgetType()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            event->accept();
+            return true;
+        case QEvent::Drop:
+            onDropEvent(cellOf(watched), static_cast<QDropEvent*>(event));
+            break;
+        default:
+            break;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void CDecoderDisplayBox::onDropEvent(void* cell, QDropEvent* event)
+{
+    for (const QMap<int, QVariant>& row : ItemDropRows::decode(event->mimeData())) {
+        if (row.value(DeviceTypeRole).toInt() == kIpCamera) {
+            event->setDropAction(Qt::IgnoreAction);
+            event->accept();
+            onSetDigiChlCfg(cell, row.value(NIDRole).toInt(), 0);
+        } else if (row.value(NodeTypeRole).toInt() == DeviceTreeItemType_Channel) {
+            event->setDropAction(Qt::IgnoreAction);
+            event->accept();
+            onSetDigiChlCfg(cell, row.value(CommandRole).toInt(), row.value(NIDRole).toInt());
+        }
+    }
+}
+
+void CDecoderDisplayBox::onSetDigiChlCfg(void* cell, long source, int channel)
+{
+    CGlobalLogic* logic = CGlobalLogic::Instance();
+    Olvar_DeviceInfo decoder{};
+    logic->getDeviceInfo(m_decId, &decoder);
+    const int k = m_videoWnd->IndexFromHandle(cell);
+    if (k == -1 || k >= decoder.analogChanNum + decoder.digtalChanNum) {
+        FancyMessageBox::showMessage(tr("Set channel failed, check channel is exist."));
+        return;
+    }
+    if (k < decoder.analogChanNum) {
+        FancyMessageBox::showMessage(tr("This channel is an analog channel."));
+        return;
+    }
+    const int d = k - decoder.analogChanNum;
+    const int size = int(sizeof(tagOlvar_DigitalChannelConfig));
+    if (d >= kDigitalChannels ||
+        logic->getDeviceConfig_By_Sync(m_decId, d, kDigitalChannelConfig, m_cfg.get(), size, -1) < 0) {
+        FancyMessageBox::showMessage(tr("set channel failed"));
+        return;
+    }
+    Olvar_DeviceInfo camera{};
+    logic->getDeviceInfo(source, &camera);
+    if (camera.loginHandle <= 0) {
+        FancyMessageBox::showMessage(tr("The device is not Online."));
+        return;
+    }
+    if (channel >= camera.analogChanNum) {
+        FancyMessageBox::showMessage(tr("Digital channel can not set."));
+        return;
+    }
+    tagOlvar_NetDecorderConfigV3 remote{};
+    remote.Enable = 1;
+    copyText(remote.UserName, sizeof remote.UserName, camera.username);
+    copyText(remote.PassWord, sizeof remote.PassWord, camera.password);
+    copyText(remote.Address, sizeof remote.Address, camera.IP);
+    remote.Port = camera.port;
+    remote.Channel = channel;
+    copyText(remote.ConfName, sizeof remote.ConfName, "Auto");
+    remote.DevType = camera.devcType == kIpCamera ? 0 : 1;
+    tagOlvar_NetDigitChnConfig& entry = m_cfg->stDecordCfgs.DigitChnConf[d];
+    entry.Enable = 1;
+    entry.SingleConnId = 1;
+    entry.EnCheckTime = 1;
+    std::memset(entry.NetDecorderConf, 0, sizeof entry.NetDecorderConf);
+    entry.NetDecorderConf[0] = remote;
+    if (logic->saveDeviceConfig_By_Sync(m_decId, d, kDigitalChannelConfig, m_cfg.get(), size) < 0) {
+        FancyMessageBox::showMessage(tr("set channel failed"));
+        return;
+    }
+    m_videoWnd->SetMessage(cell, QString::fromLocal8Bit(camera.IP) + QStringLiteral(":") +
+                                     QString::number(channel + 1));
+}

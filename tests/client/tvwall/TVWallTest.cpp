@@ -1,0 +1,336 @@
+#include "ClientEngineTest.h"
+
+#include "CKorviPaths.h"
+#include "DevsimConfigCommands.h"
+#include "OlvarConfigEncode.h"
+#include "app/CGlobalLogic.h"
+#include "kit/CModelManager.h"
+#include "kit/FancyMessageBox.h"
+#include "tvwall/CDecCofingPanel.h"
+#include "tvwall/CDecoderDisplayBox.h"
+#include "tvwall/CDecoderItem.h"
+#include "tvwall/CInputDialog.h"
+#include "tvwall/CXmlDecoderPreProgramManager.h"
+#include "tvwall/EResizeFocus.h"
+#include "tvwall/QTVWallScene.h"
+#include "videownd/CVideoFrame.h"
+#include "videownd/CVideoWidget.h"
+#include "videownd/CVideoWnd.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QGraphicsSceneDragDropEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QToolButton>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+
+using namespace std::chrono_literals;
+using WidgetTestKit::answerNextModal;
+using WidgetTestKit::waitForGui;
+
+namespace {
+
+constexpr int kDecoder = 3;
+constexpr int kCamera = 2;
+
+QString toast()
+{
+    return FancyMessageBox::Instance()->text();
+}
+
+void clearToast()
+{
+    FancyMessageBox::Instance()->setText(QString());
+}
+
+// The drag payload of one device tree row.
+std::unique_ptr<QMimeData> treeRow(int device, const QString& name, int deviceType, int treeType = 2)
+{
+    QStandardItemModel model;
+    auto* row = new QStandardItem(name);
+    row->setData(device, NIDRole);
+    row->setData(name, IDRole);
+    row->setData(deviceType, DeviceTypeRole);
+    row->setData(treeType, TreeTypeRole);
+    model.appendRow(row);
+    return std::unique_ptr<QMimeData>(model.mimeData({row->index()}));
+}
+
+void dropOn(QTVWallScene* scene, const QPointF& at, const QMimeData* mime)
+{
+    QGraphicsSceneDragDropEvent enter(QEvent::GraphicsSceneDragEnter);
+    enter.setScenePos(at);
+    enter.setMimeData(mime);
+    QApplication::sendEvent(scene, &enter);
+    QGraphicsSceneDragDropEvent drop(QEvent::GraphicsSceneDrop);
+    drop.setScenePos(at);
+    drop.setMimeData(mime);
+    QApplication::sendEvent(scene, &drop);
+}
+
+void mouse(QTVWallScene* scene, QEvent::Type type, const QPointF& at, Qt::MouseButton button)
+{
+    QGraphicsSceneMouseEvent event(type);
+    event.setScenePos(at);
+    event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : button);
+    event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : button);
+    event.setButtonDownScenePos(button, at);
+    QApplication::sendEvent(scene, &event);
+}
+
+// A left drag on the wall through the given points.
+void drag(QTVWallScene* scene, const QList<QPointF>& path)
+{
+    mouse(scene, QEvent::GraphicsSceneMousePress, path.first(), Qt::LeftButton);
+    for (qsizetype i = 1; i < path.size(); ++i)
+        mouse(scene, QEvent::GraphicsSceneMouseMove, path[i], Qt::LeftButton);
+    mouse(scene, QEvent::GraphicsSceneMouseRelease, path.last(), Qt::LeftButton);
+}
+
+QRect coords(int left, int top, int right, int bottom)
+{
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+class TVWallSceneTest : public WidgetTest
+{};
+
+TEST_F(TVWallSceneTest, DecodersAreDroppedMovedAndResizedWithinTheWall)
+{
+    QTVWallScene scene;
+    scene.setSceneRect(0, 0, 2000, 1000);
+    PREPROGRAM scheme;
+    scene.initScene(&scheme);
+    const auto edge = treeRow(11, QStringLiteral("Edge"), kDecoder);
+
+    clearToast();
+    dropOn(&scene, QPointF(1950, 100), edge.get());
+    EXPECT_EQ(toast(), QStringLiteral("Not Edit Status!"));
+    EXPECT_EQ(scene.decoderCount(), 0);
+
+    scene.setEditable(true);
+    dropOn(&scene, QPointF(1950.7, 100.2), edge.get());
+    ASSERT_EQ(scheme.wnd.size(), 1);
+    EXPECT_EQ(scheme.wnd[0]->rtWnd, coords(1950, 100, 2049, 179));
+    EXPECT_EQ(scheme.wnd[0]->strName, QStringLiteral("Edge"));
+    // Placed once only; cameras and rows of another tree are refused.
+    dropOn(&scene, QPointF(500, 500), edge.get());
+    dropOn(&scene, QPointF(500, 500), treeRow(12, QStringLiteral("Cam"), kCamera).get());
+    dropOn(&scene, QPointF(500, 500), treeRow(13, QStringLiteral("Other"), kDecoder, 3).get());
+    EXPECT_EQ(scene.decoderCount(), 1);
+    EXPECT_EQ(scheme.wnd.size(), 1);
+
+    // While the outline would still cross the wall's right edge the move is refused; once inside it holds.
+    drag(&scene, {QPointF(1960, 120), QPointF(1950, 120)});
+    EXPECT_EQ(scheme.wnd[0]->rtWnd, coords(1950, 100, 2049, 179));
+    drag(&scene, {QPointF(1960, 120), QPointF(1950, 120), QPointF(1900, 130)});
+    EXPECT_EQ(scheme.wnd[0]->rtWnd, coords(1900, 110, 1999, 189));
+    // Nor does the wall's top let it out.
+    drag(&scene, {QPointF(1920, 120), QPointF(1920, 0)});
+    EXPECT_EQ(scheme.wnd[0]->rtWnd, coords(1900, 110, 1999, 189));
+
+    dropOn(&scene, QPointF(200, 200), treeRow(14, QStringLiteral("Hall"), kDecoder).get());
+    CDecoderItem* hall = scene.decoderItem(14);
+    ASSERT_NE(hall, nullptr);
+    hall->showResizeFocus(true);
+    // The north-west handle by (+30, +30): the item shrinks towards the south-east corner.
+    drag(&scene, {QPointF(210, 210), QPointF(240, 240)});
+    EXPECT_EQ(scheme.wnd[1]->rtWnd, coords(230, 230, 299, 279));
+    // The inner rectangle never gets below 20 units.
+    hall->showResizeFocus(true);
+    drag(&scene, {QPointF(230 + 70 - 10, 230 + 50 - 10), QPointF(230 + 70 - 10 - 60, 230 + 50 - 10)});
+    EXPECT_EQ(scheme.wnd[1]->rtWnd, coords(230, 230, 299, 279));
+
+    scene.setEditable(false);
+    QSignalSpy right(&scene, &QTVWallScene::rightClicked);
+    mouse(&scene, QEvent::GraphicsSceneMousePress, QPointF(250, 250), Qt::RightButton);
+    mouse(&scene, QEvent::GraphicsSceneMouseRelease, QPointF(250, 250), Qt::RightButton);
+    ASSERT_EQ(right.size(), 1);
+    EXPECT_EQ(right[0][0].toLongLong(), 14);
+    drag(&scene, {QPointF(250, 250), QPointF(400, 400)});
+    EXPECT_EQ(scheme.wnd[1]->rtWnd, coords(230, 230, 299, 279));
+
+    scene.onDeviceDisconnect(14);
+    scene.onDeviceDisconnect(99);
+    EXPECT_EQ(hall->getFillColor(), CDecoderItem::kDisconnected);
+    EXPECT_EQ(scene.decoderItem(11)->getFillColor(), CDecoderItem::kConnected);
+    EXPECT_TRUE(scene.removeItem(11));
+    EXPECT_FALSE(scene.removeItem(11));
+    ASSERT_EQ(scheme.wnd.size(), 1);
+    EXPECT_EQ(scheme.wnd[0]->lDeviceID, 14);
+}
+
+class DecoderPageTest : public ClientEngineTest
+{
+protected:
+    void TearDown() override
+    {
+        m_page.reset();
+        ClientEngineTest::TearDown();
+    }
+    QString schemeFile() const
+    {
+        return CKorviPaths::DataRoot() + QStringLiteral("/data/users/admin/DecoderXml.xml");
+    }
+    void openPage()
+    {
+        m_page = std::make_unique<CDecCofingPanel>(nullptr);
+        m_page->resize(1000, 700);
+        m_page->show();
+    }
+    std::unique_ptr<CDecCofingPanel> m_page;
+};
+
+TEST_F(DecoderPageTest, NewSchemeIsEditedSavedAndAHostileFileLosesNoGoodScheme)
+{
+    startModels();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(schemeFile()).path()));
+    {
+        QFile file(schemeFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            "<PPRPROGRAM><PROGRAM id=\"3\" used=\"0\" /><PROGRAM id=\"4\" name=\"Good\" used=\"1\">"
+            "<WND devID=\"8\" name=\"d8\" left=\"10\" top=\"10\" right=\"109\" bottom=\"89\" />"
+            "<WND devID=\"9\" name=\"bad\" left=\"x\" /></PROGRAM><GLOBAL index=\"1\" /></PPRPROGRAM>");
+    }
+    openPage();
+    ASSERT_EQ(m_page->schemeBox()->count(), 1);
+    EXPECT_EQ(m_page->schemeBox()->currentText(), QStringLiteral("Good"));
+    EXPECT_EQ(m_page->wallScene()->decoderCount(), 1);
+    EXPECT_FALSE(m_page->saveButton()->isVisibleTo(m_page.get()));
+    EXPECT_TRUE(m_page->modifyButton()->isVisibleTo(m_page.get()));
+
+    answerNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<CInputDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->textEdit()->text(), QStringLiteral("New Scheme 1"));
+        dialog->textEdit()->setText(QStringLiteral("Wall"));
+        dialog->okButton()->click();
+    });
+    m_page->onNewScheme();
+    ASSERT_EQ(m_page->schemeBox()->count(), 2);
+    EXPECT_EQ(m_page->schemeBox()->currentText(), QStringLiteral("Wall"));
+    EXPECT_TRUE(m_page->wallScene()->isEditable());
+    EXPECT_EQ(m_page->wallScene()->decoderCount(), 0);
+    EXPECT_TRUE(m_page->saveButton()->isVisibleTo(m_page.get()));
+    EXPECT_EQ(m_page->currentScheme()->nID, 5);
+    dropOn(m_page->wallScene(), QPointF(300, 300), treeRow(21, QStringLiteral("D21"), kDecoder).get());
+    m_page->saveButton()->click();
+    EXPECT_FALSE(m_page->wallScene()->isEditable());
+
+    QFile file(schemeFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    EXPECT_TRUE(saved.contains("<PROGRAM id=\"4\" name=\"Good\" used=\"0\">\n        <WND devID=\"8\""));
+    EXPECT_TRUE(saved.contains("<PROGRAM id=\"5\" name=\"Wall\" used=\"1\">\n        <WND devID=\"21\" "
+                               "name=\"D21\" left=\"300\" top=\"300\" right=\"399\" bottom=\"379\" />"));
+    EXPECT_TRUE(saved.contains("<GLOBAL index=\"6\" />"));
+
+    m_page->deleteButton()->click();
+    EXPECT_EQ(m_page->schemeBox()->count(), 1);
+    EXPECT_EQ(m_page->currentScheme()->nID, 4);
+    m_page->deleteButton()->click();
+    EXPECT_EQ(m_page->schemeBox()->count(), 0);
+    EXPECT_EQ(m_page->wallScene()->decoderCount(), 0);
+    EXPECT_FALSE(m_page->deleteButton()->isVisibleTo(m_page.get()));
+    EXPECT_TRUE(m_page->newButton()->isVisibleTo(m_page.get()));
+}
+
+// A camera dropped on a digital channel's cell becomes that channel's one remote source on the decoder.
+TEST_F(DecoderPageTest, CameraDroppedOnADecoderCellWritesOneRemoteSource)
+{
+    startDevices(2, [](int index, DevsimDeviceConfig& c) {
+        if (index == 0) {
+            c.deviceType = kDecoder;
+            c.channels.resize(2);
+            c.digitalChannels = 2;
+        }
+    });
+    startModels();
+    CGlobalLogic* logic = CGlobalLogic::Instance();
+    const int decoder = addSimDevice(0, QStringLiteral("Decoder"));
+    const int camera = addSimDevice(1, QStringLiteral("Camera"));
+    ASSERT_GT(decoder, 0);
+    ASSERT_GT(camera, 0);
+    ASSERT_TRUE(logIn(decoder));
+    ASSERT_TRUE(logIn(camera));
+
+    openPage();
+    m_page->onShowDecoderDisplay(decoder);
+    CDecoderDisplayBox* box = m_page->displayBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisible());
+    ASSERT_EQ(box->cellCount(), 4);
+    const QStringList texts = {QStringLiteral("Analog Channel"), QStringLiteral("Analog Channel"),
+                               QStringLiteral("UnEnable"), QStringLiteral("UnEnable")};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(box->cellText(i), texts[i]) << i;
+    const std::optional<std::vector<uint8_t>> before = m_sim->Config(0, devsim::cfg::kDigChannel, -1);
+
+    Olvar_DeviceInfo cam;
+    ASSERT_EQ(logic->getDeviceInfo(camera, &cam), 1);
+    const auto cameraRow = treeRow(camera, QStringLiteral("Camera"), kCamera, 3);
+    auto dropOnCell = [&](int index) {
+        void* cell = box->videoWnd()->GetHWND(index);
+        QWidget* surface = box->videoWnd()->GetVideoWidget(cell)->GetWndFrame();
+        // As a drag arrives: entering makes the cell the drop's target.
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, cameraRow.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(surface, &enter);
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, cameraRow.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(surface, &event);
+    };
+    struct Refusal
+    {
+        int cell;
+        long source;
+        int channel;
+        QString message;
+    };
+    for (const Refusal& r :
+         {Refusal{0, camera, 0, QStringLiteral("This channel is an analog channel.")},
+          Refusal{2, camera, cam.analogChanNum, QStringLiteral("Digital channel can not set.")},
+          Refusal{2, 999, 0, QStringLiteral("The device is not Online.")}}) {
+        clearToast();
+        box->onSetDigiChlCfg(box->videoWnd()->GetHWND(r.cell), r.source, r.channel);
+        EXPECT_EQ(toast(), r.message) << r.cell;
+    }
+    EXPECT_EQ(m_sim->Config(0, devsim::cfg::kDigChannel, -1), before);
+
+    clearToast();
+    dropOnCell(3);
+    EXPECT_EQ(toast(), QString());
+    const QString address = QString::fromLatin1(cam.IP);
+    EXPECT_EQ(box->cellText(3), address + QStringLiteral(":1"));
+    const std::optional<std::vector<uint8_t>> stored = m_sim->Config(0, devsim::cfg::kDigChannel, -1);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->size(), sizeof(tagOlvar_DigitalChannelConfig));
+    auto config = std::make_unique<tagOlvar_DigitalChannelConfig>();
+    std::memcpy(config.get(), stored->data(), sizeof *config);
+    const tagOlvar_NetDigitChnConfig& entry = config->stDecordCfgs.DigitChnConf[1];
+    EXPECT_EQ(entry.Enable, 1);
+    EXPECT_EQ(entry.SingleConnId, 1u);
+    EXPECT_STREQ(entry.NetDecorderConf[0].ConfName, "Auto");
+    EXPECT_EQ(QString::fromLatin1(entry.NetDecorderConf[0].Address), address);
+    EXPECT_EQ(entry.NetDecorderConf[0].Port, cam.port);
+    EXPECT_EQ(entry.NetDecorderConf[0].Channel, 0);
+    EXPECT_EQ(entry.NetDecorderConf[0].DevType, 0);
+    for (int i = 1; i < 32; ++i)
+        EXPECT_EQ(entry.NetDecorderConf[i].Address[0], '\0') << i;
+    EXPECT_EQ(config->stDecordCfgs.DigitChnConf[0].Enable, 0);
+
+    // Read back from the decoder, the cell keeps its source.
+    box->hide();
+    m_page->onShowDecoderDisplay(decoder);
+    EXPECT_EQ(box->cellText(3), address + QStringLiteral(":1"));
+}
+
+} // namespace
