@@ -5,9 +5,7 @@
 
 namespace {
 const QColor kSkin(0xf1, 0xc2, 0x9a);
-const QColor kMale(0x2f, 0x80, 0xed);
 const QColor kFemale(0xd9, 0x4f, 0x9a);
-const QColor kDark(0x2e, 0x36, 0x42);
 
 QImage faceIcon(bool male, bool glasses, bool smiling, bool hat)
 {
@@ -15,14 +13,14 @@ QImage faceIcon(bool male, bool glasses, bool smiling, bool hat)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(male ? kMale : kFemale);
+    p.setBrush(male ? kAccent : kFemale);
     p.drawEllipse(QRectF(2, 2, 71, 71));
     p.setBrush(kSkin);
     p.drawEllipse(QRectF(17, 18, 41, 46));
-    p.setBrush(kDark);
+    p.setBrush(kPlate);
     p.drawEllipse(QRectF(27, 35, 5, 5));
     p.drawEllipse(QRectF(43, 35, 5, 5));
-    p.setPen(QPen(kDark, 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(kPlate, 2.5, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     if (smiling)
         p.drawArc(QRectF(28, 42, 19, 12), 200 * 16, 140 * 16);
@@ -35,7 +33,7 @@ QImage faceIcon(bool male, bool glasses, bool smiling, bool hat)
     }
     if (hat) {
         p.setPen(Qt::NoPen);
-        p.setBrush(kDark);
+        p.setBrush(kPlate);
         p.drawRect(QRectF(13, 20, 49, 5));
         p.drawRoundedRect(QRectF(22, 6, 31, 16), 4, 4);
     }
@@ -49,7 +47,7 @@ QImage tipBackground()
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient shade(0, 0, 0, 80);
-    shade.setColorAt(0, QColor(0x3a, 0x43, 0x50));
+    shade.setColorAt(0, kFrame);
     shade.setColorAt(1, QColor(0x22, 0x28, 0x31));
     p.setPen(QPen(QColor(0x5a, 0x66, 0x75), 1.5));
     p.setBrush(shade);
