@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # The headless operator session on the current display (run it under xvfb-run): starts devsim's demo
 # devices and Korvi with a scripted operator who logs in as the administrator, lets the wizard add
-# the simulated devices, takes one out on the device manager page and adds it again through the add
-# device dialog, visits the log page, changes a device's system page in the device configuration
-# window and opens its motion detection page, adds a map, opens the live view with four windows of
-# video and the record plan page and closes the program, saving a picture of the screen at each page.
+# the simulated devices and walks through every page (device manager, logs, device configuration,
+# map, live view, record plan, playback, backup, settings, tours, users, alarms, decoders), then
+# closes the program, saving a picture of the screen at each page.
 # Usage: operator-session.sh <bin folder> <screens folder>; non-zero when a step fails.
 set -euo pipefail
 bin=$(realpath "$1")
