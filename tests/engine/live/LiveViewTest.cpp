@@ -130,11 +130,14 @@ protected:
     // package time of 0 the record time check closes each file at its next pass, so the start is sent again.
     bool RecordingInto(int32_t id, const QString& folder, int n)
     {
-        return WaitFor([&] {
-            if (Filled(folder, 0) < n)
-                m_handle->StartRecord(uint32_t(id), 0, folder);
-            return WaitFor([&] { return Filled(folder) >= n; }, 200ms);
-        });
+        // A recording fills its file from the stream's next key frame, which a loaded machine delays.
+        return WaitFor(
+            [&] {
+                if (Filled(folder, 0) < n)
+                    m_handle->StartRecord(uint32_t(id), 0, folder);
+                return WaitFor([&] { return Filled(folder) >= n; }, 200ms);
+            },
+            60s);
     }
 
     CMonitorHandle* m_handle = nullptr;
