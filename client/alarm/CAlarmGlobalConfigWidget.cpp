@@ -68,19 +68,19 @@ CAlarmGlobalConfigWidget::CAlarmGlobalConfigWidget(QWidget* parent) : QWidget(pa
     grid->setSpacing(15);
     grid->setContentsMargins(20, 20, 20, 20);
     for (int r = 0; r < RowCount; ++r) {
-        const RowSpec& spec = kRows[r];
+        const RowSpec& row = kRows[r];
         Controls& c = m_rows[r];
-        c.type = new QCheckBox(tr(spec.typeText), this);
-        c.type->setObjectName(QLatin1String(spec.typeName));
+        c.type = new QCheckBox(tr(row.typeText), this);
+        c.type->setObjectName(QLatin1String(row.typeName));
         c.sound = new QCheckBox(tr("Sound"), this);
-        c.sound->setObjectName(QLatin1String(spec.soundName));
+        c.sound->setObjectName(QLatin1String(row.soundName));
         c.file = new QLineEdit(this);
-        c.file->setObjectName(QLatin1String(spec.fileName));
+        c.file->setObjectName(QLatin1String(row.fileName));
         c.file->setReadOnly(true);
         c.file->setEnabled(false);
         c.file->setMinimumWidth(320);
-        c.browse = soundButton(this, spec.browseName, tr("Browse"));
-        c.play = soundButton(this, spec.playName, tr("Play"));
+        c.browse = soundButton(this, row.browseName, tr("Browse"));
+        c.play = soundButton(this, row.playName, tr("Play"));
         grid->addWidget(c.type, r, 0, 1, 3);
         grid->addWidget(c.sound, r, 3);
         grid->addWidget(c.file, r, 4, 1, 2);

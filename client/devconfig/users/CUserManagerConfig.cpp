@@ -83,14 +83,14 @@ CUserManagerConfig::CUserManagerConfig(QWidget* parent)
         {QT_TR_NOOP("Cancel"), nullptr},
     };
     int row = 0;
-    for (const ButtonSpec& spec : buttons) {
+    for (const ButtonSpec& entry : buttons) {
         auto* button = new QToolButton(this);
-        button->setText(tr(spec.text));
+        button->setText(tr(entry.text));
         button->setFixedSize(kButtonSize);
         button->setObjectName(QStringLiteral("NormalControlButton"));
         grid->addWidget(button, row++, 1);
-        if (spec.slot != nullptr)
-            connect(button, &QToolButton::clicked, this, spec.slot);
+        if (entry.slot != nullptr)
+            connect(button, &QToolButton::clicked, this, entry.slot);
         else
             toolButtonCancel = button;
     }
