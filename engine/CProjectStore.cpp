@@ -203,6 +203,9 @@ template <typename Record> Record* CProjectStore<Record>::GetNextProjectInfo()
 template <typename Record> int CProjectStore<Record>::readAllProjects()
 {
     using T = ProjectTraits<Record>;
+    // Held from the first read to the swap: a project stored meanwhile would be missing from what was
+    // read, and the next append would hand out its id again.
+    std::lock_guard lock(m_mutexProject);
     std::map<int, std::unique_ptr<Record>> loaded;
     const bool read =
         _dbase.select(QStringLiteral("SELECT * FROM Projects ORDER BY ID"), {}, [&](const QSqlQuery& row) {
@@ -235,7 +238,6 @@ template <typename Record> int CProjectStore<Record>::readAllProjects()
                           slot.bValid = row.value(6).toLongLong() != 0 ? 1 : 0;
                       });
     }
-    std::lock_guard lock(m_mutexProject);
     m_projectsMap = std::move(loaded);
     m_curIterProjectInfo.reset();
     return 1;

@@ -5,7 +5,9 @@
 
 #include <QSqlQuery>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <tuple>
 
 namespace {
@@ -211,4 +213,31 @@ TEST_F(ProjectStores, AnUnnamedViewIsStored)
 {
     Olvar_ViewProjectInfo unnamed{};
     EXPECT_EQ(CViewProjectInfoManager::Instance()->appendProject(&unnamed), 1);
+}
+
+TEST_F(ProjectStores, ProjectsStoredDuringALoadAreKeptWithTheirOwnIds)
+{
+    const auto store = CTourInfoManager::Instance();
+    Olvar_ProjectInfo record = tour("seed", 5, 4);
+    constexpr int kSeeded = 10;
+    constexpr int kAppended = 40;
+    for (int i = 0; i < kSeeded; ++i)
+        ASSERT_TRUE(store->appendProject(&record));
+    std::atomic<bool> done{false};
+    std::thread appender([&] {
+        Olvar_ProjectInfo added = tour("added", 5, 4);
+        for (int i = 0; i < kAppended; ++i)
+            store->appendProject(&added);
+        done = true;
+    });
+    int loads = 0;
+    while (!done || loads == 0) {
+        EXPECT_EQ(store->readAllProjects(), 1);
+        ++loads;
+    }
+    appender.join();
+    EXPECT_EQ(store->getProjectsCount(), kSeeded + kAppended);
+    EXPECT_EQ(rowCount("tour.db", "SELECT COUNT(DISTINCT TourIndex) FROM Projects"), kSeeded + kAppended);
+    for (int id = 1; id <= kSeeded + kAppended; ++id)
+        EXPECT_NE(store->getProjectInfo(id), nullptr) << "project " << id;
 }
