@@ -91,18 +91,23 @@ void CDornaSession::Deliver(Event& e)
         if (it == m_streams.end())
             return;
         s = it->second;
+        // Writes happen under the lock so a stop on another thread cannot close the file mid-write.
+        if (e.type == EventType::Data && s.file)
+            std::fwrite(e.Data(), 1, e.Size(), s.file);
         // The dispatcher closes a finished download's file; nobody else may close it again.
         if (e.type == EventType::End)
             it->second.file = nullptr;
-        if (e.type == EventType::Pos)
+        if (e.type == EventType::Pos) {
             it->second.total = static_cast<uint32_t>(e.v1);
+            // A reported position means those bytes are in the file for whoever reads it now.
+            if (s.file)
+                std::fflush(s.file);
+        }
         if (e.type == EventType::Upgrade)
             it->second.upgradeState = e.v1;
     }
     switch (e.type) {
     case EventType::Data:
-        if (s.file)
-            std::fwrite(e.Data(), 1, e.Size(), s.file);
         if (s.dataCb)
             s.dataCb(e.id, Dorna_REAL_DATA_STREAM, e.Data(), static_cast<int32_t>(e.Size()), s.dataUser);
         break;

@@ -53,6 +53,34 @@ protected:
         LogicFixture::SetUp();
         m_handle = CMonitorHandle::Instance();
         CGlobalAppData::Instance()->SetClientCallback(&LiveViewTest::Record, this);
+        // Recording refuses a disk below its reserve, so the build machine's own free space must not
+        // decide whether a test records: every disk has plenty unless a test says otherwise.
+        CStorageManager::SetFreeSpaceSource([this](const QString& path) {
+            std::lock_guard lock(m_freeMutex);
+            ++m_queries[path];
+            for (const auto& [disk, mib] : m_freeMiB)
+                if (path.startsWith(disk))
+                    return mib << 20;
+            return int64_t{1} << 40;
+        });
+    }
+
+    void TearDown() override
+    {
+        CStorageManager::SetFreeSpaceSource(nullptr);
+        LogicFixture::TearDown();
+    }
+
+    void SetFree(const QString& disk, int64_t mib)
+    {
+        std::lock_guard lock(m_freeMutex);
+        m_freeMiB[disk] = mib;
+    }
+
+    int Queries(const QString& path)
+    {
+        std::lock_guard lock(m_freeMutex);
+        return m_queries[path];
     }
 
     // Devices with the given number of channels each, logged in.
@@ -156,6 +184,9 @@ private:
 
     std::mutex m_hostMutex;
     std::vector<HostEvent> m_host;
+    std::mutex m_freeMutex;
+    std::map<QString, int64_t> m_freeMiB;
+    std::map<QString, int> m_queries;
 };
 
 TEST_F(LiveViewTest, OpenOnLoggedOutDeviceLogsInFirstThenPlays)
@@ -572,24 +603,7 @@ TEST_F(LiveViewTest, RecordingByChannelFindsAWindowBeyondTheFirst36)
 class RecordDiskTest : public LiveViewTest
 {
 protected:
-    void SetUp() override
-    {
-        LiveViewTest::SetUp();
-        CStorageManager::SetFreeSpaceSource([this](const QString& path) {
-            std::lock_guard lock(m_freeMutex);
-            ++m_queries[path];
-            for (const auto& [disk, mib] : m_freeMiB)
-                if (path.startsWith(disk))
-                    return mib << 20;
-            return int64_t{1} << 40;
-        });
-    }
-
-    void TearDown() override
-    {
-        CStorageManager::SetFreeSpaceSource(nullptr);
-        LiveViewTest::TearDown();
-    }
+    void SetUp() override { LiveViewTest::SetUp(); }
 
     QString Disk(const QString& name)
     {
@@ -598,20 +612,8 @@ protected:
         return disk;
     }
 
-    void SetFree(const QString& disk, int64_t mib)
-    {
-        std::lock_guard lock(m_freeMutex);
-        m_freeMiB[disk] = mib;
-    }
-
     // The live view handler ignores the full-disk notice; the fixture stands in to see it.
     void HearRecordNotices() { CAppThread::SetHandler(EAppHandler::Monitor, this); }
-
-    int Queries(const QString& path)
-    {
-        std::lock_guard lock(m_freeMutex);
-        return m_queries[path];
-    }
 
     void UseDisks(const QStringList& disks, bool overwrite)
     {
@@ -647,11 +649,6 @@ protected:
         EXPECT_TRUE(CStorageManager::Instance()->WriteRecordFile(record));
         return path;
     }
-
-private:
-    std::mutex m_freeMutex;
-    std::map<QString, int64_t> m_freeMiB;
-    std::map<QString, int> m_queries;
 };
 
 TEST_F(RecordDiskTest, ScheduledRecordingFollowsTheWindowPlan)
