@@ -148,12 +148,21 @@ int CPlayBackMdl::QueryRecord(Logic_Msg& msg)
 
     const std::optional<Olvar_DeviceInfo> device =
         CDataCenter::Instance()->FindDevcInfo(int32_t(in.llParam1));
-    if (!device || device->loginHandle <= 0)
+    ISocketInterFace* connector = device && device->loginHandle > 0
+                                      ? ISocketInterFace::CreateObject(device->devcType, device->vendorType)
+                                      : nullptr;
+    if (!connector) {
+        // The host waits for the end of every search it asked for, even one that cannot start.
+        Inner_Msg end{};
+        end.nOperate = LOT_Query_Recod;
+        end.nMsgType = LMT_Notify;
+        end.llParam1 = in.llParam1;
+        end.llParam2 = uint32_t(query.nChannelNo);
+        end.nResult = -1;
+        SendToApp(end);
         return -1;
+    }
     query.lLoginID = uint32_t(device->loginHandle);
-    ISocketInterFace* connector = ISocketInterFace::CreateObject(device->devcType, device->vendorType);
-    if (!connector)
-        return -1;
     auto* user = new SearchUser{this, PushOriginalMsg(msg)};
     {
         std::lock_guard lock(searchMutex());

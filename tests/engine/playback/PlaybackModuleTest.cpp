@@ -375,6 +375,35 @@ TEST_F(PlaybackModuleTest, ASearchThatItsConnectorEndsBeforeReturningEndsOnce)
     }
 }
 
+TEST_F(PlaybackModuleTest, ASearchThatCannotStartStillEndsOnceWithAFailure)
+{
+    const std::vector<int32_t> ids = StartDevices(1);
+    ASSERT_EQ(ids.size(), 1u);
+    SearchEvents seen;
+    CGlobalAppData::Instance()->SetClientCallback(&SearchEvents::Record, &seen);
+    auto searchEnds = [&](int32_t device, const char* what) {
+        VG_RECORD_INFO query{};
+        query.lID = uint32_t(device);
+        query.chn = 2;
+        query.lstartTime = 1000;
+        query.lendTime = 2000;
+        ASSERT_EQ(CNetManager::Instance()->QueryRecord(query, 1), 0) << what;
+        ASSERT_TRUE(WaitFor([&] { return seen.Ends() == 1; })) << what;
+        std::lock_guard lock(seen.mutex);
+        EXPECT_TRUE(seen.records.empty()) << what;
+        EXPECT_EQ(seen.ends[0], -1) << what;
+        seen.ends.clear();
+    };
+    searchEnds(ids[0] + 1000, "unknown device");
+    // The device goes away, and with it the login the search would use.
+    m_sim.reset();
+    ASSERT_TRUE(WaitFor([&] {
+        const std::optional<Olvar_DeviceInfo> d = CDataCenter::Instance()->FindDevcInfo(ids[0]);
+        return d && d->loginHandle <= 0;
+    }));
+    searchEnds(ids[0], "device without a login");
+}
+
 TEST_F(PlaybackModuleTest, ADeviceRecordingSavedLocallyConvertsToACompleteAvi)
 {
     ASSERT_EQ(StartDevices(1).size(), 1u);
