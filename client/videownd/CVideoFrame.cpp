@@ -1,14 +1,62 @@
 #include "CVideoFrame.h"
 
+#include "kit/CStyleManager.h"
+
 #include <QDebug>
+#include <QPainter>
 
 #include <algorithm>
 #include <cstring>
+
+namespace {
+
+// Every idle window paints the same picture: it is read once per skin, not at every paint.
+const QImage& IdleBackground()
+{
+    static QString path;
+    static QImage image;
+    const QString wanted = CStyleManager::styleDir() + "/icons/wnd_backgroud.png";
+    if (wanted != path) {
+        path = wanted;
+        image = QImage(wanted);
+    }
+    return image;
+}
+
+} // namespace
 
 CVideoFrame::CVideoFrame(QWidget* parent) : QWidget(parent)
 {
     // The engine's picture is the frame's whole face; Qt must not clear it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CVideoFrame::setIdle(bool bIdle, bool bPicture)
+{
+    if (bIdle == m_bIdle && bPicture == m_bIdlePicture)
+        return;
+    m_bIdle = bIdle;
+    m_bIdlePicture = bPicture;
+    update();
+}
+
+void CVideoFrame::PaintIdlePicture(QPainter& painter, const QRect& rect)
+{
+    const QImage& background = IdleBackground();
+    if (!background.isNull())
+        painter.drawImage(rect.topLeft(),
+                          background.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
+void CVideoFrame::paintEvent(QPaintEvent*)
+{
+    if (!m_bIdle)
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    // Laid out over the whole surface, as the surface lays it out, so the two faces meet without a seam.
+    if (m_bIdlePicture && parentWidget())
+        PaintIdlePicture(painter, parentWidget()->rect().adjusted(2, 2, -2, -2).translated(-pos()));
 }
 
 void CVideoFrame::slot_BufferChanged(ulong dwBuffer, int width, int height, int size)

@@ -5,8 +5,12 @@
 #include <array>
 #include <memory>
 
-// The native window inside a cell's surface that the engine draws into. It paints nothing itself. The
-// engine's fisheye renderer connects to its three fisheye signals by name.
+class QPainter;
+
+// The native window inside a cell's surface that the engine draws into. While its window plays it paints
+// nothing, so only the engine's picture is seen; while idle it paints the idle face, or a native window
+// shows whatever was on screen before. The engine's fisheye renderer connects to its three fisheye
+// signals by name.
 class CVideoFrame : public QWidget
 {
     Q_OBJECT
@@ -14,6 +18,10 @@ public:
     explicit CVideoFrame(QWidget* parent = nullptr);
 
     bool hasBufferedFrame() const { return _bStartPreiview; }
+    // Idle: the surface's background, with the skin's idle picture where the surface shows one.
+    void setIdle(bool bIdle, bool bPicture);
+    // The skin's idle picture stretched over the rectangle; nothing when the skin has none.
+    static void PaintIdlePicture(QPainter& painter, const QRect& rect);
     // Outlines the rectangle with corners p1 and p2 in red over the picture; equal corners remove it.
     void showSelection(QPoint p1, QPoint p2);
     bool hasSelection() const;
@@ -28,13 +36,15 @@ signals:
     void sig_vrMouseEventType(int, int, int, int);
 
 protected:
-    void paintEvent(QPaintEvent*) override {}
+    void paintEvent(QPaintEvent*) override;
 
 private:
     int _imageWidth = 0;
     int _imageHeight = 0;
     int _size = 0;
     bool _bStartPreiview = false;
+    bool m_bIdle = true;
+    bool m_bIdlePicture = true;
     std::unique_ptr<uchar[]> m_pVideoData;
     // Four native strips, so the outline stays over what the engine draws into the frame.
     std::array<QWidget*, 4> m_selectionEdges{};

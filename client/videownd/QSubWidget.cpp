@@ -54,19 +54,6 @@ void KeepAboveVideo(QWidget* widget)
     widget->raise();
 }
 
-// Every idle window paints the same picture: it is read once per skin, not at every paint.
-const QImage& IdleBackground()
-{
-    static QString path;
-    static QImage image;
-    const QString wanted = CStyleManager::styleDir() + "/icons/wnd_backgroud.png";
-    if (wanted != path) {
-        path = wanted;
-        image = QImage(wanted);
-    }
-    return image;
-}
-
 } // namespace
 
 QSubWidget::QSubWidget(QWidget* parent, int nWinIndex)
@@ -274,8 +261,23 @@ void QSubWidget::SetWndStatus(int nStatus)
 {
     m_bPlaying = nStatus != 0;
     m_TitleWidget->setVisible(m_bPlaying);
-    if (!m_bPlaying)
-        m_subFrame->update();
+    updateIdleFace();
+}
+
+void QSubWidget::setWndType(_WND_TYPE type)
+{
+    m_wndtype = type;
+    updateIdleFace();
+}
+
+bool QSubWidget::showsIdlePicture() const
+{
+    return m_wndtype != TourConfig_Wnd && m_wndtype != Decoder_Wnd;
+}
+
+void QSubWidget::updateIdleFace()
+{
+    m_subFrame->setIdle(!m_bPlaying, showsIdlePicture());
 }
 
 void QSubWidget::onTimeOut()
@@ -484,12 +486,8 @@ void QSubWidget::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);
     QPainter painter(this);
-    if (!m_bPlaying && m_wndtype != TourConfig_Wnd && m_wndtype != Decoder_Wnd) {
-        const QImage& background = IdleBackground();
-        if (!background.isNull())
-            painter.drawImage(QPoint(2, 2), background.scaled(width() - 4, height() - 4,
-                                                              Qt::IgnoreAspectRatio, Qt::FastTransformation));
-    }
+    if (!m_bPlaying && showsIdlePicture())
+        CVideoFrame::PaintIdlePicture(painter, rect().adjusted(2, 2, -2, -2));
     if (!m_msg.isEmpty()) {
         QFont font = painter.font();
         font.setPointSize(qMax(1, width() / 25));

@@ -24,7 +24,7 @@ public:
 
     QWidget* titleWidget() const { return m_TitleWidget; }
     CVideoFrame* videoFrame() const { return m_subFrame; }
-    void setWndType(_WND_TYPE type) { m_wndtype = type; }
+    void setWndType(_WND_TYPE type);
     _WND_TYPE wndType() const { return m_wndtype; }
 
     void SetMessage(const QString& text);
@@ -101,6 +101,8 @@ private:
     bool insideFrame(const QPoint& framePoint) const;
     bool fisheye() const { return m_nFishVRType > 0; }
     void deleteVRControls();
+    bool showsIdlePicture() const;
+    void updateIdleFace();
 
     QString m_msg;
     std::unique_ptr<QImage> m_image;

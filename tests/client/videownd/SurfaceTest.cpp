@@ -1,3 +1,4 @@
+#include "kit/CStyleManager.h"
 #include "videownd/CVRToolWidget.h"
 #include "videownd/CVideoFrame.h"
 #include "videownd/QSubWidget.h"
@@ -6,6 +7,9 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QDir>
+#include <QImage>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -219,6 +223,57 @@ TEST_F(SurfaceTest, TitleBarFollowsPlayingAndDoubleClickReachesTheCell)
     EXPECT_FALSE(surface->titleWidget()->isVisible());
     QTest::mouseDClick(surface, Qt::LeftButton, {}, QPoint(100, 100));
     EXPECT_EQ(host.doubleClicks, 1);
+}
+
+// What a widget paints by itself, without its background or children, over a magenta canvas.
+QImage ownFace(QWidget* widget)
+{
+    QImage image(widget->size(), QImage::Format_ARGB32);
+    image.fill(Qt::magenta);
+    widget->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
+TEST_F(SurfaceTest, IdleFramePaintsTheIdleFaceAndNothingWhilePlaying)
+{
+    // A skin whose idle picture is green above the surface's middle and blue below it.
+    QTemporaryDir skin;
+    ASSERT_TRUE(QDir(skin.path()).mkpath("icons"));
+    QImage picture(2, 2, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    picture.setPixelColor(0, 1, Qt::blue);
+    picture.setPixelColor(1, 1, Qt::blue);
+    ASSERT_TRUE(picture.save(skin.filePath("icons/wnd_backgroud.png")));
+    const auto restore =
+        qScopeGuard([old = CStyleManager::styleDir()] { CStyleManager::loadStylesFrom(old); });
+    CStyleManager::loadStylesFrom(skin.path());
+
+    CVideoFrame* frame = surface->videoFrame();
+    const int middle = surface->height() / 2 - frame->y();
+    ASSERT_GT(frame->y(), 0) << "the frame sits below the title strip";
+    const QPoint above(frame->width() / 2, middle - 5);
+    const QPoint below(frame->width() / 2, middle + 5);
+
+    QImage face = ownFace(frame);
+    EXPECT_TRUE(near(face.pixelColor(above), Qt::green)) << "laid out over the surface, not the frame";
+    EXPECT_TRUE(near(face.pixelColor(below), Qt::blue));
+    const QImage surfaceFace = ownFace(surface);
+    EXPECT_EQ(face.pixelColor(above), surfaceFace.pixelColor(frame->pos() + above));
+    EXPECT_EQ(face.pixelColor(below), surfaceFace.pixelColor(frame->pos() + below));
+
+    surface->SetWndStatus(1);
+    face = ownFace(frame);
+    EXPECT_EQ(face.pixelColor(above), QColor(Qt::magenta)) << "the engine's picture is not painted over";
+    EXPECT_EQ(face.pixelColor(below), QColor(Qt::magenta));
+
+    surface->SetWndStatus(0);
+    EXPECT_TRUE(near(ownFace(frame).pixelColor(above), Qt::green));
+
+    surface->setWndType(TourConfig_Wnd);
+    face = ownFace(frame);
+    EXPECT_TRUE(near(face.pixelColor(above), frame->palette().window().color()))
+        << "windows without the idle picture show the plain background";
+    EXPECT_TRUE(near(face.pixelColor(below), frame->palette().window().color()));
 }
 
 TEST(CVRToolWidget, LayoutsAndChoicesByLensType)
