@@ -117,8 +117,7 @@ int runLoggedIn(CLoginDlg& login, QString& resumeFolder)
         CGlobalData::Instance()->SetResumePreviewState(true);
         parse_resume_preview(resumeFolder, &window);
     }
-    if (CIniSettings(CMainIni::globalFile()).value(QStringLiteral("Gui/AutoStartTour"), false).toBool())
-        parse_preview_start_tour(&window);
+    auto_start_tour(&window);
     // The device manager and the wizard keep the option in the user file, whatever the account type.
     logic->enableAutoModDeviceIP(CIniSettings(CMainIni::userFileOf(QString::fromLocal8Bit(user.name)))
                                      .value(QStringLiteral("System/automodifyip"), false)

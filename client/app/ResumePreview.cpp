@@ -131,6 +131,12 @@ void parse_preview_start_tour(CKorviMainWidget* mainWidget)
         live->onTriggerFunction(kTourFunction);
 }
 
+void auto_start_tour(CKorviMainWidget* mainWidget)
+{
+    if (CIniSettings(CMainIni::globalFile()).value(QStringLiteral("Gui/AutoStartTour"), false).toBool())
+        parse_preview_start_tour(mainWidget);
+}
+
 void remember_live_pages()
 {
     CGlobalData* data = CGlobalData::Instance();

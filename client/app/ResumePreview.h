@@ -14,6 +14,8 @@ void save_resume_preview(const QString& userFolder);
 void parse_resume_preview(const QString& userFolder, CKorviMainWidget* mainWidget);
 // Opens live view page 1 and starts its tour.
 void parse_preview_start_tour(CKorviMainWidget* mainWidget);
+// At start-up: the same, when the global settings ask for the tour to start by itself.
+void auto_start_tour(CKorviMainWidget* mainWidget);
 // Keeps which live view pages are in use, with their window counts, for the next save.
 void remember_live_pages();
 // The logged-in user's folder when that user restores the live view at start, else empty.

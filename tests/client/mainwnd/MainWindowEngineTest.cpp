@@ -3,6 +3,7 @@
 #include "app/COperationLog.h"
 #include "app/CSqlLogManager.h"
 #include "app/ResumePreview.h"
+#include "ini/CMainIni.h"
 #include "kit/CFuncWidgetManager.h"
 #include "kit/FunctionWidget.h"
 #include "live/CRealPlayWidget.h"
@@ -190,6 +191,58 @@ TEST_F(MainWindowEngine, TheLiveViewPagesInUseAtCloseComeBackWithTheirWindowCoun
     parse_resume_preview(folder, &window);
     EXPECT_EQ(Widget_Monitor2, window.tabBar()->currentTab());
     EXPECT_EQ(9, live->GetRealPreviewWndCount());
+}
+
+TEST_F(MainWindowEngine, StartUpStartsTheTourOnLiveViewPageOneOnlyWhenAsked)
+{
+    startDevices(1);
+    const int device = addSimDevice(0, QStringLiteral("yard"));
+    ASSERT_GT(device, 0);
+    auto* entry = new DEVICE_INFO;
+    entry->lDeviceID = device;
+    CGlobalData::Instance()->AddDevice(entry);
+    CGlobalLogic* logic = CGlobalLogic::Instance();
+    Olvar_ProjectInfo project{};
+    qstrncpy(project.name, "yard", sizeof project.name);
+    project.nStayTime = 5;
+    project.nWindowMode = 4;
+    project.videoList[0].bValid = 1;
+    project.videoList[0].lDevID = device;
+    project.videoList[0].nChannel = 1;
+    ASSERT_GT(logic->appendTourProject(&project), 0);
+
+    CKorviMainWidget window(nullptr, Qt::Widget, Korvi_MainWidgetType_Main, currentUser());
+    window.show();
+    for (const QVariant& setting : {QVariant(), QVariant(false)}) {
+        CIniSettings global(CMainIni::globalFile());
+        if (setting.isValid())
+            global.setValue(QStringLiteral("Gui/AutoStartTour"), setting);
+        ASSERT_TRUE(global.sync());
+        auto_start_tour(&window);
+        EXPECT_NE(window.tabBar()->currentTab(), Widget_Monitor1) << setting.toString().toStdString();
+        EXPECT_FALSE(logic->isTouring());
+    }
+
+    {
+        CIniSettings global(CMainIni::globalFile());
+        global.setValue(QStringLiteral("Gui/AutoStartTour"), true);
+        ASSERT_TRUE(global.sync());
+    }
+    auto_start_tour(&window);
+    EXPECT_EQ(window.tabBar()->currentTab(), Widget_Monitor1);
+    auto* live =
+        qobject_cast<CRealPlayWidget*>(CFuncWidgetManager::Instance()->getFuncWidget(Widget_Monitor1));
+    ASSERT_TRUE(live);
+    EXPECT_EQ(logic->playTourWidget(), live);
+    EXPECT_TRUE(waitForGui(
+        [&] {
+            int playing = 0;
+            int channel = -1;
+            return logic->getWindowChannelInfo(live->GetBaseWndID(), &playing, &channel) > 0 &&
+                   playing == device && channel == 1;
+        },
+        30s));
+    EXPECT_EQ(live->GetRealPreviewWndCount(), 4);
 }
 
 } // namespace
