@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 // The page drives whichever record view is shown through these commands. Play/pause, play, fast and
@@ -13,14 +14,18 @@ public:
 
     int GetWindowBaseIndex() const { return m_nWndBaseIndex; }
 
-    virtual void onPlayOrPause(int) {}
-    virtual void StopPlayback(int) {}
-    virtual void onPreFrame(int) {}
-    virtual void onNextFrame(int) {}
+    void onPlayOrPause(int index);
+    void StopPlayback(int window);
+    void onPreFrame(int) {}
+    void onNextFrame(int window);
     virtual void onPlayRecord(int) {}
-    virtual void onPlaybackFasted(int) {}
-    virtual void onPlaybackSlowed(int) {}
+    void onPlaybackFasted(int index);
+    void onPlaybackSlowed(int index);
 
 protected:
+    // The absolute windows a command for the window at this index acts on. `needsRow`: the speed
+    // commands, which a view may refuse for an index it shows nothing for.
+    virtual QList<int> commandWindows(int index, bool needsRow) const;
+
     int m_nWndBaseIndex;
 };

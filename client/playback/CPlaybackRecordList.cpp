@@ -262,31 +262,6 @@ void CPlaybackRecordList::onGetRecordSource(int tab)
         nRecordSource = tab == 0 ? 1 : 0;
 }
 
-void CPlaybackRecordList::onPlayOrPause(int index)
-{
-    CGlobalLogic::Instance()->pausePlaybackByWnd(m_nWndBaseIndex + index);
-}
-
-void CPlaybackRecordList::StopPlayback(int window)
-{
-    CGlobalLogic::Instance()->stopPlaybackByWnd(window);
-}
-
-void CPlaybackRecordList::onNextFrame(int window)
-{
-    CGlobalLogic::Instance()->playbackNextFrame(window);
-}
-
-void CPlaybackRecordList::onPlaybackFasted(int index)
-{
-    CGlobalLogic::Instance()->fastPlaybackByWnd(m_nWndBaseIndex + index);
-}
-
-void CPlaybackRecordList::onPlaybackSlowed(int index)
-{
-    CGlobalLogic::Instance()->slowPlaybackByWnd(m_nWndBaseIndex + index);
-}
-
 void CPlaybackRecordList::onPlayRecord(int)
 {
     const QModelIndexList selected = SearchRecords->selectionModel()->selectedIndexes();

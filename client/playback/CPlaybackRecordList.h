@@ -60,13 +60,7 @@ public:
                                QStandardItem** out) const;
     QIcon GetTimeDownloadBtnIcon(int pos) const;
 
-    void onPlayOrPause(int index) override;
-    void StopPlayback(int window) override;
-    void onPreFrame(int) override {}
-    void onNextFrame(int window) override;
     void onPlayRecord(int index) override;
-    void onPlaybackFasted(int index) override;
-    void onPlaybackSlowed(int index) override;
 
 public slots:
     void onRecordSearched(long deviceId, long channel, Olvar_RecordInfo record, int result);

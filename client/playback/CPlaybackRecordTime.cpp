@@ -167,46 +167,16 @@ void CPlaybackRecordTime::onPlayRecord(int index)
             emit playRecords(r, _mapRecords[r].values(), QDateTime());
 }
 
-QList<int> CPlaybackRecordTime::commandRows(int index, bool checkRange) const
+QList<int> CPlaybackRecordTime::commandWindows(int index, bool needsRow) const
 {
-    QList<int> rows;
+    QList<int> windows;
     if (_synPlayState != 0) {
         for (int r = 0; r <= nItemIndex; ++r)
-            rows << r;
-    } else if (!checkRange || (index >= 0 && index <= nItemIndex)) {
-        rows << index;
+            windows << m_nWndBaseIndex + r;
+    } else if (!needsRow || (index >= 0 && index <= nItemIndex)) {
+        windows << m_nWndBaseIndex + index;
     }
-    return rows;
-}
-
-void CPlaybackRecordTime::onPlayOrPause(int index)
-{
-    for (int r : commandRows(index, false))
-        CGlobalLogic::Instance()->pausePlaybackByWnd(m_nWndBaseIndex + r);
-}
-
-void CPlaybackRecordTime::StopPlayback(int window)
-{
-    for (int r : commandRows(window - m_nWndBaseIndex, false))
-        CGlobalLogic::Instance()->stopPlaybackByWnd(m_nWndBaseIndex + r);
-}
-
-void CPlaybackRecordTime::onNextFrame(int window)
-{
-    for (int r : commandRows(window - m_nWndBaseIndex, false))
-        CGlobalLogic::Instance()->playbackNextFrame(m_nWndBaseIndex + r);
-}
-
-void CPlaybackRecordTime::onPlaybackFasted(int index)
-{
-    for (int r : commandRows(index, true))
-        CGlobalLogic::Instance()->fastPlaybackByWnd(m_nWndBaseIndex + r);
-}
-
-void CPlaybackRecordTime::onPlaybackSlowed(int index)
-{
-    for (int r : commandRows(index, true))
-        CGlobalLogic::Instance()->slowPlaybackByWnd(m_nWndBaseIndex + r);
+    return windows;
 }
 
 void CPlaybackRecordTime::onChangeCurrentItem(int row)

@@ -27,13 +27,7 @@ public:
     int rowCount() const { return nItemIndex + 1; }
     QList<Olvar_RecordInfo> rowRecords(int row) const;
 
-    void onPlayOrPause(int index) override;
-    void StopPlayback(int window) override;
-    void onPreFrame(int) override {}
-    void onNextFrame(int window) override;
     void onPlayRecord(int index) override;
-    void onPlaybackFasted(int index) override;
-    void onPlaybackSlowed(int index) override;
 
 public slots:
     void onClearRecordList();
@@ -49,10 +43,12 @@ signals:
     void playRecords(int row, QList<Olvar_RecordInfo> records, QDateTime from);
     void currentItemChanged(int row);
 
+protected:
+    // Every row's window with sync play, else the one given.
+    QList<int> commandWindows(int index, bool needsRow) const override;
+
 private:
     static QString channelKey(const Olvar_RecordInfo& record);
-    // The rows a window command acts on: every row with sync play, else the one given when it has a row.
-    QList<int> commandRows(int index, bool checkRange) const;
     void drawRecord(int row, const Olvar_RecordInfo& record, bool cutAtDayEnd);
     void seekRow(int row, const QDateTime& time);
 
