@@ -7,6 +7,7 @@
 #include "kit/CFuncWidgetManager.h"
 #include "kit/FunctionWidget.h"
 #include "live/CRealPlayWidget.h"
+#include "live/CVToolBtnPanel.h"
 #include "mainwnd/CKorviMainWidget.h"
 #include "mainwnd/CMainTabBar.h"
 
@@ -243,6 +244,8 @@ TEST_F(MainWindowEngine, StartUpStartsTheTourOnLiveViewPageOneOnlyWhenAsked)
         },
         30s));
     EXPECT_EQ(live->GetRealPreviewWndCount(), 4);
+    live->onTriggerFunction(CVToolBtnPanel::Function_Tour);
+    EXPECT_FALSE(logic->isTouring());
 }
 
 } // namespace
