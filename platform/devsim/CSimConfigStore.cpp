@@ -132,6 +132,7 @@ bool IsReadOnly(int32_t command)
     case cfg::kUpgrade:
     case cfg::kDigRemote:
     case cfg::kDdnsTypes:
+    case cfg::kDdnsStatus:
     case cfg::kUsers:
         return true;
     default:
@@ -421,6 +422,23 @@ std::vector<uint8_t> CSimConfigStore::Default(int32_t command, int32_t channel) 
         PutText(d.vDDNSType[1], "DynDns");
         return BytesOf(d, cfg::RecordSize(command));
     }
+    case cfg::kDdnsStatus: {
+        // The brand service knows the device under its address while an applied entry names a domain.
+        tagOlvar_NetDDNSInConfig status{};
+        const auto applied = m_records.find({cfg::kDdnsApply, -1});
+        if (applied != m_records.end()) {
+            tagOlvar_NetDDNSConfig entries[kOlvarDDNSTypes];
+            std::memcpy(entries, applied->second.data(), sizeof entries);
+            for (const tagOlvar_NetDDNSConfig& e : entries) {
+                if (e.Enable && !TextOf(e.HostName, sizeof e.HostName).empty()) {
+                    status.state = 1;
+                    PutText(status.IP, m_device.Address());
+                    break;
+                }
+            }
+        }
+        return BytesOf(status);
+    }
     case cfg::kWifiSearch: {
         tagOlvar_NetWifiDeviceAll w{};
         w.nDevNumber = 2;
@@ -494,7 +512,8 @@ std::optional<std::vector<uint8_t>> CSimConfigStore::Get(int32_t command, int32_
     // Without a fisheye lens the record exists only once something was written there.
     if (command == cfg::kFishEye && !m_device.Config().fishEye && !m_records.count({command, channel}))
         return std::nullopt;
-    if (command == cfg::kLocalSearch || command == cfg::kWifiSearch || command == cfg::kDecoderState)
+    if (command == cfg::kLocalSearch || command == cfg::kWifiSearch || command == cfg::kDecoderState ||
+        command == cfg::kDdnsStatus)
         return Default(command, channel);
     return Record(command, channel);
 }
@@ -525,7 +544,7 @@ int32_t CSimConfigStore::Set(int32_t command, int32_t channel, const std::vector
     case cfg::kDefaults:
         return Restore(data);
     case cfg::kMailTest:
-        return code::kOk;
+        return MailTest(data);
     case cfg::kPmsPhoneCount: {
         std::vector<uint8_t>& pms = Record(cfg::kNetService + 29, -1);
         std::copy(data.begin(), data.end(), pms.end() - 4);
@@ -549,6 +568,15 @@ int32_t CSimConfigStore::Set(int32_t command, int32_t channel, const std::vector
     }
     m_records[{command, channel}] = data;
     return code::kOk;
+}
+
+int32_t CSimConfigStore::MailTest(const std::vector<uint8_t>& data) const
+{
+    tagOlvar_NetEmailConfig mail{};
+    ReadRecord(data, mail);
+    const std::string& reachable = m_device.Config().mailServer;
+    const std::string server = TextOf(mail.Server.ServerName, sizeof mail.Server.ServerName);
+    return reachable.empty() || server == reachable ? code::kOk : code::kValidateError;
 }
 
 int32_t CSimConfigStore::UserAction(int32_t command, const std::vector<uint8_t>& data)

@@ -31,6 +31,7 @@ private:
     std::vector<uint8_t>& Record(int32_t command, int32_t channel);
     std::vector<uint8_t> Default(int32_t command, int32_t channel) const;
     int32_t UserAction(int32_t command, const std::vector<uint8_t>& data);
+    int32_t MailTest(const std::vector<uint8_t>& data) const;
     int32_t DiskAction(const std::vector<uint8_t>& data);
     int32_t Restore(const std::vector<uint8_t>& data);
     std::vector<uint8_t> Export();

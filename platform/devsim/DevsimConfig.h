@@ -59,6 +59,8 @@ struct DevsimDeviceConfig
     // The 158 capability flags the device reports; empty: encode and network service flags, the video
     // detections and, with alarm inputs or outputs, the alarm inputs and outputs.
     std::vector<uint8_t> capabilities;
+    // The one mail server the device reaches: a test mail through any other fails. Empty: every server.
+    std::string mailServer;
     // A fisheye lens: the device has a fisheye record from the start.
     bool fishEye = false;
     int digitalChannels = 0;

@@ -18,6 +18,8 @@ constexpr int32_t kLocalSearch = 129; // a 102404-byte list of the devices on th
 constexpr int32_t kMailTest = 134;    // action: the 716-byte mail record
 constexpr int32_t kIpcIp = 161;       // action: new address of a device behind a digital channel
 constexpr int32_t kFishEye = 224;     // 16 words: the lens mounting, then the view mode
+constexpr int32_t kDdnsApply = 229;   // the five 336-byte DDNS entries, registered with the brand service
+constexpr int32_t kDdnsStatus = 267;  // the 44-byte brand DDNS status, read only
 
 constexpr int32_t kChannelNames = 300;
 constexpr int32_t kSystemFunction = 301;
@@ -90,6 +92,10 @@ constexpr uint32_t RecordSize(int32_t command)
         return 220;
     case kFishEye:
         return 64;
+    case kDdnsApply:
+        return 1680;
+    case kDdnsStatus:
+        return 44;
     case kChannelNames:
         return 4096;
     case kSystemFunction:

@@ -51,6 +51,25 @@ void CFieldTable::add(QComboBox* combo, int32_t& index)
                         {}});
 }
 
+void CFieldTable::add(QWidget* control, const FieldRef& field)
+{
+    auto* box = qobject_cast<QCheckBox*>(control);
+    auto* edit = qobject_cast<QLineEdit*>(control);
+    if (auto* const* flag = std::get_if<uint8_t*>(&field)) {
+        Q_ASSERT(box != nullptr);
+        add(box, **flag);
+    } else if (auto* const* word = std::get_if<int32_t*>(&field)) {
+        if (box != nullptr)
+            add(box, **word);
+        else
+            add(edit, **word);
+    } else {
+        Q_ASSERT(edit != nullptr);
+        const TextRef& text = std::get<TextRef>(field);
+        addText(edit, text.text, text.capacity);
+    }
+}
+
 void CFieldTable::addText(QLineEdit* edit, char* text, std::size_t capacity)
 {
     m_fields.push_back({edit,

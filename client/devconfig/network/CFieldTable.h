@@ -7,12 +7,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <variant>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QWidget;
+
+// A text field of a record and its size in bytes.
+struct TextRef
+{
+    template <std::size_t N> TextRef(char (&field)[N]) : text(field), capacity(N) {}
+    char* text;
+    std::size_t capacity;
+};
+
+// A record field a control can show: a byte flag, a whole word (a flag or a number) or a text.
+using FieldRef = std::variant<uint8_t*, int32_t*, TextRef>;
 
 // Binds the controls of a form to the fields of a record. A load shows every field and remembers what
 // each control shows; a save writes back only the fields whose control the operator changed since, so
@@ -29,6 +41,8 @@ public:
     void add(QComboBox* combo, int32_t& index);
     template <std::size_t N> void add(QLineEdit* edit, char (&text)[N]) { addText(edit, text, N); }
     // The combo box's current item text is the value.
+    // A check box or a line edit, bound by the control's kind.
+    void add(QWidget* control, const FieldRef& field);
     template <std::size_t N> void addItem(QComboBox* combo, char (&text)[N]) { addItemText(combo, text, N); }
 
     void load();

@@ -1,11 +1,5 @@
 #include "devconfig/network/CNetARSPConfig.h"
 
-#include <FixedText.h>
-
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-
 namespace {
 // The key of an entry the device keeps unused.
 const QString kUnused = QStringLiteral("None");
@@ -15,36 +9,28 @@ const QString kPlatformKey = QStringLiteral("OLVIP");
 
 CNetARSPConfig::CNetARSPConfig(QWidget* parent) : CEntryPage(parent, "CNetARSPConfig")
 {
+    using Entry = tagOlvar_NetARSPConfig;
     init(DeviceConfig_NetARSP, &_config, sizeof(tagOlvar_NetARSPConfigAll));
     addEntries("comboBoxDDNSType", tr("DDNS Type"), "checkBoxEnableDDNS");
-    QLineEdit* address = addAddress("lineEditHostIP", tr("Server Address"));
-    QLineEdit* port = addNumber("lineEditHostPort", tr("Server Port"), 1, 65535);
-    QLineEdit* interval = addEdit("lineEditUpdateInterval", tr("Update Interval"));
-    QLineEdit* user = addEdit("lineEditFtpUser", tr("UserName"));
-    QLineEdit* password = addPassword("lineEditPassWord", tr("Password"));
-    for (QLineEdit* edit : {user, password})
-        edit->setMaxLength(63);
-    follow({address, port, interval, user, password});
-    for (int i = 0; i < kEntries; ++i) {
-        tagOlvar_NetARSPConfig& entry = _config->vNetARSPConfigAll[i];
-        CFieldTable& table = m_tables[std::size_t(i)];
-        table.add(m_enable, entry.bEnable);
-        table.add(address, entry.Server.ServerName);
-        table.add(port, entry.Server.Port);
-        table.add(interval, entry.iInterval);
-        table.add(user, entry.Server.UserName);
-        table.add(password, entry.Server.Password);
-    }
+    addEntryRows<Entry>(
+        {
+            {RowKind::Enable, nullptr, nullptr, [](Entry& e) -> FieldRef { return &e.bEnable; }},
+            {RowKind::Address, "lineEditHostIP", QT_TR_NOOP("Server Address"),
+             [](Entry& e) -> FieldRef { return e.Server.ServerName; }},
+            {RowKind::Number, "lineEditHostPort", QT_TR_NOOP("Server Port"),
+             [](Entry& e) -> FieldRef { return &e.Server.Port; }, 1, 65535},
+            {RowKind::Edit, "lineEditUpdateInterval", QT_TR_NOOP("Update Interval"),
+             [](Entry& e) -> FieldRef { return &e.iInterval; }},
+            {RowKind::Edit, "lineEditFtpUser", QT_TR_NOOP("UserName"),
+             [](Entry& e) -> FieldRef { return e.Server.UserName; }, 0, 63},
+            {RowKind::Password, "lineEditPassWord", QT_TR_NOOP("Password"),
+             [](Entry& e) -> FieldRef { return e.Server.Password; }, 0, 63},
+        },
+        _config->vNetARSPConfigAll);
 }
 
 QList<CEntryPage::Item> CNetARSPConfig::items() const
 {
-    QList<Item> list;
-    for (int i = 0; i < kEntries; ++i) {
-        const QString key = ReadFixedText(_config->vNetARSPConfigAll[i].sARSPKey);
-        if (key == kUnused)
-            continue;
-        list.append({key == kPlatformKey ? tr("IPServer") : key, i});
-    }
-    return list;
+    return keyedItems(_config->vNetARSPConfigAll, &tagOlvar_NetARSPConfig::sARSPKey, kUnused,
+                      {{kPlatformKey, tr("IPServer")}});
 }

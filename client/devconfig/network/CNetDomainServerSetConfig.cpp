@@ -1,23 +1,24 @@
 #include "devconfig/network/CNetDomainServerSetConfig.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
-
 CNetDomainServerSetConfig::CNetDomainServerSetConfig(QWidget* parent)
     : CNetPage(parent, "CNetDomainServerSetConfig")
 {
-    init(DeviceConfig_NetOlvHeartBeat, &_config, sizeof(tagOlvar_NetOlvHeartbeatConfig));
-    QCheckBox* enable = addEnable();
-    QLineEdit* server = addEdit("lineEditServerName", tr("Server Name"));
-    QLineEdit* port = addEdit("lineEditHostPort", tr("Server Port"));
-    QLineEdit* heart = addEdit("lineEdit_3", tr("Heart"));
-    QLineEdit* user = addEdit("lineEditUserName", tr("UserName"));
-    QLineEdit* password = addPassword("lineEditPassword", tr("Password"));
-    follow({server, port, user, password});
-    m_fields.add(enable, _config->bEnable);
-    m_fields.add(server, _config->ServerName);
-    m_fields.add(port, _config->Port);
-    m_fields.add(heart, _config->iInterval);
-    m_fields.add(user, _config->UserName);
-    m_fields.add(password, _config->Password);
+    using Record = tagOlvar_NetOlvHeartbeatConfig;
+    init(DeviceConfig_NetOlvHeartBeat, &_config, sizeof(Record));
+    addRows<Record>(
+        {
+            {RowKind::Enable, "checkBoxEnable", nullptr, [](Record& r) -> FieldRef { return &r.bEnable; }},
+            {RowKind::Edit, "lineEditServerName", QT_TR_NOOP("Server Name"),
+             [](Record& r) -> FieldRef { return r.ServerName; }},
+            {RowKind::Edit, "lineEditHostPort", QT_TR_NOOP("Server Port"),
+             [](Record& r) -> FieldRef { return &r.Port; }},
+            // The heartbeat interval stays editable whether the service is on or not.
+            {RowKind::Edit, "lineEdit_3", QT_TR_NOOP("Heart"),
+             [](Record& r) -> FieldRef { return &r.iInterval; }, 0, 0, true},
+            {RowKind::Edit, "lineEditUserName", QT_TR_NOOP("UserName"),
+             [](Record& r) -> FieldRef { return r.UserName; }},
+            {RowKind::Password, "lineEditPassword", QT_TR_NOOP("Password"),
+             [](Record& r) -> FieldRef { return r.Password; }},
+        },
+        *_config);
 }

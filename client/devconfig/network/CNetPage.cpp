@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -84,6 +85,39 @@ QComboBox* CNetPage::addCombo(const char* name, const QString& label, const QStr
     combo->addItems(items);
     addRow(label, combo);
     return combo;
+}
+
+QWidget* CNetPage::addRowControl(RowKind kind, const char* name, const char* label, int min, int max,
+                                 bool free)
+{
+    // The labels are translated in the context of the page that names them.
+    const QString text = QCoreApplication::translate(metaObject()->className(), label);
+    QWidget* control = nullptr;
+    QLineEdit* edit = nullptr;
+    switch (kind) {
+    case RowKind::Enable:
+        return m_enable != nullptr ? m_enable : addEnable(name);
+    case RowKind::Check:
+        control = addCheck(name, text);
+        break;
+    case RowKind::Edit:
+        control = edit = addEdit(name, text);
+        break;
+    case RowKind::Password:
+        control = edit = addPassword(name, text);
+        break;
+    case RowKind::Address:
+        control = edit = addAddress(name, text);
+        break;
+    case RowKind::Number:
+        control = addNumber(name, text, min, max);
+        break;
+    }
+    if (edit != nullptr && max > 0)
+        edit->setMaxLength(max);
+    if (!free)
+        follow({control});
+    return control;
 }
 
 void CNetPage::addRow(const QString& label, QWidget* control)

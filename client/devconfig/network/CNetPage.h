@@ -50,6 +50,37 @@ protected:
         }
         return edits;
     }
+    enum class RowKind
+    {
+        // The enable box; a page that has one already (beside an entry list) binds that one.
+        Enable,
+        Check,
+        Edit,
+        Password,
+        Address,
+        Number,
+    };
+    // A row of a form over a record R: its control, object name and label, and the field it shows. A
+    // number keeps within min and max; a text holds at most max characters (0: no limit). Every row
+    // but the enable box follows the enable box, unless it is free.
+    template <typename R> struct Row
+    {
+        RowKind kind;
+        const char* name;
+        const char* label;
+        FieldRef (*field)(R&);
+        int min = 0;
+        int max = 0;
+        bool free = false;
+    };
+    // The rows in order, each control bound to its field of the record.
+    template <typename R> void addRows(std::initializer_list<Row<R>> rows, R& record)
+    {
+        for (const Row<R>& row : rows)
+            m_fields.add(addRowControl(row.kind, row.name, row.label, row.min, row.max, row.free),
+                         row.field(record));
+    }
+    QWidget* addRowControl(RowKind kind, const char* name, const char* label, int min, int max, bool free);
     // Beside the control of the last row.
     void addBeside(QWidget* widget, int column = 2);
     void addWidgetRow(QWidget* widget);
