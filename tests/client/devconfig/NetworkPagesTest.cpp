@@ -1,11 +1,8 @@
 // The network section against the real engine and devsim (the tabs a device's capabilities bring, each
 // page's round trip), and the checks the pages make before a record goes to the device.
-#include "ConfigWindowTest.h"
+#include "NetworkPageTest.h"
 
-#include "devconfig/CDeviceConfigPanel.h"
 #include "devconfig/network/CNetTCPIPConfig.h"
-#include "devconfig/network/CNetworkConfig.h"
-#include "kit/FancyMessageBox.h"
 
 #include "DevsimConfigCommands.h"
 
@@ -41,13 +38,6 @@ QStringList TabTitles(const CNetworkConfig* network)
     return titles;
 }
 
-Olvar_IPAddress Ip(const char* dotted)
-{
-    Olvar_IPAddress a{};
-    EXPECT_TRUE(ParseIpv4(QLatin1String(dotted), a));
-    return a;
-}
-
 tagOlvar_NetworkConfig NetworkRecord()
 {
     tagOlvar_NetworkConfig n{};
@@ -67,96 +57,6 @@ tagOlvar_NetworkConfig NetworkRecord()
     n.stNetRTSPConfig.Server.Port = 554;
     return n;
 }
-
-template <typename T> std::vector<uint8_t> Bytes(const T& record)
-{
-    const auto* p = reinterpret_cast<const uint8_t*>(&record);
-    return std::vector<uint8_t>(p, p + sizeof record);
-}
-
-// A page outside the window: given a record as if the device had sent it, and what it would save.
-template <typename Page> class Loaded : public Page
-{
-public:
-    explicit Loaded(const void* record) : Page(nullptr)
-    {
-        QObject::connect(this, &CConfigPageBase::saveConfig, this,
-                         [this](int, char* config, int size) { m_sent.assign(config, config + size); });
-        load(record);
-    }
-    void load(const void* record)
-    {
-        std::memcpy(this->_pConfig, record, std::size_t(this->_nConfigSize));
-        this->onUpdateConfig(this->_type, CConfigPageBase::_commonInfo.lDeviceID,
-                             CConfigPageBase::_commonInfo.nChannelNo, this->_pConfig, 1);
-    }
-    // The record the page sent, or empty when it refused.
-    std::vector<char> save()
-    {
-        m_sent.clear();
-        FancyMessageBox::Instance()->setText(QString());
-        this->onSaveConfig();
-        return m_sent;
-    }
-    template <typename T> const T& sent() const { return *reinterpret_cast<const T*>(m_sent.data()); }
-
-private:
-    std::vector<char> m_sent;
-};
-
-QString Toast()
-{
-    return FancyMessageBox::Instance()->text();
-}
-
-class NetworkPagesTest : public ConfigWindowTest
-{
-protected:
-    void TearDown() override
-    {
-        FancyMessageBox::UnInstance();
-        ConfigWindowTest::TearDown();
-    }
-
-    CNetworkConfig* openNetwork()
-    {
-        emit m_window->panel()->functionSelected(Widget_DeviceNetworkConfig);
-        auto* network = qobject_cast<CNetworkConfig*>(m_window->currentPage());
-        EXPECT_NE(network, nullptr);
-        return network;
-    }
-
-    // The tab of the page brought to the front and loaded.
-    CConfigPageBase* openTab(CNetworkConfig* network, int type)
-    {
-        CConfigPageBase* page = network->pageOfType(type);
-        EXPECT_NE(page, nullptr);
-        if (page == nullptr)
-            return nullptr;
-        network->tabs()->setCurrentWidget(page);
-        EXPECT_TRUE(waitForGui([&] { return page->isVisible() && page->isEnabled(); }, 20000ms));
-        return page;
-    }
-};
-
-// Pages outside the window need only a bound pair to accept their records.
-class NetworkChecksTest : public WidgetTest
-{
-protected:
-    void SetUp() override
-    {
-        WidgetTest::SetUp();
-        CConfigPageBase::_commonInfo.lDeviceID = 7;
-        CConfigPageBase::_commonInfo.nChannelNo = -1;
-        CConfigPageBase::_commonInfo.nDeviceType = DeviceType_IPC;
-    }
-    void TearDown() override
-    {
-        CConfigPageBase::_commonInfo = {};
-        FancyMessageBox::UnInstance();
-        WidgetTest::TearDown();
-    }
-};
 
 struct TabsCase
 {

@@ -1,0 +1,113 @@
+#pragma once
+
+// The network section's test kit: the section and its tabs in the window against devsim, and single
+// pages outside it, given a record as if the device had sent it.
+#include "ConfigWindowTest.h"
+
+#include "devconfig/CDeviceConfigPanel.h"
+#include "devconfig/network/CFieldTable.h"
+#include "devconfig/network/CNetworkConfig.h"
+#include "kit/FancyMessageBox.h"
+
+#include <QTabWidget>
+
+#include <cstring>
+#include <gtest/gtest.h>
+
+inline Olvar_IPAddress Ip(const char* dotted)
+{
+    Olvar_IPAddress a{};
+    EXPECT_TRUE(ParseIpv4(QLatin1String(dotted), a));
+    return a;
+}
+
+template <typename T> std::vector<uint8_t> Bytes(const T& record)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(&record);
+    return std::vector<uint8_t>(p, p + sizeof record);
+}
+
+// A page outside the window: given a record as if the device had sent it, and what it would save.
+template <typename Page> class Loaded : public Page
+{
+public:
+    explicit Loaded(const void* record) : Page(nullptr)
+    {
+        QObject::connect(this, &CConfigPageBase::saveConfig, this,
+                         [this](int, char* config, int size) { m_sent.assign(config, config + size); });
+        load(record);
+    }
+    void load(const void* record)
+    {
+        std::memcpy(this->_pConfig, record, std::size_t(this->_nConfigSize));
+        this->onUpdateConfig(this->_type, CConfigPageBase::_commonInfo.lDeviceID,
+                             CConfigPageBase::_commonInfo.nChannelNo, this->_pConfig, 1);
+    }
+    // The record the page sent, or empty when it refused.
+    std::vector<char> save()
+    {
+        m_sent.clear();
+        FancyMessageBox::Instance()->setText(QString());
+        this->onSaveConfig();
+        return m_sent;
+    }
+    template <typename T> const T& sent() const { return *reinterpret_cast<const T*>(m_sent.data()); }
+
+private:
+    std::vector<char> m_sent;
+};
+
+inline QString Toast()
+{
+    return FancyMessageBox::Instance()->text();
+}
+
+class NetworkPagesTest : public ConfigWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        FancyMessageBox::UnInstance();
+        ConfigWindowTest::TearDown();
+    }
+
+    CNetworkConfig* openNetwork()
+    {
+        emit m_window->panel()->functionSelected(Widget_DeviceNetworkConfig);
+        auto* network = qobject_cast<CNetworkConfig*>(m_window->currentPage());
+        EXPECT_NE(network, nullptr);
+        return network;
+    }
+
+    // The tab of the page brought to the front and loaded.
+    CConfigPageBase* openTab(CNetworkConfig* network, int type)
+    {
+        CConfigPageBase* page = network->pageOfType(type);
+        EXPECT_NE(page, nullptr);
+        if (page == nullptr)
+            return nullptr;
+        network->tabs()->setCurrentWidget(page);
+        EXPECT_TRUE(WidgetTestKit::waitForGui([&] { return page->isVisible() && page->isEnabled(); },
+                                              std::chrono::milliseconds(20000)));
+        return page;
+    }
+};
+
+// Pages outside the window need only a bound pair to accept their records.
+class NetworkChecksTest : public WidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        CConfigPageBase::_commonInfo.lDeviceID = 7;
+        CConfigPageBase::_commonInfo.nChannelNo = -1;
+        CConfigPageBase::_commonInfo.nDeviceType = DeviceType_IPC;
+    }
+    void TearDown() override
+    {
+        CConfigPageBase::_commonInfo = {};
+        FancyMessageBox::UnInstance();
+        WidgetTest::TearDown();
+    }
+};
