@@ -12,8 +12,10 @@
 
 #include <OlvarConfigTypes.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QToolButton>
 
 #include <functional>
 #include <vector>
@@ -83,19 +85,26 @@ protected:
         bind(m_id, channel);
     }
 
-    // Writes the record through the engine, as another client would have, and waits for the answer.
-    void seed(int channel, int type, std::vector<uint8_t> record)
+    // The device's answer to the save of that kind that `save` starts; 0 when none came.
+    int savedAnswer(int type, const std::function<void()>& save)
     {
         int result = 0;
         const QMetaObject::Connection c = QObject::connect(
             CGlobalLogic::Instance(), &CGlobalLogic::deviceConfigSaved, m_window,
             [&](long device, int, int t, int r) { result = device == m_id && t == type ? r : result; });
-        CGlobalLogic::Instance()->saveDeviceConfig(
-            m_id, channel, type, reinterpret_cast<char*>(record.data()), int(record.size()));
-        const bool answered =
-            WidgetTestKit::waitForGui([&] { return result != 0; }, std::chrono::milliseconds(20000));
+        save();
+        WidgetTestKit::waitForGui([&] { return result != 0; }, std::chrono::milliseconds(20000));
         QObject::disconnect(c);
-        ASSERT_TRUE(answered);
+        return result;
+    }
+
+    // Writes the record through the engine, as another client would have, and waits for the answer.
+    void seed(int channel, int type, std::vector<uint8_t> record)
+    {
+        const int result = savedAnswer(type, [&] {
+            CGlobalLogic::Instance()->saveDeviceConfig(
+                m_id, channel, type, reinterpret_cast<char*>(record.data()), int(record.size()));
+        });
         ASSERT_GT(result, 0);
     }
 
@@ -141,6 +150,20 @@ inline QComboBox* Combo(QWidget* page, const char* name)
 inline QLineEdit* Edit(QWidget* page, const char* name)
 {
     return page->findChild<QLineEdit*>(QLatin1String(name));
+}
+
+inline QCheckBox* Check(QWidget* page, const char* name)
+{
+    return page->findChild<QCheckBox*>(QLatin1String(name));
+}
+
+inline QToolButton* ToolButton(QWidget* page, const char* text)
+{
+    for (QToolButton* b : page->findChildren<QToolButton*>()) {
+        if (b->text() == QLatin1String(text))
+            return b;
+    }
+    return nullptr;
 }
 
 inline QString Shown(QWidget* page, const char* name)

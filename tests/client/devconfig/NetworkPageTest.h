@@ -9,6 +9,8 @@
 #include "devconfig/network/CNetworkConfig.h"
 #include "kit/FancyMessageBox.h"
 
+#include <FixedText.h>
+
 #include <QTabWidget>
 
 #include <cstring>
@@ -19,6 +21,26 @@ inline Olvar_IPAddress Ip(const char* dotted)
     Olvar_IPAddress a{};
     EXPECT_TRUE(ParseIpv4(QLatin1String(dotted), a));
     return a;
+}
+
+inline tagOlvar_NetworkConfig NetworkRecord()
+{
+    tagOlvar_NetworkConfig n{};
+    n.bDHCP = 1;
+    n.bOnvif = 1;
+    n.stNetCommon.HostIP = Ip("192.168.1.20");
+    n.stNetCommon.Submask = Ip("255.255.255.0");
+    n.stNetCommon.Gateway = Ip("192.168.1.1");
+    n.stNetDNSConfig.PrimaryDNS = Ip("8.8.8.8");
+    n.stNetCommon.TCPPort = 34567;
+    n.stNetCommon.HttpPort = 80;
+    n.stNetCommon.UDPPort = 34567;
+    n.stNetCommon.TransferPlan = 2;
+    CopyFixedText(n.stNetCommon.sMac, QStringLiteral("00:11:22:33:44:55"));
+    n.stNetOnvif.port = 8899;
+    n.stNetRTSPConfig.bServer = 1;
+    n.stNetRTSPConfig.Server.Port = 554;
+    return n;
 }
 
 template <typename T> std::vector<uint8_t> Bytes(const T& record)

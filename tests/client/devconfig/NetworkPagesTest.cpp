@@ -1,15 +1,10 @@
-// The network section against the real engine and devsim (the tabs a device's capabilities bring, each
-// page's round trip), and the checks the pages make before a record goes to the device.
+// The network section against the real engine and devsim (the tabs a device's capabilities bring), and
+// the checks the pages make before a record goes to the device.
 #include "NetworkPageTest.h"
 
 #include "devconfig/network/CNetTCPIPConfig.h"
 
-#include "DevsimConfigCommands.h"
-
-#include <FixedText.h>
-
 #include <QCheckBox>
-#include <QTabBar>
 #include <QTabWidget>
 
 #include <cstddef>
@@ -18,7 +13,6 @@
 using namespace WidgetTestKit;
 
 namespace {
-namespace cfg = devsim::cfg;
 
 constexpr std::size_t kNetFlags = offsetof(tagOlvar_SystemFunction, vNetServerFunction);
 
@@ -36,26 +30,6 @@ QStringList TabTitles(const CNetworkConfig* network)
     for (int i = 0; i < network->tabs()->count(); ++i)
         titles << network->tabs()->tabText(i);
     return titles;
-}
-
-tagOlvar_NetworkConfig NetworkRecord()
-{
-    tagOlvar_NetworkConfig n{};
-    n.bDHCP = 1;
-    n.bOnvif = 1;
-    n.stNetCommon.HostIP = Ip("192.168.1.20");
-    n.stNetCommon.Submask = Ip("255.255.255.0");
-    n.stNetCommon.Gateway = Ip("192.168.1.1");
-    n.stNetDNSConfig.PrimaryDNS = Ip("8.8.8.8");
-    n.stNetCommon.TCPPort = 34567;
-    n.stNetCommon.HttpPort = 80;
-    n.stNetCommon.UDPPort = 34567;
-    n.stNetCommon.TransferPlan = 2;
-    CopyFixedText(n.stNetCommon.sMac, QStringLiteral("00:11:22:33:44:55"));
-    n.stNetOnvif.port = 8899;
-    n.stNetRTSPConfig.bServer = 1;
-    n.stNetRTSPConfig.Server.Port = 554;
-    return n;
 }
 
 struct TabsCase
@@ -126,58 +100,6 @@ TEST_F(NetworkPagesTest, TabsFollowTheCapabilityRecordInTheirFixedOrder)
     EXPECT_EQ(network->pageOfType(DeviceConfig_NetWIFI), wifi);
     EXPECT_EQ(TabTitles(network), cases.back().tabs);
     EXPECT_EQ(network->findChildren<CConfigPageBase*>().size(), qsizetype(cases[2].tabs.size()));
-}
-
-// A page's round trip: the record the device holds, the one edit the operator makes and the one change
-// the device must then hold.
-struct NetCase
-{
-    const char* name;
-    int type;
-    int command;
-    std::vector<uint8_t> record;
-    std::function<void(QWidget*)> edit;
-    std::function<void(std::vector<uint8_t>&)> change;
-};
-
-std::vector<NetCase> NetCases()
-{
-    return {
-        {"TCP/IP: the HTTP port only", DeviceConfig_NetTCPIP, cfg::kSysNet, Bytes(NetworkRecord()),
-         [](QWidget* page) {
-             EXPECT_EQ(Shown(page, "lineEditIP"), "192.168.1.20");
-             EXPECT_EQ(Shown(page, "comboBoxTransPolicy"), "FluencyPre");
-             Edit(page, "lineEditHttpPort")->setText("8080");
-         },
-         Change<tagOlvar_NetworkConfig>([](tagOlvar_NetworkConfig& r) { r.stNetCommon.HttpPort = 8080; })},
-    };
-}
-
-TEST_F(NetworkPagesTest, EachPageSavesExactlyTheOneChangedField)
-{
-    const std::vector<NetCase> cases = NetCases();
-    openFor(1, [](int, DevsimDeviceConfig& d) {
-        d.deviceType = DeviceType_IPC;
-        d.capabilities.assign(sizeof(tagOlvar_SystemFunction), 1);
-    });
-    bind(m_id, -1);
-    for (const NetCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        seed(-1, c.type, c.record);
-        const std::vector<uint8_t> before = stored(c.command, -1);
-        ASSERT_FALSE(before.empty());
-        CNetworkConfig* network = openNetwork();
-        ASSERT_NE(network, nullptr);
-        CConfigPageBase* page = openTab(network, c.type);
-        ASSERT_NE(page, nullptr);
-        c.edit(page);
-        network->onApply();
-        ASSERT_TRUE(waitForGui([&] { return stored(c.command, -1) != before; }, 20000ms));
-        std::vector<uint8_t> expected = before;
-        c.change(expected);
-        EXPECT_EQ(stored(c.command, -1), expected);
-        m_window->onReturnMainPanel();
-    }
 }
 
 TEST_F(NetworkChecksTest, TcpIpRefusesReservedAndSharedPortsAndBadAddresses)
