@@ -1,5 +1,6 @@
 // Draws the default skin's pictures at build time, so the skin needs no binary files in the tree.
 // Usage: SkinPainter <skin folder> <kit image folder>
+#include "ConfigPanelPictures.h"
 #include "FacePictures.h"
 #include "LivePictures.h"
 #include "MapPictures.h"
@@ -7,6 +8,7 @@
 #include "RecordPlanPictures.h"
 #include "SkinCanvas.h"
 #include "TreePictures.h"
+#include "UserTourPictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -466,6 +468,8 @@ void drawGlyph(QPainter& p, const QString& name, const QRectF& r)
         p.drawLine(at(0.5, 0.85), at(0.5, 0.2));
         p.drawPolyline(QPolygonF({at(0.25, 0.45), at(0.5, 0.2), at(0.75, 0.45)}));
         p.drawLine(at(0.15, 0.9), at(0.85, 0.9));
+    } else {
+        drawPanelGlyph(p, name, r);
     }
 }
 
@@ -598,11 +602,14 @@ bool writeAlarmTip(const QString& path)
 bool paintMainWindowPictures(const QString& skin)
 {
     bool ok = true;
-    for (const char* name : kFunctionNames) {
-        const QString base = skin + "/buttons/" + QLatin1String(name);
-        ok = ok && save(tabIcon(QLatin1String(name)), base + ".png") &&
-             save(homeButton(QLatin1String(name), false), base + "_normal.png") &&
-             save(homeButton(QLatin1String(name), true), base + "_press.png");
+    QStringList names = panelGlyphNames();
+    for (const char* name : kFunctionNames)
+        names << QLatin1String(name);
+    for (const QString& name : names) {
+        const QString base = skin + "/buttons/" + name;
+        ok = ok && save(tabIcon(name), base + ".png") &&
+             save(homeButton(name, false), base + "_normal.png") &&
+             save(homeButton(name, true), base + "_press.png");
     }
     return ok && save(windowButton("min"), skin + "/buttons/sys_min.png") &&
            save(windowButton("max"), skin + "/buttons/sys_max.png") &&
@@ -636,7 +643,7 @@ int main(int argc, char* argv[])
         writeSpinner(skin + "/image/loading_124_124.gif") && save(clearText(), kit + "/cleartext.png") &&
         save(edgeArrow(), kit + "/arrow_left.png") && paintMainWindowPictures(skin) &&
         paintLiveViewPictures(skin) && paintMapPictures(skin, kit) && paintTreePictures(skin) &&
-        paintPlaybackPictures(skin) && paintRecordPlanPictures(skin) &&
+        paintPlaybackPictures(skin) && paintRecordPlanPictures(skin) && paintUserAndTourPictures(skin) &&
         paintFacePictures(skin, QString::fromLocal8Bit(argv[3]));
     return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "tour/CTourNodeWidget.h"
 
 #include "FixedText.h"
+#include "kit/CStyleManager.h"
 #include "tour/CTourNodeWnd.h"
 
 #include <QFrame>
@@ -20,6 +21,7 @@ CTourNodeWidget::CTourNodeWidget(QWidget* parent) : QWidget(parent)
     auto* close = new QToolButton(this);
     close->setObjectName(QStringLiteral("TabCloseButton"));
     close->setFixedSize(20, 20);
+    close->setIcon(QIcon(CStyleManager::styleDir() + QStringLiteral("/buttons/tab_close.png")));
     _nodeWnd = new CTourNodeWnd(this);
     _nodeWnd->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     grid->addWidget(_labelTip, 0, 0);

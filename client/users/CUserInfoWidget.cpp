@@ -90,6 +90,7 @@ CUserInfoWidget::CUserInfoWidget(QWidget* parent) : QWidget(parent)
     _btnRemove->setObjectName(QStringLiteral("TabCloseButton"));
     _btnRemove->setFixedSize(20, 20);
     _btnRemove->setAutoRaise(true);
+    _btnRemove->setIcon(QIcon(skin + QStringLiteral("/buttons/tab_close.png")));
     _btnTag = new QToolButton(this);
     _btnTag->setObjectName(QStringLiteral("ButtonUserTag"));
     _btnTag->setFixedSize(30, 25);

@@ -1,6 +1,8 @@
 #include "kit/CStyleManager.h"
 
+#include "devconfig/CDeviceConfigPanel.h"
 #include "ini/CMainIni.h"
+#include "mainwnd/CButtonPanel.h"
 
 #include "WidgetTestKit.h"
 
@@ -215,11 +217,24 @@ TEST_F(StyleManagerTest, DefaultSkinNamesEveryColourAndShipsEveryPicture)
     }
     EXPECT_GT(values, 20);
 
-    QStringList pictures = {"/icons/korvi.png", "/icons/Group.png", "/buttons/skin.png",
-                            "/buttons/sys_cls.png", "/logos/logo.png"};
+    // The kit's, the client user page's and the idle video window's pictures, which code loads by name.
+    QStringList pictures = {
+        "/icons/korvi.png", "/icons/Group.png",        "/buttons/skin.png",          "/buttons/sys_cls.png",
+        "/logos/logo.png",  "/buttons/user_admin.png", "/buttons/user_operator.png", "/buttons/checked.png",
+        "/icons/edit.png",  "/buttons/tab_close.png",  "/icons/wnd_backgroud.png"};
     const QRegularExpression url(QStringLiteral("url\\(([^)]+)\\)"));
     for (auto it = url.globalMatch(sheet); it.hasNext();)
         pictures.append(it.next().captured(1).mid(dir.size()));
+    // Every button of the configuration window's panel, as the panel names its pictures.
+    CDeviceConfigPanel panel(nullptr);
+    panel.addButtons({});
+    const QList<CFunToolButton*> panelButtons = panel.findChildren<CFunToolButton*>();
+    EXPECT_GE(panelButtons.size(), 20);
+    for (const CFunToolButton* button : panelButtons) {
+        const QString normal = url.match(button->styleSheet()).captured(1);
+        ASSERT_TRUE(normal.startsWith(dir)) << qPrintable(normal);
+        pictures.append(normal.mid(dir.size()));
+    }
     for (const QString& name : pictures) {
         const QImage image(dir + name);
         ASSERT_FALSE(image.isNull()) << qPrintable(name);

@@ -330,3 +330,30 @@ QTabBar::tab:selected {
     color: #StaticText;
     border-bottom-color: #MainBack;
 }
+QToolButton#AddUserButton, QToolButton#AddTourNodeButton {
+    background: transparent;
+    border: none;
+    border-image: url(@skinpath/buttons/add_slot.png);
+}
+QToolButton#AddUserButton:hover, QToolButton#AddTourNodeButton:hover {
+    border-image: url(@skinpath/buttons/add_slot_over.png);
+}
+QToolButton#TourNodeWnd {
+    background: transparent;
+    border: 1px solid #Border;
+}
+QToolButton#TourNodeWnd:hover {
+    border: 2px solid #Accent;
+}
+QToolButton#UserButton, QToolButton#ButtonUserTag, QToolButton#EditDeviceButton {
+    background: transparent;
+    border: none;
+}
+QToolButton#UserButton:hover:enabled {
+    background-color: #Selection;
+    border-radius: 40px;
+}
+QToolButton#EditDeviceButton:hover:enabled {
+    background-color: #Selection;
+    border-radius: 3px;
+}
