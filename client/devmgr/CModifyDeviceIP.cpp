@@ -2,6 +2,7 @@
 
 #include "app/CGlobalLogic.h"
 #include "devmgr/DeviceFields.h"
+#include "kit/AddressFields.h"
 #include "kit/FancyMessageBox.h"
 
 #include "FixedText.h"
@@ -9,11 +10,12 @@
 #include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
 namespace {
+const FieldRowSize kRowSize{{90, 25}, {250, 25}, false};
+
 QToolButton* toolButton(const QString& text, const char* name, QSize minimum, QWidget* parent)
 {
     auto* b = new QToolButton(parent);
@@ -33,20 +35,8 @@ CModifyDeviceIP::CModifyDeviceIP(QWidget* parent)
     auto* grid = new QGridLayout(this);
     grid->setSpacing(10);
     grid->setContentsMargins(40, 55, 28, 16);
-    const auto row = [&](int r, const QString& label, const char* name) {
-        auto* l = new QLabel(label, this);
-        l->setMinimumSize(90, 25);
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setMinimumSize(250, 25);
-        grid->addWidget(l, r, 0);
-        grid->addWidget(e, r, 1);
-        return e;
-    };
-    lineEditIPAddress = row(0, tr("IP Address"), "lineEditIPAddress");
-    lineEditNetMask = row(1, tr("NetMask"), "lineEditNetMask");
-    lineEditDefaultGateWay = row(2, tr("DefaultGateWay"), "lineEditDefaultGateWay");
-    for (QLineEdit* e : {lineEditIPAddress, lineEditNetMask, lineEditDefaultGateWay})
+    m_address = AddAddressFields(grid, {tr("IP Address"), tr("NetMask"), tr("DefaultGateWay")}, kRowSize);
+    for (QLineEdit* e : {m_address.address, m_address.mask, m_address.gateway})
         DeviceFields::setAddressInput(e);
     toolButtonAutoGetAddress = toolButton(tr("Auto GetAddress"), "toolButtonAutoGetAddress", {120, 30}, this);
     auto* autoRow = new QHBoxLayout;
@@ -54,8 +44,8 @@ CModifyDeviceIP::CModifyDeviceIP(QWidget* parent)
     autoRow->addWidget(toolButtonAutoGetAddress);
     autoRow->addStretch();
     grid->addLayout(autoRow, 3, 0, 1, 2);
-    lineEditName = row(7, tr("Name"), "lineEditName");
-    lineEditPassword = row(8, tr("Password"), "lineEditPassword");
+    lineEditName = AddFieldRow(grid, 7, tr("Name"), "lineEditName", kRowSize);
+    lineEditPassword = AddFieldRow(grid, 8, tr("Password"), "lineEditPassword", kRowSize);
     lineEditPassword->setEchoMode(QLineEdit::Password);
     lineEditPassword->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText |
                                           Qt::ImhNoAutoUppercase);
@@ -110,9 +100,7 @@ int CModifyDeviceIP::setWnd(const QString& serial, const QString& mac)
     }
     m_lanRecord = found;
     m_foundIP = ReadFixedText(found.IP);
-    lineEditIPAddress->setText(m_foundIP);
-    lineEditNetMask->setText(ReadFixedText(found.submask));
-    lineEditDefaultGateWay->setText(ReadFixedText(found.gateway));
+    m_address.setTexts(m_foundIP, ReadFixedText(found.submask), ReadFixedText(found.gateway));
     lineEditName->setText(QStringLiteral("admin"));
     // One device's password never goes to another.
     lineEditPassword->clear();
@@ -134,9 +122,8 @@ void CModifyDeviceIP::onUpdateGetAutoGetAddressInfo(long device, int result)
     toolButtonAutoGetAddress->setEnabled(true);
     if (result == 1) {
         FancyMessageBox::showMessage(tr("Get ip success!"));
-        lineEditIPAddress->setText(ReadFixedText(m_autoAnswer->IP));
-        lineEditNetMask->setText(ReadFixedText(m_autoAnswer->submask));
-        lineEditDefaultGateWay->setText(ReadFixedText(m_autoAnswer->gateway));
+        m_address.setTexts(ReadFixedText(m_autoAnswer->IP), ReadFixedText(m_autoAnswer->submask),
+                           ReadFixedText(m_autoAnswer->gateway));
     } else if (result == 0) {
         FancyMessageBox::showMessage(tr("Please modify ip by hand!"));
     } else if (result == -1) {
@@ -146,8 +133,8 @@ void CModifyDeviceIP::onUpdateGetAutoGetAddressInfo(long device, int result)
 
 void CModifyDeviceIP::onbtnModifyIPAddress()
 {
-    const QString ip = lineEditIPAddress->text(), mask = lineEditNetMask->text(),
-                  gateway = lineEditDefaultGateWay->text();
+    const QString ip = m_address.address->text(), mask = m_address.mask->text(),
+                  gateway = m_address.gateway->text();
     const quint32 ipValue = DeviceFields::addressValue(ip), maskValue = DeviceFields::addressValue(mask),
                   gatewayValue = DeviceFields::addressValue(gateway);
     qDebug() << "Modify IP:" << ip << "Modify submask:" << mask << "Modify gateway:" << gateway;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/AddressFields.h"
 #include "kit/CBoxDialog.h"
 
 #include "OlvarClientDefine.h"
@@ -47,9 +48,7 @@ private:
     QString m_sentIP;
     int m_deviceId = 0;
 
-    QLineEdit* lineEditIPAddress;
-    QLineEdit* lineEditNetMask;
-    QLineEdit* lineEditDefaultGateWay;
+    AddressFields m_address;
     QLineEdit* lineEditName;
     QLineEdit* lineEditPassword;
     QToolButton* toolButtonAutoGetAddress;

@@ -1,6 +1,7 @@
 #include "devconfig/channel/CRemoteNetSetDlg.h"
 
 #include "devconfig/channel/ChannelAddress.h"
+#include "kit/AddressFields.h"
 #include "kit/FancyMessageBox.h"
 #include "mainwnd/CenterOnDesktop.h"
 
@@ -8,7 +9,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
 #include <QToolButton>
@@ -24,6 +24,7 @@ constexpr int kSslPort = 8443;
 constexpr int kUdpPort = 34562;
 constexpr int kMaxConnections = 10;
 constexpr int kPlainPassword = 1;
+const FieldRowSize kRowSize{{90, 25}, {150, 25}, true};
 } // namespace
 
 void Base64Encode(const unsigned char* source, int length, char* destination)
@@ -46,21 +47,9 @@ CRemoteNetSetDlg::CRemoteNetSetDlg(QWidget* parent) : CBoxDialog(parent)
     grid->setContentsMargins(40, 60, 40, 40);
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(20);
-    const auto row = [this, grid](int r, const QString& text, const char* name) {
-        auto* label = new QLabel(text, this);
-        label->setFixedSize(90, 25);
-        auto* edit = new QLineEdit(this);
-        edit->setObjectName(QLatin1String(name));
-        edit->setFixedSize(150, 25);
-        grid->addWidget(label, r, 0);
-        grid->addWidget(edit, r, 1);
-        return edit;
-    };
-    lineEditIPAddress = row(0, tr("IPAddress"), "lineEditIPAddress");
-    lineEditNetMask = row(1, tr("NetMask"), "lineEditNetMask");
-    lineEditDefaultGateWay = row(2, tr("DefaultGateWay"), "lineEditDefaultGateWay");
-    lineEditUserName = row(3, tr("User Name"), "lineEditUserName");
-    lineEditPassword = row(5, tr("Password"), "lineEditPassword");
+    m_address = AddAddressFields(grid, {tr("IPAddress"), tr("NetMask"), tr("DefaultGateWay")}, kRowSize);
+    lineEditUserName = AddFieldRow(grid, 3, tr("User Name"), "lineEditUserName", kRowSize);
+    lineEditPassword = AddFieldRow(grid, 5, tr("Password"), "lineEditPassword", kRowSize);
     lineEditPassword->setEchoMode(QLineEdit::Password);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -92,17 +81,13 @@ void CRemoteNetSetDlg::showEvent(QShowEvent* event)
 
 void CRemoteNetSetDlg::showData(const tagOlvar_NetworkCommon* net)
 {
-    lineEditIPAddress->setText(AddressText(net->HostIP));
-    lineEditNetMask->setText(AddressText(net->Submask));
-    lineEditDefaultGateWay->setText(AddressText(net->Gateway));
+    m_address.setTexts(AddressText(net->HostIP), AddressText(net->Submask), AddressText(net->Gateway));
 }
 
 void CRemoteNetSetDlg::showData2(const QString& address, const Olvar_IPAddress* mask,
                                  const Olvar_IPAddress* gateway)
 {
-    lineEditIPAddress->setText(address);
-    lineEditNetMask->setText(AddressText(*mask));
-    lineEditDefaultGateWay->setText(AddressText(*gateway));
+    m_address.setTexts(address, AddressText(*mask), AddressText(*gateway));
 }
 
 void CRemoteNetSetDlg::iniDlg()
@@ -118,9 +103,8 @@ void CRemoteNetSetDlg::onBtnAuto()
     const uint8_t* ip = m_LocalIP.c;
     // The next address of the recorder's subnet; at its top end the one below.
     const int last = ip[3] < 254 ? ip[3] + 1 : ip[3] - 1;
-    lineEditIPAddress->setText(QStringLiteral("%1.%2.%3.%4").arg(ip[0]).arg(ip[1]).arg(ip[2]).arg(last));
-    lineEditNetMask->setText(AddressText(m_LocalMask));
-    lineEditDefaultGateWay->setText(AddressText(m_LocalGateWay));
+    m_address.setTexts(QStringLiteral("%1.%2.%3.%4").arg(ip[0]).arg(ip[1]).arg(ip[2]).arg(last),
+                       AddressText(m_LocalMask), AddressText(m_LocalGateWay));
 }
 
 void CRemoteNetSetDlg::onbtnOK()
@@ -139,9 +123,9 @@ void CRemoteNetSetDlg::onbtnOK()
             return;
         }
     }
-    m_NetComm.HostIP = AddressOfText(lineEditIPAddress->text());
-    m_NetComm.Submask = AddressOfText(lineEditNetMask->text());
-    m_NetComm.Gateway = AddressOfText(lineEditDefaultGateWay->text());
+    m_NetComm.HostIP = AddressOfText(m_address.address->text());
+    m_NetComm.Submask = AddressOfText(m_address.mask->text());
+    m_NetComm.Gateway = AddressOfText(m_address.gateway->text());
     std::memset(&login, 0, sizeof login);
     CopyFixedText(login.sUserName, sizeof login.sUserName, lineEditUserName->text().toUtf8());
     if (base64)

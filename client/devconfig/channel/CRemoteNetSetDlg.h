@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/AddressFields.h"
 #include "kit/CBoxDialog.h"
 
 #include <OlvarClient.h>
@@ -46,9 +47,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QLineEdit* lineEditIPAddress;
-    QLineEdit* lineEditNetMask;
-    QLineEdit* lineEditDefaultGateWay;
+    AddressFields m_address;
     QLineEdit* lineEditUserName;
     QLineEdit* lineEditPassword;
 };
