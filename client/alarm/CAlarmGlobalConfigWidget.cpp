@@ -20,12 +20,10 @@ namespace {
 
 struct RowSpec
 {
-    const char* typeName;
     const char* typeText;
+    const char* typeName;
     const char* soundName;
     const char* fileName;
-    const char* browseName;
-    const char* playName;
     bool (*isType)();
     void (*setType)(bool);
     bool (*isSound)();
@@ -33,29 +31,28 @@ struct RowSpec
     const char* soundFile;
 };
 
+#define ROW_TR(text) QT_TRANSLATE_NOOP("CAlarmGlobalConfigWidget", text)
 const RowSpec kRows[CAlarmGlobalConfigWidget::RowCount] = {
-    {"checkBoxEnableMotionDetect", QT_TRANSLATE_NOOP("CAlarmGlobalConfigWidget", "Motion Detect"),
-     "checkBoxEnableMDSound", "lineEditSoundFileMD", "toolButtonBrowseMotion", "toolButtonPlayMDSound",
+    {ROW_TR("Motion Detect"), "checkBoxEnableMotionDetect", "checkBoxEnableMDSound", "lineEditSoundFileMD",
      CMainIni::isEnableMotionDetect, CMainIni::EnableMotionDetect, CMainIni::isEnableSoundMD,
      CMainIni::EnableSoundMD, "motion.wav"},
-    {"checkBoxBlindDetect", QT_TRANSLATE_NOOP("CAlarmGlobalConfigWidget", "Camera Masking"),
-     "checkBoxBDSound", "lineEditSoundFileBD", "toolButtonBrowseMasking", "toolButtonPlayBDSound",
+    {ROW_TR("Camera Masking"), "checkBoxBlindDetect", "checkBoxBDSound", "lineEditSoundFileBD",
      CMainIni::isEnableBlindDetect, CMainIni::EnableBlindDetect, CMainIni::isEnableSoundBD,
      CMainIni::EnableSoundBD, "cover.wav"},
-    {"checkBoxEnableVideoLoss", QT_TRANSLATE_NOOP("CAlarmGlobalConfigWidget", "Video Loss"),
-     "checkBoxEnableVLSound", "lineEditSoundFileVL", "toolButtonBrowseVideoLoss", "toolButtonPlayVLSound",
+    {ROW_TR("Video Loss"), "checkBoxEnableVideoLoss", "checkBoxEnableVLSound", "lineEditSoundFileVL",
      CMainIni::isEnableVideoLoss, CMainIni::EnableVideoLoss, CMainIni::isEnableSoundVL,
      CMainIni::EnableSoundVL, "lost.wav"},
-    {"checkBoxEnableIOAlarm", QT_TRANSLATE_NOOP("CAlarmGlobalConfigWidget", "IO Alarm"),
-     "checkBoxEnableIOASound", "lineEditSoundFileIOA", "toolButtonBrowseIOAlarm", "toolButtonPlayIOASound",
+    {ROW_TR("IO Alarm"), "checkBoxEnableIOAlarm", "checkBoxEnableIOASound", "lineEditSoundFileIOA",
      CMainIni::isEnableIOAlarm, CMainIni::EnableIOAlarm, CMainIni::isEnableSoundIOAlarm,
      CMainIni::EnableSoundIOAlarm, "outAlarm.wav"},
 };
+#undef ROW_TR
 
-QToolButton* soundButton(QWidget* parent, const char* name, const QString& text)
+// The style sheet draws every Browse and Play button alike by this name.
+QToolButton* soundButton(QWidget* parent, const QString& text)
 {
     auto* button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
+    button->setObjectName(QStringLiteral("SoundToolButton"));
     button->setText(text);
     return button;
 }
@@ -79,8 +76,8 @@ CAlarmGlobalConfigWidget::CAlarmGlobalConfigWidget(QWidget* parent) : QWidget(pa
         c.file->setReadOnly(true);
         c.file->setEnabled(false);
         c.file->setMinimumWidth(320);
-        c.browse = soundButton(this, row.browseName, tr("Browse"));
-        c.play = soundButton(this, row.playName, tr("Play"));
+        c.browse = soundButton(this, tr("Browse"));
+        c.play = soundButton(this, tr("Play"));
         grid->addWidget(c.type, r, 0, 1, 3);
         grid->addWidget(c.sound, r, 3);
         grid->addWidget(c.file, r, 4, 1, 2);
@@ -114,10 +111,6 @@ CAlarmGlobalConfigWidget::CAlarmGlobalConfigWidget(QWidget* parent) : QWidget(pa
     grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 8, 0);
 
     m_apply->setObjectName(QStringLiteral("CommonToolButton"));
-    for (Controls& c : m_rows) {
-        c.play->setObjectName(QStringLiteral("SoundToolButton"));
-        c.browse->setObjectName(QStringLiteral("SoundToolButton"));
-    }
     m_preRecord->setValidator(new QIntValidator(0, 10, m_preRecord));
     m_preRecord->setEnabled(false);
     for (QWidget* hidden : {static_cast<QWidget*>(m_alarmRecord), static_cast<QWidget*>(preLabel),
@@ -155,10 +148,10 @@ void CAlarmGlobalConfigWidget::load()
 
 void CAlarmGlobalConfigWidget::onApply()
 {
-    for (int r = 0; r < RowCount; ++r)
+    for (int r = 0; r < RowCount; ++r) {
         kRows[r].setType(m_rows[r].type->isChecked());
-    for (int r = 0; r < RowCount; ++r)
         kRows[r].setSound(m_rows[r].sound->isChecked());
+    }
     CMainIni::EnableAlarmRecord(m_alarmRecord->isChecked());
     CMainIni::SetPreRecordTime(m_preRecord->text().toInt());
     FancyMessageBox::showMessage(tr("Success!"));

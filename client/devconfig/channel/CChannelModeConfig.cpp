@@ -1,6 +1,5 @@
 #include "devconfig/channel/CChannelModeConfig.h"
 
-#include "devconfig/CPageButtons.h"
 #include "devconfig/channel/ChannelTable.h"
 
 #include <QDebug>
@@ -70,16 +69,11 @@ QStandardItem* TickItem(bool ticked)
 }
 } // namespace
 
-CChannelModeConfig::CChannelModeConfig(QWidget* parent) : CConfigPageBase(parent)
+CChannelModeConfig::CChannelModeConfig(QWidget* parent)
+    : CChannelPage(parent, "CChannelModeConfig", QSize(819, 630))
 {
-    setObjectName(QStringLiteral("DeviceConfigWidget_CChannelModeConfig"));
-    resize(819, 630);
-    auto* grid = new QGridLayout(this);
-    grid->setSpacing(10);
-    grid->setContentsMargins(30, 40, 20, 20);
     const auto label = [this](const char* name, const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QLatin1String(name));
+        QLabel* l = namedLabel(name, text);
         l->setMinimumHeight(25);
         return l;
     };
@@ -94,31 +88,26 @@ CChannelModeConfig::CChannelModeConfig(QWidget* parent) : CConfigPageBase(parent
     groups->addWidget(widgetSpace);
     groups->addWidget(labelNetChannel);
     groups->addStretch();
-    grid->addLayout(groups, 0, 0, 1, 6);
+    m_grid->addLayout(groups, 0, 0, 1, 6);
     tableViewChannelMode = new QTableView(this);
     tableViewChannelMode->setObjectName(QStringLiteral("tableViewChannelMode"));
     tableViewChannelMode->setSelectionMode(QAbstractItemView::SingleSelection);
     tableViewChannelMode->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->addWidget(tableViewChannelMode, 1, 0, 1, 6);
+    m_grid->addWidget(tableViewChannelMode, 1, 0, 1, 6);
     labelPlayback = label("labelPlayback", tr("PlayBackMaxSupport"));
     labelPlsybackNum = label("labelPlsybackNum", QStringLiteral("4"));
     labelPlaybackDefault = label("labelPlaybackDefault", tr("PlaybackDefault"));
     labelPlaybackDefaultNum = label("labelPlaybackDefaultNum", QStringLiteral("2"));
-    grid->addWidget(labelPlayback, 3, 0);
-    grid->addWidget(labelPlsybackNum, 3, 1);
-    grid->addWidget(labelPlaybackDefault, 3, 3);
-    grid->addWidget(labelPlaybackDefaultNum, 3, 4);
-    grid->setColumnStretch(2, 1);
-    grid->setColumnStretch(5, 1);
+    m_grid->addWidget(labelPlayback, 3, 0);
+    m_grid->addWidget(labelPlsybackNum, 3, 1);
+    m_grid->addWidget(labelPlaybackDefault, 3, 3);
+    m_grid->addWidget(labelPlaybackDefaultNum, 3, 4);
+    m_grid->setColumnStretch(2, 1);
+    m_grid->setColumnStretch(5, 1);
     init(DeviceConfig_DigitalChannelMode, &_config, sizeof(tagOlvar_ChannelModeConfig));
     m_ChannelModeModel = new QStandardItemModel(this);
     connect(tableViewChannelMode, &QTableView::clicked, this, &CChannelModeConfig::onClickedDevicesTable);
-    const PageButtons buttons = AddPageButtons(this, grid, 5, QStringLiteral("NormalControlButton"));
-    toolButtonCancel = buttons.cancel;
-    buttons.apply->hide();
-    connect(buttons.ok, &QToolButton::clicked, this, &CChannelModeConfig::onOK);
-    connect(buttons.apply, &QToolButton::clicked, this, &CChannelModeConfig::onApply);
-    connect(buttons.cancel, &QToolButton::clicked, this, &CChannelModeConfig::returnToMainPanel);
+    addButtons(5).apply->hide();
 }
 
 void CChannelModeConfig::onUpdateConfig(int type, long device, int channel, char* config, int ok)
@@ -268,20 +257,4 @@ void CChannelModeConfig::onSaveConfig()
         }
     }
     CConfigPageBase::onSaveConfig();
-}
-
-void CChannelModeConfig::onOK()
-{
-    onSaveConfig();
-    emit returnToMainPanel();
-}
-
-void CChannelModeConfig::onApply()
-{
-    onSaveConfig();
-}
-
-void CChannelModeConfig::onEnableAllControl(bool enable)
-{
-    enableAllControlsBut(toolButtonCancel, enable);
 }

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "devconfig/CConfigPageBase.h"
+#include "devconfig/channel/CChannelPage.h"
 
 class QLabel;
 class QStandardItemModel;
 class QTableView;
-class QToolButton;
 
 // The channel mode of a hybrid recorder: one table row per combination of local and network channels
 // the device can run, the current one ticked; the ticked row is written back as the current mode.
-class CChannelModeConfig : public CConfigPageBase
+class CChannelModeConfig : public CChannelPage
 {
     Q_OBJECT
 public:
@@ -17,16 +16,10 @@ public:
 
     QStandardItemModel* model() const { return m_ChannelModeModel; }
 
-signals:
-    void returnToMainPanel();
-
 public slots:
     void onUpdateConfig(int type, long device, int channel, char* config, int ok) override;
     void onSaveConfig() override;
     void onClickedDevicesTable(const QModelIndex& index);
-    void onOK();
-    void onApply();
-    void onEnableAllControl(bool enable);
 
 private:
     void setTableViewInfo();
@@ -43,5 +36,4 @@ private:
     QLabel* labelPlsybackNum;
     QLabel* labelPlaybackDefault;
     QLabel* labelPlaybackDefaultNum;
-    QToolButton* toolButtonCancel;
 };

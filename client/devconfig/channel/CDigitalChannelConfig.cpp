@@ -1,6 +1,5 @@
 #include "devconfig/channel/CDigitalChannelConfig.h"
 
-#include "devconfig/CPageButtons.h"
 #include "devconfig/channel/CRemoteChannelDlg.h"
 #include "devconfig/channel/ChannelTable.h"
 
@@ -39,19 +38,11 @@ QString DeviceTypeName(int type)
 } // namespace
 
 CDigitalChannelConfig::CDigitalChannelConfig(QWidget* parent)
-    : CConfigPageBase(parent), _configTemp(std::make_unique<tagOlvar_DigitalChannelConfig>()),
+    : CChannelPage(parent, "CDigitalChannelConfig", QSize(921, 643)),
+      _configTemp(std::make_unique<tagOlvar_DigitalChannelConfig>()),
       m_shownFirst(std::make_unique<tagOlvar_NetDigitChnConfig>())
 {
-    setObjectName(QStringLiteral("DeviceConfigWidget_CDigitalChannelConfig"));
-    resize(921, 643);
-    auto* grid = new QGridLayout(this);
-    grid->setSpacing(10);
-    grid->setContentsMargins(30, 40, 20, 20);
-    const auto label = [this](const char* name, const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QLatin1String(name));
-        return l;
-    };
+    const auto label = [this](const char* name, const QString& text) { return namedLabel(name, text); };
     const auto combo = [this](const char* name) {
         auto* c = new QComboBox(this);
         c->setObjectName(QLatin1String(name));
@@ -61,9 +52,9 @@ CDigitalChannelConfig::CDigitalChannelConfig(QWidget* parent)
     comboBoxChannel = combo("comboBoxChannel");
     checkBoxEnable = new QCheckBox(tr("Enable"), this);
     checkBoxEnable->setObjectName(QStringLiteral("checkBoxEnable"));
-    grid->addWidget(label("labelChannel", tr("Channel")), 0, 0);
-    grid->addWidget(comboBoxChannel, 0, 1);
-    grid->addWidget(checkBoxEnable, 0, 2);
+    m_grid->addWidget(label("labelChannel", tr("Channel")), 0, 0);
+    m_grid->addWidget(comboBoxChannel, 0, 1);
+    m_grid->addWidget(checkBoxEnable, 0, 2);
     labelSync = label("labelSync", tr("Sync"));
     checkBoxSync = new QCheckBox(this);
     checkBoxSync->setObjectName(QStringLiteral("checkBoxSync"));
@@ -73,28 +64,28 @@ CDigitalChannelConfig::CDigitalChannelConfig(QWidget* parent)
     sync->addWidget(comboBoxTime);
     labelDecode = label("labelDecode", tr("Decode"));
     comboBoxDecode = combo("comboBoxDecode");
-    grid->addWidget(labelSync, 1, 0);
-    grid->addLayout(sync, 1, 1);
-    grid->addWidget(labelDecode, 1, 2);
-    grid->addWidget(comboBoxDecode, 1, 3);
+    m_grid->addWidget(labelSync, 1, 0);
+    m_grid->addLayout(sync, 1, 1);
+    m_grid->addWidget(labelDecode, 1, 2);
+    m_grid->addWidget(comboBoxDecode, 1, 3);
     comboBoxMode = combo("comboBoxMode");
     labelTourTime = label("labelTourTime", tr("TourTime"));
     lineEditTourTime = new QLineEdit(this);
     lineEditTourTime->setObjectName(QStringLiteral("lineEditTourTime"));
     labelSec = label("labelSec", tr("Sec"));
-    grid->addWidget(label("labelMode", tr("Mode")), 2, 0);
-    grid->addWidget(comboBoxMode, 2, 1);
-    grid->addWidget(labelTourTime, 2, 2);
-    grid->addWidget(lineEditTourTime, 2, 3);
-    grid->addWidget(labelSec, 2, 4);
+    m_grid->addWidget(label("labelMode", tr("Mode")), 2, 0);
+    m_grid->addWidget(comboBoxMode, 2, 1);
+    m_grid->addWidget(labelTourTime, 2, 2);
+    m_grid->addWidget(lineEditTourTime, 2, 3);
+    m_grid->addWidget(labelSec, 2, 4);
     auto* listLabel = label("labelNetConfigList", tr("NetConfigList"));
     listLabel->setAlignment(Qt::AlignCenter);
-    grid->addWidget(listLabel, 3, 0, 1, 5);
+    m_grid->addWidget(listLabel, 3, 0, 1, 5);
     tableViewNetConfigList = new QTableView(this);
     tableViewNetConfigList->setObjectName(QStringLiteral("tableViewNetConfigList"));
     tableViewNetConfigList->setMinimumHeight(320);
     tableViewNetConfigList->setMaximumHeight(350);
-    grid->addWidget(tableViewNetConfigList, 4, 0, 1, 5);
+    m_grid->addWidget(tableViewNetConfigList, 4, 0, 1, 5);
     auto* addDelete = new QHBoxLayout;
     const auto small = [this](const QString& text) {
         auto* b = new QToolButton(this);
@@ -108,8 +99,8 @@ CDigitalChannelConfig::CDigitalChannelConfig(QWidget* parent)
     addDelete->addWidget(toolButtonAdd);
     addDelete->addWidget(toolButtonDelete);
     addDelete->addStretch();
-    grid->addLayout(addDelete, 5, 0, 1, 5);
-    grid->setColumnStretch(5, 1);
+    m_grid->addLayout(addDelete, 5, 0, 1, 5);
+    m_grid->setColumnStretch(5, 1);
 
     init(DeviceConfig_DigitalChannel, &_config, sizeof(tagOlvar_DigitalChannelConfig));
     std::memset(_configTemp.get(), 0, sizeof *_configTemp);
@@ -139,11 +130,7 @@ CDigitalChannelConfig::CDigitalChannelConfig(QWidget* parent)
     connect(lineEditTourTime, &QLineEdit::textChanged, this, &CDigitalChannelConfig::onTourTimeChanged);
     connect(lineEditTourTime, &QLineEdit::editingFinished, this,
             &CDigitalChannelConfig::onTourTimeEditingFinished);
-    const PageButtons buttons = AddPageButtons(this, grid, 7, QStringLiteral("NormalControlButton"));
-    toolButtonCancel = buttons.cancel;
-    connect(buttons.ok, &QToolButton::clicked, this, &CDigitalChannelConfig::onOK);
-    connect(buttons.apply, &QToolButton::clicked, this, &CDigitalChannelConfig::onApply);
-    connect(buttons.cancel, &QToolButton::clicked, this, &CDigitalChannelConfig::returnToMainPanel);
+    addButtons(7);
     for (QToolButton* b : {toolButtonAdd, toolButtonDelete})
         b->setObjectName(QStringLiteral("NormalControlButton"));
 }
@@ -488,11 +475,6 @@ void CDigitalChannelConfig::onSetBtnEnable(int state)
         checkBoxSync->setEnabled(false);
 }
 
-void CDigitalChannelConfig::onEnableAllControl(bool enable)
-{
-    enableAllControlsBut(toolButtonCancel, enable);
-}
-
 void CDigitalChannelConfig::onSaveConfig()
 {
     const int c = comboBoxChannel->currentIndex() < 0 ? 0 : comboBoxChannel->currentData().toInt();
@@ -515,15 +497,4 @@ void CDigitalChannelConfig::onSaveConfig()
     }
     m_shown = shownControls();
     CConfigPageBase::onSaveConfig();
-}
-
-void CDigitalChannelConfig::onOK()
-{
-    onSaveConfig();
-    emit returnToMainPanel();
-}
-
-void CDigitalChannelConfig::onApply()
-{
-    onSaveConfig();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devconfig/CConfigPageBase.h"
+#include "devconfig/channel/CChannelPage.h"
 
 #include <memory>
 
@@ -15,7 +15,7 @@ class QToolButton;
 // The digital channels of a recorder: per channel whether it is on, the remote devices it may take its
 // video from, one fixed or a tour through them, tour time, time synchronisation and decode delay. Edits
 // stay in the page's copy of the record until Apply or OK.
-class CDigitalChannelConfig : public CConfigPageBase
+class CDigitalChannelConfig : public CChannelPage
 {
     Q_OBJECT
 public:
@@ -28,7 +28,6 @@ public:
     void setHasGetConfig(bool loaded) { m_bHasGetConfig = loaded; }
 
 signals:
-    void returnToMainPanel();
     void updateDigRemoteChannelConfig(long device, int channel, int type, char* data, int result);
     void updateDigRemoteChannelSearchDevice(long device, int channel, int type, char* data, int result,
                                             int mode);
@@ -46,9 +45,6 @@ public slots:
     void onClickedRow(const QModelIndex& index);
     void onTourTimeChanged(const QString& text);
     void onTourTimeEditingFinished();
-    void onOK();
-    void onApply();
-    void onEnableAllControl(bool enable);
 
 private:
     // The controls of a channel as it was shown; only what differs from them is written back.
@@ -106,5 +102,4 @@ private:
     QTableView* tableViewNetConfigList;
     QToolButton* toolButtonAdd;
     QToolButton* toolButtonDelete;
-    QToolButton* toolButtonCancel;
 };

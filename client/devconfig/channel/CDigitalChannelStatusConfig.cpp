@@ -1,6 +1,5 @@
 #include "devconfig/channel/CDigitalChannelStatusConfig.h"
 
-#include "devconfig/CPageButtons.h"
 #include "devconfig/channel/ChannelTable.h"
 
 #include <FixedText.h>
@@ -30,31 +29,23 @@ constexpr const char* kStates[] = {
 constexpr int kChannels = 64;
 } // namespace
 
-CDigitalChannelStatusConfig::CDigitalChannelStatusConfig(QWidget* parent) : CConfigPageBase(parent)
+CDigitalChannelStatusConfig::CDigitalChannelStatusConfig(QWidget* parent)
+    : CChannelPage(parent, "CDigitalChannelStatusConfig", QSize(891, 670))
 {
-    setObjectName(QStringLiteral("DeviceConfigWidget_CDigitalChannelStatusConfig"));
-    resize(891, 670);
-    auto* grid = new QGridLayout(this);
-    grid->setSpacing(10);
-    grid->setContentsMargins(30, 40, 20, 20);
     tableViewDigitalChannelStatus = new QTableView(this);
     tableViewDigitalChannelStatus->setObjectName(QStringLiteral("tableViewDigitalChannelStatus"));
     tableViewDigitalChannelStatus->setFixedWidth(750);
     tableViewDigitalChannelStatus->setMinimumHeight(450);
-    grid->addWidget(tableViewDigitalChannelStatus, 0, 0);
+    m_grid->addWidget(tableViewDigitalChannelStatus, 0, 0);
     init(DeviceConfig_DigitalChannelStatus, &_config, sizeof(tagOlvar_NetDecorderChnStatusAll));
     m_ChannelStatusModel = new QStandardItemModel(this);
     SetUpChannelTable(tableViewDigitalChannelStatus, m_ChannelStatusModel,
                       {tr("Channel"), tr("Max Resolution"), tr("Current Resolution"), tr("Connect Status")},
                       {100, 150, 150, 150});
     tableViewDigitalChannelStatus->horizontalHeader()->setSectionsClickable(false);
-    const PageButtons buttons = AddPageButtons(this, grid, 2, QStringLiteral("NormalControlButton"));
-    toolButtonCancel = buttons.cancel;
+    const PageButtons buttons = addButtons(2);
     buttons.ok->hide();
     buttons.apply->hide();
-    connect(buttons.ok, &QToolButton::clicked, this, &CDigitalChannelStatusConfig::onOK);
-    connect(buttons.apply, &QToolButton::clicked, this, &CDigitalChannelStatusConfig::onApply);
-    connect(buttons.cancel, &QToolButton::clicked, this, &CDigitalChannelStatusConfig::returnToMainPanel);
 }
 
 void CDigitalChannelStatusConfig::onUpdateConfig(int type, long device, int channel, char* config, int ok)
@@ -93,20 +84,4 @@ void CDigitalChannelStatusConfig::onUpdateConfig(int type, long device, int chan
 void CDigitalChannelStatusConfig::onSaveConfig()
 {
     CConfigPageBase::onSaveConfig();
-}
-
-void CDigitalChannelStatusConfig::onOK()
-{
-    onSaveConfig();
-    emit returnToMainPanel();
-}
-
-void CDigitalChannelStatusConfig::onApply()
-{
-    onSaveConfig();
-}
-
-void CDigitalChannelStatusConfig::onEnableAllControl(bool enable)
-{
-    enableAllControlsBut(toolButtonCancel, enable);
 }

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "devconfig/CConfigPageBase.h"
+#include "devconfig/channel/CChannelPage.h"
 
 class QStandardItemModel;
 class QTableView;
-class QToolButton;
 
 // The read-only states of a recorder's digital channels: name, largest and current resolution and
 // whether the remote device is connected.
-class CDigitalChannelStatusConfig : public CConfigPageBase
+class CDigitalChannelStatusConfig : public CChannelPage
 {
     Q_OBJECT
 public:
@@ -16,19 +15,12 @@ public:
 
     QStandardItemModel* model() const { return m_ChannelStatusModel; }
 
-signals:
-    void returnToMainPanel();
-
 public slots:
     void onUpdateConfig(int type, long device, int channel, char* config, int ok) override;
     void onSaveConfig() override;
-    void onOK();
-    void onApply();
-    void onEnableAllControl(bool enable);
 
 private:
     QTableView* tableViewDigitalChannelStatus;
     QStandardItemModel* m_ChannelStatusModel;
-    QToolButton* toolButtonCancel;
     tagOlvar_NetDecorderChnStatusAll* _config = nullptr;
 };

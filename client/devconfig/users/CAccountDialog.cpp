@@ -5,6 +5,7 @@
 #include "kit/FancyMessageBox.h"
 #include "mainwnd/CenterOnDesktop.h"
 
+#include <FixedText.h>
 #include <OlvarConfigUsers.h>
 
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -97,6 +99,18 @@ void CAccountDialog::addButtons(const QString& okText, QToolButton** ok, QToolBu
     }
     static_cast<QBoxLayout*>(layout())->addLayout(row);
     connect(*cancel, &QToolButton::clicked, this, &QDialog::close);
+}
+
+void CAccountDialog::fillGroups(QComboBox* box, const QString& selected) const
+{
+    const QSignalBlocker quiet(box);
+    box->clear();
+    const int groups = std::clamp(_userManagerInfo->groupNum, 0, kOlvarDeviceGroups);
+    for (int i = 0; i < groups; ++i) {
+        const QString name = ReadFixedText(_userManagerInfo->groupList[i].name);
+        box->addItem(name, name);
+    }
+    box->setCurrentIndex(box->count() > 0 ? std::max(box->findData(selected), 0) : -1);
 }
 
 bool CAccountDialog::takeRecord(long device, int channel, int type, const tagOlvar_UserManageInfo* info)

@@ -33,6 +33,9 @@ protected:
     // The dialog's two buttons below the form; OK sends, Cancel closes.
     void addButtons(const QString& okText, QToolButton** ok, QToolButton** cancel);
 
+    // The record's groups into the box, signals held; the first group named `selected` is current,
+    // else the first group.
+    void fillGroups(QComboBox* box, const QString& selected) const;
     // Keeps the operation's target and a copy of the page's record; false without a record.
     bool takeRecord(long device, int channel, int type, const tagOlvar_UserManageInfo* info);
     void send(int type, void* record, int size);

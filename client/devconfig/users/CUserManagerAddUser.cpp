@@ -65,15 +65,7 @@ void CUserManagerAddUser::addUserInfo()
     lineEditUserPassword->clear();
     lineEditConfirmPassword->clear();
     lineEditDescribe->clear();
-    {
-        const QSignalBlocker quiet(comboBoxGroup);
-        comboBoxGroup->clear();
-        const int groups = std::clamp(_userManagerInfo->groupNum, 0, kOlvarDeviceGroups);
-        for (int i = 0; i < groups; ++i) {
-            const QString name = ReadFixedText(_userManagerInfo->groupList[i].name);
-            comboBoxGroup->addItem(name, name);
-        }
-    }
+    fillGroups(comboBoxGroup, QString());
     onGroupNameChanged(comboBoxGroup->currentIndex());
 }
 

@@ -38,15 +38,7 @@ int CUserManagerDeleteGroup::setAddUserInfo(long device, int channel, int type,
     if (!takeRecord(device, channel, type, info))
         return 0;
     m_pendingIndex = -1;
-    {
-        const QSignalBlocker quiet(comboBoxGroup);
-        comboBoxGroup->clear();
-        const int groups = std::clamp(_userManagerInfo->groupNum, 0, kOlvarDeviceGroups);
-        for (int i = 0; i < groups; ++i) {
-            const QString name = ReadFixedText(_userManagerInfo->groupList[i].name);
-            comboBoxGroup->addItem(name, name);
-        }
-    }
+    fillGroups(comboBoxGroup, QString());
     lineEditGroupName->clear();
     lineEditDescribe->clear();
     addGroupInfo(0);

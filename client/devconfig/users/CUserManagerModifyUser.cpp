@@ -98,20 +98,7 @@ void CUserManagerModifyUser::ShowUserInfo(int index)
     const tagOlvar_DeviceUserInfo& user = _userManagerInfo->userList[at];
     lineEditUser->setText(ReadFixedText(user.name));
     lineEditDescribe->setText(ReadFixedText(user.memo));
-    const QString groupName = ReadFixedText(user.Groupname);
-    int current = -1;
-    {
-        const QSignalBlocker quiet(comboBoxGroup);
-        comboBoxGroup->clear();
-        const int groups = std::clamp(_userManagerInfo->groupNum, 0, kOlvarDeviceGroups);
-        for (int i = 0; i < groups; ++i) {
-            const QString name = ReadFixedText(_userManagerInfo->groupList[i].name);
-            comboBoxGroup->addItem(name, name);
-            if (name == groupName && current < 0)
-                current = i;
-        }
-        comboBoxGroup->setCurrentIndex(comboBoxGroup->count() > 0 ? std::max(current, 0) : -1);
-    }
+    fillGroups(comboBoxGroup, ReadFixedText(user.Groupname));
     showGroupRights(comboBoxGroup->currentIndex(), &user);
 }
 
