@@ -264,7 +264,8 @@ void CDeviceConfigWidget::onGetDeviceConfig(int type, char* config, int size)
         else if (info.digtalChanNum > 0 && _nChannel >= info.analogChanNum)
             alarmType = 1;
     }
-    PendingLoad load{config, size, std::make_unique<char[]>(static_cast<std::size_t>(size))};
+    // The buffer belongs to the page whose signal asked; a call without one has no page to fill.
+    PendingLoad load{sender(), config, size, std::make_unique<char[]>(static_cast<std::size_t>(size))};
     char* buffer = load.buffer.get();
     m_pendingLoads.emplace(buffer, std::move(load));
     CGlobalLogic::Instance()->getDeviceConfig(_lDeviceID, _nChannel, type, buffer, size, alarmType);
@@ -282,10 +283,12 @@ void CDeviceConfigWidget::onDeviceConfigUpdate(long device, int channel, int typ
     // The engine is done with our buffer once it answers, whatever becomes of the answer.
     const auto pendingIt = m_pendingLoads.find(config);
     std::unique_ptr<char[]> owned;
+    QPointer<QObject> asker;
     char* page = nullptr;
     int pageSize = 0;
     if (pendingIt != m_pendingLoads.end()) {
         owned = std::move(pendingIt->second.buffer);
+        asker = pendingIt->second.asker;
         page = pendingIt->second.page;
         pageSize = pendingIt->second.size;
         m_pendingLoads.erase(pendingIt);
@@ -333,7 +336,7 @@ void CDeviceConfigWidget::onDeviceConfigUpdate(long device, int channel, int typ
     default:
         break;
     }
-    if (page != nullptr)
+    if (page != nullptr && !asker.isNull())
         std::memcpy(page, config, static_cast<std::size_t>(std::min(size, pageSize)));
     const std::unique_ptr<char[]> copy = std::make_unique<char[]>(static_cast<std::size_t>(size));
     std::memcpy(copy.get(), config, static_cast<std::size_t>(size));

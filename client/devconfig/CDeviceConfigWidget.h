@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -81,9 +82,10 @@ protected:
 
 private:
     // A load the engine has not answered: it writes into a buffer of ours, and only an answer this
-    // window accepts reaches the page's own buffer.
+    // window accepts reaches the page's own buffer, and only while the page that asked still lives.
     struct PendingLoad
     {
+        QPointer<QObject> asker;
         char* page;
         int size;
         std::unique_ptr<char[]> buffer;

@@ -1044,6 +1044,27 @@ TEST_F(DeviceConfigWindowTest, AnswersOfOtherDevicesOrOfTheWrongSizeNeverFillAPa
     EXPECT_FALSE(standby->isEnabled());
 }
 
+// The engine answers after the page that asked is gone: the answer must not reach its freed buffer.
+TEST_F(DeviceConfigWindowTest, PageDeletedWhileItsLoadIsPendingIsNotWritten)
+{
+    openFor([](DevsimDeviceConfig&) {}, 0);
+    bool answered = false;
+    QObject::connect(CGlobalLogic::Instance(), &CGlobalLogic::deviceConfigUpdated, m_window,
+                     [&](long device, int, int type, const char*, int, int) {
+                         answered = answered || (device == m_id && type == DeviceConfig_System);
+                     });
+    auto* page = new CSystemConfig(nullptr);
+    page->show();
+    ASSERT_FALSE(page->isEnabled());
+    delete page;
+    ASSERT_TRUE(waitForGui([&] { return answered; }, 20000ms));
+
+    // A page that lives is still filled.
+    CSystemConfig* live = openSystemPage();
+    ASSERT_NE(live, nullptr);
+    EXPECT_FALSE(live->findChild<QLineEdit*>(QStringLiteral("lineEditStandbyTime"))->text().isEmpty());
+}
+
 TEST_F(DeviceConfigWindowTest, SaveThatNeedsARestartAsksAndRebootsOnYes)
 {
     openFor([](DevsimDeviceConfig& d) { d.rebootMs = 50; }, 0);
