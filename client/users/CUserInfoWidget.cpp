@@ -40,6 +40,9 @@ QLineEdit* passwordField(QWidget* parent)
 CUserInfoWidget::CUserInfoWidget(QWidget* parent) : QWidget(parent)
 {
     setFixedSize(210, 220);
+    // The style sheet draws the card's plate.
+    setObjectName(QStringLiteral("UserCard"));
+    setAttribute(Qt::WA_StyledBackground);
     const QString skin = CStyleManager::styleDir();
     auto* grid = new QGridLayout(this);
     toolButtonUser = new QToolButton(this);

@@ -345,6 +345,11 @@ QToolButton#TourNodeWnd {
 QToolButton#TourNodeWnd:hover {
     border: 2px solid #Accent;
 }
+QWidget#UserCard {
+    background-color: #TitleBackBegin;
+    border: 1px solid #Border;
+    border-radius: 8px;
+}
 QToolButton#UserButton, QToolButton#ButtonUserTag, QToolButton#EditDeviceButton {
     background: transparent;
     border: none;
