@@ -42,7 +42,6 @@ CDigitalChannelConfig::CDigitalChannelConfig(QWidget* parent)
       _configTemp(std::make_unique<tagOlvar_DigitalChannelConfig>()),
       m_shownFirst(std::make_unique<tagOlvar_NetDigitChnConfig>())
 {
-    const auto label = [this](const char* name, const QString& text) { return namedLabel(name, text); };
     const auto combo = [this](const char* name) {
         auto* c = new QComboBox(this);
         c->setObjectName(QLatin1String(name));
@@ -52,33 +51,33 @@ CDigitalChannelConfig::CDigitalChannelConfig(QWidget* parent)
     comboBoxChannel = combo("comboBoxChannel");
     checkBoxEnable = new QCheckBox(tr("Enable"), this);
     checkBoxEnable->setObjectName(QStringLiteral("checkBoxEnable"));
-    m_grid->addWidget(label("labelChannel", tr("Channel")), 0, 0);
+    m_grid->addWidget(namedLabel("labelChannel", tr("Channel")), 0, 0);
     m_grid->addWidget(comboBoxChannel, 0, 1);
     m_grid->addWidget(checkBoxEnable, 0, 2);
-    labelSync = label("labelSync", tr("Sync"));
+    labelSync = namedLabel("labelSync", tr("Sync"));
     checkBoxSync = new QCheckBox(this);
     checkBoxSync->setObjectName(QStringLiteral("checkBoxSync"));
     comboBoxTime = combo("comboBoxTime");
     auto* sync = new QHBoxLayout;
     sync->addWidget(checkBoxSync);
     sync->addWidget(comboBoxTime);
-    labelDecode = label("labelDecode", tr("Decode"));
+    labelDecode = namedLabel("labelDecode", tr("Decode"));
     comboBoxDecode = combo("comboBoxDecode");
     m_grid->addWidget(labelSync, 1, 0);
     m_grid->addLayout(sync, 1, 1);
     m_grid->addWidget(labelDecode, 1, 2);
     m_grid->addWidget(comboBoxDecode, 1, 3);
     comboBoxMode = combo("comboBoxMode");
-    labelTourTime = label("labelTourTime", tr("TourTime"));
+    labelTourTime = namedLabel("labelTourTime", tr("TourTime"));
     lineEditTourTime = new QLineEdit(this);
     lineEditTourTime->setObjectName(QStringLiteral("lineEditTourTime"));
-    labelSec = label("labelSec", tr("Sec"));
-    m_grid->addWidget(label("labelMode", tr("Mode")), 2, 0);
+    labelSec = namedLabel("labelSec", tr("Sec"));
+    m_grid->addWidget(namedLabel("labelMode", tr("Mode")), 2, 0);
     m_grid->addWidget(comboBoxMode, 2, 1);
     m_grid->addWidget(labelTourTime, 2, 2);
     m_grid->addWidget(lineEditTourTime, 2, 3);
     m_grid->addWidget(labelSec, 2, 4);
-    auto* listLabel = label("labelNetConfigList", tr("NetConfigList"));
+    auto* listLabel = namedLabel("labelNetConfigList", tr("NetConfigList"));
     listLabel->setAlignment(Qt::AlignCenter);
     m_grid->addWidget(listLabel, 3, 0, 1, 5);
     tableViewNetConfigList = new QTableView(this);
