@@ -6,7 +6,8 @@ set(KORVI_KIT_IMAGES ${CMAKE_CURRENT_BINARY_DIR}/kitimages)
 
 add_executable(SkinPainter resources/SkinPainter.cpp resources/LivePictures.cpp resources/MapPictures.cpp
     resources/TreePictures.cpp resources/PlaybackPictures.cpp resources/RecordPlanPictures.cpp
-    resources/FacePictures.cpp resources/UserTourPictures.cpp resources/ConfigPanelPictures.cpp)
+    resources/FacePictures.cpp resources/UserTourPictures.cpp resources/ConfigPanelPictures.cpp
+    resources/DecoderPictures.cpp)
 target_link_libraries(SkinPainter PRIVATE Qt6::Gui)
 set_target_properties(SkinPainter PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 
@@ -28,6 +29,7 @@ set(KORVI_SKIN_PICTURES
     ${KORVI_SKIN_DIR}/buttons/PlayNormal.png ${KORVI_SKIN_DIR}/icons/TimeDownload16.png
     ${KORVI_SKIN_DIR}/icons/Status_On.png ${KORVI_SKIN_DIR}/buttons/RecordPlan.png
     ${KORVI_SKIN_DIR}/image/Loading.png ${KORVI_SKIN_DIR}/buttons/user_admin.png
+    ${KORVI_SKIN_DIR}/icon/AddTourPlan.png
     ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/face/1111.png)
 set(KORVI_MAP_IMAGES)
 foreach(name map map_camera map_Alarm up down left right larger smaller groove block topleft bottomright)

@@ -1,6 +1,7 @@
 // Draws the default skin's pictures at build time, so the skin needs no binary files in the tree.
 // Usage: SkinPainter <skin folder> <kit image folder>
 #include "ConfigPanelPictures.h"
+#include "DecoderPictures.h"
 #include "FacePictures.h"
 #include "LivePictures.h"
 #include "MapPictures.h"
@@ -644,6 +645,6 @@ int main(int argc, char* argv[])
         save(edgeArrow(), kit + "/arrow_left.png") && paintMainWindowPictures(skin) &&
         paintLiveViewPictures(skin) && paintMapPictures(skin, kit) && paintTreePictures(skin) &&
         paintPlaybackPictures(skin) && paintRecordPlanPictures(skin) && paintUserAndTourPictures(skin) &&
-        paintFacePictures(skin, QString::fromLocal8Bit(argv[3]));
+        paintFacePictures(skin, QString::fromLocal8Bit(argv[3])) && paintDecoderPictures(skin);
     return ok ? 0 : 1;
 }

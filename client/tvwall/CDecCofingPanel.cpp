@@ -8,13 +8,14 @@
 #include "kit/CMyFilterTreeView.h"
 #include "kit/FancyMessageBox.h"
 #include "tvwall/CDecoderDisplayBox.h"
+#include "tvwall/CDigiChannelCfgPanel.h"
 #include "tvwall/CInputDialog.h"
 #include "tvwall/CXmlDecoderPreProgramManager.h"
+#include "tvwall/QTVWall.h"
 #include "tvwall/QTVWallScene.h"
 
 #include <QComboBox>
 #include <QCursor>
-#include <QGraphicsView>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,7 +68,7 @@ CDecCofingPanel::CDecCofingPanel(QWidget* parent) : QFrame(parent)
     topRow->addWidget(m_lbScheme);
     topRow->addWidget(m_comboBox);
     topRow->addStretch();
-    view = new QGraphicsView(this);
+    view = new QTVWall(this);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* bottom = new QWidget(this);
@@ -268,6 +269,9 @@ void CDecCofingPanel::onMenuTriggered(QAction* action)
     case ActionPreview:
         onShowDecoderDisplay(m_curDecID);
         break;
+    case ActionConfig:
+        onShowDigiChlCfg(m_curDecID);
+        break;
     case ActionDelete:
         onRemoveWnd();
         break;
@@ -291,10 +295,24 @@ void CDecCofingPanel::onShowDecoderDisplay(long device)
     m_displayBox->setVisible(m_displayBox->setDecoder(device));
 }
 
+void CDecCofingPanel::onShowDigiChlCfg(long device)
+{
+    if (m_digiChlCfg == nullptr)
+        m_digiChlCfg = new CDigiChannelCfgPanel(this);
+    m_digiChlCfg->setVisible(m_digiChlCfg->setDecoder(device));
+}
+
 void CDecCofingPanel::setVisible(bool visible)
 {
-    if (!visible && m_displayBox != nullptr)
-        m_displayBox->hide();
+    if (visible && m_bDigiChlCfgShow)
+        m_digiChlCfg->show();
+    if (!visible) {
+        if (m_displayBox != nullptr)
+            m_displayBox->hide();
+        m_bDigiChlCfgShow = m_digiChlCfg != nullptr && m_digiChlCfg->isVisible();
+        if (m_digiChlCfg != nullptr)
+            m_digiChlCfg->hide();
+    }
     QFrame::setVisible(visible);
 }
 

@@ -5,14 +5,15 @@
 #include <memory>
 
 class CDecoderDisplayBox;
+class CDigiChannelCfgPanel;
 class CDrawerBox;
 class CMyFilterTreeView;
 class CXmlDecoderPreProgramManager;
 class QAction;
 class QComboBox;
-class QGraphicsView;
 class QLabel;
 class QToolButton;
+class QTVWall;
 class QTVWallScene;
 struct PREPROGRAM;
 
@@ -29,7 +30,7 @@ public:
     bool getSechemeNameExisting(const QString& name) const;
 
     QTVWallScene* wallScene() const { return scene; }
-    QGraphicsView* wallView() const { return view; }
+    QTVWall* wallView() const { return view; }
     QComboBox* schemeBox() const { return m_comboBox; }
     CMyFilterTreeView* decoderTree() const { return m_pDecoders; }
     CMyFilterTreeView* cameraTree() const { return m_pCameras; }
@@ -38,6 +39,7 @@ public:
     QToolButton* deleteButton() const { return m_btnDelete; }
     QToolButton* saveButton() const { return m_btnSave; }
     CDecoderDisplayBox* displayBox() const { return m_displayBox; }
+    CDigiChannelCfgPanel* digitalChannelPanel() const { return m_digiChlCfg; }
     PREPROGRAM* currentScheme() const { return m_pCurScheme; }
     CXmlDecoderPreProgramManager* schemes() const { return m_xmlDecoder.get(); }
     QString schemeFile() const { return m_file; }
@@ -51,6 +53,7 @@ public slots:
     void onSavePreProgram(bool = true);
     void onComboScheme(int index);
     void onShowDecoderDisplay(long device);
+    void onShowDigiChlCfg(long device);
     void onShowDecRightMenu(long device, int deletable = 1);
 
 protected:
@@ -66,13 +69,15 @@ private:
     CMyFilterTreeView* m_pCameras = nullptr;
     QLabel* m_lbScheme;
     QComboBox* m_comboBox;
-    QGraphicsView* view;
+    QTVWall* view;
     QToolButton* m_btnNew;
     QToolButton* m_btnModify;
     QToolButton* m_btnDelete;
     QToolButton* m_btnSave;
     QTVWallScene* scene;
     CDecoderDisplayBox* m_displayBox = nullptr;
+    CDigiChannelCfgPanel* m_digiChlCfg = nullptr;
+    bool m_bDigiChlCfgShow = false;
     std::unique_ptr<CXmlDecoderPreProgramManager> m_xmlDecoder;
     QString m_file;
     long m_curDecID = -1;

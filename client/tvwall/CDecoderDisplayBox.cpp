@@ -6,12 +6,15 @@
 #include "kit/CStyleManager.h"
 #include "kit/FancyMessageBox.h"
 #include "mainwnd/CTitleBar.h"
+#include "tvwall/DigitalChannelRecord.h"
 #include "tvwall/ItemDropRows.h"
 #include "videownd/CMonitorToolBar.h"
 #include "videownd/CVideoFrame.h"
 #include "videownd/CVideoWidget.h"
 #include "videownd/CVideoWnd.h"
 #include "videownd/QSubWidget.h"
+
+#include <FixedText.h>
 
 #include <QCheckBox>
 #include <QDropEvent>
@@ -20,10 +23,7 @@
 #include <cstring>
 
 namespace {
-constexpr int kDigitalChannelConfig = 63;
 constexpr int kMaxCells = 64;
-constexpr int kRemoteSources = 32;
-constexpr int kDigitalChannels = 64;
 constexpr int kIpCamera = 2;
 constexpr int kTitleTextColor = 5;
 const char kBarStyle[] = "stop:0 rgba(107, 107, 107, 255), stop:1 rgba(60, 60, 60, 255))";
@@ -41,12 +41,6 @@ int cellsFor(int channels)
     return kMaxCells;
 }
 
-void copyText(char* field, std::size_t size, const char* text)
-{
-    std::strncpy(field, text, size - 1);
-    field[size - 1] = '\0';
-}
-
 // What a digital channel plays, as its cell shows it.
 QString describe(const tagOlvar_NetDigitChnConfig& c)
 {
@@ -56,14 +50,10 @@ QString describe(const tagOlvar_NetDigitChnConfig& c)
         return c.SingleConnId != 0 ? CDecoderDisplayBox::tr("Tour Configured")
                                    : CDecoderDisplayBox::tr("UnEnable");
     // The source number comes from the device: one outside the record's sources names none.
-    if (c.SingleConnId == 0 || c.SingleConnId > kRemoteSources)
-        return CDecoderDisplayBox::tr("Not Configured");
-    const tagOlvar_NetDecorderConfigV3& source = c.NetDecorderConf[c.SingleConnId - 1];
-    const QString address =
-        QString::fromLocal8Bit(source.Address, int(strnlen(source.Address, sizeof source.Address)));
-    if (address.isEmpty())
-        return CDecoderDisplayBox::tr("Not Configured");
-    return address + QStringLiteral(":") + QStringLiteral("%1").arg(source.Channel + 1);
+    const QString source = c.SingleConnId == 0 || c.SingleConnId > DigitalChannelRecord::kRemoteSources
+                               ? QString()
+                               : DigitalChannelRecord::sourceText(c.NetDecorderConf[c.SingleConnId - 1]);
+    return source.isEmpty() ? CDecoderDisplayBox::tr("Not Configured") : source;
 }
 } // namespace
 
@@ -118,9 +108,7 @@ bool CDecoderDisplayBox::setDecoder(long device)
         return false;
     }
     const int count = cellsFor(info.analogChanNum + info.digtalChanNum);
-    if (CGlobalLogic::Instance()->getDeviceConfig_By_Sync(device, -1, kDigitalChannelConfig, m_cfg.get(),
-                                                          int(sizeof(tagOlvar_DigitalChannelConfig)),
-                                                          -1) <= 0) {
+    if (DigitalChannelRecord::read(device, -1, m_cfg.get()) <= 0) {
         FancyMessageBox::showMessage(tr("Get digital channel config failed."));
         return false;
     }
@@ -130,7 +118,7 @@ bool CDecoderDisplayBox::setDecoder(long device)
         QString text;
         if (i < info.analogChanNum)
             text = tr("Analog Channel");
-        else if (d >= 0 && d < kDigitalChannels)
+        else if (d >= 0 && d < DigitalChannelRecord::kChannels)
             text = describe(m_cfg->stDecordCfgs.DigitChnConf[d]);
         m_videoWnd->SetMessage(m_videoWnd->GetHWND(i), text);
     }
@@ -219,9 +207,7 @@ void CDecoderDisplayBox::onSetDigiChlCfg(void* cell, long source, int channel)
         return;
     }
     const int d = k - decoder.analogChanNum;
-    const int size = int(sizeof(tagOlvar_DigitalChannelConfig));
-    if (d >= kDigitalChannels ||
-        logic->getDeviceConfig_By_Sync(m_decId, d, kDigitalChannelConfig, m_cfg.get(), size, -1) < 0) {
+    if (d >= DigitalChannelRecord::kChannels || DigitalChannelRecord::read(m_decId, d, m_cfg.get()) < 0) {
         FancyMessageBox::showMessage(tr("set channel failed"));
         return;
     }
@@ -237,12 +223,12 @@ void CDecoderDisplayBox::onSetDigiChlCfg(void* cell, long source, int channel)
     }
     tagOlvar_NetDecorderConfigV3 remote{};
     remote.Enable = 1;
-    copyText(remote.UserName, sizeof remote.UserName, camera.username);
-    copyText(remote.PassWord, sizeof remote.PassWord, camera.password);
-    copyText(remote.Address, sizeof remote.Address, camera.IP);
+    CopyFixedText(remote.UserName, ReadFixedText(camera.username));
+    CopyFixedText(remote.PassWord, ReadFixedText(camera.password));
+    CopyFixedText(remote.Address, ReadFixedText(camera.IP));
     remote.Port = camera.port;
     remote.Channel = channel;
-    copyText(remote.ConfName, sizeof remote.ConfName, "Auto");
+    CopyFixedText(remote.ConfName, QStringLiteral("Auto"));
     remote.DevType = camera.devcType == kIpCamera ? 0 : 1;
     tagOlvar_NetDigitChnConfig& entry = m_cfg->stDecordCfgs.DigitChnConf[d];
     entry.Enable = 1;
@@ -250,10 +236,9 @@ void CDecoderDisplayBox::onSetDigiChlCfg(void* cell, long source, int channel)
     entry.EnCheckTime = 1;
     std::memset(entry.NetDecorderConf, 0, sizeof entry.NetDecorderConf);
     entry.NetDecorderConf[0] = remote;
-    if (logic->saveDeviceConfig_By_Sync(m_decId, d, kDigitalChannelConfig, m_cfg.get(), size) < 0) {
+    if (DigitalChannelRecord::write(m_decId, d, m_cfg.get()) < 0) {
         FancyMessageBox::showMessage(tr("set channel failed"));
         return;
     }
-    m_videoWnd->SetMessage(cell, QString::fromLocal8Bit(camera.IP) + QStringLiteral(":") +
-                                     QString::number(channel + 1));
+    m_videoWnd->SetMessage(cell, DigitalChannelRecord::sourceText(remote));
 }
