@@ -7,17 +7,22 @@
 #include "alarm/CAlarmChnlDefinedUint.h"
 #include "alarm/CAlarmConfigNewPlanWidget.h"
 #include "alarm/CAlarmConfigPanel.h"
+#include "alarm/CAlarmDefinedChannelUnit.h"
 #include "alarm/CAlarmDefinedPanel.h"
+#include "alarm/CAlarmDefinedTable.h"
 #include "alarm/CAlarmLinkPanel.h"
 #include "app/CGlobalLogic.h"
 #include "kit/CModelManager.h"
 #include "kit/FancyMessageBox.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -294,6 +299,54 @@ TEST_F(AlarmComponentsTest, NewPlanWizardWalksItsTabsAndListsCheckedChannels)
     EXPECT_EQ(source->model()->item(0, 2)->text(), QStringLiteral("Disk Full"));
     source->onclearSourcetable();
     EXPECT_EQ(source->model()->rowCount(), 0);
+}
+
+class ArmingTableTest : public WidgetTest
+{};
+
+// A cell's choice goes through the delegate's list both ways: the editor opens on the stored choice and
+// leaves the chosen index and its text in the cell; the channel column keeps a plain editor.
+TEST_F(ArmingTableTest, ArmingCellsAreEditedThroughTheirChoices)
+{
+    CAlarmDefinedTable table(nullptr);
+    ASSERT_EQ(table.columnCount(), 5);
+    EXPECT_EQ(table.horizontalHeaderItem(4)->text(), QStringLiteral("Alarm.OuterAlarm"));
+    EXPECT_EQ(table.horizontalHeader()->sectionResizeMode(2), QHeaderView::Stretch);
+    table.setRowCount(1);
+    table.setItem(0, 0, new QTableWidgetItem(QStringLiteral("1")));
+    auto* cell = new QTableWidgetItem;
+    cell->setData(CAlarmDefinedTableDelegate::kChoiceRole, 2);
+    table.setItem(0, 1, cell);
+
+    QAbstractItemDelegate* delegate = table.itemDelegate();
+    const QStyleOptionViewItem option;
+    std::unique_ptr<QWidget> plain(
+        delegate->createEditor(table.viewport(), option, table.model()->index(0, 0)));
+    EXPECT_NE(qobject_cast<QLineEdit*>(plain.get()), nullptr);
+    const QModelIndex index = table.model()->index(0, 1);
+    std::unique_ptr<QWidget> editor(delegate->createEditor(table.viewport(), option, index));
+    auto* box = qobject_cast<QComboBox*>(editor.get());
+    ASSERT_NE(box, nullptr);
+    delegate->setEditorData(box, index);
+    EXPECT_EQ(box->currentIndex(), 2);
+    EXPECT_EQ(box->currentText(), QStringLiteral("Alarm.Night"));
+    box->setCurrentIndex(1);
+    delegate->setModelData(box, table.model(), index);
+    EXPECT_EQ(cell->data(CAlarmDefinedTableDelegate::kChoiceRole).toInt(), 1);
+    EXPECT_EQ(cell->text(), QStringLiteral("Alarm.DayTime"));
+}
+
+TEST_F(ArmingTableTest, ChannelRowArmsByDayOrByNight)
+{
+    CAlarmDefinedChannelUnit row(nullptr);
+    EXPECT_TRUE(row.isHidden());
+    for (bool day : {true, false, true}) {
+        row.setAlarmTime(day);
+        EXPECT_EQ(row.dayBox()->isChecked(), day);
+        EXPECT_EQ(row.nightBox()->isChecked(), !day);
+    }
+    row.updateDate(3);
+    EXPECT_EQ(row.type(), 3);
 }
 
 } // namespace
