@@ -134,6 +134,14 @@ QWidget* CFuncWidgetManager::getFuncWidget(int id)
     QPointer<QWidget>& page = m_pages[id];
     if (page.isNull())
         page = build();
+    // From the desktop alarm tip on, the alarm list follows the alarm counts, hidden until it is opened.
+    if (id == Widget_DesktopAlarmTip) {
+        QPointer<QWidget>& alarms = m_pages[Widget_AlarmInfo];
+        if (alarms.isNull()) {
+            alarms = builders().value(Widget_AlarmInfo)();
+            alarms->hide();
+        }
+    }
     if (isLivePage(id))
         _bRealPlayWidgetShown[id - Widget_Monitor1] = true;
     page->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

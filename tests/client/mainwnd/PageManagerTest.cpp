@@ -1,3 +1,4 @@
+#include "alarm/CAlarmInfoWidget.h"
 #include "app/CGlobalLogic.h"
 #include "kit/CFuncWidgetManager.h"
 #include "kit/FunctionWidget.h"
@@ -8,6 +9,7 @@
 #include "WidgetTestKit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -62,6 +64,27 @@ TEST_F(PageManager, BuildsAPageOnceAndNothingForIdsWithoutOne)
     ASSERT_NE(qobject_cast<CDesktopInfoTipWidget*>(tip), nullptr);
     EXPECT_EQ(pages()->getFuncWidget(Widget_DesktopAlarmTip), tip);
     EXPECT_EQ(tip->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    delete tip;
+}
+
+TEST_F(PageManager, TheAlarmTipBringsTheAlarmListHiddenWithIt)
+{
+    const auto alarmLists = [] {
+        QList<CAlarmInfoWidget*> found;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* list = qobject_cast<CAlarmInfoWidget*>(w))
+                found << list;
+        }
+        return found;
+    };
+    ASSERT_TRUE(alarmLists().isEmpty());
+    QWidget* tip = pages()->getFuncWidget(Widget_DesktopAlarmTip);
+    ASSERT_EQ(alarmLists().size(), 1);
+    CAlarmInfoWidget* list = alarmLists().first();
+    EXPECT_TRUE(list->isHidden());
+    pages()->getFuncWidget(Widget_DesktopAlarmTip);
+    EXPECT_EQ(alarmLists().size(), 1);
+    EXPECT_EQ(pages()->getFuncWidget(Widget_AlarmInfo), list);
     delete tip;
 }
 
