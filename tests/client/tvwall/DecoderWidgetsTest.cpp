@@ -1,9 +1,11 @@
 #include "WidgetTestKit.h"
 
+#include "kit/CStyleManager.h"
 #include "tvwall/CDecoderFuncBar.h"
 #include "tvwall/CTreeGridDelegate.h"
 #include "tvwall/SheetDelegate.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QToolButton>
@@ -22,6 +24,7 @@ class DecoderWidgetsTest : public WidgetTest
 
 TEST_F(DecoderWidgetsTest, FunctionBarRelaysItsButtonsOverItsPaintedPlate)
 {
+    CStyleManager::loadStylesFrom(QCoreApplication::applicationDirPath() + QStringLiteral("/skin/default"));
     CDecoderFuncBar bar(nullptr);
     bar.show();
     EXPECT_EQ(bar.size(), QSize(300, 52));
