@@ -3,75 +3,25 @@
 // the unprocessed count, and a table and the desktop alarm tip show them. A 1 ms timer on the GUI
 // thread measures its longest stall; the goal is under 50 ms.
 
+#include "AlarmBurst.h"
 #include "LiveBench.h"
+#include "ProgramBench.h"
 #include "app/CGlobalLogic.h"
 #include "ini/CMainIni.h"
 #include "kit/CModelManager.h"
 #include "mainwnd/CDesktopInfoTipWidget.h"
 
-#include "CDevSim.h"
-#include "DevsimProtocol.h"
-
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLabel>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <thread>
-#include <vector>
 
 namespace {
 
-using LiveBench::Pump;
-
-constexpr int kDevices = 4;
-constexpr int kRate = 1000;
-constexpr int kMotionEvent = 4;
 constexpr int kStartLimitMs = 60000;
-
-std::unique_ptr<CDevSim> StartDevices()
-{
-    auto sim = std::make_unique<CDevSim>();
-    for (int i = 0; i < kDevices; ++i) {
-        DevsimDeviceConfig c;
-        c.address = "127.0.0." + std::to_string(2 + i);
-        c.name = "alarm" + std::to_string(i);
-        c.serial = "BENCHALM0" + std::to_string(i);
-        c.mac = "00:12:31:cc:dd:0" + std::to_string(i);
-        c.accounts = {{"admin", "admin", DevsimAccount::Normal}};
-        c.channels.assign(4, DevsimChannel{});
-        sim->AddDevice(c);
-    }
-    if (!sim->Start())
-        return nullptr;
-    setenv(devsim::kDiscoveryPortEnv, std::to_string(sim->DiscoveryPort()).c_str(), 1);
-    return sim;
-}
-
-// Injects alarms at the rate until told to stop, starts and stops in turn over every device and
-// channel; the number sent.
-void Feed(CDevSim& sim, int seconds, std::atomic<long>& sent)
-{
-    using clock = std::chrono::steady_clock;
-    const auto begin = clock::now();
-    for (long n = 0; n < static_cast<long>(seconds) * kRate; ++n) {
-        std::this_thread::sleep_until(begin + std::chrono::microseconds(n * 1000000 / kRate));
-        const int device = static_cast<int>(n % kDevices);
-        const int channel = static_cast<int>((n / kDevices) % 4);
-        if (sim.InjectAlarm(device, channel, kMotionEvent, static_cast<int>((n / (kDevices * 4)) % 2)) == 1)
-            sent.fetch_add(1);
-    }
-}
 
 } // namespace
 
@@ -88,7 +38,7 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     qputenv("KORVI_HOME", home.path().toLocal8Bit());
 
-    std::unique_ptr<CDevSim> sim = StartDevices();
+    std::unique_ptr<CDevSim> sim = AlarmBurst::StartDevices();
     if (!sim) {
         std::printf("devsim did not start\n");
         return 1;
@@ -103,17 +53,9 @@ int main(int argc, char** argv)
     CMainIni::EnableMotionDetect(true);
     CModelManager* models = CModelManager::Instance();
     logic->updateDeviceList();
-    int connected = 0;
-    QObject::connect(logic, &CGlobalLogic::deviceConnected, [&connected](long) { ++connected; });
-    for (int i = 0; i < kDevices; ++i)
-        if (logic->addDevice(0, DeviceLoginType_Addr, QString::fromStdString(sim->DeviceAddress(i)),
-                             sim->DevicePort(i), QString(), QStringLiteral("admin"), QStringLiteral("admin"),
-                             QStringLiteral("alarm%1").arg(i), DeviceVendor_Olv) <= 0) {
-            std::printf("device %d was not added\n", i);
-            return 1;
-        }
-    if (!Pump([&] { return connected >= kDevices; }, kStartLimitMs)) {
-        std::printf("only %d of %d devices logged in\n", connected, kDevices);
+    if (ProgramBench::AddConnected(AlarmBurst::Endpoints(*sim), QStringLiteral("alarm"), kStartLimitMs)
+            .empty()) {
+        std::printf("the devices were not added and logged in\n");
         return 1;
     }
 
@@ -128,40 +70,14 @@ int main(int argc, char** argv)
     long received = 0;
     QObject::connect(logic, &CGlobalLogic::alarmInfo, [&received](Olvar_LogInfo) { ++received; });
 
-    std::vector<double> gaps;
-    QElapsedTimer sinceTick;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        gaps.push_back(static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
-        sinceTick.restart();
-    });
-    Pump([] { return false; }, 500);
-    sinceTick.start();
-    ticker.start(1);
+    const AlarmBurst::Result burst = AlarmBurst::Run(*sim, seconds, [&received] { return received; });
 
-    std::atomic<long> sent{0};
-    std::thread feeder(Feed, std::ref(*sim), seconds, std::ref(sent));
-    QElapsedTimer wall;
-    wall.start();
-    QEventLoop burst;
-    QTimer::singleShot(seconds * 1000, &burst, &QEventLoop::quit);
-    burst.exec();
-    feeder.join();
-    // The alarms still queued when the burst ends are part of it.
-    Pump([&] { return received >= sent.load(); }, 30000);
-    ticker.stop();
-    const double drain = static_cast<double>(wall.elapsed()) / 1000.0 - seconds;
-
-    std::sort(gaps.begin(), gaps.end());
-    const double longest = gaps.empty() ? 0 : gaps.back();
-    const double p99 = gaps.empty() ? 0 : gaps[gaps.size() * 99 / 100];
-    std::printf("alarms sent %ld, received %ld, rows %d, unprocessed shown \"%s\"\n", sent.load(), received,
+    std::printf("alarms sent %ld, received %ld, rows %d, unprocessed shown \"%s\"\n", burst.sent, received,
                 models->getModel(ModelType_AlarmInfo)->rowCount(), qPrintable(tip.infoLabel()->text()));
     std::printf(
         "GUI thread: longest stall %.1f ms (goal < 50), 99th percentile tick gap %.2f ms, drained %.2f s "
         "after the burst\n",
-        longest, p99, drain);
+        burst.longestStallMs, burst.p99GapMs, burst.drainSeconds);
 
     table.setModel(nullptr);
     CGlobalLogic::Uninstance();

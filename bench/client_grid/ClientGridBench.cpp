@@ -6,16 +6,13 @@
 
 #include "BenchProcess.h"
 #include "LiveBench.h"
+#include "ProgramBench.h"
 #include "app/CGlobalLogic.h"
 #include "kit/CDisplayWidget.h"
 #include "kit/CModelManager.h"
-#include "videownd/CVideoFrame.h"
-#include "videownd/CVideoWidget.h"
-#include "videownd/CVideoWnd.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QStandardItem>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -29,30 +26,19 @@ using namespace LiveBench;
 
 constexpr int kWarmUpMs = 2000;
 
-struct Config
-{
-    StreamKind kind;
-    int cells;
-};
-
 struct Options
 {
     int seconds = 10;
     int repeat = 3;
-    std::vector<Config> configs{{kSub, 64}, {kMain, 16}};
-    Config child{kMain, 0};
+    std::vector<Shape> configs{{kSub, 64}, {kMain, 16}};
+    Shape child{kMain, 0};
 };
-
-CVideoWidget* Cell(CDisplayWidget& display, int index)
-{
-    return display.videoWnd()->GetVideoWidget(display.videoWnd()->GetHWND(index));
-}
 
 // One measurement in this process: prints "result <us per drawn picture> <min fps> <median fps> <drawn
 // fraction> <process CPU %> <ms to all first pictures> <KiB per cell>".
 int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoints)
 {
-    const int cells = options.child.cells;
+    const int cells = options.child.windows;
     CGlobalLogic* logic = CGlobalLogic::Instance();
     const QString password = qEnvironmentVariable("KORVI_ADMIN_PASSWORD", "qorvu");
     if (logic->userLogin(QStringLiteral("admin"), password, Account_Local, nullptr) != 1) {
@@ -67,25 +53,17 @@ int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoint
         },
         kStartLimitMs);
     // The program's models follow the engine as in Korvi; their cost is part of the picture.
-    CModelManager* models = CModelManager::Instance();
+    CModelManager::Instance();
     logic->updateDeviceList();
     const int devices = (cells + kChannels - 1) / kChannels;
-    std::vector<long> ids;
-    for (int i = 0; i < devices && i < int(endpoints.size()); ++i)
-        ids.push_back(logic->addDevice(0, DeviceLoginType_Addr, endpoints[std::size_t(i)].address,
-                                       endpoints[std::size_t(i)].port, QString(), QStringLiteral("admin"),
-                                       QStringLiteral("admin"), QStringLiteral("bench%1").arg(i),
-                                       DeviceVendor_Olv));
-    const bool connected = Pump(
-        [&] {
-            return std::all_of(ids.begin(), ids.end(), [&](long id) {
-                QStandardItem* item = models->findDeviceItem(ModelType_DeviceTreeNormal, id);
-                return id > 0 && item && item->data(CommandRole).toInt() > 0;
-            });
-        },
-        kStartLimitMs);
-    if (!connected)
-        std::printf("not every device connected\n");
+    const std::vector<long> ids = ProgramBench::AddConnected(
+        {endpoints.begin(),
+         endpoints.begin() + std::min<std::ptrdiff_t>(devices, std::ptrdiff_t(endpoints.size()))},
+        QStringLiteral("bench"), kStartLimitMs);
+    if (int(ids.size()) < devices) {
+        std::printf("the devices were not added and logged in\n");
+        return 1;
+    }
 
     const long long rssBefore = RssKiB();
     auto* display = new CDisplayWidget(nullptr, Monitor_Wnd, 0, cells);
@@ -118,7 +96,7 @@ int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoint
 
     PaintCounter counter;
     for (int cell = 0; cell < cells; ++cell)
-        Cell(*display, cell)->GetWndFrame()->installEventFilter(&counter);
+        ProgramBench::CellFrame(*display, cell)->installEventFilter(&counter);
     const double cpuBefore = ProcessCpuSeconds();
     QElapsedTimer clock;
     clock.start();
@@ -129,7 +107,7 @@ int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoint
     std::vector<double> fps;
     long long drawn = 0;
     for (int cell = 0; cell < cells; ++cell) {
-        QObject* frame = Cell(*display, cell)->GetWndFrame();
+        QObject* frame = ProgramBench::CellFrame(*display, cell);
         frame->removeEventFilter(&counter);
         drawn += counter.paints[frame];
         fps.push_back(double(counter.paints[frame]) / seconds);
@@ -150,22 +128,14 @@ int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoint
 
 bool ParseOptions(const QStringList& args, Options& options)
 {
-    const std::vector<Option> table{
-        IntOption(QStringLiteral("--seconds"), options.seconds),
-        IntOption(QStringLiteral("--repeat"), options.repeat),
-        {QStringLiteral("--config"), 1, // e.g. sub:64,main:16
-         [&options](const QStringList& values) {
-             bool ok = true;
-             options.configs.clear();
-             for (const QString& c : values[0].split(QLatin1Char(',')))
-                 options.configs.push_back({KindByName(c.section(':', 0, 0)), c.section(':', 1).toInt(&ok)});
-             return ok;
-         }},
-        {QStringLiteral("--child"), 2, [&options](const QStringList& values) {
-             bool ok = false;
-             options.child = {KindByName(values[0]), values[1].toInt(&ok)};
-             return ok;
-         }}};
+    const std::vector<Option> table{IntOption(QStringLiteral("--seconds"), options.seconds),
+                                    IntOption(QStringLiteral("--repeat"), options.repeat),
+                                    ShapesOption(QStringLiteral("--config"), options.configs),
+                                    {QStringLiteral("--child"), 2, [&options](const QStringList& values) {
+                                         bool ok = false;
+                                         options.child = {KindByName(values[0]), values[1].toInt(&ok)};
+                                         return ok;
+                                     }}};
     return LiveBench::ParseOptions(args, table) && options.seconds > 0 && options.repeat > 0;
 }
 
@@ -179,16 +149,13 @@ int main(int argc, char** argv)
         std::printf("usage: client_grid [--seconds S] [--repeat R] [--config sub:64,main:16]\n");
         return 2;
     }
-    if (options.child.cells > 0)
+    if (options.child.windows > 0)
         return RunMeasurement(options, InheritedEndpoints());
 
     QTemporaryDir home;
     qputenv("KORVI_HOME", home.path().toUtf8());
-    int most = 0;
-    for (const Config& c : options.configs)
-        most = std::max(most, c.cells);
     QProcess devsim;
-    const int devices = (most + kChannels - 1) / kChannels;
+    const int devices = DevicesFor(options.configs);
     if (int(StartDevsim(devsim, home.path(), devices).size()) < devices) {
         std::printf("devsim did not start its %d devices\n", devices);
         return 1;
@@ -196,9 +163,9 @@ int main(int argc, char** argv)
     std::printf("client_grid: %u cores on the machine, load average %s; %d s per run, median of %d runs\n",
                 std::thread::hardware_concurrency(), qPrintable(LoadAverage()), options.seconds,
                 options.repeat);
-    for (const Config& config : options.configs) {
+    for (const Shape& config : options.configs) {
         const StreamKind& kind = config.kind;
-        const QSize tile = TileSize(config.cells);
+        const QSize tile = TileSize(config.windows);
         const double decode = PlainUsPerFrame(kind, QSize());
         const double scaled = PlainUsPerFrame(kind, tile);
         std::vector<double> column[7];
@@ -206,8 +173,8 @@ int main(int argc, char** argv)
         for (int r = 0; r < options.repeat; ++r) {
             const ChildResult result = RunChild(
                 {QStringLiteral("--seconds"), QString::number(options.seconds), QStringLiteral("--child"),
-                 QString::fromLatin1(kind.name), QString::number(config.cells)},
-                home.path() + QStringLiteral("/%1-%2-%3").arg(kind.name).arg(config.cells).arg(r));
+                 QString::fromLatin1(kind.name), QString::number(config.windows)},
+                home.path() + QStringLiteral("/%1-%2-%3").arg(kind.name).arg(config.windows).arg(r));
             if (!result.ok || result.values.size() < 7)
                 continue;
             for (std::size_t v = 0; v < 7; ++v)
@@ -215,8 +182,8 @@ int main(int argc, char** argv)
             drawing = result.drawing;
         }
         std::printf("\n%d cells, %s streams (%dx%d H.264 at %d kbit/s, %d fps, GOP %d) on %d devices\n",
-                    config.cells, kind.name, kind.width, kind.height, kind.kbps, kFps, kGop,
-                    (config.cells + kChannels - 1) / kChannels);
+                    config.windows, kind.name, kind.width, kind.height, kind.kbps, kFps, kGop,
+                    (config.windows + kChannels - 1) / kChannels);
         if (column[0].empty()) {
             std::printf("  no run finished\n");
             continue;

@@ -86,6 +86,25 @@ Option IntOption(const QString& name, int& target)
             }};
 }
 
+Option ShapesOption(const QString& name, std::vector<Shape>& target)
+{
+    return {name, 1, [&target](const QStringList& values) {
+                bool ok = true;
+                target.clear();
+                for (const QString& c : values[0].split(QLatin1Char(',')))
+                    target.push_back({KindByName(c.section(':', 0, 0)), c.section(':', 1).toInt(&ok)});
+                return ok;
+            }};
+}
+
+int DevicesFor(const std::vector<Shape>& shapes)
+{
+    int most = 0;
+    for (const Shape& s : shapes)
+        most = std::max(most, s.windows);
+    return (most + kChannels - 1) / kChannels;
+}
+
 bool Pump(const std::function<bool()>& condition, int limitMs)
 {
     QElapsedTimer clock;
@@ -227,7 +246,7 @@ bool Pin(int cores)
     return taken == cores && sched_setaffinity(0, sizeof pinned, &pinned) == 0;
 }
 
-ChildResult RunChild(const QStringList& args, const QString& home)
+ChildResult RunChild(const QStringList& args, const QString& home, const QString& program, int limitMs)
 {
     QProcess child;
     QDir().mkpath(home);
@@ -235,10 +254,15 @@ ChildResult RunChild(const QStringList& args, const QString& home)
     env.insert(QStringLiteral("KORVI_HOME"), home);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), args);
+    child.start(program.isEmpty() ? QCoreApplication::applicationFilePath() : program, args);
     ChildResult result;
-    if (!child.waitForFinished(-1))
+    if (!child.waitForStarted(-1))
         return result;
+    if (!child.waitForFinished(limitMs)) {
+        result.finished = false;
+        child.kill();
+        child.waitForFinished(-1);
+    }
     for (const QString& raw : QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'))) {
         const QString text = raw.trimmed();
         if (text.startsWith(QStringLiteral("result "))) {

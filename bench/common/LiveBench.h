@@ -55,6 +55,16 @@ struct Option
     int values;
     std::function<bool(const QStringList&)> take;
 };
+// A grid of windows all showing one kind of stream.
+struct Shape
+{
+    StreamKind kind;
+    int windows;
+};
+// An option with a list of shapes, e.g. "sub:64,main:16".
+Option ShapesOption(const QString& name, std::vector<Shape>& target);
+// The devices of kChannels channels that the largest of the shapes needs.
+int DevicesFor(const std::vector<Shape>& shapes);
 // Reads the arguments after the program's name by the table; false on an unknown option, a missing value
 // or one its option refused.
 bool ParseOptions(const QStringList& args, const std::vector<Option>& table);
@@ -88,15 +98,18 @@ std::vector<Endpoint> InheritedEndpoints();
 // Pins this process (and the children it starts from now on) to the first `cores` CPUs it may use.
 bool Pin(int cores);
 
-// One child run: the numbers of its "result" line and the text of its "drawing" line; other lines are
-// echoed.
+// One child run: the numbers of its "result" lines in order and the text of its "drawing" line; other
+// lines are echoed. A run stopped at its time limit has not finished.
 struct ChildResult
 {
     bool ok = false;
+    bool finished = true;
     std::vector<double> values;
     QString drawing;
 };
-// Runs this program again with the arguments, in a home of its own so no run finds another's devices.
-ChildResult RunChild(const QStringList& args, const QString& home);
+// Runs the program (this one when empty) with the arguments, in a home of its own so no run finds
+// another's devices, and stops it when it runs past the limit (none when negative).
+ChildResult RunChild(const QStringList& args, const QString& home, const QString& program = {},
+                     int limitMs = -1);
 
 } // namespace LiveBench
