@@ -114,7 +114,6 @@ void When(const QString& what, const std::function<bool()>& ready, const std::fu
 // The operator closes the main window and confirms; the shutdown clock starts with the confirmation.
 void CloseProgram(QWidget* window)
 {
-    window->close();
     When(
         QStringLiteral("the close is confirmed"), [] { return QApplication::activeModalWidget() != nullptr; },
         [] {
@@ -127,6 +126,8 @@ void CloseProgram(QWidget* window)
                 }
             Fail(QStringLiteral("the close box has no Yes"));
         });
+    // The confirmation runs a loop of its own, which must not run inside this step.
+    QTimer::singleShot(0, window, &QWidget::close);
 }
 
 // Logs in as the administrator, then runs the stage's work on the main window; `loggedIn` starts at the
