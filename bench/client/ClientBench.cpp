@@ -541,7 +541,7 @@ void AlarmStage(const Options& options, const QString& root)
     std::printf("\n(d) %d s of %d alarms a second from %d devices, through the whole program\n",
                 options.alarmSeconds, AlarmBurst::kRate, AlarmBurst::kDevices);
     const ChildResult run = RunChild(
-        {QStringLiteral("--seconds"), QString::number(options.alarmSeconds), QStringLiteral("--child"),
+        {QStringLiteral("--alarm-seconds"), QString::number(options.alarmSeconds), QStringLiteral("--child"),
          QStringLiteral("alarms"), QStringLiteral("-"), QStringLiteral("0")},
         PrepareHome(root + QStringLiteral("/alarms")), {}, LimitMs(options.alarmSeconds));
     if (!run.ok || run.values.size() < 6) {
