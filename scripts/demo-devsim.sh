@@ -7,7 +7,7 @@ start_demo_devsim() {
     cat >"$run/devices.txt" <<'DEVICES'
 address=127.0.0.2 name=Entrance serial=DEMO0001 mac=00:12:31:aa:dd:01 channels=2 recordframes=250 user=admin:
 address=127.0.0.3 name=Yard serial=DEMO0002 mac=00:12:31:aa:dd:02 channels=2 h265=1 recordframes=250 user=admin:
-address=127.0.0.4 name=Hall serial=DEMO0003 mac=00:12:31:aa:dd:03 channels=4 recordframes=250 user=admin:
+address=127.0.0.4 name=Hall serial=DEMO0003 mac=00:12:31:aa:dd:03 channels=16 recordframes=250 user=admin:
 DEVICES
     "$bin/devsim" "$run/devices.txt" >"$run/devsim.out" 2>&1 &
     devsim_pid=$!

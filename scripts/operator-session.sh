@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # The headless operator session on the current display (run it under xvfb-run): starts devsim's demo
-# devices and Korvi with a scripted operator who logs in as the administrator, lets the wizard add
-# the simulated devices and walks through every page (device manager, logs, device configuration,
-# map, live view, record plan, playback, backup, settings, tours, users, alarms, decoders), then
-# closes the program, saving a picture of the screen at each page.
+# devices, a cloud account server and Korvi with a scripted operator who logs in as the administrator,
+# lets the wizard add the simulated devices and walks through every page: device manager, logs, the
+# device configuration window (system, encode, motion detection, network tabs, device users, disks),
+# map, live view with sixteen windows and PTZ, record plan, playback with a download, backup and the
+# restore's question, settings, tours, users, alarms and decoders; then logs out by closing the
+# program. A second run logs in with a cloud account, lists its devices and logs out. A picture of the
+# screen is saved at each page; the session fails when a step fails, when a logout is missing from
+# the operator's log or when devsim received no PTZ command.
 # Usage: operator-session.sh <bin folder> <screens folder>; non-zero when a step fails.
 set -euo pipefail
 bin=$(realpath "$1")
@@ -12,20 +16,58 @@ source "$(dirname "$0")/demo-devsim.sh"
 
 run=$(mktemp -d)
 devsim_pid=
+cloudsim_pid=
+stop() {
+    [[ -n "$1" ]] && { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
+}
 cleanup() {
-    [[ -n "$devsim_pid" ]] && { kill "$devsim_pid" 2>/dev/null || true; wait "$devsim_pid" 2>/dev/null || true; }
+    stop "$devsim_pid"
+    stop "$cloudsim_pid"
     rm -rf "$run"
 }
 trap cleanup EXIT
 
+# A cloud account server on a free port with one account that holds one device; the account's
+# password is made for this run.
+start_cloudsim() {
+    cloud_user=operator
+    cloud_password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+    "$bin/cloudsim" --port 0 --account "$cloud_user:$cloud_password" \
+        --device "$cloud_user:CLOUD0001:Gate:admin:" >"$run/cloudsim.out" 2>&1 &
+    cloudsim_pid=$!
+    for _ in $(seq 100); do
+        grep -q '^cloudsim listening on ' "$run/cloudsim.out" && break
+        kill -0 "$cloudsim_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    cloud_port=$(sed -n 's/^cloudsim listening on 127.0.0.1:\([0-9]*\)$/\1/p' "$run/cloudsim.out")
+    if [[ -z "$cloud_port" ]]; then
+        cat "$run/cloudsim.out" >&2
+        echo "cloudsim did not start" >&2
+        return 1
+    fi
+}
+
 start_demo_devsim "$bin" "$run"
+start_cloudsim
 # The program draws on the X display it was given, at that display's size; the test suite's offscreen
 # platform would give it a small screen of its own.
 [[ -n "${DISPLAY:-}" ]] && export QT_QPA_PLATFORM=xcb
-# A fresh installation; the wizard waits a little less than its default before it adds.
+# A fresh installation that knows the cloud server; the wizard waits a little less than its default
+# before it adds.
 export KORVI_HOME="$run/home"
 mkdir -p "$KORVI_HOME" "$screens"
-rm -f "$screens"/*.png
-printf '[GUI]\nwizardwaittime=6\n' >"$KORVI_HOME/config.ini"
+rm -rf "$screens"/*.png "$screens/cloud"
+printf '[GUI]\nwizardwaittime=6\n[Cloud]\nUrl=127.0.0.1\nServerPort=%s\n' "$cloud_port" >"$KORVI_HOME/config.ini"
 chmod 600 "$KORVI_HOME/config.ini"
 echo "${KORVI_ADMIN_PASSWORD:-qorvu}" | "$bin/korvi_operator" --screens "$screens" --devices 3
+echo "$cloud_password" | "$bin/korvi_operator" --screens "$screens/cloud" --devices 1 --cloud "$cloud_user"
+
+# devsim reports on its way out what each camera was steered to.
+stop "$devsim_pid"
+devsim_pid=
+if ! grep -q '^devsim: device .* took [0-9]* PTZ commands' "$run/devsim.out"; then
+    echo "operator: failed: no PTZ command reached devsim" >&2
+    exit 1
+fi
+grep '^devsim: device .* PTZ commands' "$run/devsim.out"

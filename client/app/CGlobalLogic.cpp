@@ -76,6 +76,8 @@ CGlobalLogic::~CGlobalLogic()
 {
     // After this no engine thread calls back; events still queued go with the queue.
     Olvar_Client_UnInit();
+    // The records still queued, the closing logout among them, reach the file before the program ends.
+    CSqlLogManager::Uninstance();
 }
 
 int CGlobalLogic::getVendorCap()

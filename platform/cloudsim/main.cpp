@@ -18,7 +18,8 @@ void Usage()
                  "usage: cloudsim [--address A] [--port N] [--account USER:PASSWORD]...\n"
                  "                [--device USER:SERIAL:NAME:LOGIN:PASSWORD[:STATE]]...\n"
                  "                [--update VERSION|DOWNLOAD|TIP]\n"
-                 "Serves on a loopback address (127.0.0.1 and port 15010 by default) until stopped.\n"
+                 "Serves on a loopback address (127.0.0.1 and port 15010 by default; port 0 takes a free\n"
+                 "one) until stopped.\n"
                  "STATE is 1 (online, the default) or 0; ';' separates the items of an update TIP.\n");
 }
 
@@ -58,7 +59,7 @@ int main(int argc, char** argv)
         } else if (option == "--port") {
             char* end = nullptr;
             port = std::strtol(value.c_str(), &end, 10);
-            if (*end != '\0' || port <= 0 || port > 65535) {
+            if (*end != '\0' || port < 0 || port > 65535) {
                 std::fprintf(stderr, "cloudsim: bad port %s\n", value.c_str());
                 return 2;
             }

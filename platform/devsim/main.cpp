@@ -45,5 +45,15 @@ int main(int argc, char** argv)
     while (!g_quit)
         pause();
     sim.Stop();
+    // What the devices were steered to, for a session that drove PTZ to check afterwards.
+    for (int i = 0; i < sim.DeviceCount(); ++i) {
+        const int channels = static_cast<int>(list.devices[static_cast<std::size_t>(i)].channels.size());
+        for (int channel = 0; channel < channels; ++channel) {
+            const DevsimPtzState ptz = sim.Ptz(i, channel);
+            if (ptz.commands > 0)
+                std::printf("devsim: device %d channel %d took %d PTZ commands, the last %d\n", i, channel,
+                            ptz.commands, ptz.lastCommand);
+        }
+    }
     return 0;
 }

@@ -3,9 +3,15 @@
 #include "CKorviPaths.h"
 
 #include "app/CGlobalLogic.h"
+#include "app/COperationLog.h"
+#include "app/CSqlLogManager.h"
+#include "devconfig/CConfigPageBase.h"
 #include "devconfig/CDeviceConfigPanel.h"
 #include "devconfig/CDeviceConfigWidget.h"
 #include "devconfig/alarm/CVDMotionDetect.h"
+#include "devconfig/network/CNetworkConfig.h"
+#include "devconfig/storage/CDiskConfig.h"
+#include "devconfig/users/CUserManagerConfig.h"
 #include "devmgr/CDeviceEditDlg.h"
 #include "devmgr/CDeviceManagerWidget.h"
 #include "devmgr/CSearchDeviceThread.h"
@@ -20,6 +26,7 @@
 #include "kit/FancyMessageBox.h"
 #include "kit/FunctionWidget.h"
 #include "live/CRealPlayWidget.h"
+#include "live/CVToolBtnPanel.h"
 #include "log/CLogInfoClient.h"
 #include "log/CLogInfoDevice.h"
 #include "log/CLogInfoWidget.h"
@@ -33,8 +40,12 @@
 #include "recordplan/CHevloDeviceSetWidget.h"
 #include "recordplan/CHevloTimeSetWidget.h"
 #include "recordplan/CHevloWidget.h"
+#include "videownd/CCommandButton.h"
+#include "videownd/CMonitorWidget.h"
+#include "videownd/CPtzCtrlPanel.h"
 #include "videownd/CVideoWidget.h"
 #include "videownd/CVideoWnd.h"
+#include "videownd/QSubWidget.h"
 
 #include <QToolButton>
 
@@ -44,12 +55,16 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
 #include <QSlider>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -58,6 +73,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -66,17 +82,47 @@ constexpr int kPollMs = 100;
 constexpr qint64 kStepBoundMs = 90000;
 // A freshly shown window needs a moment to be painted before its picture is taken.
 constexpr int kSettleMs = 600;
-// The live view opens with four windows, all showing the demo camera with four channels.
-constexpr int kLiveWindows = 4;
+// The live view is split into sixteen windows, all showing the demo camera with sixteen channels.
+constexpr int kLiveWindows = 16;
+// Windows spread over the grid whose pictures are compared with their idle face.
+constexpr int kCheckedCells[] = {0, 5, 10, 15};
+// A pixel differs when its colour channels moved this much together, and a window shows video when
+// this share of its pixels differs from the idle face.
+constexpr int kPixelDelta = 48;
+constexpr int kVideoSharePercent = 20;
+// The network tabs the operator visits, in their order.
+constexpr int kNetworkTabs = 3;
+
+// The configuration window's page of that id, or the page of that class inside it.
+template <typename T> T* configPage(int id)
+{
+    auto* window = qobject_cast<CDeviceConfigWidget*>(
+        CFuncWidgetManager::Instance()->getFuncWidget(Widget_DeviceConfig));
+    QWidget* page = window != nullptr ? window->page(id) : nullptr;
+    if (auto* typed = qobject_cast<T*>(page))
+        return typed;
+    return page != nullptr ? page->findChild<T*>() : nullptr;
+}
 } // namespace
 
 bool COperatorSession::s_passed = false;
+QString COperatorSession::s_logFile;
+QDateTime COperatorSession::s_started;
 
 COperatorSession::COperatorSession(const Options& options, QObject* parent)
     : QObject(parent), m_options(options), m_timer(new QTimer(this))
 {
+    s_started = QDateTime::currentDateTime().addSecs(-1);
     QDir().mkpath(m_options.screens);
-    m_steps = {
+    m_steps = m_options.cloudUser.isEmpty() ? localSteps() : cloudSteps();
+    connect(m_timer, &QTimer::timeout, this, &COperatorSession::poll);
+    m_timer->start(kPollMs);
+    m_stepClock.start();
+}
+
+QList<COperatorSession::Step> COperatorSession::localSteps()
+{
+    QList<Step> steps = {
         {QStringLiteral("the login dialog shows"),
          [] { return visibleWidget(QStringLiteral("LoginDlg")) != nullptr; },
          [this] {
@@ -300,14 +346,7 @@ COperatorSession::COperatorSession(const Options& options, QObject* parent)
              return page != nullptr && page->isVisible() && page->isEnabled();
          },
          [this] { screenshot(QStringLiteral("motion-detection")); }},
-        {QStringLiteral("the map page is opened from home"), [] { return true; },
-         [this] {
-             auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
-             if (window == nullptr)
-                 return fail(QStringLiteral("no main window"));
-             window->onSelectedFuction(Widget_Home);
-             later([window] { clickFunction(window, QStringLiteral("Map")); });
-         }},
+        openFromHome(QStringLiteral("the map page is opened from home"), QStringLiteral("Map")),
         {QStringLiteral("the map page shows"), [] { return mapPage() != nullptr; },
          [this] {
              // The picture lies in the session's own data folder, as a file the operator chose would.
@@ -360,23 +399,7 @@ COperatorSession::COperatorSession(const Options& options, QObject* parent)
              window->onSelectedFuction(Widget_Home);
              later([window] { clickFunction(window, QStringLiteral("Monitor")); });
          }},
-        {QStringLiteral("the live view shows"), [] { return livePage() != nullptr; },
-         [this] {
-             const long device = deviceWithChannels(kLiveWindows);
-             if (device <= 0)
-                 return fail(QStringLiteral("no device with four channels to watch"));
-             livePage()->onPlayDevice(device, 1);
-         }},
-        {QStringLiteral("four windows show live video"), [] { return playingWindows() >= kLiveWindows; },
-         [this] { screenshot(QStringLiteral("live-view")); }},
-        {QStringLiteral("the record plan page opens"), [] { return true; },
-         [this] {
-             auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
-             if (window == nullptr)
-                 return fail(QStringLiteral("no main window"));
-             window->onSelectedFuction(Widget_Home);
-             later([window] { clickFunction(window, QStringLiteral("Record Plan")); });
-         }},
+        openFromHome(QStringLiteral("the record plan page opens"), QStringLiteral("Record Plan")),
         {QStringLiteral("the record plan page shows its channels"),
          [] {
              auto* page =
@@ -439,45 +462,23 @@ COperatorSession::COperatorSession(const Options& options, QObject* parent)
                     page->progress()->value() > 0;
          },
          [this] { screenshot(QStringLiteral("playback")); }},
-        {QStringLiteral("the backup page opens"), [] { return true; },
-         [this] {
-             auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
-             if (window == nullptr)
-                 return fail(QStringLiteral("no main window"));
-             window->onSelectedFuction(Widget_Home);
-             later([window] { clickFunction(window, QStringLiteral("Backup")); });
-         }},
+        openFromHome(QStringLiteral("the backup page opens"), QStringLiteral("Backup")),
         {QStringLiteral("the backup page shows"),
          [] { return visibleAnywhere(QStringLiteral("MainWidget_CBackupWidget")) != nullptr; },
          [this] { screenshot(QStringLiteral("backup")); }},
-        {QStringLiteral("the main window closes"), [] { return true; },
-         [this] {
-             auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
-             if (window == nullptr)
-                 return fail(QStringLiteral("no main window to close"));
-             later([window] { window->close(); });
-         }},
-        {QStringLiteral("the close is confirmed"),
-         [] { return QApplication::activeModalWidget() != nullptr; },
-         [this] {
-             screenshot(QStringLiteral("close"));
-             s_passed = true;
-             QWidget* box = QApplication::activeModalWidget();
-             later([box] { clickButton(box, QStringLiteral("Yes")); });
-         }},
     };
-    // Before the window closes.
-    qsizetype closing =
-        std::find_if(m_steps.begin(), m_steps.end(),
-                     [](const Step& step) { return step.name == QStringLiteral("the main window closes"); }) -
-        m_steps.begin();
-    for (const Step& step : clientSettingsSteps())
-        m_steps.insert(closing++, step);
-    for (const Step& step : alarmAndDecoderSteps())
-        m_steps.insert(closing++, step);
-    connect(m_timer, &QTimer::timeout, this, &COperatorSession::poll);
-    m_timer->start(kPollMs);
-    m_stepClock.start();
+    const auto insertBefore = [&steps](const QString& anchor, const QList<Step>& more) {
+        const auto at = std::find_if(steps.begin(), steps.end(),
+                                     [&anchor](const Step& step) { return step.name == anchor; });
+        qsizetype index = at - steps.begin();
+        for (const Step& step : more)
+            steps.insert(index++, step);
+    };
+    insertBefore(QStringLiteral("the map page is opened from home"), configSectionSteps());
+    insertBefore(QStringLiteral("the record plan page opens"), liveViewSteps());
+    insertBefore(QStringLiteral("the backup page opens"), downloadSteps());
+    steps << restoreSteps() << clientSettingsSteps() << alarmAndDecoderSteps() << logoutSteps();
+    return steps;
 }
 
 QList<COperatorSession::Step> COperatorSession::clientSettingsSteps()
@@ -495,15 +496,7 @@ QList<COperatorSession::Step> COperatorSession::clientSettingsSteps()
         const QString function = QLatin1String(page.function);
         const QString objectName = QLatin1String(page.page);
         const QString shot = QLatin1String(page.shot);
-        steps.append({QStringLiteral("the %1 page opens").arg(function), [] { return true; },
-                      [this, function] {
-                          auto* window =
-                              qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
-                          if (window == nullptr)
-                              return fail(QStringLiteral("no main window"));
-                          window->onSelectedFuction(Widget_Home);
-                          later([window, function] { clickFunction(window, function); });
-                      }});
+        steps.append(openFromHome(QStringLiteral("the %1 page opens").arg(function), function));
         steps.append({QStringLiteral("the %1 page shows").arg(function),
                       [objectName] { return visibleAnywhere(objectName) != nullptr; },
                       [this, shot] { screenshot(shot); }});
@@ -603,15 +596,7 @@ QList<COperatorSession::Step> COperatorSession::alarmAndDecoderSteps()
                QStringLiteral("alarm-config")},
           Page{QStringLiteral("Decoder"), QStringLiteral("MainWidget_CDecCofingPanel"),
                QStringLiteral("decoder")}}) {
-        steps.append({QStringLiteral("the %1 page opens").arg(page.shot), [] { return true; },
-                      [this, page] {
-                          auto* window =
-                              qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
-                          if (window == nullptr)
-                              return fail(QStringLiteral("no main window"));
-                          window->onSelectedFuction(Widget_Home);
-                          later([window, page] { clickFunction(window, page.button); });
-                      }});
+        steps.append(openFromHome(QStringLiteral("the %1 page opens").arg(page.shot), page.button));
         steps.append({QStringLiteral("the %1 page shows").arg(page.shot),
                       [page] { return visibleAnywhere(page.objectName) != nullptr; },
                       [this, page] { screenshot(page.shot); }});
@@ -740,4 +725,351 @@ long COperatorSession::deviceWithChannels(int channels)
             return device.ID;
     }
     return 0;
+}
+
+COperatorSession::Step COperatorSession::openFromHome(const QString& name, const QString& function)
+{
+    return {name, [] { return true; },
+            [this, function] {
+                auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
+                if (window == nullptr)
+                    return fail(QStringLiteral("no main window"));
+                window->onSelectedFuction(Widget_Home);
+                later([window, function] { clickFunction(window, function); });
+            }};
+}
+
+QList<COperatorSession::Step> COperatorSession::liveViewSteps()
+{
+    return {
+        {QStringLiteral("the live view shows"), [] { return livePage() != nullptr; },
+         [this] {
+             const QString tip = QStringLiteral("%1 ").arg(kLiveWindows);
+             for (QToolButton* button : livePage()->toolBar()->findChildren<QToolButton*>()) {
+                 if (button->toolTip().startsWith(tip))
+                     return later([button] { QTest::mouseClick(button, Qt::LeftButton); });
+             }
+             fail(QStringLiteral("no button splits the live view into %1 windows").arg(kLiveWindows));
+         }},
+        {QStringLiteral("the live view shows sixteen windows"),
+         [] {
+             CVideoWnd* grid = livePage()->displayWidget()->videoWnd();
+             CVideoWidget* last = grid->GetVideoWidget(grid->GetHWND(kLiveWindows - 1));
+             return livePage()->displayWidget()->getWindowMode() == kLiveWindows && last != nullptr &&
+                    last->isVisible();
+         },
+         [this] {
+             const long device = deviceWithChannels(kLiveWindows);
+             if (device <= 0)
+                 return fail(QStringLiteral("no device with sixteen channels to watch"));
+             m_idleCells.clear();
+             for (const int cell : kCheckedCells)
+                 m_idleCells << cellPicture(cell);
+             livePage()->onPlayDevice(device, 1);
+         }},
+        {QStringLiteral("sixteen windows show live video"),
+         [this] { return playingWindows() >= kLiveWindows && cellsShowVideo(); },
+         [this] {
+             screenshot(QStringLiteral("live-view"));
+             CVideoWnd* grid = livePage()->displayWidget()->videoWnd();
+             auto* cell = qobject_cast<CMonitorWidget*>(grid->GetVideoWidget(grid->GetHWND(0)));
+             if (cell == nullptr)
+                 return fail(QStringLiteral("the first live window has no PTZ button"));
+             later([cell] { QTest::mouseClick(cell->ptzButton(), Qt::LeftButton); });
+         }},
+        {QStringLiteral("the PTZ control shows for the first window"),
+         [] { return livePage()->displayWidget()->videoWnd()->ptzPanel()->isVisible(); },
+         [this] {
+             CPtzCtrlPanel* panel = livePage()->displayWidget()->videoWnd()->ptzPanel();
+             // Zoom in, pressed and let go: the camera starts and stops.
+             QTest::mouseClick(panel->lensButtons().at(1), Qt::LeftButton);
+             QTimer::singleShot(kSettleMs, this, [this, panel] {
+                 screenshot(QStringLiteral("live-ptz"));
+                 panel->close();
+             });
+         }},
+        {QStringLiteral("the PTZ control is closed"),
+         [] { return !livePage()->displayWidget()->videoWnd()->ptzPanel()->isVisible(); }, [] {}},
+    };
+}
+
+QList<COperatorSession::Step> COperatorSession::downloadSteps()
+{
+    const auto downloaded = [this]() -> QStandardItem* {
+        CPlaybackRecordList* list = playbackPage()->listView();
+        return list->model()->item(m_downloadRow, CPlaybackRecordList::Col_DeviceName);
+    };
+    return {
+        {QStringLiteral("no download runs"), [] { return !playbackPage()->listView()->isDownloading(); },
+         [this] {
+             CPlaybackRecordList* list = playbackPage()->listView();
+             m_downloadRow = list->model()->rowCount() - 1;
+             QToolButton* button = list->downloadButton(m_downloadRow);
+             if (button == nullptr)
+                 return fail(QStringLiteral("the last record offers no download"));
+             list->table()->scrollTo(list->model()->index(m_downloadRow, CPlaybackRecordList::Col_Operation));
+             later([button] { QTest::mouseClick(button, Qt::LeftButton); });
+         }},
+        {QStringLiteral("the record is downloaded to its end"),
+         [downloaded] {
+             return downloaded()->data(MyDataRoleDownloadStatus).toInt() == DownloadByFile_State_Finished &&
+                    !playbackPage()->listView()->isDownloading();
+         },
+         [this, downloaded] {
+             screenshot(QStringLiteral("playback-download"));
+             const QFileInfo file(downloaded()->data(MyDataRoleDownloadName).toString());
+             if (file.size() <= 0)
+                 fail(QStringLiteral("the downloaded file %1 is empty or missing").arg(file.filePath()));
+         }},
+    };
+}
+
+QList<COperatorSession::Step> COperatorSession::configSectionSteps()
+{
+    // A page button of the panel, by its group and page.
+    const auto offered = [](int group, int page) {
+        CDeviceConfigPanel* panel = configWindow()->panel();
+        QAbstractButton* button = panel->group(group)->button(page);
+        return panel->isVisible() && button->isVisible() && button->isEnabled() ? button : nullptr;
+    };
+    const auto open = [offered](int group, int page) {
+        return [offered, group, page] {
+            FancyMessageBox::Instance()->clear();
+            QAbstractButton* button = offered(group, page);
+            later([button] { QTest::mouseClick(button, Qt::LeftButton); });
+        };
+    };
+    QList<Step> steps = {
+        {QStringLiteral("the configuration panel is back for the device's own pages"), [] { return true; },
+         [] { configWindow()->onReturnMainPanel(); }},
+        {QStringLiteral("the panel offers the network section"),
+         [offered] { return offered(3, Widget_DeviceNetworkConfig) != nullptr; },
+         open(3, Widget_DeviceNetworkConfig)},
+    };
+    for (int tab = 0; tab < kNetworkTabs; ++tab) {
+        steps.append({QStringLiteral("network tab %1 has loaded").arg(tab + 1),
+                      [tab] {
+                          CConfigPageBase* page = networkTabPage();
+                          auto* section =
+                              qobject_cast<CNetworkConfig*>(configWindow()->page(Widget_DeviceNetworkConfig));
+                          return page != nullptr && section->tabs()->currentIndex() == tab &&
+                                 page->isVisible() && page->isEnabled();
+                      },
+                      [this, tab] {
+                          auto* section =
+                              qobject_cast<CNetworkConfig*>(configWindow()->page(Widget_DeviceNetworkConfig));
+                          pictureLoadedPage(QStringLiteral("network-") +
+                                            section->tabs()->tabText(tab).toLower().remove(QLatin1Char('/')));
+                          if (tab + 1 >= kNetworkTabs)
+                              return later([] { configWindow()->onReturnMainPanel(); });
+                          if (section->tabs()->count() <= tab + 1)
+                              return fail(
+                                  QStringLiteral("the device offers only %1 network tabs").arg(tab + 1));
+                          FancyMessageBox::Instance()->clear();
+                          QTabBar* bar = section->tabs()->tabBar();
+                          const QPoint at = bar->tabRect(tab + 1).center();
+                          later([bar, at] { QTest::mouseClick(bar, Qt::LeftButton, {}, at); });
+                      }});
+    }
+    steps << Step{QStringLiteral("the panel offers the device users page"),
+                  [offered] { return offered(6, Widget_DeviceUserManager) != nullptr; },
+                  open(6, Widget_DeviceUserManager)}
+          << Step{QStringLiteral("the device users page lists the accounts"),
+                  [] {
+                      auto* page = configPage<CUserManagerConfig>(Widget_DeviceUserManager);
+                      return page != nullptr && page->isVisible() && page->isEnabled() &&
+                             page->userModel()->rowCount() > 0;
+                  },
+                  [this] {
+                      pictureLoadedPage(QStringLiteral("device-users"));
+                      later([] { configWindow()->onReturnMainPanel(); });
+                  }}
+          << Step{QStringLiteral("the panel offers the disk page"),
+                  [offered] { return offered(5, Widget_DeviceDiskManager) != nullptr; },
+                  open(5, Widget_DeviceDiskManager)}
+          << Step{QStringLiteral("the disk page lists the device's disks"),
+                  [] {
+                      auto* page = configPage<CDiskConfig>(Widget_DeviceDiskManager);
+                      return page != nullptr && page->isVisible() && page->isEnabled() &&
+                             page->diskModel()->rowCount() > 0;
+                  },
+                  [this] { pictureLoadedPage(QStringLiteral("device-disks")); }};
+    return steps;
+}
+
+QList<COperatorSession::Step> COperatorSession::restoreSteps()
+{
+    const auto page = [] { return visibleAnywhere(QStringLiteral("MainWidget_CBackupWidget")); };
+    const auto folder = [] { return CKorviPaths::DataRoot() + QStringLiteral("/operator-backup"); };
+    return {
+        {QStringLiteral("the operator's data is backed up"), [] { return true; },
+         [this, page, folder] {
+             if (!QDir().mkpath(folder()))
+                 return fail(QStringLiteral("cannot make ") + folder());
+             // The first field takes the backup's folder, the second the folder to restore from.
+             const QList<QLineEdit*> fields = page()->findChildren<QLineEdit*>();
+             fields.at(0)->setText(folder());
+             fields.at(1)->setText(folder());
+             FancyMessageBox::Instance()->clear();
+             later([page] { clickButton(page(), QStringLiteral("Backup")); });
+         }},
+        {QStringLiteral("the backup reports its end"),
+         [] { return !FancyMessageBox::Instance()->text().isEmpty(); },
+         [this, page] {
+             screenshot(QStringLiteral("backup-done"));
+             if (FancyMessageBox::Instance()->text() != QStringLiteral("Backup data succeed"))
+                 return fail(QStringLiteral("the backup failed: ") + FancyMessageBox::Instance()->text());
+             later([page] { clickButton(page(), QStringLiteral("Recovery")); });
+         }},
+        // Going on would end the program and start the restore tool in its place.
+        {QStringLiteral("the restore asks to restart the program"),
+         [] { return QApplication::activeModalWidget() != nullptr; },
+         [this] {
+             screenshot(QStringLiteral("restore-question"));
+             QWidget* box = QApplication::activeModalWidget();
+             later([box] { clickButton(box, QStringLiteral("No")); });
+         }},
+        {QStringLiteral("the restore is declined"),
+         [] { return QApplication::activeModalWidget() == nullptr; }, [] {}},
+    };
+}
+
+QList<COperatorSession::Step> COperatorSession::logoutSteps()
+{
+    return {
+        {QStringLiteral("the main window closes"), [] { return true; },
+         [this] {
+             auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
+             if (window == nullptr)
+                 return fail(QStringLiteral("no main window to close"));
+             later([window] { window->close(); });
+         }},
+        {QStringLiteral("the close is confirmed"),
+         [] { return QApplication::activeModalWidget() != nullptr; },
+         [this] {
+             screenshot(QStringLiteral("close"));
+             s_logFile = CSqlLogManager::Instance()->databasePath();
+             s_passed = true;
+             QWidget* box = QApplication::activeModalWidget();
+             later([box] { clickButton(box, QStringLiteral("Yes")); });
+         }},
+    };
+}
+
+QList<COperatorSession::Step> COperatorSession::cloudSteps()
+{
+    QList<Step> steps = {
+        {QStringLiteral("the login dialog shows"),
+         [] { return visibleWidget(QStringLiteral("LoginDlg")) != nullptr; },
+         [this] {
+             auto* login = qobject_cast<CLoginDlg*>(visibleWidget(QStringLiteral("LoginDlg")));
+             QComboBox* types = login->accountTypeBox();
+             types->setCurrentIndex(types->findData(int(Account_Cloud)));
+             login->userNameEdit()->clear();
+             QTest::keyClicks(login->userNameEdit(), m_options.cloudUser);
+             login->passwordEdit()->clear();
+             QTest::keyClicks(login->passwordEdit(), QString::fromUtf8(m_options.password));
+             QTimer::singleShot(kSettleMs, this, [this, login] {
+                 screenshot(QStringLiteral("cloud-login"));
+                 later([login] { QTest::mouseClick(login->acceptButton(), Qt::LeftButton); });
+             });
+         }},
+        {QStringLiteral("the main window shows the cloud account's devices"),
+         [this] {
+             return visibleWidget(QStringLiteral("MainWindow")) != nullptr &&
+                    addedDevices() >= m_options.devices;
+         },
+         [this] {
+             screenshot(QStringLiteral("cloud-home"));
+             Olvar_UserInfo user{};
+             CGlobalLogic::Instance()->getCurrentUser(&user);
+             if (user.accountType != Account_Cloud || QString::fromUtf8(user.name) != m_options.cloudUser)
+                 fail(QStringLiteral("the logged-in user is not the cloud account"));
+         }},
+        openFromHome(QStringLiteral("the device manager page opens"), QStringLiteral("Device Manager")),
+        {QStringLiteral("the device manager lists the cloud devices"),
+         [this] {
+             return visibleAnywhere(QStringLiteral("MainWidget_CDeviceManagerWidget")) != nullptr &&
+                    CModelManager::Instance()->getModel(ModelType_DeviceListAdded)->rowCount() >=
+                        m_options.devices;
+         },
+         [this] { screenshot(QStringLiteral("cloud-device-manager")); }},
+    };
+    return steps << logoutSteps();
+}
+
+void COperatorSession::pictureLoadedPage(const QString& shot)
+{
+    screenshot(shot);
+    // A load the device refused shows its error as a toast over the enabled page.
+    const QString toast = FancyMessageBox::Instance()->text();
+    if (toast.contains(QCoreApplication::translate("CConfigPageBase", "Get Config")))
+        fail(QStringLiteral("%1: %2").arg(shot, toast));
+}
+
+bool COperatorSession::logoutLogged()
+{
+    if (s_logFile.isEmpty())
+        return false;
+    bool found = false;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("operator-check"));
+        db.setDatabaseName(s_logFile);
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("select count(*) from operateLogInfo where LogType = :type and "
+                                         "SubLogType = :sub and time >= :begin"));
+            query.bindValue(QStringLiteral(":type"), int(LogTypeOperation));
+            query.bindValue(QStringLiteral(":sub"), int(LogType_Operation_Logout));
+            query.bindValue(QStringLiteral(":begin"), s_started);
+            found = query.exec() && query.next() && query.value(0).toInt() > 0;
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("operator-check"));
+    return found;
+}
+
+QImage COperatorSession::cellPicture(int cell)
+{
+    CVideoWnd* grid = livePage()->displayWidget()->videoWnd();
+    QWidget* surface = grid->GetVideoWidget(grid->GetHWND(cell))->surface();
+    const QPoint at = surface->mapToGlobal(QPoint(0, 0));
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, at.x(), at.y(), surface->width(), surface->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+bool COperatorSession::cellsShowVideo() const
+{
+    for (qsizetype i = 0; i < m_idleCells.size(); ++i) {
+        const QImage idle = m_idleCells.at(i);
+        const QImage now = cellPicture(kCheckedCells[i]);
+        if (now.size() != idle.size() || idle.isNull())
+            return false;
+        qint64 differing = 0;
+        for (int y = 0; y < idle.height(); ++y) {
+            const auto* a = reinterpret_cast<const QRgb*>(idle.constScanLine(y));
+            const auto* b = reinterpret_cast<const QRgb*>(now.constScanLine(y));
+            for (int x = 0; x < idle.width(); ++x) {
+                const int delta = std::abs(qRed(a[x]) - qRed(b[x])) + std::abs(qGreen(a[x]) - qGreen(b[x])) +
+                                  std::abs(qBlue(a[x]) - qBlue(b[x]));
+                differing += delta > kPixelDelta ? 1 : 0;
+            }
+        }
+        if (differing * 100 < qint64(idle.width()) * idle.height() * kVideoSharePercent)
+            return false;
+    }
+    return !m_idleCells.isEmpty();
+}
+
+CConfigPageBase* COperatorSession::networkTabPage()
+{
+    auto* section = qobject_cast<CNetworkConfig*>(configWindow()->page(Widget_DeviceNetworkConfig));
+    QWidget* tab = section != nullptr ? section->tabs()->currentWidget() : nullptr;
+    if (tab == nullptr)
+        return nullptr;
+    auto* page = qobject_cast<CConfigPageBase*>(tab);
+    return page != nullptr ? page : tab->findChild<CConfigPageBase*>();
 }

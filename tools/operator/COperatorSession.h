@@ -2,12 +2,15 @@
 
 #include "OlvarClientDefine.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QObject>
 #include <QString>
 
 #include <functional>
 
+class CConfigPageBase;
 class CDeviceConfigWidget;
 class CEMapWidget;
 class CLogInfoWidget;
@@ -29,11 +32,16 @@ public:
         QString screens;
         QByteArray password;
         int devices = 0;
+        // Logs in with this cloud account instead of as the local administrator.
+        QString cloudUser;
     };
 
     COperatorSession(const Options& options, QObject* parent);
 
     static bool passed() { return s_passed; }
+    // After the program ended: whether the logout of the session's close reached the operator's log
+    // file on disk.
+    static bool logoutLogged();
 
 private:
     struct Step
@@ -43,12 +51,30 @@ private:
         std::function<void()> act;
     };
 
+    // The local administrator's walk through every page.
+    QList<Step> localSteps();
+    // A cloud account's login, its devices and its logout.
+    QList<Step> cloudSteps();
+    // Goes back to the home page and presses the function's button there.
+    Step openFromHome(const QString& name, const QString& function);
+    // Sixteen windows of one device's channels and a PTZ command through a cell's control.
+    QList<Step> liveViewSteps();
+    // A record of the list downloaded whole, to a file that is then checked.
+    QList<Step> downloadSteps();
+    // The configuration window's network tabs, device users and disks.
+    QList<Step> configSectionSteps();
+    // A backup of the operator's data, and the restore of it asked for but declined.
+    QList<Step> restoreSteps();
+    // Closes the main window; the program ends, and passes when the logout was logged.
+    QList<Step> logoutSteps();
     // Opens the client's settings, tour and user pages from the home page and pictures each.
     QList<Step> clientSettingsSteps();
     // Opens each alarm and decoder page from the home page and saves its picture.
     QList<Step> alarmAndDecoderSteps();
     void poll();
     void fail(const QString& why);
+    // Pictures a configuration page that finished loading; fails when the load was refused.
+    void pictureLoadedPage(const QString& shot);
     void screenshot(const QString& name);
     // Runs the action after the poll has returned: a click may open a modal loop of its own.
     static void later(const std::function<void()>& action);
@@ -72,6 +98,12 @@ private:
     static CRealPlayWidget* livePage();
     static int playingWindows();
     static long deviceWithChannels(int channels);
+    // The screen under a live cell's video surface.
+    static QImage cellPicture(int cell);
+    // Whether each checked cell shows something else than the picture it had before any video.
+    bool cellsShowVideo() const;
+    // The current tab's page of the configuration window's network section.
+    static CConfigPageBase* networkTabPage();
 
     Options m_options;
     QList<Step> m_steps;
@@ -83,6 +115,15 @@ private:
     Olvar_DeviceInfo m_readd;
     // The result of the system page's save; 0 until it arrives.
     int m_systemSaved = 0;
+    // The pictures of the checked live cells before they showed video.
+    QList<QImage> m_idleCells;
+    // The network tab the operator visits next.
+    int m_networkTab = 0;
+    // The record list row being downloaded.
+    int m_downloadRow = -1;
 
     static bool s_passed;
+    // The operator's log file and when the session began, for the check after the program ended.
+    static QString s_logFile;
+    static QDateTime s_started;
 };

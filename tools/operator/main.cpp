@@ -1,6 +1,6 @@
 // The operator session: Korvi itself, with a scripted operator at its keyboard. The local
-// administrator's password comes on standard input.
-// Usage: korvi_operator --screens <folder> --devices <count>
+// administrator's password, or the cloud account's, comes on standard input.
+// Usage: korvi_operator --screens <folder> --devices <count> [--cloud <account>]
 #include "COperatorSession.h"
 
 #include "app/KorviMain.h"
@@ -20,9 +20,12 @@ int main(int argc, char* argv[])
             options.screens = QString::fromLocal8Bit(argv[i + 1]);
         else if (std::strcmp(argv[i], "--devices") == 0)
             options.devices = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--cloud") == 0)
+            options.cloudUser = QString::fromLocal8Bit(argv[i + 1]);
     }
     if (options.screens.isEmpty()) {
-        std::fprintf(stderr, "usage: korvi_operator --screens <folder> --devices <count>\n");
+        std::fprintf(stderr,
+                     "usage: korvi_operator --screens <folder> --devices <count> [--cloud <account>]\n");
         return 2;
     }
     std::string password;
@@ -31,5 +34,14 @@ int main(int argc, char* argv[])
     // Only the program's own name reaches the application object.
     int programArgc = 1;
     KorviMain(programArgc, argv, [&options] { new COperatorSession(options, qApp); });
-    return COperatorSession::passed() ? 0 : 1;
+    if (!COperatorSession::passed())
+        return 1;
+    // The program has ended; its log file is read as it was left on disk.
+    QCoreApplication check(programArgc, argv);
+    if (!COperatorSession::logoutLogged()) {
+        std::fprintf(stderr, "operator: failed: the logout was not written to the operator's log\n");
+        return 1;
+    }
+    std::printf("operator: the logout reached the operator's log\n");
+    return 0;
 }

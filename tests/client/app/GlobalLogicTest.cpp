@@ -3,10 +3,18 @@
 #include "app/CAlarmSound.h"
 #include "app/CGlobalData.h"
 #include "app/CGlobalLogic.h"
+#include "app/COperationLog.h"
+#include "app/CSqlLogManager.h"
+#include "app/LogTime.h"
 #include "ini/CMainIni.h"
 #include "kit/FancyMessageBox.h"
 
+#include "CKorviPaths.h"
+#include "FixedText.h"
+
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <atomic>
 #include <cstring>
@@ -410,6 +418,36 @@ TEST_F(GlobalLogicTest, PlaybackLogStateFollowsPlaybacksAndTheirEnd)
     EXPECT_EQ(pos[0].value(1).toLongLong(), 500);
     EXPECT_EQ(pos[0].value(2).toLongLong(), 77);
     EXPECT_EQ(pos[1].value(1).toLongLong(), -1);
+}
+
+TEST_F(GlobalLogicTest, RecordsStillQueuedReachTheLogFileWhenTheFacadeEnds)
+{
+    // The closing logout is written just before the program ends: the facade's end must not drop it.
+    constexpr int kRecords = 200;
+    const QByteArray marker = "closing";
+    CSqlLogManager* store = CSqlLogManager::Instance();
+    for (int i = 0; i < kRecords; ++i) {
+        Olvar_LogInfo info{};
+        info.type = LogTypeOperation;
+        info.subType = LogType_Operation_Logout;
+        info.time = ToLogTime(QDateTime::currentDateTime());
+        CopyFixedText(info.DescrInfo, sizeof info.DescrInfo, marker);
+        ASSERT_EQ(store->writeLog(info), 1);
+    }
+    CGlobalLogic::Uninstance();
+    int written = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(CKorviPaths::DataRoot() + QStringLiteral("/data/users/admin/logs.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("select count(*) from operateLogInfo where Info = :marker"));
+        query.bindValue(QStringLiteral(":marker"), QString::fromLatin1(marker));
+        if (query.exec() && query.next())
+            written = query.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    EXPECT_EQ(written, kRecords);
 }
 
 TEST(GlobalLogicTexts, ErrorTextsAndScreenSplitCodes)
