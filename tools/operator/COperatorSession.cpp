@@ -84,8 +84,11 @@ constexpr qint64 kStepBoundMs = 90000;
 constexpr int kSettleMs = 600;
 // The live view is split into sixteen windows, all showing the demo camera with sixteen channels.
 constexpr int kLiveWindows = 16;
-// Windows spread over the grid whose pictures are compared with their idle face.
-constexpr int kCheckedCells[] = {0, 5, 10, 15};
+// Windows spread over the grid whose pictures are compared with their idle face; the first window may
+// still show the device that an earlier page logged in.
+constexpr int kCheckedCells[] = {3, 6, 9, 12, 15};
+// The checked windows that must have been idle before the device was played.
+constexpr int kMinIdleCells = 3;
 // A pixel differs when its colour channels moved this much together, and a window shows video when
 // this share of its pixels differs from the idle face.
 constexpr int kPixelDelta = 48;
@@ -762,9 +765,15 @@ QList<COperatorSession::Step> COperatorSession::liveViewSteps()
              const long device = deviceWithChannels(kLiveWindows);
              if (device <= 0)
                  return fail(QStringLiteral("no device with sixteen channels to watch"));
+             CVideoWnd* grid = livePage()->displayWidget()->videoWnd();
              m_idleCells.clear();
-             for (const int cell : kCheckedCells)
-                 m_idleCells << cellPicture(cell);
+             for (const int cell : kCheckedCells) {
+                 if (!grid->GetVideoWidget(grid->GetHWND(cell))->IsPlaying())
+                     m_idleCells.append({cell, cellPicture(cell)});
+             }
+             if (m_idleCells.size() < kMinIdleCells)
+                 return fail(
+                     QStringLiteral("the sixteen windows already show video before the device is played"));
              livePage()->onPlayDevice(device, 1);
          }},
         {QStringLiteral("sixteen windows show live video"),
@@ -1043,9 +1052,8 @@ QImage COperatorSession::cellPicture(int cell)
 
 bool COperatorSession::cellsShowVideo() const
 {
-    for (qsizetype i = 0; i < m_idleCells.size(); ++i) {
-        const QImage idle = m_idleCells.at(i);
-        const QImage now = cellPicture(kCheckedCells[i]);
+    for (const auto& [cell, idle] : m_idleCells) {
+        const QImage now = cellPicture(cell);
         if (now.size() != idle.size() || idle.isNull())
             return false;
         qint64 differing = 0;

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 class CConfigPageBase;
 class CDeviceConfigWidget;
@@ -115,8 +116,8 @@ private:
     Olvar_DeviceInfo m_readd;
     // The result of the system page's save; 0 until it arrives.
     int m_systemSaved = 0;
-    // The pictures of the checked live cells before they showed video.
-    QList<QImage> m_idleCells;
+    // The checked live cells and their pictures before they showed video.
+    QList<std::pair<int, QImage>> m_idleCells;
     // The network tab the operator visits next.
     int m_networkTab = 0;
     // The record list row being downloaded.
