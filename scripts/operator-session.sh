@@ -18,7 +18,10 @@ run=$(mktemp -d)
 devsim_pid=
 cloudsim_pid=
 stop() {
-    [[ -n "$1" ]] && { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
+    if [[ -n "$1" ]]; then
+        kill "$1" 2>/dev/null || true
+        wait "$1" 2>/dev/null || true
+    fi
 }
 cleanup() {
     stop "$devsim_pid"
