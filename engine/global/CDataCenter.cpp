@@ -380,7 +380,7 @@ void CDataCenter::queueLogin(const Olvar_DeviceInfo& device)
              kPingTimeoutMs);
     Log(QStringLiteral("Add device succeed, ping result = %1").arg(reachable ? "true" : "false"));
     if (reachable)
-        Logic()->addDeviceToLoginNext(static_cast<uint32_t>(device.ID));
+        Logic()->addDeviceToLoginFirst(static_cast<uint32_t>(device.ID));
     else
         Logic()->addDeviceToLoginSecondary(static_cast<uint32_t>(device.ID));
 }
