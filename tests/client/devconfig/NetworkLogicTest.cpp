@@ -28,11 +28,6 @@ using namespace WidgetTestKit;
 namespace {
 namespace cfg = devsim::cfg;
 
-QCheckBox* Check(QWidget* page, const char* name)
-{
-    return page->findChild<QCheckBox*>(QLatin1String(name));
-}
-
 QString LabelText(QWidget* page, const char* name)
 {
     return page->findChild<QLabel*>(QLatin1String(name))->text();
