@@ -78,11 +78,12 @@ CAppThread::~CAppThread()
     Inner_Msg msg{};
     for (int n = 0; n < kStopDrainLimit && registry->PopFronInnerMsg(msg) == 0; ++n)
         DealWithOneMsg(msg);
+    // The alarm handler's thread watches the registry's queue, so it stops before the registry goes.
+    CAlarmHandle::Uninstance();
     CGlobalAppData::UnInstance();
     CMonitorHandle::UnInstance();
     CConfigureHandle::Uninstance();
     CPlaybackHandle::Uninstace();
-    CAlarmHandle::Uninstance();
     CDataCenter::UnInstance();
     ISocketInterFace::DeleteObject(0, DeviceVendor_Olv);
 }
