@@ -8,12 +8,14 @@
 #include "global/LogicOperate.h"
 #include "logic/CAppThread.h"
 #include "logic/CConfigureMdl.h"
+#include "logic/CLogicMdl.h"
 #include "sdkconnect/ISocketInterFace.h"
 
 #include <QDebug>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -38,6 +40,14 @@ void Emit(int32_t kind, int32_t event, int32_t device, int32_t value1, int32_t v
           const char* text2, uint32_t value3)
 {
     CGlobalAppData::Instance()->sendAppMessage(kind, event, device, value1, value2, text1, text2, value3);
+}
+
+// The library reaches a device only through the configuration module's session for it, which no
+// request may have made yet since the device logged in.
+int32_t WithDeviceSession(int32_t lDevID, const std::function<int32_t()>& call)
+{
+    CLogicMdl* logic = CGlobalAppData::Instance()->GetLogicMdl();
+    return logic ? logic->Configure()->WithSession(lDevID, call) : OLVAR_CLIENT_ERROR_PARAM;
 }
 
 void Post(Inner_Msg& msg)
@@ -289,10 +299,12 @@ int CConfigureHandle::getDeviceConfig_V2(int32_t lDevID, int32_t, int32_t nType,
 {
     if (nType != DeviceConfig_DigitalChannel || !p || nSize < int32_t(sizeof(DIGIT_CHANNEL_CONFIG_INFO)))
         return OLVAR_CLIENT_ERROR_PARAM;
-    // Reading the general record first primes the library; its content is not needed.
-    auto scratch = std::make_unique<GENERAL_CONFIG_INFO>();
-    Sarnic_GetGeneralConfigInfo(scratch.get(), lDevID);
-    return Sarnic_GetDigChannelInfo(reinterpret_cast<DIGIT_CHANNEL_CONFIG_INFO*>(p), lDevID);
+    return WithDeviceSession(lDevID, [&] {
+        // Reading the general record first primes the library; its content is not needed.
+        auto scratch = std::make_unique<GENERAL_CONFIG_INFO>();
+        Sarnic_GetGeneralConfigInfo(scratch.get(), lDevID);
+        return Sarnic_GetDigChannelInfo(reinterpret_cast<DIGIT_CHANNEL_CONFIG_INFO*>(p), lDevID);
+    });
 }
 
 int CConfigureHandle::setDeviceConfig_V2(int32_t lDevID, int32_t, int32_t nType,
@@ -300,7 +312,9 @@ int CConfigureHandle::setDeviceConfig_V2(int32_t lDevID, int32_t, int32_t nType,
 {
     if (nType != DeviceConfig_DigitalChannel || !p || nSize < int32_t(sizeof(DIGIT_CHANNEL_CONFIG_INFO)))
         return OLVAR_CLIENT_ERROR_PARAM;
-    return Sarnic_SaveDigChannelInfo(reinterpret_cast<DIGIT_CHANNEL_CONFIG_INFO*>(p), lDevID);
+    return WithDeviceSession(lDevID, [&] {
+        return Sarnic_SaveDigChannelInfo(reinterpret_cast<DIGIT_CHANNEL_CONFIG_INFO*>(p), lDevID);
+    });
 }
 
 void CConfigureHandle::searchDevice(Olvar_LanDeviceInfo* pList, int32_t* pCount, bool bAll, bool bStore,

@@ -200,12 +200,24 @@ int CConfigureMdl::DealWithOneResponse(Logic_Msg& response, Logic_Msg& request)
 
 CDeviceConfigSession* CConfigureMdl::SessionOf(int32_t lDevID)
 {
-    const QString key = QString::number(lDevID);
     std::lock_guard lock(m_sessionMutex);
+    return SessionOfLocked(lDevID);
+}
+
+CDeviceConfigSession* CConfigureMdl::SessionOfLocked(int32_t lDevID)
+{
+    const QString key = QString::number(lDevID);
     std::unique_ptr<CDeviceConfigSession>& session = m_sessionMap[key];
     if (!session)
         session = std::make_unique<CDeviceConfigSession>(key, lDevID, -1, -1);
     return session.get();
+}
+
+int32_t CConfigureMdl::WithSession(int32_t lDevID, const std::function<int32_t()>& call)
+{
+    std::lock_guard lock(m_sessionMutex);
+    SessionOfLocked(lDevID);
+    return call();
 }
 
 void CConfigureMdl::ClearSession(int32_t lDevID)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,10 @@ public:
     // The number of copies still kept.
     static std::size_t KeptCallerCopies();
 
+    // Runs a call of the configuration library on the caller's thread with the device's session in
+    // place, made when the device has none yet; the session cannot be cleared while the call runs.
+    int32_t WithSession(int32_t lDevID, const std::function<int32_t()>& call);
+
 protected:
     int DealWithOneRequest(Logic_Msg& msg) override;
     int DealWithOneResponse(Logic_Msg& response, Logic_Msg& request) override;
@@ -59,6 +64,7 @@ private:
     static void DropCallerCopy(const void* copy);
 
     CDeviceConfigSession* SessionOf(int32_t lDevID);
+    CDeviceConfigSession* SessionOfLocked(int32_t lDevID);
     void ClearSession(int32_t lDevID);
 
     std::map<QString, std::unique_ptr<CDeviceConfigSession>> m_sessionMap;

@@ -117,6 +117,11 @@ CProcessBase* CLogicMdl::Module(int nProcType) const
     }
 }
 
+CConfigureMdl* CLogicMdl::Configure() const
+{
+    return static_cast<CConfigureMdl*>(m_cfgMdl);
+}
+
 int CLogicMdl::DispatchMsg(Logic_Msg& msg)
 {
     if (CProcessBase* module = Module(msg.nDestType)) {

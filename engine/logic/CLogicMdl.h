@@ -5,6 +5,8 @@
 
 #include <mutex>
 
+class CConfigureMdl;
+
 // The dispatcher: owns the logic modules, forwards every message to the module named in its
 // destination, and hands messages for the application side to the logic callback.
 class CLogicMdl : public CProcessBase
@@ -24,6 +26,7 @@ public:
     bool StopAllThread();
 
     CProcessBase* Module(int nProcType) const;
+    CConfigureMdl* Configure() const;
 
     // The device login and recording modules serve these; until one is attached the request is
     // not served and nothing happens.

@@ -193,6 +193,30 @@ protected:
         m_page->resize(1000, 700);
         m_page->show();
     }
+    // The decoder's digital channel record as the simulator holds it.
+    std::unique_ptr<tagOlvar_DigitalChannelConfig> storedRecord(int index) const
+    {
+        auto record = std::make_unique<tagOlvar_DigitalChannelConfig>();
+        const std::optional<std::vector<uint8_t>> stored = m_sim->Config(index, devsim::cfg::kDigChannel, -1);
+        EXPECT_TRUE(stored && stored->size() == sizeof *record);
+        if (stored && stored->size() == sizeof *record)
+            std::memcpy(record.get(), stored->data(), sizeof *record);
+        return record;
+    }
+    // A decoder with two analog channels and the given number of digital ones, logged in.
+    int startDecoder(int digital)
+    {
+        startDevices(1, [digital](int, DevsimDeviceConfig& c) {
+            c.deviceType = kDecoder;
+            c.channels.resize(2);
+            c.digitalChannels = digital;
+        });
+        startModels();
+        const int decoder = addSimDevice(0, QStringLiteral("Decoder"));
+        EXPECT_GT(decoder, 0);
+        EXPECT_TRUE(logIn(decoder));
+        return decoder;
+    }
     std::unique_ptr<CDecCofingPanel> m_page;
 };
 
@@ -337,6 +361,108 @@ TEST_F(DecoderPageTest, CameraDroppedOnADecoderCellWritesOneRemoteSource)
     box->hide();
     m_page->onShowDecoderDisplay(decoder);
     EXPECT_EQ(box->cellText(3), address + QStringLiteral(":1"));
+}
+
+// A digital channel edited in its panel goes back to the decoder with the one source entered there, and
+// the other channels as the decoder has them.
+TEST_F(DecoderPageTest, DigitalChannelPanelWritesTheEditedChannelBack)
+{
+    const int decoder = startDecoder(2);
+    openPage();
+    m_page->onShowDigiChlCfg(decoder);
+    CDigiChannelCfgPanel* panel = m_page->digitalChannelPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    ASSERT_EQ(panel->channelBox()->count(), 2);
+    EXPECT_FALSE(panel->enableBox()->isChecked());
+    EXPECT_FALSE(panel->insertButton()->isEnabled());
+    EXPECT_EQ(panel->sourceList()->topLevelItemCount(), 0);
+
+    panel->channelBox()->setCurrentIndex(1);
+    panel->enableBox()->click();
+    ASSERT_TRUE(panel->insertButton()->isEnabled());
+    answerNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<CRemoteChannelCfgPanel*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->nameEdit()->setText(QStringLiteral("Gate"));
+        dialog->portEdit()->setText(QStringLiteral("8000"));
+        clearToast();
+        dialog->okButton()->click();
+        EXPECT_EQ(toast(), QStringLiteral("Please input the IP address."));
+        ASSERT_TRUE(dialog->isVisible());
+        dialog->ipEdit()->setText(QStringLiteral("10.1.2.3"));
+        dialog->channelEdit()->setText(QStringLiteral("3"));
+        dialog->userEdit()->setText(QStringLiteral("viewer"));
+        dialog->passwordEdit()->setText(QStringLiteral("pw"));
+        dialog->deviceTypeBox()->setCurrentIndex(1);
+        dialog->okButton()->click();
+    });
+    panel->insertButton()->click();
+    ASSERT_EQ(panel->sourceList()->topLevelItemCount(), 1);
+    const QTreeWidgetItem* row = panel->sourceList()->topLevelItem(0);
+    EXPECT_EQ(row->text(0), QStringLiteral("1"));
+    EXPECT_EQ(row->text(1), QStringLiteral("Gate"));
+    EXPECT_EQ(row->text(2), QStringLiteral("10.1.2.3:3"));
+
+    clearToast();
+    panel->saveButton()->click();
+    EXPECT_EQ(toast(), QStringLiteral("Success!"));
+    const auto record = storedRecord(0);
+    const tagOlvar_NetDigitChnConfig& edited = record->stDecordCfgs.DigitChnConf[1];
+    EXPECT_EQ(edited.Enable, 1);
+    EXPECT_EQ(edited.ConnType, 0);
+    EXPECT_EQ(edited.SingleConnId, 1u);
+    const tagOlvar_NetDecorderConfigV3& source = edited.NetDecorderConf[0];
+    EXPECT_STREQ(source.ConfName, "Gate");
+    EXPECT_STREQ(source.Address, "10.1.2.3");
+    EXPECT_STREQ(source.UserName, "viewer");
+    EXPECT_STREQ(source.PassWord, "pw");
+    EXPECT_EQ(source.Port, 8000);
+    EXPECT_EQ(source.Channel, 2);
+    EXPECT_EQ(source.DevType, 1);
+    for (int i = 1; i < DigitalChannelRecord::kRemoteSources; ++i)
+        EXPECT_EQ(edited.NetDecorderConf[i].Address[0], '\0') << i;
+    EXPECT_EQ(record->stDecordCfgs.DigitChnConf[0].Enable, 0);
+
+    // The page hides the panel with itself and brings it back; the output box stays hidden.
+    m_page->onShowDecoderDisplay(decoder);
+    m_page->hide();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(m_page->displayBox()->isVisible());
+    m_page->show();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(m_page->displayBox()->isVisible());
+}
+
+// Channel and source numbers come from the decoder: those beyond the record's entries index nothing.
+TEST_F(DecoderPageTest, DecoderNumbersBeyondTheRecordAreRefused)
+{
+    const int decoder = startDecoder(70);
+    auto record = storedRecord(0);
+    tagOlvar_NetDigitChnConfig& first = record->stDecordCfgs.DigitChnConf[0];
+    first.Enable = 1;
+    first.SingleConnId = 1000;
+    std::strcpy(first.NetDecorderConf[5].Address, "10.9.9.9");
+    first.NetDecorderConf[5].Channel = std::numeric_limits<int32_t>::max();
+    ASSERT_GE(DigitalChannelRecord::write(decoder, 0, record.get()), 0);
+
+    openPage();
+    m_page->onShowDecoderDisplay(decoder);
+    EXPECT_EQ(m_page->displayBox()->cellText(2), QStringLiteral("Not Configured"));
+    m_page->onShowDigiChlCfg(decoder);
+    CDigiChannelCfgPanel* panel = m_page->digitalChannelPanel();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->channelBox()->count(), DigitalChannelRecord::kChannels);
+    ASSERT_EQ(panel->sourceList()->topLevelItemCount(), 1);
+    EXPECT_EQ(panel->sourceList()->topLevelItem(0)->text(2), QStringLiteral("10.9.9.9:2147483648"));
+    panel->onCurrentChannelChanged(DigitalChannelRecord::kChannels);
+    EXPECT_EQ(panel->sourceList()->topLevelItemCount(), 0);
+    EXPECT_FALSE(panel->saveButton()->isEnabled());
+
+    // Saved, the single connection names the one source the channel has.
+    panel->onCurrentChannelChanged(0);
+    panel->saveButton()->click();
+    EXPECT_EQ(storedRecord(0)->stDecordCfgs.DigitChnConf[0].SingleConnId, 6u);
 }
 
 } // namespace

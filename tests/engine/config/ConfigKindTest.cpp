@@ -256,10 +256,9 @@ TEST_F(ConfigKindTest, ADeviceThatWentAwayNeverReportsAWriteAsDone)
     EXPECT_TRUE(std::all_of(back.begin(), back.end(), [](uint8_t b) { return b == 0xAB; }));
 }
 
+// The first configuration call after the login may be this one: nothing else has made the device's session.
 TEST_F(ConfigKindTest, DigitalChannelRecordOnTheCallersThread)
 {
-    std::vector<uint8_t> probe(8, 0);
-    ASSERT_EQ(Get(DeviceConfig_NetNTP, 0, probe, 8), 1);
     auto record = std::make_unique<tagOlvar_DigitalChannelConfig>();
     CConfigureHandle* handle = CConfigureHandle::Instance();
     const int32_t size = sizeof *record;
