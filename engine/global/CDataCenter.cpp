@@ -373,13 +373,15 @@ void CDataCenter::setDevicesLoading(bool bLoading)
         m_cvDevicesLoaded.notify_all();
 }
 
-void CDataCenter::queueLogin(const Olvar_DeviceInfo& device)
+void CDataCenter::queueLogin(const Olvar_DeviceInfo& device, bool bJustAdded)
 {
     const bool reachable =
         Ping(QByteArray(device.IP, static_cast<qsizetype>(strnlen(device.IP, sizeof(device.IP)))).constData(),
              kPingTimeoutMs);
     Log(QStringLiteral("Add device succeed, ping result = %1").arg(reachable ? "true" : "false"));
-    if (reachable)
+    if (reachable && bJustAdded)
+        Logic()->addDeviceToLoginNext(static_cast<uint32_t>(device.ID));
+    else if (reachable)
         Logic()->addDeviceToLoginFirst(static_cast<uint32_t>(device.ID));
     else
         Logic()->addDeviceToLoginSecondary(static_cast<uint32_t>(device.ID));
@@ -391,7 +393,7 @@ int CDataCenter::AddDevInfo(Olvar_DeviceInfo* pDevice)
         return 0;
     if (const int checked = checkAndInsertDevice(*pDevice); checked != 1)
         return checked;
-    queueLogin(*pDevice);
+    queueLogin(*pDevice, true);
     CGlobalAppData* registry = CGlobalAppData::Instance();
     for (int n = 0; n < CGlobalAppData::kLiveWindowCount; ++n) {
         CPlayWndInfo* wnd = registry->GetPlayWndInfo(n);
@@ -784,7 +786,7 @@ int CDataCenter::MapLocalDevice(const QString& identifier, const Olvar_LanDevice
     if (UpdateDevInfo(moved.ID, &moved, false) != 0)
         return -1;
     if (GetDevStatus(static_cast<uint32_t>(moved.ID)) != Dev_Logined)
-        queueLogin(moved);
+        queueLogin(moved, false);
     return 1;
 }
 

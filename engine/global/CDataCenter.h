@@ -230,8 +230,9 @@ private:
     // The named file of the user folder in the local 8-bit code page.
     QByteArray userFile(const char* name) const;
     void reportXmlLoad(const QByteArray& path, int nResult) const;
-    // Queues the device for login by whether its address answers.
-    void queueLogin(const Olvar_DeviceInfo& device);
+    // Queues the device for login by whether its address answers; one the operator has just added and
+    // that answers goes before the devices already waiting.
+    void queueLogin(const Olvar_DeviceInfo& device, bool bJustAdded);
     // Waits for one logout report beyond those already in; false on time-out.
     bool waitLogout(int32_t lDevID);
 

@@ -186,6 +186,12 @@ void CLogicMdl::addDeviceToLoginSecondary(uint32_t lDevID)
         login->addDeviceToLoginSecondary(lDevID);
 }
 
+void CLogicMdl::addDeviceToLoginNext(uint32_t lDevID)
+{
+    if (ILoginService* login = m_loginService)
+        login->addDeviceToLoginNext(lDevID);
+}
+
 void CLogicMdl::reconnectDevice(uint32_t lDevID)
 {
     if (ILoginService* login = m_loginService)

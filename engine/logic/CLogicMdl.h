@@ -34,6 +34,7 @@ public:
     void SetRecordService(IRecordService* service);
     void addDeviceToLoginFirst(uint32_t lDevID);
     void addDeviceToLoginSecondary(uint32_t lDevID);
+    void addDeviceToLoginNext(uint32_t lDevID);
     void reconnectDevice(uint32_t lDevID);
     void startCheckAllDevLinkStatus();
     void EnableAutoModDevIP(bool bEnable);

@@ -291,12 +291,15 @@ bool CLoginDeviceMdl::GetDevAlarmStatus(uint32_t lDevID, DeviceAlarmStatus& out)
     return true;
 }
 
-void CLoginDeviceMdl::AddDeviceToLoginFirst(int32_t lDevID)
+void CLoginDeviceMdl::AddDeviceToLoginFirst(int32_t lDevID, bool bNext)
 {
     std::lock_guard lock(m_mutexRelogin);
     m_VecReloginIDFirst.remove(lDevID);
     m_VecReloginIDSecondary.remove(lDevID);
-    m_VecReloginIDFirst.push_back(lDevID);
+    if (bNext)
+        m_VecReloginIDFirst.push_front(lDevID);
+    else
+        m_VecReloginIDFirst.push_back(lDevID);
 }
 
 void CLoginDeviceMdl::AddDeviceToLoginSecondary(int32_t lDevID)
@@ -326,6 +329,11 @@ void CLoginDeviceMdl::addDeviceToLoginFirst(uint32_t lDevID)
 void CLoginDeviceMdl::addDeviceToLoginSecondary(uint32_t lDevID)
 {
     AddDeviceToLoginSecondary(int32_t(lDevID));
+}
+
+void CLoginDeviceMdl::addDeviceToLoginNext(uint32_t lDevID)
+{
+    AddDeviceToLoginFirst(int32_t(lDevID), true);
 }
 
 void CLoginDeviceMdl::reconnectDevice(uint32_t lDevID)

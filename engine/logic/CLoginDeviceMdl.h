@@ -48,12 +48,14 @@ public:
     // 1 done, 0 not logged in, -1 unknown device, no connector or refused by the library. A login
     // handle marks a lost connection: the device is then queued for relogin.
     int LogoutDevice(int32_t lDevID, int32_t lLoginHandle);
-    void AddDeviceToLoginFirst(int32_t lDevID);
+    // At the end of the first list, or at its front when it is to be logged in next.
+    void AddDeviceToLoginFirst(int32_t lDevID, bool bNext = false);
     void AddDeviceToLoginSecondary(int32_t lDevID);
     void StartCheckAllDevLinkStatus();
 
     void addDeviceToLoginFirst(uint32_t lDevID) override;
     void addDeviceToLoginSecondary(uint32_t lDevID) override;
+    void addDeviceToLoginNext(uint32_t lDevID) override;
     void reconnectDevice(uint32_t lDevID) override;
     void startCheckAllDevLinkStatus() override;
     void EnableAutoModDevIP(bool bEnable) override;

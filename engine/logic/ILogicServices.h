@@ -11,6 +11,9 @@ public:
     // sits in one list at a time.
     virtual void addDeviceToLoginFirst(uint32_t lDevID) = 0;
     virtual void addDeviceToLoginSecondary(uint32_t lDevID) = 0;
+    // Queues a device the operator has just added and that answered: it is logged in before the devices
+    // already waiting, which may be many that keep failing.
+    virtual void addDeviceToLoginNext(uint32_t lDevID) = 0;
     // Logs the device out, then queues it on the first list.
     virtual void reconnectDevice(uint32_t lDevID) = 0;
     virtual void startCheckAllDevLinkStatus() = 0;

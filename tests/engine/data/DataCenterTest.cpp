@@ -100,7 +100,7 @@ TEST_F(DataCenter, AddChoosesTheLoginQueueByReachabilityAndReservesAWindow)
     const int unresolvable = add("nowhere", "unresolvable..host");
     ASSERT_GT(reachable, 0);
     ASSERT_GT(unresolvable, 0);
-    EXPECT_EQ(services.taken(), (std::vector<std::string>{"first " + std::to_string(reachable),
+    EXPECT_EQ(services.taken(), (std::vector<std::string>{"next " + std::to_string(reachable),
                                                           "secondary " + std::to_string(unresolvable)}));
     const CPlayWndInfo* wnd = CGlobalAppData::Instance()->GetPlayWndInfo(1);
     EXPECT_EQ(wnd->GetDeviceID(), static_cast<uint32_t>(reachable));

@@ -29,6 +29,7 @@ struct FakeServices : ILoginService, IRecordService
 
     void addDeviceToLoginFirst(uint32_t id) override { add("first " + std::to_string(id)); }
     void addDeviceToLoginSecondary(uint32_t id) override { add("secondary " + std::to_string(id)); }
+    void addDeviceToLoginNext(uint32_t id) override { add("next " + std::to_string(id)); }
     void reconnectDevice(uint32_t id) override { add("reconnect " + std::to_string(id)); }
     void startCheckAllDevLinkStatus() override
     {

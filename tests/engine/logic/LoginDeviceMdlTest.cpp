@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace {
@@ -239,6 +241,37 @@ TEST_F(LoginDeviceMdlTest, ReachabilityPassQueuesEveryStoredDevice)
     CGlobalAppData::Instance()->GetLogicMdl()->startCheckAllDevLinkStatus();
     for (int32_t id : ids)
         EXPECT_TRUE(WaitLoggedIn(id));
+}
+
+TEST_F(LoginDeviceMdlTest, AnAddedDeviceIsLoggedInBeforeStoredDevicesThatKeepFailing)
+{
+    // Loopback addresses answer the probe, but nothing listens on their port: each login is refused.
+    constexpr int kRefusing = 40;
+    std::set<int32_t> refusing;
+    for (int n = 0; n < kRefusing; ++n) {
+        Olvar_DeviceInfo d;
+        CopyFixedText(d.name, QStringLiteral("refusing%1").arg(n));
+        CopyFixedText(d.IP, QStringLiteral("127.1.0.%1").arg(n + 1));
+        CopyFixedText(d.username, QStringLiteral("admin"));
+        d.port = 1;
+        const int32_t id = CDataCenter::Instance()->AddDevInfo(&d);
+        ASSERT_GT(id, 0);
+        refusing.insert(id);
+    }
+    // As after the start-up pass: they all wait in the first list.
+    for (int32_t id : refusing)
+        LoginModule()->AddDeviceToLoginFirst(id);
+    const auto refusals = [&] {
+        const std::vector<Event> connects = Events(Msg_DeviceControl, DeviceControlEvent_Connect);
+        return std::count_if(connects.begin(), connects.end(),
+                             [&](const Event& e) { return refusing.count(e.device) > 0; });
+    };
+    const auto before = refusals();
+
+    const std::vector<int32_t> ids = AddDevices(1);
+    ASSERT_EQ(ids.size(), 1u);
+    ASSERT_TRUE(WaitLoggedIn(ids[0]));
+    EXPECT_LE(refusals() - before, 2) << "the new device waited for the stored ones";
 }
 
 TEST_F(LoginDeviceMdlTest, AddressChangeNeedsTheDevicePassword)
