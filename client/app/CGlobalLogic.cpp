@@ -1,5 +1,6 @@
 #include "CGlobalLogic.h"
 
+#include "CDeviceLists.h"
 #include "CGlobalData.h"
 #include "COperationLog.h"
 #include "CSqlLogManager.h"
@@ -13,8 +14,6 @@ namespace {
 // Bulk reads take fixed buffers for one call; results beyond them are not read.
 constexpr int kSearchRecords = 1024;
 constexpr int kLocalRecordEntries = 1024;
-constexpr int kGroupRecords = 128;
-constexpr int kDevicesPerGroup = 512;
 constexpr int kPathBuffer = 512;
 // Configuration kind 0 carries the decoder's screen split.
 constexpr int kScreenDivConfigKind = 0;
@@ -174,11 +173,8 @@ int CGlobalLogic::removeGroup(long group)
 {
     const int result = Olvar_Client_RemoveGroup(static_cast<int>(group));
     if (result > 0) {
-        std::vector<Olvar_DeviceInfo> devices(kDevicesPerGroup);
-        int count = kDevicesPerGroup;
-        Olvar_Client_GetLocalDeviceList(static_cast<int>(group), devices.data(), &count);
-        for (int i = 0; i < count && i < kDevicesPerGroup; ++i)
-            removeDevice(devices[static_cast<std::size_t>(i)].ID);
+        for (const Olvar_DeviceInfo& device : CDeviceLists::devicesOf(group))
+            removeDevice(device.ID);
         emit groupRemoved(group);
     }
     return result;
@@ -201,18 +197,10 @@ int CGlobalLogic::getGroupInfo(long group, Olvar_DeviceGroupInfo* info)
 int CGlobalLogic::updateDeviceList()
 {
     emit clearAddedDevice();
-    std::vector<Olvar_DeviceGroupInfo> groups(kGroupRecords);
-    int groupCount = kGroupRecords;
-    Olvar_Client_GetGroupList(groups.data(), &groupCount);
-    std::vector<Olvar_DeviceInfo> devices(kDevicesPerGroup);
-    for (int g = 0; g < groupCount && g < kGroupRecords; ++g) {
-        const Olvar_DeviceGroupInfo& group = groups[static_cast<std::size_t>(g)];
+    for (const Olvar_DeviceGroupInfo& group : CDeviceLists::groups()) {
         emit groupAdded(group);
-        std::fill(devices.begin(), devices.end(), Olvar_DeviceInfo());
-        int count = kDevicesPerGroup;
-        Olvar_Client_GetLocalDeviceList(group.ID, devices.data(), &count);
-        for (int i = 0; i < count && i < kDevicesPerGroup; ++i)
-            emit deviceAdded(devices[static_cast<std::size_t>(i)]);
+        for (const Olvar_DeviceInfo& device : CDeviceLists::devicesOf(group.ID))
+            emit deviceAdded(device);
     }
     return 0;
 }

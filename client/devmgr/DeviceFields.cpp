@@ -1,5 +1,6 @@
 #include "devmgr/DeviceFields.h"
 
+#include "app/CDeviceLists.h"
 #include "app/CGlobalLogic.h"
 
 #include "FixedText.h"
@@ -11,7 +12,6 @@
 namespace DeviceFields {
 
 namespace {
-constexpr int kGroupRecords = 128;
 const QString kForbidden = QStringLiteral("?\\/*\"<>|'");
 
 QString tr(const char* text)
@@ -53,13 +53,8 @@ QString deviceRefusal(int result)
 
 QList<Group> groups()
 {
-    std::vector<Olvar_DeviceGroupInfo> records(kGroupRecords);
-    int count = kGroupRecords;
     QList<Group> list;
-    if (CGlobalLogic::Instance()->getGroupList(records.data(), &count) < 0)
-        return list;
-    for (int i = 0; i < count && i < kGroupRecords; ++i) {
-        const Olvar_DeviceGroupInfo& g = records[static_cast<std::size_t>(i)];
+    for (const Olvar_DeviceGroupInfo& g : CDeviceLists::groups()) {
         // The lists show the default group under the same text.
         list.append({g.ID, g.ID == 0 ? QCoreApplication::translate("CModelManager", "Default Group")
                                      : ReadFixedText(g.name)});

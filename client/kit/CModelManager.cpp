@@ -2,6 +2,7 @@
 
 #include "CStyleManager.h"
 #include "FixedText.h"
+#include "app/CDeviceLists.h"
 #include "app/CGlobalData.h"
 #include "app/CGlobalLogic.h"
 #include "ini/CMainIni.h"
@@ -25,8 +26,6 @@ constexpr int kStatusPassMs = 30000;
 constexpr qint64 kRequestTimeoutMs = 120000;
 constexpr int kSweepMs = 10000;
 constexpr int kMaxChannels = 64;
-constexpr int kGroupRecords = 128;
-constexpr int kDevicesPerGroup = 512;
 const QColor kUnprocessedText(0xFF, 0xFF, 0xFF);
 const QColor kUnprocessedBack(0xFF, 0x00, 0x00);
 const QColor kProcessedText(0x00, 0x00, 0x00);
@@ -371,18 +370,13 @@ unsigned int CModelManager::JudgeDeviceStatusThread(void* user)
 
 void CModelManager::JudgeDeviceStatus()
 {
-    std::vector<Olvar_DeviceGroupInfo> groups(kGroupRecords);
-    std::vector<Olvar_DeviceInfo> devices(kDevicesPerGroup);
     while (!m_bDevideExitThread) {
-        std::fill(groups.begin(), groups.end(), Olvar_DeviceGroupInfo{});
-        int groupCount = kGroupRecords;
-        Olvar_Client_GetGroupList(groups.data(), &groupCount);
-        for (int g = 0; g < groupCount && g < kGroupRecords && !m_bDevideExitThread; ++g) {
-            std::fill(devices.begin(), devices.end(), Olvar_DeviceInfo());
-            int count = kDevicesPerGroup;
-            Olvar_Client_GetLocalDeviceList(groups[std::size_t(g)].ID, devices.data(), &count);
-            for (int i = 0; i < count && i < kDevicesPerGroup && !m_bDevideExitThread; ++i) {
-                const Olvar_DeviceInfo& d = devices[std::size_t(i)];
+        for (const Olvar_DeviceGroupInfo& group : CDeviceLists::groups()) {
+            if (m_bDevideExitThread)
+                break;
+            for (const Olvar_DeviceInfo& d : CDeviceLists::devicesOf(group.ID)) {
+                if (m_bDevideExitThread)
+                    break;
                 if (d.loginHandle <= 0)
                     continue;
                 if (d.digtalChanNum > 0)

@@ -500,6 +500,43 @@ TEST_F(GlobalLogicTest, FailedAdditionsAnnounceNothing)
     EXPECT_EQ(empty.sFileName[0], '\0');
 }
 
+// A large site: more groups and more devices in one group than one fixed read would hold all reach the
+// tree, and removing the group removes every one of its devices.
+TEST_F(GlobalLogicTest, DeviceListsReachEveryGroupAndEveryDeviceOfALargeSite)
+{
+    constexpr int kGroups = 130;
+    constexpr int kDevices = 520;
+    CGlobalLogic* logic = CGlobalLogic::Instance();
+    QSignalSpy groups(logic, &CGlobalLogic::groupAdded);
+    QSignalSpy devices(logic, &CGlobalLogic::deviceAdded);
+    logic->updateDeviceList();
+    const qsizetype groupsBefore = groups.count();
+    int group = 0;
+    for (int g = 0; g < kGroups; ++g) {
+        group = logic->addGroup(QStringLiteral("Floor %1").arg(g));
+        ASSERT_GT(group, 0) << g;
+    }
+    // Addresses where nothing listens, so every login is refused at once.
+    for (int n = 0; n < kDevices; ++n)
+        ASSERT_GT(logic->addDevice(group, DeviceLoginType_Addr,
+                                   QStringLiteral("127.2.%1.%2").arg(n / 250).arg(n % 250 + 1), 1, QString(),
+                                   QStringLiteral("admin"), QStringLiteral("admin"),
+                                   QStringLiteral("recorder %1").arg(n), DeviceVendor_Olv),
+                  0)
+            << n;
+
+    groups.clear();
+    devices.clear();
+    logic->updateDeviceList();
+    EXPECT_EQ(groups.count(), groupsBefore + kGroups);
+    ASSERT_EQ(devices.count(), kDevices);
+    EXPECT_EQ(devices.last().value(0).value<Olvar_DeviceInfo>().lGroupID, group);
+
+    QSignalSpy removed(logic, &CGlobalLogic::deviceRemoved);
+    ASSERT_GT(logic->removeGroup(group), 0);
+    EXPECT_EQ(removed.count(), kDevices);
+}
+
 // Live view against a simulated device: the connection, the window, the channel dropped with the
 // device, and the same window opened again once the device is back.
 TEST_F(GlobalLogicTest, DroppedLiveWindowsReopenWhenTheirDeviceReturns)
