@@ -27,6 +27,11 @@ constexpr int32_t kChannelTitleCommand = 93;
 constexpr int32_t kWholeDevice = -1;
 constexpr int32_t kFishEyeRecordValues = 16;
 constexpr int kApplyWaitStepMs = 50;
+// The brand DDNS service's answers to an apply it carried out.
+constexpr int32_t kDdnsCreated = -910;
+constexpr int32_t kDdnsReplaced = -909;
+constexpr int32_t kDdnsUpdated = -908;
+constexpr int32_t kDdnsRemoved = -601;
 // The qualified rate tables' marker entries.
 constexpr int kRateExtraMarker = CConfigureMdl::kCallerRateValues - 1;
 constexpr int kRateDoneMarker = 6;
@@ -349,13 +354,16 @@ int32_t CConfigureMdl::SetKind(CDeviceConfigSession& session, const Inner_Msg& i
         return CConfigKindTable::Set(session, kind, in.nParam1, record.data());
 
     auto* ddns = reinterpret_cast<tagOlvar_DDNSServerConfig*>(record.data());
-    if (ConfigRawSet(device, kDdnsApplyCommand, kWholeDevice, reinterpret_cast<char*>(ddns->ddnsConfig),
-                     sizeof ddns->ddnsConfig) < 1)
-        return 0;
+    // The brand service's own code is the result: the page tells created, replaced and refused apart.
+    const int32_t answer = ConfigRawSet(device, kDdnsApplyCommand, kWholeDevice,
+                                        reinterpret_cast<char*>(ddns->ddnsConfig), sizeof ddns->ddnsConfig);
+    const bool done =
+        answer == kDdnsCreated || answer == kDdnsReplaced || answer == kDdnsUpdated || answer == kDdnsRemoved;
+    const int waitMs = done ? kDdnsApplyDoneWaitMs : kDdnsApplyWaitMs;
     // The device needs this long to apply the change; a stopping module does not wait it out.
-    for (int waited = 0; waited < kDdnsApplyWaitMs && !m_bExitThread; waited += kApplyWaitStepMs)
+    for (int waited = 0; waited < waitMs && !m_bExitThread; waited += kApplyWaitStepMs)
         QThread::msleep(kApplyWaitStepMs);
-    return 1;
+    return answer;
 }
 
 int CConfigureMdl::HandleBitRate(Logic_Msg& msg)

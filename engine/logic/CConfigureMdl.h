@@ -25,8 +25,9 @@ public:
     static constexpr int kBitRateValues = 32;
     // A caller's bit-rate table is read up to its marker, the 8th value.
     static constexpr int kCallerRateValues = 8;
-    // How long the device takes to apply a DDNS change.
+    // How long the device takes to apply a brand DDNS change: less once the service confirmed it.
     static constexpr int kDdnsApplyWaitMs = 8000;
+    static constexpr int kDdnsApplyDoneWaitMs = 3000;
 
     explicit CConfigureMdl(CProcessBase* receiver);
     ~CConfigureMdl() override;

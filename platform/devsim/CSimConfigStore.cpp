@@ -22,6 +22,12 @@ constexpr uint32_t kDiskTotalMb = 512000;
 constexpr int32_t kDefaultBitRate = 512;
 constexpr int32_t kFishEyeWallMount = 1;
 constexpr int32_t kFishEyeOriginalView = 9;
+// The brand DDNS service's answers to an apply.
+constexpr int32_t kDdnsCreated = -910;
+constexpr int32_t kDdnsReplaced = -909;
+constexpr int32_t kDdnsUpdated = -908;
+constexpr int32_t kDdnsNoRecord = -701;
+constexpr int32_t kDdnsRemoved = -601;
 
 template <std::size_t N> void PutText(char (&field)[N], const std::string& text)
 {
@@ -425,17 +431,9 @@ std::vector<uint8_t> CSimConfigStore::Default(int32_t command, int32_t channel) 
     case cfg::kDdnsStatus: {
         // The brand service knows the device under its address while an applied entry names a domain.
         tagOlvar_NetDDNSInConfig status{};
-        const auto applied = m_records.find({cfg::kDdnsApply, -1});
-        if (applied != m_records.end()) {
-            tagOlvar_NetDDNSConfig entries[kOlvarDDNSTypes];
-            std::memcpy(entries, applied->second.data(), sizeof entries);
-            for (const tagOlvar_NetDDNSConfig& e : entries) {
-                if (e.Enable && !TextOf(e.HostName, sizeof e.HostName).empty()) {
-                    status.state = 1;
-                    PutText(status.IP, m_device.Address());
-                    break;
-                }
-            }
+        if (!RegisteredDomain().empty()) {
+            status.state = 1;
+            PutText(status.IP, m_device.Address());
         }
         return BytesOf(status);
     }
@@ -545,6 +543,8 @@ int32_t CSimConfigStore::Set(int32_t command, int32_t channel, const std::vector
         return Restore(data);
     case cfg::kMailTest:
         return MailTest(data);
+    case cfg::kDdnsApply:
+        return DdnsApply(data);
     case cfg::kPmsPhoneCount: {
         std::vector<uint8_t>& pms = Record(cfg::kNetService + 29, -1);
         std::copy(data.begin(), data.end(), pms.end() - 4);
@@ -568,6 +568,32 @@ int32_t CSimConfigStore::Set(int32_t command, int32_t channel, const std::vector
     }
     m_records[{command, channel}] = data;
     return code::kOk;
+}
+
+std::string CSimConfigStore::RegisteredDomain() const
+{
+    const auto applied = m_records.find({cfg::kDdnsApply, -1});
+    if (applied == m_records.end())
+        return {};
+    tagOlvar_NetDDNSConfig entries[kOlvarDDNSTypes];
+    std::memcpy(entries, applied->second.data(), sizeof entries);
+    for (const tagOlvar_NetDDNSConfig& e : entries) {
+        if (e.Enable && !TextOf(e.HostName, sizeof e.HostName).empty())
+            return TextOf(e.HostName, sizeof e.HostName);
+    }
+    return {};
+}
+
+int32_t CSimConfigStore::DdnsApply(const std::vector<uint8_t>& data)
+{
+    const std::string was = RegisteredDomain();
+    m_records[{cfg::kDdnsApply, -1}] = data;
+    const std::string now = RegisteredDomain();
+    if (now.empty())
+        return was.empty() ? kDdnsNoRecord : kDdnsRemoved;
+    if (was.empty())
+        return kDdnsCreated;
+    return now == was ? kDdnsUpdated : kDdnsReplaced;
 }
 
 int32_t CSimConfigStore::MailTest(const std::vector<uint8_t>& data) const

@@ -32,6 +32,10 @@ private:
     std::vector<uint8_t> Default(int32_t command, int32_t channel) const;
     int32_t UserAction(int32_t command, const std::vector<uint8_t>& data);
     int32_t MailTest(const std::vector<uint8_t>& data) const;
+    // The domain the brand DDNS service knows the device under; empty when none.
+    std::string RegisteredDomain() const;
+    // The brand DDNS service's answer to the applied entries.
+    int32_t DdnsApply(const std::vector<uint8_t>& data);
     int32_t DiskAction(const std::vector<uint8_t>& data);
     int32_t Restore(const std::vector<uint8_t>& data);
     std::vector<uint8_t> Export();

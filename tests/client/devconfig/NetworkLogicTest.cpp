@@ -281,7 +281,9 @@ TEST_F(NetworkPagesTest, BrandDdnsApplyRegistersWithTheDeviceAndShowsItsStatus)
     {
         bool enable;
         const char* status;
-    } cases[] = {{true, ""}, {false, "DisConnected"}};
+        const char* answer;
+    } cases[] = {{true, "", "Domain name successfully created (910)"},
+                 {false, "DisConnected", "Domain name successfully removed(601)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.enable);
         Check(page, "checkBoxEnable")->setChecked(c.enable);
@@ -290,6 +292,7 @@ TEST_F(NetworkPagesTest, BrandDdnsApplyRegistersWithTheDeviceAndShowsItsStatus)
         const QString status = *c.status == '\0' ? connected : QLatin1String(c.status);
         EXPECT_TRUE(waitForGui([&] { return LabelText(page, "labelDDNSStatusText") == status; }, 60000ms))
             << LabelText(page, "labelDDNSStatusText").toStdString();
+        EXPECT_EQ(Toast(), QString::fromUtf8(c.answer));
         const std::vector<uint8_t> applied = stored(cfg::kDdnsApply, -1);
         ASSERT_EQ(applied.size(), sizeof(tagOlvar_NetDDNSConfig) * kOlvarDDNSTypes);
         const auto* entry = reinterpret_cast<const tagOlvar_NetDDNSConfig*>(applied.data());

@@ -176,18 +176,41 @@ TEST_F(ConfigKindTest, ActionKindsReachTheDeviceWithTheirRealResults)
     EXPECT_EQ(m_sim->Config(0, DeviceConfig_CHANNELTILE_DOT, 1), dots);
 }
 
-TEST_F(ConfigKindTest, ApplyingDdnsSendsOnlyTheDdnsPart)
+TEST_F(ConfigKindTest, ApplyingDdnsSendsOnlyTheDdnsPartAndReportsTheServicesAnswer)
 {
     auto ddns = std::vector<uint8_t>(sizeof(tagOlvar_DDNSServerConfig), 0);
     const std::size_t part = offsetof(tagOlvar_DDNSServerConfig, ddnsConfig);
     const std::size_t length = sizeof(tagOlvar_DDNSServerConfig::ddnsConfig);
     for (std::size_t i = 0; i < ddns.size(); ++i)
         ddns[i] = uint8_t(i);
-    EXPECT_EQ(Set(DeviceConfig_NetDDNS_APPLY, 0, ddns, int32_t(ddns.size())), 1);
-    const auto stored = m_sim->Config(0, 229, -1);
-    ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(*stored, std::vector<uint8_t>(ddns.begin() + std::ptrdiff_t(part),
-                                            ddns.begin() + std::ptrdiff_t(part + length)));
+    auto* record = reinterpret_cast<tagOlvar_DDNSServerConfig*>(ddns.data());
+    // Only the first entry names a domain for the service.
+    for (int i = 1; i < kOlvarDDNSTypes; ++i)
+        record->ddnsConfig[i].Enable = 0;
+    // Each apply follows the one before: the service answers by what it already holds.
+    const struct
+    {
+        bool enable;
+        const char* domain;
+        int32_t answer;
+    } applies[] = {
+        {true, "frontdoor", -910}, // created
+        {true, "frontdoor", -908}, // updated
+        {true, "backdoor", -909},  // replaced
+        {false, "backdoor", -601}, // removed
+        {false, "backdoor", -701}, // nothing left to remove
+    };
+    for (const auto& a : applies) {
+        SCOPED_TRACE(a.domain);
+        record->ddnsConfig[0].Enable = a.enable ? 1 : 0;
+        std::memset(record->ddnsConfig[0].HostName, 0, sizeof record->ddnsConfig[0].HostName);
+        std::strcpy(record->ddnsConfig[0].HostName, a.domain);
+        EXPECT_EQ(Set(DeviceConfig_NetDDNS_APPLY, 0, ddns, int32_t(ddns.size())), a.answer);
+        const auto stored = m_sim->Config(0, 229, -1);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(*stored, std::vector<uint8_t>(ddns.begin() + std::ptrdiff_t(part),
+                                                ddns.begin() + std::ptrdiff_t(part + length)));
+    }
 }
 
 TEST_F(ConfigKindTest, EncodeGetReportsTheRecordThenTheRatesOfBothStreams)
