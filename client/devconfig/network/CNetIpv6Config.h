@@ -11,11 +11,6 @@ class CNetIpv6Config : public CNetPage
 public:
     explicit CNetIpv6Config(QWidget* parent);
 
-    // An IPv6 address text as its 32 lower-case hexadecimal digits; empty for a text that is none.
-    static QByteArray ipv6Digits(const QString& text);
-    // How many leading bits two such digit strings share; 128 when they are equal.
-    static int commonPrefix(const QByteArray& a, const QByteArray& b);
-
 protected:
     void loaded() override;
     bool accept() override;
