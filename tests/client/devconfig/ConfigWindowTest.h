@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -170,5 +171,7 @@ inline QString Shown(QWidget* page, const char* name)
 {
     if (auto* combo = Combo(page, name))
         return combo->currentText();
+    if (auto* label = page->findChild<QLabel*>(QLatin1String(name)))
+        return label->text();
     return Edit(page, name)->text();
 }
