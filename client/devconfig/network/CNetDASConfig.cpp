@@ -1,25 +1,22 @@
 #include "devconfig/network/CNetDASConfig.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
-
 CNetDASConfig::CNetDASConfig(QWidget* parent) : CNetPage(parent, "CNetDASConfig")
 {
-    init(DeviceConfig_NetDAS, &_config, sizeof(tagOlvar_DASSerConfig));
-    QCheckBox* enable = addEnable();
-    QLineEdit* serial = addEdit("lineEditSerialNO", tr("SerialNO"));
-    QLineEdit* address = addEdit("lineEditServerAddr", tr("Server Address"));
-    QLineEdit* port = addNumber("lineEditServerPort", tr("Server Port"), 0, 65535);
-    QLineEdit* user = addEdit("lineEditUserName", tr("UserName"));
-    QLineEdit* password = addPassword("lineEditPassword", tr("Password"));
-    serial->setMaxLength(63);
-    user->setMaxLength(64);
-    password->setMaxLength(64);
-    follow({serial, address, port, user, password});
-    m_fields.add(enable, _config->enable);
-    m_fields.add(serial, _config->devID);
-    m_fields.add(address, _config->serAddr);
-    m_fields.add(port, _config->port);
-    m_fields.add(user, _config->userName);
-    m_fields.add(password, _config->passwd);
+    using Record = tagOlvar_DASSerConfig;
+    init(DeviceConfig_NetDAS, &_config, sizeof(Record));
+    addRows<Record>(
+        {
+            {RowKind::Enable, "checkBoxEnable", nullptr, [](Record& r) -> FieldRef { return &r.enable; }},
+            {RowKind::Edit, "lineEditSerialNO", QT_TR_NOOP("SerialNO"),
+             [](Record& r) -> FieldRef { return r.devID; }, 0, 63},
+            {RowKind::Edit, "lineEditServerAddr", QT_TR_NOOP("Server Address"),
+             [](Record& r) -> FieldRef { return r.serAddr; }},
+            {RowKind::Number, "lineEditServerPort", QT_TR_NOOP("Server Port"),
+             [](Record& r) -> FieldRef { return &r.port; }, 0, 65535},
+            {RowKind::Edit, "lineEditUserName", QT_TR_NOOP("UserName"),
+             [](Record& r) -> FieldRef { return r.userName; }, 0, 64},
+            {RowKind::Password, "lineEditPassword", QT_TR_NOOP("Password"),
+             [](Record& r) -> FieldRef { return r.passwd; }, 0, 64},
+        },
+        *_config);
 }
