@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QPen>
 #include <QString>
 
@@ -23,6 +24,25 @@ inline QPen pen(const QColor& c, qreal w)
     return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
+// A filled shape's rim is its fill darkened.
+inline void outlinedFill(QPainter& p, const QColor& fill, int darker)
+{
+    p.setPen(pen(fill.darker(darker), 1));
+    p.setBrush(fill);
+}
+
+// A disc with a white plus whose arms reach arm from its centre: an "add" mark.
+inline void plusBadge(QPainter& p, const QPointF& centre, qreal radius, const QColor& fill, qreal arm,
+                      qreal width)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawEllipse(centre, radius, radius);
+    p.setPen(pen(Qt::white, width));
+    p.drawLine(centre - QPointF(0, arm), centre + QPointF(0, arm));
+    p.drawLine(centre - QPointF(arm, 0), centre + QPointF(arm, 0));
+}
+
 // A transparent picture to paint on, and its writing as PNG into the skin.
 inline QImage canvas(int w, int h)
 {
@@ -39,4 +59,14 @@ inline bool save(const QImage& image, const QString& path)
         return false;
     }
     return true;
+}
+
+// A canvas of w by h that draw paints with antialiasing.
+template <typename Draw> QImage painted(int w, int h, const Draw& draw)
+{
+    QImage image = canvas(w, h);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p);
+    return image;
 }
