@@ -113,14 +113,7 @@ QImage corner(bool towardsTopLeft)
 
 QImage removeControl()
 {
-    return painted(16, 16, [](QPainter& p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(kDanger);
-        p.drawEllipse(QRectF(1, 1, 14, 14));
-        p.setPen(pen(Qt::white, 1.8));
-        p.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
-        p.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
-    });
+    return painted(16, 16, [](QPainter& p) { crossedDisc(p, QRectF(1, 1, 14, 14), kDanger, 4.5, 1.8); });
 }
 } // namespace
 

@@ -14,100 +14,79 @@ constexpr int kTimeSteps = 16;
 // A round plate with a mark drawn in the mark colour.
 QImage controlButton(const QString& kind, bool enabled)
 {
-    QImage image = canvas(kButton, kButton);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor mark = enabled ? kLight : kDim;
-    p.setPen(QPen(kFrame, 1.5));
-    p.setBrush(kind == "Play" ? kAccent : kPlate);
-    p.drawEllipse(QRectF(4, 4, 40, 40));
-    p.setPen(Qt::NoPen);
-    p.setBrush(mark);
-    if (kind == "Play") {
-        p.drawPolygon(QPolygonF({{19, 14}, {34, 24}, {19, 34}}));
-    } else if (kind == "Pause") {
-        p.drawRoundedRect(QRectF(16, 14, 6, 20), 1.5, 1.5);
-        p.drawRoundedRect(QRectF(26, 14, 6, 20), 1.5, 1.5);
-    } else if (kind == "Stop") {
-        p.setBrush(enabled ? kDanger : kDim);
-        p.drawRoundedRect(QRectF(16, 16, 16, 16), 2, 2);
-    } else if (kind == "Fast" || kind == "Slow") {
-        const bool fast = kind == "Fast";
-        for (qreal x : {13.0, 24.0}) {
-            p.drawPolygon(fast ? QPolygonF({{x, 16}, {x + 11, 24}, {x, 32}})
-                               : QPolygonF({{x + 11, 16}, {x, 24}, {x + 11, 32}}));
+    return painted(kButton, kButton, [&](QPainter& p) {
+        const QColor mark = enabled ? kLight : kDim;
+        p.setPen(QPen(kFrame, 1.5));
+        p.setBrush(kind == "Play" ? kAccent : kPlate);
+        p.drawEllipse(QRectF(4, 4, 40, 40));
+        p.setPen(Qt::NoPen);
+        p.setBrush(mark);
+        if (kind == "Play") {
+            p.drawPolygon(QPolygonF({{19, 14}, {34, 24}, {19, 34}}));
+        } else if (kind == "Pause") {
+            p.drawRoundedRect(QRectF(16, 14, 6, 20), 1.5, 1.5);
+            p.drawRoundedRect(QRectF(26, 14, 6, 20), 1.5, 1.5);
+        } else if (kind == "Stop") {
+            p.setBrush(enabled ? kDanger : kDim);
+            p.drawRoundedRect(QRectF(16, 16, 16, 16), 2, 2);
+        } else if (kind == "Fast" || kind == "Slow") {
+            const bool fast = kind == "Fast";
+            for (qreal x : {13.0, 24.0}) {
+                p.drawPolygon(fast ? QPolygonF({{x, 16}, {x + 11, 24}, {x, 32}})
+                                   : QPolygonF({{x + 11, 16}, {x, 24}, {x + 11, 32}}));
+            }
+        } else {
+            // A folder with an arrow out of it.
+            p.setBrush(Qt::NoBrush);
+            p.setPen(pen(mark, 2));
+            p.drawPolyline(QPolygonF({{13, 18}, {13, 33}, {35, 33}, {35, 21}, {24, 21}, {21, 18}, {13, 18}}));
+            p.setPen(pen(kGo, 2));
+            p.drawLine(QPointF(24, 30), QPointF(24, 13));
+            p.drawPolyline(QPolygonF({{19.5, 17.5}, {24, 13}, {28.5, 17.5}}));
         }
-    } else {
-        // A folder with an arrow out of it.
-        p.setBrush(Qt::NoBrush);
-        p.setPen(pen(mark, 2));
-        p.drawPolyline(QPolygonF({{13, 18}, {13, 33}, {35, 33}, {35, 21}, {24, 21}, {21, 18}, {13, 18}}));
-        p.setPen(pen(kGo, 2));
-        p.drawLine(QPointF(24, 30), QPointF(24, 13));
-        p.drawPolyline(QPolygonF({{19.5, 17.5}, {24, 13}, {28.5, 17.5}}));
-    }
-    return image;
-}
-
-QImage panelArrow(bool down)
-{
-    QImage image = canvas(192, 9);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kPlate);
-    p.drawRoundedRect(QRectF(60, 0.5, 72, 8), 3, 3);
-    p.setPen(pen(kLight, 1.5));
-    const qreal tip = down ? 6.5 : 2.5;
-    const qreal back = down ? 2.5 : 6.5;
-    p.drawPolyline(QPolygonF({{90, back}, {96, tip}, {102, back}}));
-    return image;
+    });
 }
 
 QImage rowIcon(const QString& kind)
 {
-    QImage image = canvas(kIcon, kIcon);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (kind == "download") {
-        p.setPen(pen(kAccent, 2));
-        p.drawLine(QPointF(9, 2.5), QPointF(9, 11.5));
-        p.drawPolyline(QPolygonF({{5, 8}, {9, 12}, {13, 8}}));
-        p.setPen(pen(kLight, 1.6));
-        p.drawPolyline(QPolygonF({{3, 12.5}, {3, 15.5}, {15, 15.5}, {15, 12.5}}));
-    } else if (kind == "delete") {
-        p.setPen(pen(kDanger, 2));
-        p.drawLine(QPointF(4.5, 4.5), QPointF(13.5, 13.5));
-        p.drawLine(QPointF(13.5, 4.5), QPointF(4.5, 13.5));
-    } else if (kind == "flag") {
-        p.setPen(pen(kLight, 1.6));
-        p.drawLine(QPointF(4, 2.5), QPointF(4, 16));
-        p.setPen(Qt::NoPen);
-        p.setBrush(kGo);
-        p.drawPolygon(QPolygonF({{4.8, 3}, {15, 6}, {4.8, 10}}));
-    }
-    return image;
+    return painted(kIcon, kIcon, [&](QPainter& p) {
+        if (kind == "download") {
+            p.setPen(pen(kAccent, 2));
+            p.drawLine(QPointF(9, 2.5), QPointF(9, 11.5));
+            p.drawPolyline(QPolygonF({{5, 8}, {9, 12}, {13, 8}}));
+            p.setPen(pen(kLight, 1.6));
+            p.drawPolyline(QPolygonF({{3, 12.5}, {3, 15.5}, {15, 15.5}, {15, 12.5}}));
+        } else if (kind == "delete") {
+            p.setPen(pen(kDanger, 2));
+            p.drawLine(QPointF(4.5, 4.5), QPointF(13.5, 13.5));
+            p.drawLine(QPointF(13.5, 4.5), QPointF(4.5, 13.5));
+        } else if (kind == "flag") {
+            p.setPen(pen(kLight, 1.6));
+            p.drawLine(QPointF(4, 2.5), QPointF(4, 16));
+            p.setPen(Qt::NoPen);
+            p.setBrush(kGo);
+            p.drawPolygon(QPolygonF({{4.8, 3}, {15, 6}, {4.8, 10}}));
+        }
+    });
 }
 
 // A clock face whose filled sector shows the share of the span written; step 0 is the idle icon.
 QImage timeDownload(int step)
 {
-    QImage image = canvas(kIcon, kIcon);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF face(2, 2, 14, 14);
-    p.setPen(pen(kLight, 1.4));
-    p.setBrush(kPlate);
-    p.drawEllipse(face);
-    if (step > 0) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(kAccent);
-        p.drawPie(face.adjusted(1.5, 1.5, -1.5, -1.5), 90 * 16, -step * 360 * 16 / kTimeSteps);
-        return image;
-    }
-    p.drawLine(QPointF(9, 9), QPointF(9, 4.5));
-    p.drawLine(QPointF(9, 9), QPointF(12, 10.5));
-    return image;
+    return painted(kIcon, kIcon, [&](QPainter& p) {
+        const QRectF face(2, 2, 14, 14);
+        p.setPen(pen(kLight, 1.4));
+        p.setBrush(kPlate);
+        p.drawEllipse(face);
+        if (step > 0) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(kAccent);
+            p.drawPie(face.adjusted(1.5, 1.5, -1.5, -1.5), 90 * 16, -step * 360 * 16 / kTimeSteps);
+            return;
+        }
+        p.drawLine(QPointF(9, 9), QPointF(9, 4.5));
+        p.drawLine(QPointF(9, 9), QPointF(12, 10.5));
+    });
 }
 } // namespace
 
@@ -127,6 +106,6 @@ bool paintPlaybackPictures(const QString& skin)
     ok = ok && save(timeDownload(0), icons + "TimeDownload.png");
     for (int step = 1; step <= kTimeSteps; ++step)
         ok = ok && save(timeDownload(step), icons + QString("TimeDownload%1.png").arg(step));
-    return ok && save(panelArrow(false), icons + "PanelUpArrow.png") &&
-           save(panelArrow(true), icons + "PanelDownArrow.png");
+    return ok && save(panelArrow(Qt::Horizontal, true), icons + "PanelUpArrow.png") &&
+           save(panelArrow(Qt::Horizontal, false), icons + "PanelDownArrow.png");
 }

@@ -24,6 +24,28 @@ inline QPen pen(const QColor& c, qreal w)
     return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
+// A transparent w by h picture that draw paints with antialiasing.
+template <typename Draw> QImage painted(int w, int h, const Draw& draw)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p);
+    return image;
+}
+
+// Writes a picture as PNG into the skin.
+inline bool save(const QImage& image, const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!image.save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
 // A filled shape's rim is its fill darkened.
 inline void outlinedFill(QPainter& p, const QColor& fill, int darker)
 {
@@ -43,30 +65,33 @@ inline void plusBadge(QPainter& p, const QPointF& centre, qreal radius, const QC
     p.drawLine(centre - QPointF(arm, 0), centre + QPointF(arm, 0));
 }
 
-// A transparent picture to paint on, and its writing as PNG into the skin.
-inline QImage canvas(int w, int h)
+// A disc with a white cross whose arms end inset from its bounds: a close or remove mark.
+inline void crossedDisc(QPainter& p, const QRectF& disc, const QColor& fill, qreal inset, qreal width)
 {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawEllipse(disc);
+    const QRectF cross = disc.adjusted(inset, inset, -inset, -inset);
+    p.setPen(pen(Qt::white, width));
+    p.drawLine(cross.topLeft(), cross.bottomRight());
+    p.drawLine(cross.topRight(), cross.bottomLeft());
 }
 
-inline bool save(const QImage& image, const QString& path)
+// A side panel's toggle: a chevron on a plate midway along a strip of 9 by 192 pixels, pointing across
+// it towards its near side (left or up) or its far side.
+inline QImage panelArrow(Qt::Orientation strip, bool towardsNear)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!image.save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
-}
-
-// A canvas of w by h that draw paints with antialiasing.
-template <typename Draw> QImage painted(int w, int h, const Draw& draw)
-{
-    QImage image = canvas(w, h);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    draw(p);
-    return image;
+    const bool vertical = strip == Qt::Vertical;
+    const auto at = [vertical](qreal across, qreal along) {
+        return vertical ? QPointF(across, along) : QPointF(along, across);
+    };
+    return painted(vertical ? 9 : 192, vertical ? 192 : 9, [&](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kPlate);
+        p.drawRoundedRect(QRectF(at(0.5, 60), at(8.5, 132)), 3, 3);
+        p.setPen(pen(kLight, 1.5));
+        const qreal tip = towardsNear ? 2.5 : 6.5;
+        const qreal back = towardsNear ? 6.5 : 2.5;
+        p.drawPolyline(QPolygonF({at(back, 90), at(tip, 96), at(back, 102)}));
+    });
 }

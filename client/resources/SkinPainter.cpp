@@ -66,170 +66,134 @@ void drawMark(QPainter& p, const QRectF& r)
 
 QImage appIcon()
 {
-    QImage image = canvas(64, 64);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    drawMark(p, QRectF(2, 2, 60, 60));
-    return image;
+    return painted(64, 64, [](QPainter& p) { drawMark(p, QRectF(2, 2, 60, 60)); });
 }
 
 QImage logo()
 {
-    QImage image = canvas(200, 48);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    drawMark(p, QRectF(4, 4, 40, 40));
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(28);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(kLight);
-    p.drawText(QRectF(54, 0, 146, 48), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Korvi"));
-    return image;
+    return painted(200, 48, [](QPainter& p) {
+        p.setRenderHint(QPainter::TextAntialiasing);
+        drawMark(p, QRectF(4, 4, 40, 40));
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(28);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(kLight);
+        p.drawText(QRectF(54, 0, 146, 48), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Korvi"));
+    });
 }
 
 // Three cameras stacked: a group of devices in the tree.
 QImage groupIcon()
 {
-    QImage image = canvas(20, 20);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    roundedPlate(p, QRectF(1.5, 4.5, 17, 12), 2.5, QColor(0xf2, 0xc2, 0x4b), QColor(0xd9, 0x9a, 0x1e));
-    p.setBrush(QColor(0xf7, 0xd8, 0x7c));
-    p.drawRoundedRect(QRectF(1.5, 2.5, 7, 4), 1.5, 1.5);
-    p.setBrush(kPanel);
-    p.drawEllipse(QPointF(10, 11), 3.2, 3.2);
-    p.setBrush(QColor(0x9c, 0xc8, 0xff));
-    p.drawEllipse(QPointF(10, 11), 1.6, 1.6);
-    return image;
+    return painted(20, 20, [](QPainter& p) {
+        roundedPlate(p, QRectF(1.5, 4.5, 17, 12), 2.5, QColor(0xf2, 0xc2, 0x4b), QColor(0xd9, 0x9a, 0x1e));
+        p.setBrush(QColor(0xf7, 0xd8, 0x7c));
+        p.drawRoundedRect(QRectF(1.5, 2.5, 7, 4), 1.5, 1.5);
+        p.setBrush(kPanel);
+        p.drawEllipse(QPointF(10, 11), 3.2, 3.2);
+        p.setBrush(QColor(0x9c, 0xc8, 0xff));
+        p.drawEllipse(QPointF(10, 11), 1.6, 1.6);
+    });
 }
 
 // A painter's palette: the skin switch.
 QImage skinButton()
 {
-    QImage image = canvas(24, 24);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath palette;
-    palette.addEllipse(QRectF(2, 3, 20, 18));
-    QPainterPath hole;
-    hole.addEllipse(QRectF(13, 13, 5, 5));
-    p.setPen(QPen(kLight.darker(140), 1));
-    p.setBrush(kLight);
-    p.drawPath(palette.subtracted(hole));
-    const QColor dots[] = {kDanger, QColor(0xf2, 0xc2, 0x4b), QColor(0x3c, 0xc8, 0x6e), kAccent};
-    const QPointF at[] = {{7, 9}, {11.5, 6.5}, {16.5, 8}, {6.8, 14.5}};
-    p.setPen(Qt::NoPen);
-    for (int i = 0; i < 4; ++i) {
-        p.setBrush(dots[i]);
-        p.drawEllipse(at[i], 2.2, 2.2);
-    }
-    return image;
+    return painted(24, 24, [](QPainter& p) {
+        QPainterPath palette;
+        palette.addEllipse(QRectF(2, 3, 20, 18));
+        QPainterPath hole;
+        hole.addEllipse(QRectF(13, 13, 5, 5));
+        p.setPen(QPen(kLight.darker(140), 1));
+        p.setBrush(kLight);
+        p.drawPath(palette.subtracted(hole));
+        const QColor dots[] = {kDanger, QColor(0xf2, 0xc2, 0x4b), QColor(0x3c, 0xc8, 0x6e), kAccent};
+        const QPointF at[] = {{7, 9}, {11.5, 6.5}, {16.5, 8}, {6.8, 14.5}};
+        p.setPen(Qt::NoPen);
+        for (int i = 0; i < 4; ++i) {
+            p.setBrush(dots[i]);
+            p.drawEllipse(at[i], 2.2, 2.2);
+        }
+    });
 }
 
 QImage closeButton()
 {
-    QImage image = canvas(20, 20);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kDanger);
-    p.drawEllipse(QRectF(1, 1, 18, 18));
-    p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(6.5, 6.5), QPointF(13.5, 13.5));
-    p.drawLine(QPointF(13.5, 6.5), QPointF(6.5, 13.5));
-    return image;
+    return painted(20, 20, [](QPainter& p) { crossedDisc(p, QRectF(1, 1, 18, 18), kDanger, 5.5, 2.2); });
 }
 
 QImage clearText()
 {
-    QImage image = canvas(16, 16);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x8a, 0x94, 0xa3));
-    p.drawEllipse(QRectF(1, 1, 14, 14));
-    p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(5.3, 5.3), QPointF(10.7, 10.7));
-    p.drawLine(QPointF(10.7, 5.3), QPointF(5.3, 10.7));
-    return image;
+    return painted(16, 16, [](QPainter& p) {
+        crossedDisc(p, QRectF(1, 1, 14, 14), QColor(0x8a, 0x94, 0xa3), 4.3, 1.8);
+    });
 }
 
 QImage checkBox(bool checked)
 {
-    QImage image = canvas(16, 16);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (checked) {
-        roundedPlate(p, QRectF(1, 1, 14, 14), 3, kAccent.lighter(110), kAccentDark);
-        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPolyline(QPolygonF({{4.2, 8.3}, {7, 11}, {12, 5.2}}));
-    } else {
-        p.setPen(QPen(QColor(0x8a, 0x94, 0xa3), 1.2));
-        p.setBrush(QColor(0x16, 0x1a, 0x20));
-        p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
-    }
-    return image;
+    return painted(16, 16, [&](QPainter& p) {
+        if (checked) {
+            roundedPlate(p, QRectF(1, 1, 14, 14), 3, kAccent.lighter(110), kAccentDark);
+            p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawPolyline(QPolygonF({{4.2, 8.3}, {7, 11}, {12, 5.2}}));
+        } else {
+            p.setPen(QPen(QColor(0x8a, 0x94, 0xa3), 1.2));
+            p.setBrush(QColor(0x16, 0x1a, 0x20));
+            p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+        }
+    });
 }
 
 QImage radioButton(bool checked)
 {
-    QImage image = canvas(16, 16);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(checked ? kAccentDark : QColor(0x8a, 0x94, 0xa3), 1.2));
-    p.setBrush(QColor(0x16, 0x1a, 0x20));
-    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-    if (checked) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(kAccent.lighter(110));
-        p.drawEllipse(QRectF(4.5, 4.5, 7, 7));
-    }
-    return image;
+    return painted(16, 16, [&](QPainter& p) {
+        p.setPen(QPen(checked ? kAccentDark : QColor(0x8a, 0x94, 0xa3), 1.2));
+        p.setBrush(QColor(0x16, 0x1a, 0x20));
+        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        if (checked) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(kAccent.lighter(110));
+            p.drawEllipse(QRectF(4.5, 4.5, 7, 7));
+        }
+    });
 }
 
 QImage arrowDown()
 {
-    QImage image = canvas(12, 12);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kLight, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolyline(QPolygonF({{2.5, 4.5}, {6, 8}, {9.5, 4.5}}));
-    return image;
+    return painted(12, 12, [](QPainter& p) {
+        p.setPen(QPen(kLight, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({{2.5, 4.5}, {6, 8}, {9.5, 4.5}}));
+    });
 }
 
 // The arrow of a shrunk edge strip: a chevron pointing left on a rounded plate.
 QImage edgeArrow()
 {
-    QImage image = canvas(12, 48);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x3a, 0x42, 0x50));
-    p.drawRoundedRect(QRectF(0.5, 0.5, 11, 47), 3, 3);
-    p.setPen(QPen(kLight, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolyline(QPolygonF({{7.5, 18}, {3.5, 24}, {7.5, 30}}));
-    return image;
+    return painted(12, 48, [](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x3a, 0x42, 0x50));
+        p.drawRoundedRect(QRectF(0.5, 0.5, 11, 47), 3, 3);
+        p.setPen(QPen(kLight, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({{7.5, 18}, {3.5, 24}, {7.5, 30}}));
+    });
 }
 
 // One spinner frame: twelve dots, the head bright and the tail fading, as white with alpha.
 QImage spinnerFrame(int frame)
 {
-    QImage image = canvas(kSpinnerSize, kSpinnerSize);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    const QPointF c(kSpinnerSize / 2.0, kSpinnerSize / 2.0);
-    for (int i = 0; i < kSpinnerFrames; ++i) {
-        const int age = (frame - i + kSpinnerFrames) % kSpinnerFrames;
-        const qreal angle = 2 * M_PI * i / kSpinnerFrames - M_PI / 2;
-        const qreal strength = 1.0 - age / qreal(kSpinnerFrames) * 0.85;
-        p.setBrush(QColor(255, 255, 255, qRound(255 * strength)));
-        p.drawEllipse(c + QPointF(std::cos(angle), std::sin(angle)) * 44, 8.5, 8.5);
-    }
-    return image;
+    return painted(kSpinnerSize, kSpinnerSize, [&](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        const QPointF c(kSpinnerSize / 2.0, kSpinnerSize / 2.0);
+        for (int i = 0; i < kSpinnerFrames; ++i) {
+            const int age = (frame - i + kSpinnerFrames) % kSpinnerFrames;
+            const qreal angle = 2 * M_PI * i / kSpinnerFrames - M_PI / 2;
+            const qreal strength = 1.0 - age / qreal(kSpinnerFrames) * 0.85;
+            p.setBrush(QColor(255, 255, 255, qRound(255 * strength)));
+            p.drawEllipse(c + QPointF(std::cos(angle), std::sin(angle)) * 44, 8.5, 8.5);
+        }
+    });
 }
 
 class GifWriter
@@ -330,6 +294,17 @@ private:
     int m_bitCount = 0;
 };
 
+bool writeGif(const QByteArray& gif, const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(gif) != gif.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
 // The waiting picture: the spinner in accent shades, blended towards the panel colour at the edges.
 bool writeSpinner(const QString& path)
 {
@@ -356,13 +331,7 @@ bool writeSpinner(const QString& path)
         writer.frame(kSpinnerSize, kSpinnerSize, indices, kSpinnerDelayCs);
     }
     writer.trailer();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(gif) != gif.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
+    return writeGif(gif, path);
 }
 
 // A function's glyph, drawn in white into the square r: the tab icons and the home page buttons.
@@ -373,7 +342,6 @@ void drawGlyph(QPainter& p, const QString& name, const QRectF& r)
     const auto box = [&](qreal x, qreal y, qreal w, qreal h) {
         return QRectF(r.left() + x * s, r.top() + y * s, w * s, h * s);
     };
-    p.setRenderHint(QPainter::Antialiasing);
     const QPen line(Qt::white, s * 0.08, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(line);
     p.setBrush(Qt::NoBrush);
@@ -481,71 +449,62 @@ const char* const kFunctionNames[] = {
 
 QImage tabIcon(const QString& name)
 {
-    QImage image = canvas(48, 48);
-    QPainter p(&image);
-    drawGlyph(p, name, QRectF(4, 4, 40, 40));
-    return image;
+    return painted(48, 48, [&](QPainter& p) { drawGlyph(p, name, QRectF(4, 4, 40, 40)); });
 }
 
 // A home page button: a plate with the glyph above the caption, which the button draws itself.
 QImage homeButton(const QString& name, bool pressed)
 {
-    QImage image = canvas(140, 100);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor top = pressed ? kAccent : QColor(0x2e, 0x36, 0x42);
-    const QColor bottom = pressed ? kAccentDark : QColor(0x25, 0x2c, 0x36);
-    roundedPlate(p, QRectF(1, 1, 138, 98), 8, top, bottom);
-    p.setPen(QPen(pressed ? kAccent.lighter(130) : QColor(0x3a, 0x43, 0x50), 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(1.5, 1.5, 137, 97), 8, 8);
-    drawGlyph(p, name, QRectF(50, 12, 40, 40));
-    return image;
+    return painted(140, 100, [&](QPainter& p) {
+        const QColor top = pressed ? kAccent : QColor(0x2e, 0x36, 0x42);
+        const QColor bottom = pressed ? kAccentDark : QColor(0x25, 0x2c, 0x36);
+        roundedPlate(p, QRectF(1, 1, 138, 98), 8, top, bottom);
+        p.setPen(QPen(pressed ? kAccent.lighter(130) : QColor(0x3a, 0x43, 0x50), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(1.5, 1.5, 137, 97), 8, 8);
+        drawGlyph(p, name, QRectF(50, 12, 40, 40));
+    });
 }
 
 QImage windowButton(const QString& kind)
 {
-    QImage image = canvas(20, 20);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kLight, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    if (kind == "min") {
-        p.drawLine(QPointF(5, 13), QPointF(15, 13));
-    } else if (kind == "max") {
-        p.drawRect(QRectF(5, 5, 10, 10));
-    } else if (kind == "normal") {
-        p.drawRect(QRectF(4.5, 7.5, 8, 8));
-        p.drawPolyline(QPolygonF({{7.5, 4.5}, {15.5, 4.5}, {15.5, 12.5}}));
-    } else if (kind == "down") {
-        p.drawPolyline(QPolygonF({{5, 8}, {10, 13}, {15, 8}}));
-    } else if (kind == "update") {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x3c, 0xc8, 0x6e));
-        p.drawEllipse(QRectF(1, 1, 18, 18));
-        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawLine(QPointF(10, 5), QPointF(10, 14));
-        p.drawPolyline(QPolygonF({{6, 10}, {10, 14.5}, {14, 10}}));
-    }
-    return image;
+    return painted(20, 20, [&](QPainter& p) {
+        p.setPen(QPen(kLight, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        if (kind == "min") {
+            p.drawLine(QPointF(5, 13), QPointF(15, 13));
+        } else if (kind == "max") {
+            p.drawRect(QRectF(5, 5, 10, 10));
+        } else if (kind == "normal") {
+            p.drawRect(QRectF(4.5, 7.5, 8, 8));
+            p.drawPolyline(QPolygonF({{7.5, 4.5}, {15.5, 4.5}, {15.5, 12.5}}));
+        } else if (kind == "down") {
+            p.drawPolyline(QPolygonF({{5, 8}, {10, 13}, {15, 8}}));
+        } else if (kind == "update") {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0x3c, 0xc8, 0x6e));
+            p.drawEllipse(QRectF(1, 1, 18, 18));
+            p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawLine(QPointF(10, 5), QPointF(10, 14));
+            p.drawPolyline(QPolygonF({{6, 10}, {10, 14.5}, {14, 10}}));
+        }
+    });
 }
 
 // The top left of the main window and the login dialog: the mark and the name.
 QImage topLogo(int height, const QColor& text)
 {
-    QImage image = canvas(170, height);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    const qreal mark = height * 0.6;
-    drawMark(p, QRectF(14, (height - mark) / 2, mark, mark));
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(int(height * 0.36));
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(text);
-    p.drawText(QRectF(22 + mark, 0, 170 - 22 - mark, height), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Korvi"));
-    return image;
+    return painted(170, height, [&](QPainter& p) {
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const qreal mark = height * 0.6;
+        drawMark(p, QRectF(14, (height - mark) / 2, mark, mark));
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(int(height * 0.36));
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(text);
+        p.drawText(QRectF(22 + mark, 0, 170 - 22 - mark, height), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Korvi"));
+    });
 }
 
 // The alarm tip's bell: still in the first frame, ringing in the others.
@@ -591,13 +550,7 @@ bool writeAlarmTip(const QString& path)
         writer.frame(kSize, kSize, indices, 12);
     }
     writer.trailer();
-    QFile file(path);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(gif) != gif.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
+    return writeGif(gif, path);
 }
 
 bool paintMainWindowPictures(const QString& skin)

@@ -20,128 +20,108 @@ void lamp(QPainter& p, const QColor& colour)
 // A recorder: a flat box with its front lights.
 QImage recorder(bool connected)
 {
-    QImage image = canvas(kSide, kSide);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor body = connected ? kAccent : kOff;
-    p.setPen(pen(body.darker(140), 1));
-    p.setBrush(body);
-    p.drawRoundedRect(QRectF(1.5, 4.5, 13, 7), 1.5, 1.5);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kLight);
-    for (int i = 0; i < 3; ++i)
-        p.drawRect(QRectF(3.5 + i * 2.5, 7, 1.5, 2));
-    lamp(p, connected ? kGo : kDanger);
-    return image;
+    return painted(kSide, kSide, [&](QPainter& p) {
+        outlinedFill(p, connected ? kAccent : kOff, 140);
+        p.drawRoundedRect(QRectF(1.5, 4.5, 13, 7), 1.5, 1.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kLight);
+        for (int i = 0; i < 3; ++i)
+            p.drawRect(QRectF(3.5 + i * 2.5, 7, 1.5, 2));
+        lamp(p, connected ? kGo : kDanger);
+    });
 }
 
 // A bullet camera on its mount.
 QImage camera(const QColor& body, const QColor& lampColour)
 {
-    QImage image = canvas(kSide, kSide);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(pen(body.darker(140), 1));
-    p.setBrush(body);
-    p.drawRoundedRect(QRectF(1.5, 3.5, 10, 5.5), 1.5, 1.5);
-    p.drawLine(QPointF(6, 9), QPointF(6, 13.5));
-    p.drawLine(QPointF(3.5, 13.5), QPointF(8.5, 13.5));
-    p.setBrush(kPlate);
-    p.drawEllipse(QPointF(11.5, 6.2), 1.8, 1.8);
-    if (lampColour.isValid())
-        lamp(p, lampColour);
-    return image;
+    return painted(kSide, kSide, [&](QPainter& p) {
+        outlinedFill(p, body, 140);
+        p.drawRoundedRect(QRectF(1.5, 3.5, 10, 5.5), 1.5, 1.5);
+        p.drawLine(QPointF(6, 9), QPointF(6, 13.5));
+        p.drawLine(QPointF(3.5, 13.5), QPointF(8.5, 13.5));
+        p.setBrush(kPlate);
+        p.drawEllipse(QPointF(11.5, 6.2), 1.8, 1.8);
+        if (lampColour.isValid())
+            lamp(p, lampColour);
+    });
 }
 
 // A channel: a lens seen from the front.
 QImage channel(bool connected, bool source)
 {
-    QImage image = canvas(kSide, kSide);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor ring = connected ? kAccent : kOff;
-    p.setPen(pen(ring.darker(140), 1));
-    p.setBrush(ring);
-    p.drawEllipse(QPointF(8, 8), 6, 6);
-    p.setBrush(kPlate);
-    p.drawEllipse(QPointF(8, 8), 3, 3);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kLight);
-    p.drawEllipse(QPointF(7, 7), 1, 1);
-    if (!source) {
-        p.setPen(pen(kDanger, 1.8));
-        p.drawLine(QPointF(3, 13), QPointF(13, 3));
-    }
-    return image;
+    return painted(kSide, kSide, [&](QPainter& p) {
+        outlinedFill(p, connected ? kAccent : kOff, 140);
+        p.drawEllipse(QPointF(8, 8), 6, 6);
+        p.setBrush(kPlate);
+        p.drawEllipse(QPointF(8, 8), 3, 3);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kLight);
+        p.drawEllipse(QPointF(7, 7), 1, 1);
+        if (!source) {
+            p.setPen(pen(kDanger, 1.8));
+            p.drawLine(QPointF(3, 13), QPointF(13, 3));
+        }
+    });
 }
 
 // A saved view: four windows.
 QImage view()
 {
-    QImage image = canvas(kSide, kSide);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(pen(kAccent.darker(140), 1));
-    for (int y = 0; y < 2; ++y) {
-        for (int x = 0; x < 2; ++x) {
-            p.setBrush(x == 0 && y == 0 ? kAccent : kLight);
-            p.drawRoundedRect(QRectF(1.5 + x * 7, 1.5 + y * 7, 6, 6), 1, 1);
+    return painted(kSide, kSide, [](QPainter& p) {
+        p.setPen(pen(kAccent.darker(140), 1));
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 2; ++x) {
+                p.setBrush(x == 0 && y == 0 ? kAccent : kLight);
+                p.drawRoundedRect(QRectF(1.5 + x * 7, 1.5 + y * 7, 6, 6), 1, 1);
+            }
         }
-    }
-    return image;
+    });
 }
 
 QImage cloud()
 {
-    QImage image = canvas(kSide, kSide);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    for (const QRectF& puff : {QRectF(1, 6, 7, 7), QRectF(4, 2.5, 8, 8), QRectF(8.5, 6, 6.5, 6.5)}) {
-        QPainterPath part;
-        part.addEllipse(puff);
-        shape = shape.united(part);
-    }
-    QPainterPath base;
-    base.addRect(QRectF(4.5, 9, 7, 4));
-    p.setPen(pen(kAccent.darker(140), 1));
-    p.setBrush(kAccent.lighter(130));
-    p.drawPath(shape.united(base));
-    return image;
+    return painted(kSide, kSide, [](QPainter& p) {
+        QPainterPath shape;
+        for (const QRectF& puff : {QRectF(1, 6, 7, 7), QRectF(4, 2.5, 8, 8), QRectF(8.5, 6, 6.5, 6.5)}) {
+            QPainterPath part;
+            part.addEllipse(puff);
+            shape = shape.united(part);
+        }
+        QPainterPath base;
+        base.addRect(QRectF(4.5, 9, 7, 4));
+        p.setPen(pen(kAccent.darker(140), 1));
+        p.setBrush(kAccent.lighter(130));
+        p.drawPath(shape.united(base));
+    });
 }
 
 QImage pencil()
 {
-    QImage image = canvas(kSide, kSide);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(8, 8);
-    p.rotate(45);
-    p.setPen(pen(kPlate, 1));
-    p.setBrush(QColor(0xf2, 0xc2, 0x4b));
-    p.drawRect(QRectF(-1.8, -6.5, 3.6, 9));
-    p.setBrush(kLight);
-    const QPointF tip[] = {{-1.8, 2.5}, {1.8, 2.5}, {0, 6.5}};
-    p.drawPolygon(tip, 3);
-    p.setBrush(kDanger);
-    p.drawRect(QRectF(-1.8, -7.5, 3.6, 1.5));
-    return image;
+    return painted(kSide, kSide, [](QPainter& p) {
+        p.translate(8, 8);
+        p.rotate(45);
+        p.setPen(pen(kPlate, 1));
+        p.setBrush(QColor(0xf2, 0xc2, 0x4b));
+        p.drawRect(QRectF(-1.8, -6.5, 3.6, 9));
+        p.setBrush(kLight);
+        const QPointF tip[] = {{-1.8, 2.5}, {1.8, 2.5}, {0, 6.5}};
+        p.drawPolygon(tip, 3);
+        p.setBrush(kDanger);
+        p.drawRect(QRectF(-1.8, -7.5, 3.6, 1.5));
+    });
 }
 
 // An address change: two linked nodes.
 QImage addressChange()
 {
-    QImage image = canvas(kSide, kSide);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(pen(kPlate, 1.4));
-    p.drawLine(QPointF(4.5, 11.5), QPointF(11.5, 4.5));
-    p.setPen(pen(kAccent.darker(140), 1));
-    p.setBrush(kAccent);
-    p.drawRoundedRect(QRectF(1, 8, 7, 7), 1.5, 1.5);
-    p.setBrush(kGo);
-    p.drawRoundedRect(QRectF(8, 1, 7, 7), 1.5, 1.5);
-    return image;
+    return painted(kSide, kSide, [](QPainter& p) {
+        p.setPen(pen(kPlate, 1.4));
+        p.drawLine(QPointF(4.5, 11.5), QPointF(11.5, 4.5));
+        outlinedFill(p, kAccent, 140);
+        p.drawRoundedRect(QRectF(1, 8, 7, 7), 1.5, 1.5);
+        p.setBrush(kGo);
+        p.drawRoundedRect(QRectF(8, 1, 7, 7), 1.5, 1.5);
+    });
 }
 } // namespace
 
