@@ -212,8 +212,9 @@ void CDecCofingPanel::onNewScheme()
     if (!ok || name.isEmpty())
         return;
     PREPROGRAM* scheme = m_xmlDecoder->AddPreProgram(name);
-    m_comboBox->addItem(scheme->chName, scheme->nID);
+    // Set before the item is added: an empty box makes its first item current at once.
     bNew = true;
+    m_comboBox->addItem(scheme->chName, scheme->nID);
     m_comboBox->setCurrentIndex(m_comboBox->count() - 1);
     bModified = true;
 }

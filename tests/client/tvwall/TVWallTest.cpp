@@ -275,6 +275,38 @@ TEST_F(DecoderPageTest, NewSchemeIsEditedSavedAndAHostileFileLosesNoGoodScheme)
     EXPECT_TRUE(m_page->newButton()->isVisibleTo(m_page.get()));
 }
 
+// A user without any scheme yet: the first New opens the new scheme's empty wall for editing.
+TEST_F(DecoderPageTest, FirstSchemeOfAUserOpensForEditingAndIsSaved)
+{
+    startModels();
+    openPage();
+    EXPECT_FALSE(QFile::exists(schemeFile()));
+    EXPECT_TRUE(m_page->newButton()->isVisibleTo(m_page.get()));
+    for (QToolButton* hidden : {m_page->modifyButton(), m_page->deleteButton(), m_page->saveButton()})
+        EXPECT_FALSE(hidden->isVisibleTo(m_page.get()));
+
+    answerNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<CInputDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->textEdit()->setText(QStringLiteral("Lobby"));
+        dialog->okButton()->click();
+    });
+    m_page->newButton()->click();
+    EXPECT_EQ(m_page->schemeBox()->currentText(), QStringLiteral("Lobby"));
+    EXPECT_TRUE(m_page->wallScene()->isEditable());
+    EXPECT_TRUE(m_page->saveButton()->isVisibleTo(m_page.get()));
+    EXPECT_FALSE(m_page->newButton()->isVisibleTo(m_page.get()));
+    dropOn(m_page->wallScene(), QPointF(40, 40), treeRow(7, QStringLiteral("D7"), kDecoder).get());
+    EXPECT_EQ(m_page->wallScene()->decoderCount(), 1);
+    m_page->saveButton()->click();
+    EXPECT_FALSE(m_page->wallScene()->isEditable());
+
+    QFile file(schemeFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("name=\"Lobby\" used=\"1\">\n        <WND devID=\"7\" name=\"D7\" "
+                                        "left=\"40\" top=\"40\" right=\"139\" bottom=\"119\" />"));
+}
+
 // A camera dropped on a digital channel's cell becomes that channel's one remote source on the decoder.
 TEST_F(DecoderPageTest, CameraDroppedOnADecoderCellWritesOneRemoteSource)
 {
