@@ -65,6 +65,8 @@ bool ApplyKey(DevsimDeviceConfig& d, DevsimChannel& ch, int& channels, bool& acc
         d.deviceType = n;
     else if (key == "channels" && ToInt(value, n, 1, 64))
         channels = n;
+    else if (key == "digital" && ToInt(value, n, 0, 64))
+        d.digitalChannels = n;
     else if (key == "h265" && ToInt(value, n, 0, 1))
         ch.h265 = n == 1;
     else if (key == "main")

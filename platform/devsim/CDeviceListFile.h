@@ -9,7 +9,7 @@
 // The devsim program's device list: one device per line as key=value words, '#' starts a comment.
 //   discovery=34569
 //   address=127.0.0.2 port=34567 name=Hall serial=OLV0001 mac=00:12:31:aa:bb:01 channels=4 h265=0
-//     main=1280x720 sub=352x288 fps=25 alarmin=4 alarmout=1 vendor=0 type=2 ipv6=fd00::2
+//     main=1280x720 sub=352x288 fps=25 alarmin=4 alarmout=1 vendor=0 type=2 digital=0 ipv6=fd00::2
 //     user=admin:secret user=guest:guest:locked user=bad:bad:blacklisted records=80 recordseconds=60
 //     recordframes=10 rebootms=3000
 // (one line per device; wrapped here for reading).

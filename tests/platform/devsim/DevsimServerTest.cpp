@@ -140,7 +140,7 @@ TEST(DevsimListFile, ReadsDevicesAndRefusesWhatItDoesNotKnow)
 {
     const auto ok = CDeviceListFile::Parse(
         "# demo\ndiscovery=40000\n"
-        "address=127.0.0.5 port=34567 serial=S1 channels=3 main=1280x720 "
+        "address=127.0.0.5 port=34567 serial=S1 type=3 channels=3 digital=4 main=1280x720 "
         "h265=1 mainkbps=4000 subkbps=512 recordframes=250 user=admin:pw user=guest:g:locked\n\n");
     ASSERT_TRUE(ok.error.empty()) << ok.error;
     EXPECT_EQ(ok.discoveryPort, 40000);
@@ -148,6 +148,8 @@ TEST(DevsimListFile, ReadsDevicesAndRefusesWhatItDoesNotKnow)
     const DevsimDeviceConfig& d = ok.devices[0];
     EXPECT_EQ(d.address, "127.0.0.5");
     EXPECT_EQ(d.port, 34567);
+    EXPECT_EQ(d.deviceType, 3);
+    EXPECT_EQ(d.digitalChannels, 4);
     ASSERT_EQ(d.channels.size(), 3u);
     EXPECT_TRUE(d.channels[2].h265);
     EXPECT_EQ(d.channels[2].mainWidth, 1280);
@@ -157,8 +159,8 @@ TEST(DevsimListFile, ReadsDevicesAndRefusesWhatItDoesNotKnow)
     ASSERT_EQ(d.accounts.size(), 2u);
     EXPECT_EQ(d.accounts[1].state, DevsimAccount::Locked);
 
-    for (const char* bad : {"port=70000", "channels=0", "main=12x", "mainkbps=-1", "recordframes=0",
-                            "user=nopass:x:odd", "colour=red", "port"})
+    for (const char* bad : {"port=70000", "channels=0", "digital=65", "main=12x", "mainkbps=-1",
+                            "recordframes=0", "user=nopass:x:odd", "colour=red", "port"})
         EXPECT_FALSE(CDeviceListFile::Parse(std::string("address=127.0.0.2 ") + bad).error.empty()) << bad;
 }
 
