@@ -4,10 +4,11 @@
 # lets the wizard add the simulated devices and walks through every page: device manager, logs, the
 # device configuration window (system, encode, motion detection, network tabs, device users, disks),
 # map, live view with sixteen windows and PTZ, record plan, playback with a download, backup and the
-# restore's question, settings, tours, users, alarms and decoders; then logs out by closing the
-# program. A second run logs in with a cloud account, lists its devices and logs out. A picture of the
-# screen is saved at each page; the session fails when a step fails, when a logout is missing from
-# the operator's log or when devsim received no PTZ command.
+# restore's question, settings, tours, users, alarms, and a TV wall scheme with the demo decoder on
+# the decoder page; then logs out by closing the program. A second run logs in with a cloud account,
+# lists its devices and logs out. A picture of the screen is saved at each page; the session fails
+# when a step fails, when a logout is missing from the operator's log or when devsim received no PTZ
+# command.
 # Usage: operator-session.sh <bin folder> <screens folder>; non-zero when a step fails.
 set -euo pipefail
 bin=$(realpath "$1")
@@ -63,7 +64,7 @@ mkdir -p "$KORVI_HOME" "$screens"
 rm -rf "$screens"/*.png "$screens/cloud"
 printf '[GUI]\nwizardwaittime=6\n[Cloud]\nUrl=127.0.0.1\nServerPort=%s\n' "$cloud_port" >"$KORVI_HOME/config.ini"
 chmod 600 "$KORVI_HOME/config.ini"
-echo "${KORVI_ADMIN_PASSWORD:-qorvu}" | "$bin/korvi_operator" --screens "$screens" --devices 3
+echo "${KORVI_ADMIN_PASSWORD:-qorvu}" | "$bin/korvi_operator" --screens "$screens" --devices 4
 echo "$cloud_password" | "$bin/korvi_operator" --screens "$screens/cloud" --devices 1 --cloud "$cloud_user"
 
 # devsim reports on its way out what each camera was steered to.

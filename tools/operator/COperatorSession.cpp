@@ -23,6 +23,7 @@
 #include "kit/CDisplayWidget.h"
 #include "kit/CFuncWidgetManager.h"
 #include "kit/CModelManager.h"
+#include "kit/CMyFilterTreeView.h"
 #include "kit/FancyMessageBox.h"
 #include "kit/FunctionWidget.h"
 #include "live/CRealPlayWidget.h"
@@ -40,6 +41,10 @@
 #include "recordplan/CHevloDeviceSetWidget.h"
 #include "recordplan/CHevloTimeSetWidget.h"
 #include "recordplan/CHevloWidget.h"
+#include "tvwall/CDecCofingPanel.h"
+#include "tvwall/CInputDialog.h"
+#include "tvwall/QTVWall.h"
+#include "tvwall/QTVWallScene.h"
 #include "videownd/CCommandButton.h"
 #include "videownd/CMonitorWidget.h"
 #include "videownd/CPtzCtrlPanel.h"
@@ -58,7 +63,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QSlider>
 #include <QSqlDatabase>
@@ -480,7 +487,7 @@ QList<COperatorSession::Step> COperatorSession::localSteps()
     insertBefore(QStringLiteral("the map page is opened from home"), configSectionSteps());
     insertBefore(QStringLiteral("the record plan page opens"), liveViewSteps());
     insertBefore(QStringLiteral("the backup page opens"), downloadSteps());
-    steps << restoreSteps() << clientSettingsSteps() << alarmAndDecoderSteps() << logoutSteps();
+    steps << restoreSteps() << clientSettingsSteps() << alarmSteps() << decoderSteps() << logoutSteps();
     return steps;
 }
 
@@ -585,7 +592,7 @@ bool COperatorSession::clickButton(QWidget* parent, const QString& text)
     return false;
 }
 
-QList<COperatorSession::Step> COperatorSession::alarmAndDecoderSteps()
+QList<COperatorSession::Step> COperatorSession::alarmSteps()
 {
     struct Page
     {
@@ -596,15 +603,128 @@ QList<COperatorSession::Step> COperatorSession::alarmAndDecoderSteps()
          {Page{QStringLiteral("Alarm Info"), QStringLiteral("MainWidget_CAlarmInfoWidget"),
                QStringLiteral("alarm-list")},
           Page{QStringLiteral("Alarm Config"), QStringLiteral("MainWidget_AlarmConfigWidget"),
-               QStringLiteral("alarm-config")},
-          Page{QStringLiteral("Decoder"), QStringLiteral("MainWidget_CDecCofingPanel"),
-               QStringLiteral("decoder")}}) {
+               QStringLiteral("alarm-config")}}) {
         steps.append(openFromHome(QStringLiteral("the %1 page opens").arg(page.shot), page.button));
         steps.append({QStringLiteral("the %1 page shows").arg(page.shot),
                       [page] { return visibleAnywhere(page.objectName) != nullptr; },
                       [this, page] { screenshot(page.shot); }});
     }
     return steps;
+}
+
+QList<COperatorSession::Step> COperatorSession::decoderSteps()
+{
+    return {
+        openFromHome(QStringLiteral("the decoder page opens"), QStringLiteral("Decoder")),
+        {QStringLiteral("the decoder page offers the demo decoder"),
+         [] {
+             return decoderPage() != nullptr &&
+                    treeDevice(decoderPage()->decoderTree(), DeviceType_HVR).isValid();
+         },
+         // The drawer opens no section by itself: the operator opens the decoders, then their group.
+         [] { clickButton(decoderPage(), QStringLiteral("Decoder")); }},
+        {QStringLiteral("the decoder section is open"),
+         [] { return groupInSight(decoderPage()->decoderTree(), DeviceType_HVR); },
+         [] { openGroup(decoderPage()->decoderTree(), DeviceType_HVR); }},
+        {QStringLiteral("the decoder tree shows the decoder"),
+         [] { return shownInTree(decoderPage()->decoderTree(), DeviceType_HVR) > 0; },
+         [] {
+             QToolButton* button = decoderPage()->newButton();
+             later([button] { QTest::mouseClick(button, Qt::LeftButton); });
+         }},
+        {QStringLiteral("the new scheme asks for its name"),
+         [] { return qobject_cast<CInputDialog*>(QApplication::activeModalWidget()) != nullptr; },
+         [] {
+             auto* dialog = qobject_cast<CInputDialog*>(QApplication::activeModalWidget());
+             dialog->textEdit()->clear();
+             QTest::keyClicks(dialog->textEdit(), QStringLiteral("Lobby wall"));
+             later([dialog] { QTest::mouseClick(dialog->okButton(), Qt::LeftButton); });
+         }},
+        {QStringLiteral("the new scheme's empty wall is open for editing"),
+         [] {
+             CDecCofingPanel* page = decoderPage();
+             return QApplication::activeModalWidget() == nullptr && page->currentScheme() != nullptr &&
+                    page->saveButton()->isVisible();
+         },
+         [] {
+             CDecCofingPanel* page = decoderPage();
+             CMyFilterTreeView* tree = page->decoderTree();
+             const std::unique_ptr<QMimeData> payload{
+                 tree->model()->mimeData({treeDevice(tree, DeviceType_HVR)})};
+             // Dropped near the top-left corner of the part of the wall in sight.
+             QTVWall* view = page->wallView();
+             const QPointF seen = view->mapToScene(view->viewport()->rect()).boundingRect().topLeft();
+             const QPoint at = view->mapFromScene(seen + QPointF(60, 60));
+             QDragEnterEvent enter(at, Qt::CopyAction, payload.get(), Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(view->viewport(), &enter);
+             QDragMoveEvent move(at, Qt::CopyAction, payload.get(), Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(view->viewport(), &move);
+             QDropEvent drop(QPointF(at), Qt::CopyAction, payload.get(), Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(view->viewport(), &drop);
+             QToolButton* save = page->saveButton();
+             later([save] { QTest::mouseClick(save, Qt::LeftButton); });
+         }},
+        {QStringLiteral("the decoder stands on the saved wall"),
+         [] {
+             CDecCofingPanel* page = decoderPage();
+             return page->wallScene()->decoderCount() == 1 && !page->saveButton()->isVisible();
+         },
+         [this] {
+             screenshot(QStringLiteral("decoder"));
+             clickButton(decoderPage(), QStringLiteral("Cameras"));
+         }},
+        {QStringLiteral("the camera section is open"),
+         [] { return groupInSight(decoderPage()->cameraTree(), DeviceType_IPC); },
+         [] { openGroup(decoderPage()->cameraTree(), DeviceType_IPC); }},
+        {QStringLiteral("the camera tree lists the cameras"),
+         [this] {
+             // Every added device but the decoder is a camera.
+             return shownInTree(decoderPage()->cameraTree(), DeviceType_IPC) >= m_options.devices - 1;
+         },
+         [this] { screenshot(QStringLiteral("decoder-cameras")); }},
+    };
+}
+
+CDecCofingPanel* COperatorSession::decoderPage()
+{
+    return qobject_cast<CDecCofingPanel*>(visibleAnywhere(QStringLiteral("MainWidget_CDecCofingPanel")));
+}
+
+QModelIndex COperatorSession::treeDevice(QTreeView* tree, int deviceType)
+{
+    const QAbstractItemModel* model = tree->model();
+    const QModelIndexList found = model->match(model->index(0, 0), DeviceTypeRole, deviceType, 1,
+                                               Qt::MatchRecursive | Qt::MatchExactly);
+    return found.isEmpty() ? QModelIndex() : found.first();
+}
+
+bool COperatorSession::groupInSight(QTreeView* tree, int deviceType)
+{
+    const QModelIndex group = treeDevice(tree, deviceType).parent();
+    return tree->isVisible() && group.isValid() && tree->viewport()->rect().contains(tree->visualRect(group));
+}
+
+void COperatorSession::openGroup(QTreeView* tree, int deviceType)
+{
+    const QPoint at = tree->visualRect(treeDevice(tree, deviceType).parent()).center();
+    // As the window system delivers a double click: press, release, double click, release.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
+}
+
+int COperatorSession::shownInTree(QTreeView* tree, int deviceType)
+{
+    if (!tree->isVisible())
+        return 0;
+    const QAbstractItemModel* model = tree->model();
+    int shown = 0;
+    for (const QModelIndex& device : model->match(model->index(0, 0), DeviceTypeRole, deviceType, -1,
+                                                  Qt::MatchRecursive | Qt::MatchExactly)) {
+        if (tree->isExpanded(device.parent()) && tree->visualRect(device).isValid())
+            ++shown;
+    }
+    return shown;
 }
 
 bool COperatorSession::clickFunction(QWidget* window, const QString& name)

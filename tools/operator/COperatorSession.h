@@ -12,6 +12,7 @@
 #include <utility>
 
 class CConfigPageBase;
+class CDecCofingPanel;
 class CDeviceConfigWidget;
 class CEMapWidget;
 class CLogInfoWidget;
@@ -19,6 +20,7 @@ class CPlaybackWidget;
 class QModelIndex;
 class CRealPlayWidget;
 class QTimer;
+class QTreeView;
 class QWidget;
 
 // A scripted operator at the keyboard of a running Korvi: waits for each window a person would wait
@@ -70,8 +72,10 @@ private:
     QList<Step> logoutSteps();
     // Opens the client's settings, tour and user pages from the home page and pictures each.
     QList<Step> clientSettingsSteps();
-    // Opens each alarm and decoder page from the home page and saves its picture.
-    QList<Step> alarmAndDecoderSteps();
+    // Opens each alarm page from the home page and saves its picture.
+    QList<Step> alarmSteps();
+    // A TV wall scheme made on the decoder page with the demo decoder on it; then the page's cameras.
+    QList<Step> decoderSteps();
     void poll();
     void fail(const QString& why);
     // Pictures a configuration page that finished loading; fails when the load was refused.
@@ -97,6 +101,16 @@ private:
     static CEMapWidget* mapPage();
     static bool drawFloorPlan(const QString& path);
     static CRealPlayWidget* livePage();
+    // The decoder page while it is shown.
+    static CDecCofingPanel* decoderPage();
+    // The tree's first device row of that type.
+    static QModelIndex treeDevice(QTreeView* tree, int deviceType);
+    // Whether the group row of the tree's first device of that type is shown whole.
+    static bool groupInSight(QTreeView* tree, int deviceType);
+    // The operator's double click on that group row.
+    static void openGroup(QTreeView* tree, int deviceType);
+    // The device rows of that type the tree shows.
+    static int shownInTree(QTreeView* tree, int deviceType);
     static int playingWindows();
     static long deviceWithChannels(int channels);
     // The screen under a live cell's video surface.
