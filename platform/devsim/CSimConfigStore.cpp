@@ -266,8 +266,13 @@ std::vector<uint8_t> CSimConfigStore::Default(int32_t command, int32_t channel) 
     }
     case cfg::kChannelNames: {
         tagOlvar_ChannelNameConfigAll names{};
-        for (std::size_t i = 0; i < c.channels.size() && i < std::size(names.channelTitle); ++i)
-            PutText(names.channelTitle[i], "CAM" + std::to_string(i + 1));
+        // Digital channels follow the analog ones, named as recorders name them.
+        const std::size_t analog = c.channels.size();
+        const std::size_t all =
+            std::min(analog + std::size_t(std::max(c.digitalChannels, 0)), std::size(names.channelTitle));
+        for (std::size_t i = 0; i < all; ++i)
+            PutText(names.channelTitle[i],
+                    (i < analog ? "CAM" + std::to_string(i + 1) : "D" + std::to_string(i - analog + 1)));
         return BytesOf(names);
     }
     case cfg::kSystemFunction: {

@@ -22,7 +22,7 @@ class SarnicTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_sim = StartDevSim(1);
+        m_sim = StartDevSim(1, [](int, DevsimDeviceConfig& c) { c.digitalChannels = 2; });
         ASSERT_TRUE(m_sim);
         m_login = DornaLinkLogin(m_sim->DeviceAddress(0), m_sim->DevicePort(0));
         ASSERT_GT(m_login, 0);
@@ -99,6 +99,10 @@ TEST_F(SarnicTest, NewDeviceDefaultsNameItsAddressAndVersion)
     tagOlvar_ChannelNameConfigAll names{};
     ASSERT_EQ(Sarnic_GetChannelName(Lib<SDK_ChannelNameConfigAll>(names), kKey), SARNIC_OK);
     EXPECT_STREQ(names.channelTitle[1], "CAM2");
+    // The digital channels follow the two analog ones, each with a name of its own.
+    EXPECT_STREQ(names.channelTitle[2], "D1");
+    EXPECT_STREQ(names.channelTitle[3], "D2");
+    EXPECT_STREQ(names.channelTitle[4], "");
 }
 
 TEST_F(SarnicTest, LargeRecordsTravelInPiecesAndComeBackWhole)
