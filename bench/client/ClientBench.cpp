@@ -193,6 +193,8 @@ bool LoginWork(const QElapsedTimer& loggedIn, int devices, int channels)
     std::fprintf(g_results, "result %lld %lld %d %d\n", window, filled ? tree : -1LL, shownDevices,
                  shownChannels);
     std::fflush(g_results);
+    // A close right after the main window shows races its start-up and leaves the program running.
+    Pump([] { return false; }, kWarmUpMs);
     return true;
 }
 
@@ -231,51 +233,16 @@ bool LiveWork(CKorviMainWidget& window, const StreamKind& kind, int windows, int
     CDisplayWidget& display = *page->displayWidget();
     const int base = page->GetBaseWndID();
 
-    const long long rssBefore = RssKiB();
-    // The engine names the window of a channel's first picture by its size.
-    std::vector<qint64> firstPicture(std::size_t(windows), -1);
-    QElapsedTimer sinceOpening;
-    QObject::connect(CGlobalLogic::Instance(), &CGlobalLogic::resolutionChanged, page,
-                     [&](int wnd, int, int) {
-                         const int cell = wnd - base;
-                         if (cell >= 0 && cell < windows && firstPicture[std::size_t(cell)] < 0)
-                             firstPicture[std::size_t(cell)] = sinceOpening.elapsed();
-                     });
-    sinceOpening.start();
-    // A double click on each device in the tree fills the windows from the active one on.
-    for (int d = 0; d < devices; ++d) {
-        page->SetActiveWndNo(base + d * kChannels);
-        page->onPlayDevice(ids[std::size_t(d)], kind.stream);
-    }
-    const bool pictured = Pump(
-        [&] {
-            return std::none_of(firstPicture.begin(), firstPicture.end(), [](qint64 ms) { return ms < 0; });
-        },
-        kStepLimitMs);
-    const qint64 allFirst = pictured ? *std::max_element(firstPicture.begin(), firstPicture.end()) : -1;
-    Pump([] { return false; }, kWarmUpMs);
-
-    PaintCounter counter;
-    for (int cell = 0; cell < windows; ++cell)
-        ProgramBench::CellFrame(display, cell)->installEventFilter(&counter);
-    const double cpuBefore = ProcessCpuSeconds();
-    QElapsedTimer clock;
-    clock.start();
-    Pump([] { return false; }, seconds * 1000);
-    const double span = double(clock.elapsed()) / 1000.0;
-    const double cpu = ProcessCpuSeconds() - cpuBefore;
-    const long long rssPerWindow = (RssKiB() - rssBefore) / windows;
-    std::vector<double> fps;
-    long long drawn = 0;
-    for (int cell = 0; cell < windows; ++cell) {
-        QWidget* frame = ProgramBench::CellFrame(display, cell);
-        frame->removeEventFilter(&counter);
-        drawn += counter.paints[frame];
-        fps.push_back(double(counter.paints[frame]) / span);
-    }
-    std::fprintf(g_results, "result %.1f %.2f %.2f %lld %lld %.1f\n", drawn ? cpu / double(drawn) * 1e6 : 0.0,
-                 Median(fps), *std::min_element(fps.begin(), fps.end()), allFirst, rssPerWindow,
-                 100.0 * cpu / span);
+    const ProgramBench::CellFigures figures =
+        ProgramBench::MeasureCells(display, base, windows, seconds, RssKiB(), [&] {
+            // A double click on each device in the tree fills the windows from the active one on.
+            for (int d = 0; d < devices; ++d) {
+                page->SetActiveWndNo(base + d * kChannels);
+                page->onPlayDevice(ids[std::size_t(d)], kind.stream);
+            }
+        });
+    std::fprintf(g_results, "result %.1f %.2f %.2f %lld %lld %.1f\n", figures.usPerDrawn, figures.medianFps,
+                 figures.minFps, figures.allFirstMs, figures.kibPerCell, figures.cpuPercent);
     std::fflush(g_results);
     return true;
 }
@@ -399,6 +366,8 @@ double MsToFirstWindow(const QString& home)
     QProcess korvi;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KORVI_HOME"), home);
+    // Its window is watched on the X display, whatever platform this process draws on.
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     korvi.setProcessEnvironment(env);
     korvi.setStandardOutputFile(QProcess::nullDevice());
     korvi.setStandardErrorFile(QProcess::nullDevice());
@@ -482,14 +451,26 @@ void LoginStage(const Options& options, const QString& root)
         PrintShutdown(run, 4);
         return;
     }
+    // The same login over an empty store: what the devices add is the tree's share.
+    const ChildResult empty =
+        RunChild({QStringLiteral("--child"), QStringLiteral("login"), QStringLiteral("0"), counts[1]},
+                 PrepareHome(root + QStringLiteral("/login-empty")), {}, LimitMs(0));
     const double load = store.values[1];
     const double tree = run.values[1];
-    std::printf("  engine's own load of the store %.0f ms (filled in %.0f ms)\n", load, store.values[0]);
+    std::printf("  engine's own load of the store %.1f ms (filled in %.0f ms)\n", load, store.values[0]);
     std::printf("  login to main window %.0f ms; to the filled tree %.0f ms, %.0f devices and %.0f channels "
-                "shown -> %.2f x the engine's load (goal < %.1f: %s)\n",
-                run.values[0], tree, run.values[2], run.values[3], tree / load, kTreeGoal,
-                Meets(tree >= 0 && tree / load < kTreeGoal));
+                "shown\n",
+                run.values[0], tree, run.values[2], run.values[3]);
     PrintShutdown(run, 4);
+    if (!empty.ok || empty.values.size() < 2 || tree < 0) {
+        std::printf("  the login over an empty store did not finish\n");
+        return;
+    }
+    const double added = tree - empty.values[1];
+    std::printf(
+        "  the same login over an empty store %.0f ms; the devices add %.0f ms -> %.2f x the engine's "
+        "load (goal < %.1f: %s)\n",
+        empty.values[1], added, added / load, kTreeGoal, Meets(added / load < kTreeGoal));
 }
 
 void LiveStage(const Options& options, const QString& root, const StreamKind& kind, int windows)
@@ -507,6 +488,7 @@ void LiveStage(const Options& options, const QString& root, const StreamKind& ki
     const ChildResult pipeline =
         RunChild(timing + QStringList{QStringLiteral("--child")} + shape,
                  root + QStringLiteral("/pipeline") + name, Sibling("pipeline"), LimitMs(options.seconds));
+    const double decode = PlainUsPerFrame(kind, QSize());
     const double scaled = PlainUsPerFrame(kind, tile);
     if (!run.ok || run.values.size() < 6) {
         std::printf("  the live windows did not run\n");
@@ -525,8 +507,11 @@ void LiveStage(const Options& options, const QString& root, const StreamKind& ki
             engine, perDrawn / engine, kPipelineGoal, Meets(perDrawn / engine < kPipelineGoal));
     else
         std::printf("  the pipeline run did not finish\n");
-    std::printf("  plain libavcodec decode + sws_scale to %dx%d %.0f us -> ratio %.2f\n", tile.width(),
-                tile.height(), scaled, scaled > 0 ? perDrawn / scaled : 0.0);
+    std::printf(
+        "  plain libavcodec decode %.0f us -> ratio %.2f; decode + sws_scale to %dx%d %.0f us -> ratio "
+        "%.2f\n",
+        decode, decode > 0 ? perDrawn / decode : 0.0, tile.width(), tile.height(), scaled,
+        scaled > 0 ? perDrawn / scaled : 0.0);
     const double mib = run.values[4] / 1024.0;
     if (kind.stream == kMain.stream)
         std::printf("  resident memory per window %.1f MiB (goal < %d MiB: %s)\n", mib, kMainWindowGoalMiB,

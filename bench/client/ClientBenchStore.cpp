@@ -1,6 +1,7 @@
 // The device store of the client benchmark's login: fills the local administrator's store with devices
 // that do not answer, then times the engine's own load of that store as the login does it. Run in the
 // data root of KORVI_HOME.
+// Groups of 250 devices each.
 // Usage: client_bench_store <devices> <channels per device>; prints "result <fill ms> <load ms>".
 
 #include "CDeviceInfoManager.h"
@@ -16,6 +17,9 @@
 #include <functional>
 
 namespace {
+
+// The program lists at most 512 devices of a group, so the devices are spread over groups as a site would.
+constexpr int kDevicesPerGroup = 250;
 
 double Millis(const std::function<void()>& work)
 {
@@ -61,9 +65,18 @@ int main(int argc, char** argv)
 
     auto store = CDeviceInfoManager::Instance();
     int added = 0;
+    int32_t group = 0;
     const double fill = Millis([&] {
         for (int n = 0; n < devices; ++n) {
+            if (n > 0 && n % kDevicesPerGroup == 0) {
+                Olvar_DeviceGroupInfo site{};
+                std::snprintf(site.name, sizeof(site.name), "site %d", n / kDevicesPerGroup);
+                if (store->insertGroup(site) != 1)
+                    break;
+                group = site.ID;
+            }
             Olvar_DeviceInfo d = Device(n, channels);
+            d.lGroupID = group;
             added += store->insertDevice(d) == 1 ? 1 : 0;
         }
     });

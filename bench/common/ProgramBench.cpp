@@ -1,5 +1,6 @@
 #include "ProgramBench.h"
 
+#include "BenchProcess.h"
 #include "app/CGlobalLogic.h"
 #include "kit/CDisplayWidget.h"
 #include "kit/CModelManager.h"
@@ -7,11 +8,16 @@
 #include "videownd/CVideoWidget.h"
 #include "videownd/CVideoWnd.h"
 
+#include <QElapsedTimer>
 #include <QStandardItem>
 
 #include <algorithm>
 
 namespace ProgramBench {
+
+namespace {
+constexpr int kWarmUpMs = 2000;
+} // namespace
 
 std::vector<long> AddConnected(const std::vector<LiveBench::Endpoint>& endpoints, const QString& prefix,
                                int limitMs)
@@ -41,6 +47,58 @@ std::vector<long> AddConnected(const std::vector<LiveBench::Endpoint>& endpoints
 QWidget* CellFrame(CDisplayWidget& display, int index)
 {
     return display.videoWnd()->GetVideoWidget(display.videoWnd()->GetHWND(index))->GetWndFrame();
+}
+
+CellFigures MeasureCells(CDisplayWidget& display, int base, int cells, int seconds, long long rssBeforeKiB,
+                         const std::function<void()>& open)
+{
+    using namespace LiveBench;
+    // The engine names the window of a channel's first picture by its size.
+    std::vector<qint64> firstPicture(std::size_t(cells), -1);
+    QElapsedTimer sinceOpening;
+    const QMetaObject::Connection naming = QObject::connect(
+        CGlobalLogic::Instance(), &CGlobalLogic::resolutionChanged, &display, [&](int window, int, int) {
+            const int cell = window - base;
+            if (cell >= 0 && cell < cells && firstPicture[std::size_t(cell)] < 0)
+                firstPicture[std::size_t(cell)] = sinceOpening.elapsed();
+        });
+    sinceOpening.start();
+    open();
+    CellFigures figures;
+    if (Pump(
+            [&] {
+                return std::none_of(firstPicture.begin(), firstPicture.end(),
+                                    [](qint64 ms) { return ms < 0; });
+            },
+            kStartLimitMs))
+        figures.allFirstMs = *std::max_element(firstPicture.begin(), firstPicture.end());
+    QObject::disconnect(naming);
+    Pump([] { return false; }, kWarmUpMs);
+
+    PaintCounter counter;
+    for (int cell = 0; cell < cells; ++cell)
+        CellFrame(display, cell)->installEventFilter(&counter);
+    const double cpuBefore = ProcessCpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    Pump([] { return false; }, seconds * 1000);
+    const double span = double(clock.elapsed()) / 1000.0;
+    const double cpu = ProcessCpuSeconds() - cpuBefore;
+    figures.kibPerCell = (RssKiB() - rssBeforeKiB) / cells;
+    std::vector<double> fps;
+    long long drawn = 0;
+    for (int cell = 0; cell < cells; ++cell) {
+        QWidget* frame = CellFrame(display, cell);
+        frame->removeEventFilter(&counter);
+        drawn += counter.paints[frame];
+        fps.push_back(double(counter.paints[frame]) / span);
+    }
+    figures.usPerDrawn = drawn ? cpu / double(drawn) * 1e6 : 0.0;
+    figures.minFps = *std::min_element(fps.begin(), fps.end());
+    figures.medianFps = Median(fps);
+    figures.drawnFraction = double(drawn) / (span * kFps * cells);
+    figures.cpuPercent = 100.0 * cpu / span;
+    return figures;
 }
 
 } // namespace ProgramBench

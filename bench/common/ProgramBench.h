@@ -5,6 +5,9 @@
 
 #include "LiveBench.h"
 
+#include <QtGlobal>
+
+#include <functional>
 #include <vector>
 
 class CDisplayWidget;
@@ -20,5 +23,25 @@ std::vector<long> AddConnected(const std::vector<LiveBench::Endpoint>& endpoints
 
 // The widget a grid cell draws its pictures on.
 QWidget* CellFrame(CDisplayWidget& display, int index);
+
+// What the cells of a grid showed over a measured span.
+struct CellFigures
+{
+    double usPerDrawn = 0;
+    double minFps = 0;
+    double medianFps = 0;
+    // Of the pictures sent at full frame rate.
+    double drawnFraction = 0;
+    double cpuPercent = 0;
+    // -1 when some cell had no picture within the limit.
+    qint64 allFirstMs = -1;
+    long long kibPerCell = 0;
+};
+
+// Opens the cells' video with `open`, waits until each cell (engine windows `base` onwards) has its first
+// picture, warms up, then counts the pictures each cell draws and the process's CPU over the seconds;
+// resident memory per cell is counted from `rssBeforeKiB`.
+CellFigures MeasureCells(CDisplayWidget& display, int base, int cells, int seconds, long long rssBeforeKiB,
+                         const std::function<void()>& open);
 
 } // namespace ProgramBench
