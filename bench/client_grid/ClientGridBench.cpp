@@ -12,7 +12,6 @@
 #include "kit/CModelManager.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -23,8 +22,6 @@
 namespace {
 
 using namespace LiveBench;
-
-constexpr int kWarmUpMs = 2000;
 
 struct Options
 {
@@ -73,49 +70,17 @@ int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoint
     display->show();
     Pump([] { return false; }, 200);
 
-    // The engine names the window of a channel's first picture by its size.
-    std::vector<qint64> firstPicture(std::size_t(cells), -1);
-    QElapsedTimer sinceBinding;
-    QObject::connect(logic, &CGlobalLogic::resolutionChanged, display, [&](int window, int, int) {
-        if (window >= 0 && window < cells && firstPicture[std::size_t(window)] < 0)
-            firstPicture[std::size_t(window)] = sinceBinding.elapsed();
-    });
-    sinceBinding.start();
-    for (int cell = 0; cell < cells; ++cell)
-        logic->startRealPlay(ids[std::size_t(cell / kChannels)], cell % kChannels, cell,
-                             options.child.kind.stream);
-    const bool pictured = Pump(
-        [&] {
-            return std::none_of(firstPicture.begin(), firstPicture.end(), [](qint64 ms) { return ms < 0; });
-        },
-        kStartLimitMs);
-    if (!pictured)
+    const ProgramBench::CellFigures figures =
+        ProgramBench::MeasureCells(*display, 0, cells, options.seconds, rssBefore, [&] {
+            for (int cell = 0; cell < cells; ++cell)
+                logic->startRealPlay(ids[std::size_t(cell / kChannels)], cell % kChannels, cell,
+                                     options.child.kind.stream);
+        });
+    if (figures.allFirstMs < 0)
         std::printf("not every cell showed a picture\n");
-    const qint64 allFirst = *std::max_element(firstPicture.begin(), firstPicture.end());
-    Pump([] { return false; }, kWarmUpMs);
-
-    PaintCounter counter;
-    for (int cell = 0; cell < cells; ++cell)
-        ProgramBench::CellFrame(*display, cell)->installEventFilter(&counter);
-    const double cpuBefore = ProcessCpuSeconds();
-    QElapsedTimer clock;
-    clock.start();
-    Pump([] { return false; }, options.seconds * 1000);
-    const double seconds = double(clock.elapsed()) / 1000.0;
-    const double cpu = ProcessCpuSeconds() - cpuBefore;
-    const long long rssPerCell = (RssKiB() - rssBefore) / cells;
-    std::vector<double> fps;
-    long long drawn = 0;
-    for (int cell = 0; cell < cells; ++cell) {
-        QObject* frame = ProgramBench::CellFrame(*display, cell);
-        frame->removeEventFilter(&counter);
-        drawn += counter.paints[frame];
-        fps.push_back(double(counter.paints[frame]) / seconds);
-    }
-    std::printf("result %.1f %.2f %.2f %.4f %.1f %lld %lld\n", drawn ? cpu / double(drawn) * 1e6 : 0.0,
-                *std::min_element(fps.begin(), fps.end()), Median(fps),
-                double(drawn) / (seconds * kFps * cells), 100.0 * cpu / seconds, pictured ? allFirst : -1LL,
-                rssPerCell);
+    std::printf("result %.1f %.2f %.2f %.4f %.1f %lld %lld\n", figures.usPerDrawn, figures.minFps,
+                figures.medianFps, figures.drawnFraction, figures.cpuPercent, figures.allFirstMs,
+                figures.kibPerCell);
     std::printf("drawing %s\n", qPrintable(QGuiApplication::platformName()));
     std::fflush(stdout);
     for (int cell = 0; cell < cells; ++cell)
