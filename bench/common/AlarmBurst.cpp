@@ -81,11 +81,14 @@ Result Run(CDevSim& sim, int seconds, const std::function<long()>& received)
     ticker.start(1);
 
     std::atomic<long> sent{0};
-    std::thread feeder(Feed, std::ref(sim), seconds, std::ref(sent));
+    QEventLoop burst;
     QElapsedTimer wall;
     wall.start();
-    QEventLoop burst;
-    QTimer::singleShot(seconds * 1000, &burst, &QEventLoop::quit);
+    std::thread feeder([&] {
+        Feed(sim, seconds, sent);
+        // The burst ends with its last alarm: joining a feeder still sending would stall this thread.
+        QMetaObject::invokeMethod(&burst, &QEventLoop::quit, Qt::QueuedConnection);
+    });
     burst.exec();
     feeder.join();
     // The alarms still queued when the burst ends are part of it.
