@@ -44,8 +44,7 @@ int main(int argc, char** argv)
         return 1;
     }
     CGlobalLogic* logic = CGlobalLogic::Instance();
-    const QString password = qEnvironmentVariable("KORVI_ADMIN_PASSWORD", "qorvu");
-    if (logic->userLogin(QStringLiteral("admin"), password, Account_Local, nullptr) != 1) {
+    if (!ProgramBench::LogInAdministrator(kStartLimitMs)) {
         std::printf("the administrator's login was refused\n");
         return 1;
     }

@@ -37,18 +37,10 @@ int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoint
 {
     const int cells = options.child.windows;
     CGlobalLogic* logic = CGlobalLogic::Instance();
-    const QString password = qEnvironmentVariable("KORVI_ADMIN_PASSWORD", "qorvu");
-    if (logic->userLogin(QStringLiteral("admin"), password, Account_Local, nullptr) != 1) {
+    if (!ProgramBench::LogInAdministrator(kStartLimitMs)) {
         std::printf("the administrator's login was refused\n");
         return 1;
     }
-    Pump(
-        [&] {
-            Olvar_DeviceGroupInfo groups[4]{};
-            int count = 4;
-            return logic->getGroupList(groups, &count) >= 0 && count > 0;
-        },
-        kStartLimitMs);
     // The program's models follow the engine as in Korvi; their cost is part of the picture.
     CModelManager::Instance();
     logic->updateDeviceList();

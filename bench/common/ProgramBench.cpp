@@ -19,6 +19,22 @@ namespace {
 constexpr int kWarmUpMs = 2000;
 } // namespace
 
+bool LogInAdministrator(int limitMs)
+{
+    CGlobalLogic* logic = CGlobalLogic::Instance();
+    const QString password = qEnvironmentVariable("KORVI_ADMIN_PASSWORD", "qorvu");
+    if (logic->userLogin(QStringLiteral("admin"), password, Account_Local, nullptr) != 1)
+        return false;
+    LiveBench::Pump(
+        [&] {
+            Olvar_DeviceGroupInfo groups[4]{};
+            int count = 4;
+            return logic->getGroupList(groups, &count) >= 0 && count > 0;
+        },
+        limitMs);
+    return true;
+}
+
 std::vector<long> AddConnected(const std::vector<LiveBench::Endpoint>& endpoints, const QString& prefix,
                                int limitMs)
 {

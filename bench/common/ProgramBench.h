@@ -15,6 +15,10 @@ class QWidget;
 
 namespace ProgramBench {
 
+// Logs the local administrator in and runs the event loop until the login-time load has listed the device
+// groups, which the device tree's items hang from; false when the login was refused.
+bool LogInAdministrator(int limitMs);
+
 // Adds each endpoint as a device with the account admin/admin, named by the prefix and its index, and
 // runs the event loop until every one shows as connected in the device tree or the limit passes. Their
 // ids; empty when one was refused or did not connect.
