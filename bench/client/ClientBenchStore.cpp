@@ -1,7 +1,6 @@
 // The device store of the client benchmark's login: fills the local administrator's store with devices
 // that do not answer, then times the engine's own load of that store as the login does it. Run in the
-// data root of KORVI_HOME.
-// Groups of 250 devices each.
+// data root of KORVI_HOME. The devices stand in groups of 250, as a site's would.
 // Usage: client_bench_store <devices> <channels per device>; prints "result <fill ms> <load ms>".
 
 #include "CDeviceInfoManager.h"
@@ -18,7 +17,6 @@
 
 namespace {
 
-// The program lists at most 512 devices of a group, so the devices are spread over groups as a site would.
 constexpr int kDevicesPerGroup = 250;
 
 double Millis(const std::function<void()>& work)

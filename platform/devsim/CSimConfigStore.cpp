@@ -36,6 +36,14 @@ template <std::size_t N> void PutText(char (&field)[N], const std::string& text)
     field[n] = '\0';
 }
 
+// A prefix and a number; built by appending, as GCC 12 warns falsely about the inlined operator+.
+std::string Numbered(const char* prefix, std::size_t number)
+{
+    std::string text(prefix);
+    text += std::to_string(number);
+    return text;
+}
+
 std::string TextOf(const char* field, std::size_t capacity)
 {
     return std::string(field, strnlen(field, capacity));
@@ -272,7 +280,7 @@ std::vector<uint8_t> CSimConfigStore::Default(int32_t command, int32_t channel) 
             std::min(analog + std::size_t(std::max(c.digitalChannels, 0)), std::size(names.channelTitle));
         for (std::size_t i = 0; i < all; ++i)
             PutText(names.channelTitle[i],
-                    (i < analog ? "CAM" + std::to_string(i + 1) : "D" + std::to_string(i - analog + 1)));
+                    (i < analog ? Numbered("CAM", i + 1) : Numbered("D", i - analog + 1)));
         return BytesOf(names);
     }
     case cfg::kSystemFunction: {
@@ -382,7 +390,7 @@ std::vector<uint8_t> CSimConfigStore::Default(int32_t command, int32_t channel) 
             tagOlvar_NetDecorderChnStatus& state = states.ChnStatusAll[i];
             const tagOlvar_NetDigitChnConfig* chn = d ? &d->stDecordCfgs.DigitChnConf[i] : nullptr;
             const bool used = chn && chn->Enable && chn->NetDecorderConf[0].Address[0] != '\0';
-            PutText(state.ChnName, "D" + std::to_string(i + 1));
+            PutText(state.ChnName, Numbered("D", std::size_t(i) + 1));
             PutText(state.pMaxResName, used ? "1920x1080" : "0x0");
             PutText(state.pCurResName, used ? "704x576" : "Unknown");
             PutText(state.pStatus, used ? "Connected" : "NoConfig");
