@@ -191,9 +191,14 @@ QStandardItemModel* CModelManager::getModel(int type) const
     return type >= 0 && type < ModelType_Count ? _models[type] : nullptr;
 }
 
-QString CModelManager::icon(const QString& name) const
+QIcon CModelManager::icon(const QString& name) const
 {
-    return CStyleManager::styleDir() + name;
+    // A picture file is read and decoded when its icon is made; a large tree would read it per row.
+    const QString path = CStyleManager::styleDir() + name;
+    auto it = m_icons.constFind(path);
+    if (it == m_icons.constEnd())
+        it = m_icons.insert(path, QIcon(path));
+    return *it;
 }
 
 QStandardItem* CModelManager::findGroupItem(int type, long group) const
@@ -395,7 +400,7 @@ QStandardItem* CModelManager::newDeviceItem(const Olvar_DeviceInfo& d, int type,
                                             const QString& iconName) const
 {
     const QString name = ReadFixedText(d.name);
-    auto* item = new QStandardItem(QIcon(icon(iconName)), name);
+    auto* item = new QStandardItem(icon(iconName), name);
     item->setToolTip(name);
     item->setEditable(false);
     item->setSelectable(true);
@@ -415,7 +420,7 @@ QStandardItem* CModelManager::newDeviceItem(const Olvar_DeviceInfo& d, int type,
 QStandardItem* CModelManager::newChannelItem(const Olvar_DeviceInfo& d, int channel, bool checkable) const
 {
     const QString text = ChannelCaption(channel);
-    auto* item = new QStandardItem(QIcon(icon(QStringLiteral("/icons/Channel_Disconnected.png"))), text);
+    auto* item = new QStandardItem(icon(QStringLiteral("/icons/Channel_Disconnected.png")), text);
     item->setToolTip(text);
     item->setEditable(false);
     item->setSelectable(true);
@@ -441,7 +446,7 @@ void CModelManager::onGroupAdded(Olvar_DeviceGroupInfo group)
 {
     const QString text = group.ID == 0 ? tr("Default Group") : ReadFixedText(group.name);
     for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeNoChannel; ++type) {
-        auto* item = new QStandardItem(QIcon(icon(QStringLiteral("/icons/Group.png"))), text);
+        auto* item = new QStandardItem(icon(QStringLiteral("/icons/Group.png")), text);
         item->setToolTip(text);
         item->setEditable(false);
         item->setData(DeviceTreeItemType_Group, NodeTypeRole);
@@ -607,12 +612,12 @@ void CModelManager::onDeviceConnected(long device)
         item->setData(IsIpc(d) ? 1 : 0, NodeSubTypeRole);
         item->setData(1, MyDataRoleChannelStatus);
         if (IsIpc(d)) {
-            item->setIcon(QIcon(icon(QStringLiteral("/icons/IPC_Connected.png"))));
+            item->setIcon(icon(QStringLiteral("/icons/IPC_Connected.png")));
             item->removeRows(0, item->rowCount());
             item->setData(StreamType_Close, MyDataRoleStreamType);
             continue;
         }
-        item->setIcon(QIcon(icon(QStringLiteral("/icons/DVR_Connected.png"))));
+        item->setIcon(icon(QStringLiteral("/icons/DVR_Connected.png")));
         if (type == ModelType_DeviceTreeNVR || type == ModelType_DeviceTreeNoChannel) {
             item->removeRows(0, item->rowCount());
             item->setData(StreamType_Close, MyDataRoleStreamType);
@@ -637,9 +642,9 @@ void CModelManager::onDeviceDisconnected(long device)
         if (!item)
             continue;
         item->setData(0, CommandRole);
-        item->setIcon(QIcon(icon(item->data(NodeSubTypeRole).toInt() == 1
-                                     ? QStringLiteral("/icons/IPC_Disconnected.png")
-                                     : QStringLiteral("/icons/DVR_Disconnected.png"))));
+        item->setIcon(icon(item->data(NodeSubTypeRole).toInt() == 1
+                               ? QStringLiteral("/icons/IPC_Disconnected.png")
+                               : QStringLiteral("/icons/DVR_Disconnected.png")));
         if (type == ModelType_DeviceTreeNormal)
             item->removeRows(0, item->rowCount());
     }
@@ -680,7 +685,7 @@ void CModelManager::setChannelPlayState(long device, int channel, bool playing, 
             iconName = playing ? QStringLiteral("/icons/IPC_RealPlayed.png")
                                : QStringLiteral("/icons/IPC_Connected.png");
         }
-        target->setIcon(QIcon(icon(iconName)));
+        target->setIcon(icon(iconName));
         target->setData(playing ? 1 : 0, MyDataRolePlayStatus);
         target->setData(playing ? stream : int(StreamType_Close), MyDataRoleStreamType);
     }
@@ -735,11 +740,11 @@ void CModelManager::onUpdateDecoderStatus(long device, char* status, int result)
                 const QString text = ReadFixedText(all->ChnStatusAll[n].pStatus);
                 if (text == QLatin1String("Connected")) {
                     const bool open = row->data(MyDataRoleStreamType).toInt() != StreamType_Close;
-                    row->setIcon(QIcon(icon(open ? QStringLiteral("/icons/Channel_Connected.png")
-                                                 : QStringLiteral("/icons/Channel_Disconnected.png"))));
+                    row->setIcon(icon(open ? QStringLiteral("/icons/Channel_Connected.png")
+                                           : QStringLiteral("/icons/Channel_Disconnected.png")));
                     row->setData(1, MyDataRoleChannelStatus);
                 } else {
-                    row->setIcon(QIcon(icon(QStringLiteral("/icons/Channel_NoSource.png"))));
+                    row->setIcon(icon(QStringLiteral("/icons/Channel_NoSource.png")));
                     row->setData(0, MyDataRoleChannelStatus);
                 }
             }
@@ -776,7 +781,7 @@ void CModelManager::onOutputModeConfigChanged(long device, int)
 
 void CModelManager::onViewProjectAdded(int id, QString name)
 {
-    auto* item = new QStandardItem(QIcon(icon(QStringLiteral("/icons/View.png"))), name);
+    auto* item = new QStandardItem(icon(QStringLiteral("/icons/View.png")), name);
     item->setToolTip(name);
     item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     item->setEditable(false);

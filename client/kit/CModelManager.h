@@ -3,6 +3,7 @@
 #include "app/EngineMetaTypes.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QMutex>
 #include <QObject>
 #include <QStandardItemModel>
@@ -186,12 +187,14 @@ private:
     void addConnectedTreeItem(int type, const Olvar_DeviceInfo& device);
     void setChannelPlayState(long device, int channel, bool playing, int stream);
     void setAlarmRowState(int row, bool processed);
-    QString icon(const QString& name) const;
+    QIcon icon(const QString& name) const;
     void treeItem_checkAllChild(QStandardItem* item, bool check);
     void treeItem_checkAllChild_recursion(QStandardItem* item, bool check);
     Qt::CheckState checkSibling(QStandardItem* item) const;
 
     QStandardItemModel* _models[ModelType_Count] = {};
+    // The skin's icons by file, made once each; a skin of its own has other paths.
+    mutable QHash<QString, QIcon> m_icons;
     int32_t _unprocessedAlarmNum = 0;
     bool m_bVendorColumn = true;
     std::atomic<bool> m_bDevideExitThread{false};
