@@ -171,16 +171,21 @@ void CDecCofingPanel::updatePreProgram()
     showEditing(false);
 }
 
+void CDecCofingPanel::askToSaveModifiedScheme()
+{
+    if (!bModified)
+        return;
+    if (CMessageBox::warning(this, tr("Prompt"),
+                             tr("Current Scheme has not been saved, do you want to save it or not?"),
+                             tr("OK"), tr("Cancel")) == 0)
+        onSavePreProgram();
+    bModified = false;
+    bNew = false;
+}
+
 void CDecCofingPanel::onComboScheme(int index)
 {
-    if (bModified) {
-        if (CMessageBox::warning(this, tr("Prompt"),
-                                 tr("Current Scheme has not been saved, do you want to save it or not?"),
-                                 tr("OK"), tr("Cancel")) == 0)
-            onSavePreProgram();
-        bModified = false;
-        bNew = false;
-    }
+    askToSaveModifiedScheme();
     PREPROGRAM* scheme =
         index < 0 ? nullptr : m_xmlDecoder->GetPreProgram(m_comboBox->itemData(index).toInt());
     if (scheme == nullptr) {
@@ -211,6 +216,8 @@ void CDecCofingPanel::onNewScheme()
         CInputDialog::getText(this, tr("New Scheme"), tr("Scheme Name:"), QLineEdit::Normal, proposal, &ok);
     if (!ok || name.isEmpty())
         return;
+    // Asked before the box changes: the answer clears the new mark the new item is shown with.
+    askToSaveModifiedScheme();
     PREPROGRAM* scheme = m_xmlDecoder->AddPreProgram(name);
     // Set before the item is added: an empty box makes its first item current at once.
     bNew = true;

@@ -63,6 +63,7 @@ private:
     void createTree();
     void updatePreProgram();
     void showEditing(bool editing);
+    void askToSaveModifiedScheme();
 
     CDrawerBox* m_drawer;
     CMyFilterTreeView* m_pDecoders = nullptr;

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -193,6 +194,23 @@ protected:
         m_page->resize(1000, 700);
         m_page->show();
     }
+    // Names the next new scheme in the name dialog, then runs `then` (which may answer what follows).
+    static void nameNextScheme(const QString& name, const std::function<void()>& then = nullptr)
+    {
+        answerNextModal([name, then](QWidget* modal) {
+            auto* dialog = qobject_cast<CInputDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->textEdit()->setText(name);
+            dialog->okButton()->click();
+            if (then)
+                then();
+        });
+    }
+    QByteArray savedSchemes() const
+    {
+        QFile file(schemeFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     // The decoder's digital channel record as the simulator holds it.
     std::unique_ptr<tagOlvar_DigitalChannelConfig> storedRecord(int index) const
     {
@@ -285,12 +303,7 @@ TEST_F(DecoderPageTest, FirstSchemeOfAUserOpensForEditingAndIsSaved)
     for (QToolButton* hidden : {m_page->modifyButton(), m_page->deleteButton(), m_page->saveButton()})
         EXPECT_FALSE(hidden->isVisibleTo(m_page.get()));
 
-    answerNextModal([](QWidget* modal) {
-        auto* dialog = qobject_cast<CInputDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        dialog->textEdit()->setText(QStringLiteral("Lobby"));
-        dialog->okButton()->click();
-    });
+    nameNextScheme(QStringLiteral("Lobby"));
     m_page->newButton()->click();
     EXPECT_EQ(m_page->schemeBox()->currentText(), QStringLiteral("Lobby"));
     EXPECT_TRUE(m_page->wallScene()->isEditable());
@@ -301,10 +314,56 @@ TEST_F(DecoderPageTest, FirstSchemeOfAUserOpensForEditingAndIsSaved)
     m_page->saveButton()->click();
     EXPECT_FALSE(m_page->wallScene()->isEditable());
 
-    QFile file(schemeFile());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains("name=\"Lobby\" used=\"1\">\n        <WND devID=\"7\" name=\"D7\" "
+    EXPECT_TRUE(savedSchemes().contains("name=\"Lobby\" used=\"1\">\n        <WND devID=\"7\" name=\"D7\" "
                                         "left=\"40\" top=\"40\" right=\"139\" bottom=\"119\" />"));
+}
+
+// New while an earlier new scheme is unsaved asks once whether to save that one; either answer opens the
+// second new scheme for editing, and only OK writes the earlier one before the second is saved.
+TEST_F(DecoderPageTest, NewWhileANewSchemeIsUnsavedAsksOnceAndOpensTheSecondForEditing)
+{
+    const QByteArray lobby = "name=\"Lobby\" used=\"0\">\n        <WND devID=\"7\" ";
+    startModels();
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "OK" : "Cancel");
+        QFile::remove(schemeFile());
+        openPage();
+        nameNextScheme(QStringLiteral("Lobby"));
+        m_page->newButton()->click();
+        dropOn(m_page->wallScene(), QPointF(40, 40), treeRow(7, QStringLiteral("D7"), kDecoder).get());
+
+        int asked = 0;
+        nameNextScheme(QStringLiteral("Hall"), [&asked, save] {
+            answerNextModal([&asked, save](QWidget* box) {
+                ++asked;
+                auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                ASSERT_NE(text, nullptr);
+                EXPECT_EQ(
+                    text->text(),
+                    QStringLiteral("Current Scheme has not been saved, do you want to save it or not?"));
+                for (QAbstractButton* button : box->findChildren<QAbstractButton*>())
+                    if (button->text() == QLatin1String(save ? "OK" : "Cancel"))
+                        return button->click();
+                ADD_FAILURE() << "no answer button";
+            });
+        });
+        // New is hidden while a scheme is edited; the slot is what other callers reach.
+        m_page->onNewScheme();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(m_page->schemeBox()->currentText(), QStringLiteral("Hall"));
+        EXPECT_EQ(m_page->wallScene()->decoderCount(), 0);
+        EXPECT_TRUE(m_page->wallScene()->isEditable());
+        EXPECT_TRUE(m_page->saveButton()->isVisibleTo(m_page.get()));
+        for (QToolButton* hidden : {m_page->newButton(), m_page->modifyButton(), m_page->deleteButton()})
+            EXPECT_FALSE(hidden->isVisibleTo(m_page.get()));
+        EXPECT_EQ(savedSchemes().contains("name=\"Lobby\""), save);
+        EXPECT_FALSE(savedSchemes().contains("name=\"Hall\""));
+
+        m_page->saveButton()->click();
+        EXPECT_FALSE(m_page->wallScene()->isEditable());
+        EXPECT_TRUE(savedSchemes().contains(lobby));
+        EXPECT_TRUE(savedSchemes().contains("name=\"Hall\" used=\"1\" />"));
+    }
 }
 
 // A camera dropped on a digital channel's cell becomes that channel's one remote source on the decoder.
