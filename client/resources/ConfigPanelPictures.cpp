@@ -129,7 +129,7 @@ void pictures(const Square& q)
     q.p.drawRoundedRect(q.box(0.1, 0.18, 0.8, 0.64), q.len(0.05), q.len(0.05));
     q.p.drawPolyline(
         QPolygonF({q.at(0.16, 0.74), q.at(0.4, 0.48), q.at(0.56, 0.64), q.at(0.68, 0.54), q.at(0.84, 0.74)}));
-    q.dot(0.66, 0.34, 0.06, QColor(0xf2, 0xc2, 0x4b));
+    q.dot(0.66, 0.34, 0.06, kGold);
 }
 
 void digitalChannel(const Square& q)

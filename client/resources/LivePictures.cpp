@@ -146,7 +146,7 @@ QImage directionPad(bool lit)
         p.setPen(QPen(kFrame, 1));
         p.setBrush(lit ? kAccent : kPlate);
         p.drawEllipse(c, 45.5, 45.5);
-        p.setBrush(QColor(0x20, 0x25, 0x2d));
+        p.setBrush(kPanel);
         p.drawEllipse(c, 19.5, 19.5);
         p.setPen(Qt::NoPen);
         p.setBrush(kLight);

@@ -5,10 +5,6 @@
 
 namespace {
 const QColor kOff(0x7a, 0x84, 0x90);
-// The lane colours of the skin description, so the legend matches the bars.
-const QColor kRegular(0x2f, 0x80, 0xed);
-const QColor kMotion(0xf2, 0xc2, 0x4b);
-const QColor kAlarm(0xe0, 0x4f, 0x4f);
 
 // A power switch: green and lit when the service runs, grey when not.
 QImage statusSwitch(bool on)
@@ -35,7 +31,7 @@ QImage channelTile()
         p.drawRoundedRect(QRectF(45, 42, 58, 38), 6, 6);
         p.drawPolygon(QPolygonF({{103, 55}, {125, 44}, {125, 78}, {103, 67}}));
         p.setPen(Qt::NoPen);
-        p.setBrush(kAlarm);
+        p.setBrush(kDanger);
         p.drawEllipse(QPointF(140, 24), 7, 7);
     });
 }
@@ -81,7 +77,8 @@ bool paintRecordPlanPictures(const QString& skin)
            save(channelTile(), icons + "recordchannel.png") &&
            save(periodButton(false), icons + "periodset_normal.png") &&
            save(periodButton(true), icons + "periodset_over.png") &&
-           save(legend(kRegular), icons + "normal.png") && save(legend(kMotion), icons + "motion.png") &&
-           save(legend(kAlarm), icons + "alarm.png") && save(tick(true), icons + "check.png") &&
+           // The lane colours of the skin description, so the legend matches the bars.
+           save(legend(kAccent), icons + "normal.png") && save(legend(kGold), icons + "motion.png") &&
+           save(legend(kDanger), icons + "alarm.png") && save(tick(true), icons + "check.png") &&
            save(tick(false), icons + "uncheck.png");
 }

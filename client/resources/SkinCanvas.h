@@ -17,6 +17,9 @@ inline const QColor kFrame(0x3a, 0x43, 0x50);
 inline const QColor kPlate(0x2e, 0x36, 0x42);
 inline const QColor kDanger(0xe0, 0x4f, 0x4f);
 inline const QColor kGo(0x3c, 0xc8, 0x6e);
+inline const QColor kGold(0xf2, 0xc2, 0x4b);
+inline const QColor kPanel(0x20, 0x25, 0x2d); // the panel colour of the default skin.xml
+inline const QColor kMuted(0x8a, 0x94, 0xa3);
 
 // Strokes with round ends and joins, as every skin picture draws them.
 inline QPen pen(const QColor& c, qreal w)

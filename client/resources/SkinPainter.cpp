@@ -24,9 +24,12 @@
 #include <cstdio>
 
 namespace {
-// The default skin's accent and panel colours, the same as in its skin.xml.
+// The default skin's dark accent, the same as in its skin.xml.
 const QColor kAccentDark(0x1c, 0x5f, 0xc0);
-const QColor kPanel(0x20, 0x25, 0x2d);
+// The sunken inside of check boxes and radio buttons.
+const QColor kWell(0x16, 0x1a, 0x20);
+// The lit centre of a camera's lens.
+const QColor kLensLight(0x9c, 0xc8, 0xff);
 
 constexpr int kSpinnerSize = 124;
 constexpr int kSpinnerFrames = 12;
@@ -53,7 +56,7 @@ void drawMark(QPainter& p, const QRectF& r)
     p.setPen(QPen(Qt::white, s * 0.08));
     p.drawEllipse(c, s * 0.27, s * 0.27);
     QRadialGradient lens(c, s * 0.17, c - QPointF(s * 0.05, s * 0.05));
-    lens.setColorAt(0, QColor(0x9c, 0xc8, 0xff));
+    lens.setColorAt(0, kLensLight);
     lens.setColorAt(1, QColor(0x0b, 0x2a, 0x5c));
     p.setPen(Qt::NoPen);
     p.setBrush(lens);
@@ -87,12 +90,12 @@ QImage logo()
 QImage groupIcon()
 {
     return painted(20, 20, [](QPainter& p) {
-        roundedPlate(p, QRectF(1.5, 4.5, 17, 12), 2.5, QColor(0xf2, 0xc2, 0x4b), QColor(0xd9, 0x9a, 0x1e));
+        roundedPlate(p, QRectF(1.5, 4.5, 17, 12), 2.5, kGold, QColor(0xd9, 0x9a, 0x1e));
         p.setBrush(QColor(0xf7, 0xd8, 0x7c));
         p.drawRoundedRect(QRectF(1.5, 2.5, 7, 4), 1.5, 1.5);
         p.setBrush(kPanel);
         p.drawEllipse(QPointF(10, 11), 3.2, 3.2);
-        p.setBrush(QColor(0x9c, 0xc8, 0xff));
+        p.setBrush(kLensLight);
         p.drawEllipse(QPointF(10, 11), 1.6, 1.6);
     });
 }
@@ -108,7 +111,7 @@ QImage skinButton()
         p.setPen(QPen(kLight.darker(140), 1));
         p.setBrush(kLight);
         p.drawPath(palette.subtracted(hole));
-        const QColor dots[] = {kDanger, QColor(0xf2, 0xc2, 0x4b), QColor(0x3c, 0xc8, 0x6e), kAccent};
+        const QColor dots[] = {kDanger, kGold, kGo, kAccent};
         const QPointF at[] = {{7, 9}, {11.5, 6.5}, {16.5, 8}, {6.8, 14.5}};
         p.setPen(Qt::NoPen);
         for (int i = 0; i < 4; ++i) {
@@ -125,9 +128,7 @@ QImage closeButton()
 
 QImage clearText()
 {
-    return painted(16, 16, [](QPainter& p) {
-        crossedDisc(p, QRectF(1, 1, 14, 14), QColor(0x8a, 0x94, 0xa3), 4.3, 1.8);
-    });
+    return painted(16, 16, [](QPainter& p) { crossedDisc(p, QRectF(1, 1, 14, 14), kMuted, 4.3, 1.8); });
 }
 
 QImage checkBox(bool checked)
@@ -139,8 +140,8 @@ QImage checkBox(bool checked)
             p.setBrush(Qt::NoBrush);
             p.drawPolyline(QPolygonF({{4.2, 8.3}, {7, 11}, {12, 5.2}}));
         } else {
-            p.setPen(QPen(QColor(0x8a, 0x94, 0xa3), 1.2));
-            p.setBrush(QColor(0x16, 0x1a, 0x20));
+            p.setPen(QPen(kMuted, 1.2));
+            p.setBrush(kWell);
             p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
         }
     });
@@ -149,8 +150,8 @@ QImage checkBox(bool checked)
 QImage radioButton(bool checked)
 {
     return painted(16, 16, [&](QPainter& p) {
-        p.setPen(QPen(checked ? kAccentDark : QColor(0x8a, 0x94, 0xa3), 1.2));
-        p.setBrush(QColor(0x16, 0x1a, 0x20));
+        p.setPen(QPen(checked ? kAccentDark : kMuted, 1.2));
+        p.setBrush(kWell);
         p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
         if (checked) {
             p.setPen(Qt::NoPen);
@@ -456,10 +457,10 @@ QImage tabIcon(const QString& name)
 QImage homeButton(const QString& name, bool pressed)
 {
     return painted(140, 100, [&](QPainter& p) {
-        const QColor top = pressed ? kAccent : QColor(0x2e, 0x36, 0x42);
+        const QColor top = pressed ? kAccent : kPlate;
         const QColor bottom = pressed ? kAccentDark : QColor(0x25, 0x2c, 0x36);
         roundedPlate(p, QRectF(1, 1, 138, 98), 8, top, bottom);
-        p.setPen(QPen(pressed ? kAccent.lighter(130) : QColor(0x3a, 0x43, 0x50), 1));
+        p.setPen(QPen(pressed ? kAccent.lighter(130) : kFrame, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(1.5, 1.5, 137, 97), 8, 8);
         drawGlyph(p, name, QRectF(50, 12, 40, 40));
@@ -481,7 +482,7 @@ QImage windowButton(const QString& kind)
             p.drawPolyline(QPolygonF({{5, 8}, {10, 13}, {15, 8}}));
         } else if (kind == "update") {
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor(0x3c, 0xc8, 0x6e));
+            p.setBrush(kGo);
             p.drawEllipse(QRectF(1, 1, 18, 18));
             p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.drawLine(QPointF(10, 5), QPointF(10, 14));
@@ -511,7 +512,7 @@ QImage topLogo(int height, const QColor& text)
 bool writeAlarmTip(const QString& path)
 {
     constexpr int kSize = 40;
-    const QList<QColor> palette{kPanel, QColor(0xf2, 0xc2, 0x4b), kDanger};
+    const QList<QColor> palette{kPanel, kGold, kDanger};
     QByteArray gif;
     GifWriter writer(gif);
     QList<QColor> full = palette;

@@ -5,8 +5,6 @@
 #include <QPainterPath>
 
 namespace {
-const QColor kOff(0x8a, 0x94, 0xa3);
-
 constexpr int kSide = 16;
 
 // A small round lamp in the lower right corner: green once connected, red while not.
@@ -21,7 +19,7 @@ void lamp(QPainter& p, const QColor& colour)
 QImage recorder(bool connected)
 {
     return painted(kSide, kSide, [&](QPainter& p) {
-        outlinedFill(p, connected ? kAccent : kOff, 140);
+        outlinedFill(p, connected ? kAccent : kMuted, 140);
         p.drawRoundedRect(QRectF(1.5, 4.5, 13, 7), 1.5, 1.5);
         p.setPen(Qt::NoPen);
         p.setBrush(kLight);
@@ -50,7 +48,7 @@ QImage camera(const QColor& body, const QColor& lampColour)
 QImage channel(bool connected, bool source)
 {
     return painted(kSide, kSide, [&](QPainter& p) {
-        outlinedFill(p, connected ? kAccent : kOff, 140);
+        outlinedFill(p, connected ? kAccent : kMuted, 140);
         p.drawEllipse(QPointF(8, 8), 6, 6);
         p.setBrush(kPlate);
         p.drawEllipse(QPointF(8, 8), 3, 3);
@@ -101,7 +99,7 @@ QImage pencil()
         p.translate(8, 8);
         p.rotate(45);
         p.setPen(pen(kPlate, 1));
-        p.setBrush(QColor(0xf2, 0xc2, 0x4b));
+        p.setBrush(kGold);
         p.drawRect(QRectF(-1.8, -6.5, 3.6, 9));
         p.setBrush(kLight);
         const QPointF tip[] = {{-1.8, 2.5}, {1.8, 2.5}, {0, 6.5}};
@@ -131,7 +129,7 @@ bool paintTreePictures(const QString& skin)
     return save(recorder(true), icons + "DVR_Connected.png") &&
            save(recorder(false), icons + "DVR_Disconnected.png") &&
            save(camera(kAccent, kGo), icons + "IPC_Connected.png") &&
-           save(camera(kOff, kDanger), icons + "IPC_Disconnected.png") &&
+           save(camera(kMuted, kDanger), icons + "IPC_Disconnected.png") &&
            save(camera(kGo, QColor()), icons + "IPC_RealPlayed.png") &&
            save(channel(true, true), icons + "Channel_Connected.png") &&
            save(channel(false, true), icons + "Channel_Disconnected.png") &&

@@ -9,8 +9,6 @@
 #include <cmath>
 
 namespace {
-const QColor kGold(0xf2, 0xc2, 0x4b);
-
 // Head and shoulders in the square r, clipped to the disc they stand on.
 void drawPerson(QPainter& p, const QRectF& r, const QColor& c)
 {
@@ -36,7 +34,7 @@ QImage userIcon(bool admin)
         p.drawEllipse(disc);
         drawPerson(p, disc.adjusted(1, 1, -1, -1), admin ? QColor(Qt::white) : kLight);
         const QPointF badge(62, 62);
-        p.setPen(pen(QColor(0x20, 0x25, 0x2d), 2));
+        p.setPen(pen(kPanel, 2));
         p.setBrush(admin ? kGold : kGo);
         p.drawEllipse(badge, 13, 13);
         if (admin) {
