@@ -104,6 +104,10 @@ int runLoggedIn(CLoginDlg& login, QString& resumeFolder)
     window.showWndStatus(CMainIni::windowStatus());
     if (splash)
         splash->finish(&window);
+    // The splash waits for the window with the loop's events before the loop runs, when Qt does not
+    // quit on the last window closed: a main window closed meanwhile ends the start-up here.
+    if (window.isHidden())
+        return 0;
     QObject::connect(pages, &CFuncWidgetManager::activated, &window, &CKorviMainWidget::OnSystemTrayClicked);
 
     auto* tip = qobject_cast<CDesktopInfoTipWidget*>(pages->getFuncWidget(Widget_DesktopAlarmTip));
