@@ -751,8 +751,9 @@ void CSimConnection::RunUpgrade(uint32_t id, Stream* s)
         if (!state(2, -1, p) || !Pause(s, stepMs))
             return;
     state(2, 0, -1);
-    state(1, 0, 0);
+    // Installed before it is reported done, so a client told "done" finds the new firmware counted.
     m_device.FirmwareInstalled();
+    state(1, 0, 0);
     m_device.ScheduleReboot();
 }
 
