@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -549,6 +550,11 @@ int CDecodeSoftChannel::deleteOpenGLThread()
 void CDecodeSoftChannel::IsSupportOpenGL(int nPort, OlvarWindowHandle hWnd)
 {
     std::atomic<int32_t>& support = CDataCenter::Instance()->m_nSupportOpenGL;
+    if (support != -1)
+        return;
+    // Channels open on several threads at once; one probe answers for all of them.
+    static std::mutex probing;
+    std::lock_guard lock(probing);
     if (support != -1)
         return;
     COpenGLThread probe(nPort, hWnd);

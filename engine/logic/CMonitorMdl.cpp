@@ -80,11 +80,14 @@ std::atomic<int> CMonitorMdl::s_nCaptureWarmUpMs{kCaptureWarmUpMs};
 CMonitorMdl::CMonitorMdl(CProcessBase* receiver) : CProcessBase(receiver, false)
 {
     m_recordCheckthread.SetThreadProcess(&CMonitorMdl::CheckRecord, this);
+    m_openers.setMaxThreadCount(kOpenWorkers);
 }
 
 CMonitorMdl::~CMonitorMdl()
 {
     StopAndJoin();
+    // Opens still queued see the module stopped and drop their sessions unopened.
+    m_openers.waitForDone();
     {
         // Manual, motion and alarm recordings end here too, and are reported so that they are indexed.
         std::lock_guard lock(m_sessionMutex);
@@ -116,6 +119,7 @@ void CMonitorMdl::SetCaptureWarmUpMs(int ms)
 
 int CMonitorMdl::DealWithOneRequest(Logic_Msg& msg)
 {
+    WaitForOpens();
     switch (msg.innerMsg.nOperate) {
     case LOT_Close_Video_By_Wnd:
         return HandleCloseVideoByWndNo(msg);
@@ -148,6 +152,8 @@ int CMonitorMdl::DealWithOneRequest(Logic_Msg& msg)
 
 int CMonitorMdl::DealWithOneNotify(Logic_Msg& msg)
 {
+    if (msg.innerMsg.nOperate != LOT_Open_Video)
+        WaitForOpens();
     switch (msg.innerMsg.nOperate) {
     case LOT_Open_Video:
         HandleOpenVideo(msg);
@@ -170,6 +176,7 @@ int CMonitorMdl::DealWithOneNotify(Logic_Msg& msg)
 
 int CMonitorMdl::DealWithOneResponse(Logic_Msg& response, Logic_Msg& request)
 {
+    WaitForOpens();
     if (request.innerMsg.nOperate == LOT_Login_Device)
         OnLoginDeviceResponse(response, request);
     return 0;
@@ -194,13 +201,31 @@ void CMonitorMdl::HandleOpenVideo(Logic_Msg& msg)
         return;
 
     const QString key = SessionKey(lDevID, nChannel);
+    const auto hWnd = reinterpret_cast<OlvarWindowHandle>(m.pParam1);
+    if (OpenRunsFor(key, nWnd))
+        WaitForOpens();
+    {
+        // A channel new to a free window touches nothing another message may hold, so it opens beside
+        // the others; a grid of windows then waits for its slowest device, not for the sum of them.
+        std::lock_guard lock(m_sessionMutex);
+        const bool windowFree =
+            std::none_of(m_sessionMap.begin(), m_sessionMap.end(),
+                         [nWnd](const auto& entry) { return entry.second->m_nPlayPort == nWnd; });
+        if (!FindSession(key) && windowFree) {
+            auto session = std::make_unique<CRealPlaySession>(lDevID, nChannel, nWnd);
+            session->SetStream(nStream);
+            session->SetPlayTimerType(m.nParam4 != 0);
+            OpenNewSession(std::move(session), hWnd);
+            return;
+        }
+    }
+    WaitForOpens();
     std::lock_guard lock(m_sessionMutex);
     CRealPlaySession* session = FindSession(key);
     if (!session) {
         session = new CRealPlaySession(lDevID, nChannel, nWnd);
         AddRealSession(key, session);
     }
-    const auto hWnd = reinterpret_cast<OlvarWindowHandle>(m.pParam1);
     if (session->m_lPlayHandle != 0 && session->GetStream() == nStream && session->m_nPlayPort == nWnd) {
         session->AddHWnd(hWnd);
         NotifyVideoOpenResult(0, nStream, nWnd, lDevID, nChannel);
@@ -215,6 +240,49 @@ void CMonitorMdl::HandleOpenVideo(Logic_Msg& msg)
         CDataCenter::Instance()->SetChnStatus(key, {1, nStream});
     NotifyVideoOpenResult(opened ? 0 : -1, nStream, nWnd, lDevID, nChannel);
     qDebug() << "CMonitorMdl::HandleOpenVideo() after";
+}
+
+void CMonitorMdl::OpenNewSession(std::unique_ptr<CRealPlaySession> session, OlvarWindowHandle hWnd)
+{
+    const QString key = SessionKey(session->m_lDevID, session->m_nChannelNo);
+    const int32_t nWnd = session->m_nWndId;
+    {
+        std::lock_guard lock(m_openMutex);
+        m_openingKeys.insert(key);
+        m_openingWnds.insert(nWnd);
+    }
+    // Every queued job runs, so the job always takes the session back.
+    m_openers.start([this, key, nWnd, hWnd, raw = session.release()] {
+        std::unique_ptr<CRealPlaySession> owned(raw);
+        if (!m_bExitThread) {
+            const int32_t lDevID = owned->m_lDevID;
+            const int32_t nChannel = owned->m_nChannelNo;
+            const int32_t nStream = owned->GetStream();
+            const bool opened = owned->OpenVideo(hWnd, nWnd);
+            AddRealSession(key, owned.release());
+            if (opened)
+                CDataCenter::Instance()->SetChnStatus(key, {1, nStream});
+            NotifyVideoOpenResult(opened ? 0 : -1, nStream, nWnd, lDevID, nChannel);
+        }
+        {
+            std::lock_guard lock(m_openMutex);
+            m_openingKeys.erase(key);
+            m_openingWnds.erase(nWnd);
+        }
+        m_openDone.notify_all();
+    });
+}
+
+void CMonitorMdl::WaitForOpens()
+{
+    std::unique_lock lock(m_openMutex);
+    m_openDone.wait(lock, [this] { return m_openingKeys.empty(); });
+}
+
+bool CMonitorMdl::OpenRunsFor(const QString& key, int32_t nWnd)
+{
+    std::lock_guard lock(m_openMutex);
+    return m_openingKeys.count(key) != 0 || m_openingWnds.count(nWnd) != 0;
 }
 
 void CMonitorMdl::RequestLogin(const Logic_Msg& original)

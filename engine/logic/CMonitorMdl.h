@@ -3,12 +3,16 @@
 #include "CMyThread.h"
 #include "CProcessBase.h"
 #include "decode/LocalRecordPath.h"
+#include "global/CPlayWndInfo.h"
 
 #include <QString>
+#include <QThreadPool>
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 class CRealPlaySession;
 
@@ -24,6 +28,8 @@ public:
     static constexpr int kNoDiskSleepMs = 1000;
     // Manual recordings are split after this many minutes unless the storage settings say otherwise.
     static constexpr int kManualPackMinutes = 3;
+    // Streams opened at the same time; each open waits mostly on its device's answer.
+    static constexpr int kOpenWorkers = 8;
 
     explicit CMonitorMdl(CProcessBase* receiver);
     ~CMonitorMdl() override;
@@ -45,6 +51,12 @@ protected:
 
 private:
     void HandleOpenVideo(Logic_Msg& msg);
+    // Opens the new session on a worker and adds it to the map when its device has answered.
+    void OpenNewSession(std::unique_ptr<CRealPlaySession> session, OlvarWindowHandle hWnd);
+    // Until no open of another thread runs; every message but an independent open waits for them, so
+    // the module still handles its messages as if one by one.
+    void WaitForOpens();
+    bool OpenRunsFor(const QString& key, int32_t nWnd);
     void OnLoginDeviceResponse(const Logic_Msg& response, const Logic_Msg& request);
     int HandleCloseVideoByWndNo(const Logic_Msg& msg);
     int HandleCloseVideoByCamera(const Logic_Msg& msg);
@@ -78,7 +90,6 @@ private:
     void RememberOpen(const CRealPlaySession& session, LocalRecordKind nKind);
     // Stops and reports the session's motion and alarm recordings; callers hold m_sessionMutex.
     void StopEventRecords(CRealPlaySession& session);
-    void CloseSessionsOfDevice(int32_t lDevID, bool bReport);
 
     void Ack(const Logic_Msg& request, int result);
     void NotifyVideoOpenResult(int result, int32_t nStream, int32_t nWnd, int32_t lDevID, int32_t nChannel);
@@ -95,6 +106,11 @@ private:
 
     std::map<QString, std::unique_ptr<CRealPlaySession>> m_sessionMap;
     std::recursive_mutex m_sessionMutex;
+    QThreadPool m_openers;
+    std::mutex m_openMutex;
+    std::condition_variable m_openDone;
+    std::set<QString> m_openingKeys;
+    std::set<int32_t> m_openingWnds;
     CMyThread m_recordCheckthread;
     std::atomic<bool> m_bExitRecordCheck{false};
     static std::atomic<int> s_nPackMinuteSeconds;

@@ -269,6 +269,22 @@ TEST_F(LiveViewTest, SixteenWindowsOnFourDevices)
         WaitFor([&] { return Host(Msg_ChannelControl, ChannelControlEvent_DisConnect).size() == 16; }));
 }
 
+TEST_F(LiveViewTest, ADeviceThatDoesNotAnswerItsOpenHoldsBackNoOtherWindow)
+{
+    const std::vector<int32_t> ids = LoggedInDevices(2, 1);
+    ASSERT_EQ(ids.size(), 2u);
+    m_sim->StallDevice(0);
+    Open(ids[0], 0, 0);
+    Open(ids[1], 0, 1);
+    // The silent device's open is answered only when its connector gives up, seconds later; the
+    // other window must not wait for that.
+    ASSERT_TRUE(WaitFor([&] { return Shown(ids[1], 1); }, 60s));
+    EXPECT_TRUE(Host(Msg_ChannelControl, ChannelControlEvent_Connect, ids[0]).empty());
+    m_sim->ResumeDevice(0);
+    EXPECT_TRUE(
+        WaitFor([&] { return !Host(Msg_ChannelControl, ChannelControlEvent_Connect, ids[0]).empty(); }, 60s));
+}
+
 TEST_F(LiveViewTest, KilledDeviceReconnectsAndItsWindowsResume)
 {
     const std::vector<int32_t> ids = LoggedInDevices(1, 2);
