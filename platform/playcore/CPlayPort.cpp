@@ -32,7 +32,6 @@ constexpr std::size_t kAviFrameHeader = 8;
 constexpr int kAlawRate = 8000;
 constexpr int kColorNeutral = 64;
 // Scaled pictures in flight: the one shown, the one posted and the one being written.
-constexpr std::size_t kCanvases = 3;
 
 int64_t LocalEpoch(const KeyFrameInfo& info)
 {
@@ -59,27 +58,6 @@ bool LooksRaw(const uint8_t* p, std::size_t n)
         return false;
     return (n >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] == 1) ||
            (n >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 1 && p[3] < 0x80);
-}
-
-// An image of the size that no one else holds, from the pool when one is free; reusing it spares
-// the allocation and page faults of a fresh picture.
-QImage FreeCanvas(std::vector<QImage>* pool, QSize size, QImage::Format format)
-{
-    if (!pool)
-        return QImage(size, format);
-    for (QImage& canvas : *pool) {
-        if (canvas.isDetached() && canvas.size() == size && canvas.format() == format)
-            return canvas;
-    }
-    QImage fresh(size, format);
-    if (pool->size() < kCanvases) {
-        pool->push_back(fresh);
-    } else {
-        auto stale = std::find_if(pool->begin(), pool->end(), [](const QImage& c) { return c.isDetached(); });
-        if (stale != pool->end())
-            *stale = fresh;
-    }
-    return fresh;
 }
 
 bool IsPlanar420(int format)
@@ -112,7 +90,7 @@ PlanePicture Planes(const AVFrame* frame, const QRect& region, const PlayColor& 
 // Scales into an image of the given size; null when the picture cannot be converted.
 QImage ScaleToImage(AVFrame* frame, const QRect& region, QSize size, QImage::Format format,
                     AVPixelFormat avFormat, const PlayColor& color, SwsContext*& sws,
-                    std::vector<QImage>* pool = nullptr)
+                    CCanvasPool* pool = nullptr)
 {
     int x = 0, y = 0, w = frame->width, h = frame->height;
     if (IsPlanar420(frame->format) && region.isValid()) {
@@ -147,10 +125,10 @@ QImage ScaleToImage(AVFrame* frame, const QRect& region, QSize size, QImage::For
         src[1] += (y / 2) * frame->linesize[1] + x / 2;
         src[2] += (y / 2) * frame->linesize[2] + x / 2;
     }
-    QImage image = FreeCanvas(pool, size, format);
+    QImage image = pool ? pool->Take(size, format) : QImage(size, format);
     if (image.isNull())
         return {};
-    uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
+    uint8_t* dst[4] = {CCanvasPool::Pixels(image), nullptr, nullptr, nullptr};
     const int dstStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
     sws_scale(sws, src, frame->linesize, 0, h, dst, dstStride);
     return image;
@@ -671,7 +649,7 @@ void CPlayPort::DrawOrHold(AVFrame* frame)
     Draw(frame, m_sws, &m_canvases);
 }
 
-void CPlayPort::Draw(AVFrame* frame, SwsContext*& sws, std::vector<QImage>* canvases)
+void CPlayPort::Draw(AVFrame* frame, SwsContext*& sws, CCanvasPool* canvases)
 {
     std::shared_ptr<CDrawTarget> target;
     PlayColor color;

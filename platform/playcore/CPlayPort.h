@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CAviRecorder.h"
+#include "CCanvasPool.h"
 #include "CDrawTarget.h"
 #include "CVideoDecoder.h"
 #include "PrivateFrameSplitter.h"
@@ -148,7 +149,7 @@ private:
     void DrawHeld(std::unique_lock<std::mutex>& lock);
     bool WindowBusy() const;
     // Canvases: the decode thread's reusable images; none for a caller's thread.
-    void Draw(AVFrame* frame, SwsContext*& sws, std::vector<QImage>* canvases = nullptr);
+    void Draw(AVFrame* frame, SwsContext*& sws, CCanvasPool* canvases = nullptr);
     // Draws from a caller's thread, with a scaler of its own.
     void Offer(AVFrame* frame);
     void PlaySound(const uint8_t* pAlaw, std::size_t nLen);
@@ -210,7 +211,7 @@ private:
     int m_nCoding = kCodingH264;
     SwsContext* m_sws = nullptr;
     AVFrame* m_held = nullptr;
-    std::vector<QImage> m_canvases;
+    CCanvasPool m_canvases;
     int m_nFramesSinceKey = 0;
     int m_nFrameRate = kDefaultFrameRate;
     int64_t m_nKeyTime = 0;
