@@ -231,8 +231,10 @@ TEST_F(PlaybackPage, ADoubleClickPlaysWithPositionSeekPauseSpeedAndFrameSteps)
     m_page->onActiveWnd(0);
     QSlider* slider = m_page->progress();
     ASSERT_TRUE(waitForGui([&] { return slider->value() > 0; }, kBound));
-    const QDateTime cursorBefore = m_page->timeView()->timePanel()->item(0)->currentTime();
-    EXPECT_GE(cursorBefore.toSecsSinceEpoch(), r.begin);
+    // The time row's cursor follows the same reports as the slider, on its own turn of the event loop.
+    EXPECT_TRUE(waitForGui(
+        [&] { return m_page->timeView()->timePanel()->item(0)->currentTime().toSecsSinceEpoch() >= r.begin; },
+        kBound));
 
     // A release at the middle of the slider seeks there; the device then reports times from there.
     QList<long> times;
