@@ -24,6 +24,16 @@ template <std::size_t N> void Put(char (&field)[N], const char* text)
     CopyFixedText(field, QLatin1String(text));
 }
 
+// The server a service logs in to, with its whole login.
+void PutServer(tagOlvar_RemoteServerConfig& server, const char* name, int32_t port, const char* user,
+               const char* password)
+{
+    Put(server.ServerName, name);
+    server.Port = port;
+    Put(server.UserName, user);
+    Put(server.Password, password);
+}
+
 // The offsets at which two records differ, so a failure names the bytes rather than printing both.
 std::vector<std::size_t> Differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 {
@@ -144,10 +154,7 @@ std::vector<RoundTrip> RoundTrips()
             Service(NetServerFunction_EMAIL),
             [](auto& r) {
                 r.Enable = 1;
-                Put(r.Server.ServerName, "smtp.example");
-                r.Server.Port = 465;
-                Put(r.Server.UserName, "mailer");
-                Put(r.Server.Password, "mail-secret");
+                PutServer(r.Server, "smtp.example", 465, "mailer", "mail-secret");
                 r.bUseSSL = 1;
                 Put(r.SendAddr, "cam@example.com");
                 Put(r.Recievers[0], "ops@example.com");
@@ -166,10 +173,7 @@ std::vector<RoundTrip> RoundTrips()
             "FTP: the remote folder, cut shorter", DeviceConfig_NetFTP, Service(NetServerFunction_FTP),
             [](auto& r) {
                 r.bEnable = 1;
-                Put(r.Server.ServerName, "ftp.example");
-                r.Server.Port = 21;
-                Put(r.Server.UserName, "ftpuser");
-                Put(r.Server.Password, "ftp-secret");
+                PutServer(r.Server, "ftp.example", 21, "ftpuser", "ftp-secret");
                 Put(r.cRemoteDir, "/upload/cameras");
                 r.iMaxFileLen = 128;
             },
@@ -204,10 +208,7 @@ std::vector<RoundTrip> RoundTrips()
             Service(NetServerFunction_PPPOE),
             [](auto& r) {
                 r.Enable = 1;
-                Put(r.Server.ServerName, "isp");
-                r.Server.Port = 1701;
-                Put(r.Server.UserName, "dialer");
-                Put(r.Server.Password, "dial-secret");
+                PutServer(r.Server, "isp", 1701, "dialer", "dial-secret");
                 r.addr = Ip("10.0.0.7");
             },
             {{"lineEditIP", "10.0.0.7"}}, {"lineEditUserName", "dialer2"},
@@ -303,10 +304,7 @@ std::vector<RoundTrip> RoundTrips()
                 Put(e.sARSPKey, "OLVIP");
                 e.iInterval = 60;
                 Put(e.sURL, "http://arsp.example");
-                Put(e.Server.ServerName, "192.168.1.70");
-                e.Server.Port = 8765;
-                Put(e.Server.UserName, "arsp");
-                Put(e.Server.Password, "arsp-secret");
+                PutServer(e.Server, "192.168.1.70", 8765, "arsp", "arsp-secret");
                 e.nHttpPort = 80;
             },
             {{"comboBoxDDNSType", "IPServer"}, {"lineEditHostIP", "192.168.1.70"}},
