@@ -815,7 +815,9 @@ void CDataCenter::ReadAllDataInfo()
     // However the load ends, adds no longer wait for it.
     const std::unique_ptr<void, std::function<void(void*)>> devicesDone(
         this, [this](void*) { setDevicesLoading(false); });
+    // The folders come first: a device can be used for a capture or a download as soon as it is loaded.
     const std::vector<std::function<void()>> steps = {
+        [this] { initSettings(); },
         [] { Devices()->readAllGroupsFromDB(); },
         [this] { readAllHevloDevice(); },
         [this] { readAllHevloTime(); },
@@ -826,7 +828,6 @@ void CDataCenter::ReadAllDataInfo()
         [] { Tours()->readAllProjects(); },
         [this] { ReadAlarmXmlInfo(); },
         [this] { ReadStorageInfo(); },
-        [this] { initSettings(); },
         [] { CStorageManager::Instance()->readAllPlan(); },
         [] { CStorageManager::Instance()->RecoverOpenRecords(); },
         [] { CAlarmManager::Instance()->readAllAlarm(); },

@@ -669,11 +669,12 @@ void CPlaybackHandle::OnNotifyPlaybackStatus(const Inner_Msg& msg)
         break;
     }
     case PlaybackType_DownloadFile:
-        if (pos == CPlaybackSession::kPerMille)
-            StopNetSeriesDownLoad(int(id));
+        // The last position goes out before the stop, whose end the page would otherwise hear first.
         sendEvent(VideoWindowControlEvent_GetDownloadFilePos, msg.llParam3, msg.nParam3, int32_t(id),
                   msg.szParam1, msg.szParam2, pos);
         ReportDownloadProgress(msg.nParam2, id, int32_t(pos));
+        if (pos == CPlaybackSession::kPerMille)
+            StopNetSeriesDownLoad(int(id));
         break;
     case PlaybackType_DownloadTime: {
         char name[sizeof msg.szParam1];

@@ -210,19 +210,31 @@ int32_t CPlaybackSession::StartPlaybackByTime(bool bDownload, Time_Play_Info* pI
         return handle;
     }
 
-    std::memset(m_DownLoadFileName, 0, sizeof m_DownLoadFileName);
-    if (m_devFac == DeviceVendor_YuShi) {
-        const QString name = DownloadFileName(ReadFixedText(info.name), m_nChannelNo,
-                                              DownloadTimeText(QDateTime::currentDateTime()), "time", true);
-        CopyFixedText(m_DownLoadFileName, name);
+    char name[sizeof m_DownLoadFileName] = {};
+    if (m_devFac == DeviceVendor_YuShi)
+        CopyFixedText(name, DownloadFileName(ReadFixedText(info.name), m_nChannelNo,
+                                             DownloadTimeText(QDateTime::currentDateTime()), "time", true));
+    {
+        std::lock_guard lock(m_posMutex);
+        std::memset(m_DownLoadFileName, 0, sizeof m_DownLoadFileName);
+        m_bHoldPos = true;
+        m_nHeldPos = -1;
     }
-    const int32_t handle = conn->DownloadByTime(
-        info.loginHandle, m_nChannelNo, pInfo->startTime, pInfo->endTime, m_DownLoadFileName,
-        strFolder.toLocal8Bit().constData(), DownPoseCallback, nullptr, reinterpret_cast<intptr_t>(this));
-    m_DownLoadFileName[sizeof m_DownLoadFileName - 1] = '\0';
+    const int32_t handle = conn->DownloadByTime(info.loginHandle, m_nChannelNo, pInfo->startTime,
+                                                pInfo->endTime, name, strFolder.toLocal8Bit().constData(),
+                                                DownPoseCallback, nullptr, reinterpret_cast<intptr_t>(this));
+    name[sizeof name - 1] = '\0';
+    if (handle > 0)
+        m_lPlayHandle = uint32_t(handle);
+    {
+        std::lock_guard lock(m_posMutex);
+        std::memcpy(m_DownLoadFileName, name, sizeof name);
+        m_bHoldPos = false;
+        if (handle > 0 && m_nHeldPos >= 0)
+            Notify(Playback_Notify_Download_Pos, m_nHeldPos);
+    }
     if (handle <= 0)
         return 0;
-    m_lPlayHandle = uint32_t(handle);
     StartGetTimerThread();
     return handle;
 }
@@ -558,7 +570,11 @@ void CPlaybackSession::DealWithDownPosCallback(int32_t, uint32_t dwTotalSize, ui
             pos = uint32_t(std::min<uint64_t>(kPerMille, uint64_t(dwDownLoadSize) * kPerMille / dwTotalSize));
         }
     }
-    Notify(m_bDownLoad ? Playback_Notify_Download_Pos : Playback_Notify_Pos, int(pos));
+    std::lock_guard lock(m_posMutex);
+    if (m_bHoldPos)
+        m_nHeldPos = int(pos);
+    else
+        Notify(m_bDownLoad ? Playback_Notify_Download_Pos : Playback_Notify_Pos, int(pos));
 }
 
 bool CPlaybackSession::GetCurFrameTime(uint32_t& nSeconds)

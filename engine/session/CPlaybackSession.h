@@ -121,6 +121,12 @@ public:
     std::atomic<bool> m_bOpenFile{false};
 
 private:
+    // Positions wait while a start is still in the connector: the device names a time download's file
+    // in its answer, and a short span can be done before that answer is handed back.
+    std::mutex m_posMutex;
+    bool m_bHoldPos = false;
+    int m_nHeldPos = -1;
+
     void MsgThreadFunc();
     void StartGetTimerThread();
     void StopGetTimerThread();

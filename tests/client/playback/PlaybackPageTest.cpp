@@ -477,7 +477,8 @@ TEST_F(SlowDownloads, ADownloadByTimeWritesTheChosenSpan)
     const QByteArray expected =
         Bytes(m_sim->RecordBytesByTime(0, 1, begin.toSecsSinceEpoch(), end.toSecsSinceEpoch()));
     ASSERT_FALSE(expected.isEmpty());
-    ASSERT_TRUE(waitForGui([&] { return ReadAll(file) == expected; }, kBound));
+    ASSERT_TRUE(waitForGui([&] { return ReadAll(file) == expected; }, kBound))
+        << file.toStdString() << ": " << ReadAll(file).size() << " bytes of " << expected.size();
 
     // A finished row asks what next; opening shows the download's folder.
     OpenedUrls opened;

@@ -137,7 +137,8 @@ TEST_F(Loading, EachStepLoadsItsStoreInTheWrittenOrderAndTheEventEndsIt)
     ASSERT_TRUE(WaitFor([&] { return loaded(); }));
 
     EXPECT_EQ(services.taken(), (std::vector<std::string>{"link check", "record start"}));
-    const std::set<std::string> beforeLinkCheck = {"groups", "plan devices", "plan times", "devices"};
+    const std::set<std::string> beforeLinkCheck = {"settings", "groups", "plan devices", "plan times",
+                                                   "devices"};
     ASSERT_EQ(atLinkCheck.size(), 12u);
     for (const auto& [step, done] : atLinkCheck)
         EXPECT_EQ(done, beforeLinkCheck.count(step) == 1) << step;

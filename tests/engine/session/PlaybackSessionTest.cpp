@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <set>
+#include <string>
 #include <thread>
 
 namespace {
@@ -23,11 +24,19 @@ constexpr int kFramesPerFile = 50;
 class CRecorder : public IPlaybackListener
 {
 public:
-    int OnRuntimeNotify(EnumPBNotifyType eType, CPlaybackSession*, int nValue) override
+    int OnRuntimeNotify(EnumPBNotifyType eType, CPlaybackSession* pSession, int nValue) override
     {
         std::lock_guard lock(m_mutex);
         m_notes.push_back({eType, nValue});
+        // A position report carries the download's name, as the playback module reads it then.
+        if (eType == Playback_Notify_Download_Pos)
+            m_names.push_back(pSession->m_DownLoadFileName);
         return 0;
+    }
+    std::vector<std::string> Names()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_names;
     }
     std::vector<int> Values(EnumPBNotifyType eType, std::size_t from = 0)
     {
@@ -47,6 +56,7 @@ public:
 private:
     std::mutex m_mutex;
     std::vector<std::pair<EnumPBNotifyType, int>> m_notes;
+    std::vector<std::string> m_names;
 };
 
 QByteArray ReadAll(const QString& path)
@@ -336,6 +346,30 @@ TEST_F(PlaybackSessionTest, DownloadsAreByteIdenticalToTheDevicesRecordings)
         EXPECT_TRUE(got == AsBytes(c.expected)) << c.name;
     }
     EXPECT_TRUE(Events(Msg_VideoWindowControl, VideoWindowControlEvent_ClosePlayBackVideo).empty());
+}
+
+TEST_F(PlaybackSessionTest, EveryPositionOfATimeDownloadNamesItsFile)
+{
+    // The device names the file in its answer to the start, and a one-chunk span can be done before the
+    // connector has handed that answer back; its positions must still name the file.
+    const int32_t dev = StartDevice();
+    ASSERT_GT(dev, 0);
+    const std::vector<DevsimRecord> records = m_sim->Records(0, 0);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        Time_Play_Info span = TimeInfo(dev, records[i].begin, records[i].end);
+        CRecorder recorder;
+        CPlaybackSession s(&recorder);
+        ASSERT_GT(s.StartPlaybackByTime(true, &span, 0, m_downloads, ""), 0) << i;
+        ASSERT_TRUE(WaitFor([&] {
+            const std::vector<int> done = recorder.Values(Playback_Notify_Download_Pos);
+            return !done.empty() && done.back() == 1000;
+        })) << i;
+        const std::string name = s.m_DownLoadFileName;
+        ASSERT_FALSE(name.empty()) << i;
+        for (const std::string& seen : recorder.Names())
+            ASSERT_EQ(name, seen) << i;
+        EXPECT_TRUE(s.StopPlayback()) << i;
+    }
 }
 
 TEST_F(PlaybackSessionTest, ADeviceThatDropsMidDownloadIsReportedAbnormalAndTheSessionCloses)
