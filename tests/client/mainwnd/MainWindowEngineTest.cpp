@@ -13,6 +13,7 @@
 
 #include "CIniSettings.h"
 #include "ClientEngineTest.h"
+#include "OlvarClient.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -94,12 +95,11 @@ TEST_F(MainWindowEngine, TheAccountDecidesTheConditionalFunctions)
 TEST_F(MainWindowEngine, ClosingTheMainWindowLogsTheLogoutAndStopsRecording)
 {
     CGlobalLogic* logic = CGlobalLogic::Instance();
-    // Recordings need a record drive, which the engine reads from the user's settings at login.
-    {
-        CIniSettings settings(home() + QStringLiteral("/data/users/admin/config.ini"));
-        settings.setValue(QStringLiteral("Record/Disks"), QStringList{home()});
-        ASSERT_TRUE(settings.sync());
-    }
+    // Recordings need a record drive, set as the record settings page sets it.
+    RecordSettings drives;
+    ASSERT_EQ(logic->getRecordSetting(&drives), 1);
+    drives._disks = QStringList{home()};
+    ASSERT_EQ(Olvar_Client_SetRecordSettings(&drives), 1);
     ASSERT_EQ(logic->userLogin(QStringLiteral("admin"), QStringLiteral("qorvu"), Account_Local, nullptr), 1);
     startDevices(1);
     const int device = addSimDevice(0, QStringLiteral("Door"));
