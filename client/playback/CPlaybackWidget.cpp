@@ -312,8 +312,13 @@ void CPlaybackWidget::onOpenFile()
 
 void CPlaybackWidget::onPlayTimeChanged(long window, long pos, long time)
 {
+    // Downloads report through the same callback, with no window of this page.
+    if (window < _nBaseWindowNo || window >= _nBaseWindowNo + kWindowCount)
+        return;
     if (pos == kPlaybackEnded) {
         emit emitclosePlayWnd(int(window));
+        if (window != _nActiveWindowNo)
+            return;
         emit emitChangedStopedStyle(true);
         emit emitChangedPausedStyle(true);
         _playProgress->setValue(0);

@@ -731,6 +731,14 @@ void CPlaybackHandle::ReportProgress(int nWndNo)
     if (!channel || !info || !info->callback || !wnd || info->vecRecords.isEmpty())
         return;
     if (wnd->GetStatus() == Play_Status_None) {
+        // The end is told once. A start sets its status before it joins the map, so a window still
+        // idle under the map's lock has no new playback to lose.
+        {
+            std::lock_guard lock(m_mtxPlayFileMap);
+            if (wnd->GetStatus() != Play_Status_None)
+                return;
+            std::erase_if(m_playFileMap, [nWndNo](const auto& entry) { return entry.second == nWndNo; });
+        }
         info->callback(nWndNo, -1, 0, info->pUser);
         return;
     }

@@ -452,8 +452,11 @@ QList<COperatorSession::Step> COperatorSession::localSteps()
          }},
         {QStringLiteral("the device records are listed"),
          [] { return playbackPage()->listView()->model()->rowCount() > 0; },
-         [] {
-             QTableView* table = playbackPage()->listView()->table();
+         [this] {
+             CPlaybackWidget* page = playbackPage();
+             connect(page->progress(), &QSlider::valueChanged, this,
+                     [this](int value) { m_playbackShown |= value > 0; });
+             QTableView* table = page->listView()->table();
              const QPoint cell =
                  table->visualRect(table->model()->index(0, CPlaybackRecordList::Col_BeginTime)).center();
              later([table, cell] {
@@ -464,13 +467,7 @@ QList<COperatorSession::Step> COperatorSession::localSteps()
                  playbackPage()->onActiveWnd(0);
              });
          }},
-        {QStringLiteral("the first record plays with its position shown"),
-         [] {
-             CPlaybackWidget* page = playbackPage();
-             int type = 0;
-             return CGlobalLogic::Instance()->getPlayStatus(page->GetBaseWndID(), &type) == 1 && type == 2 &&
-                    page->progress()->value() > 0;
-         },
+        {QStringLiteral("the first record plays with its position shown"), [this] { return m_playbackShown; },
          [this] { screenshot(QStringLiteral("playback")); }},
         openFromHome(QStringLiteral("the backup page opens"), QStringLiteral("Backup")),
         {QStringLiteral("the backup page shows"),

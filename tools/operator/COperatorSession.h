@@ -136,6 +136,9 @@ private:
     int m_networkTab = 0;
     // The record list row being downloaded.
     int m_downloadRow = -1;
+    // Whether the playback slider showed a position of the first window's record. Heard as it happens:
+    // under load a record of a few seconds may be over between two looks.
+    bool m_playbackShown = false;
 
     static bool s_passed;
     // The operator's log file and when the session began, for the check after the program ended.

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -284,6 +285,27 @@ TEST_F(PlaybackPage, AChannelPlayingAlreadyIsNotStartedTwice)
                   .arg(first[0].nChannelNo + 1),
               FancyMessageBox::Instance()->text());
     EXPECT_EQ(-1, status(kBase + 1));
+}
+
+TEST_F(PlaybackPage, OnlyTheActiveWindowsEndResetsTheSliderAndButtons)
+{
+    // Downloads end through the same report, with window -1.
+    struct Case
+    {
+        long window;
+        bool resets;
+    };
+    const Case cases[] = {
+        {-1, false}, {kBase + 1, false}, {kBase + CPlaybackWidget::kWindowCount, false}, {kBase, true}};
+    m_page->onActiveWnd(0);
+    QSignalSpy stopped(m_page.get(), &CPlaybackWidget::emitChangedStopedStyle);
+    for (const Case& c : cases) {
+        m_page->progress()->setValue(300);
+        stopped.clear();
+        emit CGlobalLogic::Instance()->playbackTimePos(c.window, -1, 0);
+        EXPECT_EQ(c.resets ? 0 : 300, m_page->progress()->value()) << c.window;
+        EXPECT_EQ(c.resets ? 1 : 0, stopped.count()) << c.window;
+    }
 }
 
 TEST_F(PlaybackPage, SyncPlayStartsEveryRowFromTheClickedTime)

@@ -295,6 +295,35 @@ TEST_F(PlaybackExportTest, ADeviceFilePlayedFromATimeReportsPositionsFromThere)
     ASSERT_TRUE(WaitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_ClosePlayBackVideo));
 }
 
+TEST_F(PlaybackExportTest, ADeviceFilePlayedToItsEndReportsTheEndOnce)
+{
+    const int32_t dev = StartDevice([](int, DevsimDeviceConfig& c) {
+        c.recordFiles = 4;
+        c.recordFrames = 50;
+    });
+    ASSERT_GT(dev, 0);
+    const std::vector<DevsimRecord> records = m_sim->Records(0, 0);
+    // One window plays a single file; the other plays the rest, so it goes on being reported after.
+    Olvar_RecordInfo one = DeviceRecord(dev, records[0]);
+    std::vector<Olvar_RecordInfo> rest = {DeviceRecord(dev, records[1]), DeviceRecord(dev, records[2]),
+                                          DeviceRecord(dev, records[3])};
+    Positions short_, long_;
+    CreatePlaybackWindow(kWnd);
+    CreatePlaybackWindow(kWnd + 1);
+    ASSERT_EQ(Olvar_Client_PlaybackByFile(kWnd, &one, 1, 0, &Positions::Record, &short_), 1);
+    ASSERT_EQ(Olvar_Client_PlaybackByFile(kWnd + 1, rest.data(), 3, 0, &Positions::Record, &long_), 1);
+    const auto ends = [](Positions& p) {
+        const auto seen = p.Seen();
+        return std::count_if(seen.begin(), seen.end(), [](const auto& s) { return s.first == -1; });
+    };
+    ASSERT_TRUE(WaitFor([&] { return ends(short_) > 0; }));
+    const std::size_t after = long_.Seen().size();
+    ASSERT_TRUE(WaitFor([&] { return long_.Seen().size() >= after + 3; })) << "later rounds of reports";
+    EXPECT_EQ(ends(short_), 1);
+    EXPECT_EQ(Olvar_Client_GetPlaybackStatus(kWnd), Play_Status_None);
+    EXPECT_EQ(Olvar_Client_StopPlayback(kWnd + 1), 1);
+}
+
 TEST_F(PlaybackExportTest, ALocalListPlaysWithSpeedLimitsPauseAndFrameStepsToItsEnd)
 {
     ASSERT_GT(StartDevice([](int, DevsimDeviceConfig& c) {
