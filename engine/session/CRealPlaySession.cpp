@@ -114,8 +114,12 @@ bool CRealPlaySession::OpenVideo(OlvarWindowHandle hWnd, int32_t nPlayPort)
     }
     disconnectOld();
     channel->SetAdjustFluency(0, CDataCenter::Instance()->m_nFluencyLevel);
-    if (connect())
+    if (connect()) {
+        // The stream's first key frame may have come before its data had a place to go; without a new
+        // one the window stays black for up to a GOP.
+        conn->MakeKeyFrame(info.loginHandle, m_nChannelNo, m_nStream);
         return true;
+    }
     channel->RegionEnlarge(hWnd, QPoint(), QPoint(), 0, 0, false);
     channel->StopPreview(0, true);
     channel->Close(0);

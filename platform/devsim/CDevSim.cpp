@@ -173,6 +173,11 @@ int CDevSim::Reboots(int index) const
     return m_devices.at(static_cast<std::size_t>(index))->Reboots();
 }
 
+int CDevSim::KeyFrameRequests(int index) const
+{
+    return m_devices.at(static_cast<std::size_t>(index))->KeyFrameRequests();
+}
+
 std::size_t CDevSim::Connections(int index) const
 {
     return m_devices.at(static_cast<std::size_t>(index))->ConnectionCount();

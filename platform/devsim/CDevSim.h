@@ -59,6 +59,7 @@ public:
     std::vector<std::chrono::steady_clock::time_point> LoginTimes(int index) const;
     int Upgrades(int index) const;
     int Reboots(int index) const;
+    int KeyFrameRequests(int index) const;
     std::size_t Connections(int index) const;
 
 private:

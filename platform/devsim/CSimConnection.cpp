@@ -191,6 +191,7 @@ bool CSimConnection::Handle(const FrameHeader& h, const std::vector<uint8_t>& pa
         const int32_t stream = r.I32();
         if (!r.Done())
             return false;
+        m_device.NoteKeyFrameRequest();
         {
             std::lock_guard lock(m_streamMutex);
             for (auto& [id, s] : m_streams)

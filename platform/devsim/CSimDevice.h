@@ -81,6 +81,8 @@ public:
     std::vector<std::chrono::steady_clock::time_point> LoginTimes() const;
     int Upgrades() const { return m_upgrades; }
     int Reboots() const { return m_reboots; }
+    void NoteKeyFrameRequest() { ++m_keyFrameRequests; }
+    int KeyFrameRequests() const { return m_keyFrameRequests; }
 
     // Pushes an alarm to every connection that set up its alarm channel; returns how many got it.
     int PushAlarm(int channel, int event, int status, const std::string& extra);
@@ -116,6 +118,7 @@ private:
     std::vector<uint8_t> m_talkData;
     std::atomic<int> m_upgrades{0};
     std::atomic<int> m_reboots{0};
+    std::atomic<int> m_keyFrameRequests{0};
     std::vector<std::chrono::steady_clock::time_point> m_loginTimes;
 
     std::mutex m_stallMutex;

@@ -97,6 +97,9 @@ TEST_F(RealPlaySessionTest, TwoChannelsOfTwoDevicesShowTheirPicturesAndReportThe
         EXPECT_EQ(s->m_nPlayPort.load(), c.wnd);
         sessions.push_back(s);
     }
+    // Each open asks for a key frame, so its first picture does not wait for the next GOP.
+    EXPECT_EQ(m_sim->KeyFrameRequests(0), 2);
+    EXPECT_EQ(m_sim->KeyFrameRequests(1), 2);
     for (std::size_t i = 0; i < sessions.size(); ++i) {
         const Case& c = cases[i];
         ASSERT_TRUE(WaitForPicture(sessions[i])) << "window " << c.wnd;
