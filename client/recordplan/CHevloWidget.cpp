@@ -136,8 +136,9 @@ void CHevloWidget::runStatus()
     while (!m_bExitThread) {
         const CIniSettings ini(globalConfig());
         const int state = ini.value(kRunStatusKey, Hevlo_RunType_UnStart).toInt();
-        emit setRecordStatus(Hevlo_RecordType_UnStart, state);
+        // The button's state first: whoever reads the new text finds the button already following it.
         emit setRunStatusStyle(HevloStates::isRunning(state));
+        emit setRecordStatus(Hevlo_RecordType_UnStart, state);
         QThread::msleep(kPollMs);
     }
 }
