@@ -8,12 +8,15 @@
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <sched.h>
 #include <thread>
 
@@ -105,15 +108,16 @@ int DevicesFor(const std::vector<Shape>& shapes)
     return (most + kChannels - 1) / kChannels;
 }
 
-bool Pump(const std::function<bool()>& condition, int limitMs)
+bool Pump(const std::function<bool()>& condition, int limitMs, int tickMs)
 {
     QElapsedTimer clock;
     clock.start();
+    QTimer tick;
+    tick.start(tickMs);
     while (!condition()) {
         if (clock.elapsed() >= limitMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -126,48 +130,123 @@ bool PaintCounter::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-double PlainUsPerFrame(const StreamKind& kind, QSize tile)
+namespace {
+
+// One stream's decoder, scaler and picture, as each window has; it decodes the clip's frames in turn.
+class CPlainStream
+{
+public:
+    CPlainStream(std::shared_ptr<const CCameraClip::Packets> clip, QSize tile)
+        : m_clip(std::move(clip)), m_tile(tile),
+          m_ctx(avcodec_alloc_context3(avcodec_find_decoder(AV_CODEC_ID_H264))), m_packet(av_packet_alloc()),
+          m_frame(av_frame_alloc()), m_bgra(std::size_t(std::max(1, tile.width() * tile.height() * 4)))
+    {
+        m_ctx->thread_count = 1;
+        m_bOpen = avcodec_open2(m_ctx, m_ctx->codec, nullptr) == 0;
+    }
+    ~CPlainStream()
+    {
+        sws_freeContext(m_sws);
+        av_frame_free(&m_frame);
+        av_packet_free(&m_packet);
+        avcodec_free_context(&m_ctx);
+    }
+    CPlainStream(const CPlainStream&) = delete;
+    CPlainStream& operator=(const CPlainStream&) = delete;
+
+    bool IsOpen() const { return m_bOpen; }
+
+    // The next frame; the pictures it made.
+    int DecodeNext()
+    {
+        const auto& p = (*m_clip)[m_nNext++ % m_clip->size()];
+        m_packet->data = const_cast<uint8_t*>(p.bytes.data());
+        m_packet->size = int(p.bytes.size());
+        avcodec_send_packet(m_ctx, m_packet);
+        int pictures = 0;
+        while (avcodec_receive_frame(m_ctx, m_frame) >= 0) {
+            ++pictures;
+            if (m_tile.isValid()) {
+                m_sws = sws_getCachedContext(m_sws, m_frame->width, m_frame->height,
+                                             AVPixelFormat(m_frame->format), m_tile.width(), m_tile.height(),
+                                             AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+                uint8_t* dst[4] = {m_bgra.data(), nullptr, nullptr, nullptr};
+                const int stride[4] = {m_tile.width() * 4, 0, 0, 0};
+                sws_scale(m_sws, m_frame->data, m_frame->linesize, 0, m_frame->height, dst, stride);
+            }
+            av_frame_unref(m_frame);
+        }
+        return pictures;
+    }
+
+private:
+    std::shared_ptr<const CCameraClip::Packets> m_clip;
+    QSize m_tile;
+    AVCodecContext* m_ctx;
+    AVPacket* m_packet;
+    AVFrame* m_frame;
+    SwsContext* m_sws = nullptr;
+    std::vector<uint8_t> m_bgra;
+    std::size_t m_nNext = 0;
+    bool m_bOpen = false;
+};
+
+// Empty when the clip or a decoder cannot be had.
+std::vector<std::unique_ptr<CPlainStream>> OpenStreams(const StreamKind& kind, QSize tile, int streams)
 {
     const auto clip = CCameraClip::Get(kind.width, kind.height, kFps, kind.kbps, false);
-    if (!clip || clip->empty())
-        return 0;
-    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
-    ctx->thread_count = 1;
-    if (avcodec_open2(ctx, codec, nullptr) < 0) {
-        avcodec_free_context(&ctx);
-        return 0;
+    std::vector<std::unique_ptr<CPlainStream>> opened;
+    for (int i = 0; clip && !clip->empty() && i < streams; ++i) {
+        opened.push_back(std::make_unique<CPlainStream>(clip, tile));
+        if (!opened.back()->IsOpen())
+            return {};
     }
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    SwsContext* sws = nullptr;
-    std::vector<uint8_t> bgra(std::size_t(std::max(1, tile.width() * tile.height() * 4)));
+    return opened;
+}
+
+} // namespace
+
+double PlainUsPerFrame(const StreamKind& kind, QSize tile, int streams)
+{
+    const auto decoders = OpenStreams(kind, tile, streams);
+    if (decoders.empty())
+        return 0;
     int pictures = 0;
+    const int frames = std::max(kPlainFrames, streams * kGop);
     const double start = ThreadCpuSeconds();
-    for (int n = 0; n < kPlainFrames; ++n) {
-        const auto& p = (*clip)[std::size_t(n) % clip->size()];
-        packet->data = const_cast<uint8_t*>(p.bytes.data());
-        packet->size = int(p.bytes.size());
-        avcodec_send_packet(ctx, packet);
-        while (avcodec_receive_frame(ctx, frame) >= 0) {
-            ++pictures;
-            if (tile.isValid()) {
-                sws = sws_getCachedContext(sws, frame->width, frame->height, AVPixelFormat(frame->format),
-                                           tile.width(), tile.height(), AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR,
-                                           nullptr, nullptr, nullptr);
-                uint8_t* dst[4] = {bgra.data(), nullptr, nullptr, nullptr};
-                const int stride[4] = {tile.width() * 4, 0, 0, 0};
-                sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, stride);
-            }
-            av_frame_unref(frame);
-        }
-    }
+    for (int n = 0; n < frames; ++n)
+        pictures += decoders[std::size_t(n % streams)]->DecodeNext();
     const double cpu = ThreadCpuSeconds() - start;
-    sws_freeContext(sws);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&ctx);
     return pictures ? cpu / pictures * 1e6 : 0;
+}
+
+double PacedUsPerFrame(const StreamKind& kind, QSize tile, int streams, int seconds)
+{
+    const auto decoders = OpenStreams(kind, tile, streams);
+    if (decoders.empty())
+        return 0;
+    const auto interval = std::chrono::microseconds(1000000 / kFps);
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::seconds(seconds);
+    std::atomic<long long> pictures{0};
+    std::atomic<double> cpu{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < streams; ++i) {
+        threads.emplace_back([&, i] {
+            CPlainStream& d = *decoders[std::size_t(i)];
+            // The windows' frames come spread over the interval, not all at once.
+            auto due = start + interval * i / streams;
+            const double before = ThreadCpuSeconds();
+            for (; due < end; due += interval) {
+                std::this_thread::sleep_until(due);
+                pictures += d.DecodeNext();
+            }
+            cpu += ThreadCpuSeconds() - before;
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    return pictures ? cpu / double(pictures) * 1e6 : 0;
 }
 
 std::vector<Endpoint> StartDevsim(QProcess& devsim, const QString& folder, int devices)

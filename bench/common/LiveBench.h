@@ -71,8 +71,12 @@ bool ParseOptions(const QStringList& args, const std::vector<Option>& table);
 // An option with one whole number, stored into the target.
 Option IntOption(const QString& name, int& target);
 
-// Runs the event loop until the condition holds or the limit passes; whether it held.
-bool Pump(const std::function<bool()>& condition, int limitMs);
+// Runs the event loop until the condition holds or the limit passes; whether it held. The loop sleeps
+// until an event comes, and wakes at least every tick to look at the condition: a measured run passes a
+// long tick, so the harness's own wake-ups stay out of its figures.
+constexpr int kPumpTickMs = 5;
+constexpr int kMeasureTickMs = 100;
+bool Pump(const std::function<bool()>& condition, int limitMs, int tickMs = kPumpTickMs);
 
 // Counts each widget's (or OpenGL view's) pictures; installed last, it sees them before the play library's
 // painter takes them.
@@ -86,8 +90,12 @@ protected:
 };
 
 // Plain libavcodec on the calling thread over the clip of this kind; with a tile size, each picture is
-// also scaled once to it as the play library does. CPU microseconds per picture.
-double PlainUsPerFrame(const StreamKind& kind, QSize tile);
+// also scaled once to it as the play library does. With several streams, that many decoders take turns
+// a frame at a time, as the windows of a grid do. CPU microseconds per picture.
+double PlainUsPerFrame(const StreamKind& kind, QSize tile, int streams = 1);
+// The same work as a grid's windows do it: each stream on a thread of its own, a frame every 1/25 s for
+// the given time. CPU microseconds per picture, the threads' own.
+double PacedUsPerFrame(const StreamKind& kind, QSize tile, int streams, int seconds);
 
 // Starts devsim with `devices` devices of kChannels channels each, serving both stream kinds; their
 // endpoints, also left in the environment for child runs.

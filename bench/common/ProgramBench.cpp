@@ -89,7 +89,7 @@ CellFigures MeasureCells(CDisplayWidget& display, int base, int cells, int secon
             kStartLimitMs))
         figures.allFirstMs = *std::max_element(firstPicture.begin(), firstPicture.end());
     QObject::disconnect(naming);
-    Pump([] { return false; }, kWarmUpMs);
+    Pump([] { return false; }, kWarmUpMs, kMeasureTickMs);
 
     PaintCounter counter;
     for (int cell = 0; cell < cells; ++cell)
@@ -97,7 +97,7 @@ CellFigures MeasureCells(CDisplayWidget& display, int base, int cells, int secon
     const double cpuBefore = ProcessCpuSeconds();
     QElapsedTimer clock;
     clock.start();
-    Pump([] { return false; }, seconds * 1000);
+    Pump([] { return false; }, seconds * 1000, kMeasureTickMs);
     const double span = double(clock.elapsed()) / 1000.0;
     const double cpu = ProcessCpuSeconds() - cpuBefore;
     figures.kibPerCell = (RssKiB() - rssBeforeKiB) / cells;

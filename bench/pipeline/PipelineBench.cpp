@@ -2,8 +2,11 @@
 // B-frames; 4 Mbit/s 1280x720 main streams, 512 kbit/s 352x288 sub-streams) come at 25 fps per window
 // from the devsim program through the real connector, session and decode channel into real widgets that
 // tile a 1920x1080 grid. Each run prints the CPU per shown frame and the frames shown per window, and
-// beside them plain libavcodec decoding the same bytes, alone and with one sws_scale to the tile size.
-// Each configuration runs in a child process of its own, repeated; the figures are medians.
+// beside them plain libavcodec decoding the same bytes, alone and with one sws_scale to the tile size, and
+// as many decoders as windows taking turns on one thread, which pays what a grid's streams cost each
+// other in the caches, and on a thread each at the windows' rate, which pays the threads' wake-ups and
+// moves between cores too. Each configuration runs in a child process of its own, repeated; the figures are
+// medians.
 
 #include "BenchProcess.h"
 #include "CHostEvents.h"
@@ -26,6 +29,7 @@ namespace {
 using namespace LiveBench;
 
 constexpr int kWarmUpMs = 2000;
+constexpr int kPacedSeconds = 3;
 // The play library's choice of drawing path, given to each child run.
 constexpr char kDrawingVariable[] = "KORVI_VIDEO_DRAWING";
 
@@ -99,7 +103,7 @@ int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoint
             live.Update();
             return false;
         },
-        kWarmUpMs);
+        kWarmUpMs, kMeasureTickMs);
 
     // With OpenGL, a child window of the widget's own draws the pictures.
     std::vector<QObject*> painters;
@@ -121,7 +125,7 @@ int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoint
             live.Update();
             return false;
         },
-        options.seconds * 1000);
+        options.seconds * 1000, kMeasureTickMs);
     const double seconds = double(clock.elapsed()) / 1000.0;
     const double cpu = ProcessCpuSeconds() - cpuBefore;
     std::vector<double> fps;
@@ -234,19 +238,21 @@ int main(int argc, char** argv)
                 std::thread::hardware_concurrency(), qPrintable(LoadAverage()), options.seconds,
                 options.repeat);
     for (const StreamKind& kind : options.kinds) {
-        const double decode = PlainUsPerFrame(kind, QSize());
-        std::printf(
-            "\n%s streams: %dx%d H.264 at %d kbit/s, %d fps; plain libavcodec decoding: %.0f us CPU per "
-            "frame\n",
-            kind.name, kind.width, kind.height, kind.kbps, kFps, decode);
+        std::printf("\n%s streams: %dx%d H.264 at %d kbit/s, %d fps\n", kind.name, kind.width, kind.height,
+                    kind.kbps, kFps);
         for (int windows : options.windows) {
             const QSize tile = TileSize(windows);
-            const double scaled = PlainUsPerFrame(kind, tile);
             for (const QString& path : options.drawings) {
                 qputenv(kDrawingVariable, path.toLatin1());
-                std::vector<double> us, minFps, medianFps, shown, cpu;
+                std::vector<double> us, minFps, medianFps, shown, cpu, decode, scaled, turns, paced;
                 QString drawing;
                 for (int r = 0; r < options.repeat; ++r) {
+                    // The plain figures are taken beside each run, so both see the machine alike.
+                    decode.push_back(PlainUsPerFrame(kind, QSize()));
+                    scaled.push_back(PlainUsPerFrame(kind, tile));
+                    if (windows > 1)
+                        turns.push_back(PlainUsPerFrame(kind, tile, windows));
+                    paced.push_back(PacedUsPerFrame(kind, tile, windows, kPacedSeconds));
                     const ChildResult result = RunChild(
                         {QStringLiteral("--seconds"), QString::number(options.seconds),
                          QStringLiteral("--child"), QString::fromLatin1(kind.name), QString::number(windows)},
@@ -266,6 +272,7 @@ int main(int argc, char** argv)
                     continue;
                 }
                 const double perShown = Median(us);
+                const auto ratio = [perShown](double plain) { return plain > 0 ? perShown / plain : 0.0; };
                 std::printf("  %2d windows of %dx%d (%zu runs, drawing: %s)\n", windows, tile.width(),
                             tile.height(), us.size(), qPrintable(drawing));
                 std::printf("      CPU per shown frame %6.0f us   process CPU %5.0f %% of a core\n", perShown,
@@ -275,10 +282,17 @@ int main(int argc, char** argv)
                     "sent)\n",
                     Median(minFps), Median(medianFps), 100.0 * Median(shown));
                 std::printf(
-                    "      plain decode %6.0f us -> ratio %.2f;  plain decode + sws_scale to the tile %6.0f "
-                    "us -> ratio %.2f\n",
-                    decode, decode > 0 ? perShown / decode : 0.0, scaled,
-                    scaled > 0 ? perShown / scaled : 0.0);
+                    "      plain decode %6.0f us -> ratio %.2f;  plain decode + sws_scale to the tile "
+                    "%6.0f us -> ratio %.2f\n",
+                    Median(decode), ratio(Median(decode)), Median(scaled), ratio(Median(scaled)));
+                if (windows > 1)
+                    std::printf(
+                        "      plain decode + sws_scale, %d streams taking turns on one thread %6.0f us "
+                        "-> ratio %.2f\n",
+                        windows, Median(turns), ratio(Median(turns)));
+                std::printf(
+                    "      plain decode + sws_scale, a thread per stream at %d fps %6.0f us -> ratio %.2f\n",
+                    kFps, Median(paced), ratio(Median(paced)));
                 std::fflush(stdout);
             }
         }

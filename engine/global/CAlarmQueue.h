@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -22,13 +23,33 @@ public:
 
     bool Push(const T& item)
     {
-        std::lock_guard lock(m_mutex);
-        if (m_items.size() >= kLimit) {
-            ++m_nDropped;
-            return false;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_items.size() >= kLimit) {
+                ++m_nDropped;
+                return false;
+            }
+            m_items.push_back(item);
         }
-        m_items.push_back(item);
+        m_cv.notify_one();
         return true;
+    }
+
+    // Waits up to the time-out for an alarm to come; a wake ends the wait early.
+    void WaitForItem(std::chrono::milliseconds timeout)
+    {
+        std::unique_lock lock(m_mutex);
+        m_cv.wait_for(lock, timeout, [this] { return m_bWake || !m_items.empty(); });
+        m_bWake = false;
+    }
+
+    void Wake()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_bWake = true;
+        }
+        m_cv.notify_all();
     }
 
     std::optional<T> Pop()
@@ -67,6 +88,8 @@ public:
 private:
     const char* m_szName;
     std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_bWake = false;
     std::deque<T> m_items;
     uint64_t m_nDropped = 0;
     std::chrono::steady_clock::time_point m_lastReport{};

@@ -99,8 +99,11 @@ void CGlobalAppData::sendAppMessage(const QString& text)
 uint32_t CGlobalAppData::PushInnerMsg(const Inner_Msg& msg)
 {
     const uint32_t id = m_msgIDGenerator.getId();
-    std::lock_guard lock(m_mtxInnerMsgs);
-    m_mapInnerMsgs[id] = msg;
+    {
+        std::lock_guard lock(m_mtxInnerMsgs);
+        m_mapInnerMsgs[id] = msg;
+    }
+    m_cvInnerMsgs.notify_one();
     return id;
 }
 
@@ -113,12 +116,35 @@ std::size_t CGlobalAppData::InnerMsgCount()
 int CGlobalAppData::PopFronInnerMsg(Inner_Msg& out)
 {
     std::lock_guard lock(m_mtxInnerMsgs);
+    return TakeFrontInnerMsg(out);
+}
+
+int CGlobalAppData::TakeFrontInnerMsg(Inner_Msg& out)
+{
     if (m_mapInnerMsgs.empty())
         return -1;
     auto it = m_mapInnerMsgs.begin();
     out = it->second;
     m_mapInnerMsgs.erase(it);
     return 0;
+}
+
+int CGlobalAppData::WaitFronInnerMsg(Inner_Msg& out, int timeoutMs)
+{
+    std::unique_lock lock(m_mtxInnerMsgs);
+    m_cvInnerMsgs.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                           [this] { return m_bInnerMsgWake || !m_mapInnerMsgs.empty(); });
+    m_bInnerMsgWake = false;
+    return TakeFrontInnerMsg(out);
+}
+
+void CGlobalAppData::WakeInnerMsgWaiters()
+{
+    {
+        std::lock_guard lock(m_mtxInnerMsgs);
+        m_bInnerMsgWake = true;
+    }
+    m_cvInnerMsgs.notify_all();
 }
 
 int CGlobalAppData::PopInnerMsg(uint32_t id, Inner_Msg& out)

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -66,6 +67,9 @@ public:
     std::size_t InnerMsgCount();
     static constexpr std::size_t kAlarmForwardBacklog = 4096;
     int PopFronInnerMsg(Inner_Msg& out);
+    // As PopFronInnerMsg, waiting up to the time-out for a message to come; a wake ends the wait early.
+    int WaitFronInnerMsg(Inner_Msg& out, int timeoutMs);
+    void WakeInnerMsgWaiters();
     int PopInnerMsg(uint32_t id, Inner_Msg& out);
 
     // Requests in flight: numbered on push, found again by the acknowledgement's sequence.
@@ -101,8 +105,13 @@ private:
     CGlobalAppData();
     ~CGlobalAppData();
 
+    // The oldest pump message; the caller holds m_mtxInnerMsgs.
+    int TakeFrontInnerMsg(Inner_Msg& out);
+
     std::map<uint32_t, Inner_Msg> m_mapInnerMsgs;
     std::mutex m_mtxInnerMsgs;
+    std::condition_variable m_cvInnerMsgs;
+    bool m_bInnerMsgWake = false;
     IDGenerator m_msgIDGenerator;
 
     std::map<uint32_t, Inner_Msg> m_mapReqMsgs;

@@ -53,6 +53,7 @@ bool CAlarmHandle::StopThread(int timeoutMs)
 {
     ClearAllMsg();
     m_bExitThread = true;
+    m_listMsg.Wake();
     return timeoutMs < 0 ? wait() : wait(QDeadlineTimer(timeoutMs));
 }
 
@@ -117,6 +118,6 @@ void CAlarmHandle::run()
             continue;
         }
         if (Heartbeat() != 0)
-            QThread::msleep(kIdleSleepMs);
+            m_listMsg.WaitForItem(kIdleWait);
     }
 }

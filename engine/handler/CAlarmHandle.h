@@ -6,13 +6,15 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 
 // Takes the devices' alarms from the pump and, on its own thread and in arrival order, queues each
 // for the pump again as the host's alarm event.
 class CAlarmHandle : public QThread, public IAppHandler
 {
 public:
-    static constexpr int kIdleSleepMs = 10;
+    // An idle handler sleeps until an alarm comes; this bounds the sleep all the same.
+    static constexpr std::chrono::milliseconds kIdleWait{500};
 
     // Created with the first alarm; registers itself with the pump.
     static CAlarmHandle* Instance();

@@ -65,6 +65,7 @@ CAppThread::CAppThread()
 CAppThread::~CAppThread()
 {
     m_bExitThread = true;
+    CGlobalAppData::Instance()->WakeInnerMsgWaiters();
     wait();
     g_pumpRunning = false;
     CMonitorHandle::StopTour();
@@ -145,6 +146,7 @@ IAppHandler* CAppThread::Handler(EAppHandler role)
 bool CAppThread::StopMsgThread()
 {
     m_bExitThread = true;
+    CGlobalAppData::Instance()->WakeInnerMsgWaiters();
     if (wait(QDeadlineTimer(kStopWaitMs)))
         return true;
     qWarning("The engine pump did not stop within %d ms; waiting for it", kStopWaitMs);
@@ -155,11 +157,8 @@ void CAppThread::run()
 {
     while (!m_bExitThread) {
         Inner_Msg msg{};
-        if (CGlobalAppData::Instance()->PopFronInnerMsg(msg) != 0) {
-            QThread::msleep(kIdleSleepMs);
-            continue;
-        }
-        DealWithOneMsg(msg);
+        if (CGlobalAppData::Instance()->WaitFronInnerMsg(msg, kIdleWaitMs) == 0)
+            DealWithOneMsg(msg);
     }
 }
 

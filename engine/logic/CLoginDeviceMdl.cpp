@@ -98,6 +98,7 @@ CLoginDeviceMdl::~CLoginDeviceMdl()
     m_bExitReloginThread = true;
     m_threadRelogin.join();
     m_bExitAlarmThread = true;
+    m_alarmMsgQue.Wake();
     m_threadAlarm.join();
     m_bGetDevLinkExit = true;
     {
@@ -610,7 +611,7 @@ void CLoginDeviceMdl::AlarmThread()
         }
         const std::optional<AlarmMessageInfo> info = m_alarmMsgQue.Pop();
         if (!info) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kAlarmIdleMs));
+            m_alarmMsgQue.WaitForItem(std::chrono::milliseconds(kAlarmIdleMs));
             continue;
         }
         DealWithOneAlarm(*info);

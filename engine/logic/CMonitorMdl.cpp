@@ -97,7 +97,7 @@ CMonitorMdl::~CMonitorMdl()
         }
     }
     StopAllRecord();
-    m_bExitRecordCheck = true;
+    m_recordCheckStop.Stop();
     m_recordCheckthread.wait();
     ClearRealSession();
 }
@@ -643,17 +643,16 @@ void CMonitorMdl::StartRecordCheck()
 {
     if (m_recordCheckthread.isRunning())
         return;
-    m_bExitRecordCheck = false;
+    m_recordCheckStop.Reset();
     m_recordCheckthread.start(QThread::InheritPriority);
 }
 
 uint32_t CMonitorMdl::CheckRecord(void* user)
 {
     auto* self = static_cast<CMonitorMdl*>(user);
-    while (!self->m_bExitRecordCheck) {
+    while (!self->m_recordCheckStop.Stopped()) {
         self->CheckRecordTime();
-        for (int waited = 0; waited < kRecordCheckMs && !self->m_bExitRecordCheck; waited += kIdleSleepMs)
-            QThread::msleep(kIdleSleepMs);
+        self->m_recordCheckStop.SleepFor(kRecordCheckMs);
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "CProcessBase.h"
 #include "decode/LocalRecordPath.h"
 #include "global/CPlayWndInfo.h"
+#include "global/CStopSignal.h"
 
 #include <QString>
 #include <QThreadPool>
@@ -112,7 +113,7 @@ private:
     std::set<QString> m_openingKeys;
     std::set<int32_t> m_openingWnds;
     CMyThread m_recordCheckthread;
-    std::atomic<bool> m_bExitRecordCheck{false};
+    CStopSignal m_recordCheckStop;
     static std::atomic<int> s_nPackMinuteSeconds;
     static std::atomic<int> s_nCaptureWarmUpMs;
 };

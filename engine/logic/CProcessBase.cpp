@@ -17,7 +17,7 @@ void CProcessBase::StartThread(QThread::Priority priority)
 
 bool CProcessBase::StopThread(int timeoutMs)
 {
-    m_bExitThread = true;
+    RequestExit();
     if (wait(QDeadlineTimer(timeoutMs < 0 ? kDefaultStopWaitMs : timeoutMs)))
         return true;
     exit(0);
@@ -26,14 +26,27 @@ bool CProcessBase::StopThread(int timeoutMs)
 
 void CProcessBase::StopAndJoin()
 {
-    m_bExitThread = true;
+    RequestExit();
     wait();
+}
+
+void CProcessBase::RequestExit()
+{
+    {
+        // Under the pool's lock, so the loop cannot miss it between its check and its wait.
+        std::lock_guard lock(m_mtxMsgPool);
+        m_bExitThread = true;
+    }
+    m_cvMsgPool.notify_all();
 }
 
 int CProcessBase::PushMsg(const Logic_Msg& msg)
 {
-    std::lock_guard lock(m_mtxMsgPool);
-    m_lstMsgPool.push_back(msg);
+    {
+        std::lock_guard lock(m_mtxMsgPool);
+        m_lstMsgPool.push_back(msg);
+    }
+    m_cvMsgPool.notify_one();
     return 0;
 }
 
@@ -143,8 +156,11 @@ void CProcessBase::HandleByType(Logic_Msg& msg)
 void CProcessBase::run()
 {
     while (!m_bExitThread) {
-        if (Heartbeat() != 0)
-            QThread::msleep(kIdleSleepMs);
+        if (Heartbeat() == 0)
+            continue;
+        std::unique_lock lock(m_mtxMsgPool);
+        m_cvMsgPool.wait_for(lock, std::chrono::milliseconds(kIdleWaitMs),
+                             [this] { return m_bExitThread || !m_lstMsgPool.empty(); });
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -16,7 +17,8 @@ class CProcessBase : public QThread
 {
 public:
     static constexpr int kDefaultStopWaitMs = 5000;
-    static constexpr int kIdleSleepMs = 10;
+    // An idle module sleeps until a message comes; this bounds the sleep all the same.
+    static constexpr int kIdleWaitMs = 500;
 
     // A null receiver on a dispatcher means the dispatcher itself.
     CProcessBase(CProcessBase* receiver, bool dispatcher);
@@ -45,6 +47,8 @@ protected:
     // Stops the loop and waits for the thread without a bound: the last step before a module's own
     // members go away.
     void StopAndJoin();
+    // Sets the loop's end and wakes it from its idle wait.
+    void RequestExit();
     // Handles one message by its kind, as every plain module does; a non-zero request result goes back
     // to the sender as the acknowledgement.
     void HandleByType(Logic_Msg& msg);
@@ -61,6 +65,7 @@ protected:
 private:
     std::deque<Logic_Msg> m_lstMsgPool;
     std::mutex m_mtxMsgPool;
+    std::condition_variable m_cvMsgPool;
     std::map<uint32_t, Logic_Msg> m_mapReqMsgs;
     std::mutex m_mtxReqMsgs;
     IDGenerator m_nReqIDGenerator;

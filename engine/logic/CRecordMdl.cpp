@@ -48,13 +48,13 @@ void CRecordMdl::startAllRecordMdl()
 {
     if (m_checkThread.isRunning())
         return;
-    m_bExit = false;
+    m_exit.Reset();
     m_checkThread.start(QThread::InheritPriority);
 }
 
 void CRecordMdl::stopRecordThread()
 {
-    m_bExit = true;
+    m_exit.Stop();
     m_checkThread.wait();
 }
 
@@ -84,16 +84,14 @@ int64_t CRecordMdl::CheckDiskFreeSpace(const QString& path, int64_t reserveMiB)
 
 bool CRecordMdl::SleepUnlessExit(int ms)
 {
-    for (int waited = 0; waited < ms && !m_bExit; waited += kIdleSleepMs)
-        QThread::msleep(kIdleSleepMs);
-    return !m_bExit;
+    return m_exit.SleepFor(ms);
 }
 
 uint32_t CRecordMdl::CheckDiskProcess(void* user)
 {
     auto* self = static_cast<CRecordMdl*>(user);
     bool diskUsed = false;
-    while (!self->m_bExit)
+    while (!self->m_exit.Stopped())
         self->CheckDiskPass(diskUsed);
     return 0;
 }
@@ -162,7 +160,7 @@ void CRecordMdl::CheckDiskPass(bool& bDiskUsed)
 uint32_t CRecordMdl::RecordProcess(void* user)
 {
     auto* self = static_cast<CRecordMdl*>(user);
-    while (!self->m_bExit) {
+    while (!self->m_exit.Stopped()) {
         self->SchedulePass();
         self->SleepUnlessExit(kSchedulePassMs);
     }
@@ -185,7 +183,7 @@ void CRecordMdl::SchedulePass()
             unit->checkRecord(now);
         return;
     }
-    for (int i = 0; i < center->GetDevCount() && !m_bExit; ++i) {
+    for (int i = 0; i < center->GetDevCount() && !m_exit.Stopped(); ++i) {
         const std::optional<Olvar_DeviceInfo> dev = center->FindDevcInfoByIndex(i);
         if (!dev)
             continue;

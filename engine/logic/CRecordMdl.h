@@ -3,6 +3,7 @@
 #include "CMyThread.h"
 #include "CProcessBase.h"
 #include "ILogicServices.h"
+#include "global/CStopSignal.h"
 
 #include <QString>
 
@@ -37,10 +38,10 @@ private:
     void CheckDiskPass(bool& bDiskUsed);
     void SchedulePass();
     void NotifyDiskFull();
-    // Sleeps in short steps so a stop is seen soon.
+    // Sleeps unless stopped meanwhile; false once stopped.
     bool SleepUnlessExit(int ms);
 
-    std::atomic<bool> m_bExit{false};
+    CStopSignal m_exit;
     CMyThread m_thread;
     CMyThread m_checkThread;
     CMyThread m_removeThread;

@@ -37,6 +37,7 @@ void CWidgetPainter::ShowPicture(const std::shared_ptr<CDrawTarget>& source, QIm
     HideView();
     m_source = source;
     m_image = std::move(image);
+    SetCovered(true);
     m_widget->update();
 }
 
@@ -44,6 +45,7 @@ void CWidgetPainter::ShowPlanes(const std::shared_ptr<CDrawTarget>& source, Plan
 {
     m_source = source;
     m_image = QImage();
+    SetCovered(false);
     const bool fresh = !m_view;
     if (fresh) {
         // Only inside the widget's own native window, never as a window of its own.
@@ -77,8 +79,19 @@ bool CWidgetPainter::SourceGone()
     if (source && source->WantsPicture(unused))
         return false;
     m_image = QImage();
+    SetCovered(false);
     HideView();
     return true;
+}
+
+void CWidgetPainter::SetCovered(bool bCovered)
+{
+    if (bCovered == m_bCovered)
+        return;
+    m_bCovered = bCovered;
+    if (bCovered)
+        m_bWasOpaque = m_widget->testAttribute(Qt::WA_OpaquePaintEvent);
+    m_widget->setAttribute(Qt::WA_OpaquePaintEvent, bCovered || m_bWasOpaque);
 }
 
 void CWidgetPainter::HideView()
@@ -105,8 +118,13 @@ bool CWidgetPainter::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::Paint)
         return false;
     // A stopped port leaves the widget its own face; the OpenGL view draws in a window of its own.
-    if (SourceGone() || m_image.isNull())
+    const bool wasCovered = m_bCovered;
+    if (SourceGone() || m_image.isNull()) {
+        // This pass skipped what lies under the widget; the next one paints it.
+        if (wasCovered)
+            m_widget->update();
         return false;
+    }
     auto source = m_source.lock();
     QPainter painter(m_widget);
     // The picture has the widget's device pixels, so this is a plain copy unless the size changed since.

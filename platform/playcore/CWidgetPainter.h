@@ -34,10 +34,14 @@ private:
     // The source stopped drawing: forget its picture.
     bool SourceGone();
     void HideView();
+    // While a picture covers the whole widget, Qt paints nothing under it first.
+    void SetCovered(bool bCovered);
 
     QWidget* m_widget;
     std::vector<std::weak_ptr<CDrawTarget>> m_targets;
     std::weak_ptr<CDrawTarget> m_source;
     QImage m_image;
     QPointer<CGlVideoView> m_view;
+    bool m_bCovered = false;
+    bool m_bWasOpaque = false;
 };

@@ -355,6 +355,8 @@ TEST_F(UserPagesTest, UsersAreAddedRenamedRepasswordedAndDeleted)
     repassword("pw1", {});
     EXPECT_EQ(Toast(), QStringLiteral("Modify Password Success!"));
     EXPECT_EQ(ReadFixedText(device().user("robert")->passWord), QStringLiteral("pw2"));
+    // The success reads the users again, and a row chosen before that answer would go with the old rows.
+    ASSERT_TRUE(waitForGui([&] { return m_rereads == rereads + 1; }));
 
     // Deleting needs a row and a yes.
     FancyMessageBox::Instance()->setText(QString());

@@ -155,13 +155,16 @@ TEST_F(LumbaTest, WindowShowsOnlyTheNewestPictureScaledToIt)
     // The other window keeps its own face.
     EXPECT_EQ(VideoView(other), nullptr);
     EXPECT_GT(std::abs(qGray(Shown(other).pixel(60, 50)) - newest), 20);
+    // A picture painted on the CPU covers its window, so nothing under it is painted first.
+    EXPECT_EQ(widget.testAttribute(Qt::WA_OpaquePaintEvent), !OpenGlPlatform());
 
-    // Once the port stops, the window shows its own face again.
+    // Once the port stops, the window shows its own face again, background and all.
     Lumba_Stop(kPort);
     ASSERT_TRUE(WaitFor([&] {
         QCoreApplication::processEvents();
         return std::abs(qGray(Shown(widget).pixel(60, 50)) - newest) > 20;
     }));
+    EXPECT_FALSE(widget.testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
 // Also run under Xvfb: the planes a closed window's view held and those still posted to it are let go.
