@@ -7,7 +7,6 @@
 
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
 
 // Keeps local recording supplied with a record folder on a disk with room, records by schedule, and
