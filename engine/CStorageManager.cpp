@@ -169,6 +169,8 @@ int CStorageManager::RecoverOpenRecords()
         }
         if (!QFileInfo::exists(record.strPath))
             continue;
+        // The recording ended with its last write; finishing the file below writes it again, now.
+        const int64_t lastWrite = QFileInfo(record.strPath).lastModified().toSecsSinceEpoch();
         if (finish)
             aviConv_recover(QFile::encodeName(record.strPath).constData());
         const QFileInfo file(record.strPath);
@@ -176,7 +178,7 @@ int CStorageManager::RecoverOpenRecords()
             QFile::remove(record.strPath);
             continue;
         }
-        record.tmEnd = std::max<int64_t>(record.tmStart, file.lastModified().toSecsSinceEpoch());
+        record.tmEnd = std::max<int64_t>(record.tmStart, lastWrite);
         record.nSizeKiB = file.size() / 1024;
         indexed += WriteRecordFile(record) ? 1 : 0;
     }

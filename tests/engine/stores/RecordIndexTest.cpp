@@ -266,6 +266,48 @@ TEST_F(RecordIndex, RecordingsAnEarlierRunLeftOpenAreFinishedAndIndexedAtTheNext
     EXPECT_EQ(CStorageManager::Instance()->RecoverOpenRecords(), 0);
 }
 
+TEST_F(RecordIndex, ARecordingCutByACrashIsIndexedWithTheEndOfItsLastWrite)
+{
+    QDir().mkpath(drive());
+    // Six seconds written, then the crash; the next start comes three minutes later.
+    const int64_t start = QDateTime::currentSecsSinceEpoch() - 188;
+    const int64_t lastWrite = start + 6;
+    const auto leftOpen = [&](const QString& name, bool finish) {
+        LocalRecordFile open;
+        open.nWnd = 1;
+        open.lDevID = 5;
+        open.nChannel = 0;
+        open.nType = 2;
+        open.tmStart = start;
+        open.strPath = drive() + "/" + name;
+        CStorageManager::Instance()->RememberOpenRecord(open, finish);
+        return open.strPath;
+    };
+    const QString avi = killedAviRecording(leftOpen("cut.avi", true), 60);
+    const QString raw = leftOpen("cut.h264", false);
+    {
+        QFile file(raw);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'x'));
+    }
+    for (const QString& path : {avi, raw}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::fromSecsSinceEpoch(lastWrite), QFileDevice::FileModificationTime));
+    }
+
+    CStorageManager::Uninstance();
+    ASSERT_EQ(CStorageManager::Instance()->RecoverOpenRecords(), 2);
+    QList<LocalRecordFile> found;
+    ASSERT_EQ(CStorageManager::Instance()->QueryRecordByChannel(5, 0, 0, INT64_MAX, found, 0), 2);
+    for (const LocalRecordFile& record : found) {
+        SCOPED_TRACE(record.strPath.toStdString());
+        EXPECT_EQ(record.tmStart, start);
+        EXPECT_EQ(record.tmEnd, lastWrite);
+    }
+}
+
 TEST(MountPointCache, AsksOncePerFolderAndPassesUnknownFoldersThrough)
 {
     QTemporaryDir root;
