@@ -26,5 +26,6 @@ QString LocalRecordFileName(const QDateTime& time, tagOlvar_DeviceVendor nDevTyp
 
 QString LocalRecordFilePath(const QString& strFolder, int nWindow, const QString& strFile)
 {
-    return QStringLiteral("%1/%2/%3").arg(strFolder).arg(nWindow + 1).arg(strFile);
+    // The folder rule's "//" to "/" as well, so that the index names the file exactly as it was written.
+    return QStringLiteral("%1/%2/%3").arg(strFolder).arg(nWindow + 1).arg(strFile).replace("//", "/");
 }

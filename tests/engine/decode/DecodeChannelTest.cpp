@@ -77,6 +77,12 @@ TEST(LocalRecordPath, FoldersAndNamesFollowKindWindowAndVendor)
     EXPECT_EQ(LocalRecordFileName(t, DeviceVendor_Yadrel_Harlo, LocalRecord_Alarm), "20240102030405067.avi");
     EXPECT_EQ(LocalRecordFileName(t, DeviceVendor_HK, LocalRecord_Motion), "20240102030405067.h264");
     EXPECT_EQ(LocalRecordFileName(t, DeviceVendor_HK, LocalRecord_PlayLibrary), "20240102030405067.avi");
+    // The path a stop reports is the path written: a record folder ending in "/" gives no "//".
+    EXPECT_EQ(LocalRecordFilePath("/rec/", 0, "a.avi"),
+              LocalRecordFolder("/rec/", LocalRecord_Manual, 0) + "/a.avi");
+    EXPECT_EQ(LocalRecordFilePath("/rec//Motion", 2, "a.avi"),
+              LocalRecordFolder("/rec/", LocalRecord_Motion, 2) + "/a.avi");
+    EXPECT_EQ(LocalRecordFilePath("/rec/Alarm", 63, "a.h264"), "/rec/Alarm/64/a.h264");
 }
 
 TEST(AviPathTest, OnlyAnAviSuffixMakesAnAviRecording)
