@@ -91,10 +91,8 @@ CMonitorMdl::~CMonitorMdl()
     {
         // Manual, motion and alarm recordings end here too, and are reported so that they are indexed.
         std::lock_guard lock(m_sessionMutex);
-        for (auto& [key, session] : m_sessionMap) {
-            StopSessionRecords(*session, true);
-            StopEventRecords(*session);
-        }
+        for (auto& [key, session] : m_sessionMap)
+            StopWindowRecords(*session, true);
     }
     StopAllRecord();
     m_recordCheckStop.Stop();
@@ -324,7 +322,7 @@ int CMonitorMdl::HandleCloseVideoByWndNo(const Logic_Msg& msg)
         CRealPlaySession* session = FindSession(key);
         if (!session)
             return -1;
-        StopSessionRecords(*session, m.nParam3 != 0);
+        StopWindowRecords(*session, m.nParam3 != 0);
         session->CloseVideo(reinterpret_cast<OlvarWindowHandle>(m.pParam1), 0);
         DeleteRealSession(key);
     }
@@ -349,7 +347,7 @@ int CMonitorMdl::HandleCloseVideoByCamera(const Logic_Msg& msg)
         if (!session)
             return -1;
         if (session->m_nPlayPort != -1) {
-            StopSessionRecords(*session, true);
+            StopWindowRecords(*session, true);
             session->CloseVideo(0, 0);
             closed = true;
         }
@@ -376,7 +374,7 @@ int CMonitorMdl::HandleCloseVideoByDevID(const Logic_Msg& msg)
                 ++it;
                 continue;
             }
-            StopSessionRecords(session, true);
+            StopWindowRecords(session, true);
             qDebug() << "close channel " << ++closedChannels;
             result = session.CloseVideo(0, 0);
             const int32_t nChannel = session.m_nChannelNo;
@@ -401,7 +399,7 @@ void CMonitorMdl::HandleCheckSession(const Logic_Msg& msg)
             ++it;
             continue;
         }
-        StopSessionRecords(session, true);
+        StopWindowRecords(session, true);
         session.CloseVideo(0, 0);
         it = m_sessionMap.erase(it);
     }
@@ -500,7 +498,7 @@ int CMonitorMdl::HandleStartRecord(const Logic_Msg& msg)
         if (session->m_bRecord1) {
             if (m.nParam2 == session->m_nWndId)
                 return -1;
-            StopSessionRecords(*session, false);
+            StopWindowRecords(*session, false);
             session->m_nWndId = m.nParam2;
         }
         // The host logs a start only for a recording that runs.
@@ -537,7 +535,7 @@ int CMonitorMdl::StopAllRecord()
     for (auto& [key, session] : m_sessionMap) {
         StopSessionRecords(*session, false);
         if (isRecordPlanService())
-            StopEventRecords(*session);
+            StopEventRecords(*session, 1);
     }
     return 1;
 }
@@ -578,16 +576,22 @@ void CMonitorMdl::RememberOpen(const CRealPlaySession& session, LocalRecordKind 
     CStorageManager::Instance()->RememberOpenRecord(record, finish);
 }
 
-void CMonitorMdl::StopEventRecords(CRealPlaySession& session)
+void CMonitorMdl::StopEventRecords(CRealPlaySession& session, int nContinue)
 {
     if (session.m_bMotionRecord1 && session.StopMotionRecord())
-        NotifyLocalRecordInfo(session.m_nWndId, session.m_lDevID, session.m_nChannelNo, 1,
+        NotifyLocalRecordInfo(session.m_nWndId, session.m_lDevID, session.m_nChannelNo, nContinue,
                               session.m_lMotionTimebegine1, session.m_lMotionTimeEnd1,
                               session.m_strMotionFileName1, session.m_strMotionFileDir1, kRecordTypeMotion);
     if (session.m_bAlarmRecord1 && session.StopAlarmRecord())
-        NotifyLocalRecordInfo(session.m_nWndId, session.m_lDevID, session.m_nChannelNo, 1,
+        NotifyLocalRecordInfo(session.m_nWndId, session.m_lDevID, session.m_nChannelNo, nContinue,
                               session.m_lAlarmTimebegine1, session.m_lAlarmTimeEnd1,
                               session.m_strAlarmFileName1, session.m_strAlarmFileDir1, kRecordTypeAlarm);
+}
+
+void CMonitorMdl::StopWindowRecords(CRealPlaySession& session, bool bManual)
+{
+    StopSessionRecords(session, bManual);
+    StopEventRecords(session, 0);
 }
 
 void CMonitorMdl::HandleStartHevloAlarmRecord(const Logic_Msg& msg)

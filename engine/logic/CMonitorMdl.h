@@ -89,8 +89,13 @@ private:
     void StopSessionRecords(CRealPlaySession& session, bool bManual);
     // A recording just started is kept in the store until its stop is handled.
     void RememberOpen(const CRealPlaySession& session, LocalRecordKind nKind);
-    // Stops and reports the session's motion and alarm recordings; callers hold m_sessionMutex.
-    void StopEventRecords(CRealPlaySession& session);
+    // Stops and reports the session's motion and alarm recordings, with the continuation flag of the
+    // notices; callers hold m_sessionMutex.
+    void StopEventRecords(CRealPlaySession& session, int nContinue);
+    // The session leaves its window: its recordings by settings (and the play library's when bManual),
+    // motion and alarm recordings stop and are reported, so that each is indexed; callers hold
+    // m_sessionMutex.
+    void StopWindowRecords(CRealPlaySession& session, bool bManual);
 
     void Ack(const Logic_Msg& request, int result);
     void NotifyVideoOpenResult(int result, int32_t nStream, int32_t nWnd, int32_t lDevID, int32_t nChannel);

@@ -1,4 +1,5 @@
 #include "CIniSettings.h"
+#include "CSqlStore.h"
 #include "CStorageManager.h"
 #include "FixedText.h"
 #include "LogicFixture.h"
@@ -22,6 +23,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTime>
 
 #include <gtest/gtest.h>
@@ -109,6 +111,15 @@ protected:
             return 0;
         Open(ids[0], 0, wnd);
         return WaitFor([&] { return Shown(ids[0], wnd); }) ? ids[0] : 0;
+    }
+
+    // As PlayingIn, with a record disk in the record settings, which recording by settings needs.
+    int32_t PlayingWithARecordDisk(int wnd)
+    {
+        RecordSettings settings;
+        settings._disks = {home() + QStringLiteral("/disk/")};
+        QDir().mkpath(settings._disks[0]);
+        return CRecordData::Instance()->SetRecordSettings(settings) ? PlayingIn(wnd) : 0;
     }
 
     std::vector<HostEvent> Host(int32_t kind, int32_t event, int32_t device = -1)
@@ -513,50 +524,94 @@ struct AlarmKind
 };
 
 class PlanAlarmRecordTest : public LiveViewTest, public ::testing::WithParamInterface<AlarmKind>
-{};
+{
+protected:
+    static constexpr int kWnd = 1;
+
+    // A device shown in window 1 whose alarm started the record plan service's recording of the kind,
+    // its file holding pictures; the device's id, 0 when that fails.
+    int32_t Recording()
+    {
+        const std::vector<int32_t> ids = LoggedInDevices(1, 1);
+        if (ids.size() != 1)
+            return 0;
+        const int32_t id = ids[0];
+        CDataCenter::Instance()->m_nOlvarClientType = OlvarClientType_Hevlo;
+        Open(id, 0, kWnd);
+        if (!WaitFor([&] { return Shown(id, kWnd); }))
+            return 0;
+        Olvar_HevloTime week{};
+        week.lDevID = id;
+        for (Olvar_HevloTimeInfo& day : week.stRecordPanInfo) {
+            day.nPeriodNum = 1;
+            day.stHevloInfoDay[0] = {HevloRecord_Alarm | HevloRecord_Motion, 0, 24 * 3600};
+        }
+        if (CDataCenter::Instance()->addHevloTime(&week) != 1 || !CDataCenter::Instance()->readAllHevloTime())
+            return 0;
+        {
+            const auto data = CRecordData::Instance();
+            std::lock_guard lock(data->m_mutex);
+            data->path = Records();
+            data->_Hevlo_nFilePacketTime = 60;
+            data->_Hevlo_nAlarmRecordDelayTime = 0;
+        }
+        m_start = Now();
+        m_handle->StartAlarmRecord(uint32_t(id), 0, GetParam().nKind, m_start, 0);
+        const bool filled = WaitFor([&] {
+            const QStringList files = QDir(Folder()).entryList(QDir::Files);
+            return !files.isEmpty() &&
+                   QFileInfo(Folder() + "/" + files[0]).size() > CMonitorHandle::kEmptyRecordBytes;
+        });
+        return filled ? id : 0;
+    }
+
+    QString Records() const { return home() + QStringLiteral("/plan"); }
+    QString Folder() const { return Records() + "/" + GetParam().folder + "/" + QString::number(kWnd + 1); }
+
+    // The one indexed recording of the kind is the file written, and none is left listed as open.
+    void ExpectIndexedAndClosed(int32_t id)
+    {
+        ASSERT_TRUE(WaitFor([&] { return Indexed(id, 0, GetParam().nKind).size() == 1; }));
+        const LocalRecordFile record = Indexed(id, 0, GetParam().nKind)[0];
+        EXPECT_TRUE(record.strPath.startsWith(Folder() + "/")) << record.strPath.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(record.strPath));
+        EXPECT_EQ(record.nWnd, kWnd);
+        EXPECT_GE(record.tmStart, m_start);
+        EXPECT_GE(record.tmEnd, record.tmStart);
+        int open = -1;
+        CSqlStore probe(QStringLiteral("probe"), QStringLiteral("storage.db"));
+        probe.select(QStringLiteral("SELECT COUNT(*) FROM OpenRecord"), {},
+                     [&](const QSqlQuery& row) { open = row.value(0).toInt(); });
+        EXPECT_EQ(open, 0);
+    }
+
+    uint32_t m_start = 0;
+};
 
 TEST_P(PlanAlarmRecordTest, RecordsWhileTheAlarmLastsAndIndexesTheFile)
 {
-    const std::vector<int32_t> ids = LoggedInDevices(1, 1);
-    ASSERT_EQ(ids.size(), 1u);
-    CDataCenter::Instance()->m_nOlvarClientType = OlvarClientType_Hevlo;
-    Open(ids[0], 0, 1);
-    ASSERT_TRUE(WaitFor([&] { return Shown(ids[0], 1); }));
+    const int32_t id = Recording();
+    ASSERT_NE(id, 0);
+    EXPECT_TRUE(Indexed(id, 0, GetParam().nKind).isEmpty()) << "the file stays open while the alarm lasts";
 
-    Olvar_HevloTime week{};
-    week.lDevID = ids[0];
-    for (Olvar_HevloTimeInfo& day : week.stRecordPanInfo) {
-        day.nPeriodNum = 1;
-        day.stHevloInfoDay[0] = {HevloRecord_Alarm | HevloRecord_Motion, 0, 24 * 3600};
-    }
-    ASSERT_EQ(CDataCenter::Instance()->addHevloTime(&week), 1);
-    ASSERT_TRUE(CDataCenter::Instance()->readAllHevloTime());
-    const QString records = home() + QStringLiteral("/plan");
-    {
-        const auto data = CRecordData::Instance();
-        std::lock_guard lock(data->m_mutex);
-        data->path = records;
-        data->_Hevlo_nFilePacketTime = 60;
-        data->_Hevlo_nAlarmRecordDelayTime = 0;
-    }
+    m_handle->StopAlarmRecord(uint32_t(id), 0, GetParam().nKind, m_start, Now());
+    ExpectIndexedAndClosed(id);
+}
 
-    const auto start = uint32_t(QDateTime::currentSecsSinceEpoch());
-    m_handle->StartAlarmRecord(uint32_t(ids[0]), 0, GetParam().nKind, start, 0);
-    const QString folder = records + "/" + GetParam().folder + "/2";
-    ASSERT_TRUE(WaitFor([&] {
-        const QStringList files = QDir(folder).entryList(QDir::Files);
-        return !files.isEmpty() &&
-               QFileInfo(folder + "/" + files[0]).size() > CMonitorHandle::kEmptyRecordBytes;
-    }));
-    EXPECT_TRUE(Indexed(ids[0], 0, GetParam().nKind).isEmpty())
-        << "the file stays open while the alarm lasts";
+TEST_P(PlanAlarmRecordTest, ClosingTheWindowFinishesAndIndexesTheRecording)
+{
+    const int32_t id = Recording();
+    ASSERT_NE(id, 0);
+    m_handle->CloseVideobyWnd(kWnd, 0);
+    ExpectIndexedAndClosed(id);
+}
 
-    m_handle->StopAlarmRecord(uint32_t(ids[0]), 0, GetParam().nKind, start,
-                              uint32_t(QDateTime::currentSecsSinceEpoch()));
-    ASSERT_TRUE(WaitFor([&] { return Indexed(ids[0], 0, GetParam().nKind).size() == 1; }));
-    const LocalRecordFile record = Indexed(ids[0], 0, GetParam().nKind)[0];
-    EXPECT_TRUE(record.strPath.startsWith(folder + "/"));
-    EXPECT_EQ(record.nWnd, 1);
+TEST_P(PlanAlarmRecordTest, LosingTheCameraFinishesAndIndexesTheRecording)
+{
+    const int32_t id = Recording();
+    ASSERT_NE(id, 0);
+    m_sim->StopDevice(0);
+    ExpectIndexedAndClosed(id);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PlanAlarmRecordTest,
@@ -596,12 +651,8 @@ TEST_F(LiveViewTest, TourStepsThroughProjects)
 TEST_F(LiveViewTest, RecordingByChannelFindsAWindowBeyondTheFirst36)
 {
     constexpr int kWnd = 200;
-    const int32_t id = PlayingIn(kWnd);
+    const int32_t id = PlayingWithARecordDisk(kWnd);
     ASSERT_NE(id, 0);
-    RecordSettings settings;
-    settings._disks = {home() + QStringLiteral("/disk/")};
-    QDir().mkpath(settings._disks[0]);
-    ASSERT_TRUE(CRecordData::Instance()->SetRecordSettings(settings));
 
     const QString folder = home() + QStringLiteral("/bychannel");
     ASSERT_TRUE(RecordingInto(id, folder, 1));
@@ -613,6 +664,22 @@ TEST_F(LiveViewTest, RecordingByChannelFindsAWindowBeyondTheFirst36)
     ASSERT_TRUE(WaitFor([&] { return Indexed(id, 0, 4).size() == 1; }));
     EXPECT_EQ(Indexed(id, 0, 4)[0].nWnd, kWnd);
     EXPECT_TRUE(Indexed(id, 0, 4)[0].strPath.startsWith(folder + "/"));
+}
+
+TEST_F(LiveViewTest, ARecordFolderEndingInASeparatorIsIndexedWithoutADoubledOne)
+{
+    constexpr int kWnd = 3;
+    const int32_t id = PlayingWithARecordDisk(kWnd);
+    ASSERT_NE(id, 0);
+
+    const QString folder = home() + QStringLiteral("/slash/");
+    ASSERT_TRUE(RecordingInto(id, folder, 1));
+    m_handle->StopRecord(uint32_t(id), 0);
+    ASSERT_TRUE(WaitFor([&] { return Indexed(id, 0, 4).size() == 1; }));
+    const QString path = Indexed(id, 0, 4)[0].strPath;
+    EXPECT_TRUE(path.startsWith(folder + QString::number(kWnd + 1) + "/")) << path.toStdString();
+    EXPECT_FALSE(path.contains("//")) << path.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path));
 }
 
 // Record disks whose free space the test sets, each a temporary folder; never a real disk filled.
