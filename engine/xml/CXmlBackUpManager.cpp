@@ -81,7 +81,7 @@ int CXmlBackUpManager::packetXmlInside(TiXmlDocument& doc) const
     XmlFile::AddDeclaration(doc);
     TiXmlElement* root = XmlFile::AddChild(&doc, "BackupManager");
     TiXmlElement* main = XmlFile::AddChild(root, "Maininfo");
-    main->SetAttribute("Name", _taskName);
+    XmlFile::SetText(main, "Name", _taskName);
     SetNumber(main, "PacketTime", _packetTime);
     SetNumber(main, "Cover", _bAutoCover ? 1 : 0);
     SetNumber(main, "Reservetime", _nReserveTime);
@@ -94,7 +94,7 @@ int CXmlBackUpManager::packetXmlInside(TiXmlDocument& doc) const
             TiXmlElement* element = XmlFile::AddChild(channels, "Channel");
             SetNumber(element, "DevID", channel->_devID);
             SetNumber(element, "ChannelNo", channel->_No);
-            element->SetAttribute("Name", channel->_name);
+            XmlFile::SetText(element, "Name", channel->_name);
             SetNumber(element, "channeltype", channel->_type);
         }
     }

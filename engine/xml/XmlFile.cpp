@@ -96,11 +96,15 @@ int Save(const char* path, const TiXmlDocument& doc)
     TiXmlPrinter printer;
     printer.SetIndent("    ");
     doc.Accept(&printer);
+    const QByteArray text(printer.CStr(), static_cast<qsizetype>(printer.Size()));
+    // A text the loader refuses would lose the whole file at the next load.
+    TiXmlDocument check;
+    if (Parse(text, check) != 0)
+        return kFileFailed;
     QSaveFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::WriteOnly))
         return kFileFailed;
-    const qint64 size = static_cast<qint64>(printer.Size());
-    if (file.write(printer.CStr(), size) != size || !file.commit())
+    if (file.write(text) != text.size() || !file.commit())
         return kFileFailed;
     return 0;
 }
@@ -123,6 +127,11 @@ bool ReadText(const TiXmlElement* element, const char* name, char* field, std::s
 void SetNumber(TiXmlElement* element, const char* name, long long value)
 {
     element->SetAttribute(name, std::to_string(value));
+}
+
+void SetText(TiXmlElement* element, const char* name, const char* text)
+{
+    element->SetAttribute(name, QString::fromUtf8(text ? text : "").toUtf8().constData());
 }
 
 TiXmlElement* AddChild(TiXmlNode* parent, const char* name)

@@ -30,7 +30,8 @@ constexpr int kMaxDepth = 64;
 int Load(const char* path, TiXmlDocument& doc);
 // 0, or kFileFailed for text that is not well-formed, not UTF-8, too large or nested too deeply.
 int Parse(QByteArray text, TiXmlDocument& doc);
-// Printed with four-space indents into a temporary file that replaces the old one only when whole.
+// Printed with four-space indents into a temporary file that replaces the old one only when whole and
+// only when Parse takes it; kFileFailed otherwise, the old file kept.
 int Save(const char* path, const TiXmlDocument& doc);
 
 // The leading integer of the text, with blanks and sign; 0 without digits; held to the range.
@@ -63,6 +64,9 @@ template <std::size_t N> bool ReadText(const TiXmlElement* element, const char* 
     return ReadText(element, name, field, N);
 }
 void SetNumber(TiXmlElement* element, const char* name, long long value);
+// The loader refuses a file that is not UTF-8 throughout, so a byte sequence that is not UTF-8 is
+// written as U+FFFD: one bad name must not cost the whole file.
+void SetText(TiXmlElement* element, const char* name, const char* text);
 // Appends a new child element and returns it.
 TiXmlElement* AddChild(TiXmlNode* parent, const char* name);
 // A text copied into a fixed field, cut between characters; a null text leaves the field empty.

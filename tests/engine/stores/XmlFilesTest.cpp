@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 struct XmlFiles : TempHome
@@ -180,6 +181,46 @@ TEST_F(XmlFiles, BackupTaskKeepsItsMainSettingsWithoutMaininfo)
     ASSERT_NE(task.firstChannel(), nullptr);
     EXPECT_STREQ(task.firstChannel()->_name, "a");
     EXPECT_EQ(task.nextChannel(), nullptr);
+}
+
+TEST_F(XmlFiles, BackupTaskNamesThatAreNotUtf8AreWrittenSoTheFileStillLoads)
+{
+    write("backup.xml", std::string(kDecl) + "<BackupManager><Maininfo Name=\"night\"><Disk Diskid=\"4\"/>"
+                                             "</Maininfo><ChannelS><Channel DevID=\"1\" Name=\"keep\"/>"
+                                             "</ChannelS></BackupManager>");
+    CXmlBackUpManager task;
+    ASSERT_EQ(task.loadFile(path("backup.xml").c_str()), 0);
+    // A Latin-1 letter, a sequence cut short and a stray continuation byte written into the field.
+    task.SetTaskName("caf\xE9");
+    task.addChannel(2, 1, "cam\xC3", 0);
+    std::strcpy(task.addChannel(3, 0, "", 0)->_name, "\x80"
+                                                     "door");
+    ASSERT_EQ(task.saveFile(), 0);
+
+    CXmlBackUpManager back;
+    ASSERT_EQ(back.loadFile(path("backup.xml").c_str()), 0) << read("backup.xml");
+    EXPECT_STREQ(back.GetTaskName(), "caf\xEF\xBF\xBD");
+    ASSERT_NE(back.firstDisk(), nullptr);
+    EXPECT_EQ(back.firstDisk()->_diskID, 4);
+    std::vector<std::string> names;
+    for (CXmlBackupChannel* channel = back.firstChannel(); channel; channel = back.nextChannel())
+        names.emplace_back(channel->_name);
+    EXPECT_EQ(names, (std::vector<std::string>{"keep", "cam\xEF\xBF\xBD",
+                                               "\xEF\xBF\xBD"
+                                               "door"}));
+}
+
+TEST_F(XmlFiles, ATextTheLoaderWouldRefuseIsNotWrittenAndTheOldFileStays)
+{
+    const std::string kept = std::string(kDecl) + "<Userinfo><User UserID=\"5\" UserName=\"e\"/></Userinfo>";
+    write("l.xml", kept);
+    XMLUserList list;
+    ASSERT_EQ(list.loadFile(path("l.xml").c_str()), 0);
+    XMLUser user;
+    std::strcpy(user.m_szUserName, "\xC3");
+    ASSERT_GT(list.AddUser(user), 0);
+    EXPECT_EQ(list.saveFile(path("l.xml").c_str()), XmlFile::kFileFailed);
+    EXPECT_EQ(read("l.xml"), kept);
 }
 
 TEST_F(XmlFiles, DriveListHoldsEachPathOnce)
