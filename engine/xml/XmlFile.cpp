@@ -73,7 +73,8 @@ int Load(const char* path, TiXmlDocument& doc)
     if (!path)
         return kNoPath;
     QFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize)
+    // Read whole at once: a buffer of the device's own would only be allocated and copied through.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.size() > kMaxFileSize)
         return kFileFailed;
     return Parse(file.readAll(), doc);
 }
