@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -25,11 +26,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" __attribute__((weak)) void __sanitizer_set_death_callback(void (*callback)(void));
 
+// AddressSanitizer's defaults, before ASAN_OPTIONS. Its quarantine keeps 256 MiB of freed memory
+// away from reuse, so every allocation of a run's first minutes lands on fresh pages and costs a
+// page fault; 64 MiB still holds what thousands of inputs free, far more than one input's lifetime.
+extern "C" __attribute__((visibility("default"))) const char* __asan_default_options()
+{
+    return "quarantine_size_mb=64";
+}
+
 namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kMaxPool = 256;
+// Most mutants stay this short, or as long as the longest seed.
+constexpr std::size_t kUsualLen = 4096;
 
 struct SOptions
 {
@@ -253,19 +264,23 @@ int main(int argc, char** argv)
     std::atomic<bool> bDone{false};
     std::thread watchdog(Watch, options.dTimeout, std::cref(bDone));
 
+    const auto started = Clock::now();
     for (const auto& seed : seeds)
         RunOne(seed);
     std::size_t nRuns = seeds.size();
     if (!options.bRunOnly) {
         if (seeds.empty())
             seeds.emplace_back();
-        CFuzzMutator mutator(options.nSeed, options.nMaxLen);
+        std::size_t usual = kUsualLen;
+        for (const auto& seed : seeds)
+            usual = std::max(usual, seed.size());
+        CFuzzMutator mutator(options.nSeed, options.nMaxLen, usual);
         for (auto& word : words)
             mutator.AddWord(std::move(word));
         // Mutants join a small pool so that edits stack up over several generations.
         std::vector<FuzzInput> pool = seeds;
-        const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                 std::chrono::duration<double>(options.dSeconds));
+        const auto deadline = started + std::chrono::duration_cast<Clock::duration>(
+                                            std::chrono::duration<double>(options.dSeconds));
         while (Clock::now() < deadline) {
             const FuzzInput& base = pool[mutator.Pick(pool.size())];
             const FuzzInput& donor = seeds[mutator.Pick(seeds.size())];
@@ -280,8 +295,11 @@ int main(int argc, char** argv)
             }
         }
     }
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     bDone = true;
     watchdog.join();
-    std::cout << target << ": " << nRuns << " inputs, seed " << options.nSeed << ", no failure\n";
+    std::cout << target << ": " << nRuns << " inputs in " << std::fixed << std::setprecision(1) << seconds
+              << " s (" << std::setprecision(0) << (seconds > 0 ? double(nRuns) / seconds : 0.0)
+              << " a second), seed " << options.nSeed << ", no failure\n";
     return 0;
 }

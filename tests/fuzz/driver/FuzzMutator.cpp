@@ -49,8 +49,9 @@ bool UnescapeWord(const std::string& quoted, FuzzInput& word)
 }
 } // namespace
 
-CFuzzMutator::CFuzzMutator(uint64_t nSeed, std::size_t nMaxLen)
-    : m_random(nSeed), m_nMaxLen(std::max<std::size_t>(nMaxLen, 1))
+CFuzzMutator::CFuzzMutator(uint64_t nSeed, std::size_t nMaxLen, std::size_t nUsualLen)
+    : m_random(nSeed), m_nMaxLen(std::max<std::size_t>(nMaxLen, 1)),
+      m_nUsualLen(nUsualLen == 0 ? m_nMaxLen : std::clamp<std::size_t>(nUsualLen, 1, m_nMaxLen))
 {}
 
 void CFuzzMutator::AddWord(FuzzInput word)
@@ -71,42 +72,43 @@ std::size_t CFuzzMutator::Offset(const FuzzInput& data, bool bEndAllowed)
 
 FuzzInput CFuzzMutator::Mutate(const FuzzInput& base, const FuzzInput& other)
 {
-    FuzzInput data(base.begin(),
-                   base.begin() + static_cast<std::ptrdiff_t>(std::min(base.size(), m_nMaxLen)));
+    const std::size_t limit = Pick(kLongOneIn) == 0 ? m_nMaxLen : m_nUsualLen;
+    FuzzInput data(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(std::min(base.size(), limit)));
     const int nCount = 1 + static_cast<int>(Pick(kMaxStack));
     for (int i = 0; i < nCount; ++i)
-        MutateOnce(data, other);
-    if (data.size() > m_nMaxLen)
-        data.resize(m_nMaxLen);
+        MutateOnce(data, other, limit);
+    if (data.size() > limit)
+        data.resize(limit);
     // Edits that cancel out would otherwise hand the target the empty input again and again.
     if (data.empty())
         data.push_back(static_cast<uint8_t>(m_random()));
     return data;
 }
 
-void CFuzzMutator::Insert(FuzzInput& data, std::size_t nAt, const uint8_t* bytes, std::size_t nCount)
+void CFuzzMutator::Insert(FuzzInput& data, std::size_t nAt, const uint8_t* bytes, std::size_t nCount,
+                          std::size_t nLimit)
 {
-    nCount = std::min(nCount, m_nMaxLen > data.size() ? m_nMaxLen - data.size() : 0);
+    nCount = std::min(nCount, nLimit > data.size() ? nLimit - data.size() : 0);
     data.insert(data.begin() + static_cast<std::ptrdiff_t>(nAt), bytes, bytes + nCount);
 }
 
-void CFuzzMutator::MutateOnce(FuzzInput& data, const FuzzInput& other)
+void CFuzzMutator::MutateOnce(FuzzInput& data, const FuzzInput& other, std::size_t nLimit)
 {
     switch (Pick(data.empty() ? 2 : 9)) {
     case 0: { // random bytes inserted
         FuzzInput bytes(1 + Pick(8));
         for (auto& b : bytes)
             b = static_cast<uint8_t>(m_random());
-        Insert(data, Offset(data, true), bytes.data(), bytes.size());
+        Insert(data, Offset(data, true), bytes.data(), bytes.size(), nLimit);
         break;
     }
     case 1: { // a dictionary word or a telling byte inserted
         if (!m_vecWords.empty()) {
             const FuzzInput& word = m_vecWords[Pick(m_vecWords.size())];
-            Insert(data, Offset(data, true), word.data(), word.size());
+            Insert(data, Offset(data, true), word.data(), word.size(), nLimit);
         } else {
             const uint8_t b = kBytes[Pick(kBytes.size())];
-            Insert(data, Offset(data, true), &b, 1);
+            Insert(data, Offset(data, true), &b, 1, nLimit);
         }
         break;
     }
@@ -137,11 +139,13 @@ void CFuzzMutator::MutateOnce(FuzzInput& data, const FuzzInput& other)
     case 6: { // a chunk repeated, which stretches nesting and lengths
         const std::size_t at = Offset(data, false);
         const std::size_t len = 1 + Pick(std::min<std::size_t>(data.size() - at, 32));
-        const FuzzInput chunk(data.begin() + static_cast<std::ptrdiff_t>(at),
-                              data.begin() + static_cast<std::ptrdiff_t>(at + len));
         const std::size_t times = 1 + Pick(Pick(2) ? 8 : kMaxRepeat);
-        for (std::size_t i = 0; i < times && data.size() < m_nMaxLen; ++i)
-            Insert(data, at, chunk.data(), chunk.size());
+        // Built whole and inserted once: inserting copy after copy moves the tail each time.
+        FuzzInput copies;
+        for (std::size_t i = 0; i < times && copies.size() + data.size() < nLimit; ++i)
+            copies.insert(copies.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+                          data.begin() + static_cast<std::ptrdiff_t>(at + len));
+        Insert(data, at, copies.data(), copies.size(), nLimit);
         break;
     }
     case 7: { // spliced with the donor
@@ -150,7 +154,7 @@ void CFuzzMutator::MutateOnce(FuzzInput& data, const FuzzInput& other)
         const std::size_t cut = Offset(data, true);
         const std::size_t from = Pick(other.size());
         data.resize(cut);
-        Insert(data, cut, other.data() + from, other.size() - from);
+        Insert(data, cut, other.data() + from, other.size() - from, nLimit);
         break;
     }
     default: { // a chunk copied over another place

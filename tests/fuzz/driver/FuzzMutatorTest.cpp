@@ -59,6 +59,27 @@ TEST(FuzzMutator, MutantsStayWithinTheLengthAndVary)
     EXPECT_GT(longer, 50);
 }
 
+TEST(FuzzMutator, MostMutantsStayWithinTheUsualLengthAndAFewGrowToTheMaximum)
+{
+    constexpr std::size_t kUsual = 64;
+    constexpr std::size_t kMax = 4096;
+    constexpr int kCount = 8000;
+    CFuzzMutator mutator(5, kMax, kUsual);
+    FuzzInput base = Bytes("<Root a=\"1\"><Child/></Root>");
+    int beyond = 0;
+    std::size_t longest = 0;
+    for (int i = 0; i < kCount; ++i) {
+        // Each mutant is the next base, so lengths could only pile up without the usual length.
+        base = mutator.Mutate(base, base);
+        longest = std::max(longest, base.size());
+        beyond += base.size() > kUsual;
+    }
+    EXPECT_LE(longest, kMax);
+    EXPECT_GT(longest, kMax / 2) << "long inputs are still tried";
+    EXPECT_GT(beyond, kCount / int(CFuzzMutator::kLongOneIn) / 4);
+    EXPECT_LT(beyond, kCount / int(CFuzzMutator::kLongOneIn) * 2);
+}
+
 TEST(FuzzMutator, AnEmptyInputGrows)
 {
     CFuzzMutator mutator(1, 64);

@@ -1,5 +1,5 @@
 // The private frame splitter and the stream parser built on it, fed a device's stream in pieces of
-// varying size. Input: two bytes choosing the buffer's capacity, one choosing the piece size, then
+// varying size. Input: two bytes choosing the buffer's capacity, one seeding the piece sizes, then
 // the stream.
 #include "PrivateFrameSplitter.h"
 #include "Tovrin.h"
@@ -29,8 +29,25 @@ void Check(bool condition)
         std::abort();
 }
 
+// Piece sizes along the stream: half of them 1 to 8 bytes, which cut headers and frames at every
+// offset, the rest up to 4 KiB. A whole stream fed a byte at a time cost a run most of its inputs.
+class CPieces
+{
+public:
+    explicit CPieces(uint8_t seed) : m_state(uint32_t(seed) * 2654435761u + 1) {}
+    std::size_t Next()
+    {
+        m_state = m_state * 1664525u + 1013904223u;
+        const uint32_t r = m_state >> 8;
+        return 1 + (r & 1 ? (r >> 1) % 8 : (r >> 1) % 4096);
+    }
+
+private:
+    uint32_t m_state;
+};
+
 // Every byte given ends up in exactly one frame or one skip, in order.
-void SplitWhole(const uint8_t* data, std::size_t size, std::size_t capacity, std::size_t piece)
+void SplitWhole(const uint8_t* data, std::size_t size, std::size_t capacity, CPieces pieces)
 {
     CPrivateFrameSplitter splitter(capacity);
     uint64_t expected = 0;
@@ -50,7 +67,7 @@ void SplitWhole(const uint8_t* data, std::size_t size, std::size_t capacity, std
         }
     };
     for (std::size_t at = 0; at < size;) {
-        const std::size_t n = std::min(piece, size - at);
+        const std::size_t n = std::min(pieces.Next(), size - at);
         if (!splitter.Input(data + at, n)) {
             drain();
             // A frame in progress fits the buffer, so a single byte always does.
@@ -64,7 +81,7 @@ void SplitWhole(const uint8_t* data, std::size_t size, std::size_t capacity, std
     Check(splitter.Held() <= capacity);
 }
 
-void ParseWhole(const uint8_t* data, std::size_t size, uint32_t capacity, std::size_t piece)
+void ParseWhole(const uint8_t* data, std::size_t size, uint32_t capacity, CPieces pieces)
 {
     H264_PARSER_HANDLE parser = H264_PARSER_CreateEx(nullptr, 0, capacity);
     Check(parser != nullptr);
@@ -80,7 +97,7 @@ void ParseWhole(const uint8_t* data, std::size_t size, uint32_t capacity, std::s
         }
     };
     for (std::size_t at = 0; at < size;) {
-        const std::size_t n = std::min(piece, size - at);
+        const std::size_t n = std::min(pieces.Next(), size - at);
         if (!H264_PARSER_InputData(parser, data + at, uint32_t(n))) {
             drain();
             Check(H264_PARSER_InputData(parser, data + at, 1) != 0);
@@ -100,8 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < kHeadBytes)
         return 0;
     const std::size_t capacity = kMinCapacity + (std::size_t(data[0]) | std::size_t(data[1]) << 8) * 4;
-    const std::size_t piece = 1 + std::size_t(data[2]) * 37;
-    SplitWhole(data + kHeadBytes, size - kHeadBytes, capacity, piece);
-    ParseWhole(data + kHeadBytes, size - kHeadBytes, uint32_t(capacity), piece);
+    SplitWhole(data + kHeadBytes, size - kHeadBytes, capacity, CPieces(data[2]));
+    ParseWhole(data + kHeadBytes, size - kHeadBytes, uint32_t(capacity), CPieces(data[2]));
     return 0;
 }
