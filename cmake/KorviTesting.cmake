@@ -1,5 +1,35 @@
+# What every test runs with, so that ctest alone, for one test or all, gives what scripts/test.sh gives.
+# The devsim discovery port variable must exist from the start: the test kit replaces it in place once
+# engine threads may read the environment (0 means the default port).
+set(KORVI_TEST_ENVIRONMENT
+    QT_QPA_PLATFORM=offscreen
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+    LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    KORVI_DEVSIM_DISCOVERY_PORT=0)
+
+# korvi_test_environment(<out-var> [<NAME>=<value>...])
+# The common test environment with the given variables replacing or joining it.
+function(korvi_test_environment out)
+    set(env ${KORVI_TEST_ENVIRONMENT})
+    foreach(entry IN LISTS ARGN)
+        string(REGEX MATCH "^[^=]+" variable "${entry}")
+        list(FILTER env EXCLUDE REGEX "^${variable}=")
+        list(APPEND env "${entry}")
+    endforeach()
+    set(${out} "${env}" PARENT_SCOPE)
+endfunction()
+
+# korvi_set_test_environment(<test> [<NAME>=<value>...])
+# Gives a test made with add_test the common environment; tests/CMakeLists.txt refuses a test without it.
+function(korvi_set_test_environment test)
+    korvi_test_environment(env ${ARGN})
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}")
+    set_property(GLOBAL APPEND PROPERTY KORVI_TESTS_WITH_ENVIRONMENT ${test})
+endfunction()
+
 # korvi_add_gtest(<name> SOURCES <files...> LIBS <targets...>)
-# One executable per test group; every test case runs in its own process, so singletons start fresh.
+# One executable per test folder; every test case runs in its own process, so singletons start fresh.
 function(korvi_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -7,7 +37,16 @@ function(korvi_add_gtest name)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+        PROPERTIES TIMEOUT 120)
+    # gtest_discover_tests splits a list-valued property into separate arguments, so the environment is
+    # set by a file that ctest reads after the one that lists the test cases.
+    korvi_test_environment(env)
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+    file(WRITE ${file}
+        "if(${name}_TESTS)\n"
+        "    set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${env}\")\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
 endfunction()
 
 # korvi_add_fuzz_target(<name> SOURCES <files...> LIBS <targets...> SEEDS <dir> [DICT <file>]
@@ -26,5 +65,6 @@ function(korvi_add_fuzz_target name)
         list(APPEND args --max-len ${ARG_MAX_LEN})
     endif()
     add_test(NAME ${name} COMMAND ${name} ${args} ${ARG_SEEDS})
-    set_tests_properties(${name} PROPERTIES LABELS fuzz ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set_tests_properties(${name} PROPERTIES LABELS fuzz)
+    korvi_set_test_environment(${name})
 endfunction()

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build ccache pkg-config git
+    build-essential cmake ninja-build ccache pkg-config git lld
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-multimedia-dev libqt6opengl6-dev
     qt6-tools-dev qt6-l10n-tools
     libtinyxml-dev libglew-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg

@@ -11,6 +11,8 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVI_SANITIZE=ON -DKORVI_BUILD_TESTS=ON
 cmake --build "$build"
 
+# Each test carries this environment itself (cmake/KorviTesting.cmake), so ctest alone gives the same
+# results; it is exported here too for what runs beside the tests, such as their discovery.
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"

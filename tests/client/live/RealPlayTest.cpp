@@ -48,6 +48,7 @@ protected:
     {
         ClientEngineTest::SetUp();
         startDevices(2, [](int, DevsimDeviceConfig& c) { c.channels.resize(kChannels); });
+        QSignalSpy connected(CGlobalLogic::Instance(), &CGlobalLogic::deviceConnected);
         for (int i = 0; i < 2; ++i) {
             m_devices[i] = addSimDevice(i, QStringLiteral("cam%1").arg(i));
             ASSERT_GT(m_devices[i], 0);
@@ -55,6 +56,17 @@ protected:
             entry->lDeviceID = m_devices[i];
             CGlobalData::Instance()->AddDevice(entry);
         }
+        // The engine logs an added device in on a thread of its own. An open that meets that login
+        // still running is dropped, and nothing reopens a window the program was not told to resume:
+        // the window would wait for a picture that never comes.
+        for (int device : m_devices)
+            ASSERT_TRUE(waitForGui(
+                [&] {
+                    return std::any_of(
+                        connected.cbegin(), connected.cend(),
+                        [device](const QList<QVariant>& c) { return c.at(0).toLongLong() == device; });
+                },
+                kBound));
     }
 
     void TearDown() override
