@@ -20,6 +20,7 @@
 #include "log/CLogInfoWidget.h"
 #include "mainwnd/CDesktopInfoTipWidget.h"
 #include "mainwnd/CKorviMainWidget.h"
+#include "mainwnd/CMyCloudWidget.h"
 #include "playback/CPlaybackWidget.h"
 #include "recordplan/CHevloWidget.h"
 #include "settings/CSystemConfigWidget.h"
@@ -64,6 +65,7 @@ const QMap<int, PageBuilder>& builders()
         {Widget_SystemConfig, []() -> QWidget* { return new CSystemConfigWidget(nullptr); }},
         {Widget_TourConfig, []() -> QWidget* { return new CTourConfigWidget(nullptr); }},
         {Widget_UserManager, []() -> QWidget* { return new CUserManageWidget(nullptr); }},
+        {Widget_MyCloud, []() -> QWidget* { return new CMyCloudWidget(nullptr); }},
         {Widget_AlarmInfo, []() -> QWidget* { return new CAlarmInfoWidget(nullptr); }},
         {Widget_AlarmConfig, []() -> QWidget* { return new CAlarmConfigWidget(nullptr); }},
         {Widget_DecodeTVWall, []() -> QWidget* { return new CDecCofingPanel(nullptr); }},

@@ -6,9 +6,6 @@
 #include <QPainterPath>
 #include <QtMath>
 
-namespace {
-
-// The cells of a split as rectangles in a unit square; the 6 and 8 splits give the first cell more room.
 QList<QRectF> splitCells(int count)
 {
     QList<QRectF> cells;
@@ -29,6 +26,8 @@ QList<QRectF> splitCells(int count)
             cells << QRectF(x * u, y * u, u, u);
     return cells;
 }
+
+namespace {
 
 QImage splitButton(int count)
 {

@@ -7,7 +7,7 @@ set(KORVI_KIT_IMAGES ${CMAKE_CURRENT_BINARY_DIR}/kitimages)
 add_executable(SkinPainter resources/SkinPainter.cpp resources/LivePictures.cpp resources/MapPictures.cpp
     resources/TreePictures.cpp resources/PlaybackPictures.cpp resources/RecordPlanPictures.cpp
     resources/FacePictures.cpp resources/UserTourPictures.cpp resources/ConfigPanelPictures.cpp
-    resources/DecoderPictures.cpp)
+    resources/DecoderPictures.cpp resources/VideoWindowPictures.cpp)
 target_link_libraries(SkinPainter PRIVATE Qt6::Gui)
 set_target_properties(SkinPainter PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 
@@ -29,14 +29,22 @@ set(KORVI_SKIN_PICTURES
     ${KORVI_SKIN_DIR}/buttons/PlayNormal.png ${KORVI_SKIN_DIR}/icons/TimeDownload16.png
     ${KORVI_SKIN_DIR}/icons/Status_On.png ${KORVI_SKIN_DIR}/buttons/RecordPlan.png
     ${KORVI_SKIN_DIR}/image/Loading.png ${KORVI_SKIN_DIR}/buttons/user_admin.png
-    ${KORVI_SKIN_DIR}/icon/AddTourPlan.png
+    ${KORVI_SKIN_DIR}/icon/AddTourPlan.png ${KORVI_SKIN_DIR}/icons/Ferrow/VR_Tool_Normal.png
     ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/face/1111.png)
 set(KORVI_MAP_IMAGES)
 foreach(name map map_camera map_Alarm up down left right larger smaller groove block topleft bottomright)
     list(APPEND KORVI_MAP_IMAGES ${KORVI_KIT_IMAGES}/emap/${name}.png)
 endforeach()
+# The video windows' pictures, each at 1x and 2x.
+set(KORVI_VIDEO_IMAGES)
+foreach(name record unrecord snapshot snapshot2 audio unaudio ptz ptz2 color color2 close stop
+        ptzcenter ptzup ptzdown ptzleft ptzright ptzleftup ptzleftdown ptzrightup ptzrightdown
+        "button1 normal" "button1 press" "button2 normal" "button2 press" "button3 normal" "button3 press"
+        "button4 normal" "button4 press" "button5 normal" "button5 press" "button6 normal" "button6 press")
+    list(APPEND KORVI_VIDEO_IMAGES "${KORVI_KIT_IMAGES}/${name}.png" "${KORVI_KIT_IMAGES}/${name}@2x.png")
+endforeach()
 add_custom_command(OUTPUT ${KORVI_SKIN_PICTURES} ${KORVI_KIT_IMAGES}/cleartext.png ${KORVI_MAP_IMAGES}
-    ${KORVI_KIT_IMAGES}/arrow_left.png
+    ${KORVI_KIT_IMAGES}/arrow_left.png ${KORVI_KIT_IMAGES}/empty.png ${KORVI_VIDEO_IMAGES}
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
         $<TARGET_FILE:SkinPainter> ${KORVI_SKIN_DIR} ${KORVI_KIT_IMAGES} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/face
     DEPENDS SkinPainter
@@ -54,8 +62,8 @@ add_custom_target(korvi_skin ALL DEPENDS ${KORVI_SKIN_PICTURES} ${KORVI_SKIN_TEX
 add_dependencies(korvi_client korvi_skin)
 
 qt_add_resources(korvi_client korvi_kit_images PREFIX /Resources/images BASE ${KORVI_KIT_IMAGES}
-    FILES ${KORVI_KIT_IMAGES}/cleartext.png)
+    FILES ${KORVI_KIT_IMAGES}/cleartext.png ${KORVI_KIT_IMAGES}/empty.png)
 qt_add_resources(korvi_client korvi_map_images PREFIX /images BASE ${KORVI_KIT_IMAGES}/emap
     FILES ${KORVI_MAP_IMAGES})
 qt_add_resources(korvi_client korvi_video_images PREFIX /resources/images BASE ${KORVI_KIT_IMAGES}
-    FILES ${KORVI_KIT_IMAGES}/arrow_left.png)
+    FILES ${KORVI_KIT_IMAGES}/arrow_left.png ${KORVI_VIDEO_IMAGES})

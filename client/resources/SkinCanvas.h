@@ -49,6 +49,20 @@ inline bool save(const QImage& image, const QString& path)
     return true;
 }
 
+// Saves a picture drawn on a w by h canvas at 1x and, beside it as "<name>@2x.png", drawn again at twice
+// the size, which Qt picks for icons and style sheets on high-density screens.
+template <typename Draw> bool saveBothScales(int w, int h, const Draw& draw, const QString& path)
+{
+    QString twice = path;
+    twice.insert(path.lastIndexOf('.'), QStringLiteral("@2x"));
+    return save(painted(w, h, draw), path) && save(painted(2 * w, 2 * h,
+                                                           [&](QPainter& p) {
+                                                               p.scale(2, 2);
+                                                               draw(p);
+                                                           }),
+                                                   twice);
+}
+
 // A filled shape's rim is its fill darkened.
 inline void outlinedFill(QPainter& p, const QColor& fill, int darker)
 {

@@ -10,6 +10,7 @@
 #include "SkinCanvas.h"
 #include "TreePictures.h"
 #include "UserTourPictures.h"
+#include "VideoWindowPictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -599,6 +600,7 @@ int main(int argc, char* argv[])
         save(edgeArrow(), kit + "/arrow_left.png") && paintMainWindowPictures(skin) &&
         paintLiveViewPictures(skin) && paintMapPictures(skin, kit) && paintTreePictures(skin) &&
         paintPlaybackPictures(skin) && paintRecordPlanPictures(skin) && paintUserAndTourPictures(skin) &&
-        paintFacePictures(skin, QString::fromLocal8Bit(argv[3])) && paintDecoderPictures(skin);
+        paintFacePictures(skin, QString::fromLocal8Bit(argv[3])) && paintDecoderPictures(skin) &&
+        paintVideoWindowPictures(skin, kit);
     return ok ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "kit/CStyleManager.h"
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -23,6 +24,8 @@ constexpr int kRegionTimerMs = 10;
 constexpr int kMinRegion = 5;
 // Below this frame width the fisheye controls take their small size.
 constexpr int kSmallFrameWidth = 240;
+// The PTZ pointing cursors' pictures are this many pixels square.
+constexpr int kCursorSide = 32;
 
 const std::array<const char*, 9> kDirectionCursors = {
     ":/resources/images/ptzcenter.png",   ":/resources/images/ptzup.png",
@@ -226,11 +229,15 @@ void QSubWidget::MouseStyle(int nDirection)
         setCursor(Qt::ArrowCursor);
         return;
     }
-    const QPixmap pixmap(QString::fromLatin1(kDirectionCursors[size_t(nDirection)]));
-    if (pixmap.isNull())
+    // Through an icon, so a high-density screen gets the picture drawn at twice the size.
+    const QPixmap pixmap = QIcon(QString::fromLatin1(kDirectionCursors[size_t(nDirection)]))
+                               .pixmap(QSize(kCursorSide, kCursorSide), devicePixelRatioF());
+    if (pixmap.isNull()) {
         setCursor(Qt::ArrowCursor);
-    else
-        setCursor(QCursor(pixmap, pixmap.width() / 2, pixmap.height() / 2));
+    } else {
+        const QSizeF side = pixmap.deviceIndependentSize();
+        setCursor(QCursor(pixmap, int(side.width()) / 2, int(side.height()) / 2));
+    }
 }
 
 void QSubWidget::setFloating(bool bFloating)

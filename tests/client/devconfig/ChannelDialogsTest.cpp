@@ -1,6 +1,7 @@
 // The remote network settings dialog's request, without a device.
 #include "WidgetTestKit.h"
 
+#include "devconfig/channel/COverPlayDisPlayWidget.h"
 #include "devconfig/channel/CRemoteNetSetDlg.h"
 #include "devconfig/channel/ChannelAddress.h"
 
@@ -95,6 +96,17 @@ TEST_F(ChannelDialogsTest, AddressesAreTakenOverAndAnUnsearchedDeviceGetsTheDefa
     EXPECT_EQ(sent.netcfg.SSLPort, 8443);
     EXPECT_EQ(sent.netcfg.UDPPort, 34562);
     EXPECT_EQ(sent.netcfg.MaxConn, 10);
+}
+
+TEST_F(ChannelDialogsTest, OverlayDisplayFormIsAnEmptyForm)
+{
+    QWidget parent;
+    auto* form = new COverPlayDisPlayWidget(&parent);
+    EXPECT_EQ(form->parentWidget(), &parent);
+    EXPECT_EQ(form->objectName(), "COverPlayDisPlayWidget");
+    EXPECT_EQ(form->windowTitle(), "COverPlayDisPlayWidget");
+    EXPECT_EQ(form->size(), QSize(400, 300));
+    EXPECT_TRUE(form->findChildren<QWidget*>().isEmpty());
 }
 
 } // namespace

@@ -4,13 +4,19 @@
 #include "kit/FunctionWidget.h"
 #include "mainwnd/CDesktopInfoTipWidget.h"
 #include "mainwnd/CKorviMainWidget.h"
+#include "mainwnd/CMyCloudWidget.h"
 
 #include "OlvarClientDefine.h"
 #include "WidgetTestKit.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace WidgetTestKit;
@@ -129,6 +135,59 @@ TEST_F(PageManager, AlarmTipAndTrayEntryToggleEachOther)
     EXPECT_TRUE(tip->isVisible());
     EXPECT_EQ(pages()->alarmTipAction()->text(), QStringLiteral("Hide alarm tip"));
     delete tip;
+}
+
+// The cloud server form: four labelled fields above a centred OK, and nothing behind them.
+TEST_F(PageManager, CloudPageIsTheCloudServerFormBuiltOnce)
+{
+    auto* page = qobject_cast<CMyCloudWidget*>(pages()->getFuncWidget(Widget_MyCloud));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(pages()->getFuncWidget(Widget_MyCloud), page);
+    EXPECT_EQ(page->parentWidget(), nullptr);
+    EXPECT_EQ(page->windowTitle(), "CMyCloudWidget");
+    EXPECT_EQ(page->size(), QSize(769, 482));
+
+    auto* grid = qobject_cast<QGridLayout*>(page->layout());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->horizontalSpacing(), 6);
+    EXPECT_EQ(grid->verticalSpacing(), 15);
+    EXPECT_EQ(grid->contentsMargins(), QMargins(38, 18, 38, 18));
+    const struct
+    {
+        const char* label;
+        const char* field;
+    } rows[] = {{"Server Address", "lineEditServerAddr"},
+                {"Server Port", "lineEditServerPort"},
+                {"UserName", "lineEditUserName"},
+                {"Password", "lineEditPassword"}};
+    int row = 1;
+    for (const auto& r : rows) {
+        auto* field = page->findChild<QLineEdit*>(QLatin1String(r.field));
+        ASSERT_NE(field, nullptr) << r.field;
+        int at = -1, column = -1, span = 0;
+        grid->getItemPosition(grid->indexOf(field), &at, &column, &span, &span);
+        EXPECT_EQ(at, row) << r.field;
+        auto* label = qobject_cast<QLabel*>(grid->itemAtPosition(row, column - 1)->widget());
+        ASSERT_NE(label, nullptr) << r.field;
+        EXPECT_EQ(label->text(), QLatin1String(r.label));
+        EXPECT_TRUE(field->text().isEmpty());
+        ++row;
+    }
+    EXPECT_EQ(page->findChild<QLineEdit*>("lineEditPassword")->echoMode(), QLineEdit::Password);
+
+    auto* ok = page->findChild<QToolButton*>("toolButtonOK");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->text(), "OK");
+    EXPECT_GE(ok->minimumWidth(), 80);
+    EXPECT_GE(ok->minimumHeight(), 35);
+    // OK leaves the typed values and the page as they are.
+    page->show();
+    auto* address = page->findChild<QLineEdit*>("lineEditServerAddr");
+    QTest::keyClicks(address, "10.0.0.9");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(address->text(), "10.0.0.9");
+    EXPECT_TRUE(page->isVisible());
+    delete page;
 }
 
 } // namespace
