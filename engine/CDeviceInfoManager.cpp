@@ -612,7 +612,7 @@ int CDeviceInfoManager::updateDevice(Olvar_DeviceInfo& device)
     return 1;
 }
 
-bool CDeviceInfoManager::removeDevice(int32_t id)
+bool CDeviceInfoManager::removeDevice(int32_t id, Olvar_DeviceInfo* removed)
 {
     CSqlStore::SOutcome outcome;
     if (isLocal() && !_dbase.exec(QStringLiteral("delete from Devices where ID = ?"), {id}, &outcome)) {
@@ -622,8 +622,11 @@ bool CDeviceInfoManager::removeDevice(int32_t id)
     }
     std::lock_guard lock(m_mutexDevice);
     auto it = m_devInfoMap.find(id);
-    if (it != m_devInfoMap.end())
-        dropDevice(it);
+    if (it == m_devInfoMap.end())
+        return true;
+    if (removed)
+        CopyRecord(*it->second, *removed);
+    dropDevice(it);
     return true;
 }
 

@@ -101,8 +101,9 @@ public:
     // Writes the file first and the cache only when that worked, so a failed update leaves both as they
     // were.
     int updateDevice(Olvar_DeviceInfo& device);
-    // False when the row could not be deleted; the cache then still holds the device.
-    bool removeDevice(int32_t id);
+    // False when the row could not be deleted; the cache then still holds the device. The record as it
+    // was when it left the cache goes to `removed` when given.
+    bool removeDevice(int32_t id, Olvar_DeviceInfo* removed = nullptr);
     int insertGroup(Olvar_DeviceGroupInfo& group);
     int updateGroup(int32_t id, const Olvar_DeviceGroupInfo& group);
     bool removeGroup(int32_t id);

@@ -179,7 +179,7 @@ OLVAR_API int Olvar_Client_AddDeviceByIP(const char* szIP, int port, const char*
 {
     Olvar_DeviceInfo device;
     if (!CopyArgText(device.IP, szIP) || !IsDeviceAddress(device.IP) || !IsDevicePort(port) ||
-        !IsDeviceVendor(nVendor))
+        !IsOfferedVendor(nVendor))
         return OLVAR_CLIENT_ERROR_PARAM;
     if (const int prepared = PrepareDevice(device, userName, password, devname, szIP); prepared != 1)
         return prepared;
@@ -200,7 +200,7 @@ OLVAR_API int Olvar_Client_AddDeviceByID(const char* szID, const char* userName,
 {
     QByteArray id;
     if (!ReadArgText(szID, sizeof(Olvar_DeviceInfo::cloudSn) + sizeof(Olvar_DeviceInfo::mac), id) ||
-        !IsDeviceVendor(nVendor))
+        !IsOfferedVendor(nVendor))
         return OLVAR_CLIENT_ERROR_PARAM;
     const qsizetype underscore = id.indexOf('_');
     if (underscore <= 0 || underscore >= qsizetype(sizeof(Olvar_DeviceInfo::cloudSn)) ||

@@ -5,6 +5,7 @@
 #include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
 #include "global/CPlayWndInfo.h"
+#include "global/ToolFunctions.h"
 #include "handler/CDevCtrlHandle.h"
 #include "handler/CMonitorHandle.h"
 #include "handler/CPlaybackHandle.h"
@@ -334,7 +335,7 @@ OLVAR_API int Olvar_Client_CaptureByChannel(int lDeviceID, int nChannel, int, co
 OLVAR_API int Olvar_Client_SetCapturePath(const char* chPath)
 {
     QString path;
-    if (!ReadPath(chPath, path))
+    if (!ReadPath(chPath, path) || !IsUserFolderPath(path))
         return OLVAR_CLIENT_ERROR_PARAM;
     Data()->SetCapturePath(path);
     Data()->saveSettings();

@@ -3,6 +3,7 @@
 #include "CNetManager.h"
 #include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
+#include "global/DeviceFields.h"
 #include "logic/CAppThread.h"
 
 #include <QCoreApplication>
@@ -11,8 +12,6 @@
 #include <mutex>
 
 namespace {
-constexpr int kVendorCap = (1 << DeviceVendor_Olv) | (1 << DeviceVendor_Onvif) | (1 << DeviceVendor_HK) |
-                           (1 << DeviceVendor_DH) | (1 << DeviceVendor_YuShi);
 constexpr int kPlatformCap = (1 << Account_Local) | (1 << Account_Cloud);
 
 std::mutex g_setupMutex;
@@ -68,7 +67,7 @@ OLVAR_API int Olvar_Client_UnInit()
 
 OLVAR_API int Olvar_Client_GetVendorCap()
 {
-    return kVendorCap;
+    return OfferedVendorBits();
 }
 
 OLVAR_API int Olvar_Client_GetPlatformCap()

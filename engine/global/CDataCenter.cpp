@@ -175,8 +175,17 @@ bool CDataCenter::setCurrentUser(Olvar_UserInfo user)
     // A store is bound to the folder and account type it was made under (one made before the first
     // login has no file at all), so a change of either drops them all; the load that uses them ends first.
     const bool rebind = folder != GetUserDir() || user.accountType != GetAccountType();
-    if (rebind)
+    if (rebind) {
+        std::function<void()> leave;
+        {
+            std::lock_guard lock(m_mtxLogoutRequest);
+            leave = m_userLeaveRequest;
+        }
+        // What the leaving user still shows or records belongs to the stores about to close.
+        if (leave)
+            leave();
         StopReadAllDataThread();
+    }
     {
         std::lock_guard lock(m_mtxUser);
         m_userInfo = user;
@@ -435,10 +444,16 @@ int CDataCenter::UpdateDevInfo(int32_t lDevID, Olvar_DeviceInfo* pDevice, bool b
     return 0;
 }
 
-void CDataCenter::SetLogoutRequest(std::function<void(int32_t)> request)
+void CDataCenter::SetLogoutRequest(std::function<void(const Olvar_DeviceInfo&)> request)
 {
     std::lock_guard lock(m_mtxLogoutRequest);
     m_logoutRequest = std::move(request);
+}
+
+void CDataCenter::SetUserLeaveRequest(std::function<void()> request)
+{
+    std::lock_guard lock(m_mtxLogoutRequest);
+    m_userLeaveRequest = std::move(request);
 }
 
 void CDataCenter::ReportLogoutResult(int32_t nResult)
@@ -447,23 +462,36 @@ void CDataCenter::ReportLogoutResult(int32_t nResult)
     m_semaphore.release();
 }
 
-bool CDataCenter::waitLogout(int32_t lDevID)
+bool CDataCenter::waitLogout(const Olvar_DeviceInfo& device)
 {
     // Reports left over from earlier logouts must not end this wait.
     const int stale = m_semaphore.available();
-    std::function<void(int32_t)> request;
+    std::function<void(const Olvar_DeviceInfo&)> request;
     {
         std::lock_guard lock(m_mtxLogoutRequest);
         request = m_logoutRequest;
     }
     if (request)
-        request(lDevID);
+        request(device);
     if (m_semaphore.tryAcquire(stale + 1, kLogoutWaitMs))
         return true;
     Log(QStringLiteral("Remove device %1 failed: its logout was not reported within %2 ms")
-            .arg(lDevID)
+            .arg(device.ID)
             .arg(kLogoutWaitMs));
     return false;
+}
+
+bool CDataCenter::removeAndRelease(int32_t lDevID)
+{
+    Olvar_DeviceInfo removed;
+    if (!Devices()->removeDevice(lDevID, &removed))
+        return false;
+    ForgetDeviceState(static_cast<uint32_t>(lDevID));
+    // A login that ended between the logout and the removal left its link on the record; one still
+    // running finds the record removed and closes its own.
+    if (removed.loginHandle != 0)
+        waitLogout(removed);
+    return true;
 }
 
 int CDataCenter::RemoveDevice(int32_t lDevID)
@@ -474,13 +502,13 @@ int CDataCenter::RemoveDevice(int32_t lDevID)
         return OLVAR_CLIENT_ERROR_NOT_EXIST;
     int result = 0;
     if (device.loginHandle != 0) {
-        if (!waitLogout(lDevID))
+        if (!waitLogout(device))
             return OLVAR_CLIENT_ERROR_TIMEOUT;
         result = m_nLogoutResult;
         if (result < 0)
             return result;
     }
-    return DelDataInfoOnDev(lDevID) ? result : OLVAR_CLIENT_ERROR_PARAM;
+    return removeAndRelease(lDevID) ? result : OLVAR_CLIENT_ERROR_PARAM;
 }
 
 bool CDataCenter::RemoveDeviceByID(const QString& identifier)
@@ -496,10 +524,9 @@ bool CDataCenter::RemoveDeviceByID(const QString& identifier)
         found = ReadFixedText(device.cloudSn) == serial && ReadFixedText(device.mac) == mac;
     if (!found)
         return false;
-    const int32_t id = device.ID;
-    if (device.loginHandle != 0 && !waitLogout(id))
+    if (device.loginHandle != 0 && !waitLogout(device))
         return false;
-    return DelDataInfoOnDev(id);
+    return removeAndRelease(device.ID);
 }
 
 bool CDataCenter::RemoveAllDevice()

@@ -101,7 +101,8 @@ public:
     // 0, or -1 (name used by another device), -2 (no such device), -3 (not stored).
     int EditDevInfo(int32_t lDevID, Olvar_DeviceInfo* pDevice);
     // 0 or the logout's result when removed; -2 for an unknown id, -4 when the logout was not reported
-    // in time, -1 when the store could not remove it; a negative logout result keeps the device too.
+    // in time, -1 when the store could not remove it; a negative logout result keeps the device too. The
+    // device's windows and talk end with its logout; a login that ends after the removal is undone.
     int RemoveDevice(int32_t lDevID);
     bool RemoveDeviceByID(const QString& identifier);
     bool RemoveAllDevice();
@@ -115,10 +116,13 @@ public:
     bool ReadAllDevInfoFormDB();
     bool ReadAllGroupInfoFormDB();
 
-    // The live view handler logs a device out on request; the login module reports the end of every
-    // logout here.
-    void SetLogoutRequest(std::function<void(int32_t lDevID)> request);
+    // The live view handler closes a device's windows and logs it out on request, by the record given
+    // (which may have left the store); the login module reports the end of every logout here.
+    void SetLogoutRequest(std::function<void(const Olvar_DeviceInfo& device)> request);
     void ReportLogoutResult(int32_t nResult);
+    // Asked before the stores of the next user open: the live view handler ends the leaving user's
+    // windows, recordings and talk.
+    void SetUserLeaveRequest(std::function<void()> request);
 
     Olvar_UserInfo* GetFirstUser();
     Olvar_UserInfo* GetNextUser();
@@ -234,12 +238,15 @@ private:
     // that answers goes before the devices already waiting.
     void queueLogin(const Olvar_DeviceInfo& device, bool bJustAdded);
     // Waits for one logout report beyond those already in; false on time-out.
-    bool waitLogout(int32_t lDevID);
+    bool waitLogout(const Olvar_DeviceInfo& device);
+    // Removes the device from the store and its state; a login it still had is closed.
+    bool removeAndRelease(int32_t lDevID);
 
     QSemaphore m_semaphore;
     std::atomic<int32_t> m_nLogoutResult{-1};
     std::mutex m_mtxLogoutRequest;
-    std::function<void(int32_t)> m_logoutRequest;
+    std::function<void(const Olvar_DeviceInfo&)> m_logoutRequest;
+    std::function<void()> m_userLeaveRequest;
 
     // Guards the three below, which a login changes while other threads read them.
     mutable std::mutex m_mtxUser;

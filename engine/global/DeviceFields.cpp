@@ -11,6 +11,9 @@
 namespace {
 
 constexpr qsizetype kMaxLabel = 63;
+constexpr int kOfferedVendorBits = (1 << DeviceVendor_Olv) | (1 << DeviceVendor_Onvif) |
+                                   (1 << DeviceVendor_HK) | (1 << DeviceVendor_DH) |
+                                   (1 << DeviceVendor_YuShi);
 
 bool IsLabel(const QByteArray& label)
 {
@@ -36,6 +39,19 @@ bool IsDevicePort(qlonglong nPort)
 bool IsDeviceVendor(qlonglong nVendor)
 {
     return nVendor >= DeviceVendor_Olv && nVendor <= DeviceVendor_Yadrel_Harlo;
+}
+
+int OfferedVendorBits()
+{
+    return kOfferedVendorBits;
+}
+
+bool IsOfferedVendor(qlonglong nVendor)
+{
+    if (!IsDeviceVendor(nVendor))
+        return false;
+    const bool own = nVendor == DeviceVendor_Yadrel || nVendor == DeviceVendor_Yadrel_Harlo;
+    return (kOfferedVendorBits >> (own ? qlonglong(DeviceVendor_Olv) : nVendor)) & 1;
 }
 
 bool IsDeviceChannelCount(qlonglong nCount)

@@ -13,6 +13,11 @@ constexpr int kMaxDeviceChannels = 256;
 bool IsDevicePort(qlonglong nPort);
 // A value of tagOlvar_DeviceVendor.
 bool IsDeviceVendor(qlonglong nVendor);
+// The vendor types a host may add, bit v for vendor type v (Olvar_Client_GetVendorCap).
+int OfferedVendorBits();
+// A vendor type a host may add: one offered, or a later model of the system's own devices (8, 9), which
+// the own devices' bit covers.
+bool IsOfferedVendor(qlonglong nVendor);
 bool IsDeviceChannelCount(qlonglong nCount);
 // An IPv4 or IPv6 address or a host name; never empty.
 bool IsDeviceAddress(const QByteArray& strText);

@@ -75,6 +75,8 @@ enum EnumLogicOperate
     LOT_Set_SupportOpenGL = 178,
     LOT_Real_CheckSession = 179,
     LOT_Real_SessionException = 180,
+    // Every live window closed, its recordings ended and reported first: the user who opened them leaves.
+    LOT_Close_All_Video = 181,
     LOT_RealPlay_End = 200,
 
     // Device login.
@@ -130,6 +132,8 @@ enum EnumLogicOperate
     LOT_RebootDevice = 355,
     LOT_SynDeviceTime = 356,
     LOT_Upgrade = 357,
+    // Every talk ended: the user who started them leaves.
+    LOT_Stop_All_Talk = 358,
     LOT_DevCtrl_End = 400,
 
     // Playback.

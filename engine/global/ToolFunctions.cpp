@@ -57,6 +57,23 @@ int Sector(int r, QPoint aSector[4], const QPoint aPoints[8], int first)
     return r;
 }
 
+// Trees that belong to the system: nothing of a user's goes there.
+const char* const kSystemTrees[] = {"/bin",    "/boot", "/dev", "/etc",  "/lib", "/lib32", "/lib64",
+                                    "/libx32", "/proc", "/run", "/sbin", "/sys", "/usr",   "/var"};
+
+// The path with its longest existing part replaced by that part's canonical form.
+QString ResolvedPath(const QString& strClean)
+{
+    QString existing = strClean;
+    QString rest;
+    while (!QFileInfo::exists(existing) && existing != QLatin1String("/")) {
+        const qsizetype slash = existing.lastIndexOf('/');
+        rest = existing.mid(slash) + rest;
+        existing = slash > 0 ? existing.left(slash) : QStringLiteral("/");
+    }
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    return QDir::cleanPath((canonical.isEmpty() ? existing : canonical) + rest);
+}
 } // namespace
 
 bool CreatDir(const char* pPath)
@@ -312,4 +329,19 @@ QString GetLogicErrorTip(const Inner_Msg& oMsg)
     default:
         return QStringLiteral("Tip.Unknown error!");
     }
+}
+
+bool IsUserFolderPath(const QString& strPath)
+{
+    if (strPath.isEmpty() || !QDir::isAbsolutePath(strPath))
+        return false;
+    const QString path = ResolvedPath(QDir::cleanPath(strPath));
+    if (path == QLatin1String("/"))
+        return false;
+    for (const char* tree : kSystemTrees) {
+        const QLatin1String root(tree);
+        if (path == root || path.startsWith(root + QLatin1Char('/')))
+            return false;
+    }
+    return true;
 }

@@ -24,6 +24,10 @@ void SplitFilePath(const QString& strPath, QString& strFolder, QString& strFile)
 QString GetRelativeAppPath(const QString& strPath);
 // -1 when the text has no ':' or begins with one; else 0 with the parts around the first ':'.
 int SplitByColon(const QString& strText, QString& strLeft, QString& strRight);
+// An absolute folder a user's files may go to: not "/" and not inside the system's own trees (/etc, /usr,
+// /proc, ...), judged after "." and ".." and the links of the part that exists are resolved. False for an
+// empty or relative path.
+bool IsUserFolderPath(const QString& strPath);
 
 // Text and code pages. The local 8-bit code page is UTF-8.
 

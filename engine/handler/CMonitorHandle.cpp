@@ -76,6 +76,21 @@ bool isPlaying(const CPlayWndInfo* wnd)
     return wnd && wnd->GetStatus() == Play_Status_Play;
 }
 
+// The live and alarm windows showing the device are free at once; its sessions close behind.
+void resetDeviceWindows(uint32_t lDevID)
+{
+    for (int n = 0; n < CGlobalAppData::kLiveWindowCount; ++n) {
+        CPlayWndInfo* wnd = appData()->GetPlayWndInfo(n);
+        if (isLive(wnd) && wnd->GetDeviceID() == lDevID)
+            wnd->Reset();
+    }
+    for (int n = 0; n < CGlobalAppData::kAlarmWindowCount; ++n) {
+        CPlayWndInfo* wnd = appData()->GetPlayAlarmWndInfo(n);
+        if (wnd && wnd->GetDeviceID() == lDevID)
+            wnd->Reset();
+    }
+}
+
 QString defaultCapturePath()
 {
     return QStringLiteral("%1/%2.bmp")
@@ -111,7 +126,8 @@ CMonitorHandle* CMonitorHandle::Instance()
         CAppThread::SetHandler(EAppHandler::Monitor, g_instance);
         IRecordPlanHost::Set(g_instance);
         CDataCenter::Instance()->SetLogoutRequest(
-            [](int32_t lDevID) { Instance()->NotifyLogoutDevice(uint32_t(lDevID), 0); });
+            [](const Olvar_DeviceInfo& device) { Instance()->ReleaseDevice(device); });
+        CDataCenter::Instance()->SetUserLeaveRequest([] { Instance()->CloseUserWindows(); });
     }
     return g_instance;
 }
@@ -133,6 +149,7 @@ void CMonitorHandle::UnInstance()
     if (IRecordPlanHost::Get() == g_instance)
         IRecordPlanHost::Set(nullptr);
     CDataCenter::Instance()->SetLogoutRequest({});
+    CDataCenter::Instance()->SetUserLeaveRequest({});
     delete g_instance;
     g_instance = nullptr;
 }
@@ -235,18 +252,56 @@ void CMonitorHandle::CloseVideo(uint32_t lDevID, int nChannel)
 
 void CMonitorHandle::CloseDevVideo(uint32_t lDevID, int nLogout)
 {
+    resetDeviceWindows(lDevID);
+    Inner_Msg msg = message(LOT_Close_Video_By_DevID, LMT_Request, lDevID, nLogout);
+    post(msg);
+}
+
+void CMonitorHandle::ReleaseDevice(const Olvar_DeviceInfo& device)
+{
+    const auto lDevID = uint32_t(device.ID);
+    if (appData()->m_lTalkDevID == lDevID)
+        appData()->m_lTalkDevID = 0;
+    Inner_Msg talk = message(LOT_Talk_CheckSession, LMT_Notify, lDevID);
+    post(talk);
+    resetDeviceWindows(lDevID);
+    Inner_Msg msg = message(LOT_Close_Video_By_DevID, LMT_Request, lDevID, 1);
+    msg.nParam2 = device.devcType;
+    msg.nParam3 = device.vendorType;
+    msg.llParam2 = uint32_t(device.loginHandle);
+    post(msg);
+}
+
+void CMonitorHandle::CloseUserWindows()
+{
+    // A tour would go on opening the leaving user's projects.
+    m_monitorProcess->stop();
+    m_monitorProcess->m_nBaseVWndNo = 0;
+    appData()->m_sysRuntimeInfo.nStatus = Sys_Status_Monitor;
     for (int n = 0; n < CGlobalAppData::kLiveWindowCount; ++n) {
-        CPlayWndInfo* wnd = appData()->GetPlayWndInfo(n);
-        if (isLive(wnd) && wnd->GetDeviceID() == lDevID)
+        if (CPlayWndInfo* wnd = appData()->GetPlayWndInfo(n))
             wnd->Reset();
     }
     for (int n = 0; n < CGlobalAppData::kAlarmWindowCount; ++n) {
-        CPlayWndInfo* wnd = appData()->GetPlayAlarmWndInfo(n);
-        if (wnd && wnd->GetDeviceID() == lDevID)
+        if (CPlayWndInfo* wnd = appData()->GetPlayAlarmWndInfo(n))
             wnd->Reset();
     }
-    Inner_Msg msg = message(LOT_Close_Video_By_DevID, LMT_Request, lDevID, nLogout);
+    appData()->m_lTalkDevID = 0;
+    if (!CAppThread::IsRunning())
+        return;
+    Inner_Msg talk = message(LOT_Stop_All_Talk, LMT_Notify);
+    post(talk);
+    uint64_t closed = 0;
+    {
+        std::lock_guard lock(m_mtxClosedAll);
+        closed = m_nClosedAll;
+    }
+    Inner_Msg msg = message(LOT_Close_All_Video, LMT_Request);
     post(msg);
+    std::unique_lock lock(m_mtxClosedAll);
+    if (!m_cvClosedAll.wait_for(lock, std::chrono::milliseconds(kCloseUserWindowsWaitMs),
+                                [&] { return m_nClosedAll != closed; }))
+        qWarning("The leaving user's windows were not closed within %d ms", kCloseUserWindowsWaitMs);
 }
 
 void CMonitorHandle::LogoutDevice(uint32_t lDevID)
@@ -589,8 +644,14 @@ void CMonitorHandle::OnLogicMsgAck(const Inner_Msg& request, const Inner_Msg& re
         break;
     case LOT_Close_Video_By_DevID:
         if (response.nResult == 0 && request.nParam1 != 0)
-            NotifyLogoutDevice(request.llParam1, 0);
+            OnCloseDevVideoAck(request);
         break;
+    case LOT_Close_All_Video: {
+        std::lock_guard lock(m_mtxClosedAll);
+        ++m_nClosedAll;
+        m_cvClosedAll.notify_all();
+        break;
+    }
     case LOT_Start_Local_Record:
     case LOT_Stop_Local_Record:
         if (CPlayWndInfo* wnd = appData()->GetPlayWndInfo(int(request.nContext)))
@@ -612,6 +673,19 @@ void CMonitorHandle::OnLogicMsgAck(const Inner_Msg& request, const Inner_Msg& re
     default:
         break;
     }
+}
+
+void CMonitorHandle::OnCloseDevVideoAck(const Inner_Msg& request)
+{
+    if (CDataCenter::Instance()->HasDevcInfo(int32_t(request.llParam1)) || request.llParam2 == 0) {
+        NotifyLogoutDevice(request.llParam1, 0);
+        return;
+    }
+    // The device left the store with its login still open.
+    Inner_Msg msg = message(LOT_LoginOut_Device_ByLoginHandle, LMT_Notify, request.llParam1, request.nParam2);
+    msg.nParam2 = request.nParam3;
+    msg.llParam2 = request.llParam2;
+    post(msg);
 }
 
 void CMonitorHandle::OnCloseByWndAck(const Inner_Msg& request)

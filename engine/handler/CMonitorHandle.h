@@ -2,13 +2,16 @@
 
 #include "CStorageManager.h"
 #include "IAppHandler.h"
+#include "OlvarClientDefine.h"
 #include "global/CPlayWndInfo.h"
 #include "global/IRecordPlanHost.h"
 
 #include <QString>
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 class CMonitorProcess;
 
@@ -19,6 +22,8 @@ class CMonitorHandle : public IAppHandler, public IRecordPlanHost
 public:
     static constexpr int kWindowLookupTries = 5;
     static constexpr int kWindowLookupSleepMs = 5;
+    // Longest wait at a user switch for the live view module to have closed the leaving user's windows.
+    static constexpr int kCloseUserWindowsWaitMs = 10000;
     // A closed record file this small holds no picture and is deleted.
     static constexpr int64_t kEmptyRecordBytes = CStorageManager::kEmptyRecordBytes;
 
@@ -33,6 +38,12 @@ public:
     void CloseAllVideo();
     void CloseVideo(uint32_t lDevID, int nChannel);
     void CloseDevVideo(uint32_t lDevID, int nLogout);
+    // Closes the device's windows and talk, then logs it out: through the login module while the store
+    // holds it, else on the link the record names. The logout is reported to the data centre.
+    void ReleaseDevice(const Olvar_DeviceInfo& device);
+    // Ends every window, recording and talk of the user who leaves; returns once the recordings are
+    // indexed in that user's store, or the wait for it ran out.
+    void CloseUserWindows();
     void LogoutDevice(uint32_t lDevID);
     void LoginDevice(uint32_t lDevID);
     void NotifyLogoutDevice(uint32_t lDevID, int nLoginHandle) override;
@@ -83,10 +94,14 @@ private:
     void OnDeviceStatus(const Inner_Msg& msg);
     void OnOpenVideoResult(const Inner_Msg& msg);
     void OnLocalRecordStop(const Inner_Msg& msg);
+    void OnCloseDevVideoAck(const Inner_Msg& request);
     void OnCloseByWndAck(const Inner_Msg& request);
     void OnCloseByCameraAck(const Inner_Msg& request);
     // The first live window playing the device channel; windows 0 to 255 are all searched.
     CPlayWndInfo* PlayingWindow(uint32_t lDevID, int nChannel);
 
     std::unique_ptr<CMonitorProcess> m_monitorProcess;
+    std::mutex m_mtxClosedAll;
+    std::condition_variable m_cvClosedAll;
+    uint64_t m_nClosedAll = 0;
 };

@@ -100,6 +100,11 @@ int CAppThread::SendLogicMsg(Inner_Msg& msg)
     return 0;
 }
 
+bool CAppThread::IsRunning()
+{
+    return g_pumpRunning;
+}
+
 int CAppThread::LogicCallBack(Inner_Msg& msg, void* user)
 {
     if (user)
@@ -182,6 +187,7 @@ void CAppThread::routeResponse(const Inner_Msg& response)
     case LOT_Close_Video_By_Wnd:
     case LOT_Close_Video_By_Camera:
     case LOT_Close_Video_By_DevID:
+    case LOT_Close_All_Video:
     case LOT_Start_Local_Record:
     case LOT_Stop_Local_Record:
     case LOT_Change_SVAC_Showtype:

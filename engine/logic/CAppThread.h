@@ -24,6 +24,8 @@ public:
 
     // Numbers and remembers a request (the caller's message gets its sequence), then posts it.
     static int SendLogicMsg(Inner_Msg& msg);
+    // Whether a message posted now reaches the logic modules and its answer the handlers.
+    static bool IsRunning();
     static int LogicCallBack(Inner_Msg& msg, void* user);
     // Maps a cloud account library failure to a client error code.
     static int ParseCloudError(int code);

@@ -33,6 +33,8 @@ int CDevControlMdl::DealWithOneNotify(Logic_Msg& msg)
 {
     if (msg.innerMsg.nOperate == LOT_Stop_Talk)
         HandleStopTalk(msg);
+    else if (msg.innerMsg.nOperate == LOT_Stop_All_Talk)
+        HandleStopAllTalk();
     else if (msg.innerMsg.nOperate == LOT_Talk_CheckSession)
         HandleCheckSession(msg);
     return 0;
@@ -117,6 +119,15 @@ int CDevControlMdl::HandleStopTalk(Logic_Msg& msg)
     }
     AckNow(msg, 0);
     return 0;
+}
+
+void CDevControlMdl::HandleStopAllTalk()
+{
+    std::lock_guard lock(m_sessionMutex);
+    for (auto& [key, session] : m_sessionMap) {
+        if (session->m_lTalkHandle != 0 && session->StopTalk())
+            EmitTalkEvent(DeviceControlEvent_StopTalk, session->GetLongKey());
+    }
 }
 
 void CDevControlMdl::HandleCheckSession(const Logic_Msg& msg)

@@ -33,6 +33,7 @@ private:
     int HandleStartTalk(Logic_Msg& msg);
     int HandleStopTalk(Logic_Msg& msg);
     void HandleCheckSession(const Logic_Msg& msg);
+    void HandleStopAllTalk();
     int HandleRebootDevice(Logic_Msg& msg);
     int HandleSynDeviceTime(Logic_Msg& msg);
     // Reports the outcome to the application side; a failure is acknowledged at once, a success by the bus.

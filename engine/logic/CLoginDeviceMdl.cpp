@@ -210,7 +210,11 @@ int CLoginDeviceMdl::ConnectOnce(const CDeviceHold& held, ISocketInterFace& conn
                    device.alarmChannelNum != copy.alarmChannelNum;
         // The holders' count and the store's removal mark are the record's own, not the connector's;
         // what the operator entered may have been edited while the login ran and stays as it is now.
+        bool removed = false;
         held.change([&](Olvar_DeviceInfo& d) {
+            removed = d.bRemove != 0;
+            if (removed)
+                return;
             const Olvar_DeviceInfo entered = d;
             std::memcpy(static_cast<void*>(&d), &copy, offsetof(Olvar_DeviceInfo, atomicInt));
             d.lGroupID = entered.lGroupID;
@@ -219,6 +223,12 @@ int CLoginDeviceMdl::ConnectOnce(const CDeviceHold& held, ISocketInterFace& conn
             std::memcpy(d.password, entered.password, sizeof d.password);
             d.loginHandle = handle;
         });
+        if (removed) {
+            // The device left the store while it logged in: nobody would ever log this login out.
+            connector.DisconnectDevice(handle);
+            Data()->DelDevStatus(id);
+            return OLVAR_CLIENT_ERROR_NOT_EXIST;
+        }
         device = held.copy();
         if (bChanged)
             held.update(device);

@@ -125,6 +125,8 @@ int CMonitorMdl::DealWithOneRequest(Logic_Msg& msg)
         return HandleCloseVideoByCamera(msg);
     case LOT_Close_Video_By_DevID:
         return HandleCloseVideoByDevID(msg);
+    case LOT_Close_All_Video:
+        return HandleCloseAllVideo(msg);
     case LOT_Start_Local_Record:
         return HandleStartLocalRecord(msg);
     case LOT_Stop_Local_Record:
@@ -388,6 +390,24 @@ int CMonitorMdl::HandleCloseVideoByDevID(const Logic_Msg& msg)
     Ack(msg, 0);
     qDebug() << "CMonitorMdl::HandleCloseVideoByDevID() after";
     return result;
+}
+
+int CMonitorMdl::HandleCloseAllVideo(const Logic_Msg& msg)
+{
+    {
+        std::lock_guard lock(m_sessionMutex);
+        for (auto& [key, session] : m_sessionMap) {
+            StopSessionRecords(*session, true);
+            StopEventRecords(*session);
+            session->CloseVideo(0, 0);
+            CDataCenter::Instance()->SetChnStatus(key, {0, 0});
+            CDataCenter::Instance()->SetLocalRecord(key, false);
+        }
+        m_sessionMap.clear();
+    }
+    // The recordings' reports went out before this answer, so they are indexed once it arrives.
+    Ack(msg, 0);
+    return 0;
 }
 
 void CMonitorMdl::HandleCheckSession(const Logic_Msg& msg)

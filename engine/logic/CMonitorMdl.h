@@ -62,6 +62,7 @@ private:
     int HandleCloseVideoByWndNo(const Logic_Msg& msg);
     int HandleCloseVideoByCamera(const Logic_Msg& msg);
     int HandleCloseVideoByDevID(const Logic_Msg& msg);
+    int HandleCloseAllVideo(const Logic_Msg& msg);
     void HandleCheckSession(const Logic_Msg& msg);
 
     int HandleStartLocalRecord(const Logic_Msg& msg);

@@ -80,11 +80,14 @@ bool CDevControlSession::StartTalk()
 
 bool CDevControlSession::StopTalk()
 {
-    // Capture and the talk port belong to whichever device talks; an idle session leaves them alone.
-    const std::optional<Olvar_DeviceInfo> dev =
-        m_lTalkHandle != 0 ? CDataCenter::Instance()->FindDevcInfo(m_lKey) : std::nullopt;
-    if (dev) {
-        const Olvar_DeviceInfo info = *dev;
+    // Capture and the talk port belong to whichever device talks; an idle session leaves them alone. The
+    // talk ends on the link it began on, even when the device has left the store meanwhile.
+    Olvar_DeviceInfo info;
+    {
+        std::lock_guard lock(m_devMutex);
+        info = m_devInfo;
+    }
+    if (m_lTalkHandle != 0) {
         CDecodeManager* decode = CDecodeManager::Instance();
         if (!decode->CloseAudioRecord(static_cast<tagOlvar_DeviceVendor>(info.vendorType)))
             return false;

@@ -12,6 +12,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -75,16 +76,17 @@ bool CRealPlaySession::OpenVideo(OlvarWindowHandle hWnd, int32_t nPlayPort)
     auto disconnectOld = [&] {
         if (m_lPlayHandle == 0)
             return false;
-        conn->DisconnectChannel(int32_t(m_lPlayHandle.load()), info.loginHandle, m_nChannelNo);
-        m_lPlayHandle = 0;
+        DisconnectLink();
         return true;
     };
     auto connect = [&] {
         const int32_t result = conn->ConnectChanel(info.loginHandle, m_nChannelNo, m_nStream, hWnd,
                                                    RealDataCallBack, reinterpret_cast<intptr_t>(this));
         qDebug() << "pSocket->ConnectChanel() result = " << result;
-        if (result > 0)
+        if (result > 0) {
             m_lPlayHandle = uint32_t(result);
+            m_link = Link{info.devcType, info.vendorType, info.loginHandle};
+        }
         return result > 0;
     };
 
@@ -126,15 +128,30 @@ bool CRealPlaySession::OpenVideo(OlvarWindowHandle hWnd, int32_t nPlayPort)
     return false;
 }
 
+bool CRealPlaySession::DisconnectLink()
+{
+    if (!m_link)
+        return false;
+    const Link link = *std::exchange(m_link, std::nullopt);
+    ISocketInterFace* conn = ISocketInterFace::CreateObject(link.nDevType, link.nVendorType);
+    const bool closed =
+        conn && conn->DisconnectChannel(int32_t(m_lPlayHandle.load()), link.lLoginHandle, m_nChannelNo) > 0;
+    m_lPlayHandle = 0;
+    return closed;
+}
+
 int CRealPlaySession::CloseVideo(OlvarWindowHandle hWnd, OlvarWindowHandle)
 {
     int result = 0;
-    if (const std::optional<Olvar_DeviceInfo> dev = CDataCenter::Instance()->FindDevcInfo(m_lDevID)) {
-        const Olvar_DeviceInfo info = *dev;
-        if (ISocketInterFace* conn = ISocketInterFace::CreateObject(info.devcType, info.vendorType)) {
-            if (conn->DisconnectChannel(int32_t(m_lPlayHandle.load()), info.loginHandle, m_nChannelNo) <= 0)
-                result = kCloseRefused;
-        }
+    if (m_link) {
+        if (!DisconnectLink())
+            result = kCloseRefused;
+    } else if (const std::optional<Olvar_DeviceInfo> dev = CDataCenter::Instance()->FindDevcInfo(m_lDevID)) {
+        // Nothing was opened; the device answers the close all the same.
+        ISocketInterFace* conn = ISocketInterFace::CreateObject(dev->devcType, dev->vendorType);
+        if (conn &&
+            conn->DisconnectChannel(int32_t(m_lPlayHandle.load()), dev->loginHandle, m_nChannelNo) <= 0)
+            result = kCloseRefused;
     }
     if (CDecodeChannel* channel = Channel()) {
         channel->RegionEnlarge(hWnd, QPoint(), QPoint(), 0, 0, false);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 class CDecodeChannel;
 
@@ -126,4 +127,16 @@ private:
 
     CDecodeChannel* Channel() const;
     CDecodeChannel* OpenChannel() const;
+    // Closes the stream's link; false when there was none or the library refused.
+    bool DisconnectLink();
+
+    // The device link the stream was opened on: it is closed there even when the device has left the
+    // store meanwhile (removed, or the user who had it logged out).
+    struct Link
+    {
+        int32_t nDevType = 0;
+        int32_t nVendorType = 0;
+        int32_t lLoginHandle = 0;
+    };
+    std::optional<Link> m_link;
 };

@@ -34,6 +34,14 @@ constexpr char kFirmwareMagic[] = "DEVSIMFW";
 
 using Clock = std::chrono::steady_clock;
 
+// A frame of the stream that starts with the private key frame marker 00 00 01 FC.
+bool IsKeyFrame(const std::vector<uint8_t>& frame)
+{
+    constexpr uint8_t kKeyMarker[] = {0x00, 0x00, 0x01, 0xFC};
+    return frame.size() >= kPrivateKeyHeadSize &&
+           std::equal(std::begin(kKeyMarker), std::end(kKeyMarker), frame.begin());
+}
+
 uint8_t LinearToAlaw(int16_t pcm)
 {
     int sign = (pcm >> 8) & 0x80;
@@ -657,6 +665,8 @@ void CSimConnection::RunLive(uint32_t id, Stream* s)
             w.U32(id).Bytes(out.data(), out.size());
             if (!Send(w))
                 return;
+            if (cfg.strayHeaderLength > 0 && IsKeyFrame(out) && !SendStrayHeader(id, cfg.strayHeaderLength))
+                return;
         }
         next += interval;
         const auto now = Clock::now();
@@ -665,6 +675,15 @@ void CSimConnection::RunLive(uint32_t id, Stream* s)
         else if (now - next > interval * 25)
             next = now; // fell far behind: do not burst to catch up
     }
+}
+
+bool CSimConnection::SendStrayHeader(uint32_t id, uint32_t length)
+{
+    uint8_t header[kPrivateFrameHeadSize];
+    WritePrivateHead(header, PrivateFrame_Video, length, STD_H264_PACKET_INFO{});
+    CWireWriter w(Cmd::MediaData, devsim::kFlagPush, 0);
+    w.U32(id).Bytes(header, sizeof header);
+    return Send(w);
 }
 
 void CSimConnection::RunPlayback(uint32_t id, const CSimRecordings::Content& c, Stream* s)

@@ -67,6 +67,8 @@ private:
     Stream* FindStream(uint32_t id);
 
     void RunLive(uint32_t id, Stream* s);
+    // A lone video frame header claiming `length` bytes that never follow.
+    bool SendStrayHeader(uint32_t id, uint32_t length);
     void RunTalk(uint32_t id, Stream* s);
     void RunUpgrade(uint32_t id, Stream* s);
     void RunPlayback(uint32_t id, const CSimRecordings::Content& content, Stream* s);

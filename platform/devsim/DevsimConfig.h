@@ -31,6 +31,9 @@ struct DevsimChannel
     // Bit rates in kbit/s; set, the stream is a looped camera-like clip (see CCameraClip).
     int mainKbps = 0;
     int subKbps = 0;
+    // A faulty camera: behind every key frame it sends a lone video frame header claiming this many bytes,
+    // with no frame after it.
+    uint32_t strayHeaderLength = 0;
 };
 
 // One channel mode of a hybrid recorder: channel counts by resolution class (D1, 960H, 720p, 1080p, CIF,

@@ -26,6 +26,7 @@ using namespace std::chrono_literals;
 constexpr auto kIdleWait = 50ms;
 constexpr std::size_t kFileScanBlock = 1 << 20;
 constexpr std::size_t kLargestFrame = 8 << 20;
+constexpr std::size_t kPoolShareOfFrame = 2;
 // Lengths of the private frame headers made for the frames of an AVI file.
 constexpr std::size_t kAviKeyHeader = 16;
 constexpr std::size_t kAviFrameHeader = 8;
@@ -155,7 +156,10 @@ bool CPlayPort::OpenStream(std::size_t nPoolBytes)
     std::lock_guard lock(m_mtx);
     if (m_bOpen || nPoolBytes == 0)
         return false;
-    m_splitter = std::make_unique<CPrivateFrameSplitter>(nPoolBytes);
+    // A frame is put together while the stream goes on into the same pool, so one may take at most half
+    // of it; a header claiming more is a stray one, dropped at once instead of holding up the window
+    // until the pool has filled behind it.
+    m_splitter = std::make_unique<CPrivateFrameSplitter>(nPoolBytes, nPoolBytes / kPoolShareOfFrame);
     m_nPool = nPoolBytes;
     m_nRawMode = -1;
     m_bOpen = true;

@@ -62,7 +62,10 @@ KeyFrameInfo ReadKeyFrameHeader(const uint8_t* p)
     return info;
 }
 
-CPrivateFrameSplitter::CPrivateFrameSplitter(std::size_t nCapacity) : m_nCapacity(nCapacity)
+CPrivateFrameSplitter::CPrivateFrameSplitter(std::size_t nCapacity, std::size_t nLargestFrame)
+    : m_nCapacity(nCapacity),
+      m_nLargestFrame(
+          std::max(kKeyHeader, nLargestFrame == 0 ? nCapacity : std::min(nLargestFrame, nCapacity)))
 {
     m_buffer.reserve(nCapacity);
 }
@@ -144,7 +147,7 @@ CPrivateFrameSplitter::Header CPrivateFrameSplitter::ReadHeader(const uint8_t* b
     } else {
         contentLen = Le32(base + 4);
     }
-    return contentLen > m_nCapacity - headerLen ? Header::Bad : Header::Ok;
+    return contentLen > m_nLargestFrame - headerLen ? Header::Bad : Header::Ok;
 }
 
 bool CPrivateFrameSplitter::IsWholeFrame(const uint8_t* pData, std::size_t nLen, Frame& out) const

@@ -31,7 +31,9 @@ public:
         std::size_t nSkipped = 0;
     };
 
-    explicit CPrivateFrameSplitter(std::size_t nCapacity);
+    // A header claiming a frame longer than nLargestFrame (at most the capacity; 0: the capacity) is no
+    // frame's: it is skipped like any other byte that starts none.
+    explicit CPrivateFrameSplitter(std::size_t nCapacity, std::size_t nLargestFrame = 0);
 
     // False when the data does not fit beside what is held; nothing is taken then.
     bool Input(const uint8_t* pData, std::size_t nLen);
@@ -55,6 +57,7 @@ private:
 
     std::vector<uint8_t> m_buffer;
     std::size_t m_nCapacity;
+    std::size_t m_nLargestFrame;
     std::size_t m_nRead = 0;
     uint64_t m_nBase = 0;
     std::size_t m_nSkipped = 0;

@@ -202,7 +202,7 @@ TEST_F(DataCenter, LoggedInDeviceIsRemovedOnlyAfterItsLogoutReport)
     dc->ChangeDevcInfo(gone, [&](Olvar_DeviceInfo& d) { d.loginHandle = 6; });
     std::vector<std::thread> reporters;
     int nextResult = -5;
-    dc->SetLogoutRequest([&](int32_t) {
+    dc->SetLogoutRequest([&](const Olvar_DeviceInfo&) {
         const int result = nextResult;
         reporters.emplace_back([this, result] { dc->ReportLogoutResult(result); });
     });

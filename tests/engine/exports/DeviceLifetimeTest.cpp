@@ -1,0 +1,243 @@
+#include "CCloudSim.h"
+#include "DeviceTestKit.h"
+#include "ExportsFixture.h"
+#include "WaitFor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+namespace {
+
+constexpr int kWnd = 4;
+constexpr int kChannel = 0;
+constexpr int kRecordTypeManual = 4;
+constexpr qint64 kEmptyRecordBytes = 2048;
+// Threads an idle engine may still start or end on its own: the window opener's pool keeps up to eight
+// idle workers for a while.
+constexpr int kIdleThreadSlack = 10;
+
+int ThreadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+std::size_t Shown(const std::vector<HostEvent>& events, int32_t device)
+{
+    std::size_t n = 0;
+    for (const HostEvent& e : events)
+        n += e.device == device;
+    return n;
+}
+
+class DeviceLifetimeTest : public ExportsFixture
+{
+protected:
+    void SetUp() override
+    {
+        ExportsFixture::SetUp();
+        LoginAdmin();
+        KeepText(Msg_VideoWindowControl, VideoWindowControlEvent_Caputure);
+        ASSERT_EQ(Olvar_Client_CreatePlayWindow(kWnd, 0, 0), 0);
+    }
+
+    // Opens the channel in the window as the desktop program does: an open that had to log the device
+    // in first ends with the connect event, on which the host opens the window again.
+    bool Show(int32_t device)
+    {
+        const auto shown = [&] {
+            return Shown(Events(Msg_VideoWindowControl, VideoWindowControlEvent_ShowVideo), device);
+        };
+        const auto connected = [&] {
+            return Shown(Events(Msg_DeviceControl, DeviceControlEvent_Connect), device);
+        };
+        const std::size_t before = shown();
+        const std::size_t logins = connected();
+        EXPECT_EQ(Olvar_Client_StartPreview(device, kWnd, kChannel, StreamType_Main, true), 1);
+        if (!WaitFor([&] { return shown() > before || connected() > logins; }))
+            return false;
+        if (shown() == before) {
+            EXPECT_EQ(Olvar_Client_StartPreview(device, kWnd, kChannel, StreamType_Main, true), 1);
+        }
+        return WaitFor([&] { return shown() > before; });
+    }
+
+    // The picture the window shows now, as the bytes of the snapshot the engine reports taken; empty when
+    // none was.
+    QByteArray Snapshot()
+    {
+        const auto taken = std::size_t(Count(Msg_VideoWindowControl, VideoWindowControlEvent_Caputure));
+        HostEvent event;
+        if (Olvar_Client_CaptureByWnd(kWnd, PictureFormat_BMP, nullptr) != 1 ||
+            !NextEvent(Msg_VideoWindowControl, VideoWindowControlEvent_Caputure, taken, event))
+            return {};
+        QFile file(QString::fromLocal8Bit(event.text.c_str()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+// The previous user's window streams, and records, until the switch; the next user may be local or a
+// cloud account.
+class UserSwitchTest : public DeviceLifetimeTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        DeviceLifetimeTest::SetUp();
+        m_cloud.addAccount("alice", "pw");
+        ASSERT_TRUE(m_cloud.start());
+        SetCloudPorts(m_cloud.port(), m_cloud.port());
+        ASSERT_GT(Olvar_Client_AddUser("op", "opw", 0xffff), 0);
+    }
+
+    CCloudSim m_cloud;
+    // The restarted engine's callback; a member, so it lives until the tear-down has stopped that engine.
+    HostEventLog m_restarted;
+};
+
+TEST_P(UserSwitchTest, ClosesThePreviousUsersWindowsAndIndexesTheirRecordingsFirst)
+{
+    const int32_t id = AddSimDevice("cam");
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(Show(id));
+    const QString folder = home() + "/records";
+    const QByteArray path = folder.toLocal8Bit();
+    ASSERT_EQ(Olvar_Client_StartManualRecord(kWnd, RecordFormat_H264, path.constData()), 1);
+    const QString windowFolder = folder + "/" + QString::number(kWnd + 1);
+    ASSERT_TRUE(WaitFor([&] {
+        const QFileInfoList files = QDir(windowFolder).entryInfoList(QDir::Files);
+        return files.size() == 1 && files[0].size() > kEmptyRecordBytes;
+    }));
+
+    if (GetParam() == Account_Local)
+        ASSERT_EQ(Olvar_Client_UserLogin("op", "opw", Account_Local, nullptr), 1);
+    else
+        ASSERT_EQ(Olvar_Client_UserLogin("alice", "pw", Account_Cloud, "127.0.0.1"), 1);
+    EXPECT_FALSE(Olvar_Client_IsWindowPlaying(kWnd)) << "the previous user's camera stays out of the window";
+    EXPECT_FALSE(Olvar_Client_isRecording(kWnd));
+    const qint64 written = QDir(windowFolder).entryInfoList(QDir::Files).value(0).size();
+    ASSERT_TRUE(WaitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_GetLoginLogInfo, 2));
+
+    // The engine stops while the device would still be streaming into a window that outlived its user.
+    Olvar_Client_UnInit();
+    EXPECT_EQ(QDir(windowFolder).entryInfoList(QDir::Files).value(0).size(), written)
+        << "the recording ended at the switch";
+    ASSERT_EQ(Olvar_Client_Init(nullptr, &HostEventLog::Callback, &m_restarted, OlvarClientType_Korvi), 0);
+    ASSERT_EQ(Olvar_Client_UserLogin("admin", kAdminPassword, Account_Local, nullptr), 1);
+    ASSERT_FALSE(
+        m_restarted.Wait(Msg_VideoWindowControl, VideoWindowControlEvent_GetLoginLogInfo, 1).empty());
+    Olvar_RecordInfo found[2]{};
+    int count = 2;
+    ASSERT_EQ(Olvar_Client_QureyLocalRecordByChannel(id, kChannel, 0, LLONG_MAX, 0, found, &count), 1);
+    ASSERT_EQ(count, 1) << "indexed in the store of the user who recorded it";
+    EXPECT_EQ(found[0].nType, kRecordTypeManual);
+    EXPECT_GT(found[0].stEndTime, found[0].stBeginTime);
+}
+
+INSTANTIATE_TEST_SUITE_P(ToALocalUserOrACloudAccount, UserSwitchTest,
+                         ::testing::Values(int(Account_Local), int(Account_Cloud)));
+
+TEST_F(DeviceLifetimeTest, DevicesRemovedWhileTheyLogInOrOpenAWindowLeaveNoConnectionOrThreadBehind)
+{
+    m_sim = StartDevSim(1);
+    ASSERT_TRUE(m_sim);
+    // Removed at once, while its login runs, or with its window open.
+    const auto cycle = [&](int n) {
+        const int32_t id = AddDeviceByInterface(*m_sim, 0, ("cam" + std::to_string(n)).c_str());
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(Olvar_Client_StartPreview(id, kWnd, kChannel, StreamType_Main, true), 1);
+        if (n % 3 == 1) {
+            WaitFor([&] { return m_sim->Connections(0) > 0; });
+        } else if (n % 3 == 2) {
+            EXPECT_TRUE(Show(id));
+        }
+        EXPECT_GE(Olvar_Client_RemoveDevice(id), 0);
+    };
+    const auto released = [&](int threads) {
+        return WaitFor([&] { return m_sim->Connections(0) == 0 && ThreadCount() <= threads; },
+                       std::chrono::seconds(30));
+    };
+    cycle(2);
+    ASSERT_TRUE(released(INT_MAX));
+    const int threads = ThreadCount();
+
+    for (int n = 0; n < 50; ++n)
+        cycle(n);
+    EXPECT_TRUE(released(threads + kIdleThreadSlack))
+        << m_sim->Connections(0) << " connections and " << ThreadCount() - threads << " threads left";
+}
+
+TEST_F(DeviceLifetimeTest, AFrameHeaderClaimingMoreThanThePoolCanPlayIsDroppedAtOnce)
+{
+    // Nearly the 4 096 000-byte play pool: only the rest of the stream could ever complete such a frame.
+    const int32_t id =
+        AddSimDevice("cam", [](int, DevsimDeviceConfig& c) { c.channels[0].strayHeaderLength = 4000000; });
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(Show(id));
+    ASSERT_TRUE(WaitFor([] {
+        int width = 0, height = 0;
+        return Olvar_Client_GetVideoSize(kWnd, &width, &height) && width > 0;
+    }));
+    // The frames before the first key frame that reaches the window may be lost; from that key frame on,
+    // a frozen window would show it for good.
+    QByteArray shown = Snapshot();
+    ASSERT_FALSE(shown.isEmpty());
+    for (int change = 0; change < 2; ++change) {
+        EXPECT_TRUE(WaitFor([&] {
+            const QByteArray next = Snapshot();
+            if (next.isEmpty() || next == shown)
+                return false;
+            shown = next;
+            return true;
+        })) << "the window froze at the stray header";
+    }
+}
+
+// What a host may hand over is what the engine says it offers; nothing else is stored.
+TEST_F(DeviceLifetimeTest, VendorsNotOfferedAndSystemOrRelativeCaptureFoldersAreRefused)
+{
+    const int offered = Olvar_Client_GetVendorCap();
+    // The own devices' bit covers their later models, 8 and 9.
+    const auto expected = [&](int vendor) {
+        const int bit = vendor == DeviceVendor_Yadrel || vendor == DeviceVendor_Yadrel_Harlo ? 0 : vendor;
+        return vendor >= 0 && vendor <= DeviceVendor_Yadrel_Harlo && (offered >> bit) & 1;
+    };
+    for (int vendor = -1; vendor <= DeviceVendor_Yadrel_Harlo + 1; ++vendor) {
+        const std::string address = "127.0.1." + std::to_string(vendor + 2);
+        const int byIP = Olvar_Client_AddDeviceByIP(address.c_str(), 9000, "admin", "pw", vendor,
+                                                    ("ip" + std::to_string(vendor + 1)).c_str(), 0);
+        const int byID =
+            Olvar_Client_AddDeviceByID(("SN" + std::to_string(vendor + 1) + "_00:11").c_str(), "admin", "pw",
+                                       vendor, ("id" + std::to_string(vendor + 1)).c_str(), 0);
+        if (expected(vendor)) {
+            EXPECT_GT(byIP, 0) << "vendor " << vendor;
+            EXPECT_GT(byID, 0) << "vendor " << vendor;
+        } else {
+            EXPECT_EQ(byIP, OLVAR_CLIENT_ERROR_PARAM) << "vendor " << vendor;
+            EXPECT_EQ(byID, OLVAR_CLIENT_ERROR_PARAM) << "vendor " << vendor;
+        }
+    }
+    EXPECT_EQ(expected(DeviceVendor_HH), false);
+
+    const QString kept = home() + "/pictures here";
+    ASSERT_EQ(Olvar_Client_SetCapturePath(kept.toLocal8Bit().constData()), 1);
+    ASSERT_TRUE(QFile::link("/etc", home() + "/etc-link"));
+    const QString link = home() + "/etc-link/shots";
+    for (const char* refused : {"", "pictures", "./pictures", "/", "/etc", "/usr/share/pictures",
+                                "/proc/self", "/sys/x", "/dev/shm", "/home/../etc/x", "//", "/var/log"}) {
+        EXPECT_EQ(Olvar_Client_SetCapturePath(refused), OLVAR_CLIENT_ERROR_PARAM) << '"' << refused << '"';
+    }
+    EXPECT_EQ(Olvar_Client_SetCapturePath(link.toLocal8Bit().constData()), OLVAR_CLIENT_ERROR_PARAM)
+        << "a link into a system folder";
+    char path[512];
+    ASSERT_EQ(Olvar_Client_GetCapturePath(path, sizeof path), 1);
+    EXPECT_EQ(QString::fromLocal8Bit(path), kept) << "a refused folder leaves the one before";
+    for (const char* accepted : {"/tmp/shots", "/media/disk/shots", "/home/someone/Pictures"})
+        EXPECT_EQ(Olvar_Client_SetCapturePath(accepted), 1) << accepted;
+}
+
+} // namespace
