@@ -113,6 +113,8 @@ TEST_F(PlayPortTest, FramesCutAcrossInputsDecodeInOrderBesideWholeOnes)
         pieces.push_back(tail);
     }
     ASSERT_NE(PlayApi::OpenStream(lib, kPort, 1 << 20), 0);
+    // Every piece fed at once stays within what a window may hold, so none is dropped as behind.
+    ASSERT_NE(PlayApi::SetDisplayBuf(lib, kPort, uint32_t(pieces.size())), 0);
     PlayApi::SetDisplayCallBack(lib, kPort, OnPicture, &seen);
     ASSERT_NE(PlayApi::Play(lib, kPort, 0), 0);
     Feed(pieces);
