@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kIdleWaitMs = 1000;
 constexpr int kStopWaitMs = 10000;
 
 QMutex g_instanceMutex;
@@ -79,8 +78,9 @@ void CWriteLogThread::run()
         QStringList lines;
         {
             QMutexLocker lock(&m_testMutex);
-            if (m_listLog.isEmpty() && !m_bExit)
-                m_wakeWriter.wait(&m_testMutex, kIdleWaitMs);
+            // Asleep until a line is queued or the writer is stopped.
+            while (m_listLog.isEmpty() && !m_bExit)
+                m_wakeWriter.wait(&m_testMutex);
             // On the way out the whole queue is written, not just its head.
             exiting = m_bExit;
             if (exiting)

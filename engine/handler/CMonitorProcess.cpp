@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace {
 // One switch time for the whole process, so a tour restarted soon after a stop keeps the old rhythm.
 std::atomic<int32_t> g_nextSwitch{0};
@@ -23,12 +25,14 @@ CMonitorProcess::~CMonitorProcess()
 void CMonitorProcess::start()
 {
     m_bRun = true;
+    m_stop.Reset();
     QThread::start(QThread::InheritPriority);
 }
 
 void CMonitorProcess::stop()
 {
     m_bRun = false;
+    m_stop.Stop();
     wait();
 }
 
@@ -36,7 +40,7 @@ void CMonitorProcess::run()
 {
     while (m_bRun) {
         check();
-        QThread::msleep(kTurnSleepMs);
+        m_stop.SleepFor(kIdleTurnMs);
     }
 }
 
@@ -72,6 +76,9 @@ void CMonitorProcess::check()
             if (next)
                 project = *next;
         }
-        QThread::msleep(kTurnSleepMs);
+        // The switch comes once the clock passes its second.
+        const qint64 untilSwitch = (qint64(g_nextSwitch) + 1) * 1000 - QDateTime::currentMSecsSinceEpoch();
+        if (inHand)
+            m_stop.SleepFor(int(std::clamp<qint64>(untilSwitch, 1, kIdleTurnMs)));
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "global/CStopSignal.h"
+
 #include <QThread>
 
 #include <atomic>
@@ -12,14 +14,15 @@ class CMonitorHandle;
 class CMonitorProcess : public QThread
 {
 public:
-    static constexpr int kTurnSleepMs = 100;
+    // Without a project the thread looks for one this often; with one it sleeps until the switch.
+    static constexpr int kIdleTurnMs = 1000;
     static constexpr int kProjectWindows = 64;
 
     explicit CMonitorProcess(CMonitorHandle* handle, QObject* parent = nullptr);
     ~CMonitorProcess() override;
 
     void start();
-    // Ends the tour and joins the thread: at most the step in progress and two turns.
+    // Ends the tour and joins the thread: at most the step in progress.
     void stop();
 
     // Written by the owner before the thread starts.
@@ -33,4 +36,5 @@ private:
 
     CMonitorHandle* m_handle;
     std::atomic<bool> m_bRun{false};
+    CStopSignal m_stop;
 };

@@ -95,7 +95,11 @@ CLoginDeviceMdl::~CLoginDeviceMdl()
         std::lock_guard lock(g_liveMutex);
         g_liveModules.erase(this);
     }
-    m_bExitReloginThread = true;
+    {
+        std::lock_guard lock(m_mutexRelogin);
+        m_bExitReloginThread = true;
+    }
+    m_cvRelogin.notify_all();
     m_threadRelogin.join();
     m_bExitAlarmThread = true;
     m_alarmMsgQue.Wake();
@@ -304,21 +308,27 @@ bool CLoginDeviceMdl::GetDevAlarmStatus(uint32_t lDevID, DeviceAlarmStatus& out)
 
 void CLoginDeviceMdl::AddDeviceToLoginFirst(int32_t lDevID, bool bNext)
 {
-    std::lock_guard lock(m_mutexRelogin);
-    m_VecReloginIDFirst.remove(lDevID);
-    m_VecReloginIDSecondary.remove(lDevID);
-    if (bNext)
-        m_VecReloginIDFirst.push_front(lDevID);
-    else
-        m_VecReloginIDFirst.push_back(lDevID);
+    {
+        std::lock_guard lock(m_mutexRelogin);
+        m_VecReloginIDFirst.remove(lDevID);
+        m_VecReloginIDSecondary.remove(lDevID);
+        if (bNext)
+            m_VecReloginIDFirst.push_front(lDevID);
+        else
+            m_VecReloginIDFirst.push_back(lDevID);
+    }
+    m_cvRelogin.notify_one();
 }
 
 void CLoginDeviceMdl::AddDeviceToLoginSecondary(int32_t lDevID)
 {
-    std::lock_guard lock(m_mutexRelogin);
-    m_VecReloginIDFirst.remove(lDevID);
-    m_VecReloginIDSecondary.remove(lDevID);
-    m_VecReloginIDSecondary.push_back(lDevID);
+    {
+        std::lock_guard lock(m_mutexRelogin);
+        m_VecReloginIDFirst.remove(lDevID);
+        m_VecReloginIDSecondary.remove(lDevID);
+        m_VecReloginIDSecondary.push_back(lDevID);
+    }
+    m_cvRelogin.notify_one();
 }
 
 void CLoginDeviceMdl::StartCheckAllDevLinkStatus()
@@ -483,18 +493,35 @@ void CLoginDeviceMdl::HandelLogoutDeviceByLgoinHandle(const Logic_Msg& msg)
 
 bool CLoginDeviceMdl::TakeNextRelogin(int32_t& lDevID)
 {
-    std::lock_guard lock(m_mutexRelogin);
-    const CReloginBackoff::Clock::time_point now = CReloginBackoff::Clock::now();
-    for (std::list<int32_t>* list : {&m_VecReloginIDFirst, &m_VecReloginIDSecondary}) {
-        const auto due = std::find_if(list->begin(), list->end(),
-                                      [&](int32_t id) { return m_reloginBackoff.IsDue(id, now); });
-        if (due != list->end()) {
-            lDevID = *due;
-            list->erase(due);
-            return true;
+    std::unique_lock lock(m_mutexRelogin);
+    while (!m_bExitReloginThread) {
+        const CReloginBackoff::Clock::time_point now = CReloginBackoff::Clock::now();
+        auto next = CReloginBackoff::Clock::time_point::max();
+        for (std::list<int32_t>* list : {&m_VecReloginIDFirst, &m_VecReloginIDSecondary}) {
+            for (auto it = list->begin(); it != list->end(); ++it) {
+                const auto due = m_reloginBackoff.DueAt(*it);
+                if (due <= now) {
+                    lDevID = *it;
+                    list->erase(it);
+                    return true;
+                }
+                next = std::min(next, due);
+            }
         }
+        // Nothing listed: asleep until a device is lost or added, not polling.
+        if (next == CReloginBackoff::Clock::time_point::max())
+            m_cvRelogin.wait(lock);
+        else
+            m_cvRelogin.wait_until(lock, next);
     }
     return false;
+}
+
+void CLoginDeviceMdl::PauseRelogin()
+{
+    std::unique_lock lock(m_mutexRelogin);
+    m_cvRelogin.wait_for(lock, std::chrono::milliseconds(kReloginIdleMs),
+                         [this] { return m_bExitReloginThread.load(); });
 }
 
 void CLoginDeviceMdl::ForgetRelogin(int32_t lDevID)
@@ -506,12 +533,10 @@ void CLoginDeviceMdl::ForgetRelogin(int32_t lDevID)
 
 void CLoginDeviceMdl::ReloginThread()
 {
-    while (!m_bExitReloginThread) {
-        int32_t id = 0;
-        if (!TakeNextRelogin(id) || id == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kReloginIdleMs));
+    int32_t id = 0;
+    while (TakeNextRelogin(id)) {
+        if (id == 0)
             continue;
-        }
         Olvar_DeviceInfo snapshot;
         if (!Data()->CopyDevcInfo(id, snapshot))
             continue;
@@ -535,7 +560,7 @@ void CLoginDeviceMdl::ReloginThread()
         } else {
             AddDeviceToLoginSecondary(id);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kReloginIdleMs));
+        PauseRelogin();
     }
 }
 

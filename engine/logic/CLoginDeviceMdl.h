@@ -91,7 +91,10 @@ private:
     void SendNotify(Logic_Msg& msg, int nDestType);
 
     void ReloginThread();
+    // Waits until a listed device is due or the thread is to end; false when it is to end.
     bool TakeNextRelogin(int32_t& lDevID);
+    // A pause between attempts that ends at once when the thread is to end.
+    void PauseRelogin();
     void ForgetRelogin(int32_t lDevID);
     void RepairAddress(const Olvar_DeviceInfo& device);
     void readAllDevLink();
@@ -109,6 +112,8 @@ private:
     std::list<int32_t> m_VecReloginIDSecondary;
     CReloginBackoff m_reloginBackoff;
     std::mutex m_mutexRelogin;
+    // Told when a device is listed for relogin and when the relogin thread is to end.
+    std::condition_variable m_cvRelogin;
     std::atomic<bool> m_bExitReloginThread{false};
 
     std::thread m_threadAlarm;

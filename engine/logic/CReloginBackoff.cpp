@@ -23,8 +23,13 @@ std::chrono::milliseconds CReloginBackoff::Lost(int32_t lDevID, Clock::time_poin
 
 bool CReloginBackoff::IsDue(int32_t lDevID, Clock::time_point now) const
 {
+    return now >= DueAt(lDevID);
+}
+
+CReloginBackoff::Clock::time_point CReloginBackoff::DueAt(int32_t lDevID) const
+{
     const auto found = m_states.find(lDevID);
-    return found == m_states.end() || now >= found->second.notBefore;
+    return found == m_states.end() ? Clock::time_point::min() : found->second.notBefore;
 }
 
 void CReloginBackoff::Forget(int32_t lDevID)

@@ -20,6 +20,8 @@ public:
     // The device's connection broke; the pause before it may be logged in again.
     std::chrono::milliseconds Lost(int32_t lDevID, Clock::time_point now);
     bool IsDue(int32_t lDevID, Clock::time_point now) const;
+    // The earliest time of the next relogin; the clock's minimum for a device without a pause.
+    Clock::time_point DueAt(int32_t lDevID) const;
     void Forget(int32_t lDevID);
 
 private:

@@ -13,7 +13,6 @@ using devsim::CWireWriter;
 
 namespace {
 
-constexpr int kPollMs = 100;
 constexpr int kLogoutWaitMs = 1000;
 // Live data beyond this backlog is dropped rather than queued without end behind a slow callback.
 constexpr std::size_t kMaxQueuedBytes = 64u << 20;
@@ -195,9 +194,12 @@ void CDevLink::ReadLoop()
                 continue;
             if (errno != EAGAIN && errno != EWOULDBLOCK)
                 break;
-            // A device that stops its heartbeat is gone even when the socket says nothing.
-            if (!CWireSocket::WaitReadable(m_fd, kPollMs) && NowMs() - m_lastRx > m_waitMs)
+            // A device that stops its heartbeat is gone even when the socket says nothing. Asleep until
+            // data come, the link is shut or the heartbeat is overdue.
+            const int64_t silentMs = NowMs() - m_lastRx;
+            if (silentMs > m_waitMs)
                 break;
+            CWireSocket::WaitReadable(m_fd, int(m_waitMs - silentMs) + 1);
             continue;
         }
         m_lastRx = NowMs();

@@ -295,6 +295,7 @@ void CPlayPort::Close()
     m_nFrameRate = kDefaultFrameRate;
     m_nKeyTime = 0;
     m_nFramesSinceKey = 0;
+    m_bSkipToKey = false;
     m_nStamp = 0;
     std::lock_guard pic(m_picMtx);
     av_frame_unref(m_last);
@@ -390,18 +391,31 @@ void CPlayPort::Run()
         const bool video = bRaw || IsVideo(info.nMarker);
         if (video && m_nSteps > 0)
             --m_nSteps;
-        // Behind the source in real time: decode everything but draw only what keeps up.
         const bool behind = m_nMode == 0 && m_nQueuedFrames > uint32_t(m_nDisplayBuf * (1 + m_nFluency));
+        // Behind the source in real time: the frames up to the next key frame are dropped undecoded, so a
+        // window short of time still shows every key frame and what it can of each group after it, rather
+        // than decoding everything and drawing nothing until it catches up.
+        if (!bRaw && video) {
+            if (info.nMarker == CPrivateFrameSplitter::Marker_Key)
+                m_bSkipToKey = false;
+            else if (behind)
+                m_bSkipToKey = true;
+            if (m_bSkipToKey) {
+                ++m_nFramesSinceKey;
+                av_buffer_unref(&chunk);
+                continue;
+            }
+        }
         lock.unlock();
         if (bRaw) {
             m_decoder.DecodeStream(frame.data(), frame.size(), [&](AVFrame* f) { Present(f, !behind); });
         } else if (chunk) {
             HandleFrame(info.pHeader, info.nHeaderLen, info.pContent, info.nContentLen, info.nMarker, false,
-                        !behind, chunk);
+                        !behind || video, chunk);
             av_buffer_unref(&chunk);
         } else {
             HandleFrame(frame.data(), info.nHeaderLen, frame.data() + info.nHeaderLen, info.nContentLen,
-                        info.nMarker, info.nSkipped > 0, !behind);
+                        info.nMarker, info.nSkipped > 0, !behind || video);
         }
         lock.lock();
         if (video && m_nMode == 1)

@@ -213,6 +213,8 @@ private:
     AVFrame* m_held = nullptr;
     CCanvasPool m_canvases;
     int m_nFramesSinceKey = 0;
+    // Behind the source: video frames are dropped until the next key frame.
+    bool m_bSkipToKey = false;
     int m_nFrameRate = kDefaultFrameRate;
     int64_t m_nKeyTime = 0;
 

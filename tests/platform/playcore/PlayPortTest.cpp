@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,6 +113,8 @@ TEST_F(PlayPortTest, FramesCutAcrossInputsDecodeInOrderBesideWholeOnes)
         pieces.push_back(tail);
     }
     ASSERT_NE(PlayApi::OpenStream(lib, kPort, 1 << 20), 0);
+    // Every piece fed at once stays within what a window may hold, so none is dropped as behind.
+    ASSERT_NE(PlayApi::SetDisplayBuf(lib, kPort, uint32_t(pieces.size())), 0);
     PlayApi::SetDisplayCallBack(lib, kPort, OnPicture, &seen);
     ASSERT_NE(PlayApi::Play(lib, kPort, 0), 0);
     Feed(pieces);
@@ -153,6 +158,98 @@ TEST_F(PlayPortTest, RecoversAfterGarbageAndAChangeOfCodingAndSize)
     EXPECT_GE(seen.nPictures, second.nFrames);
     PlayApi::Stop(lib, kPort);
     PlayApi::CloseStream(lib, kPort);
+}
+
+namespace {
+
+// Decoded pictures by stamp and body luma; the first one holds the decode thread until it is let go,
+// so frames pile up as behind a window that cannot keep up.
+struct HeldFirst
+{
+    std::mutex mtx;
+    std::condition_variable cv;
+    bool bHolding = false;
+    bool bLetGo = false;
+    std::vector<std::pair<uint32_t, int>> pictures;
+};
+
+void OnPictureHeld(int, const uint8_t* buf, int, int w, int h, uint32_t stamp, int, void* user)
+{
+    auto* held = static_cast<HeldFirst*>(user);
+    std::unique_lock lock(held->mtx);
+    held->pictures.emplace_back(stamp, buf[(h / 2) * w + w / 2]);
+    if (held->pictures.size() == 1) {
+        held->bHolding = true;
+        held->cv.wait(lock, [held] { return held->bLetGo; });
+    }
+}
+
+} // namespace
+
+TEST_F(PlayPortTest, AWindowBehindDropsToTheNextKeyFrameAndShowsEveryGroup)
+{
+    TestStreamSpec streamSpec;
+    constexpr int kGroups = 4;
+    streamSpec.nGop = 10;
+    streamSpec.nFrames = kGroups * streamSpec.nGop;
+    // One frame a second: the stamp counts the frames since the key frame.
+    streamSpec.nFrameRate = 1;
+    const auto frames = EncodeTestStream(streamSpec);
+    for (int i = 0; i < streamSpec.nFrames; ++i)
+        ASSERT_EQ(frames[std::size_t(i)].bKey, i % streamSpec.nGop == 0) << i;
+    HeldFirst held;
+    ASSERT_NE(PlayApi::OpenStream(lib, kPort, 1 << 20), 0);
+    PlayApi::SetDisplayCallBack(lib, kPort, OnPictureHeld, &held);
+    ASSERT_NE(PlayApi::Play(lib, kPort, 0), 0);
+    Feed({frames.front()});
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard lock(held.mtx);
+        return held.bHolding;
+    }));
+    Feed(std::vector<TestFrame>(frames.begin() + 1, frames.end()));
+    {
+        std::lock_guard lock(held.mtx);
+        held.bLetGo = true;
+    }
+    held.cv.notify_all();
+    const int last = streamSpec.nFrames - 1;
+    const auto caughtUp = [&] {
+        std::lock_guard lock(held.mtx);
+        const auto& [stamp, luma] = held.pictures.back();
+        return stamp - held.pictures.front().first == uint32_t(last % streamSpec.nGop) &&
+               std::abs(luma - LumaOf(last)) <= 4;
+    };
+    ASSERT_TRUE(WaitFor(caughtUp));
+    EXPECT_NE(PlayApi::Stop(lib, kPort), 0);
+    EXPECT_NE(PlayApi::CloseStream(lib, kPort), 0);
+
+    // The place in its group comes from the stamp, the group from the luma.
+    std::vector<int> decoded;
+    for (const auto& [stamp, luma] : held.pictures) {
+        const int place = int(stamp - held.pictures.front().first);
+        ASSERT_LT(place, streamSpec.nGop);
+        int found = -1;
+        for (int g = 0; g < kGroups; ++g) {
+            if (std::abs(luma - LumaOf(g * streamSpec.nGop + place)) <= 4)
+                found = g * streamSpec.nGop + place;
+        }
+        ASSERT_GE(found, 0) << "stamp " << stamp << " luma " << luma;
+        decoded.push_back(found);
+    }
+    EXPECT_LT(int(decoded.size()), streamSpec.nFrames) << "every frame was decoded";
+    std::vector<bool> groupShown(kGroups, false);
+    for (std::size_t i = 0; i < decoded.size(); ++i) {
+        groupShown[std::size_t(decoded[i] / streamSpec.nGop)] = true;
+        if (i > 0) {
+            EXPECT_GT(decoded[i], decoded[i - 1]);
+        }
+        // A frame after a dropped one would lack its reference: only a key frame may follow a gap.
+        if (decoded[i] % streamSpec.nGop != 0) {
+            EXPECT_TRUE(i > 0 && decoded[i - 1] == decoded[i] - 1) << "frame " << decoded[i];
+        }
+    }
+    for (int g = 0; g < kGroups; ++g)
+        EXPECT_TRUE(groupShown[std::size_t(g)]) << "group " << g << " never shown";
 }
 
 TEST_F(PlayPortTest, FailsWithAReasonOnBadPortsAndClosedStreams)
