@@ -388,16 +388,22 @@ TEST_F(RestoreFixture, RecordPlanServiceIsStoppedForTheRestoreAndStartedAgain)
         }
     });
     QProcess service;
+    // Nobody reads its output while the test waits, so it must not fill a pipe.
+    service.setProcessChannelMode(QProcess::ForwardedChannels);
     service.start(QStringLiteral(HEVLO), {"admin"});
     ASSERT_TRUE(service.waitForStarted(60000));
     service.write("qorvu\n");
     ASSERT_TRUE(service.waitForBytesWritten(60000));
     ASSERT_TRUE(WaitFor([&] { return state() == Hevlo_RunType_Running; }, std::chrono::seconds(60)))
-        << state() << service.readAllStandardError().toStdString();
+        << state();
     ASSERT_NE(Vemba::findService("admin"), 0);
     EXPECT_EQ(Vemba::findService("alice"), 0);
 
     QProcess vemba;
+    // The service Vemba starts again inherits its output, which nobody reads here once Vemba has ended.
+    const QString log = home() + "/vemba.log";
+    vemba.setStandardErrorFile(log);
+    vemba.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     vemba.start(QStringLiteral(VEMBA), {m_backup, m_user, kStandin});
     ASSERT_TRUE(vemba.waitForStarted(60000));
     // As the backup page hands it on: the service's password for the start after the restore.
@@ -406,7 +412,7 @@ TEST_F(RestoreFixture, RecordPlanServiceIsStoppedForTheRestoreAndStartedAgain)
     vemba.closeWriteChannel();
     ASSERT_TRUE(service.waitForFinished(60000));
     ASSERT_TRUE(vemba.waitForFinished(60000));
-    const QString said = QString::fromLocal8Bit(vemba.readAllStandardError());
+    const QString said = QString::fromLocal8Bit(read(log));
     EXPECT_EQ(vemba.exitCode(), 0) << said.toStdString();
     EXPECT_EQ(service.exitStatus(), QProcess::NormalExit);
     // Stopped before anything was swapped.
