@@ -1,5 +1,7 @@
 #include "CKorviPaths.h"
 
+#include "PrivatePath.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -37,7 +39,9 @@ QString CKorviPaths::DataRoot()
         else
             root = QDir::homePath() + QStringLiteral("/.local/share/Korvi");
     }
-    QDir().mkpath(root);
+    // Readable by its owner only when the program makes it.
+    if (!QFileInfo::exists(root))
+        MakePrivatePath(root);
     return QDir::cleanPath(root);
 }
 

@@ -24,15 +24,7 @@ namespace {
 
 const QString kConnection = QStringLiteral("devices");
 const QString kDefaultGroup = QStringLiteral("Default Group");
-const QStringList kDeviceColumns = {QStringLiteral("ID"),          QStringLiteral("GroupID"),
-                                    QStringLiteral("Name"),        QStringLiteral("Address"),
-                                    QStringLiteral("Port"),        QStringLiteral("CloudID"),
-                                    QStringLiteral("MAC"),         QStringLiteral("UserName"),
-                                    QStringLiteral("Password"),    QStringLiteral("AnalogChan"),
-                                    QStringLiteral("DigitalChan"), QStringLiteral("AlarmChan"),
-                                    QStringLiteral("DeviceType"),  QStringLiteral("LoginType"),
-                                    QStringLiteral("Vendor"),      QStringLiteral("AlarmInputChan")};
-const QStringList kGroupColumns = {QStringLiteral("ID"), QStringLiteral("Name")};
+const QStringList& kDeviceColumns = CDataFileCheck::DeviceStoreSchema().front().second;
 // The stored password text of the longest password a record can hold (63 bytes) is 128 digits.
 constexpr std::size_t kPasswordTextSize = 256;
 
@@ -213,7 +205,7 @@ void CDeviceInfoManager::openDatabase()
     const QString path = QStringLiteral("%1/devices.db").arg(folder);
     qDebug() << "CDeviceInfoManager::CreateTable  TablePath:" << path;
     if (_dbase.open(path, QStringLiteral("database devices open failed, last error = "),
-                    {{QStringLiteral("Devices"), kDeviceColumns}, {QStringLiteral("Groups"), kGroupColumns}}))
+                    CDataFileCheck::DeviceStoreSchema()))
         CreateTable();
 }
 

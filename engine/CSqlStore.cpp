@@ -25,26 +25,6 @@ QVariant boundValue(const QVariant& value)
     return value;
 }
 
-// Each table of the schema is either missing or has exactly its columns in order; a file that is no
-// database fails the first question.
-bool schemaFits(const QSqlDatabase& db, const CSqlStore::Schema& schema)
-{
-    for (const auto& [table, columns] : schema) {
-        QSqlQuery query(db);
-        if (!query.prepare(QStringLiteral("select name from pragma_table_info(?)")))
-            return false;
-        query.addBindValue(table);
-        if (!query.exec())
-            return false;
-        QStringList found;
-        while (query.next())
-            found.append(query.value(0).toString());
-        if (!found.isEmpty() && found != columns)
-            return false;
-    }
-    return true;
-}
-
 // Two stores of one file live side by side while a dropped one finishes its last call, so every store
 // names its connections apart.
 QString instanceName(const QString& connectionName)
@@ -97,26 +77,38 @@ void CSqlStore::ReportError(const QString& logLine, const QString& eventText)
     CGlobalAppData::Instance()->sendAppMessage(Msg_AppError, 0, 0, 0, 0, local.constData(), nullptr, 0);
 }
 
+void CSqlStore::ReportSetAside(const QString& path, const QString& setAsideAs)
+{
+    ErrorLog(QStringLiteral("%1 is damaged, set aside as %2").arg(path, setAsideAs));
+    const QByteArray local = CDataFileCheck::SetAsideNotice(path, setAsideAs).toLocal8Bit();
+    CGlobalAppData::Instance()->sendAppMessage(Msg_AppError, CDataFileCheck::kSetAsideEvent, 0, 0, 0,
+                                               local.constData(), nullptr, 0);
+}
+
 void CSqlStore::failOpen(const QString& logPrefix, const QString& text)
 {
     ReportError(logPrefix.isEmpty() ? QString() : logPrefix + text, text);
 }
 
-bool CSqlStore::open(const QString& path, const QString& logPrefix, const Schema& schema)
+bool CSqlStore::open(const QString& path, const QString& logPrefix, const Schema& schema,
+                     CDataFileCheck::EEmpty empty)
 {
     std::lock_guard lock(m_mutex);
     m_path = path;
+    QString setAsideAs;
+    if (!CDataFileCheck::ReadyStore(m_path, schema, empty, &setAsideAs)) {
+        failOpen(logPrefix, QStringLiteral("%1 is damaged and could not be set aside").arg(m_path));
+        return false;
+    }
+    if (!setAsideAs.isEmpty())
+        ReportSetAside(m_path, setAsideAs);
     QSqlDatabase db = openConnection(m_name, m_path);
     m_connections[QThread::currentThread()] = m_name;
     if (!db.isOpen()) {
         failOpen(logPrefix, db.lastError().text());
         return false;
     }
-    if (!schemaFits(db, schema)) {
-        db.close();
-        failOpen(logPrefix, QStringLiteral("%1 is not a store of this program").arg(m_path));
-        return false;
-    }
+    CDataFileCheck::MakeOwnerOnly(m_path);
     m_bOpen = true;
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CDataFileCheck.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
@@ -20,7 +22,7 @@ class CSqlStore
 {
 public:
     // The column names of each table, in their order.
-    using Schema = std::vector<std::pair<QString, QStringList>>;
+    using Schema = CDataFileCheck::Schema;
     // What a statement leaves for its caller alone, whatever other threads run meanwhile.
     struct SOutcome
     {
@@ -38,9 +40,11 @@ public:
     CSqlStore& operator=(const CSqlStore&) = delete;
 
     // A failure goes to the host as an application error with the driver's text and, with a prefix, to
-    // the error log after it. A file that is no database, or has a table of the schema with other
-    // columns, belongs to someone else: it is reported the same way and left closed and untouched.
-    bool open(const QString& path, const QString& logPrefix = {}, const Schema& schema = {});
+    // the error log after it. A damaged file (empty, no sound database, or a table of the schema with
+    // other columns) is renamed aside unchanged and the host told where (see ReportSetAside); the store
+    // then starts anew. The file is readable by its owner only.
+    bool open(const QString& path, const QString& logPrefix = {}, const Schema& schema = {},
+              CDataFileCheck::EEmpty empty = CDataFileCheck::EEmpty::New);
     bool isOpen() const;
 
     // Prepares the statement, binds the values in order and runs it. Every value travels bound.
@@ -60,6 +64,8 @@ public:
     static void ErrorLog(const QString& line);
     // The line goes to the error log, the text to the host as an application error (kind 7, event 0).
     static void ReportError(const QString& logLine, const QString& eventText);
+    // Tells the host (CDataFileCheck::kSetAsideEvent) and the error log.
+    static void ReportSetAside(const QString& path, const QString& setAsideAs);
 
 private:
     QSqlDatabase threadConnection();

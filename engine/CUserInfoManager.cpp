@@ -4,9 +4,9 @@
 #include "CKorviPaths.h"
 #include "FixedText.h"
 #include "PasswordCipher.h"
+#include "PrivatePath.h"
 
 #include <QDebug>
-#include <QDir>
 
 namespace {
 
@@ -45,12 +45,13 @@ CUserInfoManager::CUserInfoManager() : _dbase(kConnection)
 {
     m_curIterUserInfo = m_usersMap.end();
     const QString folder = CKorviPaths::DataRoot() + QStringLiteral("/data/users");
-    QDir().mkpath(folder);
-    const QStringList columns = {QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Password"),
-                                 QStringLiteral("Type"), QStringLiteral("Right")};
+    MakePrivatePath(folder);
     if (_dbase.open(folder + QStringLiteral("/users.db"),
                     QStringLiteral("database users open failed, last error = "),
-                    {{QStringLiteral("Users"), columns}}))
+                    CDataFileCheck::UserStoreSchema(),
+                    // The table and the administrator are written at once: an empty file lost them, and a
+                    // new one would bring back the administrator's initial password.
+                    CDataFileCheck::EEmpty::Damaged))
         CreateTable();
 }
 

@@ -3,8 +3,11 @@
 #include "CGlobalLogic.h"
 #include "COperationLog.h"
 #include "CSqlLogManager.h"
+#include "DamagedFileNotice.h"
 #include "ini/CMainIni.h"
 #include "kit/FancyMessageBox.h"
+
+#include "CDataFileCheck.h"
 
 #include <QDebug>
 
@@ -141,6 +144,8 @@ void CGlobalLogic::dispatch(const CEngineEvent& e)
         // operator must hear of too.
         if (e.event == 0 || e.event == 1)
             FancyMessageBox::showMessage(LocalText(e.copy));
+        else if (e.event == CDataFileCheck::kSetAsideEvent)
+            ShowDamagedFileNotice(LocalText(e.copy));
         break;
     case Msg_Alarm:
         dispatchAlarm(e);

@@ -1,5 +1,8 @@
 #include "CSqlLogManager.h"
 
+#include "app/DamagedFileNotice.h"
+
+#include "CDataFileCheck.h"
 #include "CKorviPaths.h"
 #include "FixedText.h"
 #include "LogTime.h"
@@ -175,12 +178,21 @@ int CSqlLogManager::initDB()
     if (folder.isEmpty())
         return -2;
     m_dbPath = folder + QStringLiteral("/logs.db");
+    QString setAsideAs;
+    if (!CDataFileCheck::ReadyStore(m_dbPath, CDataFileCheck::LogStoreSchema(), CDataFileCheck::EEmpty::New,
+                                    &setAsideAs)) {
+        qWarning() << m_dbPath << "is damaged and could not be set aside";
+        return -2;
+    }
+    if (!setAsideAs.isEmpty())
+        ShowDamagedFileNotice(CDataFileCheck::SetAsideNotice(m_dbPath, setAsideAs));
     _db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
     _db.setDatabaseName(m_dbPath);
     if (!_db.open()) {
         qWarning() << "cannot open" << m_dbPath << _db.lastError().text();
         return -2;
     }
+    CDataFileCheck::MakeOwnerOnly(m_dbPath);
     QSqlQuery query(_db);
     // Each fails harmlessly when its table exists.
     query.exec(QString::fromLatin1(kCreateOperate));

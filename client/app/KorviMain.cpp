@@ -22,6 +22,7 @@
 #include "CIniSettings.h"
 #include "CKorviPaths.h"
 #include "mainwnd/CenterOnDesktop.h"
+#include "mainwnd/WindowSize.h"
 
 #include <QApplication>
 #include <QFile>
@@ -36,6 +37,7 @@ namespace {
 constexpr int kRestartCode = 799;
 constexpr int kTipRight = 40;
 constexpr int kTipTop = 70;
+const QSize kDefaultSize(1080, 720);
 
 void loadTranslations(QTranslator& program, QTranslator& qt)
 {
@@ -94,11 +96,15 @@ int runLoggedIn(CLoginDlg& login, QString& resumeFolder)
     logic->updateDeviceList();
     logic->updateViewProjectList();
     window.setWindowTitle(QApplication::applicationName());
-    window.setMinimumSize(CMainIni::minimizeSize());
+    QSize available;
     if (QScreen* screen = QGuiApplication::primaryScreen())
-        window.setMaximumSize(screen->availableGeometry().size());
+        available = screen->availableGeometry().size();
+    // The file may say anything; the window stays on the screen.
+    window.setMinimumSize(fitToScreen(CMainIni::minimizeSize(), kDefaultSize, available));
+    if (available.isValid())
+        window.setMaximumSize(available);
     const QRect desktop = desktopGeometry();
-    const QSize size = CMainIni::lastSize();
+    const QSize size = fitToScreen(CMainIni::lastSize(), kDefaultSize, available);
     window.setGeometry((desktop.width() - size.width()) / 2, (desktop.height() - size.height()) / 2,
                        size.width(), size.height());
     window.showWndStatus(CMainIni::windowStatus());

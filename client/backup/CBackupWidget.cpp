@@ -1,13 +1,17 @@
 #include "backup/CBackupWidget.h"
 
 #include "app/CAppVersionInfo.h"
+#include "app/CGlobalLogic.h"
 #include "app/UserFolder.h"
 #include "backup/CAviConversion.h"
 #include "backup/CDataBackup.h"
 #include "kit/CMessageBox.h"
 #include "kit/FancyMessageBox.h"
 
+#include "CDataFileCheck.h"
 #include "CKorviPaths.h"
+#include "DetachedStart.h"
+#include "FixedText.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -18,7 +22,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -174,13 +177,25 @@ void CBackupWidget::onDevicesImportClicked()
         FancyMessageBox::showMessage(tr("please select file path"));
         return;
     }
+    // Refused here, the program keeps running; Vemba would only find out after it has ended.
+    const QString refused = CDataFileCheck::BackupProblem(backup, user);
+    if (!refused.isEmpty()) {
+        CMessageBox::warning(QApplication::activeWindow(), tr("Prompt"), refused, tr("OK"));
+        return;
+    }
     if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"),
                               tr("Recovery data need reboot the application, do you reboot application now?"),
                               tr("Yes"), tr("No"), QString(), 0, -1, false) != 0)
         return;
     const QStringList arguments{backup, user, CAppVersionInfo::Instance()->versionInfo().strAppName};
+    Olvar_UserInfo account{};
+    CGlobalLogic::Instance()->getCurrentUser(&account);
+    // Vemba starts the user's record plan service again with it, when it had to stop it.
+    QByteArray password = ReadFixedText(account.password).toLocal8Bit() + '\n';
+    const bool started = StartDetachedWithInput(m_vembaProgram, arguments, password);
+    password.fill('\0');
     // The program ends only when Vemba is there to bring it back with the recovered data.
-    if (!QProcess::startDetached(m_vembaProgram, arguments)) {
+    if (!started) {
         FancyMessageBox::showMessage(
             tr("The data restore tool could not be started, nothing was recovered."));
         return;

@@ -1,5 +1,7 @@
 #include "CMainIni.h"
 
+#include "app/DamagedFileNotice.h"
+
 #include "CIniSettings.h"
 #include "CKorviPaths.h"
 
@@ -17,6 +19,10 @@ constexpr int kDefaultFluencyLevel = 4;
 constexpr int kMinFluencyLevel = 1;
 constexpr int kMaxFluencyLevel = 7;
 constexpr int kDefaultMaxAlarmInfoNum = 30000;
+// Point sizes a page can be drawn with.
+constexpr int kMinFontSize = 6;
+constexpr int kMaxFontSize = 72;
+const QString kDefaultTheme = QStringLiteral("default");
 // A font name is at most this many bytes of the local code page.
 constexpr qsizetype kMaxFontNameBytes = 255;
 
@@ -224,11 +230,16 @@ QString CMainIni::userFileOf(const QString& username)
 void CMainIni::initData()
 {
     SCache& c = Cache();
+    // A damaged file goes aside before the first setting is read from it; the defaults follow.
+    SetAsideDamagedSettings(CIniSettings::ResolveFile(globalFile()));
     const CIniSettings ini(globalFile());
     c.bShowTheme = ReadBool(ini, QStringLiteral("Gui/showtheme"), true);
-    c.theme = ReadText(ini, QStringLiteral("GUI/theme"), QStringLiteral("default"));
+    c.theme = ReadText(ini, QStringLiteral("GUI/theme"), kDefaultTheme);
+    // The skin is a folder of the skin folder, never a path out of it.
+    if (!CKorviPaths::IsSafeName(c.theme))
+        c.theme = kDefaultTheme;
     c.font = ReadText(ini, QStringLiteral("GUI/Font"), QStringLiteral("Microsoft YaHei"));
-    c.nFontSize = ReadInt(ini, QStringLiteral("GUI/FontSize"), 10);
+    c.nFontSize = std::clamp(ReadInt(ini, QStringLiteral("GUI/FontSize"), 10), kMinFontSize, kMaxFontSize);
     c.nTabButtonSize = ReadInt(ini, QStringLiteral("GUI/MainTabBarFunctionButtonSize"), 100);
     c.nTabButtonIconSize = ReadInt(ini, QStringLiteral("GUI/MainTabBarFunctionButtonIconSize"), 40);
     c.nMainWidgetArcR = ReadInt(ini, QStringLiteral("GUI/KorviMainWidgetArcR"), 10);

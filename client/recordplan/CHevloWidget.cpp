@@ -2,8 +2,8 @@
 
 #include "CIniSettings.h"
 #include "CKorviPaths.h"
+#include "DetachedStart.h"
 #include "app/CGlobalLogic.h"
-#include "app/DetachedStart.h"
 #include "kit/CStyleManager.h"
 #include "recordplan/CHevloDeviceSetWidget.h"
 #include "recordplan/CHevloDiskSetWidget.h"

@@ -4,10 +4,9 @@
 #include "CKorviPaths.h"
 #include "ExportArgs.h"
 #include "OlvCloudClient.h"
+#include "PrivatePath.h"
 #include "global/CDataCenter.h"
 #include "logic/CAppThread.h"
-
-#include <QDir>
 
 #include <algorithm>
 #include <cstring>
@@ -58,7 +57,7 @@ int LocalLogin(const QByteArray& name, const QByteArray& password)
         return 1;
     if (!Data()->setCurrentUser(*stored))
         return OLVAR_CLIENT_ERROR_PARAM;
-    if (!QDir().mkpath(Data()->GetUserDir()))
+    if (!MakePrivatePath(Data()->GetUserDir()))
         return OLVAR_CLIENT_ERROR_PARAM;
     Data()->StartReadAllDataThread();
     return 1;
@@ -106,7 +105,7 @@ int CloudLogin(const QByteArray& name, const QByteArray& password, const char* p
         device.accountType = Account_Cloud;
         Data()->AddDevInfo(&device);
     }
-    if (!QDir().mkpath(Data()->GetUserDir()))
+    if (!MakePrivatePath(Data()->GetUserDir()))
         return OLVAR_CLIENT_ERROR_PARAM;
     Data()->StartReadAllDataThread();
     return 1;

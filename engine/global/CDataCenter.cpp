@@ -881,7 +881,14 @@ QString CDataCenter::settingsBase() const
 bool CDataCenter::initSettings()
 {
     const QString base = settingsBase();
-    const CIniSettings ini(base + QStringLiteral("/Config.ini"));
+    const QString file = CIniSettings::ResolveFile(base + QStringLiteral("/Config.ini"));
+    QString setAsideAs;
+    // A damaged file is moved away before anything reads or writes it; the defaults follow.
+    if (!CDataFileCheck::ReadyIni(file, &setAsideAs))
+        Log(QStringLiteral("%1 is damaged and could not be set aside").arg(file));
+    else if (!setAsideAs.isEmpty())
+        CSqlStore::ReportSetAside(file, setAsideAs);
+    const CIniSettings ini(file);
     QString capture = ini.value(QStringLiteral("Path/CapturePath")).toString();
     QString download = ini.value(QStringLiteral("Path/DownloadPath")).toString();
     m_nFluencyLevel =

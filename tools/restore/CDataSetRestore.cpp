@@ -1,7 +1,10 @@
 #include "CDataSetRestore.h"
 
+#include "CKorviPaths.h"
 #include "CUserDataSet.h"
+#include "PrivatePath.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +15,8 @@ namespace {
 // Hidden, so it is never taken for part of the data set.
 const QString kStaging = QStringLiteral("/.vemba-restore");
 const QString kNew = QStringLiteral("/new");
-const QString kOld = QStringLiteral("/old");
+const QString kKeptRoot = QStringLiteral("/data/replaced/");
+const QString kDateFormat = QStringLiteral("yyyyMMdd-HHmmss");
 
 QStringList regularFiles(const QString& folder)
 {
@@ -20,8 +24,10 @@ QStringList regularFiles(const QString& folder)
 }
 } // namespace
 
-CDataSetRestore::CDataSetRestore(const QString& backupFolder, const QString& userFolder)
-    : m_backupFolder(backupFolder), m_userFolder(userFolder), m_staging(userFolder + kStaging)
+CDataSetRestore::CDataSetRestore(const QString& backupFolder, const QString& userFolder,
+                                 const QString& keptFolder)
+    : m_backupFolder(backupFolder), m_userFolder(userFolder), m_staging(userFolder + kStaging),
+      m_kept(keptFolder)
 {}
 
 bool CDataSetRestore::run(QString* error)
@@ -31,7 +37,30 @@ bool CDataSetRestore::run(QString* error)
     QDir(m_staging).removeRecursively();
     const bool done = stage(error) && swapIn(error);
     QDir(m_staging).removeRecursively();
+    dropEmptyKeptFolder();
     return done;
+}
+
+QString CDataSetRestore::keptFolder() const
+{
+    return QFileInfo(m_kept).isDir() ? m_kept : QString();
+}
+
+QString CDataSetRestore::DatedKeptFolder(const QString& userFolder)
+{
+    const QString base = CKorviPaths::DataRoot() + kKeptRoot + QFileInfo(userFolder).fileName() +
+                         QLatin1Char('-') + QDateTime::currentDateTime().toString(kDateFormat);
+    QString folder = base;
+    for (int n = 2; QFileInfo::exists(folder); ++n)
+        folder = base + QLatin1Char('-') + QString::number(n);
+    return folder;
+}
+
+void CDataSetRestore::dropEmptyKeptFolder()
+{
+    // rmdir() removes a folder only when it is empty, so nothing kept can go.
+    QDir().rmdir(CUserDataSet::MapsFolder(m_kept));
+    QDir().rmdir(m_kept);
 }
 
 bool CDataSetRestore::copyFile(const QString& from, const QString& to)
@@ -44,8 +73,8 @@ bool CDataSetRestore::stage(QString* error)
     m_bBackupHasMaps = QFileInfo(CUserDataSet::MapsFolder(m_backupFolder)).isDir();
     const QString staged = m_staging + kNew;
     if (!QDir().mkpath(CUserDataSet::MapsFolder(staged)) ||
-        !QDir().mkpath(CUserDataSet::MapsFolder(m_staging + kOld))) {
-        *error = QStringLiteral("cannot create ") + m_staging;
+        !MakePrivatePath(CUserDataSet::MapsFolder(m_kept))) {
+        *error = QStringLiteral("cannot create ") + m_staging + QStringLiteral(" or ") + m_kept;
         return false;
     }
     QStringList names = CUserDataSet::TopFiles(m_backupFolder);
@@ -65,7 +94,7 @@ bool CDataSetRestore::stage(QString* error)
 bool CDataSetRestore::swapIn(QString* error)
 {
     const QString staged = m_staging + kNew;
-    const QString old = m_staging + kOld;
+    const QString old = m_kept;
     const QString userMaps = CUserDataSet::MapsFolder(m_userFolder);
     bool ok = true;
     if (m_bBackupHasMaps) {

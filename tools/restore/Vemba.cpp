@@ -1,7 +1,11 @@
 #include "Vemba.h"
 
+#include "CDataFileCheck.h"
 #include "CDataSetRestore.h"
+#include "CIniSettings.h"
 #include "CKorviPaths.h"
+#include "DetachedStart.h"
+#include "HevloRunType.h"
 
 #include <QDebug>
 #include <QDir>
@@ -10,6 +14,11 @@
 #include <QProcess>
 #include <QTimerEvent>
 
+#include <chrono>
+
+#include <poll.h>
+#include <unistd.h>
+
 namespace {
 constexpr int kPollMs = 1000;
 // Korvi's shutdown stops the engine and its devices; two minutes covers a slow machine.
@@ -17,6 +26,65 @@ constexpr int kWaitLimitSeconds = 120;
 // The kernel keeps this much of a command name.
 constexpr qsizetype kCommLength = 15;
 const QString kDeleted = QStringLiteral(" (deleted)");
+const QString kService = QStringLiteral("Hevlo");
+const QString kRunStatusKey = QStringLiteral("Hevlo/RunStatus");
+// The service ends its engine before it goes; a minute covers a slow machine.
+constexpr int kServiceWaitSeconds = 60;
+// The program writes the password before it starts Vemba; a silent input must not keep it waiting.
+constexpr std::chrono::milliseconds kPasswordWait{2000};
+constexpr qsizetype kMaxPassword = 64;
+
+// The service's password as the program handed it on standard input, up to the end of the line.
+QByteArray readPassword()
+{
+    QByteArray line;
+    if (::isatty(STDIN_FILENO))
+        return line;
+    const auto deadline = std::chrono::steady_clock::now() + kPasswordWait;
+    while (line.size() <= kMaxPassword) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        char c = 0;
+        if (left.count() <= 0 || ::poll(&input, 1, int(left.count())) <= 0 ||
+            ::read(STDIN_FILENO, &c, 1) != 1 || c == '\n')
+            break;
+        line.append(c);
+    }
+    return line;
+}
+
+QStringList processArguments(const QString& proc)
+{
+    QFile cmdline(proc + QStringLiteral("/cmdline"));
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return {};
+    QStringList arguments;
+    const QList<QByteArray> parts = cmdline.readAll().split('\0');
+    // The last part is the empty text after the closing zero.
+    for (qsizetype i = 1; i + 1 < parts.size(); ++i)
+        arguments.append(QString::fromLocal8Bit(parts[i]));
+    return arguments;
+}
+
+// The service's data root follows its KORVI_HOME; one of another data root is not ours to stop.
+QByteArray environmentValue(const QString& proc, const QByteArray& name)
+{
+    QFile variables(proc + QStringLiteral("/environ"));
+    if (!variables.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray prefix = name + '=';
+    for (const QByteArray& entry : variables.readAll().split('\0')) {
+        if (entry.startsWith(prefix))
+            return entry.mid(prefix.size());
+    }
+    return QByteArray();
+}
+
+QString globalConfig()
+{
+    return CKorviPaths::DataRoot() + QStringLiteral("/config.ini");
+}
 
 bool isZombie(const QString& proc)
 {
@@ -84,6 +152,20 @@ void Vemba::setWaitLimit(int seconds)
 
 qint64 Vemba::findProcessByName(const QString& name)
 {
+    return findProcess(name, [](const QString&) { return true; });
+}
+
+qint64 Vemba::findService(const QString& userName)
+{
+    const QByteArray home = qgetenv("KORVI_HOME");
+    return findProcess(kService, [&](const QString& proc) {
+        return processArguments(proc) == QStringList{userName} &&
+               environmentValue(proc, "KORVI_HOME") == home;
+    });
+}
+
+qint64 Vemba::findProcess(const QString& name, const std::function<bool(const QString& proc)>& also)
+{
     const qint64 self = QCoreApplication::applicationPid();
     const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : pids) {
@@ -95,7 +177,7 @@ qint64 Vemba::findProcessByName(const QString& name)
         bool exact = false;
         const QString program = programName(proc, &exact);
         const bool same = exact ? program == name : !program.isEmpty() && program == name.left(kCommLength);
-        if (same && !isZombie(proc))
+        if (same && !isZombie(proc) && also(proc))
             return pid;
     }
     return 0;
@@ -105,36 +187,101 @@ void Vemba::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() != m_timerId)
         return;
+    if (m_ePhase == EPhase::WaitService) {
+        if (findService(QFileInfo(m_userDataPath).fileName()) == 0) {
+            stopTimer();
+            runRestore();
+        } else if (++m_nWaited >= kServiceWaitSeconds) {
+            stopTimer();
+            refuse(tr("The record plan service did not stop, so the data was not restored."));
+        }
+        return;
+    }
     if (findProcessByName(m_appName) != 0) {
         if (m_nWaited == 0)
             qDebug().noquote() << QStringLiteral("waiting for") << m_appName;
         if (++m_nWaited < m_nWaitLimit)
             return;
-        killTimer(m_timerId);
-        m_timerId = 0;
+        stopTimer();
         fail(tr("%1 is still running, so the data was not restored.").arg(m_appName));
         return;
     }
+    programEnded();
+}
+
+void Vemba::programEnded()
+{
+    // Nothing is swapped in that this program could not open again.
+    const QString problem = CDataFileCheck::BackupProblem(m_backupPath, m_userDataPath);
+    if (!problem.isEmpty()) {
+        stopTimer();
+        refuse(tr("The backup was not restored, your data is unchanged: %1").arg(problem));
+        return;
+    }
+    // The user's record plan service writes into the stores that are about to be replaced.
+    if (findService(QFileInfo(m_userDataPath).fileName()) == 0) {
+        stopTimer();
+        runRestore();
+        return;
+    }
+    qDebug().noquote() << QStringLiteral("stopping the record plan service");
+    CIniSettings ini(globalConfig());
+    ini.setValue(kRunStatusKey, int(Hevlo_RunType_Stop));
+    ini.sync();
+    m_bServiceStopped = true;
+    m_ePhase = EPhase::WaitService;
+    m_nWaited = 0;
+}
+
+void Vemba::stopTimer()
+{
     killTimer(m_timerId);
     m_timerId = 0;
-    runRestore();
 }
 
 void Vemba::runRestore()
 {
     qDebug().noquote() << QStringLiteral("runRestore") << m_appName;
-    CDataSetRestore restore(m_backupPath, m_userDataPath);
+    CDataSetRestore restore(m_backupPath, m_userDataPath, CDataSetRestore::DatedKeptFolder(m_userDataPath));
     QString error;
     const bool restored = restore.run(&error);
+    if (!restore.keptFolder().isEmpty())
+        qDebug().noquote() << QStringLiteral("the replaced data is kept in") << restore.keptFolder();
+    restartService();
     // The program comes back either way: with the restored data, or with the data it had.
-    const QString program = CKorviPaths::ProgramDir() + '/' + m_appName;
-    const bool started = QProcess::startDetached(program, {});
+    const bool started = startProgram();
     if (!restored)
         fail(tr("The data could not be restored, the previous data is kept: %1").arg(error));
     else if (!started)
         fail(tr("The data was restored, but %1 could not be started.").arg(m_appName));
     else
         done(0);
+}
+
+void Vemba::refuse(const QString& text)
+{
+    restartService();
+    if (!startProgram())
+        qWarning().noquote() << m_appName << QStringLiteral("could not be started");
+    fail(text);
+}
+
+bool Vemba::startProgram()
+{
+    return QProcess::startDetached(CKorviPaths::ProgramDir() + '/' + m_appName, {});
+}
+
+void Vemba::restartService()
+{
+    if (!m_bServiceStopped)
+        return;
+    m_bServiceStopped = false;
+    QByteArray password = readPassword();
+    password.append('\n');
+    if (!StartDetachedWithInput(CKorviPaths::ProgramDir() + '/' + kService,
+                                {QFileInfo(m_userDataPath).fileName()}, password))
+        qWarning().noquote() << QStringLiteral("the record plan service could not be started again");
+    password.fill('\0');
 }
 
 void Vemba::fail(const QString& text)

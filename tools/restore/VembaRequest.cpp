@@ -1,5 +1,6 @@
 #include "VembaRequest.h"
 
+#include "CDataFileCheck.h"
 #include "CKorviPaths.h"
 
 #include <QDir>
@@ -30,8 +31,9 @@ QString ParseVembaArguments(const QStringList& arguments, VembaRequest* request)
     if (user.isEmpty() || users.isEmpty() || userInfo.absolutePath() != users ||
         !CKorviPaths::IsSafeName(userInfo.fileName()))
         return QStringLiteral("The user data folder is not a user's folder of this program: ") + arguments[1];
-    if (backup == user)
-        return QStringLiteral("The backup folder is the user data folder itself.");
+    const QString refused = CDataFileCheck::BackupFolderProblem(backup, user);
+    if (!refused.isEmpty())
+        return refused;
     const QString program = arguments.value(2);
     if (!program.isEmpty() && !CKorviPaths::IsSafeName(program))
         return QStringLiteral("The program to start again must be a name beside Vemba: ") + program;

@@ -12,14 +12,23 @@
 #include "CKorviPaths.h"
 #include "FixedText.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
 #include <thread>
+
+#include <sys/stat.h>
 
 using WidgetTestKit::waitForGui;
 using namespace std::chrono_literals;
@@ -600,6 +609,99 @@ TEST_F(GlobalLogicTest, DroppedLiveWindowsReopenWhenTheirDeviceReturns)
     EXPECT_EQ(alarms[0].subType, AlarmType_Motion);
     EXPECT_EQ(alarms[0].lDevID, dev);
     EXPECT_EQ(alarms[0].nChannel, kLiveChannel);
+}
+
+// The files of the data a start and a login open, each damaged its own way.
+class DamagedStoresAtLogin : public WidgetTest
+{
+protected:
+    void TearDown() override
+    {
+        CGlobalLogic::Uninstance();
+        CSqlLogManager::Uninstance();
+        CGlobalData::UnInstance();
+        CAlarmSound::UnInstance();
+        FancyMessageBox::UnInstance();
+    }
+};
+
+int ModeOf(const QString& path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+TEST_F(DamagedStoresAtLogin, EachIsNamedInAWindowKeptAsItWasAndReplacedByANewOne)
+{
+    const QString users = home() + "/data/users";
+    const QString admin = users + "/admin";
+    ASSERT_TRUE(QDir().mkpath(admin));
+    QSqlDatabase::addDatabase("QSQLITE", "foreign").setDatabaseName(admin + "/logs.db");
+    {
+        QSqlDatabase db = QSqlDatabase::database("foreign");
+        ASSERT_TRUE(QSqlQuery(db).exec("create table operateLogInfo(id INTEGER, what TEXT)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("foreign");
+    std::map<QString, QByteArray> damaged = {
+        // Empty: a new store here would be the factory administrator without a word.
+        {users + "/users.db", QByteArray()},
+        {admin + "/devices.db", QByteArray("not a store ").repeated(200)},
+        {admin + "/config.ini", "[System\nLogSavingdays=30\n"},
+        {home() + "/config.ini", QByteArray("\x01\x02\x00\xff", 4).repeated(30)},
+    };
+    for (const auto& [path, content] : damaged) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    {
+        QFile logs(admin + "/logs.db");
+        ASSERT_TRUE(logs.open(QIODevice::ReadOnly));
+        damaged[admin + "/logs.db"] = logs.readAll();
+    }
+
+    // Every window the operator is shown is read and closed.
+    QStringList shown;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        QString text;
+        for (QLabel* label : box->findChildren<QLabel*>())
+            text += label->text();
+        shown << text;
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    reader.start(10);
+    // The program's first setting read, then the login, which loads the data and writes its log record.
+    CMainIni::currentLanguage();
+    ASSERT_EQ(CGlobalLogic::Instance()->userLogin("admin", "qorvu", Account_Local, nullptr), 1);
+    const auto named = [&](const QString& path) {
+        return std::any_of(shown.begin(), shown.end(),
+                           [&](const QString& text) { return text.contains(path + " is damaged"); });
+    };
+    EXPECT_TRUE(waitForGui(
+        [&] {
+            return std::all_of(damaged.begin(), damaged.end(), [&](const auto& f) { return named(f.first); });
+        },
+        60000ms))
+        << shown.join('\n').toStdString();
+
+    for (const auto& [path, content] : damaged) {
+        const QFileInfo info(path);
+        const QStringList aside = info.dir().entryList({info.fileName() + ".damaged-*"});
+        ASSERT_EQ(aside.size(), 1) << path.toStdString();
+        QFile kept(info.dir().filePath(aside[0]));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), content) << path.toStdString();
+    }
+    // The program goes on with new stores of its own, closed to other users.
+    EXPECT_TRUE(waitForGui([&] { return QFileInfo::exists(admin + "/logs.db"); }, 60000ms));
+    for (const char* store : {"/users.db", "/admin/devices.db", "/admin/logs.db"})
+        EXPECT_EQ(ModeOf(users + store), 0600) << store;
+    EXPECT_EQ(ModeOf(admin), 0700);
 }
 
 } // namespace

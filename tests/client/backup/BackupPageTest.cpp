@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
@@ -188,7 +189,9 @@ TEST_F(BackupPage, PathsThatCannotBeUsedAreRefused)
 TEST_F(BackupPage, RecoveryAnsweredNoOrDismissedStartsNothing)
 {
     m_page->setVembaProgram(QStringLiteral(RECORDER));
-    m_import->setText(home());
+    const QString backup = home() + "/backup";
+    QDir().mkpath(backup);
+    m_import->setText(backup);
     for (const char* answer : {"No", "Escape"}) {
         FancyMessageBox::Instance()->setText(QString());
         if (QLatin1String(answer) == "No") {
@@ -200,7 +203,7 @@ TEST_F(BackupPage, RecoveryAnsweredNoOrDismissedStartsNothing)
         EXPECT_TRUE(FancyMessageBox::Instance()->text().isEmpty());
     }
     EXPECT_FALSE(QFileInfo::exists(home() + "/zodrel-args"));
-    EXPECT_EQ(m_import->text(), home());
+    EXPECT_EQ(m_import->text(), backup);
 }
 
 TEST_F(BackupPage, RecoveryStartsVembaWithTheUsersFolderThenEndsTheProgram)
@@ -219,7 +222,8 @@ TEST_F(BackupPage, RecoveryStartsVembaWithTheUsersFolderThenEndsTheProgram)
 TEST_F(BackupPage, RecoveryWithoutVembaKeepsTheProgramRunningAndSaysSo)
 {
     m_page->setVembaProgram(home() + "/no-such-vemba");
-    m_import->setText(home());
+    QDir().mkpath(home() + "/backup");
+    m_import->setText(home() + "/backup");
     EXPECT_EQ(recoverAnswering("Yes"), kStillRunning);
     EXPECT_EQ(FancyMessageBox::Instance()->text(),
               "The data restore tool could not be started, nothing was recovered.");
@@ -316,4 +320,36 @@ TEST_F(BackupPage, ConversionRefusesWhatItCannotConvert)
         EXPECT_EQ(press("H264 to avi Convert"), c.notice) << c.source.toStdString();
         EXPECT_TRUE(button("H264 to avi Convert")->isEnabled());
     }
+}
+
+TEST_F(BackupPage, RecoveryFromADamagedBackupOrTheDataItselfIsRefusedInAWindow)
+{
+    m_page->setVembaProgram(QStringLiteral(RECORDER));
+    const QString backup = home() + "/backup";
+    write(backup + "/devices.db", QByteArray("not a store ").repeated(100));
+    write(backup + "/config.ini", "[System]\nLogSavingdays=30\n");
+    struct SCase
+    {
+        QString folder;
+        const char* said;
+    };
+    const SCase cases[] = {
+        {backup, "devices.db"},
+        {home(), "data folder"},
+        {m_user, "user's own data folder"},
+    };
+    for (const SCase& c : cases) {
+        m_import->setText(c.folder);
+        QString shown;
+        WidgetTestKit::answerNextModal([&](QWidget* box) {
+            for (QLabel* label : box->findChildren<QLabel*>())
+                shown += label->text();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        // The window is modal: the click returns once the operator has read it, the program still running.
+        button("Recovery")->click();
+        EXPECT_TRUE(shown.contains(c.said)) << c.folder.toStdString() << ": " << shown.toStdString();
+        EXPECT_TRUE(FancyMessageBox::Instance()->text().isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(home() + "/zodrel-args"));
 }

@@ -1,4 +1,5 @@
 #include "ini/CMainIni.h"
+#include "mainwnd/WindowSize.h"
 
 #include "CIniSettings.h"
 #include "TempHome.h"
@@ -26,6 +27,12 @@ bool OwnerOnly(const QString& path)
                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     const QFile::Permissions perms = QFileInfo(path).permissions();
     return QFileInfo::exists(path) && (perms & QFile::ReadOwner) && !(perms & others);
+}
+
+template <typename Value> QVariant Reloaded(Value (*read)())
+{
+    CMainIni::initData();
+    return QVariant::fromValue(read());
 }
 
 class MainIni : public TempHome
@@ -128,6 +135,14 @@ TEST_F(MainIni, ReadValuesAreClampedOrNulled)
         // The wrong type reads as the type's null value, not as the default.
         {"[Hevlo]\nFilePacketTime=soon\n", [] { return CMainIni::GetHevloFilePacketTime(); }, 0},
         {"[Hevlo]\nOverWrite=maybe\n", [] { return CMainIni::GetHevloOverWrite(); }, false},
+        // Values served from memory, read again as at a start.
+        {"[GUI]\ntheme=blue\n", [] { return Reloaded(&CMainIni::currentThemeName); }, "blue"},
+        // A skin is a folder of the skin folder, never a way out of it.
+        {"[GUI]\ntheme=../../../etc\n", [] { return Reloaded(&CMainIni::currentThemeName); }, "default"},
+        {"[GUI]\ntheme=/tmp/skin\n", [] { return Reloaded(&CMainIni::currentThemeName); }, "default"},
+        {"[GUI]\nFontSize=12\n", [] { return Reloaded(&CMainIni::currentGUIFontSize); }, 12},
+        {"[GUI]\nFontSize=0\n", [] { return Reloaded(&CMainIni::currentGUIFontSize); }, 6},
+        {"[GUI]\nFontSize=5000\n", [] { return Reloaded(&CMainIni::currentGUIFontSize); }, 72},
     };
     const QString userDir = home() + QStringLiteral("/data/users/admin");
     ASSERT_TRUE(QDir().mkpath(userDir));
@@ -277,4 +292,23 @@ TEST_F(MainIni, FontNameInTheLocalCodePageIsDecoded)
         CMainIni::initData();
         EXPECT_EQ(CMainIni::currentGUIFont(), yahei);
     }
+}
+
+TEST_F(MainIni, WindowSizesFromTheFileStayOnTheScreen)
+{
+    const QSize fallback(1080, 720);
+    const QSize screen(1920, 1080);
+    struct SCase
+    {
+        QSize wanted;
+        QSize available;
+        QSize expected;
+    };
+    const SCase cases[] = {
+        {{1600, 900}, screen, {1600, 900}},      {{99999, 99999}, screen, {1920, 1080}},
+        {{0, -5}, screen, {1080, 720}},          {{10, 10}, screen, {200, 200}},
+        {{1600, 900}, {1280, 800}, {1280, 800}}, {{5000, 900}, QSize(), {5000, 900}},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(fitToScreen(c.wanted, fallback, c.available), c.expected) << c.wanted.width();
 }

@@ -1,7 +1,9 @@
 #include "StoreFixture.h"
 #include "global/PeerCounts.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -9,6 +11,8 @@
 
 #include <functional>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -415,7 +419,7 @@ TEST_F(DeviceStore, CursorSkipsARemovedEntry)
     EXPECT_FALSE(store->copyNextDevInfo(d));
 }
 
-TEST_F(DeviceStore, ForeignOrCorruptFileIsReportedAndLeftAlone)
+TEST_F(DeviceStore, ForeignOrCorruptFileIsSetAsideUnchangedAndANewStoreIsUsed)
 {
     const std::vector<std::pair<const char*, QByteArray>> cases = {
         {"corrupt", QByteArray("this is not a database, just text that must survive").repeated(100)},
@@ -441,19 +445,39 @@ TEST_F(DeviceStore, ForeignOrCorruptFileIsReportedAndLeftAlone)
         ASSERT_TRUE(before.open(QIODevice::ReadOnly));
         const QByteArray original = before.readAll();
         before.close();
+        const std::size_t reported = events(Msg_AppError).size();
 
         store = CDeviceInfoManager::Instance();
-        EXPECT_FALSE(store->readAllDevicesFromDB()) << name;
+        EXPECT_TRUE(store->readAllDevicesFromDB()) << name;
         Olvar_DeviceInfo d = device("new", "");
-        EXPECT_EQ(store->insertDevice(d), 0) << name;
-        EXPECT_FALSE(found([&](Olvar_DeviceInfo& c) { return store->copyDeviceInfoByName("new", c); }));
+        EXPECT_EQ(store->insertDevice(d), 1) << name;
+        EXPECT_TRUE(found([&](Olvar_DeviceInfo& c) { return store->copyDeviceInfoByName("new", c); }));
         CDeviceInfoManager::Uninstance();
 
-        QFile after(dbPath());
+        // The host hears which file it was and where it went; the file is there as it was found.
+        const std::vector<SEvent> said = events(Msg_AppError);
+        ASSERT_EQ(said.size(), reported + 1) << name;
+        EXPECT_EQ(said.back().event, CDataFileCheck::kSetAsideEvent);
+        const QString text = QString::fromStdString(said.back().text);
+        EXPECT_TRUE(text.contains(dbPath())) << text.toStdString();
+        const QStringList aside =
+            QDir(CDataCenter::Instance()->GetUserDir()).entryList({"devices.db.damaged-*"});
+        ASSERT_EQ(aside.size(), 1) << name;
+        EXPECT_TRUE(text.contains(aside[0])) << text.toStdString();
+        QFile after(CDataCenter::Instance()->GetUserDir() + '/' + aside[0]);
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll(), original) << name;
     }
-    EXPECT_EQ(events(Msg_AppError).size(), 2u);
+}
+
+TEST_F(DeviceStore, TheStoreIsReadableByItsOwnerOnly)
+{
+    open();
+    Olvar_DeviceInfo d = device("a", "");
+    ASSERT_EQ(store->insertDevice(d), 1);
+    struct stat info = {};
+    ASSERT_EQ(::stat(QFile::encodeName(dbPath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
 TEST_F(DeviceStore, UnusableUserFolderIsReported)

@@ -119,15 +119,36 @@ TEST_F(UserStore, UpdateKeepsTheTypeAndRefusesATakenName)
     EXPECT_EQ(restart()->getUserInfo(id), nullptr);
 }
 
-TEST_F(UserStore, ForeignFileIsReportedAndKept)
+TEST_F(UserStore, DamagedOrEmptyFileIsSetAsideAndTheOperatorIsTold)
 {
     ASSERT_TRUE(QDir().mkpath(home() + "/data/users"));
     sql("create table Users(Login TEXT, Secret TEXT)");
     sql("insert into Users values('theirs', 'x')");
-    const auto store = CUserInfoManager::Instance();
-    EXPECT_EQ(store->readAllUsers(), 0);
-    EXPECT_EQ(store->appendUser(user("op", "pw")), 0);
-    CUserInfoManager::Uninstance();
-    EXPECT_EQ(sql("select * from Users where Login = 'theirs'"), 1);
-    EXPECT_EQ(events(Msg_AppError).size(), 1u);
+    QFile foreign(dbPath());
+    ASSERT_TRUE(foreign.open(QIODevice::ReadOnly));
+    // An empty file lost its users: a new store made of it would be a silent factory administrator.
+    const QByteArray cases[] = {foreign.readAll(), QByteArray()};
+    foreign.close();
+    for (const QByteArray& content : cases) {
+        {
+            QFile file(dbPath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(content);
+        }
+        const std::size_t reported = events(Msg_AppError).size();
+        const auto store = CUserInfoManager::Instance();
+        EXPECT_EQ(store->readAllUsers(), 1);
+        EXPECT_GT(store->appendUser(user("op", "pw")), 0) << content.size();
+        CUserInfoManager::Uninstance();
+        const std::vector<SEvent> said = events(Msg_AppError);
+        ASSERT_EQ(said.size(), reported + 1) << content.size();
+        EXPECT_EQ(said.back().event, CDataFileCheck::kSetAsideEvent);
+        const QString text = QString::fromStdString(said.back().text);
+        const QString aside = text.section(" as ", 1).section(',', 0, 0);
+        QFile kept(aside);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << text.toStdString();
+        EXPECT_EQ(kept.readAll(), content);
+        EXPECT_TRUE(text.contains(dbPath())) << text.toStdString();
+        QFile::remove(aside);
+    }
 }

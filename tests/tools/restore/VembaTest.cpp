@@ -2,6 +2,9 @@
 #include "CDataSetRestore.h"
 #include "VembaRequest.h"
 
+#include "CIniSettings.h"
+#include "HevloRunType.h"
+
 #include "FileTree.h"
 #include "TempHome.h"
 #include "WaitFor.h"
@@ -12,6 +15,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <csignal>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -25,6 +34,52 @@ void write(const QString& path, const QByteArray& content)
 using FileTree::read;
 using FileTree::snapshot;
 
+// A file of the data set as this program writes it, marked with the tag: a store with a group of that
+// name, a settings file or a list holding it; any other file holds the tag as its text.
+void writeDataFile(const QString& path, const QString& tag)
+{
+    if (path.endsWith(".db")) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "make");
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            QSqlQuery query(db);
+            ASSERT_TRUE(
+                query.exec("create table Groups(ID INTEGER PRIMARY KEY AUTOINCREMENT, Name VARCHAR(64))"));
+            ASSERT_TRUE(query.prepare("insert into Groups(Name) values(?)"));
+            query.addBindValue(tag);
+            ASSERT_TRUE(query.exec());
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("make");
+    } else if (path.endsWith(".ini")) {
+        write(path, "[Set]\nname=" + tag.toUtf8() + "\n");
+    } else if (path.endsWith(".xml")) {
+        write(path, "<set name=\"" + tag.toUtf8() + "\"/>");
+    } else {
+        write(path, tag.toUtf8());
+    }
+}
+
+QStringList groupNames(const QString& path)
+{
+    QStringList names;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "peek");
+        db.setDatabaseName(path);
+        db.setConnectOptions("QSQLITE_OPEN_READONLY");
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.exec("select Name from Groups");
+            while (query.next())
+                names << query.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase("peek");
+    return names;
+}
+
 // A user's data folder and a backup of it under a fresh home.
 class RestoreFixture : public TempHome
 {
@@ -35,18 +90,24 @@ protected:
         m_user = home() + "/data/users/alice";
         m_backup = home() + "/backup";
         for (const char* name : {"devices.db", "config.ini", "map.xml", "maps/floor.png"})
-            write(m_user + '/' + name, QByteArray("current ") + name);
+            writeDataFile(m_user + '/' + name, QString("current ") + name);
         write(m_user + "/notes.txt", "kept");
         write(m_user + "/hevlo.db", "not in the backup");
         write(m_user + "/maps/sketch.txt", "other type");
         write(m_user + "/maps/old/keep.png", "subfolder");
         for (const char* name : {"devices.db", "config.ini", "map.xml", "maps/hall.jpg", "maps/yard.BMP"})
-            write(m_backup + '/' + name, QByteArray("backup ") + name);
+            writeDataFile(m_backup + '/' + name, QString("backup ") + name);
         write(m_backup + "/readme.txt", "not part of the data set");
+        m_userSet = snapshot(m_user);
+        m_backupSet = snapshot(m_backup);
     }
+
+    QString keptFolder() const { return home() + "/kept"; }
 
     QString m_user;
     QString m_backup;
+    QMap<QString, QByteArray> m_userSet;
+    QMap<QString, QByteArray> m_backupSet;
 };
 
 // Copies a part of its second file and then fails, as a restore stopped mid-copy would.
@@ -74,19 +135,28 @@ private:
 
 TEST_F(RestoreFixture, BackupReplacesItsFilesAndTheMapsFolderKeepsOnlyItsPictures)
 {
+    const QMap<QString, QByteArray>& before = m_userSet;
+    const QString kept = CDataSetRestore::DatedKeptFolder(m_user);
+    EXPECT_TRUE(kept.startsWith(home() + "/data/replaced/alice-")) << kept.toStdString();
+    CDataSetRestore restore(m_backup, m_user, kept);
     QString error;
-    ASSERT_TRUE(CDataSetRestore(m_backup, m_user).run(&error)) << error.toStdString();
-    const QMap<QString, QByteArray> expected{
-        {"devices.db", "backup devices.db"},
-        {"config.ini", "backup config.ini"},
-        {"map.xml", "backup map.xml"},
-        {"notes.txt", "kept"},
-        {"hevlo.db", "not in the backup"},
-        {"maps/hall.jpg", "backup maps/hall.jpg"},
-        {"maps/yard.BMP", "backup maps/yard.BMP"},
-        {"maps/old/keep.png", "subfolder"},
-    };
+    ASSERT_TRUE(restore.run(&error)) << error.toStdString();
+    QMap<QString, QByteArray> expected = m_backupSet;
+    expected.remove("readme.txt");
+    expected.insert("notes.txt", "kept");
+    expected.insert("hevlo.db", "not in the backup");
+    expected.insert("maps/old/keep.png", "subfolder");
     EXPECT_EQ(snapshot(m_user), expected);
+    // What the backup replaced is kept aside, not deleted.
+    EXPECT_EQ(restore.keptFolder(), kept);
+    const QMap<QString, QByteArray> replaced{
+        {"devices.db", before.value("devices.db")},
+        {"config.ini", before.value("config.ini")},
+        {"map.xml", before.value("map.xml")},
+        {"maps/floor.png", before.value("maps/floor.png")},
+        {"maps/sketch.txt", before.value("maps/sketch.txt")},
+    };
+    EXPECT_EQ(snapshot(kept), replaced);
 }
 
 TEST_F(RestoreFixture, BackupWithoutMapsLeavesTheMapsFolderAlone)
@@ -94,23 +164,24 @@ TEST_F(RestoreFixture, BackupWithoutMapsLeavesTheMapsFolderAlone)
     QDir(m_backup + "/maps").removeRecursively();
     const QMap<QString, QByteArray> before = snapshot(m_user + "/maps");
     QString error;
-    ASSERT_TRUE(CDataSetRestore(m_backup, m_user).run(&error)) << error.toStdString();
+    ASSERT_TRUE(CDataSetRestore(m_backup, m_user, keptFolder()).run(&error)) << error.toStdString();
     EXPECT_EQ(snapshot(m_user + "/maps"), before);
-    EXPECT_EQ(read(m_user + "/devices.db"), "backup devices.db");
+    EXPECT_EQ(read(m_user + "/devices.db"), m_backupSet.value("devices.db"));
 }
 
 TEST_F(RestoreFixture, RestoreStoppedMidCopyLeavesTheDataSetAsItWas)
 {
     const QMap<QString, QByteArray> before = snapshot(m_user);
     QString error;
-    EXPECT_FALSE(StoppingRestore(m_backup, m_user).run(&error));
+    EXPECT_FALSE(StoppingRestore(m_backup, m_user, keptFolder()).run(&error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(snapshot(m_user), before);
+    EXPECT_FALSE(QFileInfo::exists(keptFolder()));
 
     // What a killed restore left in its staging folder never reaches the data set.
     write(m_user + "/.vemba-restore/new/devices.db", "half");
-    ASSERT_TRUE(CDataSetRestore(m_backup, m_user).run(&error)) << error.toStdString();
-    EXPECT_EQ(read(m_user + "/devices.db"), "backup devices.db");
+    ASSERT_TRUE(CDataSetRestore(m_backup, m_user, keptFolder()).run(&error)) << error.toStdString();
+    EXPECT_EQ(read(m_user + "/devices.db"), m_backupSet.value("devices.db"));
     EXPECT_FALSE(QFileInfo::exists(m_user + "/.vemba-restore"));
 }
 
@@ -140,6 +211,9 @@ TEST_F(RestoreFixture, ArgumentsAreCheckedBeforeAnythingIsTouched)
         {{m_backup, m_user + "/maps"}, false, {}},
         {{m_backup, users + "/nobody"}, false, {}},
         {{m_user, m_user}, false, {}},
+        {{home(), m_user}, false, {}},
+        {{QFileInfo(home()).absolutePath(), m_user}, false, {}},
+        {{m_user + "/maps", m_user}, false, {}},
         {{m_backup, m_user, "/bin/sh"}, false, {}},
         {{m_backup, m_user, "../../bin/sh"}, false, {}},
         {{m_backup, m_user, ".."}, false, {}},
@@ -237,8 +311,121 @@ TEST_F(RestoreFixture, RestoreWaitsForTheProgramThenStartsItAgain)
     ASSERT_TRUE(vemba.waitForFinished(60000));
     EXPECT_EQ(vemba.exitCode(), 0) << (said + vemba.readAllStandardError()).toStdString();
     // The running program still saw its own data when it ended.
-    EXPECT_EQ(read(home() + "/seen-at-exit"), "current devices.db");
-    EXPECT_EQ(read(m_user + "/devices.db"), "backup devices.db");
+    EXPECT_EQ(read(home() + "/seen-at-exit"), m_userSet.value("devices.db"));
+    EXPECT_EQ(read(m_user + "/devices.db"), m_backupSet.value("devices.db"));
+    // The data it replaced is kept in a dated folder.
+    const QStringList kept = QDir(home() + "/data/replaced").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(read(home() + "/data/replaced/" + kept[0] + "/devices.db"), m_userSet.value("devices.db"));
     ASSERT_TRUE(
+        WaitFor([&] { return QFileInfo::exists(home() + "/korvi-restarted"); }, std::chrono::seconds(60)));
+}
+
+TEST_F(RestoreFixture, DamagedBackupIsRefusedAndTheProgramComesBack)
+{
+    int argc = 1;
+    char name[] = "vemba_test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    const QByteArray store = read(m_backup + "/devices.db");
+    struct SCase
+    {
+        const char* file;
+        QByteArray content;
+    };
+    const SCase cases[] = {
+        {"devices.db", QByteArray("not a store ").repeated(100)},
+        {"devices.db", store.left(store.size() / 2)},
+        {"config.ini", "[Set\nname=x\n"},
+        {"map.xml", "<set name=\"cut"},
+    };
+    for (const SCase& c : cases) {
+        const QByteArray sound = read(m_backup + '/' + c.file);
+        write(m_backup + '/' + c.file, c.content);
+        QFile::remove(home() + "/korvi-restarted");
+        Vemba dialog;
+        dialog.setBackupPath(m_backup);
+        dialog.setUserDataPath(m_user);
+        dialog.show();
+        dialog.setAppName(kStandin);
+        auto* label = dialog.findChild<QLabel*>("label");
+        ASSERT_TRUE(label);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                QApplication::processEvents();
+                return label->text().contains("not restored");
+            },
+            std::chrono::seconds(60)))
+            << c.file;
+        EXPECT_TRUE(label->text().contains(c.file)) << label->text().toStdString();
+        EXPECT_EQ(dialog.exitCode(), 1);
+        EXPECT_EQ(snapshot(m_user), m_userSet) << c.file;
+        EXPECT_FALSE(QFileInfo::exists(home() + "/data/replaced")) << c.file;
+        // The operator is left with the program, started again beside the notice.
+        EXPECT_TRUE(
+            WaitFor([&] { return QFileInfo::exists(home() + "/korvi-restarted"); }, std::chrono::seconds(60)))
+            << c.file;
+        write(m_backup + '/' + c.file, sound);
+    }
+}
+
+TEST_F(RestoreFixture, RecordPlanServiceIsStoppedForTheRestoreAndStartedAgain)
+{
+    // The service of the administrator, whose initial password the store gets.
+    m_user = home() + "/data/users/admin";
+    QDir().rename(home() + "/data/users/alice", m_user);
+    QFile::remove(m_user + "/hevlo.db");
+    const QString config = home() + "/config.ini";
+    const auto state = [&] { return CIniSettings(config).value("Hevlo/RunStatus").toInt(); };
+    // Whatever happens, no service of this test outlives it.
+    const std::unique_ptr<void, std::function<void(void*)>> cleanUp(this, [&](void*) {
+        CIniSettings stop(config);
+        stop.setValue("Hevlo/RunStatus", int(Hevlo_RunType_Stop));
+        stop.sync();
+        if (!WaitFor([] { return Vemba::findService("admin") == 0; }, std::chrono::seconds(30))) {
+            if (const qint64 pid = Vemba::findService("admin"))
+                ::kill(pid_t(pid), SIGKILL);
+        }
+    });
+    QProcess service;
+    // Nobody reads its output while the test waits, so it must not fill a pipe.
+    service.setProcessChannelMode(QProcess::ForwardedChannels);
+    service.start(QStringLiteral(HEVLO), {"admin"});
+    ASSERT_TRUE(service.waitForStarted(60000));
+    service.write("qorvu\n");
+    ASSERT_TRUE(service.waitForBytesWritten(60000));
+    ASSERT_TRUE(WaitFor([&] { return state() == Hevlo_RunType_Running; }, std::chrono::seconds(60)))
+        << state();
+    ASSERT_NE(Vemba::findService("admin"), 0);
+    EXPECT_EQ(Vemba::findService("alice"), 0);
+
+    QProcess vemba;
+    // The service Vemba starts again inherits its output, which nobody reads here once Vemba has ended.
+    const QString log = home() + "/vemba.log";
+    vemba.setStandardErrorFile(log);
+    vemba.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    vemba.start(QStringLiteral(VEMBA), {m_backup, m_user, kStandin});
+    ASSERT_TRUE(vemba.waitForStarted(60000));
+    // As the backup page hands it on: the service's password for the start after the restore.
+    vemba.write("qorvu\n");
+    ASSERT_TRUE(vemba.waitForBytesWritten(60000));
+    vemba.closeWriteChannel();
+    ASSERT_TRUE(service.waitForFinished(60000));
+    ASSERT_TRUE(vemba.waitForFinished(60000));
+    const QString said = QString::fromLocal8Bit(read(log));
+    EXPECT_EQ(vemba.exitCode(), 0) << said.toStdString();
+    EXPECT_EQ(service.exitStatus(), QProcess::NormalExit);
+    // Stopped before anything was swapped.
+    const qsizetype stopped = said.indexOf("stopping the record plan service");
+    ASSERT_GE(stopped, 0) << said.toStdString();
+    EXPECT_LT(stopped, said.indexOf("runRestore")) << said.toStdString();
+    // The service opens the restored store again at once, so its rows are compared, not its bytes.
+    EXPECT_EQ(groupNames(m_user + "/devices.db"), QStringList{"backup devices.db"});
+
+    // Started again, logged in with the password it was handed.
+    EXPECT_TRUE(WaitFor([&] { return Vemba::findService("admin") != 0 && state() == Hevlo_RunType_Running; },
+                        std::chrono::seconds(60)))
+        << state();
+    EXPECT_TRUE(
         WaitFor([&] { return QFileInfo::exists(home() + "/korvi-restarted"); }, std::chrono::seconds(60)));
 }

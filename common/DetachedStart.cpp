@@ -1,4 +1,4 @@
-#include "app/DetachedStart.h"
+#include "DetachedStart.h"
 
 #include "CFileDescriptor.h"
 

@@ -1,0 +1,260 @@
+#include "CDataFileCheck.h"
+
+#include "CKorviPaths.h"
+#include "CUserDataSet.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <tinyxml.h>
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+const QString kDamagedSuffix = QStringLiteral(".damaged-");
+const QString kDateFormat = QStringLiteral("yyyyMMdd-HHmmss");
+// Several stores are checked at once from different threads; each check has a connection of its own.
+std::atomic<int> g_nextConnection{0};
+
+QStringList logColumns()
+{
+    return {QStringLiteral("id"),         QStringLiteral("time"),    QStringLiteral("DeviceID"),
+            QStringLiteral("ChannelID"),  QStringLiteral("LogType"), QStringLiteral("SubLogType"),
+            QStringLiteral("DeviceName"), QStringLiteral("Info"),    QStringLiteral("Status")};
+}
+
+QString text(const char* source)
+{
+    return QCoreApplication::translate("CDataFileCheck", source);
+}
+
+// The first answer of a check pragma: "ok" for a sound file.
+QString checkPages(QSqlDatabase& db, CDataFileCheck::EDepth depth, const CDataFileCheck::Schema& schema)
+{
+    QSqlQuery query(db);
+    const QString pragma = depth == CDataFileCheck::EDepth::Full ? QStringLiteral("pragma integrity_check")
+                                                                 : QStringLiteral("pragma quick_check");
+    if (!query.exec(pragma) || !query.next()) {
+        const QString error = query.lastError().text();
+        return error.isEmpty() ? text(QT_TRANSLATE_NOOP("CDataFileCheck", "it cannot be checked")) : error;
+    }
+    const QString answer = query.value(0).toString();
+    if (answer != QLatin1String("ok"))
+        return answer;
+    query.finish();
+    if (!CDataFileCheck::SchemaFits(db, schema))
+        return text(QT_TRANSLATE_NOOP("CDataFileCheck", "its tables are not this program's"));
+    return QString();
+}
+} // namespace
+
+QString CDataFileCheck::StoreProblem(const QString& path, const Schema& schema, EDepth depth, EEmpty empty)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return text(QT_TRANSLATE_NOOP("CDataFileCheck", "it is not a file"));
+    if (info.size() == 0)
+        return empty == EEmpty::Damaged ? text(QT_TRANSLATE_NOOP("CDataFileCheck", "the file is empty"))
+                                        : QString();
+    const QString name = QStringLiteral("datafilecheck-%1").arg(g_nextConnection++);
+    QString problem;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        // Checking never writes, unless a crash left a journal: only a writer can roll that back, as
+        // any open of the store would.
+        if (!QFileInfo::exists(path + QStringLiteral("-journal")) &&
+            !QFileInfo::exists(path + QStringLiteral("-wal")))
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        problem = db.open() ? checkPages(db, depth, schema) : db.lastError().text();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return problem;
+}
+
+bool CDataFileCheck::SchemaFits(const QSqlDatabase& db, const Schema& schema)
+{
+    // A file that is no database fails the first question even without a schema.
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("select count(*) from sqlite_master")))
+        return false;
+    for (const auto& [table, columns] : schema) {
+        QSqlQuery query(db);
+        if (!query.prepare(QStringLiteral("select name from pragma_table_info(?)")))
+            return false;
+        query.addBindValue(table);
+        if (!query.exec())
+            return false;
+        QStringList found;
+        while (query.next())
+            found.append(query.value(0).toString());
+        if (!found.isEmpty() && found != columns)
+            return false;
+    }
+    return true;
+}
+
+QString CDataFileCheck::IniProblem(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return text(QT_TRANSLATE_NOOP("CDataFileCheck", "it is not a file"));
+    // The parser takes almost any text; a zero byte is never text, but what a cut write leaves.
+    const bool parses = !file.readAll().contains('\0') &&
+                        QSettings(path, QSettings::IniFormat).status() == QSettings::NoError;
+    return parses ? QString() : text(QT_TRANSLATE_NOOP("CDataFileCheck", "it is not a settings file"));
+}
+
+QString CDataFileCheck::XmlProblem(const QString& path)
+{
+    TiXmlDocument doc;
+    if (!doc.LoadFile(QFile::encodeName(path).constData()))
+        return QString::fromUtf8(doc.ErrorDesc());
+    return doc.RootElement() ? QString()
+                             : text(QT_TRANSLATE_NOOP("CDataFileCheck", "it holds no XML element"));
+}
+
+QString CDataFileCheck::DataSetFileProblem(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName().toLower();
+    if (name.endsWith(QLatin1String(".ini")))
+        return IniProblem(path);
+    if (name.endsWith(QLatin1String(".xml")))
+        return XmlProblem(path);
+    if (!name.endsWith(QLatin1String(".db")))
+        return QString();
+    static const Schema kNone;
+    const Schema& schema = name == QLatin1String("devices.db") ? DeviceStoreSchema()
+                           : name == QLatin1String("logs.db")  ? LogStoreSchema()
+                           : name == QLatin1String("users.db") ? UserStoreSchema()
+                                                               : kNone;
+    return StoreProblem(path, schema, EDepth::Full);
+}
+
+QString CDataFileCheck::BackupFolderProblem(const QString& backupFolder, const QString& userFolder)
+{
+    const QString backup = QFileInfo(backupFolder).canonicalFilePath();
+    if (backup.isEmpty())
+        return text(QT_TRANSLATE_NOOP("CDataFileCheck", "The backup folder does not exist."));
+    const QString user = QFileInfo(userFolder).canonicalFilePath();
+    const QString root = QFileInfo(CKorviPaths::DataRoot()).canonicalFilePath();
+    const auto within = [](const QString& inner, const QString& outer) {
+        return !outer.isEmpty() && (inner == outer || inner.startsWith(outer + QLatin1Char('/')));
+    };
+    // A folder that holds the data root would also hold the data it is meant to replace.
+    if (within(root, backup))
+        return text(
+            QT_TRANSLATE_NOOP("CDataFileCheck", "The program's data folder cannot be chosen as the backup."));
+    if (within(user, backup) || within(backup, user))
+        return text(QT_TRANSLATE_NOOP("CDataFileCheck",
+                                      "The user's own data folder cannot be chosen as the backup."));
+    return QString();
+}
+
+QString CDataFileCheck::BackupProblem(const QString& backupFolder, const QString& userFolder)
+{
+    const QString refused = BackupFolderProblem(backupFolder, userFolder);
+    if (!refused.isEmpty())
+        return refused;
+    const QString backup = QFileInfo(backupFolder).canonicalFilePath();
+    // The map pictures are shown as they are; the stores, settings and lists must be readable.
+    for (const QString& name : CUserDataSet::TopFiles(backup)) {
+        const QString problem = DataSetFileProblem(backup + QLatin1Char('/') + name);
+        if (!problem.isEmpty())
+            return text(QT_TRANSLATE_NOOP("CDataFileCheck", "The backup file %1 is damaged: %2"))
+                .arg(name, problem);
+    }
+    return QString();
+}
+
+bool CDataFileCheck::ReadyStore(const QString& path, const Schema& schema, EEmpty empty, QString* setAsideAs)
+{
+    setAsideAs->clear();
+    if (!QFileInfo::exists(path) || StoreProblem(path, schema, EDepth::Quick, empty).isEmpty())
+        return true;
+    *setAsideAs = SetAside(path);
+    return !setAsideAs->isEmpty();
+}
+
+bool CDataFileCheck::ReadyIni(const QString& path, QString* setAsideAs)
+{
+    setAsideAs->clear();
+    if (!QFileInfo::exists(path) || IniProblem(path).isEmpty())
+        return true;
+    *setAsideAs = SetAside(path);
+    return !setAsideAs->isEmpty();
+}
+
+QString CDataFileCheck::SetAsideNotice(const QString& path, const QString& setAsideAs)
+{
+    return text(QT_TRANSLATE_NOOP(
+                    "CDataFileCheck",
+                    "The file %1 is damaged. It was set aside as %2, unchanged, and a new one is used in its "
+                    "place."))
+        .arg(path, setAsideAs);
+}
+
+QString CDataFileCheck::SetAside(const QString& path)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(kDateFormat);
+    QString target = path + kDamagedSuffix + stamp;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = path + kDamagedSuffix + stamp + QLatin1Char('-') + QString::number(n);
+    // rename() keeps the bytes and the inode; a copy could differ from what was found.
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0)
+        return QString();
+    // A journal left beside it belongs to it: SQLite would otherwise apply it to the new store.
+    for (const char* journal : {"-journal", "-wal", "-shm"}) {
+        const QString from = path + QLatin1String(journal);
+        if (QFileInfo::exists(from))
+            std::rename(QFile::encodeName(from).constData(),
+                        QFile::encodeName(target + QLatin1String(journal)).constData());
+    }
+    return target;
+}
+
+void CDataFileCheck::MakeOwnerOnly(const QString& path)
+{
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+const CDataFileCheck::Schema& CDataFileCheck::DeviceStoreSchema()
+{
+    static const Schema schema = {
+        {QStringLiteral("Devices"),
+         {QStringLiteral("ID"), QStringLiteral("GroupID"), QStringLiteral("Name"), QStringLiteral("Address"),
+          QStringLiteral("Port"), QStringLiteral("CloudID"), QStringLiteral("MAC"),
+          QStringLiteral("UserName"), QStringLiteral("Password"), QStringLiteral("AnalogChan"),
+          QStringLiteral("DigitalChan"), QStringLiteral("AlarmChan"), QStringLiteral("DeviceType"),
+          QStringLiteral("LoginType"), QStringLiteral("Vendor"), QStringLiteral("AlarmInputChan")}},
+        {QStringLiteral("Groups"), {QStringLiteral("ID"), QStringLiteral("Name")}},
+    };
+    return schema;
+}
+
+const CDataFileCheck::Schema& CDataFileCheck::UserStoreSchema()
+{
+    static const Schema schema = {
+        {QStringLiteral("Users"),
+         {QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Password"), QStringLiteral("Type"),
+          QStringLiteral("Right")}},
+    };
+    return schema;
+}
+
+const CDataFileCheck::Schema& CDataFileCheck::LogStoreSchema()
+{
+    static const Schema schema = {
+        {QStringLiteral("operateLogInfo"), logColumns()},
+        {QStringLiteral("alarmLogInfo"), logColumns()},
+    };
+    return schema;
+}
