@@ -28,12 +28,18 @@ function(korvi_set_test_environment test)
     set_property(GLOBAL APPEND PROPERTY KORVI_TESTS_WITH_ENVIRONMENT ${test})
 endfunction()
 
-# korvi_add_gtest(<name> SOURCES <files...> LIBS <targets...>)
+# korvi_add_gtest(<name> SOURCES <files...> LIBS <targets...> [PCH_FROM <target>])
 # One executable per test folder; every test case runs in its own process, so singletons start fresh.
+# The sources are compiled with the precompiled header of PCH_FROM, by default the test kit's: one
+# copy for all test programs, as each would take hundreds of megabytes.
 function(korvi_add_gtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "PCH_FROM" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_PCH_FROM)
+        set(ARG_PCH_FROM korvi_testsupport)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} korvi_testsupport GTest::gtest_main GTest::gmock)
+    target_precompile_headers(${name} REUSE_FROM ${ARG_PCH_FROM})
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
