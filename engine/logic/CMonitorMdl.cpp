@@ -397,8 +397,7 @@ int CMonitorMdl::HandleCloseAllVideo(const Logic_Msg& msg)
     {
         std::lock_guard lock(m_sessionMutex);
         for (auto& [key, session] : m_sessionMap) {
-            StopSessionRecords(*session, true);
-            StopEventRecords(*session);
+            StopWindowRecords(*session, true);
             session->CloseVideo(0, 0);
             CDataCenter::Instance()->SetChnStatus(key, {0, 0});
             CDataCenter::Instance()->SetLocalRecord(key, false);
