@@ -1,6 +1,7 @@
 #include "app/CGlobalData.h"
 #include "app/CGlobalLogic.h"
 #include "kit/CDisplayWidget.h"
+#include "kit/CFuncWidgetManager.h"
 #include "kit/FancyMessageBox.h"
 #include "live/CRealPlayWidget.h"
 #include "live/CRecordSettings.h"
@@ -237,6 +238,7 @@ protected:
     void TearDown() override
     {
         m_page.reset();
+        CFuncWidgetManager::Uninstance();
         ClientEngineTest::TearDown();
     }
 
