@@ -194,7 +194,8 @@ TEST_F(RecordSettingsTest, OnAOneDiskMachineTheDataRootsFileSystemTakesRecording
     EXPECT_TRUE(box->isEnabled());
     EXPECT_EQ(box->text(), dataRootDrive());
 
-    QTest::mouseClick(box, Qt::LeftButton);
+    box->click();
+    ASSERT_TRUE(box->isChecked());
     QTest::mouseClick(page->applyButton(), Qt::LeftButton);
     EXPECT_EQ(FancyMessageBox::Instance()->text(), "Success!");
     RecordSettings settings;
