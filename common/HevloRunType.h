@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The service's states as it stores them under "Hevlo/RunStatus" of the global config.ini; the
 // desktop program writes only Hevlo_RunType_Stop, to ask a running service to stop.
 enum tagOlvar_Hevlo_RunType
@@ -12,4 +14,17 @@ enum tagOlvar_Hevlo_RunType
     Hevlo_RunType_Running = 5,
     Hevlo_RunType_Stopping = 6,
     Hevlo_RunType_Stop = 7,
+    // Running, but none of the user's record drives can take a recording.
+    Hevlo_RunType_Running_NoDisk = 8,
 };
+
+// What the service and its page share beside the state key.
+namespace HevloShared {
+// Held by the service for its whole run; a state key that says running without a holder was left by a
+// service that died.
+QString LockPath();
+// Whether the "," separated drive list of "Hevlo/DiskNo" names a folder the service can record into.
+bool HasRecordDrive(const QString& diskList);
+// A state the service writes only while it lives (unlike login failed, written as it ends).
+bool ClaimsLiveService(int state);
+} // namespace HevloShared

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CLockFile.h"
+
 #include <QString>
 
 // One running instance per data root: a lock file held with flock. The kernel drops the lock when the
@@ -8,21 +10,19 @@ class CSingleInstance
 {
 public:
     explicit CSingleInstance(const QString& appName);
-    ~CSingleInstance();
     CSingleInstance(const CSingleInstance&) = delete;
     CSingleInstance& operator=(const CSingleInstance&) = delete;
 
     // False while another process holds the lock.
-    bool tryLock();
-    void release();
-    bool isLocked() const { return m_fd >= 0; }
+    bool tryLock() { return m_lock.tryLock(); }
+    void release() { m_lock.release(); }
+    bool isLocked() const { return m_lock.isLocked(); }
 
     // The restart of exit code 799: the lock goes first, so the new process never meets it.
     bool restart(const QString& program);
 
-    QString lockFile() const { return m_path; }
+    QString lockFile() const { return m_lock.path(); }
 
 private:
-    QString m_path;
-    int m_fd = -1;
+    CLockFile m_lock;
 };

@@ -23,14 +23,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int kDatabasePanelWidth = 700;
 constexpr int kRecordPanelWidth = 780;
 constexpr int kPanelHeight = 150;
 constexpr int kPanelOffset = 30;
-const QString kH264Suffix = QStringLiteral(".h264");
+// Raw recordings and downloads are named for their codec; both convert.
+const QStringList kRawSuffixes{QStringLiteral(".h264"), QStringLiteral(".h265")};
+const qsizetype kRawSuffixSize = 5;
 
 QToolButton* commonButton(const QString& text, QWidget* parent)
 {
@@ -206,8 +210,9 @@ void CBackupWidget::onDevicesImportClicked()
 
 void CBackupWidget::onbtnH264BackClicked()
 {
-    const QString path = QFileDialog::getOpenFileName(this, tr("Look up File"), QStringLiteral("/"),
-                                                      tr("H264 Record File") + QStringLiteral("(*.h264)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Look up File"), QStringLiteral("/"),
+                                     tr("H264 Record File") + QStringLiteral("(*.h264 *.h265)"));
     if (!hasQuote(path))
         m_leH264FilePath->setText(path);
 }
@@ -220,7 +225,8 @@ void CBackupWidget::onbtnAviBrowseClicked()
 void CBackupWidget::onbtnConvertClicked()
 {
     const QString source = m_leH264FilePath->text();
-    if (!source.endsWith(kH264Suffix)) {
+    if (std::none_of(kRawSuffixes.cbegin(), kRawSuffixes.cend(),
+                     [&](const QString& suffix) { return source.endsWith(suffix); })) {
         FancyMessageBox::showMessage(tr("Please select record file format in h264"));
         return;
     }
@@ -234,7 +240,7 @@ void CBackupWidget::onbtnConvertClicked()
         return;
     }
     const QString name = QFileInfo(source).fileName();
-    const QString target = QDir(folder).filePath(name.chopped(kH264Suffix.size()) + QStringLiteral(".avi"));
+    const QString target = QDir(folder).filePath(name.chopped(kRawSuffixSize) + QStringLiteral(".avi"));
     qDebug().noquote() << QStringLiteral("/") + name;
     qDebug().noquote() << QFileInfo(target).fileName();
     if (m_conversion->start(source, target))

@@ -306,15 +306,23 @@ void CDisplayWidget::onVideoOpration(void* hWnd, Btn_Type_EX type)
         emit stopVideo(window);
         break;
     case Btn_Record_EX: {
+        // A click does the opposite of what the button shows, whatever the engine did meanwhile.
+        if (m_videoWindow->IsWndRecord(hWnd)) {
+            if (Facade()->stopRecordByWnd(window) == 1)
+                m_videoWindow->SetWndRecord(hWnd, false);
+            break;
+        }
         RecordSettings settings;
         Facade()->getRecordSetting(&settings);
         if (settings._disks.isEmpty()) {
+            m_videoWindow->SetWndRecord(hWnd, false);
             if (CMessageBox::question(this, tr("Prompt"), tr("No disk has been set yet, go to set?"),
                                       tr("Yes"), tr("No")) == 0)
                 emit gotoFunctionWidget(Widget_RecordSettings);
-            m_videoWindow->SetWndRecord(hWnd, false);
+            break;
         }
-        Facade()->toggleRecord(window);
+        if (Facade()->startRecordByWnd(window) == 1)
+            m_videoWindow->SetWndRecord(hWnd, true);
         break;
     }
     case Btn_Capture_EX:

@@ -4,9 +4,14 @@
 
 namespace {
 constexpr int kFull = 1000;
+// White text stays readable on both the track and the bar.
+const QColor kReadableTrack(58, 62, 70);
+const QColor kReadableBar(30, 120, 60);
 } // namespace
 
-CItemProcessbarDelegate::CItemProcessbarDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+CItemProcessbarDelegate::CItemProcessbarDelegate(QObject* parent, Look look)
+    : QStyledItemDelegate(parent), m_look(look)
+{}
 
 QString CItemProcessbarDelegate::barText(const QModelIndex& index)
 {
@@ -29,16 +34,19 @@ void CItemProcessbarDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     const int value = index.data(Qt::UserRole).toInt();
     double ratio = value / double(kFull);
     painter->save();
-    QBrush brush(Qt::green);
+    const bool readable = m_look == Look::Readable;
+    const QRect& r = option.rect;
+    if (readable && value != 0)
+        painter->fillRect(r.adjusted(2, 2, -3, -3), kReadableTrack);
+    QBrush brush(readable ? kReadableBar : QColor(Qt::green));
     if (value == kFailed) {
         ratio = 1.0;
         brush = QBrush(Qt::red);
     }
     painter->setBrush(brush);
     painter->setPen(Qt::transparent);
-    const QRect& r = option.rect;
     painter->drawRect(r.left() + 2, r.top() + 2, static_cast<int>((r.width() - 5) * ratio), r.height() - 5);
-    painter->setPen(selected ? Qt::white : Qt::gray);
+    painter->setPen(selected || readable ? Qt::white : Qt::gray);
     painter->setFont(option.font);
     painter->drawText(r, Qt::AlignCenter, barText(index));
     painter->restore();

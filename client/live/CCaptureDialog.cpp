@@ -3,6 +3,7 @@
 #include "app/CGlobalLogic.h"
 
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <QSpacerItem>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 CCaptureDialog::CCaptureDialog(QWidget* parent) : QDialog(parent)
@@ -79,7 +81,9 @@ CCaptureDialog::CCaptureDialog(QWidget* parent) : QDialog(parent)
     m_toolButtonSave->setText(tr("Save"));
     m_toolButtonCancel = new QToolButton(pathHolder);
     m_toolButtonCancel->setText(tr("Cancel"));
-    for (QToolButton* button : {m_toolButtonSave, m_toolButtonCancel}) {
+    m_toolButtonOpenFolder = new QToolButton(pathHolder);
+    m_toolButtonOpenFolder->setText(tr("Open Folder"));
+    for (QToolButton* button : {m_toolButtonOpenFolder, m_toolButtonSave, m_toolButtonCancel}) {
         button->setMinimumSize(75, 30);
         button->setObjectName(QStringLiteral("CommonToolButton"));
         pathRow->addWidget(button);
@@ -91,6 +95,7 @@ CCaptureDialog::CCaptureDialog(QWidget* parent) : QDialog(parent)
     m_labelReson->hide();
     connect(m_toolButtonSave, &QToolButton::clicked, this, &CCaptureDialog::onSavePicure);
     connect(m_toolButtonCancel, &QToolButton::clicked, this, &CCaptureDialog::onCancel);
+    connect(m_toolButtonOpenFolder, &QToolButton::clicked, this, &CCaptureDialog::onOpenFolder);
 }
 
 int CCaptureDialog::setImage(long device, int channel, int, const QString& path)
@@ -136,6 +141,11 @@ void CCaptureDialog::onBrowseSavePath()
                                           QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     if (!folder.isEmpty())
         m_lineEditSavePath->setText(folder);
+}
+
+void CCaptureDialog::onOpenFolder()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(m_lineEditSavePath->text()));
 }
 
 void CCaptureDialog::showEvent(QShowEvent* event)

@@ -29,11 +29,14 @@ public:
     QLineEdit* savePathEdit() const { return m_lineEditSavePath; }
     QToolButton* saveButton() const { return m_toolButtonSave; }
     QToolButton* cancelButton() const { return m_toolButtonCancel; }
+    QToolButton* openFolderButton() const { return m_toolButtonOpenFolder; }
 
 public slots:
     void onSavePicure();
     void onCancel();
     void onBrowseSavePath();
+    // Shows the folder the picture was written to in the desktop's file manager.
+    void onOpenFolder();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -51,6 +54,7 @@ private:
     QLineEdit* m_lineEditSavePath;
     QToolButton* m_toolButtonSave;
     QToolButton* m_toolButtonCancel;
+    QToolButton* m_toolButtonOpenFolder;
 
     QString _picName;
     bool _bLoadedImg = false;

@@ -308,10 +308,14 @@ void CRecordSettings::updateDiskInfo()
     removeDiskCheckBox();
     int row = 0;
     int column = 0;
-    for (const QString& root : offeredRecordDrives()) {
-        auto* box = new QCheckBox(root, m_diskLayout->parentWidget());
+    for (const RecordDrive& drive : RecordDrives()) {
+        if (drive.bSystem)
+            continue;
+        auto* box = new QCheckBox(DriveLabel(drive), m_diskLayout->parentWidget());
+        // A drive the user cannot write is shown, never ticked.
+        box->setEnabled(drive.bWritable);
         m_diskLayout->addWidget(box, row, column);
-        m_diskChecks.insert(root, box);
+        m_diskChecks.insert(drive.path, box);
         if (++column >= kDrivesPerRow) {
             column = 0;
             ++row;
@@ -327,7 +331,8 @@ void CRecordSettings::updateSettings()
     m_sbPackageTime->setValue(settings._nPacageTime);
     (settings._bCover ? m_rbRecover : m_rbStopRec)->setChecked(true);
     for (auto it = m_diskChecks.cbegin(); it != m_diskChecks.cend(); ++it)
-        it.value()->setChecked(settings._disks.contains(it.key()));
+        it.value()->setChecked(it.value()->isEnabledTo(it.value()->parentWidget()) &&
+                               settings._disks.contains(it.key()));
 }
 
 void CRecordSettings::takeDays(HevloUnit& plan) const

@@ -1,56 +1,127 @@
 #include "RecordDrives.h"
 
+#include "CKorviPaths.h"
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
 #include <QStorageInfo>
 
 #include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <utility>
 
 namespace {
-// A folder made and removed again proves the drive takes recordings.
-const char* const kProbeFolder = "snvrtest/";
+QMutex g_sourceMutex;
+MountTableSource g_source;
 
-bool isPseudo(const QStorageInfo& volume)
+bool isPseudo(const QByteArray& type)
 {
     static const QList<QByteArray> pseudo{
         "proc",       "sysfs",   "devtmpfs", "devpts", "cgroup",  "cgroup2", "tmpfs", "overlay", "squashfs",
         "securityfs", "debugfs", "tracefs",  "mqueue", "fusectl", "pstore",  "bpf",   "autofs",  "configfs"};
-    return pseudo.contains(volume.fileSystemType());
+    return pseudo.contains(type);
 }
 
 QString rootOf(const QString& path)
 {
     return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
-} // namespace
 
-QString systemDrive()
+QList<MountedVolume> systemMountTable()
 {
-    return rootOf(QStorageInfo::root().rootPath());
+    QList<MountedVolume> table;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && volume.isReady())
+            table.append({volume.rootPath(), volume.fileSystemType(), volume.isReadOnly()});
+    }
+    return table;
 }
 
-QStringList writableLocalDrives()
+QList<MountedVolume> mountTable()
 {
-    QStringList drives;
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (!volume.isValid() || !volume.isReady() || volume.isReadOnly() || isPseudo(volume))
+    QMutexLocker lock(&g_sourceMutex);
+    return g_source ? g_source() : systemMountTable();
+}
+
+bool userCanWrite(const QString& path)
+{
+    return ::access(QFile::encodeName(path).constData(), W_OK | X_OK) == 0;
+}
+
+// The mount point of the table's file system that holds the path: the longest root above it.
+qsizetype holderOf(const QList<RecordDrive>& drives, const QString& path)
+{
+    qsizetype best = -1;
+    for (qsizetype i = 0; i < drives.size(); ++i) {
+        const QString& root = drives[i].path;
+        if (rootOf(path).startsWith(root) && (best < 0 || root.size() > drives[best].path.size()))
+            best = i;
+    }
+    return best;
+}
+} // namespace
+
+void SetMountTableSource(MountTableSource source)
+{
+    QMutexLocker lock(&g_sourceMutex);
+    g_source = std::move(source);
+}
+
+QList<RecordDrive> RecordDrives()
+{
+    QList<RecordDrive> drives;
+    QStringList seen;
+    for (const MountedVolume& volume : mountTable()) {
+        // A file mounted over another (a container's resolv.conf) is no drive.
+        if (isPseudo(volume.fileSystemType) ||
+            (QFileInfo::exists(volume.rootPath) && !QFileInfo(volume.rootPath).isDir()))
             continue;
-        const QString root = rootOf(volume.rootPath());
-        if (drives.contains(root))
+        const QString root = rootOf(volume.rootPath);
+        if (seen.contains(root))
             continue;
-        QDir dir(root);
-        if (!dir.mkdir(QLatin1String(kProbeFolder)))
-            continue;
-        dir.rmdir(QLatin1String(kProbeFolder));
-        drives.append(root);
+        seen.append(root);
+        RecordDrive drive;
+        drive.path = root;
+        drive.bSystem = root == QLatin1String("/");
+        drive.bWritable = !volume.bReadOnly && userCanWrite(root);
+        drives.append(drive);
+    }
+    const QString dataRoot = QDir(CKorviPaths::DataRoot()).canonicalPath();
+    const qsizetype holder = holderOf(drives, dataRoot);
+    if (!dataRoot.isEmpty() && (holder < 0 || !IsOffered(drives[holder]))) {
+        RecordDrive drive;
+        drive.path = rootOf(dataRoot);
+        drive.bWritable = userCanWrite(dataRoot);
+        drive.bDataRoot = true;
+        drives.insert(holder < 0 ? drives.size() : holder + 1, drive);
     }
     return drives;
 }
 
+bool IsOffered(const RecordDrive& drive)
+{
+    return drive.bWritable && !drive.bSystem;
+}
+
 QStringList offeredRecordDrives()
 {
-    QStringList drives = writableLocalDrives();
-    drives.removeAll(systemDrive());
-    return drives;
+    QStringList offered;
+    for (const RecordDrive& drive : RecordDrives()) {
+        if (IsOffered(drive))
+            offered.append(drive.path);
+    }
+    return offered;
+}
+
+QString DriveLabel(const RecordDrive& drive)
+{
+    if (drive.bWritable || drive.bSystem)
+        return drive.path;
+    return QCoreApplication::translate("RecordDrives", "%1 (not writable)").arg(drive.path);
 }
 
 int freeGibibytes(const QString& path)

@@ -76,7 +76,8 @@ CPlaybackRecordList::CPlaybackRecordList(int windowBase, QWidget* parent)
     SearchRecords->setSelectionBehavior(QAbstractItemView::SelectRows);
     SearchRecords->verticalScrollBar()->setObjectName("VerticalScrollBar");
     SearchRecords->horizontalScrollBar()->setObjectName("HorizontalScrollBar");
-    SearchRecords->setItemDelegateForColumn(Col_Length, new CItemProcessbarDelegate(this));
+    SearchRecords->setItemDelegateForColumn(
+        Col_Length, new CItemProcessbarDelegate(this, CItemProcessbarDelegate::Look::Readable));
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -282,6 +283,13 @@ void CPlaybackRecordList::showInFolder(const QString& path)
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
+void CPlaybackRecordList::tellWhereDownloaded(const QString& path)
+{
+    const QFileInfo file(path);
+    FancyMessageBox::showMessage(tr("Downloaded %1 into %2; the row's button opens the folder")
+                                     .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())));
+}
+
 void CPlaybackRecordList::onOpenFile(int row)
 {
     QStandardItem* item = m_searchedRecordModel->item(row, Col_DeviceName);
@@ -339,6 +347,7 @@ void CPlaybackRecordList::onUpdateDownloadFilesPos(long deviceId, int channel, i
     if (pos >= kPerMille) {
         item->setData(DownloadByFile_State_Finished, MyDataRoleDownloadStatus);
         setButton(downloadButton(row), "/icons/flag.png", tr("Go to File"));
+        tellWhereDownloaded(QString::fromLocal8Bit(downloadFileName));
     }
 }
 
@@ -436,9 +445,13 @@ void CPlaybackRecordList::onDownloadByTimePosChanged(long deviceId, int channel,
     if (pos < kPerMille) {
         item->setData(Download_By_Time_State_Downloading, MyDataRoleDownloadByTimeStatus);
     } else {
+        const bool first =
+            item->data(MyDataRoleDownloadByTimeStatus).toInt() != Download_By_Time_State_Finished;
         item->setData(downloadFileName, MyDataRoleDownloadByTimeFileName);
         item->setData(Download_By_Time_State_Finished, MyDataRoleDownloadByTimeStatus);
         m_bDownload = false;
+        if (first)
+            tellWhereDownloaded(QDir(CGlobalLogic::Instance()->getDownloadPath()).filePath(downloadFileName));
     }
     if (QToolButton* b = timeDownloadButton(row))
         b->setIcon(GetTimeDownloadBtnIcon(int(pos)));

@@ -91,6 +91,8 @@ private:
     void chooseSpanAndDownload(int row);
     // Opens the folder holding the file in the desktop's file manager.
     static void showInFolder(const QString& path);
+    // A finished download says which file it wrote and in which folder.
+    static void tellWhereDownloaded(const QString& path);
 
     int nrRecordType = 0;
     int nRecordSource = 1;

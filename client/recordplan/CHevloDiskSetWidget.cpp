@@ -6,6 +6,7 @@
 #include "live/RecordDrives.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -105,12 +106,13 @@ void CHevloDiskSetWidget::showEvent(QShowEvent* event)
 void CHevloDiskSetWidget::getDiskInfo()
 {
     m_diskInfoList.clear();
-    const QString system = systemDrive();
-    for (const QString& drive : writableLocalDrives()) {
+    m_drives = RecordDrives();
+    for (const RecordDrive& drive : std::as_const(m_drives)) {
         tagOlvar_DiskInfo disk{};
-        disk.bSystemDisk = drive == system;
-        CopyFixedText(disk.szDiskNo, drive);
-        disk.bError = !GetDiskSpace(disk.ulTotalSize, disk.ulUseSize, disk.ulFreeSize, drive.toLocal8Bit());
+        disk.bSystemDisk = drive.bSystem;
+        CopyFixedText(disk.szDiskNo, drive.path);
+        disk.bError =
+            !GetDiskSpace(disk.ulTotalSize, disk.ulUseSize, disk.ulFreeSize, QFile::encodeName(drive.path));
         m_diskInfoList.append(disk);
     }
 }
@@ -143,21 +145,23 @@ void CHevloDiskSetWidget::showDiskInfo()
     lineEditPackageTime->setText(QString::number(CMainIni::GetHevloFilePacketTime()));
     lineEditAlarmRecordTime->setText(QString::number(CMainIni::GetHevloAlarmRecordDelayTime()));
     checkBoxOverwrite->setChecked(CMainIni::GetHevloOverWrite());
-    for (const tagOlvar_DiskInfo& disk : std::as_const(m_diskInfoList)) {
-        const QString path = ReadFixedText(disk.szDiskNo);
+    for (qsizetype row = 0; row < m_diskInfoList.size(); ++row) {
+        const tagOlvar_DiskInfo& disk = m_diskInfoList[row];
+        const RecordDrive& drive = m_drives[row];
         auto* tick = cell(QString());
         tick->setCheckable(true);
         tick->setCheckState(Qt::Unchecked);
-        if (disk.bSystemDisk)
+        if (!IsOffered(drive))
             tick->setEnabled(false);
-        else if (IsDiskUsed(path))
+        else if (IsDiskUsed(drive.path))
             tick->setCheckState(Qt::Checked);
         // A drive under one GiB has no whole size to divide by.
         const uint32_t percent =
             disk.ulTotalSize ? uint32_t(uint64_t(disk.ulFreeSize) * 100 / disk.ulTotalSize) : 0;
-        _modelRecordDisks->appendRow(
-            {tick, cell(path), cell(QString::number(disk.ulTotalSize)), cell(QString::number(disk.ulUseSize)),
-             cell(QString::number(disk.ulFreeSize)), cell(QString::number(percent))});
+        _modelRecordDisks->appendRow({tick, cell(DriveLabel(drive)), cell(QString::number(disk.ulTotalSize)),
+                                      cell(QString::number(disk.ulUseSize)),
+                                      cell(QString::number(disk.ulFreeSize)),
+                                      cell(QString::number(percent))});
     }
 }
 
@@ -169,9 +173,9 @@ bool CHevloDiskSetWidget::IsDiskUsed(const QString& path) const
 QString CHevloDiskSetWidget::getSelectDiskInfo() const
 {
     QStringList chosen;
-    for (int row = 0; row < _modelRecordDisks->rowCount() && row < m_diskInfoList.size(); ++row) {
+    for (int row = 0; row < _modelRecordDisks->rowCount() && row < m_drives.size(); ++row) {
         if (_modelRecordDisks->item(row, 0)->checkState() == Qt::Checked)
-            chosen << ReadFixedText(m_diskInfoList[row].szDiskNo);
+            chosen << m_drives[row].path;
     }
     return chosen.join(QLatin1Char(','));
 }
@@ -189,7 +193,12 @@ void CHevloDiskSetWidget::onBtnSave()
             tr("The alarm record delay time must be more than 10 and less than 120 seconds"));
         return;
     }
-    const int reserve = lineEditDiskReserveSpace->text().toInt();
+    bool number = false;
+    const int reserve = lineEditDiskReserveSpace->text().trimmed().toInt(&number);
+    if (!number || reserve < 0) {
+        FancyMessageBox::showMessage(tr("The disk reserve space must be a whole number of GB, 0 or more"));
+        return;
+    }
     int tooSmall = 0;
     for (const tagOlvar_DiskInfo& disk : std::as_const(m_diskInfoList))
         tooSmall += disk.ulFreeSize <= uint32_t(reserve);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "live/RecordDrives.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -38,6 +40,7 @@ public:
     QString getSelectDiskInfo() const;
 
     const QList<tagOlvar_DiskInfo>& disks() const { return m_diskInfoList; }
+    const QList<RecordDrive>& drives() const { return m_drives; }
     QStandardItemModel* model() const { return _modelRecordDisks; }
     QLineEdit* reserveEdit() const { return lineEditDiskReserveSpace; }
     QLineEdit* packetEdit() const { return lineEditPackageTime; }
@@ -52,6 +55,8 @@ protected:
 
 private:
     QList<tagOlvar_DiskInfo> m_diskInfoList;
+    // Row by row beside m_diskInfoList: a path longer than szDiskNo holds stays whole here.
+    QList<RecordDrive> m_drives;
     QStandardItemModel* _modelRecordDisks;
     QLineEdit* lineEditDiskReserveSpace;
     QLineEdit* lineEditPackageTime;

@@ -2,9 +2,12 @@
 
 #include "CIniSettings.h"
 #include "CKorviPaths.h"
+#include "CLockFile.h"
 #include "DetachedStart.h"
 #include "app/CGlobalLogic.h"
+#include "ini/CMainIni.h"
 #include "kit/CStyleManager.h"
+#include "kit/FancyMessageBox.h"
 #include "recordplan/CHevloDeviceSetWidget.h"
 #include "recordplan/CHevloDiskSetWidget.h"
 #include "recordplan/CHevloTimeSetWidget.h"
@@ -135,7 +138,10 @@ void CHevloWidget::runStatus()
 {
     while (!m_bExitThread) {
         const CIniSettings ini(globalConfig());
-        const int state = ini.value(kRunStatusKey, Hevlo_RunType_UnStart).toInt();
+        int state = ini.value(kRunStatusKey, Hevlo_RunType_UnStart).toInt();
+        // A killed service leaves its last state behind; only a live holder of its lock runs.
+        if (HevloShared::ClaimsLiveService(state) && !CLockFile::IsHeld(HevloShared::LockPath()))
+            state = Hevlo_RunType_Stop;
         // The button's state first: whoever reads the new text finds the button already following it.
         emit setRunStatusStyle(HevloStates::isRunning(state));
         emit setRecordStatus(Hevlo_RecordType_UnStart, state);
@@ -168,6 +174,12 @@ void CHevloWidget::setButtonStyle(bool running)
 
 void CHevloWidget::onSetRunStatus()
 {
+    if (!m_bRunStatus && !HevloShared::HasRecordDrive(CMainIni::GetHevloDiskNo())) {
+        FancyMessageBox::showMessage(
+            tr("No record drive is chosen: tick a drive on the Disk Set tab and press OK, then start the "
+               "record plan"));
+        return;
+    }
     onSetRunStatusStyle(!m_bRunStatus);
     if (m_bRunStatus) {
         startHevlo();

@@ -37,6 +37,10 @@ QString HevloStates::runText(int state)
     case Hevlo_RunType_Stop:
         status = word("has stopped");
         break;
+    case Hevlo_RunType_Running_NoDisk:
+        status = word("is running") + QLatin1Char('(') + word("no record drive, choose one on Disk Set") +
+                 QLatin1Char(')');
+        break;
     default:
         return QString();
     }

@@ -138,6 +138,8 @@ void CMonitorWidget::slot_onAudioClick()
 
 void CMonitorWidget::slot_onRecordClick()
 {
+    // The button goes on showing the window's state; the start or stop it asks for changes that.
+    m_btnRecord->setChecked(RecordShown());
     clickButton(Btn_Record_EX);
 }
 

@@ -113,6 +113,8 @@ void CVideoWidget::ResetWindow()
 
 void CVideoWidget::SetBtnCheck(Btn_Type_EX type, bool bCheck)
 {
+    if (type == Btn_Record_EX)
+        m_bRecordShown = bCheck;
     emit sig_setBtnCheck(type, bCheck);
 }
 

@@ -35,6 +35,8 @@ public:
     void updateWnd();
     void SetSoundState(bool bSound) { m_bSound = bSound; }
     bool SoundState() const { return m_bSound; }
+    // What the record button shows: the window's recording state as last told.
+    bool RecordShown() const { return m_bRecordShown; }
     void SetWndParam(int nParam) { m_nWndParam = nParam; }
     int GetWndParam() const { return m_nWndParam; }
     void* GetFrameHWND() const { return m_hWnd; }
@@ -106,6 +108,7 @@ protected:
     int m_nWndIndex;
     bool m_bActive = false;
     bool m_bSound = false;
+    bool m_bRecordShown = false;
     void* m_hWnd = nullptr;
     int m_nWndParam = 0;
 

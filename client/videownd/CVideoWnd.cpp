@@ -326,6 +326,12 @@ void CVideoWnd::SetWndRecord(void* hWnd, bool bOn)
         cell->SetBtnCheck(Btn_Record_EX, bOn);
 }
 
+bool CVideoWnd::IsWndRecord(void* hWnd) const
+{
+    const CVideoWidget* cell = d->cell(hWnd);
+    return cell && cell->RecordShown();
+}
+
 void CVideoWnd::SetWndPlay(void* hWnd, bool bOn)
 {
     if (CVideoWidget* cell = d->cell(hWnd))

@@ -53,6 +53,7 @@ public:
     void SetWndBtnState(void* hWnd, Btn_Type_EX type, int nState);
     void SetWndAudio(void* hWnd, bool bOn);
     void SetWndRecord(void* hWnd, bool bOn);
+    bool IsWndRecord(void* hWnd) const;
     void SetWndPlay(void* hWnd, bool bOn);
     void SetMessage(void* hWnd, const QString& text);
     void SetSpeedInfo(void* hWnd, int nSpeed);

@@ -311,12 +311,13 @@ int32_t CPlaybackSession::StartPlaybackByFile(bool bDownload, Series_Play_Info* 
     m_nPlaybackType = PlaybackType_DownloadFile;
     const QString devName = ReadFixedText(info.name);
     const QString time = DownloadTimeText(QDateTime::currentDateTime());
+    const QString suffix = DownloadStreamSuffix(ReadFixedText(record.name));
     int32_t handle;
     if (bUseTime || record.bPic) {
         // The playback stream is the download: its data go to the file.
         m_bDownFunc = false;
-        const QString name =
-            DownloadFileName(devName, m_nChannelNo, time, record.bPic ? ".bmp" : ".h264", false);
+        const QString name = DownloadFileName(devName, m_nChannelNo, time,
+                                              record.bPic ? QStringLiteral(".bmp") : suffix, false);
         if (!KeepDownloadPath(strFolder, name) ||
             !OpenDownLoadFile(QString::fromLocal8Bit(m_DownLoadFileName), false))
             return 0;
@@ -328,7 +329,7 @@ int32_t CPlaybackSession::StartPlaybackByFile(bool bDownload, Series_Play_Info* 
         m_bDownFunc = true;
         qDebug() << "pInterFace->DownLoadByRecordFile" << info.loginHandle;
         const bool yuShi = m_devFac == DeviceVendor_YuShi;
-        const QString name = DownloadFileName(devName, m_nChannelNo, time, yuShi ? "" : ".h264", yuShi);
+        const QString name = DownloadFileName(devName, m_nChannelNo, time, yuShi ? QString() : suffix, yuShi);
         if (!KeepDownloadPath(strFolder, name))
             return 0;
         handle = conn->DownLoadByRecordFile(info.loginHandle, m_nChannelNo, &record, m_DownLoadFileName,

@@ -39,6 +39,12 @@ QString DownloadFileName(const QString& strDevName, int nChannel, const QString&
     return SafeFileNamePart(name);
 }
 
+QString DownloadStreamSuffix(const QString& strRecordName)
+{
+    return strRecordName.endsWith(QLatin1String(".h265"), Qt::CaseInsensitive) ? QStringLiteral(".h265")
+                                                                               : QStringLiteral(".h264");
+}
+
 bool PathInFolder(const QString& strFolder, const QString& strName, QString& strPath)
 {
     if (strFolder.isEmpty() || strName.isEmpty() || strName == "." || strName == ".." ||

@@ -13,5 +13,8 @@ QString DownloadTimeText(const QDateTime& time);
 // and drops every space.
 QString DownloadFileName(const QString& strDevName, int nChannel, const QString& strTime,
                          const QString& strSuffix, bool bYuShi);
+// The suffix of a raw stream download: ".h265" when the device's own name of the record says H.265, so a
+// player takes the file for what it holds; else ".h264".
+QString DownloadStreamSuffix(const QString& strRecordName);
 // The path of the name in the folder; false when it would not be a file right inside the folder.
 bool PathInFolder(const QString& strFolder, const QString& strName, QString& strPath);

@@ -416,9 +416,12 @@ bool CSimConnection::HandlePlay(const FrameHeader& h, CWireReader& r)
         std::time_t b = static_cast<std::time_t>(begin);
         std::tm tm{};
         localtime_r(&b, &tm);
+        const auto& channels = m_device.Config().channels;
+        const bool h265 =
+            channel >= 0 && std::size_t(channel) < channels.size() && channels[std::size_t(channel)].h265;
         char name[64];
-        std::snprintf(name, sizeof name, "%02d_%04d%02d%02d%02d%02d%02d.h264", channel + 1, tm.tm_year + 1900,
-                      tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+        std::snprintf(name, sizeof name, "%02d_%04d%02d%02d%02d%02d%02d.%s", channel + 1, tm.tm_year + 1900,
+                      tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, h265 ? "h265" : "h264");
         fileName = name;
     }
     CWireWriter w(h.cmd, devsim::kFlagReply, h.seq);

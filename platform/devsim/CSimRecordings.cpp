@@ -12,7 +12,8 @@ namespace {
 const char kTypeTags[] = {'R', 'M', 'A', 'H'};
 const int kTypeCodes[] = {3, 2, 1, 4};
 
-std::string FileName(int channel, int64_t begin, int64_t end, char tag)
+// Like a recorder, the file's extension names its codec.
+std::string FileName(int channel, int64_t begin, int64_t end, char tag, bool h265)
 {
     std::time_t b = static_cast<std::time_t>(begin);
     std::time_t e = static_cast<std::time_t>(end);
@@ -21,9 +22,9 @@ std::string FileName(int channel, int64_t begin, int64_t end, char tag)
     localtime_r(&b, &tb);
     localtime_r(&e, &te);
     char buf[96];
-    std::snprintf(buf, sizeof buf, "/idea0/%04d-%02d-%02d/%03d/%02d.%02d.%02d-%02d.%02d.%02d[%c][@0][0].h264",
+    std::snprintf(buf, sizeof buf, "/idea0/%04d-%02d-%02d/%03d/%02d.%02d.%02d-%02d.%02d.%02d[%c][@0][0].%s",
                   tb.tm_year + 1900, tb.tm_mon + 1, tb.tm_mday, channel, tb.tm_hour, tb.tm_min, tb.tm_sec,
-                  te.tm_hour, te.tm_min, te.tm_sec, tag);
+                  te.tm_hour, te.tm_min, te.tm_sec, tag, h265 ? "h265" : "h264");
     return buf;
 }
 
@@ -70,7 +71,8 @@ CSimRecordings::CSimRecordings(const DevsimDeviceConfig& config, int64_t now) : 
             r.begin = last - (config.recordFiles - i) * dur;
             r.end = r.begin + dur;
             r.type = kTypeCodes[i % 4];
-            r.name = FileName(ch, r.begin, r.end, kTypeTags[i % 4]);
+            r.name = FileName(ch, r.begin, r.end, kTypeTags[i % 4],
+                              config.channels[static_cast<std::size_t>(ch)].h265);
             m_files.push_back(r);
         }
 }

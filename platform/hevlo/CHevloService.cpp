@@ -25,19 +25,34 @@ QString GlobalConfig()
     return CKorviPaths::DataRoot() + QStringLiteral("/config.ini");
 }
 
+// The user's record drives as the record plan page stores them.
+bool UserHasRecordDrive(const QString& userName)
+{
+    const CIniSettings ini(CKorviPaths::DataRoot() + QStringLiteral("/data/users/") + userName +
+                           QStringLiteral("/config.ini"));
+    return HevloShared::HasRecordDrive(ini.value(QStringLiteral("Hevlo/DiskNo"), QString()).toString());
+}
+
 void Report(const QString& text)
 {
     std::fprintf(stderr, "Hevlo: %s\n", text.toLocal8Bit().constData());
 }
 } // namespace
 
-CHevloService::CHevloService(const std::atomic<bool>& stopSignal) : m_stopSignal(stopSignal) {}
+CHevloService::CHevloService(const std::atomic<bool>& stopSignal)
+    : m_stopSignal(stopSignal), m_lock(HevloShared::LockPath())
+{}
 
 int CHevloService::run(const QStringList& arguments)
 {
     if (arguments.size() != 1) {
         Report(QStringLiteral("usage: Hevlo <user name>, with the password on standard input"));
         return Exit_Usage;
+    }
+    // The state key belongs to the service that holds the lock.
+    if (!m_lock.tryLock()) {
+        Report(QStringLiteral("a record plan service already runs for this data folder"));
+        return Exit_AlreadyRunning;
     }
     SetRunStatus(Hevlo_RunType_Start);
     const QString userName = arguments.first();
@@ -71,13 +86,16 @@ int CHevloService::runEngine(const QString& userName, const QByteArray& password
             std::this_thread::sleep_for(kStopPoll);
         return stop(false);
     }
-    bool reported = false;
+    int reported = Hevlo_RunType_Starting;
     while (!stopRequested()) {
-        // Running once the user's plan is loaded and the record modules have started.
-        if (!reported && m_bLoaded) {
-            if (!advanceTo(Hevlo_RunType_Running))
+        // Running once the user's plan is loaded and the record modules have started; without a drive
+        // to record to it says so rather than run silently.
+        if (m_bLoaded) {
+            const int state =
+                UserHasRecordDrive(userName) ? Hevlo_RunType_Running : Hevlo_RunType_Running_NoDisk;
+            if (state != reported && !advanceTo(state))
                 break;
-            reported = true;
+            reported = state;
         }
         std::this_thread::sleep_for(kStopPoll);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CLockFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,7 @@ public:
         Exit_Stopped = 0,
         Exit_LoginFailed = 1,
         Exit_Usage = 2,
+        Exit_AlreadyRunning = 3,
     };
 
     explicit CHevloService(const std::atomic<bool>& stopSignal);
@@ -38,4 +41,5 @@ private:
 
     const std::atomic<bool>& m_stopSignal;
     std::atomic<bool> m_bLoaded{false};
+    CLockFile m_lock;
 };

@@ -71,7 +71,10 @@ bool CAviRemuxer::StartOutput()
     if (!m_video)
         return false;
     m_video->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
-    m_video->codecpar->codec_id = m_nCoding == kCodingH265 ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264;
+    const bool h265 = m_nCoding == kCodingH265;
+    m_video->codecpar->codec_id = h265 ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264;
+    // The AVI muxer finds no tag of its own for H.265 and writes 0, which players read as raw video.
+    m_video->codecpar->codec_tag = h265 ? MKTAG('H', 'E', 'V', 'C') : MKTAG('H', '2', '6', '4');
     m_video->codecpar->width = m_nWidth;
     m_video->codecpar->height = m_nHeight;
     m_video->time_base = AVRational{1, m_nFrameRate};

@@ -1,15 +1,26 @@
+#include "app/CGlobalData.h"
 #include "app/CGlobalLogic.h"
+#include "kit/CDisplayWidget.h"
+#include "kit/CFuncWidgetManager.h"
 #include "kit/FancyMessageBox.h"
+#include "live/CRealPlayWidget.h"
 #include "live/CRecordSettings.h"
 #include "live/RecordDrives.h"
+#include "videownd/CMonitorWidget.h"
+#include "videownd/CVideoWnd.h"
+
+#include "CKorviPaths.h"
 
 #include "ClientEngineTest.h"
+#include "FfProbe.h"
 
 #include "OlvarClient.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
@@ -153,6 +164,148 @@ TEST_F(RecordSettingsTest, RestoreDefaultClearsEveryWindowAndTheStorage)
     EXPECT_TRUE(settings._disks.isEmpty());
     EXPECT_TRUE(page->overwriteButton()->isChecked());
     EXPECT_EQ(page->endEdit()->time(), QTime(23, 59, 59));
+}
+
+// Stands in for the machine's mount table while it lives.
+class MountTableScope
+{
+public:
+    explicit MountTableScope(const QList<MountedVolume>& table)
+    {
+        SetMountTableSource([table] { return table; });
+    }
+    ~MountTableScope() { SetMountTableSource({}); }
+};
+
+QString dataRootDrive()
+{
+    return QDir(CKorviPaths::DataRoot()).canonicalPath() + QLatin1Char('/');
+}
+
+TEST_F(RecordSettingsTest, OnAOneDiskMachineTheDataRootsFileSystemTakesRecordings)
+{
+    const MountTableScope oneDisk({{"/", "ext4", false}, {"/proc", "proc", false}, {"/run", "tmpfs", false}});
+    page = std::make_unique<CRecordSettings>(nullptr);
+    page->show();
+    EXPECT_EQ(offeredRecordDrives(), QStringList{dataRootDrive()});
+    ASSERT_EQ(page->diskChecks().size(), 1) << "the system drive itself is never offered";
+    QCheckBox* box = page->diskChecks().value(dataRootDrive());
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_EQ(box->text(), dataRootDrive());
+
+    box->click();
+    ASSERT_TRUE(box->isChecked());
+    QTest::mouseClick(page->applyButton(), Qt::LeftButton);
+    EXPECT_EQ(FancyMessageBox::Instance()->text(), "Success!");
+    RecordSettings settings;
+    ASSERT_EQ(CGlobalLogic::Instance()->getRecordSetting(&settings), 1);
+    EXPECT_EQ(settings._disks, QStringList{dataRootDrive()});
+}
+
+TEST_F(RecordSettingsTest, DrivesTheUserCannotWriteAreShownButNeverTicked)
+{
+    const QString locked = QStringLiteral("/korvi-no-such-mount/");
+    const MountTableScope table(
+        {{"/", "ext4", false}, {"/media/cdrom", "iso9660", true}, {locked, "ext4", false}});
+    page = std::make_unique<CRecordSettings>(nullptr);
+    page->show();
+    for (const QString& root : {QStringLiteral("/media/cdrom/"), locked}) {
+        QCheckBox* box = page->diskChecks().value(root);
+        ASSERT_NE(box, nullptr) << root.toStdString();
+        EXPECT_FALSE(box->isEnabled()) << root.toStdString();
+        EXPECT_EQ(box->text(), root + QStringLiteral(" (not writable)"));
+    }
+    EXPECT_TRUE(page->diskChecks().value(dataRootDrive())->isEnabled());
+    EXPECT_EQ(offeredRecordDrives(), QStringList{dataRootDrive()});
+    EXPECT_FALSE(QFileInfo::exists(locked)) << "a drive is never probed by making folders";
+}
+
+// A live window's own record button against a simulated camera.
+class RecordButtonTest : public ClientEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        ClientEngineTest::SetUp();
+        startDevices(1);
+        m_device = addSimDevice(0, QStringLiteral("cam"));
+        ASSERT_GT(m_device, 0);
+        auto* entry = new DEVICE_INFO;
+        entry->lDeviceID = m_device;
+        CGlobalData::Instance()->AddDevice(entry);
+    }
+
+    void TearDown() override
+    {
+        m_page.reset();
+        CFuncWidgetManager::Uninstance();
+        ClientEngineTest::TearDown();
+    }
+
+    int m_device = 0;
+    std::unique_ptr<CRealPlayWidget> m_page;
+};
+
+TEST_F(RecordButtonTest, ShowsTheWindowsRecordingAndAClickDoesWhatItShows)
+{
+    using namespace std::chrono_literals;
+    RecordSettings settings;
+    settings._nLeaveSpace = 5000;
+    settings._nPacageTime = 30;
+    settings._disks = QStringList{dataRootDrive()};
+    ASSERT_EQ(Olvar_Client_SetRecordSettings(&settings), 1);
+    m_page = std::make_unique<CRealPlayWidget>(nullptr, 0);
+    m_page->resize(1000, 700);
+    m_page->show();
+    m_page->onRealPlay(m_device, 0, 0, 0);
+    ASSERT_TRUE(waitForGui(
+        [] {
+            int device = 0;
+            int channel = -1;
+            return CGlobalLogic::Instance()->getWindowChannelInfo(0, &device, &channel) > 0 && channel == 0;
+        },
+        30000ms));
+    CVideoWnd* grid = m_page->displayWidget()->videoWnd();
+    auto* cell = qobject_cast<CMonitorWidget*>(grid->GetVideoWidget(grid->GetHWND(0)));
+    ASSERT_NE(cell, nullptr);
+    QToolButton* record = cell->recordButton();
+    EXPECT_FALSE(record->isChecked());
+
+    record->click();
+    EXPECT_TRUE(record->isChecked()) << "a click on a window that does not record starts it";
+    ASSERT_TRUE(waitForGui([] { return CGlobalLogic::Instance()->isRecording(0); }, 30000ms));
+    EXPECT_TRUE(record->isChecked());
+
+    // Stopped elsewhere (the record settings page), the button follows, and its next click starts again
+    // rather than stopping what no longer runs.
+    ASSERT_EQ(CGlobalLogic::Instance()->stopRecordByWnd(0), 1);
+    ASSERT_TRUE(waitForGui([] { return !CGlobalLogic::Instance()->isRecording(0); }, 30000ms));
+    ASSERT_TRUE(waitForGui([&] { return !record->isChecked(); }, 30000ms));
+    record->click();
+    EXPECT_TRUE(record->isChecked());
+    ASSERT_TRUE(waitForGui([] { return CGlobalLogic::Instance()->isRecording(0); }, 30000ms));
+    record->click();
+    EXPECT_FALSE(record->isChecked());
+    ASSERT_TRUE(waitForGui([] { return !CGlobalLogic::Instance()->isRecording(0); }, 30000ms));
+
+    // The recordings went to the data root's own drive, as files a player opens.
+    QStringList files;
+    ASSERT_TRUE(waitForGui(
+        [&] {
+            files = QDir(dataRootDrive() + QStringLiteral("Records/1")).entryList({"*.avi"}, QDir::Files);
+            return files.size() == 2;
+        },
+        30000ms))
+        << files.join(' ').toStdString();
+    for (const QString& name : files) {
+        const ProbeResult probe = Probe(dataRootDrive() + QStringLiteral("Records/1/") + name);
+        if (!probe.bRan)
+            continue;
+        EXPECT_EQ(probe.codec, QStringLiteral("h264")) << name.toStdString();
+        EXPECT_GT(probe.nFrames, 0) << name.toStdString();
+        EXPECT_GT(probe.fDuration, 0) << name.toStdString();
+    }
 }
 
 TEST(RecordDrivesTest, FreeSpaceAndOfferedDrives)

@@ -2,6 +2,7 @@
 
 #include "app/CGlobalLogic.h"
 #include "kit/CDisplayWidget.h"
+#include "kit/CItemProcessbarDelegate.h"
 #include "kit/CModelManager.h"
 #include "kit/FancyMessageBox.h"
 #include "playback/CDownloadByTimeDialog.h"
@@ -24,9 +25,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStandardItemModel>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -429,6 +433,44 @@ protected:
     }
 };
 
+// The toast a finished download shows.
+QString whereDownloaded(const QString& file)
+{
+    return QStringLiteral("Downloaded %1 into %2; the row's button opens the folder")
+        .arg(QFileInfo(file).fileName(), QFileInfo(file).absolutePath());
+}
+
+TEST(DownloadProgressBar, ReadsAsABarWithItsPercentageOnAnySkin)
+{
+    WidgetTestKit::ensureApp();
+    QStandardItemModel model(1, 1);
+    model.setItem(0, 0, new QStandardItem(QStringLiteral("00:10:00 2.0 MB")));
+    model.item(0, 0)->setData(500, Qt::UserRole);
+    CItemProcessbarDelegate delegate(nullptr, CItemProcessbarDelegate::Look::Readable);
+    QImage image(300, 25, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 300, 25);
+    option.state = QStyle::State_Item;
+    option.font = QFont();
+    delegate.paint(&painter, option, model.index(0, 0));
+    painter.end();
+    EXPECT_EQ(CItemProcessbarDelegate::barText(model.index(0, 0)), QStringLiteral("00:10:00 2.0 MB(50%)"));
+    // Half a darker green bar, then the track; the text over them is white, never grey on bright green.
+    const QColor bar(image.pixel(10, 4));
+    const QColor track(image.pixel(290, 4));
+    EXPECT_NE(bar, QColor(Qt::green));
+    EXPECT_GT(bar.green(), bar.red());
+    EXPECT_LT(bar.value(), 160);
+    EXPECT_LT(track.value(), 100);
+    int white = 0;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            white += QColor(image.pixel(x, y)) == QColor(Qt::white);
+    EXPECT_GT(white, 20) << "the text is drawn in white";
+}
+
 TEST_F(SlowDownloads, ADownloadByFileWritesTheDevicesBytesOneAtATime)
 {
     searchAll();
@@ -455,6 +497,8 @@ TEST_F(SlowDownloads, ADownloadByFileWritesTheDevicesBytesOneAtATime)
     const QString file = item->data(MyDataRoleDownloadName).toString();
     EXPECT_TRUE(QFileInfo(file).fileName().startsWith("hall"));
     EXPECT_EQ(Bytes(m_sim->RecordBytes(0, 0, m_records[0][2].name)), ReadAll(file));
+    EXPECT_EQ(whereDownloaded(file), FancyMessageBox::Instance()->text())
+        << "the operator is told where it went";
 
     // The finished row shows its folder.
     OpenedUrls opened;
@@ -501,6 +545,7 @@ TEST_F(SlowDownloads, ADownloadByTimeWritesTheChosenSpan)
     ASSERT_FALSE(expected.isEmpty());
     ASSERT_TRUE(waitForGui([&] { return ReadAll(file) == expected; }, kBound))
         << file.toStdString() << ": " << ReadAll(file).size() << " bytes of " << expected.size();
+    EXPECT_EQ(whereDownloaded(file), FancyMessageBox::Instance()->text());
 
     // A finished row asks what next; opening shows the download's folder.
     OpenedUrls opened;

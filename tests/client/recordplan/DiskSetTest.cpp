@@ -1,11 +1,13 @@
 #include "WidgetTestKit.h"
 
+#include "CKorviPaths.h"
 #include "FixedText.h"
 #include "ini/CMainIni.h"
 #include "kit/FancyMessageBox.h"
 #include "recordplan/CHevloDiskSetWidget.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QStandardItemModel>
 
@@ -106,20 +108,59 @@ TEST_F(DiskSet, TableListsDrivesWithTheirSizesAndTheChosenOnesTicked)
     QStringList chosen;
     for (int row = 0; row < model->rowCount(); ++row) {
         const tagOlvar_DiskInfo& disk = m_tab->disks()[row];
-        EXPECT_EQ(model->item(row, 1)->text(), ReadFixedText(disk.szDiskNo));
-        EXPECT_EQ(model->item(row, 0)->isEnabled(), !disk.bSystemDisk);
+        const RecordDrive& drive = m_tab->drives()[row];
+        EXPECT_EQ(ReadFixedText(disk.szDiskNo), drive.path.left(63));
+        EXPECT_EQ(model->item(row, 1)->text(), DriveLabel(drive));
+        EXPECT_EQ(model->item(row, 0)->isEnabled(), IsOffered(drive));
         EXPECT_EQ(model->item(row, 5)->text(),
                   QString::number(disk.ulTotalSize ? uint64_t(disk.ulFreeSize) * 100 / disk.ulTotalSize : 0));
-        if (!disk.bSystemDisk)
-            chosen << ReadFixedText(disk.szDiskNo);
+        if (IsOffered(drive))
+            chosen << drive.path;
     }
     // Whatever the machine offers: ticking every free drive stores them in table order.
     CMainIni::SetHevloDiskNo(chosen.join(QLatin1Char(',')));
     m_tab->hide();
     m_tab->show();
     for (int row = 0; row < model->rowCount(); ++row)
-        EXPECT_EQ(model->item(row, 0)->checkState() == Qt::Checked, !m_tab->disks()[row].bSystemDisk);
+        EXPECT_EQ(model->item(row, 0)->checkState() == Qt::Checked, IsOffered(m_tab->drives()[row]));
     EXPECT_EQ(m_tab->getSelectDiskInfo(), chosen.join(QLatin1Char(',')));
+}
+
+TEST_F(DiskSet, OnAOneDiskMachineTheDataRootsFileSystemIsOfferedBesideTheLockedSystemDrive)
+{
+    SetMountTableSource([] { return QList<MountedVolume>{{"/", "ext4", false}, {"/sys", "sysfs", false}}; });
+    m_tab->hide();
+    m_tab->show();
+    SetMountTableSource({});
+    const QString dataRoot = QDir(CKorviPaths::DataRoot()).canonicalPath() + QLatin1Char('/');
+    QStandardItemModel* model = m_tab->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->item(0, 1)->text(), QStringLiteral("/"));
+    EXPECT_FALSE(model->item(0, 0)->isEnabled()) << "the system drive itself never records";
+    EXPECT_EQ(model->item(1, 1)->text(), dataRoot);
+    EXPECT_TRUE(model->item(1, 0)->isEnabled());
+
+    model->item(1, 0)->setCheckState(Qt::Checked);
+    fill("5", "30", "10");
+    m_tab->onBtnSave();
+    EXPECT_EQ(CMainIni::GetHevloDiskNo(), dataRoot);
+}
+
+TEST_F(DiskSet, ANegativeOrNonNumericReserveIsRefused)
+{
+    CMainIni::SetHevloDiskReserveSpace(7);
+    for (const char* reserve : {"-1", "five", "", "2.5"}) {
+        FancyMessageBox::Instance()->setText(QString());
+        fill(reserve, "30", "10");
+        m_tab->onBtnSave();
+        EXPECT_EQ(FancyMessageBox::Instance()->text(),
+                  QStringLiteral("The disk reserve space must be a whole number of GB, 0 or more"))
+            << reserve;
+        EXPECT_EQ(CMainIni::GetHevloDiskReserveSpace(), 7) << reserve;
+    }
+    fill("0", "30", "10");
+    m_tab->onBtnSave();
+    EXPECT_EQ(CMainIni::GetHevloDiskReserveSpace(), 0);
 }
 
 TEST(DiskSpace, SizesInWholeGibibytesFromTheByteCounts)

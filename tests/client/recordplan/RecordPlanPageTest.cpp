@@ -2,6 +2,8 @@
 
 #include "CIniSettings.h"
 #include "CKorviPaths.h"
+#include "CLockFile.h"
+#include "ini/CMainIni.h"
 #include "kit/CStyleManager.h"
 #include "recordplan/CHevloDeviceSetWidget.h"
 #include "recordplan/CHevloDiskSetWidget.h"
@@ -10,6 +12,7 @@
 #include "recordplan/CHevloWidget.h"
 #include "recordplan/HevloStates.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
@@ -52,7 +55,8 @@ TEST(HevloStatesTest, RunAndRecordTextsOfEveryState)
                                {5, "Run status is running", true},
                                {6, "Run status is stopping", true},
                                {7, "Run status has stopped", false},
-                               {8, "", true},
+                               {8, "Run status is running(no record drive, choose one on Disk Set)", true},
+                               {9, "", true},
                                {-1, "", true}};
     for (const StateCase& c : cases) {
         EXPECT_EQ(HevloStates::runText(c.state), QLatin1String(c.text)) << c.state;
@@ -137,6 +141,7 @@ TEST_F(RecordPlanPage, StartsTheServiceForTheUserSeesItRunAndStopsIt)
 {
     open();
     ASSERT_TRUE(waitForGui([&] { return !m_page->runLabel()->text().startsWith("Running"); }));
+    CMainIni::SetHevloDiskNo(CKorviPaths::DataRoot() + QStringLiteral("/"));
     m_bStarted = true;
     QTest::mouseClick(m_page->runButton(), Qt::LeftButton);
     // The service logs in as the page's user with the password it was handed on its input.
@@ -149,6 +154,66 @@ TEST_F(RecordPlanPage, StartsTheServiceForTheUserSeesItRunAndStopsIt)
     EXPECT_EQ(storedState(), Hevlo_RunType_Stop);
     ASSERT_TRUE(waitForGui([&] { return m_page->runLabel()->text() == "Run status has stopped"; }));
     EXPECT_TRUE(tabsEnabled());
+}
+
+TEST_F(RecordPlanPage, StartWithoutARecordDriveIsRefusedWithWhatToDo)
+{
+    open();
+    ASSERT_TRUE(waitForGui([&] { return m_page->runLabel()->text() == "Run status is not started"; }));
+    clearToast();
+    for (const QString& drives : {QString(), CKorviPaths::DataRoot() + QStringLiteral("/no-such-drive/")}) {
+        CMainIni::SetHevloDiskNo(drives);
+        QTest::mouseClick(m_page->runButton(), Qt::LeftButton);
+        EXPECT_EQ(toast(),
+                  QStringLiteral("No record drive is chosen: tick a drive on the Disk Set tab and press "
+                                 "OK, then start the record plan"));
+        EXPECT_FALSE(m_page->isRunStatus());
+        EXPECT_TRUE(tabsEnabled());
+        EXPECT_EQ(storedState(), -1) << "no service was started";
+    }
+}
+
+TEST_F(RecordPlanPage, AStateLeftByAServiceThatDiedIsNotShownRunning)
+{
+    open();
+    for (int state : {Hevlo_RunType_Running, Hevlo_RunType_Running_NoDisk, Hevlo_RunType_Starting}) {
+        storeState(state);
+        ASSERT_TRUE(waitForGui([&] { return m_page->runLabel()->text() == "Run status has stopped"; }))
+            << state;
+        EXPECT_FALSE(m_page->isRunStatus());
+        EXPECT_TRUE(tabsEnabled());
+    }
+    // A live holder of the service's lock makes the same key believed.
+    CLockFile service(HevloShared::LockPath());
+    ASSERT_TRUE(service.tryLock());
+    ASSERT_TRUE(waitForGui([&] { return m_page->runLabel()->text() == "Run status logging in"; }));
+    storeState(Hevlo_RunType_Running);
+    ASSERT_TRUE(waitForGui([&] { return m_page->runLabel()->text() == "Run status is running"; }));
+    EXPECT_TRUE(m_page->isRunStatus());
+    service.release();
+    ASSERT_TRUE(waitForGui([&] { return m_page->runLabel()->text() == "Run status has stopped"; }));
+}
+
+TEST_F(RecordPlanPage, AServiceThatLosesItsDriveSaysSo)
+{
+    open();
+    const QString drive = CKorviPaths::DataRoot() + QStringLiteral("/usb/");
+    ASSERT_TRUE(QDir().mkpath(drive));
+    CMainIni::SetHevloDiskNo(drive);
+    m_bStarted = true;
+    QTest::mouseClick(m_page->runButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForGui([&] { return m_page->runLabel()->text() == "Run status is running"; }, 90000ms))
+        << m_page->runLabel()->text().toStdString();
+    ASSERT_TRUE(QDir(drive).removeRecursively());
+    ASSERT_TRUE(waitForGui(
+        [&] {
+            return m_page->runLabel()->text() ==
+                   "Run status is running(no record drive, choose one on Disk Set)";
+        },
+        60000ms))
+        << m_page->runLabel()->text().toStdString();
+    EXPECT_EQ(storedState(), Hevlo_RunType_Running_NoDisk);
+    EXPECT_FALSE(tabsEnabled());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "CStorageManager.h"
 #include "DeviceTestKit.h"
 #include "ExportsFixture.h"
+#include "FfProbe.h"
 #include "WaitFor.h"
 #include "decode/CDecodeManager.h"
 #include "global/CGlobalAppData.h"
@@ -440,6 +441,92 @@ TEST_F(PlaybackExportTest, DownloadsByFileAndByTimeReportProgressAndWriteTheDevi
     ASSERT_TRUE(
         WaitFor([&] { return ReadAll(QDir(folder).filePath(QFileInfo(timeFile).fileName())) == expected; }));
 }
+
+struct CodecCase
+{
+    const char* name;
+    bool h265;
+    const char* suffix;
+    const char* codec;
+};
+
+void PrintTo(const CodecCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DownloadCodecTest : public PlaybackExportTest, public ::testing::WithParamInterface<CodecCase>
+{};
+
+TEST_P(DownloadCodecTest, DownloadsAreNamedForTheirCodecAndBecomeAnAviAPlayerOpens)
+{
+    const CodecCase& c = GetParam();
+    constexpr int kFrames = 50;
+    const int32_t dev = StartDevice([&](int, DevsimDeviceConfig& config) {
+        config.recordFiles = 4;
+        config.recordFrames = kFrames;
+        config.channels[0].h265 = c.h265;
+        config.channels[0].subWidth = 320;
+        config.channels[0].subHeight = 240;
+    });
+    ASSERT_GT(dev, 0);
+    const QString folder = SetDownloadFolder();
+    const std::vector<DevsimRecord> records = m_sim->Records(0, 0);
+    Olvar_RecordInfo record = DeviceRecord(dev, records[1]);
+    ASSERT_EQ(Olvar_Client_StartDownloadRecordFile(&record, nullptr, nullptr), 1);
+    ASSERT_TRUE(WaitFor([&] {
+        const auto pos = Events(Msg_VideoWindowControl, VideoWindowControlEvent_GetDownloadFilePos);
+        return !pos.empty() && pos.back().value3 == 1000;
+    }));
+    const QString file = QDir(folder).filePath(
+        QFileInfo(
+            QString::fromStdString(
+                Events(Msg_VideoWindowControl, VideoWindowControlEvent_GetDownloadFilePos).back().secondText))
+            .fileName());
+    EXPECT_TRUE(file.endsWith(QLatin1String(c.suffix))) << file.toStdString();
+    const QByteArray bytes = Bytes(m_sim->RecordBytes(0, 0, records[1].name));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(file) == bytes; })) << "the device's bytes, kept as they came";
+    const ProbeResult raw = Probe(file);
+    if (raw.bRan) {
+        EXPECT_EQ(raw.codec, QLatin1String(c.codec));
+        EXPECT_EQ(raw.nWidth, 320);
+        EXPECT_EQ(raw.nHeight, 240);
+    }
+
+    Olvar_TimeRecordInfo span{};
+    span.lDevID = dev;
+    span.nChannelNo = 0;
+    span.stBeginTime = records[2].begin + 1;
+    span.stEndTime = records[3].end - 1;
+    std::strcpy(span.szFileName, "span");
+    ASSERT_EQ(Olvar_Client_DownloadByTime(&span, nullptr, nullptr), 1);
+    ASSERT_TRUE(WaitFor([&] {
+        const auto pos = Events(Msg_VideoWindowControl, VideoWindowControlEvent_DownloadByTimePos);
+        return !pos.empty() && pos.back().value3 == 1000;
+    }));
+    const std::string byTime =
+        Events(Msg_VideoWindowControl, VideoWindowControlEvent_DownloadByTimePos).back().secondText;
+    EXPECT_TRUE(QString::fromStdString(byTime).endsWith(QLatin1String(c.suffix))) << byTime;
+
+    const QString avi = home() + "/out.avi";
+    EXPECT_EQ(Olvar_Client_ChangedRecordFormatFromH264ToAVI(file, avi), 1);
+    ProbeResult probe;
+    ASSERT_TRUE(WaitFor([&] {
+        probe = Probe(avi);
+        return !probe.bRan || probe.nFrames == kFrames;
+    })) << probe.nFrames;
+    if (probe.bRan) {
+        EXPECT_EQ(probe.codec, QLatin1String(c.codec));
+        EXPECT_EQ(probe.nWidth, 320);
+        EXPECT_EQ(probe.nHeight, 240);
+        EXPECT_NEAR(probe.fDuration, double(kFrames) / 25, 0.1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, DownloadCodecTest,
+                         ::testing::Values(CodecCase{"H264", false, ".h264", "h264"},
+                                           CodecCase{"H265", true, ".h265", "hevc"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlaybackExportTest, AStoppedDownloadEndsWithoutFinishing)
 {

@@ -1,5 +1,6 @@
 #include "CIniSettings.h"
 #include "DevsimTestKit.h"
+#include "FfProbe.h"
 #include "OlvarClient.h"
 #include "TempHome.h"
 #include "WaitFor.h"
@@ -24,6 +25,8 @@ constexpr int kStopValue = 7;
 constexpr int kLoginFailed = 3;
 constexpr int kRunningNoPower = 4;
 constexpr int kRunning = 5;
+constexpr int kRunningNoDisk = 8;
+constexpr int kAlreadyRunning = 3;
 constexpr int kRecordRight = 9;
 const char* const kAdminPassword = "qorvu";
 
@@ -85,6 +88,14 @@ protected:
         EXPECT_EQ(m_hevlo.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(m_hevlo.exitCode(), 0);
         EXPECT_EQ(runStatus(), kStopValue);
+    }
+
+    // The record plan page's choice of the user's record drives.
+    void chooseDrives(const QString& drives)
+    {
+        CIniSettings ini(home() + QStringLiteral("/data/users/admin/config.ini"));
+        ini.setValue(QStringLiteral("Hevlo/DiskNo"), drives);
+        ASSERT_TRUE(ini.sync());
     }
 
     // Prepares the user's data the way the desktop program would, through this process's own engine.
@@ -162,6 +173,7 @@ TEST_F(HevloProcessTest, RunsForTheUserUntilTheKeyAsksItToStop)
 {
     // A stop value left from the last run is not a stop request for this one.
     setRunStatus(kStopValue);
+    chooseDrives(home() + QStringLiteral("/"));
     start({QStringLiteral("admin")}, QByteArray(kAdminPassword) + "\n");
     ASSERT_TRUE(waitForState(kRunning));
     EXPECT_EQ(m_hevlo.state(), QProcess::Running);
@@ -170,8 +182,42 @@ TEST_F(HevloProcessTest, RunsForTheUserUntilTheKeyAsksItToStop)
     stopThroughKey();
 }
 
+TEST_F(HevloProcessTest, WithoutADriveToRecordToItSaysSo)
+{
+    for (const QString& drives : {QString(), home() + QStringLiteral("/unplugged/,")}) {
+        chooseDrives(drives);
+        start({QStringLiteral("admin")}, QByteArray(kAdminPassword) + "\n");
+        ASSERT_TRUE(waitForState(kRunningNoDisk)) << drives.toStdString();
+        EXPECT_EQ(m_hevlo.state(), QProcess::Running);
+        // A drive that appears is taken up without a restart.
+        ASSERT_TRUE(QDir().mkpath(home() + QStringLiteral("/plugged")));
+        chooseDrives(home() + QStringLiteral("/plugged/"));
+        ASSERT_TRUE(waitForState(kRunning));
+        stopThroughKey();
+        setRunStatus(0);
+    }
+}
+
+TEST_F(HevloProcessTest, ASecondServiceForTheSameDataLeavesTheFirstAlone)
+{
+    chooseDrives(home() + QStringLiteral("/"));
+    start({QStringLiteral("admin")}, QByteArray(kAdminPassword) + "\n");
+    ASSERT_TRUE(waitForState(kRunning));
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    second.start(QStringLiteral(HEVLO_PROGRAM), {QStringLiteral("admin")});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    second.closeWriteChannel();
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitCode(), kAlreadyRunning);
+    EXPECT_EQ(runStatus(), kRunning);
+    EXPECT_EQ(m_hevlo.state(), QProcess::Running);
+    stopThroughKey();
+}
+
 TEST_F(HevloProcessTest, TerminationSignalStopsItCleanly)
 {
+    chooseDrives(home() + QStringLiteral("/"));
     start({QStringLiteral("admin")}, QByteArray(kAdminPassword) + "\n");
     ASSERT_TRUE(waitForState(kRunning));
     ::kill(pid_t(m_hevlo.processId()), SIGTERM);
@@ -272,6 +318,15 @@ TEST_F(HevloProcessTest, RecordsTheChannelOfItsPlan)
     EXPECT_TRUE(QString::fromUtf8(records[0].sFileName).startsWith(folder)) << records[0].sFileName;
     EXPECT_TRUE(QFileInfo(QString::fromUtf8(records[0].sFileName)).size() > kFilledRecordBytes);
     EXPECT_LE(records[0].stBeginTime, records[0].stEndTime);
+    // A file a player opens: the camera's pictures from a key frame on, as long as the recording ran.
+    const ProbeResult probe = Probe(QString::fromUtf8(records[0].sFileName));
+    if (probe.bRan) {
+        EXPECT_EQ(probe.codec, "h264");
+        EXPECT_GT(probe.nFrames, 0);
+        EXPECT_GT(probe.nWidth, 0);
+        EXPECT_GT(probe.fDuration, 0);
+        EXPECT_LE(probe.fDuration, double(records[0].stEndTime - records[0].stBeginTime) + 1.5);
+    }
     stopThroughKey();
 }
 
