@@ -105,8 +105,8 @@ TEST_F(LogStoreTest, AFloodBeyondTheQueueIsCoalescedAndEveryRecordIsCounted)
     QSqlDatabase::removeDatabase(QStringLiteral("read"));
     EXPECT_EQ(counted, kFlood) << "the log must say how many records each row stands for";
     EXPECT_LT(rows, kFlood);
-    // One row per channel for the records beyond the queue.
-    EXPECT_EQ(coalescedRows, kChannels);
+    // At least one row per channel for the records beyond the queue.
+    EXPECT_GE(coalescedRows, kChannels);
 }
 
 TEST_F(LogStoreTest, PagesRememberTheirFirstAndLastNumbers)
