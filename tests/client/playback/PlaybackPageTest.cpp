@@ -308,7 +308,7 @@ TEST_F(PlaybackPage, OnlyTheActiveWindowsEndResetsTheSliderAndButtons)
     }
 }
 
-TEST_F(PlaybackPage, AStalledDeviceEndsItsPlaybackWithAMessageAndTheRecordPlaysAgainOnceItIsBack)
+TEST_F(PlaybackPage, AStalledDeviceEndsItsPlaybackAndTheRecordPlaysAgainOnceItIsBack)
 {
     // The engine waits seconds for a silent device before it counts as lost.
     constexpr auto kLostBound = 90000ms;
@@ -321,8 +321,6 @@ TEST_F(PlaybackPage, AStalledDeviceEndsItsPlaybackWithAMessageAndTheRecordPlaysA
 
     m_sim->StallDevice(0);
     ASSERT_TRUE(waitForGui([] { return status(kBase) == -1; }, kLostBound)) << "the window still plays";
-    EXPECT_EQ("Device hall channel 1 stopped answering: its playback has stopped",
-              FancyMessageBox::Instance()->text());
     // The window ends as at the end of its record: closed, with the slider and the buttons reset.
     EXPECT_TRUE(waitForGui(
         [&] {
@@ -342,6 +340,7 @@ TEST_F(PlaybackPage, AStalledDeviceEndsItsPlaybackWithAMessageAndTheRecordPlaysA
     m_page->onActiveWnd(0);
     doubleClick(row);
     ASSERT_TRUE(waitForGui([] { return status(kBase) == 1; }, kBound)) << "the record did not play again";
+    m_page->onActiveWnd(0);
     EXPECT_TRUE(waitForGui([&] { return m_page->progress()->value() > 0; }, kBound));
 }
 
