@@ -19,11 +19,10 @@ namespace AlarmBurst {
 
 namespace {
 
-constexpr int kMotionEvent = 4;
 constexpr int kSettleMs = 500;
 constexpr int kDrainLimitMs = 30000;
 
-void Feed(CDevSim& sim, int seconds, std::atomic<long>& sent)
+void Feed(CDevSim& sim, int seconds, int event, std::atomic<long>& sent)
 {
     using clock = std::chrono::steady_clock;
     const auto begin = clock::now();
@@ -32,7 +31,7 @@ void Feed(CDevSim& sim, int seconds, std::atomic<long>& sent)
         const int device = static_cast<int>(n % kDevices);
         const int channel = static_cast<int>((n / kDevices) % kChannels);
         const int status = static_cast<int>((n / (kDevices * kChannels)) % 2);
-        if (sim.InjectAlarm(device, channel, kMotionEvent, status) == 1)
+        if (sim.InjectAlarm(device, channel, event, status) == 1)
             sent.fetch_add(1);
     }
 }
@@ -66,7 +65,7 @@ std::vector<LiveBench::Endpoint> Endpoints(const CDevSim& sim)
     return endpoints;
 }
 
-Result Run(CDevSim& sim, int seconds, const std::function<long()>& received)
+Result Run(CDevSim& sim, int seconds, const std::function<long()>& received, int event)
 {
     std::vector<double> gaps;
     QElapsedTimer sinceTick;
@@ -85,7 +84,7 @@ Result Run(CDevSim& sim, int seconds, const std::function<long()>& received)
     QElapsedTimer wall;
     wall.start();
     std::thread feeder([&] {
-        Feed(sim, seconds, sent);
+        Feed(sim, seconds, event, sent);
         // The burst ends with its last alarm: joining a feeder still sending would stall this thread.
         QMetaObject::invokeMethod(&burst, &QEventLoop::quit, Qt::QueuedConnection);
     });

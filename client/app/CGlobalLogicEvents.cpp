@@ -4,6 +4,7 @@
 #include "COperationLog.h"
 #include "CSqlLogManager.h"
 #include "DamagedFileNotice.h"
+#include "FixedText.h"
 #include "ini/CMainIni.h"
 #include "kit/FancyMessageBox.h"
 
@@ -17,6 +18,8 @@ namespace {
 
 // Progress of playbacks and downloads travels through the event queue under a kind of its own.
 constexpr int32_t kPlayEndKind = -1;
+// The playback button state of a window whose device was lost.
+constexpr int32_t kPlaybackLost = 2;
 // Set-config answers for this kind change the channel names.
 constexpr int32_t kOutputModeConfigKind = 42;
 
@@ -295,6 +298,14 @@ void CGlobalLogic::dispatchVideoWindowControl(const CEngineEvent& e)
     case VideoWindowControlEvent_ChangeBtnState:
         emit playbackStoped(e.b != 0, e.device, e.a, AsInt(e.data2));
         emit emitChangedPausedStyle(e.b == 0);
+        if (e.b == kPlaybackLost) {
+            Olvar_DeviceInfo device;
+            getDeviceInfo(e.device, &device);
+            FancyMessageBox::showMessage(
+                tr("Device %1 channel %2 stopped answering: its playback has stopped")
+                    .arg(ReadFixedText(device.name))
+                    .arg(e.a + 1));
+        }
         COperationLog::updatePlaybackState(e.device, e.a, e.b, static_cast<int>(e.c));
         stepPlaybackLogState(e.c);
         break;

@@ -8,6 +8,7 @@
 #include "LogTime.h"
 #include "OlvarClient.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMutexLocker>
 #include <QSqlError>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace {
 
@@ -25,8 +27,14 @@ const QString kConnection = QStringLiteral("logs");
 // The writer sleeps this long when the queue is empty, unless a new record wakes it.
 constexpr unsigned long kIdleWaitMs = 200;
 constexpr std::chrono::hours kPurgeInterval(24);
+// At shutdown the queue is still written as it stands for this long; what is left then is coalesced.
+constexpr std::chrono::milliseconds kStopDrain(2000);
 // Bound on the join at shutdown; only a disk that hangs would reach it.
-constexpr unsigned long kStopWarnMs = 10000;
+constexpr unsigned long kStopJoinMs = 5000;
+// Coalesced kinds kept per device and channel; beyond them a table's records coalesce by sub-type only.
+constexpr std::size_t kMaxCoalescedKinds = 256;
+const char* const kCoalescedText =
+    QT_TRANSLATE_NOOP("CSqlLogManager", "%1 records coalesced (log queue full)");
 // The log page shows this much of a description.
 constexpr std::size_t kShownDescription = 64;
 
@@ -111,7 +119,11 @@ CSqlLogManager* CSqlLogManager::Instance()
 
 void CSqlLogManager::Uninstance()
 {
-    delete g_instance;
+    if (g_instance == nullptr)
+        return;
+    // A writer stuck on a disk that hangs is left to the end of the process, not waited for.
+    if (g_instance->stop())
+        delete g_instance;
     g_instance = nullptr;
 }
 
@@ -149,9 +161,51 @@ int CSqlLogManager::writeLog(Olvar_LogInfo info)
     if (m_eOpen == EOpen::Failed)
         return -1;
     QMutexLocker lock(&m_mutexLog);
-    m_logList.append(info);
+    // Once coalescing, the queue's records stay older than the coalesced ones until the writer takes both.
+    if (m_logList.size() >= kQueueBound || !m_coalesced.empty()) {
+        coalesce(info);
+    } else {
+        m_logList.append(info);
+        m_queuePeak = std::max(m_queuePeak, m_logList.size());
+    }
     m_wake.wakeOne();
     return 1;
+}
+
+void CSqlLogManager::coalesce(const Olvar_LogInfo& info)
+{
+    CoalesceKey key{info.type, info.subType, info.lDevID, info.nChannel};
+    if (m_coalesced.size() >= kMaxCoalescedKinds && m_coalesced.find(key) == m_coalesced.end())
+        key = {info.type, info.subType, -1, -1};
+    SCoalesced& entry = m_coalesced[key];
+    entry.last = info;
+    entry.last.lDevID = key[2];
+    entry.last.nChannel = key[3];
+    ++entry.count;
+}
+
+QString CSqlLogManager::coalescedText(qint64 count)
+{
+    return QCoreApplication::translate("CSqlLogManager", kCoalescedText).arg(count);
+}
+
+qint64 CSqlLogManager::coalescedCount(const QString& text)
+{
+    const QString pattern = QCoreApplication::translate("CSqlLogManager", kCoalescedText);
+    const qsizetype at = pattern.indexOf(QLatin1String("%1"));
+    const qsizetype suffix = pattern.size() - at - 2;
+    if (at < 0 || text.size() <= at + suffix || !text.startsWith(pattern.left(at)) ||
+        !text.endsWith(pattern.right(suffix)))
+        return 1;
+    bool ok = false;
+    const qint64 count = text.mid(at, text.size() - at - suffix).toLongLong(&ok);
+    return ok && count > 1 ? count : 1;
+}
+
+qsizetype CSqlLogManager::queuePeak() const
+{
+    QMutexLocker lock(&m_mutexLog);
+    return m_queuePeak;
 }
 
 void CSqlLogManager::SetLogMaxSaveDays(int days)
@@ -159,7 +213,7 @@ void CSqlLogManager::SetLogMaxSaveDays(int days)
     m_nSaveDay = days;
 }
 
-void CSqlLogManager::stop()
+bool CSqlLogManager::stop()
 {
     m_bExit = true;
     {
@@ -167,9 +221,10 @@ void CSqlLogManager::stop()
         m_wake.wakeAll();
         m_opened.wakeAll();
     }
-    if (!wait(kStopWarnMs))
-        qWarning() << "log writer still writing after" << kStopWarnMs << "ms";
-    wait();
+    if (wait(kStopJoinMs))
+        return true;
+    qWarning() << "log writer still writing after" << kStopJoinMs << "ms; left to the end of the process";
+    return false;
 }
 
 int CSqlLogManager::initDB()
@@ -207,30 +262,45 @@ void CSqlLogManager::run()
         m_eOpen = EOpen::Failed;
         m_opened.wakeAll();
         m_logList.clear();
+        m_coalesced.clear();
     } else {
         {
             QMutexLocker lock(&m_mutexLog);
             m_eOpen = EOpen::Open;
             m_opened.wakeAll();
         }
-        auto nextPurge = std::chrono::steady_clock::now();
-        while (true) {
-            if (std::chrono::steady_clock::now() >= nextPurge) {
+        using Clock = std::chrono::steady_clock;
+        auto nextPurge = Clock::now();
+        std::optional<Clock::time_point> drainEnd;
+        bool last = false;
+        while (!last) {
+            if (Clock::now() >= nextPurge) {
                 DeleteLogInfo();
-                nextPurge = std::chrono::steady_clock::now() + kPurgeInterval;
+                nextPurge = Clock::now() + kPurgeInterval;
             }
-            Olvar_LogInfo info;
+            QList<Olvar_LogInfo> records;
+            std::map<CoalesceKey, SCoalesced> coalesced;
             {
                 QMutexLocker lock(&m_mutexLog);
-                if (m_logList.isEmpty()) {
+                if (m_bExit && !drainEnd)
+                    drainEnd = Clock::now() + kStopDrain;
+                if (drainEnd && Clock::now() >= *drainEnd) {
+                    // Out of time: what is left goes in as one row per kind, with its count.
+                    for (const Olvar_LogInfo& info : std::as_const(m_logList))
+                        coalesce(info);
+                    m_logList.clear();
+                    last = true;
+                }
+                if (m_logList.isEmpty() && m_coalesced.empty()) {
                     if (m_bExit)
                         break;
                     m_wake.wait(&m_mutexLog, kIdleWaitMs);
                     continue;
                 }
-                info = m_logList.takeFirst();
+                records.swap(m_logList);
+                coalesced.swap(m_coalesced);
             }
-            insert(info);
+            write(records, coalesced);
         }
     }
     if (_db.isValid()) {
@@ -240,23 +310,43 @@ void CSqlLogManager::run()
     }
 }
 
-void CSqlLogManager::insert(const Olvar_LogInfo& info)
+void CSqlLogManager::write(const QList<Olvar_LogInfo>& records,
+                           const std::map<CoalesceKey, SCoalesced>& coalesced)
 {
-    if (info.type != 0 && info.type != 1)
-        return;
-    const bool operation = info.type == 0;
-    QSqlQuery query(_db);
-    query.prepare(QString::fromLatin1(operation ? kInsertOperate : kInsertAlarm));
-    query.bindValue(QStringLiteral(":time"), FromLogTime(info.time));
-    query.bindValue(QStringLiteral(":DeviceID"), info.lDevID);
-    query.bindValue(QStringLiteral(":ChannelID"), info.nChannel);
-    query.bindValue(QStringLiteral(":LogType"), info.type);
-    query.bindValue(QStringLiteral(":SubLogType"), info.subType);
-    query.bindValue(QStringLiteral(":DeviceName"), QVariant());
-    query.bindValue(QStringLiteral(":Info"), operation ? ReadFixedText(info.DescrInfo) : QString());
-    query.bindValue(QStringLiteral(":Status"), operation ? 0 : info.DescrType);
-    if (!query.exec())
-        qWarning() << "log record dropped:" << query.lastError().text();
+    // One commit for the whole turn is what lets the writer keep up with a flood.
+    const bool inTransaction = _db.transaction();
+    QSqlQuery operate(_db);
+    QSqlQuery alarm(_db);
+    operate.prepare(QString::fromLatin1(kInsertOperate));
+    alarm.prepare(QString::fromLatin1(kInsertAlarm));
+    const auto insert = [&](const Olvar_LogInfo& info, qint64 count) {
+        if (info.type != 0 && info.type != 1)
+            return;
+        const bool operation = info.type == 0;
+        QSqlQuery& query = operation ? operate : alarm;
+        QString text = operation ? ReadFixedText(info.DescrInfo) : QString();
+        if (count > 1)
+            text = coalescedText(count);
+        query.bindValue(QStringLiteral(":time"), FromLogTime(info.time));
+        query.bindValue(QStringLiteral(":DeviceID"), info.lDevID);
+        query.bindValue(QStringLiteral(":ChannelID"), info.nChannel);
+        query.bindValue(QStringLiteral(":LogType"), info.type);
+        query.bindValue(QStringLiteral(":SubLogType"), info.subType);
+        query.bindValue(QStringLiteral(":DeviceName"), QVariant());
+        query.bindValue(QStringLiteral(":Info"), text);
+        query.bindValue(QStringLiteral(":Status"), operation ? 0 : info.DescrType);
+        if (!query.exec())
+            qWarning() << "log record dropped:" << query.lastError().text();
+    };
+    for (const Olvar_LogInfo& info : records)
+        insert(info, 1);
+    for (const auto& [key, entry] : coalesced)
+        insert(entry.last, entry.count);
+    if (inTransaction && !_db.commit()) {
+        qWarning() << "log records dropped:" << records.size() + qsizetype(coalesced.size())
+                   << _db.lastError().text();
+        _db.rollback();
+    }
 }
 
 QSqlDatabase CSqlLogManager::connection()

@@ -10,11 +10,15 @@
 #include <QThread>
 #include <QWaitCondition>
 
+#include <array>
 #include <atomic>
+#include <map>
 
 // The client's own operation and alarm log in logs.db of the logged-in operator. Records from any
-// thread are queued and written by one writer thread, so no caller waits for the disk; the log page
-// reads it back page by page on its own thread and connection.
+// thread are queued and written by one writer thread in one transaction per turn, so no caller waits
+// for the disk; the log page reads it back page by page on its own thread and connection. The queue is
+// bounded: beyond it, records of one kind, device and channel are coalesced into one row whose text
+// says how many records it stands for.
 class CSqlLogManager : public QThread
 {
     Q_OBJECT
@@ -27,6 +31,8 @@ public:
         SearchLogType_Next = 2
     };
     static constexpr int kMaxPages = 128;
+    // At 376 bytes a record, about 3.8 MB of queue.
+    static constexpr qsizetype kQueueBound = 10000;
 
     static CSqlLogManager* Instance();
     static void Uninstance();
@@ -43,11 +49,17 @@ public:
     void BackupLogInfo(const QDateTime& begin, const QDateTime& end, int type, int subType, int);
     void SetLogMaxSaveDays(int days);
     void DeleteLogInfo();
-    // Writes what is still queued, then ends the writer thread.
-    void stop();
+    // Writes what is still queued, coalesced into one row per kind when that takes too long, then ends
+    // the writer thread; false when the writer is still stuck on the disk after a bounded wait.
+    bool stop();
     int initDB();
 
     QString databasePath() const;
+    // The most records the queue held at once since the store started.
+    qsizetype queuePeak() const;
+    // The text of a row that stands for `count` coalesced records; the count when `text` is one.
+    static QString coalescedText(qint64 count);
+    static qint64 coalescedCount(const QString& text);
 
 signals:
     void queryLogInfoResult(Olvar_LogInfo info);
@@ -70,7 +82,17 @@ private:
     CSqlLogManager();
     ~CSqlLogManager() override;
 
-    void insert(const Olvar_LogInfo& info);
+    // Records of one table, sub-type, device and channel; the last record stands for them all.
+    struct SCoalesced
+    {
+        Olvar_LogInfo last;
+        qint64 count = 0;
+    };
+    using CoalesceKey = std::array<int32_t, 4>;
+
+    // Under m_mutexLog.
+    void coalesce(const Olvar_LogInfo& info);
+    void write(const QList<Olvar_LogInfo>& records, const std::map<CoalesceKey, SCoalesced>& coalesced);
     void purgeTable(QSqlDatabase& db, const QString& table);
     // The writer uses "logs"; any other thread its own connection to the same file.
     QSqlDatabase connection();
@@ -89,7 +111,9 @@ private:
     QString m_dbPath;
     std::atomic<bool> m_bExit{false};
     QList<Olvar_LogInfo> m_logList;
-    QMutex m_mutexLog;
+    std::map<CoalesceKey, SCoalesced> m_coalesced;
+    qsizetype m_queuePeak = 0;
+    mutable QMutex m_mutexLog;
     QWaitCondition m_wake;
     QWaitCondition m_opened;
     QThread m_searchThread;

@@ -6,6 +6,7 @@
 #include "app/CGlobalData.h"
 #include "app/CGlobalLogic.h"
 #include "app/CSingleInstance.h"
+#include "app/CTerminationSignals.h"
 #include "app/CrashHandling.h"
 #include "app/ResumePreview.h"
 #include "devmgr/CSearchDeviceThread.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QScreen>
 #include <QSplashScreen>
 #include <QTranslator>
@@ -38,6 +40,23 @@ constexpr int kRestartCode = 799;
 constexpr int kTipRight = 40;
 constexpr int kTipTop = 70;
 const QSize kDefaultSize(1080, 720);
+
+// The main window while it exists, for an end the system asks for.
+QPointer<CKorviMainWidget> g_mainWindow;
+
+// SIGTERM or SIGINT: every open dialog is cancelled, as none may answer for the operator, and the main
+// window closes as on the operator's confirmed close; the shutdown then runs as after any close.
+void EndAsAsked()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* widget : windows) {
+        if (widget->isVisible() && widget->isModal())
+            widget->close();
+    }
+    if (g_mainWindow)
+        g_mainWindow->closeForShutdown();
+    QCoreApplication::exit(0);
+}
 
 void loadTranslations(QTranslator& program, QTranslator& qt)
 {
@@ -67,10 +86,10 @@ void applySkin()
 
 // Start-up from the login to the event loop; returns the loop's exit code, 0 after a cancelled login.
 // The folder of a user who restores the live view is kept for the save at shutdown.
-int runLoggedIn(CLoginDlg& login, QString& resumeFolder)
+int runLoggedIn(CLoginDlg& login, QString& resumeFolder, const CTerminationSignals& termination)
 {
     const bool loggedIn = (CMainIni::isAutoLogin() && login.onAccept()) || login.exec() == QDialog::Accepted;
-    if (!loggedIn)
+    if (!loggedIn || termination.isRequested())
         return 0;
     QApplication::setQuitOnLastWindowClosed(true);
 
@@ -93,6 +112,7 @@ int runLoggedIn(CLoginDlg& login, QString& resumeFolder)
         wizard = std::make_unique<CWizardDlg>(nullptr);
     const Qt::WindowFlags flags = CMainIni::isHasFrame() ? Qt::WindowFlags() : Qt::FramelessWindowHint;
     CKorviMainWidget window(nullptr, flags, Korvi_MainWidgetType_Main, user);
+    g_mainWindow = &window;
     logic->updateDeviceList();
     logic->updateViewProjectList();
     window.setWindowTitle(QApplication::applicationName());
@@ -140,7 +160,10 @@ int runLoggedIn(CLoginDlg& login, QString& resumeFolder)
         wizard->show();
     }
     CAutoCapture::Instance()->onAutoCapture(CMainIni::isAutoCapture(), CMainIni::GetAutoCaptureTime());
-    const int code = QApplication::exec();
+    // A signal that came during the start-up, before any event loop handed it on, ends it here.
+    if (termination.isRequested())
+        window.closeForShutdown();
+    const int code = termination.isRequested() ? 0 : QApplication::exec();
     wizard.reset();
     delete tip;
     return code;
@@ -154,6 +177,8 @@ int KorviMain(int argc, char* argv[], const std::function<void()>& started)
         QApplication app(argc, argv);
         // Before anything else can fail.
         InstallCrashHandling();
+        CTerminationSignals termination;
+        QObject::connect(&termination, &CTerminationSignals::requested, &EndAsAsked);
         QApplication::setApplicationName(AppNameFromPath(QApplication::applicationFilePath()));
         QTranslator program;
         QTranslator qt;
@@ -176,7 +201,7 @@ int KorviMain(int argc, char* argv[], const std::function<void()>& started)
         QString resumeFolder;
         {
             CLoginDlg login(nullptr);
-            code = runLoggedIn(login, resumeFolder);
+            code = runLoggedIn(login, resumeFolder, termination);
         }
         if (!resumeFolder.isEmpty())
             save_resume_preview(resumeFolder);

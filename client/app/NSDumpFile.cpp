@@ -3,9 +3,11 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -26,6 +28,9 @@ std::vector<std::vector<char>> g_arguments;
 std::vector<char*> g_argv;
 char g_exceptionText[kExceptionTextSize];
 std::vector<char> g_altStack;
+// The thread that reports the crash; 0 until one does. Lock-free, so the handler may use it.
+std::atomic<pid_t> g_reporter{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free);
 
 std::vector<char> Terminated(const QByteArray& text)
 {
@@ -81,8 +86,23 @@ void WriteAll(int fd, const char* data, std::size_t size)
     }
 }
 
+// One report per crash: a thread that faults while another reports waits for the process to end, and
+// a fault inside the report itself ends the process at once.
+void BecomeReporter()
+{
+    const auto self = static_cast<pid_t>(::syscall(SYS_gettid));
+    pid_t none = 0;
+    if (g_reporter.compare_exchange_strong(none, self))
+        return;
+    if (none == self)
+        ::_exit(kCrashExitCode);
+    for (;;)
+        ::pause();
+}
+
 void Handler(int signal, siginfo_t* info, void* context)
 {
+    BecomeReporter();
     std::size_t used = AppendText(g_exceptionText, 0, "Exception Code:0x");
     used = AppendHex(g_exceptionText, used, static_cast<uintptr_t>(signal));
     used = AppendText(g_exceptionText, used, "\nException Address:0x");
@@ -139,7 +159,8 @@ bool RunCrashHandler(const QByteArray& dumpPath, const QByteArray& reportProgram
     struct sigaction action
     {};
     action.sa_sigaction = &Handler;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    // Stays installed: a second thread's fault must reach the handler, not end the process unreported.
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     bool ok = true;
     for (const int signal : kSignals)

@@ -9,6 +9,7 @@
 #include "mainwnd/CKorviMainWidget.h"
 
 #include "CIniSettings.h"
+#include "OlvarClient.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +39,33 @@ CRealPlayWidget* LivePage(int page)
 {
     return qobject_cast<CRealPlayWidget*>(
         CFuncWidgetManager::Instance()->getFuncWidget(page + kFirstLivePageFunction));
+}
+
+// Devices log in while the start-up runs: those already in were announced before the saved list existed,
+// so their saved windows start here, as their connection would have started them.
+void ResumeLoggedInDevices()
+{
+    CGlobalData* data = CGlobalData::Instance();
+    CGlobalLogic* logic = CGlobalLogic::Instance();
+    if (!data->IsResumePreview())
+        return;
+    QList<long> devices;
+    for (const REAL_PLAY_INFO* info : data->GetNeedResumePreviewList()) {
+        if (!devices.contains(info->lDeviceID))
+            devices << info->lDeviceID;
+    }
+    for (const long device : devices) {
+        Olvar_DeviceInfo info;
+        if (logic->getDeviceInfo(device, &info) <= 0 || info.loginHandle <= 0)
+            continue;
+        for (int channel = 0; channel < info.analogChanNum + info.digtalChanNum; ++channel) {
+            int window = 0;
+            int stream = 0;
+            if (data->NeedResumePreview(device, channel, &window, &stream, nullptr, nullptr) &&
+                !Olvar_Client_IsWindowPlaying(window))
+                logic->startRealPlay(device, channel, window, stream);
+        }
+    }
 }
 
 } // namespace
@@ -121,6 +149,7 @@ void parse_resume_preview(const QString& userFolder, CKorviMainWidget* mainWidge
             data->AddNeedResumePreview(info);
         }
     }
+    ResumeLoggedInDevices();
 }
 
 void parse_preview_start_tour(CKorviMainWidget* mainWidget)

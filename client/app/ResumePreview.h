@@ -9,8 +9,8 @@ class CKorviMainWidget;
 // Writes the shown live view pages and their playing windows; a failed write is silent.
 void save_resume_preview(const QString& userFolder);
 // Switches the main window to each saved page, keeps each page's window count in the global data
-// and queues the saved windows, which start as their devices connect. A missing or damaged file
-// changes nothing.
+// and queues the saved windows: those of devices already logged in start at once, the others as their
+// devices connect. A missing or damaged file changes nothing.
 void parse_resume_preview(const QString& userFolder, CKorviMainWidget* mainWidget);
 // Opens live view page 1 and starts its tour.
 void parse_preview_start_tour(CKorviMainWidget* mainWidget);

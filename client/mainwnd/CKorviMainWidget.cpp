@@ -309,9 +309,24 @@ void CKorviMainWidget::writeLogoutRecord()
     CSqlLogManager::Instance()->writeLog(info);
 }
 
+void CKorviMainWidget::closeForShutdown()
+{
+    if (m_bShutDown)
+        return;
+    m_bShutDown = true;
+    writeLogoutRecord();
+    m_tabBar->onCloseKorviMainWidget(2);
+    hide();
+}
+
 void CKorviMainWidget::closeEvent(QCloseEvent* event)
 {
+    if (m_bShutDown)
+        return;
     const int answer = isMainWidgetAndNeedClose();
+    // Ended while the question was open: that end has closed the window.
+    if (m_bShutDown)
+        return;
     if (answer == 1) {
         event->ignore();
         return;

@@ -47,6 +47,9 @@ public slots:
     void onDropWidget(const sTabInfo& info, int type);
     void onWidgetRemoved(int position);
     void OnSystemTrayClicked(QSystemTrayIcon::ActivationReason reason);
+    // The operator's confirmed close without the question, for an end the system asked for; also
+    // while the question is open, which then has no say.
+    void closeForShutdown();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -68,4 +71,5 @@ private:
     QMap<QWidget*, int> m_mapWidgetTransfer;
     Korvi_MainWidgetType m_nMainWidgetType;
     Olvar_UserInfo m_user;
+    bool m_bShutDown = false;
 };

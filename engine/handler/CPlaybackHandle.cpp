@@ -3,6 +3,7 @@
 #include "CStorageManager.h"
 #include "decode/CDecodeChannel.h"
 #include "decode/CDecodeManager.h"
+#include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
 #include "global/LogicOperate.h"
 #include "logic/CAppThread.h"
@@ -33,10 +34,15 @@ void sendEvent(int32_t event, uint32_t lDevID, int32_t a, int32_t b, const char*
                                                data2, c);
 }
 
-void sendButtonState(const CPlayWndInfo& wnd, bool bStopped, bool bDevice)
+// The button state of a playback window: 0 playing, 1 stopped, 2 stopped because its device was lost.
+constexpr int32_t kButtonPlaying = 0;
+constexpr int32_t kButtonStopped = 1;
+constexpr int32_t kButtonLost = 2;
+
+void sendButtonState(const CPlayWndInfo& wnd, int32_t state, bool bDevice)
 {
-    sendEvent(VideoWindowControlEvent_ChangeBtnState, wnd.GetDeviceID(), wnd.GetChannel(), bStopped ? 1 : 0,
-              nullptr, asText(wnd.GetWndNo()), bDevice ? 1 : 0);
+    sendEvent(VideoWindowControlEvent_ChangeBtnState, wnd.GetDeviceID(), wnd.GetChannel(), state, nullptr,
+              asText(wnd.GetWndNo()), bDevice ? 1 : 0);
 }
 
 CPlayWndInfo* window(int nWndNo)
@@ -203,7 +209,7 @@ bool CPlaybackHandle::StartLocSeriesPlayback(Series_Play_Info info, bool bFirst)
         std::lock_guard lock(m_mtxPlayFileMap);
         m_playFileMap[channel->GetCurPort()] = info.nPlayWnd;
     }
-    sendButtonState(*wnd, false, false);
+    sendButtonState(*wnd, kButtonPlaying, false);
     return true;
 }
 
@@ -238,7 +244,7 @@ bool CPlaybackHandle::StartNetSeriesPlayback(Series_Play_Info* pInfo)
     msg.nParam1 = int32_t(pInfo->nId);
     msg.nParam2 = PlaybackType_File;
     post(msg);
-    sendButtonState(*wnd, false, true);
+    sendButtonState(*wnd, kButtonPlaying, true);
     return true;
 }
 
@@ -251,7 +257,7 @@ void CPlaybackHandle::ClosePlaybackByWnd(int nWndNo)
             m_playFileMap.erase(nWndNo);
         }
         StopNetPlaybackSeries(wnd->GetPlayID(), true, -1, 0, false);
-        sendButtonState(*wnd, true, true);
+        sendButtonState(*wnd, kButtonStopped, true);
         return;
     }
     if (wnd && wnd->GetPlayType() == Play_Type_File) {
@@ -266,7 +272,7 @@ void CPlaybackHandle::ClosePlaybackByWnd(int nWndNo)
             std::lock_guard lock(m_mtxPlayFileMap);
             m_playFileMap.erase(port);
         }
-        sendButtonState(*wnd, true, false);
+        sendButtonState(*wnd, kButtonStopped, false);
         wnd->Reset();
     }
     m_semStopPlayback.release();
@@ -650,12 +656,49 @@ void CPlaybackHandle::OnLogicMsgAck(const Inner_Msg& request, const Inner_Msg& r
 
 void CPlaybackHandle::OnLogicMsgNotify(const Inner_Msg& msg)
 {
-    if (msg.nOperate == LOT_Notify_Playback_Status)
+    if (msg.nOperate == LOT_Notify_Playback_Status) {
         OnNotifyPlaybackStatus(msg);
+        return;
+    }
+    const uint32_t lDevID = msg.llParam1;
+    if (msg.nOperate != LOT_Notify_Dev_Status || msg.llParam2 == 0 ||
+        CDataCenter::Instance()->GetDevStatus(lDevID) == Dev_Logined)
+        return;
+    std::map<int, int> playing;
+    {
+        std::lock_guard lock(m_mtxPlayFileMap);
+        playing = m_playFileMap;
+    }
+    for (const auto& [port, nWndNo] : playing) {
+        const CPlayWndInfo* wnd = window(nWndNo);
+        if (wnd && wnd->GetPlayType() == Play_Type_Net && wnd->GetDeviceID() == lDevID)
+            LosePlayback(nWndNo);
+    }
+}
+
+void CPlaybackHandle::LosePlayback(int nWndNo)
+{
+    CPlayWndInfo* wnd = window(nWndNo);
+    if (!wnd || wnd->GetPlayType() != Play_Type_Net)
+        return;
+    const uint32_t lDevID = wnd->GetDeviceID();
+    const int32_t nChannel = wnd->GetChannel();
+    // The window stays in the progress map, which tells the caller's callback the end as for any end.
+    StopNetPlaybackSeries(wnd->GetPlayID(), true, -1, 0, false);
+    sendEvent(VideoWindowControlEvent_ChangeBtnState, lDevID, nChannel, kButtonLost, nullptr, asText(nWndNo),
+              1);
 }
 
 void CPlaybackHandle::OnNotifyPlaybackStatus(const Inner_Msg& msg)
 {
+    if (msg.nParam1 == Playback_Notify_Abnormal && msg.nParam2 == PlaybackType_File) {
+        const std::optional<Series_Play_Info> info =
+            CPlaybackDataCenter::Instance()->GetSerielPlayInfo(uint32_t(msg.llParam1));
+        const CPlayWndInfo* wnd = info ? window(info->nPlayWnd) : nullptr;
+        if (wnd && wnd->GetPlayID() == uint32_t(msg.llParam1))
+            LosePlayback(info->nPlayWnd);
+        return;
+    }
     if (msg.nParam1 != Playback_Notify_Pos && msg.nParam1 != Playback_Notify_Download_Pos)
         return;
     const uint32_t id = msg.llParam1;

@@ -79,6 +79,9 @@ private:
     ~CPlaybackHandle() override;
 
     void OnFileEnd(int nWndNo);
+    // The device of the window's playback went silent or away: the window stops, its callback hears the
+    // end and the host hears it was lost (button state 2).
+    void LosePlayback(int nWndNo);
     bool StopNetPlaybackSeries(uint32_t nId, bool bLast, int nNextIndex, uint32_t llValue, bool bFlag);
     bool ChangeSpeed(int nWndNo, bool bFaster);
     void getTimeProcess();

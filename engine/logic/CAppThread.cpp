@@ -227,6 +227,10 @@ void CAppThread::routeNotify(const Inner_Msg& msg)
     const int32_t device = static_cast<int32_t>(msg.llParam1);
     switch (msg.nOperate) {
     case LOT_Notify_Dev_Status:
+        // A lost device ends its playbacks as it ends its live windows.
+        notifyHandler(EAppHandler::Playback, msg);
+        notifyHandler(EAppHandler::Monitor, msg);
+        break;
     case LOT_Notify_Open_Video_Result:
     case LOT_Notify_Link_Video:
     case LOT_Notify_Video_Exception:

@@ -646,9 +646,16 @@ void CPlaybackSession::HeartBeat(uint32_t nNow)
     if (m_lPlayHandle == 0 || !m_plistener || nNow == m_lastCheckTime)
         return;
     const uint32_t last = m_lastDataReceive;
-    if (last != 0 && nNow - last >= kStallSeconds) {
-        m_bDataOver = true;
-        if (m_bDownLoad) {
+    if (!m_bDownLoad && m_bPause && last != 0) {
+        // A paused device sends nothing: the pause is no silence.
+        m_lastDataReceive = nNow;
+    } else if (last != 0 && nNow - last >= kStallSeconds) {
+        const bool reported = m_bDataOver.exchange(true);
+        if (!m_bDownLoad) {
+            // A playback whose device went silent before its end is lost; told once.
+            if (!reported)
+                Notify(Playback_Notify_Abnormal, 0);
+        } else {
             // A download whose total never came cannot be judged: it counts as broken.
             const uint32_t total = m_dwTotalSize;
             const uint64_t done = total ? uint64_t(m_dwDownSize) * kPerMille / total : 0;

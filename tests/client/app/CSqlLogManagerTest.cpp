@@ -4,6 +4,9 @@
 
 #include "WaitFor.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 #include <thread>
 #include <vector>
 
@@ -55,6 +58,55 @@ TEST_F(LogStoreTest, RecordsFromManyThreadsAllArriveAndQueuedOnesSurviveShutdown
     CSqlLogManager::Uninstance();
     EXPECT_EQ(countRows(QStringLiteral("operateLogInfo")), kThreads * kPerThread / 2);
     EXPECT_EQ(countRows(QStringLiteral("alarmLogInfo")), kThreads * kPerThread / 2);
+}
+
+TEST_F(LogStoreTest, AFloodBeyondTheQueueIsCoalescedAndEveryRecordIsCounted)
+{
+    constexpr qsizetype kFlood = 3 * CSqlLogManager::kQueueBound;
+    constexpr int kChannels = 2;
+    CSqlLogManager* store = CSqlLogManager::Instance();
+    ASSERT_EQ(store->writeLog(MakeRecord(0, 1, kBase)), 1);
+    ASSERT_TRUE(WaitFor([&] { return countRows(QStringLiteral("operateLogInfo")) == 1; }));
+    {
+        // A connection holding the file's write lock keeps the writer from the disk, as a slow disk would.
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        holder.setDatabaseName(logsDb());
+        ASSERT_TRUE(holder.open());
+        QSqlQuery lock(holder);
+        ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        for (qsizetype i = 0; i < kFlood; ++i) {
+            Olvar_LogInfo alarm = MakeRecord(1, 1, kBase.addSecs(i));
+            alarm.nChannel = int(i % kChannels);
+            ASSERT_EQ(store->writeLog(alarm), 1);
+        }
+        EXPECT_LE(store->queuePeak(), CSqlLogManager::kQueueBound);
+        EXPECT_TRUE(lock.exec(QStringLiteral("COMMIT")));
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    CSqlLogManager::Uninstance();
+
+    qint64 counted = 0;
+    int rows = 0;
+    int coalescedRows = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("read"));
+        db.setDatabaseName(logsDb());
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral("select Info, ChannelID from alarmLogInfo")));
+        while (query.next()) {
+            const qint64 count = CSqlLogManager::coalescedCount(query.value(0).toString());
+            ++rows;
+            coalescedRows += count > 1;
+            counted += count;
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("read"));
+    EXPECT_EQ(counted, kFlood) << "the log must say how many records each row stands for";
+    EXPECT_LT(rows, kFlood);
+    // At least one row per channel for the records beyond the queue.
+    EXPECT_GE(coalescedRows, kChannels);
 }
 
 TEST_F(LogStoreTest, PagesRememberTheirFirstAndLastNumbers)

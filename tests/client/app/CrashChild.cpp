@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <latch>
+#include <thread>
 
 int main(int argc, char* argv[])
 {
@@ -19,5 +21,17 @@ int main(int argc, char* argv[])
         std::raise(SIGFPE);
     else if (std::strcmp(how, "abort") == 0)
         std::abort();
+    else if (std::strcmp(how, "two-threads") == 0) {
+        // Both fault at once, each on its own thread.
+        std::latch ready(2);
+        const auto fault = [&ready] {
+            ready.arrive_and_wait();
+            std::raise(SIGSEGV);
+        };
+        std::thread first(fault);
+        std::thread second(fault);
+        first.join();
+        second.join();
+    }
     return 0;
 }

@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <csignal>
 
 namespace {
@@ -21,7 +25,22 @@ QByteArray ReadAll(const QString& path)
 } // namespace
 
 class CrashHandling : public TempHome
-{};
+{
+protected:
+    // Runs the crash child to its end with the stand-in report program.
+    void crash(QProcess& process, const char* how)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KORVI_HOME"), home());
+        // The sanitizers' own handlers would otherwise report first.
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   "handle_segv=0:handle_abort=0:handle_sigfpe=0:handle_sigbus=0:handle_sigill=0");
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(CRASH_CHILD),
+                      {QString::fromLatin1(how), QStringLiteral(ZODREL_STANDIN)});
+        ASSERT_TRUE(process.waitForFinished(60000)) << how;
+    }
+};
 
 TEST_F(CrashHandling, ACrashWritesItsFileAndStartsTheReportWithSevenArguments)
 {
@@ -36,14 +55,9 @@ TEST_F(CrashHandling, ACrashWritesItsFileAndStartsTheReportWithSevenArguments)
     for (const auto& [how, signal] : crashes) {
         QFile::remove(recorded);
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KORVI_HOME"), home());
-        // The sanitizers' own handlers would otherwise report first.
-        env.insert(QStringLiteral("ASAN_OPTIONS"),
-                   "handle_segv=0:handle_abort=0:handle_sigfpe=0:handle_sigbus=0:handle_sigill=0");
-        process.setProcessEnvironment(env);
-        process.start(child, {QString::fromLatin1(how), QStringLiteral(ZODREL_STANDIN)});
-        ASSERT_TRUE(process.waitForFinished(60000)) << how;
+        crash(process, how);
+        if (HasFatalFailure())
+            return;
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << how;
         EXPECT_EQ(process.exitCode(), 255) << how;
 
@@ -63,6 +77,35 @@ TEST_F(CrashHandling, ACrashWritesItsFileAndStartsTheReportWithSevenArguments)
         EXPECT_TRUE(args[6].startsWith(code + "\nException Address:0x")) << args[6].constData();
         EXPECT_TRUE(args[6].contains("\nParam:0x")) << args[6].constData();
     }
+}
+
+TEST_F(CrashHandling, TwoThreadsFaultingTogetherGiveOneReport)
+{
+    constexpr int kRuns = 5;
+    // The report programs the crashed child starts are orphaned when it ends and come to this process,
+    // which counts them; every one was started before the child ended.
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE(run);
+        QProcess process;
+        crash(process, "two-threads");
+        if (HasFatalFailure())
+            break;
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "a fault ended the process unreported";
+        EXPECT_EQ(process.exitCode(), 255);
+        int reports = 0;
+        int status = 0;
+        for (;;) {
+            if (::waitpid(-1, &status, 0) > 0)
+                ++reports;
+            else if (errno != EINTR)
+                break;
+        }
+        EXPECT_EQ(reports, 1);
+        EXPECT_TRUE(
+            ReadAll(home() + QStringLiteral("/CrashDumpFile.dmp")).startsWith("Exception Code:0xb\n"));
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 TEST(CrashReportArguments, FollowTheVersionRecord)

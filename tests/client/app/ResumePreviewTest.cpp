@@ -135,6 +135,44 @@ TEST_F(ResumePreviewTest, CaptureTimerRestartsOnEverySwitch)
         << name.toStdString();
 }
 
+// A device that logged in before the saved list was read has its saved windows started by the reading.
+TEST_F(ResumePreviewTest, SavedWindowsOfADeviceAlreadyLoggedInStartWhenTheListIsRead)
+{
+    startDevices(1);
+    CGlobalLogic* logic = CGlobalLogic::Instance();
+    const int dev = addSimDevice(0, QStringLiteral("Gate"));
+    ASSERT_GT(dev, 0);
+    ASSERT_EQ(logic->createPlayWindow(5, 0, 0), 0);
+    ASSERT_EQ(logic->createPlayWindow(6, 0, 0), 0);
+    bool connected = false;
+    QObject::connect(logic, &CGlobalLogic::deviceConnected, [&](long device) { connected |= device == dev; });
+    QList<long> shown;
+    QObject::connect(logic, &CGlobalLogic::showVideoRsp, [&](int result, long w) {
+        if (result >= 0)
+            shown << w;
+    });
+    logic->startRealPlay(dev, 1, 6, StreamType_Main);
+    ASSERT_TRUE(waitForGui([&] { return connected; }, 30000ms));
+
+    QFile file(home() + QStringLiteral("/preview.xml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?><preview><page PageNo=\"0\" "
+                       "WndCount=\"4\"><Monitor WndNo=\"5\" DeviceID=\"%1\" Channel=\"0\" Stream=\"1\"/>"
+                       "</page></preview>")
+            .arg(dev)
+            .toUtf8());
+    file.close();
+    CGlobalData::Instance()->SetResumePreviewState(true);
+    parse_resume_preview(home(), nullptr);
+    EXPECT_TRUE(CGlobalData::Instance()->GetNeedResumePreviewList().isEmpty());
+    EXPECT_TRUE(waitForGui([&] { return shown.contains(long(dev)); }, 30000ms)) << "window 5 never played";
+    bool resumed = false;
+    for (const REAL_PLAY_INFO* info : CGlobalData::Instance()->GetRealPlayingList())
+        resumed |= info->nWndNo == 5 && info->lDeviceID == dev && info->nChannel == 0 && info->nStream == 1;
+    EXPECT_TRUE(resumed);
+}
+
 // The saved live view comes back as the device connects, and automatic capture then takes its
 // pictures into the device's channel folder.
 TEST_F(ResumePreviewTest, SavedWindowsStartWhenTheirDeviceConnectsAndAreCaptured)

@@ -5,34 +5,17 @@
 #include "mainwnd/CKorviMainWidget.h"
 #include "mainwnd/CLoginDlg.h"
 
+#include "WhenShown.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
-#include <QTimer>
 #include <QToolButton>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
-
-constexpr int kPollMs = 5;
-
-// Hands the first widget `ready` gives to `then`, polling from whatever event loop runs.
-void whenShown(const std::function<QWidget*()>& ready, const std::function<void(QWidget*)>& then)
-{
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, ready, then] {
-        QWidget* widget = ready();
-        if (widget == nullptr || !widget->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        then(widget);
-    });
-    timer->start(kPollMs);
-}
 
 // Closes the main window from the first event processed after it is shown.
 class EarlyClose : public QObject

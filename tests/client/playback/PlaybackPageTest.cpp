@@ -312,6 +312,42 @@ TEST_F(PlaybackPage, OnlyTheActiveWindowsEndResetsTheSliderAndButtons)
     }
 }
 
+TEST_F(PlaybackPage, AStalledDeviceEndsItsPlaybackAndTheRecordPlaysAgainOnceItIsBack)
+{
+    // The engine waits seconds for a silent device before it counts as lost.
+    constexpr auto kLostBound = 90000ms;
+    searchAll();
+    const int row = rowOf(0, 0);
+    doubleClick(row);
+    ASSERT_TRUE(waitForGui([] { return status(kBase) == 1; }, kBound));
+    m_page->onActiveWnd(0);
+    ASSERT_TRUE(waitForGui([&] { return m_page->progress()->value() > 0; }, kBound));
+
+    m_sim->StallDevice(0);
+    ASSERT_TRUE(waitForGui([] { return status(kBase) == -1; }, kLostBound)) << "the window still plays";
+    // The window ends as at the end of its record: closed, with the slider and the buttons reset.
+    EXPECT_TRUE(waitForGui(
+        [&] {
+            return !m_page->displayWidget()->IsChannelPlaying(m_device, 0) &&
+                   m_page->progress()->value() == 0 &&
+                   control(PlayBackControlBtnType_PlayOrPause)->toolTip() == "Play";
+        },
+        kBound));
+
+    m_sim->ResumeDevice(0);
+    Olvar_DeviceInfo device{};
+    ASSERT_TRUE(waitForGui(
+        [&] {
+            return CGlobalLogic::Instance()->getDeviceInfo(m_device, &device) > 0 && device.loginHandle > 0;
+        },
+        kLostBound));
+    m_page->onActiveWnd(0);
+    doubleClick(row);
+    ASSERT_TRUE(waitForGui([] { return status(kBase) == 1; }, kBound)) << "the record did not play again";
+    m_page->onActiveWnd(0);
+    EXPECT_TRUE(waitForGui([&] { return m_page->progress()->value() > 0; }, kBound));
+}
+
 TEST_F(PlaybackPage, SyncPlayStartsEveryRowFromTheClickedTime)
 {
     searchAll();

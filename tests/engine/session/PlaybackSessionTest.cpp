@@ -433,6 +433,29 @@ TEST_F(PlaybackSessionTest, AStalledDownloadNearItsEndCountsAsFinished)
     s.m_lPlayHandle = 0;
 }
 
+TEST_F(PlaybackSessionTest, ASilentPlaybackIsReportedLostOnceAndAPauseIsNoSilence)
+{
+    constexpr uint32_t kStall = CPlaybackSession::kStallSeconds;
+    CRecorder recorder;
+    CPlaybackSession s(&recorder);
+    s.m_lPlayHandle = 77;
+    const uint32_t last = uint32_t(QDateTime::currentSecsSinceEpoch());
+    s.m_lastDataReceive = last;
+    s.m_bPause = true;
+    s.HeartBeat(last + kStall);
+    EXPECT_TRUE(recorder.Values(Playback_Notify_Abnormal).empty()) << "a paused device sends nothing";
+    s.m_bPause = false;
+    s.HeartBeat(last + kStall + 1);
+    EXPECT_TRUE(recorder.Values(Playback_Notify_Abnormal).empty());
+    s.HeartBeat(last + 2 * kStall - 1);
+    EXPECT_TRUE(recorder.Values(Playback_Notify_Abnormal).empty());
+    s.HeartBeat(last + 2 * kStall);
+    EXPECT_EQ(recorder.Values(Playback_Notify_Abnormal), std::vector<int>{0});
+    s.HeartBeat(last + 3 * kStall);
+    EXPECT_EQ(recorder.Values(Playback_Notify_Abnormal), std::vector<int>{0}) << "told once";
+    s.m_lPlayHandle = 0;
+}
+
 TEST_F(PlaybackSessionTest, APositionFrozenNearTheEndForThirtySecondsEndsTheFileOnce)
 {
     CRecorder recorder;
