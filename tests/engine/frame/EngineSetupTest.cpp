@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 #include <mutex>
 #include <vector>
 
@@ -191,6 +192,8 @@ TEST_F(EngineSetup, NotificationsReachTheirOwners)
 {
     Olvar_Client_Init(nullptr, &recordEvent, &user, OlvarClientType_Korvi);
     const std::vector<std::pair<int, EAppHandler>> routes = {
+        // A lost device ends its playbacks as well as its live windows.
+        {LOT_Notify_Dev_Status, EAppHandler::Playback},
         {LOT_Notify_Dev_Status, EAppHandler::Monitor},
         {LOT_Notify_Open_Video_Result, EAppHandler::Monitor},
         {LOT_Notify_Record_DiskFull, EAppHandler::Monitor},
@@ -206,8 +209,10 @@ TEST_F(EngineSetup, NotificationsReachTheirOwners)
     for (int dropped : std::initializer_list<int>{LOT_Notify_SearchDevResult, LOT_Notify_DecodeError,
                                                   LOT_Notify_Voice_Pose, 999})
         fromModule(notify(dropped));
+    int sent = LOT_Unknown;
     for (const auto& [operate, role] : routes)
-        fromModule(notify(operate));
+        if (std::exchange(sent, operate) != operate)
+            fromModule(notify(operate));
 
     std::map<EAppHandler, std::vector<int>> expected;
     for (const auto& [operate, role] : routes)
