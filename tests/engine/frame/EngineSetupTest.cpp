@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <utility>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
