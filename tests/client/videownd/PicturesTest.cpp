@@ -69,7 +69,14 @@ void expectPicture(const QString& path, const QString& namedIn)
     }
 }
 
-TEST(ProgramPictures, EveryResourcePathTheSourcesNameLoads)
+// The program's pictures as the program shows them: with its application and its skin loaded.
+class ProgramPictures : public WidgetTest
+{
+protected:
+    ProgramPictures() { CStyleManager::loadStyles(); }
+};
+
+TEST_F(ProgramPictures, EveryResourcePathTheSourcesNameLoads)
 {
     QStringList iconNames;
     const QMap<QString, QString> named = namedResources(iconNames);
@@ -123,7 +130,7 @@ bool isGreen(QColor c)
     return c.green() > 150 && c.red() < 120 && c.blue() < 160;
 }
 
-class TitleBarPictures : public WidgetTest
+class TitleBarPictures : public ProgramPictures
 {
 protected:
     static QImage shown(QToolButton* button) { return button->grab().toImage(); }
