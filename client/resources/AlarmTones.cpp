@@ -1,5 +1,6 @@
 // Makes the alarm sounds the program plays: short tones, one pattern per alarm kind so an operator
 // tells them apart by ear, written as 16-bit mono PCM WAV files into the folder given.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
