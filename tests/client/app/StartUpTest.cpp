@@ -205,7 +205,7 @@ TEST_F(StartUp, TheProgramsStartCountsAlarmsOnTheTipPlaysTheirSoundAndRunsTheSta
     EXPECT_EQ(tipBefore, QStringLiteral("0"));
     EXPECT_GE(tipAfter.toInt(), 1) << tipAfter.toStdString();
     EXPECT_TRUE(animated);
-    EXPECT_TRUE(passAsked);
+    EXPECT_TRUE(passAsked.load());
 }
 
 } // namespace
