@@ -109,7 +109,9 @@ TEST_F(StartUp, TheProgramsStartCountsAlarmsOnTheTipPlaysTheirSoundAndRunsTheSta
         ASSERT_TRUE(config.open(QIODevice::WriteOnly));
         config.write("[GUI]\nshowwizard=false\n[AlarmGlobal]\nMotionDetect=true\nSoundMD=true\n");
     }
-    std::unique_ptr<CDevSim> sim = StartDevSim(1);
+    // A recorder: the status pass asks every logged-in device but an IP camera for its channel names.
+    std::unique_ptr<CDevSim> sim =
+        StartDevSim(1, [](int, DevsimDeviceConfig& c) { c.deviceType = DeviceType_DVR; });
     ASSERT_TRUE(sim);
 
     QString failed;
