@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-void CopyFixedText(char* dst, std::size_t capacity, const QByteArray& utf8)
+namespace {
+
+// Copies at most `room` bytes of the text without splitting a character and zero-fills the rest.
+void CopyCut(char* dst, std::size_t capacity, std::size_t room, const QByteArray& utf8)
 {
-    if (!dst || capacity == 0)
-        return;
-    std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(utf8.size()), capacity - 1);
+    std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(utf8.size()), room);
     if (n < static_cast<std::size_t>(utf8.size())) {
         // Step back over continuation bytes so the cut lands before a character's lead byte.
         while (n > 0 && (static_cast<unsigned char>(utf8[static_cast<qsizetype>(n)]) & 0xC0) == 0x80)
@@ -15,6 +16,20 @@ void CopyFixedText(char* dst, std::size_t capacity, const QByteArray& utf8)
     }
     std::memcpy(dst, utf8.constData(), n);
     std::memset(dst + n, 0, capacity - n);
+}
+
+} // namespace
+
+void CopyFixedText(char* dst, std::size_t capacity, const QByteArray& utf8)
+{
+    if (dst && capacity > 0)
+        CopyCut(dst, capacity, capacity - 1, utf8);
+}
+
+void CopyWholeFixedText(char* dst, std::size_t capacity, const QByteArray& utf8)
+{
+    if (dst && capacity > 0)
+        CopyCut(dst, capacity, capacity, utf8);
 }
 
 QString ReadFixedText(const char* src, std::size_t capacity)

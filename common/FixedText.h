@@ -14,6 +14,10 @@ template <std::size_t N> void CopyFixedText(char (&dst)[N], const QString& text)
     CopyFixedText(dst, N, text.toUtf8());
 }
 
+// For a field a text may fill to its last byte (its readers stop at the field's end): the same cut,
+// but a text that fills the field keeps no terminating zero.
+void CopyWholeFixedText(char* dst, std::size_t capacity, const QByteArray& utf8);
+
 // Whether the text fits a fixed field of this capacity whole (with its terminating zero).
 inline bool FitsFixedText(std::size_t capacity, const QByteArray& utf8)
 {

@@ -13,6 +13,7 @@
 #include "ini/CMainIni.h"
 #include "kit/CFuncWidgetManager.h"
 #include "kit/CMessageBox.h"
+#include "kit/CModelManager.h"
 #include "kit/CStyleManager.h"
 #include "kit/FunctionWidget.h"
 #include "mainwnd/CDesktopInfoTipWidget.h"
@@ -27,6 +28,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QScreen>
 #include <QSplashScreen>
@@ -66,6 +68,19 @@ void loadTranslations(QTranslator& program, QTranslator& qt)
         QApplication::installTranslator(&program);
     if (qt.load(folder + language + QStringLiteral("_Qt.qm")))
         QApplication::installTranslator(&qt);
+}
+
+// The alarm sounds of the language; a language without sounds of its own uses the English ones the
+// program ships.
+QString soundFolder()
+{
+    const QString language = CMainIni::currentLanguage();
+    if (CKorviPaths::IsSafeName(language)) {
+        const QString own = CKorviPaths::ResourcePath(QStringLiteral("sound/") + language);
+        if (QFileInfo(own).isDir())
+            return own + QLatin1Char('/');
+    }
+    return CKorviPaths::ResourcePath(QStringLiteral("sound/English")) + QLatin1Char('/');
 }
 
 void applySkin()
@@ -134,11 +149,15 @@ int runLoggedIn(CLoginDlg& login, QString& resumeFolder, const CTerminationSigna
     // quit on the last window closed: a main window closed meanwhile ends the start-up here.
     if (window.isHidden())
         return 0;
+    CModelManager* models = CModelManager::Instance();
+    models->StartJudgeDeviceStatusThread();
     QObject::connect(pages, &CFuncWidgetManager::activated, &window, &CKorviMainWidget::OnSystemTrayClicked);
 
     auto* tip = qobject_cast<CDesktopInfoTipWidget*>(pages->getFuncWidget(Widget_DesktopAlarmTip));
     QObject::connect(tip, &CDesktopInfoTipWidget::showFunction, &window,
                      &CKorviMainWidget::onSelectedFuction);
+    QObject::connect(models, &CModelManager::updateUnprocessedAlarmNum, tip,
+                     &CDesktopInfoTipWidget::onUpdateUnprocessedInfoNum);
     tip->move(desktop.width() - tip->width() - kTipRight, kTipTop);
     tip->show();
 
@@ -164,6 +183,8 @@ int runLoggedIn(CLoginDlg& login, QString& resumeFolder, const CTerminationSigna
     if (termination.isRequested())
         window.closeForShutdown();
     const int code = termination.isRequested() ? 0 : QApplication::exec();
+    // The status pass reads the engine's lists: it ends before the engine does.
+    models->StopJudgeDeviceStatusThread();
     wizard.reset();
     delete tip;
     return code;
@@ -183,6 +204,7 @@ int KorviMain(int argc, char* argv[], const std::function<void()>& started)
         QTranslator program;
         QTranslator qt;
         loadTranslations(program, qt);
+        CGlobalData::Instance()->SetSoundPath(soundFolder());
         QCoreApplication::addLibraryPath(CKorviPaths::ProgramDir() + QStringLiteral("/plugins"));
         applySkin();
         if (started)

@@ -85,6 +85,9 @@ void CConfigPageBase::onUpdateConfig(int type, long, int, char*, int)
 
 void CConfigPageBase::onSaveConfig()
 {
+    // The record holds what goes out now: a control set back to its first value afterwards is a
+    // change again, or the device would keep the value just sent.
+    rememberLoadedValues();
     emit saveConfig(_type, _pConfig, _nConfigSize);
 }
 

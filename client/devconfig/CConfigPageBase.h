@@ -28,7 +28,7 @@ struct DeviceConfigCommonInfo
 
 // A page that reads and writes one configuration record: it asks the configuration window for its
 // record each time it is shown, waits disabled until the answer, and hands the same buffer back to
-// save it. A control the operator has not touched since the last load keeps its loaded value on save.
+// save it. A control the operator has not touched since the last load or save keeps the record's value.
 class CConfigPageBase : public CLoadingWidget
 {
     Q_OBJECT
@@ -63,11 +63,11 @@ protected:
 
     // Every direct child follows `enable` except the one way back to the panel.
     void enableAllControlsBut(const QWidget* back, bool enable);
-    // Whether the operator changed the control since the record was last shown.
+    // Whether the operator changed the control since the record was last shown or sent.
     bool isEdited(const QWidget* control) const;
-    // The controls as they are now count as loaded; a page that refills its form from another part
-    // of its record calls it.
-    void rememberLoadedValues();
+    // The controls as they are now count as what the record holds; a page that refills its form from
+    // another part of its record calls it, and so does every save.
+    virtual void rememberLoadedValues();
     // The answer is for this page's kind and the bound device and channel.
     bool isMine(int type, long device, int channel) const;
 

@@ -64,10 +64,13 @@ QList<Group> groups()
 
 void setAddressInput(QLineEdit* edit)
 {
+    // No input mask: a mask hands the validator its blanks, which no address matches, so an emptied
+    // field took no keystroke; and the field reads "127.0.0.2", not "127.0  .0  .2". The validator
+    // takes every beginning of an address while it is typed.
     static const QRegularExpression kAddress(QStringLiteral(
         "^((25[0-5]|2[0-4]\\d|1\\d\\d|\\d\\d|\\d)\\.){3}(25[0-5]|2[0-4]\\d|1\\d\\d|\\d\\d|\\d)$"));
-    edit->setInputMask(QStringLiteral("000.000.000.000"));
     edit->setValidator(new QRegularExpressionValidator(kAddress, edit));
+    edit->setMaxLength(kAddressLength);
 }
 
 quint32 addressValue(const QString& text)

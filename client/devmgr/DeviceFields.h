@@ -34,7 +34,9 @@ struct Group
 // The device groups in the engine's order; group 0 shows its translated name.
 QList<Group> groups();
 
-// The address input of the dialogs: a mask of four dotted numbers, each 0 to 255.
+// "255.255.255.255".
+constexpr int kAddressLength = 15;
+// The address input of the dialogs and pages: four dotted numbers, each 0 to 255, typed freely.
 void setAddressInput(QLineEdit* edit);
 // Four dotted numbers; a missing or unreadable one counts as 0.
 quint32 addressValue(const QString& text);

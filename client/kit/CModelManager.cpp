@@ -177,8 +177,6 @@ CModelManager::CModelManager()
 CModelManager::~CModelManager()
 {
     StopJudgeDeviceStatusThread();
-    if (m_judgeDeviceStatus.joinable())
-        m_judgeDeviceStatus.join();
     // Shutdown releases the owner after the engine has stopped, so nothing writes into these any more.
     QMutexLocker lock(&m_requestMutex);
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
@@ -363,7 +361,10 @@ void CModelManager::StopJudgeDeviceStatusThread()
         m_bDevideExitThread = true;
         m_exitWake.wakeAll();
     }
-    // The thread is joined when the owner goes; a pass in progress ends at its next check.
+    // A pass in progress ends at its next check, after at most one read of the engine's lists; the
+    // program stops the thread before the engine goes.
+    if (m_judgeDeviceStatus.joinable())
+        m_judgeDeviceStatus.join();
 }
 
 unsigned int CModelManager::JudgeDeviceStatusThread(void* user)

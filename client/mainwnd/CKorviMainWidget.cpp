@@ -11,6 +11,7 @@
 #include "kit/FancyMessageBox.h"
 #include "kit/FunctionWidget.h"
 #include "kit/RoundedMask.h"
+#include "live/CRealPlayWidget.h"
 #include "mainwnd/CHomeWidget.h"
 #include "mainwnd/CMainTabBar.h"
 
@@ -210,6 +211,12 @@ void CKorviMainWidget::onSelectedFuction(int id)
         m_centerLayout->addWidget(page);
     m_centerLayout->setCurrentWidget(page);
     m_mapWidgetTransfer.insert(page, id);
+    // A live view page asks for other functions (its record question's "go to set") in the window
+    // that shows it now, once.
+    if (auto* live = qobject_cast<CRealPlayWidget*>(page)) {
+        disconnect(live, &CRealPlayWidget::emitGotoFunctionWidget, nullptr, nullptr);
+        connect(live, &CRealPlayWidget::emitGotoFunctionWidget, this, &CKorviMainWidget::onSelectedFuction);
+    }
 }
 
 void CKorviMainWidget::onConfigDevice(long device)

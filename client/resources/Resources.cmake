@@ -61,6 +61,22 @@ endforeach()
 add_custom_target(korvi_skin ALL DEPENDS ${KORVI_SKIN_PICTURES} ${KORVI_SKIN_TEXTS})
 add_dependencies(korvi_client korvi_skin)
 
+# The alarm sounds, made at build time; a language without sounds of its own uses these.
+set(KORVI_SOUND_DIR ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/sound/English)
+add_executable(AlarmTones resources/AlarmTones.cpp)
+set_target_properties(AlarmTones PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set(KORVI_SOUNDS)
+foreach(name motion cover lost outAlarm)
+    list(APPEND KORVI_SOUNDS ${KORVI_SOUND_DIR}/${name}.wav)
+endforeach()
+add_custom_command(OUTPUT ${KORVI_SOUNDS}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${KORVI_SOUND_DIR}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:AlarmTones> ${KORVI_SOUND_DIR}
+    DEPENDS AlarmTones
+    COMMENT "Making the alarm sounds")
+add_custom_target(korvi_sounds ALL DEPENDS ${KORVI_SOUNDS})
+add_dependencies(korvi_client korvi_sounds)
+
 qt_add_resources(korvi_client korvi_kit_images PREFIX /Resources/images BASE ${KORVI_KIT_IMAGES}
     FILES ${KORVI_KIT_IMAGES}/cleartext.png ${KORVI_KIT_IMAGES}/empty.png)
 qt_add_resources(korvi_client korvi_map_images PREFIX /images BASE ${KORVI_KIT_IMAGES}/emap

@@ -19,7 +19,8 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work
 
 program=$prefix/$libdir/korvi
 for f in Korvi Zodrel Vemba Movari Hevlo libOlvarClient.so libCumora.so libdorna.so libsarnic.so liblumba.so \
-    skin/default/skin.xml skin/default/style.ss version.txt; do
+    skin/default/skin.xml skin/default/style.ss version.txt sound/English/motion.wav sound/English/cover.wav \
+    sound/English/lost.wav sound/English/outAlarm.wav; do
     [[ -e "$program/$f" ]] || fail "the installation lacks $f"
 done
 [[ -L "$prefix/bin/korvi" && "$(readlink -f "$prefix/bin/korvi")" == "$(readlink -f "$program/Korvi")" ]] ||

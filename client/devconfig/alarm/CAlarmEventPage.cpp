@@ -35,6 +35,13 @@ CAlarmLinkage::Edited CAlarmEventPage::editedTest() const
     return [this](const QWidget* control) { return isEdited(control); };
 }
 
+void CAlarmEventPage::rememberLoadedValues()
+{
+    CConfigPageBase::rememberLoadedValues();
+    if (m_linkage != nullptr)
+        m_linkage->remember();
+}
+
 void CAlarmEventPage::enableChildren(bool enable, std::initializer_list<const QWidget*> except)
 {
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

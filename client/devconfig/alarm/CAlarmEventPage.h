@@ -33,6 +33,7 @@ protected:
     // Direct child widgets, windows and the given ones excepted.
     void enableChildren(bool enable, std::initializer_list<const QWidget*> except);
     CAlarmLinkage::Edited editedTest() const;
+    void rememberLoadedValues() override;
 
     CAlarmPeriod* _alarmPeriod;
     CAlarmLinkage* m_linkage = nullptr;

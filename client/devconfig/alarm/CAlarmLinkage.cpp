@@ -263,7 +263,11 @@ void CAlarmLinkage::load(const tagOlvar_EventHandler& e, const LinkageOffers& o,
     comboBoxBuzzer->setCurrentIndex(e.bBeep ? 1 : 0);
     if (lineEditInterval != nullptr)
         lineEditInterval->setText(QString::number(e.iEventLatch));
+    remember();
+}
 
+void CAlarmLinkage::remember()
+{
     m_loadedAlarmOut = itemValues(comboBoxAlarmOutChannel);
     m_loadedRecord = itemValues(comboBoxRecordChannel);
     m_loadedSnapshot = itemValues(comboBoxSnapshotChannel);

@@ -58,6 +58,8 @@ public:
     // Refuses a delay the operator typed out of range (with its message) and writes nothing then;
     // otherwise writes what was edited since the load and leaves the rest as loaded.
     bool save(tagOlvar_EventHandler& event, const Edited& edited) const;
+    // The channel lists as they are now count as what the record holds.
+    void remember();
 
     int lastRow() const { return m_lastRow; }
     // The rows' controls that follow the page's enable box.

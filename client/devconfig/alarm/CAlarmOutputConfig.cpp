@@ -118,16 +118,23 @@ void CAlarmOutputConfig::onUpdateConfig(int type, long device, int channel, char
                                              listRadioButtonClose[i], listCheckBox[i], listLabel[i]})
             w->setVisible(i < n);
     }
-    m_loadedModes.clear();
     for (int i = 0; i < n; ++i) {
         const tagOlvar_AlarmOutCfg& out = _config->stOutputConfig.stOutputConfigs[i];
         QList<QRadioButton*>* lists[] = {&listRadioButtonAuto, &listRadioButtonManual, &listRadioButtonClose};
         if (out.nAlarmOutType >= 0 && out.nAlarmOutType <= kModeClosed)
             (*lists[out.nAlarmOutType])[i]->setChecked(true);
         listCheckBox[i]->setChecked(out.nAlarmOutStatus != 0);
-        m_loadedModes << shownMode(i);
     }
     CConfigPageBase::onUpdateConfig(type, device, channel, config, ok);
+}
+
+void CAlarmOutputConfig::rememberLoadedValues()
+{
+    CConfigPageBase::rememberLoadedValues();
+    m_loadedModes.clear();
+    const int n = std::clamp(outputCount(), 0, kOutputs);
+    for (int i = 0; i < n; ++i)
+        m_loadedModes << shownMode(i);
 }
 
 void CAlarmOutputConfig::onSaveConfig()

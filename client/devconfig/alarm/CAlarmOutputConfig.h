@@ -39,6 +39,9 @@ public slots:
     void onManualBtnToggled(bool);
     void onCloseBtnToggled(bool);
 
+protected:
+    void rememberLoadedValues() override;
+
 private:
     // The mode the radios of an output show: 0 auto, 1 manual, 2 closed, -1 none.
     int shownMode(int output) const;

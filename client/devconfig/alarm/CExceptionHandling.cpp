@@ -186,10 +186,22 @@ void CExceptionHandling::onEventSelected(int index)
                                                    .arg(set ? QLatin1Char(' ') + tr("Enable") : QString()));
         }
         onSelectRecordChannel(comboBoxRecordChannel->currentIndex());
-        m_loadedRecord.clear();
-        for (int i = 0; i < comboBoxRecordChannel->count(); ++i)
-            m_loadedRecord << comboBoxRecordChannel->itemData(i).toBool();
+        m_loadedRecord = recordFlags();
     }
+}
+
+QVector<bool> CExceptionHandling::recordFlags() const
+{
+    QVector<bool> flags;
+    for (int i = 0; i < comboBoxRecordChannel->count(); ++i)
+        flags << comboBoxRecordChannel->itemData(i).toBool();
+    return flags;
+}
+
+void CExceptionHandling::rememberLoadedValues()
+{
+    CConfigPageBase::rememberLoadedValues();
+    m_loadedRecord = recordFlags();
 }
 
 void CExceptionHandling::onSelectRecordChannel(int index)
@@ -227,9 +239,7 @@ void CExceptionHandling::onSaveConfig()
         if (event == LowSpace)
             _config->stExceptionLowSpace.iLowerLimit = lineEditLowerLimit->text().toInt();
         // The channels are written only where the operator could choose them and did.
-        QVector<bool> flags;
-        for (int i = 0; i < comboBoxRecordChannel->count(); ++i)
-            flags << comboBoxRecordChannel->itemData(i).toBool();
+        const QVector<bool> flags = recordFlags();
         if (event == NetAbort && recordRowOffered() && flags != m_loadedRecord) {
             std::memset(s.handler->dwRecord, 0, sizeof s.handler->dwRecord);
             for (int i = 0; i < flags.size(); ++i)

@@ -34,7 +34,11 @@ public slots:
     void onOK();
     void onApply();
 
+protected:
+    void rememberLoadedValues() override;
+
 private:
+    QVector<bool> recordFlags() const;
     enum Event
     {
         NoExist,

@@ -18,12 +18,11 @@ void CVideoDetectConfig::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->type() != QEvent::Show)
         return;
-    while (_configTabView->count() > 0)
-        _configTabView->removeTab(0);
     const tagOlvar_SystemFunction* function = CConfigPageBase::_commonInfo.deviceFunction;
     const auto offered = [function](int index) {
         return function != nullptr && function->vAlarmFunction[index] != 0;
     };
+    QList<QPair<QWidget*, QString>> tabs;
     if (offered(AlarmFucntion_MotionDetect)) {
         if (_vdMotionDetect == nullptr) {
             _vdMotionDetect = new CVDMotionDetect(this);
@@ -31,17 +30,30 @@ void CVideoDetectConfig::showEvent(QShowEvent* event)
             connect(this, &CVideoDetectConfig::updateCapturePic, _vdMotionDetect,
                     &CVDMotionDetect::onUpdateCapturePic);
         }
-        _configTabView->addTab(_vdMotionDetect, tr("Motion Detect"));
+        tabs.append({_vdMotionDetect, tr("Motion Detect")});
     }
     if (offered(AlarmFucntion_BlindDetect)) {
         if (_vdBlindDetect == nullptr)
             _vdBlindDetect = new CVDBlindDetect(this);
-        _configTabView->addTab(_vdBlindDetect, tr("Camera Masking"));
+        tabs.append({_vdBlindDetect, tr("Camera Masking")});
     }
     if (offered(AlarmFucntion_VideoLossDetect)) {
         if (_vdVideoLossDetect == nullptr)
             _vdVideoLossDetect = new CVDVideoLoss(this);
-        _configTabView->addTab(_vdVideoLossDetect, tr("Video Loss"));
+        tabs.append({_vdVideoLossDetect, tr("Video Loss")});
+    }
+    bool same = tabs.size() == _configTabView->count();
+    for (int i = 0; same && i < tabs.size(); ++i)
+        same = _configTabView->widget(i) == tabs[i].first;
+    if (!same) {
+        // Each tab shown while the list is rebuilt would load its record once more, and a late answer
+        // would overwrite what the operator typed after the first one.
+        _configTabView->hide();
+        while (_configTabView->count() > 0)
+            _configTabView->removeTab(0);
+        for (const auto& [page, title] : tabs)
+            _configTabView->addTab(page, title);
+        _configTabView->show();
     }
     _configTabView->setCurrentIndex(0);
 }

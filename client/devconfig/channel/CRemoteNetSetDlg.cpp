@@ -127,12 +127,13 @@ void CRemoteNetSetDlg::onbtnOK()
     m_NetComm.Submask = AddressOfText(m_address.mask->text());
     m_NetComm.Gateway = AddressOfText(m_address.gateway->text());
     std::memset(&login, 0, sizeof login);
-    CopyFixedText(login.sUserName, sizeof login.sUserName, lineEditUserName->text().toUtf8());
+    // A name or password may fill its field.
+    CopyWholeFixedText(login.sUserName, sizeof login.sUserName, lineEditUserName->text().toUtf8());
     if (base64)
         Base64Encode(reinterpret_cast<const unsigned char*>(password.constData()), int(password.size()),
                      login.sPassword);
     else
-        CopyFixedText(login.sPassword, sizeof login.sPassword, password);
+        CopyWholeFixedText(login.sPassword, sizeof login.sPassword, password);
     login.iEncryptType = kPlainPassword;
     m_IPSetConfig.ch = m_nChannel;
     m_IPSetConfig.devtype = m_nDeviceType;

@@ -57,3 +57,11 @@ void CEntryPage::store()
 {
     m_tables[std::size_t(entryOf(m_entries->currentIndex()))].save();
 }
+
+void CEntryPage::rememberLoadedValues()
+{
+    CNetPage::rememberLoadedValues();
+    // The other entries' tables learn the record again when their entry is shown.
+    if (m_entries != nullptr)
+        m_tables[std::size_t(entryOf(m_entries->currentIndex()))].remember();
+}

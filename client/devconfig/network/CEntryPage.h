@@ -58,6 +58,7 @@ protected:
     void prepare() override;
     void loaded() override;
     void store() override;
+    void rememberLoadedValues() override;
 
     std::array<CFieldTable, kEntries> m_tables;
     // Whether leaving an entry keeps its edits; without, only the shown entry is saved.

@@ -65,16 +65,21 @@ void CFieldTable::add(QWidget* control, const FieldRef& field)
             add(edit, **word);
     } else {
         Q_ASSERT(edit != nullptr);
-        const TextRef& text = std::get<TextRef>(field);
-        addText(edit, text.text, text.capacity);
+        addText(edit, std::get<TextRef>(field));
     }
 }
 
-void CFieldTable::addText(QLineEdit* edit, char* text, std::size_t capacity)
+void CFieldTable::addText(QLineEdit* edit, const TextRef& text)
 {
     m_fields.push_back({edit,
-                        [edit, text, capacity] { edit->setText(ReadFixedText(text, capacity)); },
-                        [edit, text, capacity] { CopyFixedText(text, capacity, edit->text().toUtf8()); },
+                        [edit, text] { edit->setText(ReadFixedText(text.text, text.capacity)); },
+                        [edit, text] {
+                            const QByteArray bytes = edit->text().toUtf8();
+                            if (text.whole)
+                                CopyWholeFixedText(text.text, text.capacity, bytes);
+                            else
+                                CopyFixedText(text.text, text.capacity, bytes);
+                        },
                         {}});
 }
 

@@ -15,13 +15,22 @@ class QComboBox;
 class QLineEdit;
 class QWidget;
 
-// A text field of a record and its size in bytes.
+// A text field of a record and its size in bytes; a whole field takes a text to its last byte, without
+// a terminating zero.
 struct TextRef
 {
-    template <std::size_t N> TextRef(char (&field)[N]) : text(field), capacity(N) {}
+    template <std::size_t N>
+    TextRef(char (&field)[N], bool wholeField = false) : text(field), capacity(N), whole(wholeField)
+    {}
     char* text;
     std::size_t capacity;
+    bool whole;
 };
+
+template <std::size_t N> TextRef WholeText(char (&field)[N])
+{
+    return TextRef(field, true);
+}
 
 // A record field a control can show: a byte flag, a whole word (a flag or a number) or a text.
 using FieldRef = std::variant<uint8_t*, int32_t*, TextRef>;
@@ -39,7 +48,7 @@ public:
     void add(QLineEdit* edit, Olvar_IPAddress& address);
     // The combo box's index is the value.
     void add(QComboBox* combo, int32_t& index);
-    template <std::size_t N> void add(QLineEdit* edit, char (&text)[N]) { addText(edit, text, N); }
+    template <std::size_t N> void add(QLineEdit* edit, char (&text)[N]) { addText(edit, TextRef(text)); }
     // The combo box's current item text is the value.
     // A check box or a line edit, bound by the control's kind.
     void add(QWidget* control, const FieldRef& field);
@@ -60,7 +69,7 @@ private:
         QVariant shown;
     };
 
-    void addText(QLineEdit* edit, char* text, std::size_t capacity);
+    void addText(QLineEdit* edit, const TextRef& text);
     void addItemText(QComboBox* combo, char* text, std::size_t capacity);
     static QVariant valueOf(const QWidget* control);
 

@@ -20,8 +20,8 @@ CNetBrevikConfig::CNetBrevikConfig(QWidget* parent) : CNetPage(parent, "CNetBrev
     extraAddress->setMaxLength(int(sizeof _config->ExSeverName));
     follow({mainAddress, mainPort, extraAddress, extraPort});
     m_fields.add(enable, _config->bEnable);
-    m_fields.add(mainAddress, _config->MainSeverName);
+    m_fields.add(mainAddress, WholeText(_config->MainSeverName));
     m_fields.add(mainPort, _config->MainPort);
-    m_fields.add(extraAddress, _config->ExSeverName);
+    m_fields.add(extraAddress, WholeText(_config->ExSeverName));
     m_fields.add(extraPort, _config->ExPort);
 }

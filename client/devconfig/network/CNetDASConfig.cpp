@@ -10,13 +10,13 @@ CNetDASConfig::CNetDASConfig(QWidget* parent) : CNetPage(parent, "CNetDASConfig"
             {RowKind::Edit, "lineEditSerialNO", QT_TR_NOOP("SerialNO"),
              [](Record& r) -> FieldRef { return r.devID; }, 0, 63},
             {RowKind::Edit, "lineEditServerAddr", QT_TR_NOOP("Server Address"),
-             [](Record& r) -> FieldRef { return r.serAddr; }},
+             [](Record& r) -> FieldRef { return WholeText(r.serAddr); }},
             {RowKind::Number, "lineEditServerPort", QT_TR_NOOP("Server Port"),
              [](Record& r) -> FieldRef { return &r.port; }, 0, 65535},
             {RowKind::Edit, "lineEditUserName", QT_TR_NOOP("UserName"),
-             [](Record& r) -> FieldRef { return r.userName; }, 0, 64},
+             [](Record& r) -> FieldRef { return WholeText(r.userName); }, 0, 64},
             {RowKind::Password, "lineEditPassword", QT_TR_NOOP("Password"),
-             [](Record& r) -> FieldRef { return r.passwd; }, 0, 64},
+             [](Record& r) -> FieldRef { return WholeText(r.passwd); }, 0, 64},
         },
         *_config);
 }

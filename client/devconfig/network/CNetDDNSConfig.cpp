@@ -96,9 +96,9 @@ CNetDDNSConfig::CNetDDNSConfig(QWidget* parent) : CEntryPage(parent, "CNetDDNSCo
         tagOlvar_NetDDNSConfig& entry = _config->ddnsConfig[i];
         CFieldTable& table = m_tables[std::size_t(i)];
         table.add(m_enable, entry.Enable);
-        table.add(lineEditDomain, entry.HostName);
-        table.add(user, entry.Server.UserName);
-        table.add(password, entry.Server.Password);
+        table.add(lineEditDomain, WholeText(entry.HostName));
+        table.add(user, WholeText(entry.Server.UserName));
+        table.add(password, WholeText(entry.Server.Password));
     }
     connect(toolButtonApply, &QToolButton::clicked, this, &CNetDDNSConfig::onBtnApply);
 }

@@ -32,14 +32,14 @@ CNetEmailConfig::CNetEmailConfig(QWidget* parent) : CNetPage(parent, "CNetEmailC
     QLineEdit* subject = addEdit("lineEditSubject", tr("Subject"));
     follow({ssl, password, lineEditRecipient, sender, port, server, subject, user, pushButtonTest});
     m_fields.add(enable, _config->Enable);
-    m_fields.add(server, _config->Server.ServerName);
+    m_fields.add(server, WholeText(_config->Server.ServerName));
     m_fields.add(port, _config->Server.Port);
     m_fields.add(ssl, _config->bUseSSL);
-    m_fields.add(user, _config->Server.UserName);
-    m_fields.add(password, _config->Server.Password);
-    m_fields.add(sender, _config->SendAddr);
+    m_fields.add(user, WholeText(_config->Server.UserName));
+    m_fields.add(password, WholeText(_config->Server.Password));
+    m_fields.add(sender, WholeText(_config->SendAddr));
     m_fields.add(lineEditRecipient, _config->Recievers[0]);
-    m_fields.add(subject, _config->Title);
+    m_fields.add(subject, WholeText(_config->Title));
     connect(pushButtonTest, &QPushButton::clicked, this, &CNetEmailConfig::onbtnTest);
 }
 
@@ -62,6 +62,8 @@ void CNetEmailConfig::loaded()
 void CNetEmailConfig::onbtnTest()
 {
     m_fields.save();
+    // The record keeps the tested values for the next save.
+    rememberLoadedValues();
     pushButtonTest->setEnabled(false);
     labelStatus->setText(tr("Checking..."));
     CGlobalLogic::Instance()->saveDeviceConfig(_lDeviceID, _nChannel, DeviceConfig_NetEmailTest, _pConfig,

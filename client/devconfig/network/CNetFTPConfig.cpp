@@ -19,13 +19,13 @@ CNetFTPConfig::CNetFTPConfig(QWidget* parent) : CNetPage(parent, "CNetFTPConfig"
     QLineEdit* folder = addEdit("lineEditRemotePath", tr("Remote Path"));
     follow({address, port, checkBoxAnonymous, maxLength, folder});
     m_fields.add(enable, _config->bEnable);
-    m_fields.add(address, _config->Server.ServerName);
+    m_fields.add(address, WholeText(_config->Server.ServerName));
     m_fields.add(port, _config->Server.Port);
     m_fields.add(checkBoxAnonymous, _config->Server.Anonymity);
-    m_fields.add(lineEditUserName, _config->Server.UserName);
-    m_fields.add(lineEditPassword, _config->Server.Password);
+    m_fields.add(lineEditUserName, WholeText(_config->Server.UserName));
+    m_fields.add(lineEditPassword, WholeText(_config->Server.Password));
     m_fields.add(maxLength, _config->iMaxFileLen);
-    m_fields.add(folder, _config->cRemoteDir);
+    m_fields.add(folder, WholeText(_config->cRemoteDir));
     connect(enable, &QCheckBox::stateChanged, this, &CNetFTPConfig::enableLogin);
     connect(checkBoxAnonymous, &QCheckBox::stateChanged, this, &CNetFTPConfig::enableLogin);
 }

@@ -120,10 +120,6 @@ bool CNetIPFiliter::isOwnAddress(const Olvar_IPAddress& address)
 
 void CNetIPFiliter::onAddIPAddress()
 {
-    if (lineEditIPAddress->text() == QLatin1String("...")) {
-        FancyMessageBox::showMessage(tr("Please input IpAdress"));
-        return;
-    }
     Olvar_IPAddress address{};
     if (!ParseIpv4(lineEditIPAddress->text(), address)) {
         FancyMessageBox::showMessage(tr("Please input IpAdress"));

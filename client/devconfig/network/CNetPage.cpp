@@ -175,6 +175,12 @@ void CNetPage::onUpdateConfig(int type, long device, int channel, char* config, 
     CConfigPageBase::onUpdateConfig(type, device, channel, config, ok);
 }
 
+void CNetPage::rememberLoadedValues()
+{
+    CConfigPageBase::rememberLoadedValues();
+    m_fields.remember();
+}
+
 void CNetPage::onSaveConfig()
 {
     const std::vector<char> loadedRecord(_pConfig, _pConfig + _nConfigSize);

@@ -36,7 +36,7 @@ protected:
     QComboBox* addCombo(const char* name, const QString& label, const QStringList& items = {});
     void addRow(const QString& label, QWidget* control);
     // Rows "<name>1", "<name>2"... for the texts of an array, bound and following the enable box; the
-    // label holds %1 for the row's number.
+    // label holds %1 for the row's number. Each text may fill its field.
     template <std::size_t N, std::size_t W>
     QList<QLineEdit*> addNumbered(const char* name, const char* label, char (&texts)[N][W])
     {
@@ -45,7 +45,7 @@ protected:
             const QByteArray objectName = QByteArray(name) + QByteArray::number(qulonglong(i + 1));
             QLineEdit* edit = addEdit(objectName.constData(), tr(label).arg(i + 1));
             follow({edit});
-            m_fields.add(edit, texts[i]);
+            m_fields.add(edit, WholeText(texts[i]));
             edits << edit;
         }
         return edits;
@@ -100,6 +100,7 @@ protected:
     // After the changed controls are written into the record: false keeps the record from the device
     // (the page says why); the record then returns to what was loaded.
     virtual bool accept() { return true; }
+    void rememberLoadedValues() override;
 
     QGridLayout* m_grid;
     CFieldTable m_fields;

@@ -12,11 +12,11 @@ CNetPhoneMultiMediaMsgConfig::CNetPhoneMultiMediaMsgConfig(QWidget* parent)
     addRows<Record>(
         {
             {RowKind::Edit, "lineEditGateWayDomain", QT_TR_NOOP("GateWayDomain"),
-             [](Record& r) -> FieldRef { return r.pGateWayDomain; }},
+             [](Record& r) -> FieldRef { return WholeText(r.pGateWayDomain); }},
             {RowKind::Edit, "lineEditGateWayPort", QT_TR_NOOP("GateWayPort"),
              [](Record& r) -> FieldRef { return &r.gateWayPort; }},
             {RowKind::Edit, "lineEditMmscDomain", QT_TR_NOOP("MmscDomain"),
-             [](Record& r) -> FieldRef { return r.pMmscDomain; }},
+             [](Record& r) -> FieldRef { return WholeText(r.pMmscDomain); }},
             {RowKind::Edit, "lineEditMmscPort", QT_TR_NOOP("MmscPort"),
              [](Record& r) -> FieldRef { return &r.mmscPort; }},
         },

@@ -100,7 +100,6 @@ void CNetWifiConfig::prepare()
     const bool wep = encryption == kWep;
     showKeyType(wep, wep ? _config->stWifi.nKeyType : kAsciiKey);
     m_nLastKey = comboBoxKeyType->currentIndex();
-    m_nLoadedKey = m_nLastKey;
     setRowVisible(checkBoxEnableNetDHCP, _config->bDHCP != 0);
 }
 
@@ -214,4 +213,10 @@ bool CNetWifiConfig::accept()
         return true;
     FancyMessageBox::showMessage(tr("SetGatewayFailed!"));
     return false;
+}
+
+void CNetWifiConfig::rememberLoadedValues()
+{
+    CNetPage::rememberLoadedValues();
+    m_nLoadedKey = comboBoxKeyType->currentIndex();
 }

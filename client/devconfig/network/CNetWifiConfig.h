@@ -38,6 +38,7 @@ protected:
     void loaded() override;
     void store() override;
     bool accept() override;
+    void rememberLoadedValues() override;
 
 private:
     void showKeyType(bool wep, int index);

@@ -387,6 +387,21 @@ void COutputModeConfig::onUpdateConfig(int type, long device, int channel, char*
     CConfigPageBase::onUpdateConfig(type, device, channel, config, ok);
 }
 
+void COutputModeConfig::rememberLoadedValues()
+{
+    CConfigPageBase::rememberLoadedValues();
+    if (_channelWidget != nullptr)
+        m_placedTitle = _channelWidget->pos();
+    if (_timeWidget != nullptr)
+        m_placedTime = _timeWidget->pos();
+    for (int k = 0; k < kMasks; ++k) {
+        if (const CRegionalCoverageWidget* mask = _regionalCoverageWidget[std::size_t(k)]) {
+            m_placedMasks[std::size_t(k)] = mask->geometry();
+            m_loadedMasksOn[std::size_t(k)] = !mask->isHidden() && checkBoxReginMaskOverLay->isChecked();
+        }
+    }
+}
+
 void COutputModeConfig::saveLabel(COverplayOSDWidget* osd, tagOlvar_VIDEO_WIDGET& position, QCheckBox* box,
                                   QPoint placed)
 {

@@ -61,6 +61,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void rememberLoadedValues() override;
 
 private:
     COverplayOSDWidget* osdLabel(int type);
@@ -84,7 +85,8 @@ private:
     int m_nChannelID = 0;
     int m_nDevType = 0;
 
-    // Where the last load put the labels and masks, so that only what the operator moved is written.
+    // Where the last load or save left the labels and masks, so that only what the operator moved since
+    // is written.
     QPoint m_placedTitle;
     QPoint m_placedTime;
     std::array<QRect, kMasks> m_placedMasks{};

@@ -887,6 +887,85 @@ TEST_F(DeviceConfigWindowTest, EachPageSavesExactlyTheOneChangedField)
     }
 }
 
+TEST_F(DeviceConfigWindowTest, AFieldSetBackToItsFirstValueAfterAnApplyIsSentAgain)
+{
+    openFor(1, [](int, DevsimDeviceConfig& d) {
+        d.channels.assign(2, DevsimChannel{});
+        d.capabilities.assign(sizeof(tagOlvar_SystemFunction), 1);
+    });
+    // A line edit takes the changed text, then its first one again; a check box is clicked twice.
+    const auto retyped = [](const char* name, const char* changed) {
+        return [name, changed, first = QString()](QWidget* page, bool back) mutable {
+            QLineEdit* edit = Edit(page, name);
+            if (!back)
+                first = edit->text();
+            retype(edit, back ? first : QLatin1String(changed));
+        };
+    };
+    const auto clicked = [](const char* name) {
+        return [name](QWidget* page, bool) { Check(page, name)->click(); };
+    };
+    struct Case
+    {
+        const char* name;
+        int page;
+        int type;
+        int command;
+        int channel;
+        std::vector<uint8_t> record;
+        std::function<void(QWidget*, bool)> set;
+    };
+    const std::vector<uint8_t> recordSettings =
+        Record<tagOlvar_RecordSetting_Config>([](tagOlvar_RecordSetting_Config& r) {
+            r.stRecordConfig.iRecordMode = 2;
+            r.stRecordConfig.iPacketLength = 60;
+            r.stRecordConfig.iPreRecord = 5;
+        });
+    const Case cases[] = {
+        {"system: the standby time",
+         Widget_DeviceSystemConfig,
+         DeviceConfig_System,
+         devsim::cfg::kGeneral,
+         0,
+         {},
+         retyped("lineEditStandbyTime", "15")},
+        {"record schedule: the record length", Widget_DeviceRecordConfig, DeviceConfig_RecordConfig,
+         devsim::cfg::kRecord, 0, recordSettings, retyped("lineEditRecordLen", "45")},
+        {"motion: the enable box", Widget_DeviceVideoDetect, DeviceConfig_AlarmMotionDetect,
+         devsim::cfg::kMotion, 1, MotionRecord(), clicked("checkBoxEnable")},
+        {"motion: a recording channel of the linkage", Widget_DeviceVideoDetect,
+         DeviceConfig_AlarmMotionDetect, devsim::cfg::kMotion, 1, MotionRecord(),
+         clicked("checkBoxEnableRecord")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bind(m_id, c.channel);
+        if (!c.record.empty())
+            seed(c.channel, c.type, c.record);
+        const auto held = [&] {
+            return c.command == devsim::cfg::kGeneral ? storedGeneral() : stored(c.command, c.channel);
+        };
+        const std::vector<uint8_t> first = held();
+        ASSERT_FALSE(first.empty());
+        CConfigPageBase* page = openPage(c.page);
+        ASSERT_NE(page, nullptr);
+        QWidget* section = m_window->currentPage();
+        std::function<void(QWidget*, bool)> set = c.set;
+        const auto apply = [&] {
+            EXPECT_GT(savedAnswer(c.type, [section] { QMetaObject::invokeMethod(section, "onApply"); }), 0);
+        };
+        set(page, false);
+        apply();
+        EXPECT_TRUE(waitForGui([&] { return held() != first; }, 20000ms));
+        set(page, true);
+        apply();
+        EXPECT_TRUE(waitForGui([&] { return held() == first; }, 5000ms));
+        EXPECT_EQ(FirstDifference(held(), first), -1);
+        m_window->onReturnMainPanel();
+        section->hide();
+    }
+}
+
 TEST_F(DeviceConfigWindowTest, RemoteDeviceFoundByTheRecordersSearchIsBoundToADigitalChannel)
 {
     openFor(2, [](int i, DevsimDeviceConfig& d) {

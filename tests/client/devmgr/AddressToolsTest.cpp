@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStyleOptionViewItem>
+#include <QTest>
 #include <QToolButton>
 
 using namespace std::chrono_literals;
@@ -43,11 +44,16 @@ protected:
             QStringLiteral("admin"), QStringLiteral("dev%1").arg(row),
             first->data(MyDataRoleVendorType).toInt());
     }
+    // Typed into the emptied fields, as an operator does.
     void setAddress(CModifyDeviceIP& dlg, const QString& ip, const QString& mask, const QString& gateway)
     {
-        dlg.field(QStringLiteral("lineEditIPAddress"))->setText(ip);
-        dlg.field(QStringLiteral("lineEditNetMask"))->setText(mask);
-        dlg.field(QStringLiteral("lineEditDefaultGateWay"))->setText(gateway);
+        const std::pair<const char*, QString> fields[] = {
+            {"lineEditIPAddress", ip}, {"lineEditNetMask", mask}, {"lineEditDefaultGateWay", gateway}};
+        for (const auto& [name, text] : fields) {
+            QLineEdit* edit = dlg.field(QLatin1String(name));
+            WidgetTestKit::retype(edit, text);
+            EXPECT_EQ(edit->displayText(), text);
+        }
     }
     int openFor(CModifyDeviceIP& dlg, int device)
     {
@@ -75,6 +81,31 @@ TEST(AddressChecks, MaskAndGatewayRules)
     EXPECT_FALSE(
         DeviceFields::isGatewayInSubnet(value("10.1.2.3"), value("255.255.255.0"), value("10.1.3.1")));
     EXPECT_EQ(value("10.1"), value("10.1.0.0")) << "missing numbers count as 0";
+}
+
+TEST(AddressInput, TakesEveryBeginningOfAnAddressAndNothingElse)
+{
+    WidgetTestKit::ensureApp();
+    const struct
+    {
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {"127.0.0.2", "127.0.0.2"},
+        {"255.255.255.255", "255.255.255.255"},
+        // A number past 255, a fifth number, letters and a second dot are refused key by key.
+        {"256", "25"},
+        {"1.2.3.4.5", "1.2.3.45"},
+        {"10.a.0.1", "10.0.1"},
+        {"10..1", "10.1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QLineEdit edit;
+        DeviceFields::setAddressInput(&edit);
+        QTest::keyClicks(&edit, QLatin1String(c.typed));
+        EXPECT_EQ(edit.displayText(), QLatin1String(c.kept));
+    }
 }
 
 TEST_F(AddressTools, TheDialogRefusesBadMasksAndGatewaysAndChangesTheDeviceWithItsLogin)

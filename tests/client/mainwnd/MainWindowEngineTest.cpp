@@ -10,6 +10,7 @@
 #include "live/CVToolBtnPanel.h"
 #include "mainwnd/CKorviMainWidget.h"
 #include "mainwnd/CMainTabBar.h"
+#include "videownd/CMonitorWidget.h"
 
 #include "CIniSettings.h"
 #include "ClientEngineTest.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace WidgetTestKit;
@@ -152,6 +154,36 @@ TEST_F(MainWindowEngine, ClosingTheMainWindowLogsTheLogoutAndStopsRecording)
     EXPECT_TRUE(waitForGui([&] { return stopped; }, 30s));
     EXPECT_TRUE(waitForGui([] { return logoutLogged(); }));
     logic->stopRealPlayByWnd(0);
+}
+
+TEST_F(MainWindowEngine, TheRecordQuestionsYesOpensRecordSettingsInTheWindowOfTheLivePage)
+{
+    // No record drive yet: a window's record button asks to set one.
+    CGlobalLogic* logic = CGlobalLogic::Instance();
+    RecordSettings drives;
+    ASSERT_EQ(logic->getRecordSetting(&drives), 1);
+    drives._disks.clear();
+    ASSERT_EQ(Olvar_Client_SetRecordSettings(&drives), 1);
+
+    CKorviMainWidget window(nullptr, Qt::Widget, Korvi_MainWidgetType_Main, currentUser());
+    window.show();
+    window.onSelectedFuction(Widget_Monitor1);
+    auto* live =
+        qobject_cast<CRealPlayWidget*>(CFuncWidgetManager::Instance()->getFuncWidget(Widget_Monitor1));
+    ASSERT_TRUE(live);
+    const QList<CMonitorWidget*> cells = live->findChildren<CMonitorWidget*>();
+    ASSERT_FALSE(cells.isEmpty());
+    QToolButton* record = cells.first()->recordButton();
+
+    answerNextBox(QStringLiteral("No"));
+    record->click();
+    EXPECT_EQ(window.tabBar()->currentTab(), Widget_Monitor1);
+    EXPECT_FALSE(window.tabBar()->hasTab(Widget_RecordSettings));
+
+    answerNextBox(QStringLiteral("Yes"));
+    record->click();
+    EXPECT_EQ(window.tabBar()->currentTab(), Widget_RecordSettings);
+    EXPECT_EQ(window.currentPage(), CFuncWidgetManager::Instance()->getFuncWidget(Widget_RecordSettings));
 }
 
 TEST_F(MainWindowEngine, TheLiveViewPagesInUseAtCloseComeBackWithTheirWindowCounts)

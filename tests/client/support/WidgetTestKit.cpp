@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
 #include <QTest>
@@ -110,6 +111,12 @@ void answerNextPopup(const QString& entry, QStringList* seen, std::chrono::milli
                    menu->close();
                },
                bound, "no popup menu appeared");
+}
+
+void retype(QLineEdit* edit, const QString& text)
+{
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
 }
 
 QColor pixelAt(QWidget* widget, const QPoint& at)

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 
+class QLineEdit;
 class QWidget;
 
 // What every widget test needs: one QApplication, waiting while the event loop runs, answering the
@@ -36,6 +37,10 @@ void answerNextBox(const QString& button, std::chrono::milliseconds bound = 1000
 // hands the menu's entry texts to the caller; returns at once, like answerNextModal.
 void answerNextPopup(const QString& entry, QStringList* seen = nullptr,
                      std::chrono::milliseconds bound = 10000ms);
+
+// Selects the field's whole text and types the text over it, as an operator does: masks, validators and
+// the field's own reactions to edits take part.
+void retype(QLineEdit* edit, const QString& text);
 
 // The colour the widget paints at the given point, from QWidget::grab().
 QColor pixelAt(QWidget* widget, const QPoint& at);
