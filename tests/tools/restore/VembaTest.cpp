@@ -377,6 +377,8 @@ TEST_F(RestoreFixture, RecordPlanServiceIsStoppedForTheRestoreAndStartedAgain)
     QFile::remove(m_user + "/hevlo.db");
     const QString config = home() + "/config.ini";
     const auto state = [&] { return CIniSettings(config).value("Hevlo/RunStatus").toInt(); };
+    // This data set chooses no record drive, so the service runs saying it has none to record to.
+    const auto running = [&] { return state() == Hevlo_RunType_Running_NoDisk; };
     // Whatever happens, no service of this test outlives it.
     const std::unique_ptr<void, std::function<void(void*)>> cleanUp(this, [&](void*) {
         CIniSettings stop(config);
@@ -394,8 +396,7 @@ TEST_F(RestoreFixture, RecordPlanServiceIsStoppedForTheRestoreAndStartedAgain)
     ASSERT_TRUE(service.waitForStarted(60000));
     service.write("qorvu\n");
     ASSERT_TRUE(service.waitForBytesWritten(60000));
-    ASSERT_TRUE(WaitFor([&] { return state() == Hevlo_RunType_Running; }, std::chrono::seconds(60)))
-        << state();
+    ASSERT_TRUE(WaitFor(running, std::chrono::seconds(60))) << state();
     ASSERT_NE(Vemba::findService("admin"), 0);
     EXPECT_EQ(Vemba::findService("alice"), 0);
 
@@ -423,8 +424,8 @@ TEST_F(RestoreFixture, RecordPlanServiceIsStoppedForTheRestoreAndStartedAgain)
     EXPECT_EQ(groupNames(m_user + "/devices.db"), QStringList{"backup devices.db"});
 
     // Started again, logged in with the password it was handed.
-    EXPECT_TRUE(WaitFor([&] { return Vemba::findService("admin") != 0 && state() == Hevlo_RunType_Running; },
-                        std::chrono::seconds(60)))
+    EXPECT_TRUE(
+        WaitFor([&] { return Vemba::findService("admin") != 0 && running(); }, std::chrono::seconds(60)))
         << state();
     EXPECT_TRUE(
         WaitFor([&] { return QFileInfo::exists(home() + "/korvi-restarted"); }, std::chrono::seconds(60)));
