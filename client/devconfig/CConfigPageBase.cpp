@@ -158,6 +158,16 @@ bool CConfigPageBase::isEdited(const QWidget* control) const
     return it != m_loadedValues.cend() && it.value() != valueOf(control);
 }
 
+void CConfigPageBase::addRange(QLineEdit* edit, int low, int high, const QString& name)
+{
+    m_ranges.add(edit, low, high, name);
+}
+
+bool CConfigPageBase::rangesHold() const
+{
+    return m_ranges.hold([this](const QLineEdit* edit) { return isEdited(edit); });
+}
+
 bool CConfigPageBase::getPower(char* mask, QComboBox* comboBox)
 {
     std::memset(mask, 0, kPowerMaskBytes);

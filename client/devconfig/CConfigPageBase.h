@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devconfig/CFieldRanges.h"
 #include "kit/CLoadingWidget.h"
 
 #include <OlvarClient.h>
@@ -9,6 +10,7 @@
 #include <QVariant>
 
 class QComboBox;
+class QLineEdit;
 struct tagOlvar_SystemFunction;
 
 // What the configuration window is bound to; the panel writes it, every page reads it.
@@ -68,6 +70,11 @@ protected:
     // The controls as they are now count as what the record holds; a page that refills its form from
     // another part of its record calls it, and so does every save.
     virtual void rememberLoadedValues();
+    // A typed number of the field must lie within low..high when the page saves; `name` is its label.
+    void addRange(QLineEdit* edit, int low, int high, const QString& name);
+    // Every field the operator changed holds a number within its range; otherwise the first one out is
+    // refused (marked, focused and named) and nothing may be sent.
+    bool rangesHold() const;
     // The answer is for this page's kind and the bound device and channel.
     bool isMine(int type, long device, int channel) const;
 
@@ -79,6 +86,7 @@ private:
     static QVariant valueOf(const QWidget* control);
 
     QHash<const QWidget*, QVariant> m_loadedValues;
+    CFieldRanges m_ranges;
 };
 
 // Swaps a 32-bit address between host and network byte order.

@@ -1,5 +1,6 @@
 #include "devmgr/CDeviceEditDlg.h"
 
+#include "app/CDeviceLists.h"
 #include "app/CGlobalLogic.h"
 #include "devmgr/DeviceFields.h"
 #include "ini/CMainIni.h"
@@ -387,7 +388,25 @@ int CDeviceEditDlg::saveEdit(int loginType, int group, int port)
     }
     info.port = port;
     info.lGroupID = group;
+    const bool byAddress = info.loginType == DeviceLoginType_Addr || info.loginType == DeviceLoginType_Auto;
+    if (byAddress && addressTaken(ReadFixedText(info.IP), port))
+        return OLVAR_CLIENT_ERROR_ADDRESS_USED;
     return CGlobalLogic::Instance()->editDevice(m_lDeviceID, &info);
+}
+
+bool CDeviceEditDlg::addressTaken(const QString& address, int port) const
+{
+    const QString wanted = address.trimmed();
+    if (wanted.isEmpty())
+        return false;
+    for (const Olvar_DeviceGroupInfo& group : CDeviceLists::groups()) {
+        for (const Olvar_DeviceInfo& other : CDeviceLists::devicesOf(group.ID)) {
+            if (other.ID != m_lDeviceID && other.port == port &&
+                ReadFixedText(other.IP).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
 }
 
 bool CDeviceEditDlg::onSaveDeviceInfo()

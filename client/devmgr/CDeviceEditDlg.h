@@ -42,6 +42,9 @@ private:
     void fillGroups();
     QString refusal(int loginType) const;
     int saveEdit(int loginType, int group, int port);
+    // Another added device answers at this address and port; an edit may not make a second one, as an
+    // add may not.
+    bool addressTaken(const QString& address, int port) const;
 
     int m_lDeviceID = -1;
     QString m_strDeviceName;

@@ -14,6 +14,13 @@ namespace DeviceFields {
 namespace {
 const QString kForbidden = QStringLiteral("?\\/*\"<>|'");
 
+const QRegularExpression& AddressPattern()
+{
+    static const QRegularExpression kAddress(QStringLiteral(
+        "^((25[0-5]|2[0-4]\\d|1\\d\\d|\\d\\d|\\d)\\.){3}(25[0-5]|2[0-4]\\d|1\\d\\d|\\d\\d|\\d)$"));
+    return kAddress;
+}
+
 QString tr(const char* text)
 {
     return QCoreApplication::translate("DeviceFields", text);
@@ -67,10 +74,13 @@ void setAddressInput(QLineEdit* edit)
     // No input mask: a mask hands the validator its blanks, which no address matches, so an emptied
     // field took no keystroke; and the field reads "127.0.0.2", not "127.0  .0  .2". The validator
     // takes every beginning of an address while it is typed.
-    static const QRegularExpression kAddress(QStringLiteral(
-        "^((25[0-5]|2[0-4]\\d|1\\d\\d|\\d\\d|\\d)\\.){3}(25[0-5]|2[0-4]\\d|1\\d\\d|\\d\\d|\\d)$"));
-    edit->setValidator(new QRegularExpressionValidator(kAddress, edit));
+    edit->setValidator(new QRegularExpressionValidator(AddressPattern(), edit));
     edit->setMaxLength(kAddressLength);
+}
+
+bool isAddress(const QString& text)
+{
+    return AddressPattern().match(text.trimmed()).hasMatch();
 }
 
 quint32 addressValue(const QString& text)

@@ -38,6 +38,8 @@ QList<Group> groups();
 constexpr int kAddressLength = 15;
 // The address input of the dialogs and pages: four dotted numbers, each 0 to 255, typed freely.
 void setAddressInput(QLineEdit* edit);
+// Exactly four dotted numbers, each 0 to 255.
+bool isAddress(const QString& text);
 // Four dotted numbers; a missing or unreadable one counts as 0.
 quint32 addressValue(const QString& text);
 // A mask whose one bits form one unbroken run from the top bit; 0.0.0.0 is no mask.

@@ -1,5 +1,6 @@
 #include "devconfig/alarm/CAlarmLinkage.h"
 
+#include "devconfig/CFieldRanges.h"
 #include "kit/FancyMessageBox.h"
 
 #include <QCheckBox>
@@ -18,6 +19,8 @@ constexpr int kMaskChannels = static_cast<int>(std::size(tagOlvar_EventHandler{}
 constexpr int kPtzChannels = static_cast<int>(std::size(tagOlvar_EventHandler{}.PtzLink));
 constexpr int kTypeShift = 16;
 constexpr int kValueMask = 0xFFFF;
+constexpr int kMostIntervalSeconds = 600;
+constexpr int kMostPtzParam = 255;
 const char* const kPtzOperations[] = {
     QT_TRANSLATE_NOOP("CAlarmLinkage", "None"), QT_TRANSLATE_NOOP("CAlarmLinkage", "Preset"),
     QT_TRANSLATE_NOOP("CAlarmLinkage", "Cruise"), QT_TRANSLATE_NOOP("CAlarmLinkage", "Pattern")};
@@ -71,7 +74,7 @@ CAlarmLinkage::CAlarmLinkage(QWidget* page, QGridLayout* grid, int firstRow, boo
     int row = firstRow;
     if (interval) {
         grid->addWidget(label(tr("Interval"), "labelInterval"), row, 0);
-        lineEditInterval = edit("lineEditInterval", 600);
+        lineEditInterval = edit("lineEditInterval", kMostIntervalSeconds);
         grid->addWidget(lineEditInterval, row, 1);
         grid->addWidget(label(tr("Seconds"), "labelSecondInterval"), row, 2);
         ++row;
@@ -107,7 +110,7 @@ CAlarmLinkage::CAlarmLinkage(QWidget* page, QGridLayout* grid, int firstRow, boo
     labelPTZLink = label(tr("PTZ Activation"), "labelPTZLink");
     comboBoxPTZActivitionChannel = combo("comboBoxPTZActivitionChannel");
     comboBoxPTZActionOpr = combo("comboBoxPTZActionOpr");
-    lineEditPTZActivitionParam = edit("lineEditPTZActivitionParam", 255);
+    lineEditPTZActivitionParam = edit("lineEditPTZActivitionParam", kMostPtzParam);
     const QList<QList<QWidget*>> listRows = {
         {labelSnapshot, comboBoxSnapshotChannel, checkBoxEnableSnapshot},
         {labelTour, comboBoxTourChannel, checkBoxEnableTour},
@@ -306,7 +309,23 @@ bool CAlarmLinkage::save(tagOlvar_EventHandler& e, const Edited& edited) const
         FancyMessageBox::showMessage(tr("The time of record delay must be less than the 300!"));
         return false;
     }
-    if (lineEditInterval != nullptr && edited(lineEditInterval))
+    const bool intervalTyped = lineEditInterval != nullptr && edited(lineEditInterval);
+    if (intervalTyped && !CFieldRanges::holds(lineEditInterval, 0, kMostIntervalSeconds)) {
+        CFieldRanges::refuse(lineEditInterval,
+                             CFieldRanges::rangeMessage(tr("Interval"), 0, kMostIntervalSeconds));
+        return false;
+    }
+    const QVector<int> links = itemValues(comboBoxPTZActivitionChannel);
+    for (int i = 0; i < links.size(); ++i) {
+        // Each channel keeps its typed value in its list item; the field shows the selected one.
+        if (links[i] != m_loadedPtz.value(i) && (links[i] & kValueMask) > kMostPtzParam) {
+            comboBoxPTZActivitionChannel->setCurrentIndex(i);
+            CFieldRanges::refuse(lineEditPTZActivitionParam,
+                                 CFieldRanges::rangeMessage(tr("PTZ Activation"), 0, kMostPtzParam));
+            return false;
+        }
+    }
+    if (intervalTyped)
         e.iEventLatch = lineEditInterval->text().toInt();
     if (alarmOutTyped)
         e.iAOLatch = alarmOutDelay;
@@ -316,7 +335,6 @@ bool CAlarmLinkage::save(tagOlvar_EventHandler& e, const Edited& edited) const
     saveMask(comboBoxRecordChannel, m_loadedRecord, e.dwRecord, e.bRecordEn);
     saveMask(comboBoxSnapshotChannel, m_loadedSnapshot, e.dwSnapShot, e.bSnapEn);
     saveMask(comboBoxTourChannel, m_loadedTour, e.dwTour, e.bTourEn);
-    const QVector<int> links = itemValues(comboBoxPTZActivitionChannel);
     if (links != m_loadedPtz) {
         for (int i = 0; i < links.size(); ++i) {
             e.PtzLink[i].iType = links[i] >> kTypeShift;

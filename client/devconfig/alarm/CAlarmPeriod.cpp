@@ -26,6 +26,8 @@ constexpr int kMinutesPerDay = 1440;
 constexpr int kHourColumns = 12;
 constexpr int kTickLength = 7;
 constexpr int kShownSections = 4;
+constexpr int kMostHour = 24;
+constexpr int kMostMinute = 59;
 
 bool IsHourEdit(int index)
 {
@@ -78,6 +80,9 @@ CAlarmPeriod::CAlarmPeriod(QWidget* parent) : CBoxDialog(parent)
             edit->setFixedWidth(40);
             edit->setValidator(new QRegularExpressionValidator(IsHourEdit(e) ? hour : minute, edit));
             m_edits << edit;
+            // The validator lets a minus sign through; the device knows no negative time.
+            m_ranges.add(edit, 0, IsHourEdit(e) ? kMostHour : kMostMinute,
+                         IsHourEdit(e) ? tr("Hour") : tr("Minute"));
             row->addWidget(edit);
             rowWidgets << edit;
             if (e < 3) {
@@ -265,12 +270,26 @@ void CAlarmPeriod::onTimeStateChanged(int)
     update();
 }
 
+int CAlarmPeriod::firstDayOutOfOrder() const
+{
+    for (int day = 0; day < kDays; ++day) {
+        for (int s = 0; s < kShownSections; ++s) {
+            const tagOlvar_TimeSection& t = m_work.tsSchedule[day][s];
+            if (t.enable != 0 && t.endHour * 60 + t.endMinute < t.startHour * 60 + t.startMinute)
+                return day;
+        }
+    }
+    return -1;
+}
+
 void CAlarmPeriod::onbtnOK()
 {
     if (!CheckTime()) {
         FancyMessageBox::showMessage(tr("begin time bigger than the end time"));
         return;
     }
+    if (!m_ranges.hold())
+        return;
     if (comboBoxWeek->currentIndex() == kAllDays) {
         for (int day = 1; day < kDays; ++day) {
             for (int s = 0; s < kShownSections; ++s) {
@@ -283,6 +302,17 @@ void CAlarmPeriod::onbtnOK()
                 to.endMinute = from.endMinute;
             }
         }
+    }
+    // Every day goes back, not only the one on screen.
+    const int day = firstDayOutOfOrder();
+    if (day >= 0) {
+        {
+            const QSignalBlocker blocker(comboBoxWeek);
+            comboBoxWeek->setCurrentIndex(day);
+        }
+        showDay(day);
+        FancyMessageBox::showMessage(tr("begin time bigger than the end time"));
+        return;
     }
     accept();
     emit getAlarmPeriod();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devconfig/CFieldRanges.h"
 #include "kit/CBoxDialog.h"
 
 #include <OlvarConfigTypes.h>
@@ -47,6 +48,8 @@ private:
     void writeRows();
     QList<int> daysShown() const;
     void paintTimeLine();
+    // The first day with a ticked shown section that ends before it begins; -1 when none.
+    int firstDayOutOfOrder() const;
 
     tagOlvar_WorkSheet m_work{};
     tagOlvar_WorkSheet m_loaded{};
@@ -54,6 +57,7 @@ private:
     QList<QCheckBox*> m_checks;
     // Four per section: begin hour, begin minute, end hour, end minute.
     QList<QLineEdit*> m_edits;
+    CFieldRanges m_ranges;
     QWidget* widgetTimeLine;
     bool m_loading = false;
     int m_shownDay = -1;

@@ -1,9 +1,11 @@
 #include "devconfig/channel/CRemoteChannelDlg.h"
 
 #include "app/CGlobalLogic.h"
+#include "devconfig/CFieldRanges.h"
 #include "devconfig/channel/CRemoteNetSetDlg.h"
 #include "devconfig/channel/ChannelAddress.h"
 #include "devconfig/channel/ChannelTable.h"
+#include "devmgr/DeviceFields.h"
 #include "ini/CMainIni.h"
 #include "kit/CLoadingTableView.h"
 #include "kit/FancyMessageBox.h"
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -33,6 +36,8 @@ constexpr int kProtocolNat = 3;
 constexpr int kMonModeOnvifDefault = 128;
 constexpr int kSearchAll = -1;
 constexpr int kDeviceTypeLocked = 3;
+constexpr int kLowestPort = 1;
+constexpr int kHighestPort = 65535;
 constexpr const char* kTcpOnlyVersions[] = {"R07", "R08", "R09", "R10"};
 
 int RecordCount(const tagOlvar_NetDevList& list)
@@ -501,8 +506,25 @@ void CRemoteChannelDlg::onUpdateModifyDeviceIP(long device, int, int type, int r
     *_oldConfig = m_remoteNetSetDlg->m_NetComm;
 }
 
+bool CRemoteChannelDlg::fieldsHold() const
+{
+    const int protocol = comboBoxProtocol->currentData().toInt();
+    // MAC and NAT entries name the device by its MAC or serial number instead.
+    const bool address = protocol != kProtocolMac && protocol != kProtocolNat;
+    if (address && lineEditIPAddress->isEnabled() && !DeviceFields::isAddress(lineEditIPAddress->text())) {
+        CFieldRanges::refuse(lineEditIPAddress, CFieldRanges::addressMessage(labelIPAddress->text()));
+        return false;
+    }
+    CFieldRanges ranges;
+    ranges.add(lineEditRemoteChannel, 1, std::numeric_limits<int>::max(), tr("RemoteChannel"));
+    ranges.add(lineEditPortNum, kLowestPort, kHighestPort, labelPortNum->text());
+    return ranges.hold();
+}
+
 void CRemoteChannelDlg::onbtnOK()
 {
+    if (!fieldsHold())
+        return;
     tagOlvar_NetDecorderConfigV3& e = *m_pNetConfig;
     CopyFixedText(e.ConfName, lineEditCfgName->text());
     e.Channel = lineEditRemoteChannel->text().toInt() - 1;

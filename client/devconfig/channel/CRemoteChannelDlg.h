@@ -52,6 +52,8 @@ public slots:
     void onClickedRow(const QModelIndex& index);
 
 private:
+    // The address, port and remote channel as the entry needs them; otherwise one is refused.
+    bool fieldsHold() const;
     void clearResults();
     void appendResult(const tagOlvar_NetworkCommon& net, const QString& mac);
     void setNatLayout(bool nat);

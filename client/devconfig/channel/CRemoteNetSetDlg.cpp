@@ -1,6 +1,8 @@
 #include "devconfig/channel/CRemoteNetSetDlg.h"
 
+#include "devconfig/CFieldRanges.h"
 #include "devconfig/channel/ChannelAddress.h"
+#include "devmgr/DeviceFields.h"
 #include "kit/AddressFields.h"
 #include "kit/FancyMessageBox.h"
 #include "mainwnd/CenterOnDesktop.h"
@@ -109,6 +111,16 @@ void CRemoteNetSetDlg::onBtnAuto()
 
 void CRemoteNetSetDlg::onbtnOK()
 {
+    // A text that is no address would reach the device as some other address.
+    const std::pair<QLineEdit*, QString> addresses[] = {{m_address.address, tr("IPAddress")},
+                                                        {m_address.mask, tr("NetMask")},
+                                                        {m_address.gateway, tr("DefaultGateWay")}};
+    for (const auto& [edit, name] : addresses) {
+        if (!DeviceFields::isAddress(edit->text())) {
+            CFieldRanges::refuse(edit, CFieldRanges::addressMessage(name));
+            return;
+        }
+    }
     tagOlvar_LoginConfig& login = m_IPSetConfig.loginPram;
     const QByteArray password = lineEditPassword->text().toUtf8();
     const QString maker = ReadFixedText(m_NetComm.HostName);

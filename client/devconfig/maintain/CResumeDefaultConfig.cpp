@@ -1,8 +1,11 @@
 #include "devconfig/maintain/CResumeDefaultConfig.h"
 
+#include "kit/CMessageBox.h"
+
 #include <OlvarConfigSystem.h>
 #include <OlvarConfigTypes.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -126,7 +129,19 @@ void CResumeDefaultConfig::onPartChanged(int state)
         std::all_of(m_parts.begin(), m_parts.end(), [](const QCheckBox* box) { return box->isChecked(); }));
 }
 
-void CResumeDefaultConfig::onSaveConfig()
+bool CResumeDefaultConfig::confirmed() const
+{
+    // The device's own address or accounts may change under this program, which then loses it.
+    if (!m_parts[OLVAR_DEFAULT_CFG_NET_COMMON]->isChecked() &&
+        !m_parts[OLVAR_DEFAULT_CFG_USERMANAGER]->isChecked())
+        return true;
+    return CMessageBox::question(QApplication::activeWindow(), tr("Prompt"),
+                                 tr("Restoring the default network or user settings can cut this program off "
+                                    "from the device. Restore them?"),
+                                 tr("Yes"), tr("No")) == 0;
+}
+
+void CResumeDefaultConfig::send()
 {
     // The device's capability flags and its factory flag go back as they came.
     for (std::size_t part = 0; part < m_parts.size(); ++part)
@@ -134,9 +149,17 @@ void CResumeDefaultConfig::onSaveConfig()
     CConfigPageBase::onSaveConfig();
 }
 
+void CResumeDefaultConfig::onSaveConfig()
+{
+    if (confirmed())
+        send();
+}
+
 void CResumeDefaultConfig::onOK()
 {
-    onSaveConfig();
+    if (!confirmed())
+        return;
+    send();
     emit returnToMainPanel();
 }
 

@@ -30,6 +30,9 @@ public slots:
     void onEnableAllControl(bool enable);
 
 private:
+    // A restore of the network or user settings goes only after the operator says yes.
+    bool confirmed() const;
+    void send();
     // A part box changed: "All Default" follows whether all ten are ticked.
     void onPartChanged(int state);
 

@@ -36,6 +36,7 @@ CPTZConfig::CPTZConfig(QWidget* parent) : CConfigPageBase(parent)
     lineEditAddress->setFixedWidth(100);
     lineEditAddress->setMaxLength(4);
     grid->addWidget(lineEditAddress, 1, 1);
+    addRange(lineEditAddress, 0, kMaxAddress, tr("Address"));
     m_line = std::make_unique<CComLineControls>(this, grid, 2, tr("Baud Rate"));
     const PageButtons buttons = AddPageButtons(this, grid, 8, QStringLiteral("NormalControlButton"));
     toolButtonCancel = buttons.cancel;
@@ -90,7 +91,7 @@ void CPTZConfig::onUpdateConfig(int type, long device, int channel, char* config
 void CPTZConfig::onSaveConfig()
 {
     const int channel = _commonInfo.nChannelNo;
-    if (channel < 0 || channel >= kChannels)
+    if (channel < 0 || channel >= kChannels || !rangesHold())
         return;
     tagOlvar_COMConfig& e = _config->stPtzConfig.ptzAll[channel];
     if (isEdited(comboBoxProtocol))
@@ -109,6 +110,8 @@ void CPTZConfig::onApply()
 
 void CPTZConfig::onOK()
 {
+    if (!rangesHold())
+        return;
     onSaveConfig();
     emit returnToMainPanel();
 }

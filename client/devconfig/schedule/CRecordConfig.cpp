@@ -12,6 +12,9 @@
 #include <QLineEdit>
 
 namespace {
+constexpr int kMostRecordMinutes = 120;
+constexpr int kMostPreRecordSeconds = 30;
+
 QLineEdit* NumberField(QWidget* parent, const char* name, int top)
 {
     auto* edit = new QLineEdit(parent);
@@ -36,8 +39,10 @@ CRecordConfig::CRecordConfig(QWidget* parent)
     bindSchedule(&_config->stRecordConfig.wcWorkSheet, _config->stRecordConfig.typeMask,
                  &_config->stRecordConfig.iRecordMode);
     QGridLayout* rows = pageRows();
-    lineEditRecordLen = NumberField(this, "lineEditRecordLen", 120);
-    lineEditPreRecord = NumberField(this, "lineEditPreRecord", 30);
+    lineEditRecordLen = NumberField(this, "lineEditRecordLen", kMostRecordMinutes);
+    lineEditPreRecord = NumberField(this, "lineEditPreRecord", kMostPreRecordSeconds);
+    addRange(lineEditRecordLen, 0, kMostRecordMinutes, tr("RecordLen"));
+    addRange(lineEditPreRecord, 0, kMostPreRecordSeconds, tr("PreRecord"));
     rows->addWidget(Text(this, "labelRecordLen", tr("RecordLen")), 0, 0);
     rows->addWidget(lineEditRecordLen, 0, 1);
     rows->addWidget(Text(this, "labelMinter", tr("Minute")), 0, 2);

@@ -322,12 +322,35 @@ bool CScheduleConfigBase::checkTime() const
     return true;
 }
 
+int CScheduleConfigBase::firstDayOutOfOrder() const
+{
+    if (!radioButtonAuto->isChecked())
+        return -1;
+    for (int d = 0; d < kOlvarWeekDays; ++d) {
+        for (int w = 0; w < kEditableSections; ++w) {
+            const tagOlvar_TimeSection& s = m_sheet->tsSchedule[d][w];
+            if ((m_typeMask[d][w] & kKinds) != 0 && ShownBegin(s) >= ShownEnd(s))
+                return d;
+        }
+    }
+    return -1;
+}
+
 bool CScheduleConfigBase::checkAndSave()
 {
-    if (!checkInput())
+    if (!checkInput() || !rangesHold())
         return false;
+    const QString outOfOrder = tr("begin time bigger than or equal to the end time");
     if (!checkTime()) {
-        FancyMessageBox::showMessage(tr("begin time bigger than or equal to the end time"));
+        FancyMessageBox::showMessage(outOfOrder);
+        return false;
+    }
+    // Days edited earlier were kept when the operator went on to another day; they go out too.
+    saveSchedule();
+    const int day = firstDayOutOfOrder();
+    if (day >= 0) {
+        comboBoxWeek->setCurrentIndex(day);
+        FancyMessageBox::showMessage(outOfOrder);
         return false;
     }
     onSaveConfig();

@@ -60,6 +60,8 @@ private:
     void saveWeekInfo(int day, bool endOfDayAsMidnight);
     void enableWeek(bool enable);
     bool checkAndSave();
+    // The first day whose used section begins at or after its end in the record; -1 when none.
+    int firstDayOutOfOrder() const;
 
     tagOlvar_WorkSheet* m_sheet = nullptr;
     uint32_t (*m_typeMask)[kOlvarDaySections] = nullptr;

@@ -25,6 +25,7 @@ CSnapConfig::CSnapConfig(QWidget* parent)
     lineEditPreRecord->setObjectName(QStringLiteral("lineEditPreRecord"));
     lineEditPreRecord->setMaximumWidth(100);
     lineEditPreRecord->setValidator(new QIntValidator(0, 30, lineEditPreRecord));
+    addRange(lineEditPreRecord, kFewestPictures, kMostPictures, label->text());
     pageRows()->addWidget(label, 0, 0);
     pageRows()->addWidget(lineEditPreRecord, 0, 1);
     pageRows()->addWidget(unit, 0, 2);

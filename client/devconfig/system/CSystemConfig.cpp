@@ -19,6 +19,7 @@
 #include <iterator>
 
 namespace {
+constexpr int kMostStandbyMinutes = 60;
 constexpr int kZones[] = {-1200, -1100, -1000, -900, -800, -700, -600, -500, -400, -330, -300,
                           -200,  -100,  0,     100,  200,  300,  330,  400,  430,  500,  530,
                           545,   600,   630,   700,  800,  900,  930,  1000, 1100, 1200, 1300};
@@ -135,8 +136,9 @@ CSystemConfig::CSystemConfig(QWidget* parent) : CConfigPageBase(parent)
     lineEditStandbyTime = new QLineEdit(this);
     lineEditStandbyTime->setObjectName(QStringLiteral("lineEditStandbyTime"));
     lineEditStandbyTime->setMaximumWidth(kEditorMaxWidth);
-    lineEditStandbyTime->setValidator(new QIntValidator(0, 60, lineEditStandbyTime));
+    lineEditStandbyTime->setValidator(new QIntValidator(0, kMostStandbyMinutes, lineEditStandbyTime));
     grid->addWidget(lineEditStandbyTime, 8, 1);
+    addRange(lineEditStandbyTime, 0, kMostStandbyMinutes, tr("Standby Time"));
     auto* minutes = new QLabel(tr("Minutes"), this);
     minutes->setObjectName(QStringLiteral("label_10"));
     grid->addWidget(minutes, 8, 2);
@@ -229,6 +231,8 @@ void CSystemConfig::onUpdateConfig(int type, long device, int channel, char* con
 
 void CSystemConfig::onSaveConfig()
 {
+    if (!rangesHold())
+        return;
     // Only what the operator changed is written; every other field goes back as the device gave it.
     tagOlvar_GeneralConfig& g = *_config;
     tagOlvar_NormalConfig& n = g.stConfigNormal;
@@ -270,6 +274,8 @@ void CSystemConfig::onApply()
 
 void CSystemConfig::onOK()
 {
+    if (!rangesHold())
+        return;
     onSaveConfig();
     emit returnToMainPanel();
 }

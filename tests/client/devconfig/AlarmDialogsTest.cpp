@@ -6,9 +6,12 @@
 #include "devconfig/alarm/CAlarmPeriod.h"
 #include "devconfig/alarm/CAreaSelect.h"
 #include "devconfig/alarm/CMotionDetectArea.h"
+#include "kit/FancyMessageBox.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -98,6 +101,59 @@ TEST_F(AlarmDialogsTest, OkRefusesASectionEndingBeforeItBegins)
         dialog.onbtnOK();
         EXPECT_EQ(handedBack, c.accepted ? 1 : 0);
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
+    }
+}
+
+TEST_F(AlarmDialogsTest, OkChecksEveryDayAndRefusesATypedTimeBelowZero)
+{
+    const int today = QDate::currentDate().dayOfWeek() % 7;
+    const struct
+    {
+        const char* name;
+        // A day other than the one shown holds a section that ends before it begins.
+        bool otherDay;
+        const char* edit;
+        const char* typed;
+        QString message;
+        int shownAfter;
+    } cases[] = {
+        {"a day not on screen", true, nullptr, nullptr, QStringLiteral("begin time bigger than the end time"),
+         (today + 1) % 7},
+        {"a minus typed before an hour", false, "lineEditBeginHour", "-5",
+         QStringLiteral("Hour must be a number from 0 to 24."), today},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tagOlvar_WorkSheet sheet{};
+        if (c.otherDay)
+            sheet.tsSchedule[(today + 1) % 7][1] = {1, 10, 0, 0, 9, 0, 0};
+        CAlarmPeriod dialog(nullptr);
+        int handedBack = 0;
+        QObject::connect(&dialog, &CAlarmPeriod::getAlarmPeriod, [&] { ++handedBack; });
+        dialog.setTimePeriod(&sheet);
+        dialog.show();
+        QLineEdit* edit = nullptr;
+        if (c.edit != nullptr) {
+            dialog.findChild<QCheckBox*>(QStringLiteral("checkBoxTime2"))->setChecked(true);
+            WidgetTestKit::retype(Edit(&dialog, "lineEditEndHour", 2), QStringLiteral("6"));
+            edit = Edit(&dialog, c.edit, 2);
+            WidgetTestKit::retype(edit, QLatin1String(c.typed));
+        }
+        FancyMessageBox::Instance()->setText(QString());
+        for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>())
+            if (b->text() == QStringLiteral("OK"))
+                b->click();
+        EXPECT_EQ(FancyMessageBox::Instance()->text(), c.message);
+        EXPECT_EQ(handedBack, 0);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.findChild<QComboBox*>(QStringLiteral("comboBoxWeek"))->currentIndex(), c.shownAfter);
+        if (edit != nullptr) {
+            EXPECT_EQ(dialog.focusWidget(), edit);
+            WidgetTestKit::retype(edit, QStringLiteral("5"));
+            dialog.onbtnOK();
+            EXPECT_EQ(handedBack, 1);
+            EXPECT_EQ(dialog.timePeriod().tsSchedule[today][1].startHour, 5);
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 // The remote network settings dialog's request, without a device.
+#include "TypedRefusal.h"
 #include "WidgetTestKit.h"
 
 #include "devconfig/channel/COverPlayDisPlayWidget.h"
@@ -21,11 +22,17 @@ void Type(QWidget* dialog, const char* field, const QString& text)
     dialog->findChild<QLineEdit*>(QLatin1String(field))->setText(text);
 }
 
-void Press(QWidget* dialog, const QString& text)
+QAbstractButton* Button(QWidget* dialog, const QString& text)
 {
     for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
         if (b->text() == text)
-            b->click();
+            return b;
+    return nullptr;
+}
+
+void Press(QWidget* dialog, const QString& text)
+{
+    Button(dialog, text)->click();
 }
 
 TEST_F(ChannelDialogsTest, PasswordTravelsAsBase64OnlyForTheThreeMakers)
@@ -51,6 +58,8 @@ TEST_F(ChannelDialogsTest, PasswordTravelsAsBase64OnlyForTheThreeMakers)
         CRemoteNetSetDlg dialog(nullptr);
         CopyFixedText(dialog.m_NetComm.HostName, QLatin1String(c.maker));
         dialog.m_bSearch = true;
+        // Shown, as the page opens it: the found device's addresses fill their fields.
+        dialog.show();
         Type(&dialog, "lineEditUserName", QStringLiteral("admin"));
         Type(&dialog, "lineEditPassword", QLatin1String(c.password));
         dialog.onbtnOK();
@@ -84,11 +93,27 @@ TEST_F(ChannelDialogsTest, AddressesAreTakenOverAndAnUnsearchedDeviceGetsTheDefa
     EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("lineEditIPAddress"))->text(), "192.168.1.21");
     EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("lineEditNetMask"))->text(), "255.255.0.0");
     EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("lineEditDefaultGateWay"))->text(), "192.168.0.1");
-    Type(&dialog, "lineEditIPAddress", QStringLiteral("10.1.300.x"));
-    dialog.onbtnOK();
+    // What is no address is refused in its field; nothing is handed back.
+    const TypedRefusal refused[] = {
+        {"lineEditIPAddress", "10.1.300.x",
+         QStringLiteral("IPAddress must be an address such as 192.168.1.10.")},
+        {"lineEditNetMask", "255.255.0", QStringLiteral("NetMask must be an address such as 192.168.1.10.")},
+        {"lineEditDefaultGateWay", "",
+         QStringLiteral("DefaultGateWay must be an address such as 192.168.1.10.")},
+    };
+    for (const TypedRefusal& c : refused) {
+        SCOPED_TRACE(c.field);
+        ExpectTypedRefused(dialog.findChild<QLineEdit*>(QLatin1String(c.field)), c,
+                           Button(&dialog, QStringLiteral("OK")));
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+    }
+    WidgetTestKit::retype(dialog.findChild<QLineEdit*>(QStringLiteral("lineEditIPAddress")),
+                          QStringLiteral("10.1.3.7"));
+    Press(&dialog, QStringLiteral("OK"));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
     const tagOlvar_IPSetConfig& sent = dialog.m_IPSetConfig;
-    // Each number's low byte; what is no number gives 0.
-    EXPECT_EQ(AddressText(sent.netcfg.HostIP), QStringLiteral("10.1.44.0"));
+    EXPECT_EQ(AddressText(sent.netcfg.HostIP), QStringLiteral("10.1.3.7"));
+    EXPECT_EQ(AddressText(sent.netcfg.Submask), QStringLiteral("255.255.0.0"));
     EXPECT_EQ(sent.ch, 3);
     EXPECT_EQ(sent.devtype, 1);
     EXPECT_EQ(sent.netcfg.HttpPort, 80);

@@ -1,6 +1,7 @@
 // The configuration window against the real engine and devsim: binding, the panel's buttons by the
 // device's capabilities, the load and save of a page and the checks on every answer.
 #include "ConfigWindowTest.h"
+#include "TypedRefusal.h"
 
 #include "app/CGlobalLogic.h"
 #include "devconfig/CConfigTabs.h"
@@ -26,6 +27,7 @@
 #include "devconfig/system/CSystemConfig.h"
 #include "kit/CFuncWidgetManager.h"
 #include "kit/CModelManager.h"
+#include "kit/FancyMessageBox.h"
 #include "kit/FunctionWidget.h"
 #include "mainwnd/CButtonPanel.h"
 
@@ -85,6 +87,30 @@ protected:
                 return *r;
         }
         return {};
+    }
+
+    // One device of two channels that offers every function.
+    void openTwoChannels()
+    {
+        openFor(1, [](int, DevsimDeviceConfig& d) {
+            d.channels.assign(2, DevsimChannel{});
+            d.capabilities.assign(sizeof(tagOlvar_SystemFunction), 1);
+        });
+    }
+
+    // The record of the command as the device holds it, the system record under whichever key.
+    std::vector<uint8_t> storedRecord(int command, int key) const
+    {
+        return command == devsim::cfg::kGeneral ? storedGeneral() : stored(command, key);
+    }
+
+    // Binds the channel, seeds the record there (when one is given) and opens the page.
+    CConfigPageBase* openSeeded(int page, int channel, int type, const std::vector<uint8_t>& record)
+    {
+        bind(m_id, channel);
+        if (!record.empty())
+            seed(channel, type, record);
+        return openPage(page);
     }
 
     // The page brought to the front (or, for a page outside the stack, shown; for a section of tabs,
@@ -685,6 +711,16 @@ std::vector<uint8_t> MotionRecord()
     });
 }
 
+// An automatic record schedule of one-hour files with five seconds before each.
+std::vector<uint8_t> RecordSettings()
+{
+    return Record<tagOlvar_RecordSetting_Config>([](tagOlvar_RecordSetting_Config& r) {
+        r.stRecordConfig.iRecordMode = 2;
+        r.stRecordConfig.iPacketLength = 60;
+        r.stRecordConfig.iPreRecord = 5;
+    });
+}
+
 std::vector<PageCase> AlarmPageCases()
 {
     return {
@@ -842,10 +878,7 @@ TEST_F(DeviceConfigWindowTest, EachPageSavesExactlyTheOneChangedField)
     std::vector<PageCase> cases = PageCases();
     for (PageCase& c : AlarmPageCases())
         cases.push_back(std::move(c));
-    openFor(1, [](int, DevsimDeviceConfig& d) {
-        d.channels.assign(2, DevsimChannel{});
-        d.capabilities.assign(sizeof(tagOlvar_SystemFunction), 1);
-    });
+    openTwoChannels();
     for (const PageCase& c : cases) {
         SCOPED_TRACE(c.name);
         bind(m_id, c.channel);
@@ -889,10 +922,7 @@ TEST_F(DeviceConfigWindowTest, EachPageSavesExactlyTheOneChangedField)
 
 TEST_F(DeviceConfigWindowTest, AFieldSetBackToItsFirstValueAfterAnApplyIsSentAgain)
 {
-    openFor(1, [](int, DevsimDeviceConfig& d) {
-        d.channels.assign(2, DevsimChannel{});
-        d.capabilities.assign(sizeof(tagOlvar_SystemFunction), 1);
-    });
+    openTwoChannels();
     // A line edit takes the changed text, then its first one again; a check box is clicked twice.
     const auto retyped = [](const char* name, const char* changed) {
         return [name, changed, first = QString()](QWidget* page, bool back) mutable {
@@ -915,12 +945,7 @@ TEST_F(DeviceConfigWindowTest, AFieldSetBackToItsFirstValueAfterAnApplyIsSentAga
         std::vector<uint8_t> record;
         std::function<void(QWidget*, bool)> set;
     };
-    const std::vector<uint8_t> recordSettings =
-        Record<tagOlvar_RecordSetting_Config>([](tagOlvar_RecordSetting_Config& r) {
-            r.stRecordConfig.iRecordMode = 2;
-            r.stRecordConfig.iPacketLength = 60;
-            r.stRecordConfig.iPreRecord = 5;
-        });
+    const std::vector<uint8_t> recordSettings = RecordSettings();
     const Case cases[] = {
         {"system: the standby time",
          Widget_DeviceSystemConfig,
@@ -939,17 +964,12 @@ TEST_F(DeviceConfigWindowTest, AFieldSetBackToItsFirstValueAfterAnApplyIsSentAga
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        bind(m_id, c.channel);
-        if (!c.record.empty())
-            seed(c.channel, c.type, c.record);
-        const auto held = [&] {
-            return c.command == devsim::cfg::kGeneral ? storedGeneral() : stored(c.command, c.channel);
-        };
-        const std::vector<uint8_t> first = held();
-        ASSERT_FALSE(first.empty());
-        CConfigPageBase* page = openPage(c.page);
+        CConfigPageBase* page = openSeeded(c.page, c.channel, c.type, c.record);
         ASSERT_NE(page, nullptr);
         QWidget* section = m_window->currentPage();
+        const auto held = [&] { return storedRecord(c.command, c.channel); };
+        const std::vector<uint8_t> first = held();
+        ASSERT_FALSE(first.empty());
         std::function<void(QWidget*, bool)> set = c.set;
         const auto apply = [&] {
             EXPECT_GT(savedAnswer(c.type, [section] { QMetaObject::invokeMethod(section, "onApply"); }), 0);
@@ -961,6 +981,95 @@ TEST_F(DeviceConfigWindowTest, AFieldSetBackToItsFirstValueAfterAnApplyIsSentAga
         apply();
         EXPECT_TRUE(waitForGui([&] { return held() == first; }, 5000ms));
         EXPECT_EQ(FirstDifference(held(), first), -1);
+        m_window->onReturnMainPanel();
+        section->hide();
+    }
+}
+
+TEST_F(DeviceConfigWindowTest, TypedNumbersOutsideTheirRangeAreRefusedAtSaveAndNeverSent)
+{
+    openTwoChannels();
+    struct Case
+    {
+        const char* name;
+        int page;
+        int type;
+        int command;
+        int channel;
+        int key; // the channel devsim keeps the record under; -1 for the whole device
+        std::vector<uint8_t> record;
+        const char* field;
+        const char* refused;
+        const char* message;
+        const char* accepted;
+        std::function<void(std::vector<uint8_t>&)> change;
+    };
+    const std::vector<uint8_t> recordSettings = RecordSettings();
+    const std::vector<uint8_t> ptz = Record<tagOlvar_PTZConfig>([](tagOlvar_PTZConfig& r) {
+        r.stPtzProtocol.nProNum = 1;
+        CopyFixedText(r.stPtzProtocol.vCommProtocol[0], QStringLiteral("PELCOD"));
+        CopyFixedText(r.stPtzConfig.ptzAll[0].sProtocolName, QStringLiteral("PELCOD"));
+        r.stPtzConfig.ptzAll[0].ideviceNo = 5;
+        r.stPtzConfig.ptzAll[0].dstComm = {8, 1, 0, 9600};
+    });
+    const Case cases[] = {
+        // A number of the validator's width above the range.
+        {"system: the standby time",
+         Widget_DeviceSystemConfig,
+         DeviceConfig_System,
+         devsim::cfg::kGeneral,
+         0,
+         0,
+         {},
+         "lineEditStandbyTime",
+         "99",
+         "Standby Time must be a number from 0 to 60.",
+         "45",
+         Change<tagOlvar_GeneralConfig>([](auto& r) { r.stConfigNormal.iAutoLogout = 45; })},
+        {"record schedule: the record length", Widget_DeviceRecordConfig, DeviceConfig_RecordConfig,
+         devsim::cfg::kRecord, 0, 0, recordSettings, "lineEditRecordLen", "999",
+         "RecordLen must be a number from 0 to 120.", "120",
+         Change<tagOlvar_RecordSetting_Config>([](auto& r) { r.stRecordConfig.iPacketLength = 120; })},
+        {"record schedule: the pre-record time", Widget_DeviceRecordConfig, DeviceConfig_RecordConfig,
+         devsim::cfg::kRecord, 0, 0, recordSettings, "lineEditPreRecord", "99",
+         "PreRecord must be a number from 0 to 30.", "0",
+         Change<tagOlvar_RecordSetting_Config>([](auto& r) { r.stRecordConfig.iPreRecord = 0; })},
+        // The linkage block of the alarm pages.
+        {"motion: the alarm interval", Widget_DeviceVideoDetect, DeviceConfig_AlarmMotionDetect,
+         devsim::cfg::kMotion, 1, 1, MotionRecord(), "lineEditInterval", "999",
+         "Interval must be a number from 0 to 600.", "600", Change<tagOlvar_MotionDetectConfig>([](auto& r) {
+             r.pMotionConfigs.stMonionConfig.hEvent.iEventLatch = 600;
+         })},
+        // Letters are no number at all.
+        {"PTZ: letters in the address", Widget_DevicePTZConfig, DeviceConfig_PTZConfig, devsim::cfg::kPtz, 0,
+         -1, ptz, "lineEditAddress", "ab", "Address must be a number from 0 to 255.", "12",
+         Change<tagOlvar_PTZConfig>([](auto& r) { r.stPtzConfig.ptzAll[0].ideviceNo = 12; })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CConfigPageBase* page = openSeeded(c.page, c.channel, c.type, c.record);
+        ASSERT_NE(page, nullptr);
+        const std::vector<uint8_t> before = storedRecord(c.command, c.key);
+        ASSERT_FALSE(before.empty());
+        QWidget* section = m_window->currentPage();
+        int sent = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(page, &CConfigPageBase::saveConfig, page, [&] { ++sent; });
+        QLineEdit* edit = Edit(page, c.field);
+        ExpectTypedRefused(edit, {c.field, c.refused, QLatin1String(c.message)},
+                           Button(section, QStringLiteral("Apply")));
+        EXPECT_EQ(sent, 0);
+
+        // Typed again within the range, it goes out.
+        retype(edit, QLatin1String(c.accepted));
+        EXPECT_FALSE(edit->property("refused").toBool());
+        Button(section, QStringLiteral("Apply"))->click();
+        EXPECT_EQ(sent, 1);
+        std::vector<uint8_t> expected = before;
+        c.change(expected);
+        EXPECT_TRUE(waitForGui([&] { return storedRecord(c.command, c.key) == expected; }, 20000ms));
+        EXPECT_EQ(FirstDifference(storedRecord(c.command, c.key), expected), -1);
+        QObject::disconnect(counting);
         m_window->onReturnMainPanel();
         section->hide();
     }
@@ -1003,9 +1112,22 @@ TEST_F(DeviceConfigWindowTest, RemoteDeviceFoundByTheRecordersSearchIsBoundToADi
                 20000ms));
             dialog->onClickedRow(found->index(row, 1));
             EXPECT_EQ(Shown(dialog, "lineEditIPAddress"), neighbour);
-            dialog->findChild<QLineEdit*>(QStringLiteral("lineEditRemoteChannel"))
-                ->setText(QStringLiteral("2"));
-            dialog->onbtnOK();
+            // Each refused text stays in the open dialog with its field marked; the entry is untouched.
+            const TypedRefusal refused[] = {
+                {"lineEditIPAddress", "10.1.300.x",
+                 QStringLiteral("IPAddress must be an address such as 192.168.1.10.")},
+                {"lineEditPortNum", "abc", QStringLiteral("PortNum must be a number from 1 to 65535.")},
+                {"lineEditPortNum", "70000", QStringLiteral("PortNum must be a number from 1 to 65535.")},
+                {"lineEditRemoteChannel", "0",
+                 QStringLiteral("RemoteChannel must be a number of 1 or more.")},
+            };
+            for (const TypedRefusal& c : refused) {
+                SCOPED_TRACE(c.typed);
+                ExpectTypedRefused(Edit(dialog, c.field), c, Button(dialog, QStringLiteral("OK")));
+                EXPECT_TRUE(dialog->isVisible());
+            }
+            retype(Edit(dialog, "lineEditRemoteChannel"), QStringLiteral("2"));
+            Button(dialog, QStringLiteral("OK"))->click();
         },
         30000ms);
     page->onBtnAdd();

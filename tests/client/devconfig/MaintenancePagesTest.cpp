@@ -108,6 +108,35 @@ TEST_F(MaintenancePagesTest, RestoreDefaultsSendsExactlyTheTickedParts)
     EXPECT_TRUE(page->partBox(OLVAR_DEFAULT_CFG_RECORD)->isChecked()) << "Apply keeps the ticks";
 }
 
+TEST_F(MaintenancePagesTest, RestoringNetworkOrUserSettingsAsksFirstAndNoSendsNothing)
+{
+    openFor([](DevsimDeviceConfig&) {}, 0);
+    auto* page = openPageOf<CResumeDefaultConfig>(Widget_DeviceDefault);
+    ASSERT_NE(page, nullptr);
+    int sent = 0;
+    QObject::connect(page, &CConfigPageBase::saveConfig, page, [&] { ++sent; });
+    int answers = 0;
+    QObject::connect(
+        CGlobalLogic::Instance(), &CGlobalLogic::deviceConfigSaved, page,
+        [&](long, int, int type, int) { answers += type == DeviceConfig_ResumeDefault ? 1 : 0; });
+    for (const int part : {OLVAR_DEFAULT_CFG_NET_COMMON, OLVAR_DEFAULT_CFG_USERMANAGER}) {
+        SCOPED_TRACE(part);
+        page->onStateChangedAllDefault(false);
+        page->partBox(part)->setChecked(true);
+        sent = 0;
+        answerNextBox(QStringLiteral("No"));
+        ButtonOf(page, "OK")->click();
+        EXPECT_EQ(sent, 0);
+        EXPECT_TRUE(page->isVisible()) << "OK answered no stays on the page";
+        EXPECT_TRUE(page->partBox(part)->isChecked());
+        const int before = answers;
+        answerNextBox(QStringLiteral("Yes"));
+        ButtonOf(page, "Apply")->click();
+        EXPECT_EQ(sent, 1);
+        ASSERT_TRUE(waitForGui([&] { return answers > before; }, 20000ms));
+    }
+}
+
 TEST_F(MaintenancePagesTest, AnExportedConfigurationRestoresAChangedOneAndForeignFilesAreRefused)
 {
     openFor([](DevsimDeviceConfig& c) { c.softVersion = "V2.1/../x"; }, 0);

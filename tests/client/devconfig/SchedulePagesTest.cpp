@@ -155,6 +155,45 @@ TEST_F(SchedulePagesTest, RecordScheduleRoundTripsWithAllDaysAndASingleDay)
     EXPECT_EQ(page->weekSelector()->currentData().toInt(), QDate::currentDate().dayOfWeek() % 7);
 }
 
+TEST_F(SchedulePagesTest, EveryDaysSectionsAreCheckedAtSaveNotOnlyTheDayShown)
+{
+    openFor([](DevsimDeviceConfig&) {}, kChannel);
+    seed(kChannel, DeviceConfig_RecordConfig, Record<tagOlvar_RecordSetting_Config>([](auto& r) {
+             r.stRecordConfig.iRecordMode = 2;
+             r.stRecordConfig.iPacketLength = 60;
+             FillWeek(r.stRecordConfig.wcWorkSheet, r.stRecordConfig.typeMask);
+         }));
+    const std::vector<uint8_t> before = stored(devsim::cfg::kRecord, kChannel);
+    auto* page = openPageOf<CRecordConfig>(Widget_DeviceRecordConfig);
+    ASSERT_NE(page, nullptr);
+    int sent = 0;
+    QObject::connect(page, &CConfigPageBase::saveConfig, page, [&] { ++sent; });
+    constexpr int kTuesday = 2;
+    constexpr int kWednesday = 3;
+    page->weekSelector()->setCurrentIndex(kTuesday);
+    page->beginEdit(2)->setTime(QTime(10, 0));
+    page->endEdit(2)->setTime(QTime(9, 0));
+    page->typeBox(2, 0)->setChecked(true);
+    page->weekSelector()->setCurrentIndex(kWednesday);
+    FancyMessageBox::Instance()->setText(QString());
+    button(page, "Apply")->click();
+    EXPECT_EQ(FancyMessageBox::Instance()->text(),
+              QStringLiteral("begin time bigger than or equal to the end time"));
+    EXPECT_EQ(page->weekSelector()->currentIndex(), kTuesday) << "the day at fault is shown";
+    EXPECT_EQ(page->beginEdit(2)->time(), QTime(10, 0));
+    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(stored(devsim::cfg::kRecord, kChannel), before);
+
+    page->endEdit(2)->setTime(QTime(11, 0));
+    apply(page, DeviceConfig_RecordConfig);
+    EXPECT_EQ(sent, 1);
+    const auto r = storedAs<tagOlvar_RecordSetting_Config>(devsim::cfg::kRecord);
+    EXPECT_EQ(r.stRecordConfig.wcWorkSheet.tsSchedule[kTuesday][2].startHour, 10);
+    EXPECT_EQ(r.stRecordConfig.wcWorkSheet.tsSchedule[kTuesday][2].endHour, 11);
+    EXPECT_EQ(r.stRecordConfig.typeMask[kTuesday][2], 1u);
+    EXPECT_EQ(r.stRecordConfig.typeMask[kWednesday][2], 0u);
+}
+
 TEST_F(SchedulePagesTest, SnapshotScheduleRoundTripsWithAllDaysAndKeepsItsCountInRange)
 {
     openFor([](DevsimDeviceConfig&) {}, kChannel);

@@ -207,6 +207,55 @@ TEST_F(DeviceDialogs, EditKeepsAnUntouchedPasswordByteForByte)
     EXPECT_EQ(ReadFixedText(stored(id).password), QStringLiteral("n\u00e9w"));
 }
 
+TEST_F(DeviceDialogs, AnEditMayNotGiveADeviceTheAddressAndPortOfAnotherOne)
+{
+    startDevices(2);
+    const int first = addSimDevice(0, QStringLiteral("door"));
+    const int second = addSimDevice(1, QStringLiteral("yard"));
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    const QString firstAddress = QString::fromStdString(m_sim->DeviceAddress(0));
+    const QString firstPort = QString::number(m_sim->DevicePort(0));
+    const QString secondAddress = QString::fromStdString(m_sim->DeviceAddress(1));
+    const QString secondPort = QString::number(m_sim->DevicePort(1));
+    const struct
+    {
+        const char* what;
+        QString address;
+        QString port;
+        // Empty: the edit is saved.
+        QString refusal;
+    } cases[] = {
+        {"the other device's address and port", firstAddress, firstPort,
+         CGlobalLogic::parseError(OLVAR_CLIENT_ERROR_ADDRESS_USED)},
+        {"its own address and port", secondAddress, secondPort, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDeviceEditDlg dlg(nullptr);
+        dlg.setDeviceID(second);
+        dlg.show();
+        WidgetTestKit::retype(dlg.field(QStringLiteral("IPorDomain")), c.address);
+        WidgetTestKit::retype(dlg.field(QStringLiteral("Port")), c.port);
+        WidgetTestKit::retype(dlg.field(QStringLiteral("DeviceName")), QStringLiteral("yard 2"));
+        clearToast();
+        for (QToolButton* b : dlg.findChildren<QToolButton*>())
+            if (b->text() == QStringLiteral("OK"))
+                b->click();
+        const Olvar_DeviceInfo after = stored(second);
+        if (c.refusal.isEmpty()) {
+            EXPECT_FALSE(dlg.isVisible()) << toast().toStdString();
+            EXPECT_EQ(ReadFixedText(after.name), QStringLiteral("yard 2"));
+        } else {
+            EXPECT_EQ(toast(), c.refusal);
+            EXPECT_TRUE(dlg.isVisible());
+            EXPECT_EQ(ReadFixedText(after.name), QStringLiteral("yard"));
+            EXPECT_EQ(ReadFixedText(after.IP), secondAddress);
+            EXPECT_EQ(after.port, m_sim->DevicePort(1));
+        }
+    }
+}
+
 TEST_F(DeviceDialogs, TheNameFollowsTheAddressUntilTypedAndRefusesForbiddenCharacters)
 {
     CDeviceEditDlg dlg(nullptr);
