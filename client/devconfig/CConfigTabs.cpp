@@ -31,6 +31,6 @@ void CConfigTabs::onApply()
 
 void CConfigTabs::onOk()
 {
-    onApply();
-    emit returnToMainPanel();
+    if (CFieldRanges::passes([this] { onApply(); }))
+        emit returnToMainPanel();
 }

@@ -11,6 +11,8 @@ namespace {
 // The mark a refused field carries until it is typed into again.
 const char kRefusedProperty[] = "refused";
 const char kRefusedStyle[] = "QLineEdit { border: 1px solid #d9534f; }";
+// Refusals so far; every form runs on the GUI thread.
+int g_refusals = 0;
 } // namespace
 
 void CFieldRanges::add(QLineEdit* edit, int low, int high, const QString& name)
@@ -43,6 +45,7 @@ bool CFieldRanges::holds(const QLineEdit* edit, int low, int high)
 
 void CFieldRanges::refuse(QLineEdit* edit, const QString& message)
 {
+    ++g_refusals;
     if (!edit->property(kRefusedProperty).toBool()) {
         edit->setProperty(kRefusedProperty, true);
         const QString own = edit->styleSheet();
@@ -76,4 +79,11 @@ QString CFieldRanges::addressMessage(const QString& name)
 {
     return QCoreApplication::translate("CFieldRanges", "%1 must be an address such as 192.168.1.10.")
         .arg(name);
+}
+
+bool CFieldRanges::passes(const std::function<void()>& save)
+{
+    const int before = g_refusals;
+    save();
+    return g_refusals == before;
 }

@@ -28,6 +28,8 @@ public:
     static QString rangeMessage(const QString& name, int low, int high);
     // An IPv4 address field that holds no address is refused with this.
     static QString addressMessage(const QString& name);
+    // Runs the save; false when it refused a field, so an OK button stays on the form.
+    static bool passes(const std::function<void()>& save);
 
 private:
     struct Range

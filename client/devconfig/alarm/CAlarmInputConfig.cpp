@@ -186,6 +186,6 @@ void CAlarmInputConfig::onApply()
 
 void CAlarmInputConfig::onOK()
 {
-    onSaveConfig();
-    emit returnToMainPanel();
+    if (CFieldRanges::passes([this] { onSaveConfig(); }))
+        emit returnToMainPanel();
 }

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -33,6 +34,7 @@ constexpr int kProtocolOwn = 0;
 constexpr int kProtocolOnvif = 1;
 constexpr int kProtocolMac = 2;
 constexpr int kProtocolNat = 3;
+constexpr int kProtocolIpv6 = 6;
 constexpr int kMonModeOnvifDefault = 128;
 constexpr int kSearchAll = -1;
 constexpr int kDeviceTypeLocked = 3;
@@ -509,9 +511,14 @@ void CRemoteChannelDlg::onUpdateModifyDeviceIP(long device, int, int type, int r
 bool CRemoteChannelDlg::fieldsHold() const
 {
     const int protocol = comboBoxProtocol->currentData().toInt();
+    const QString text = lineEditIPAddress->text().trimmed();
+    QHostAddress v6;
     // MAC and NAT entries name the device by its MAC or serial number instead.
-    const bool address = protocol != kProtocolMac && protocol != kProtocolNat;
-    if (address && lineEditIPAddress->isEnabled() && !DeviceFields::isAddress(lineEditIPAddress->text())) {
+    const bool address =
+        protocol == kProtocolIpv6
+            ? v6.setAddress(text) && v6.protocol() == QAbstractSocket::IPv6Protocol
+            : protocol == kProtocolMac || protocol == kProtocolNat || DeviceFields::isAddress(text);
+    if (!address && lineEditIPAddress->isEnabled()) {
         CFieldRanges::refuse(lineEditIPAddress, CFieldRanges::addressMessage(labelIPAddress->text()));
         return false;
     }

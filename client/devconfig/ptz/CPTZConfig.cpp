@@ -110,8 +110,6 @@ void CPTZConfig::onApply()
 
 void CPTZConfig::onOK()
 {
-    if (!rangesHold())
-        return;
-    onSaveConfig();
-    emit returnToMainPanel();
+    if (CFieldRanges::passes([this] { onSaveConfig(); }))
+        emit returnToMainPanel();
 }

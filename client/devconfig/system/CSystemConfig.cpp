@@ -274,10 +274,8 @@ void CSystemConfig::onApply()
 
 void CSystemConfig::onOK()
 {
-    if (!rangesHold())
-        return;
-    onSaveConfig();
-    emit returnToMainPanel();
+    if (CFieldRanges::passes([this] { onSaveConfig(); }))
+        emit returnToMainPanel();
 }
 
 void CSystemConfig::onBtnDstSetting()

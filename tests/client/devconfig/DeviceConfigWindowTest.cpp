@@ -1056,9 +1056,11 @@ TEST_F(DeviceConfigWindowTest, TypedNumbersOutsideTheirRangeAreRefusedAtSaveAndN
         const QMetaObject::Connection counting =
             QObject::connect(page, &CConfigPageBase::saveConfig, page, [&] { ++sent; });
         QLineEdit* edit = Edit(page, c.field);
+        // OK refuses as Apply does and stays on the page.
         ExpectTypedRefused(edit, {c.field, c.refused, QLatin1String(c.message)},
-                           Button(section, QStringLiteral("Apply")));
+                           Button(section, QStringLiteral("OK")));
         EXPECT_EQ(sent, 0);
+        EXPECT_EQ(m_window->currentPage(), section);
 
         // Typed again within the range, it goes out.
         retype(edit, QLatin1String(c.accepted));
