@@ -8,7 +8,7 @@
 #include <limits>
 
 namespace {
-// The mark a refused field carries until it is typed into again.
+// The mark a refused field carries until its text changes.
 const char kRefusedProperty[] = "refused";
 const char kRefusedStyle[] = "QLineEdit { border: 1px solid #d9534f; }";
 // Refusals so far; every form runs on the GUI thread.
@@ -51,7 +51,7 @@ void CFieldRanges::refuse(QLineEdit* edit, const QString& message)
         const QString own = edit->styleSheet();
         edit->setStyleSheet(own + QLatin1String(kRefusedStyle));
         QObject::connect(
-            edit, &QLineEdit::textEdited, edit,
+            edit, &QLineEdit::textChanged, edit,
             [edit, own] {
                 edit->setProperty(kRefusedProperty, false);
                 edit->setStyleSheet(own);

@@ -22,7 +22,7 @@ public:
 
     // The text as a whole number within low..high; an empty text counts as 0.
     static bool holds(const QLineEdit* edit, int low, int high);
-    // Marks and focuses the field and shows `message`; the mark goes at the next keystroke.
+    // Marks and focuses the field and shows `message`; the mark goes when the text next changes.
     static void refuse(QLineEdit* edit, const QString& message);
     // "<name> must be a number from <low> to <high>."; without an upper bound, "... of <low> or more."
     static QString rangeMessage(const QString& name, int low, int high);
