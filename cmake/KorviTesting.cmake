@@ -40,6 +40,9 @@ function(korvi_add_gtest name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} korvi_testsupport GTest::gtest_main GTest::gmock)
     target_precompile_headers(${name} REUSE_FROM ${ARG_PCH_FROM})
+    # Every test case starts its program afresh; a position-dependent program has none of the millions
+    # of start-up relocations a sanitized one with the client linked in would otherwise have.
+    target_link_options(${name} PRIVATE -no-pie)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
