@@ -241,6 +241,11 @@ int KorviMain(int argc, char* argv[], const std::function<void()>& started)
         qDebug() << "CFuncWidgetManager::UnInstance"
                  << "before";
         CFuncWidgetManager::Uninstance();
+        qDebug() << "CModelManager::UnInstance"
+                 << "before";
+        CModelManager::Uninstance();
+        qDebug() << "CModelManager::UnInstance"
+                 << "after";
         if (code == kRestartCode)
             instance.restart(QApplication::applicationFilePath());
     }

@@ -36,6 +36,7 @@
 #include <QHBoxLayout>
 #include <QStackedLayout>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -264,8 +265,22 @@ void CDeviceConfigWidget::onGetDeviceConfig(int type, char* config, int size)
         else if (info.digtalChanNum > 0 && _nChannel >= info.analogChanNum)
             alarmType = 1;
     }
+    // A page shown again before its answer came asks once: the answer on its way fills it.
+    const bool asked = std::any_of(m_pendingLoads.cbegin(), m_pendingLoads.cend(), [&](const auto& entry) {
+        const PendingLoad& load = entry.second;
+        return load.asker == sender() && load.page == config && load.type == type &&
+               load.device == _lDeviceID && load.channel == _nChannel;
+    });
+    if (asked)
+        return;
     // The buffer belongs to the page whose signal asked; a call without one has no page to fill.
-    PendingLoad load{sender(), config, size, std::make_unique<char[]>(static_cast<std::size_t>(size))};
+    PendingLoad load{.asker = sender(),
+                     .page = config,
+                     .size = size,
+                     .buffer = std::make_unique<char[]>(static_cast<std::size_t>(size)),
+                     .type = type,
+                     .device = _lDeviceID,
+                     .channel = _nChannel};
     char* buffer = load.buffer.get();
     m_pendingLoads.emplace(buffer, std::move(load));
     CGlobalLogic::Instance()->getDeviceConfig(_lDeviceID, _nChannel, type, buffer, size, alarmType);

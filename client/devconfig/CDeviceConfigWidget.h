@@ -89,6 +89,9 @@ private:
         char* page;
         int size;
         std::unique_ptr<char[]> buffer;
+        int type;
+        long device;
+        int channel;
     };
 
     void addPage(int id, QWidget* page);

@@ -9,6 +9,10 @@ constexpr uint32_t kIndexKeyFrame = 0x10;
 constexpr uint32_t kHasIndex = 0x10;
 constexpr uint16_t kFormatAlaw = 6;
 constexpr int kAlawRate = 8000;
+// A key frame's chunk starts with 00 00 00 FD and the packed local time of its private header, as the
+// engine's AVI writer keeps it, so a player of the file knows when each group of pictures was taken.
+constexpr std::size_t kKeyTimePrefix = 8;
+constexpr std::size_t kKeyTimeAt = 8;
 
 class CBytes
 {
@@ -69,7 +73,7 @@ void CAviRecorder::Take(const CPrivateFrameSplitter::Frame& f)
         if (!m_bStarted) {
             m_bAudio = true;
         } else if (m_bAudio) {
-            AddChunk("01wb", f.pContent, f.nContentLen, false);
+            AddChunk("01wb", {}, {f.pContent, f.nContentLen}, false);
             m_nAudioBytes += f.nContentLen;
         }
         return;
@@ -93,15 +97,20 @@ void CAviRecorder::Take(const CPrivateFrameSplitter::Frame& f)
     }
     if (!m_bStarted || (!key && f.nMarker != CPrivateFrameSplitter::Marker_Video) || f.nContentLen == 0)
         return;
-    AddChunk("00dc", f.pContent, f.nContentLen, key);
+    uint8_t prefix[kKeyTimePrefix] = {0, 0, 0, 0xFD};
+    if (key)
+        std::memcpy(prefix + 4, f.pHeader + kKeyTimeAt, 4);
+    AddChunk("00dc", {prefix, key ? kKeyTimePrefix : 0}, {f.pContent, f.nContentLen}, key);
     ++m_nVideoFrames;
     // The first picture at once, then about a second of them at a time.
     if (m_nVideoFrames == 1 || ++m_nFramesSinceCheckpoint >= m_nFrameRate)
         Checkpoint();
 }
 
-void CAviRecorder::AddChunk(const char* id, const uint8_t* pData, uint32_t nLen, bool bKey)
+void CAviRecorder::AddChunk(const char* id, std::span<const uint8_t> prefix, std::span<const uint8_t> data,
+                            bool bKey)
 {
+    const auto nLen = uint32_t(prefix.size() + data.size());
     // Offsets count from the "movi" identifier.
     const auto offset = uint32_t(m_nMoviEnd - m_nHeaderBytes + 4 + long(m_held.size()));
     Entry e;
@@ -111,7 +120,8 @@ void CAviRecorder::AddChunk(const char* id, const uint8_t* pData, uint32_t nLen,
     e.nSize = nLen;
     m_index.push_back(e);
     CBytes(m_held).Id(id).U32(nLen);
-    m_held.insert(m_held.end(), pData, pData + nLen);
+    m_held.insert(m_held.end(), prefix.begin(), prefix.end());
+    m_held.insert(m_held.end(), data.begin(), data.end());
     if (nLen & 1)
         m_held.push_back(0);
 }

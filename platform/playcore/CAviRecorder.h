@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <vector>
 
 // Records a private-format stream as an AVI file from its first key frame on: H.264 or H.265 video
@@ -37,7 +38,8 @@ private:
     };
 
     void Take(const CPrivateFrameSplitter::Frame& f);
-    void AddChunk(const char* id, const uint8_t* pData, uint32_t nLen, bool bKey);
+    // The prefix goes in front of the data inside the same chunk.
+    void AddChunk(const char* id, std::span<const uint8_t> prefix, std::span<const uint8_t> data, bool bKey);
     void Checkpoint();
     std::vector<uint8_t> Header() const;
 

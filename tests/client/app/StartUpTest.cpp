@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMovie>
+#include <QPointer>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -123,6 +124,7 @@ TEST_F(StartUp, TheProgramsStartCountsAlarmsOnTheTipPlaysTheirSoundAndRunsTheSta
     std::atomic<long> device{0};
     std::atomic<bool> passAsked{false};
     QElapsedTimer alarmClock;
+    QPointer<CModelManager> models;
 
     char name[] = "korvi-startup-test";
     char* argv[] = {name, nullptr};
@@ -140,6 +142,7 @@ TEST_F(StartUp, TheProgramsStartCountsAlarmsOnTheTipPlaysTheirSoundAndRunsTheSta
                       [] { return mainWindow() != nullptr && shownTip() != nullptr; },
                       [&] {
                           soundPath = CGlobalData::Instance()->GetSoundPath();
+                          models = CModelManager::Instance();
                           tipBefore = shownTip()->infoLabel()->text();
                           // Only the status thread asks from a thread of its own.
                           QObject::connect(
@@ -208,6 +211,8 @@ TEST_F(StartUp, TheProgramsStartCountsAlarmsOnTheTipPlaysTheirSoundAndRunsTheSta
     EXPECT_GE(tipAfter.toInt(), 1) << tipAfter.toStdString();
     EXPECT_TRUE(animated);
     EXPECT_TRUE(passAsked.load());
+    // The shutdown releases the device models with the rest of the program.
+    EXPECT_TRUE(models.isNull()) << "the model owner outlived the program's shutdown";
 }
 
 } // namespace

@@ -1268,6 +1268,33 @@ TEST_F(DeviceConfigWindowTest, PageDeletedWhileItsLoadIsPendingIsNotWritten)
     EXPECT_FALSE(live->findChild<QLineEdit*>(QStringLiteral("lineEditStandbyTime"))->text().isEmpty());
 }
 
+// Shown again before the answer to its load came, a page waits for that answer instead of asking again.
+TEST_F(DeviceConfigWindowTest, APageShownAgainWhileItsLoadIsPendingAsksTheDeviceOnce)
+{
+    openFor([](DevsimDeviceConfig&) {}, 0);
+    CSystemConfig* page = openSystemPage();
+    ASSERT_NE(page, nullptr);
+    int answers = 0;
+    QObject::connect(CGlobalLogic::Instance(), &CGlobalLogic::deviceConfigUpdated, m_window,
+                     [&](long device, int, int type, const char*, int, int) {
+                         answers += device == m_id && type == DeviceConfig_System ? 1 : 0;
+                     });
+    for (int shown = 0; shown < 3; ++shown) {
+        page->hide();
+        page->show();
+        ASSERT_FALSE(page->isEnabled());
+    }
+    ASSERT_TRUE(waitForGui([&] { return answers > 0 && page->isEnabled(); }, 20000ms));
+    // The device answers in order: a second load would have been answered before this later question.
+    bind(m_id, 0);
+    EXPECT_EQ(answers, 1);
+
+    // Once answered, showing the page loads it again.
+    page->hide();
+    page->show();
+    ASSERT_TRUE(waitForGui([&] { return answers == 2 && page->isEnabled(); }, 20000ms));
+}
+
 TEST_F(DeviceConfigWindowTest, SaveThatNeedsARestartAsksAndRebootsOnYes)
 {
     openFor([](DevsimDeviceConfig& d) { d.rebootMs = 50; }, 0);

@@ -45,6 +45,15 @@ TEST_F(MainWindow, OpensWithItsHomeTabOnly)
     EXPECT_FALSE(window->tabBar()->tab(Widget_Home)->tabInfo().bCanClose);
 }
 
+// The cloud server form is a page of the page manager without a function of its own: no tab leads to it.
+TEST_F(MainWindow, TheCloudFormPageIsNoFunctionOfTheWindow)
+{
+    EXPECT_FALSE(window->offers(Widget_MyCloud));
+    window->onSelectedFuction(Widget_MyCloud);
+    EXPECT_FALSE(window->tabBar()->hasTab(Widget_MyCloud));
+    EXPECT_EQ(window->currentPage(), static_cast<QWidget*>(window->homeWidget()));
+}
+
 TEST_F(MainWindow, TearOffAndDropBackKeepEachPageOnce)
 {
     QPointer<QWidget> page = new QWidget;

@@ -163,6 +163,42 @@ protected:
     }
     QToolButton* control(int id) const { return m_page->controlBar()->button(id); }
 
+    // Records the device's second channel from live window 0 into a folder under home, as the live
+    // view's record button does, until `enough` holds; the file written.
+    QString recordLive(const QString& folder, const std::function<bool(const QString& file)>& enough)
+    {
+        CGlobalLogic* logic = CGlobalLogic::Instance();
+        QDir().mkpath(folder);
+        QByteArray path = folder.toLocal8Bit();
+        EXPECT_EQ(1, Olvar_Client_RecordPath(path.data(), true));
+        QList<long> shown;
+        const QMetaObject::Connection c =
+            QObject::connect(logic, &CGlobalLogic::showVideoRsp, m_page.get(), [&](int result, long param) {
+                if (result >= 0)
+                    shown << param;
+            });
+        EXPECT_EQ(0, logic->createPlayWindow(0, 0, 0));
+        logic->startRealPlay(m_device, 1, 0, StreamType_Extra);
+        EXPECT_TRUE(waitForGui([&] { return !shown.isEmpty(); }, kBound));
+        QObject::disconnect(c);
+        EXPECT_EQ(1, Olvar_Client_StartManualRecord(0, RecordFormat_H264, nullptr));
+        // The largest file is the one being written.
+        auto written = [&] {
+            QString largest;
+            QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString file = it.next();
+                if (largest.isEmpty() || QFileInfo(file).size() > QFileInfo(largest).size())
+                    largest = file;
+            }
+            return largest;
+        };
+        EXPECT_TRUE(waitForGui([&] { return !written().isEmpty() && enough(written()); }, kBound));
+        EXPECT_EQ(1, Olvar_Client_StopManualRecord(0));
+        logic->stopRealPlayByWnd(0);
+        return written();
+    }
+
     long m_device = 0;
     QString m_downloads;
     std::unique_ptr<CPlaybackWidget> m_page;
@@ -390,29 +426,9 @@ TEST_F(PlaybackPage, TheLocalSearchFindsWhatTheLiveViewRecorded)
 {
     CGlobalLogic* logic = CGlobalLogic::Instance();
     const QString folder = home() + "/records";
-    QDir().mkpath(folder);
-    QByteArray path = folder.toLocal8Bit();
-    ASSERT_EQ(1, Olvar_Client_RecordPath(path.data(), true));
-    QList<long> shown;
-    QObject::connect(logic, &CGlobalLogic::showVideoRsp, m_page.get(), [&](int result, long param) {
-        if (result >= 0)
-            shown << param;
-    });
-    ASSERT_EQ(0, logic->createPlayWindow(0, 0, 0));
-    logic->startRealPlay(m_device, 1, 0, StreamType_Extra);
-    ASSERT_TRUE(waitForGui([&] { return !shown.isEmpty(); }, kBound));
-    ASSERT_EQ(1, Olvar_Client_StartManualRecord(0, RecordFormat_H264, nullptr));
     // Recorded for as long as it takes to write more than an empty file.
-    auto written = [&] {
-        qint64 largest = 0;
-        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            largest = qMax(largest, QFileInfo(it.next()).size());
-        return largest;
-    };
-    ASSERT_TRUE(waitForGui([&] { return written() > 32 * 1024; }, kBound));
-    ASSERT_EQ(1, Olvar_Client_StopManualRecord(0));
-    logic->stopRealPlayByWnd(0);
+    ASSERT_FALSE(
+        recordLive(folder, [](const QString& file) { return QFileInfo(file).size() > 32 * 1024; }).isEmpty());
     const QDateTime now = QDateTime::currentDateTime();
     ASSERT_TRUE(waitForGui(
         [&] {
@@ -458,6 +474,64 @@ TEST_F(PlaybackPage, TheLocalSearchFindsWhatTheLiveViewRecorded)
     EXPECT_EQ(1, m_page->timeView()->rowRecords(0).size());
     // Its frames are decoded: the position moves on.
     EXPECT_TRUE(waitForGui([&] { return !positions.isEmpty(); }, kBound));
+}
+
+TEST_F(PlaybackPage, ALocalRecordingMovesTheSliderAndSeeksInItsOwnTime)
+{
+    // A few seconds of live view recorded by the program itself.
+    constexpr int kSeconds = 6;
+    const int64_t started = QDateTime::currentSecsSinceEpoch();
+    const QString file = recordLive(home() + "/records", [&](const QString&) {
+        return QDateTime::currentSecsSinceEpoch() >= started + kSeconds;
+    });
+    const int64_t stopped = QDateTime::currentSecsSinceEpoch();
+    ASSERT_TRUE(file.endsWith(".avi")) << file.toStdString();
+
+    QList<QPair<long, long>> reports;
+    QObject::connect(CGlobalLogic::Instance(), &CGlobalLogic::playbackTimePos, m_page.get(),
+                     [&](long w, long pos, long time) {
+                         if (w == kBase && pos >= 0)
+                             reports << qMakePair(pos, time);
+                     });
+    // Found by the local search and double-clicked: it plays in the first window, which the operator
+    // then makes the active one again.
+    channelItem(1)->setCheckState(Qt::Checked);
+    m_page->searchTabs()->setCurrentIndex(1);
+    CPlaybackSearchLocal* search = m_page->localSearch();
+    search->beginEdit()->setDateTime(QDateTime::fromSecsSinceEpoch(started - 60));
+    search->endEdit()->setDateTime(QDateTime::fromSecsSinceEpoch(stopped + 60));
+    ASSERT_TRUE(waitForGui(
+        [&] {
+            search->searchButton()->click();
+            return list()->model()->rowCount() == 1;
+        },
+        kBound));
+    doubleClick(0);
+    ASSERT_TRUE(waitForGui([] { return status(kBase, kPlayTypeFile) == 1; }, kBound));
+    m_page->onActiveWnd(0);
+    EXPECT_EQ(kBase, m_page->GetActiveWndNo());
+
+    // The slider moves with the recording, whose times are those it was recorded at.
+    QSlider* slider = m_page->progress();
+    ASSERT_TRUE(waitForGui([&] { return slider->value() > 0 && reports.size() >= 2; }, kBound));
+    for (const auto& [pos, time] : reports) {
+        EXPECT_GE(time, started - 1) << pos;
+        EXPECT_LE(time, stopped + 1) << pos;
+    }
+
+    // Paused, a release at the middle of the slider lands in the middle of the recording.
+    control(PlayBackControlBtnType_PlayOrPause)->click();
+    ASSERT_EQ(2, status(kBase, kPlayTypeFile));
+    reports.clear();
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width() / 2, slider->height() / 2));
+    EXPECT_NEAR(500, slider->value(), 2);
+    m_page->onNextFrame();
+    ASSERT_TRUE(
+        waitForGui([&] { return !reports.isEmpty() && std::abs(reports.last().first - 500) <= 20; }, kBound));
+    // The first picture comes with the first key frame, up to a group of pictures after the start.
+    const double middle = (started + stopped) / 2.0;
+    EXPECT_NEAR(double(reports.last().second), middle, 2.5);
+    EXPECT_NEAR(500, slider->value(), 20);
 }
 
 class SlowDownloads : public PlaybackPage

@@ -1,4 +1,5 @@
 #include "CNetManager.h"
+#include "Lumba.h"
 #include "SessionFixture.h"
 #include "WaitFor.h"
 #include "decode/CDecodeManager.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -699,3 +701,86 @@ TEST_F(PlaybackModuleTest, ADownloadByTimeHoldsTheDevicesSpanAndEndsAtItsEnd)
 }
 
 } // namespace
+
+// The position reports of one window, as the host's callback gets them.
+struct PositionReports
+{
+    std::mutex mutex;
+    std::vector<std::pair<int32_t, int64_t>> seen;
+
+    static void Report(int32_t, int32_t pos, int64_t time, void* user)
+    {
+        auto* self = static_cast<PositionReports*>(user);
+        std::lock_guard lock(self->mutex);
+        self->seen.emplace_back(pos, time);
+    }
+    std::vector<std::pair<int32_t, int64_t>> Taken()
+    {
+        std::lock_guard lock(mutex);
+        return std::exchange(seen, {});
+    }
+};
+
+TEST_F(PlaybackModuleTest, ALocalRecordingReportsItsRealTimesAndASeekLandsWhereAsked)
+{
+    // Ten seconds of 25 pictures, so each key frame's time is its place in the file.
+    constexpr int kSeconds = 10;
+    constexpr int kFps = 25;
+    const std::vector<int32_t> ids = StartDevices(1, [&](int, DevsimDeviceConfig& c) {
+        c.recordFrames = kSeconds * kFps;
+        c.recordSeconds = kSeconds;
+        c.recordFiles = 1;
+    });
+    ASSERT_EQ(ids.size(), 1u);
+    const DevsimRecord r = m_sim->Records(0, 0)[0];
+    // Recorded as a live window records to disk: through the play library, to an AVI file.
+    const QString path = home() + "/local.avi";
+    constexpr int kRecordPort = 200;
+    const uint8_t header = 0;
+    ASSERT_NE(Lumba_OpenStream(kRecordPort, &header, 1, 4 << 20), 0);
+    ASSERT_NE(Lumba_StartDataRecord(kRecordPort, path.toLocal8Bit().constData(), 0), 0);
+    const std::vector<uint8_t> bytes = m_sim->RecordBytes(0, 0, r.name);
+    for (std::size_t at = 0; at < bytes.size(); at += 4096)
+        Lumba_InputData(kRecordPort, bytes.data() + at,
+                        uint32_t(std::min<std::size_t>(4096, bytes.size() - at)));
+    ASSERT_NE(Lumba_StopDataRecord(kRecordPort), 0);
+    Lumba_CloseStream(kRecordPort);
+
+    PositionReports reports;
+    Series_Play_Info info;
+    info.nId = kWnd;
+    info.nPlayWnd = kWnd;
+    VG_RECORD_INFO entry{};
+    std::strncpy(entry.name, qPrintable(path), sizeof entry.name - 1);
+    info.vecRecords = {entry};
+    info.callback = &PositionReports::Report;
+    info.pUser = &reports;
+    ASSERT_TRUE(m_handle->StartLocSeriesPlayback(info, true));
+    // The times are the recording's own, and they move on with the position.
+    std::vector<std::pair<int32_t, int64_t>> played;
+    ASSERT_TRUE(WaitWithEvents([&] {
+        for (const auto& report : reports.Taken())
+            played.push_back(report);
+        return played.size() >= 2 && played.back().first > played.front().first &&
+               played.back().second > played.front().second;
+    }));
+    for (const auto& [pos, time] : played) {
+        EXPECT_GE(time, r.begin);
+        EXPECT_LE(time, r.end);
+        EXPECT_NEAR(double(time - r.begin) / kSeconds * 1000, pos, 1000.0 / kSeconds + 1) << pos;
+    }
+
+    // Paused, a seek to the middle shows the middle picture, decoded from the key frame before it.
+    ASSERT_TRUE(m_handle->PausePlayback(kWnd));
+    ASSERT_TRUE(m_handle->SeekPlayback(kWnd, 500));
+    ASSERT_TRUE(m_handle->PlaybackNextFrame(kWnd));
+    const int64_t middle = r.begin + kSeconds / 2;
+    std::pair<int32_t, int64_t> landed{-1, 0};
+    ASSERT_TRUE(WaitWithEvents([&] {
+        for (const auto& report : reports.Taken())
+            landed = report;
+        return std::abs(landed.first - 500) <= 5;
+    })) << landed.first;
+    EXPECT_NEAR(landed.second, middle, 1);
+    m_handle->ClosePlaybackByWnd(kWnd);
+}
