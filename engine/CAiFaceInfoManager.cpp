@@ -159,7 +159,7 @@ int CAiFaceInfoManager::insertAiFaceInfo(const Olvar_AIFaceInfo_CV_Face* face)
 bool CAiFaceInfoManager::stop()
 {
     {
-        std::lock_guard lock(m_mutexWake);
+        std::lock_guard lock(m_mutexAiFaceInfo);
         m_bExit = true;
     }
     m_wake.notify_all();
@@ -171,18 +171,14 @@ void CAiFaceInfoManager::run()
     while (!m_bExit) {
         std::unique_ptr<Olvar_AIFaceInfo_CV_Face> face;
         {
-            std::lock_guard lock(m_mutexAiFaceInfo);
-            if (!m_aifaceInfoList.empty()) {
-                face = std::move(m_aifaceInfoList.front());
-                m_aifaceInfoList.pop_front();
-            }
+            std::unique_lock lock(m_mutexAiFaceInfo);
+            m_wake.wait(lock, [this] { return m_bExit || !m_aifaceInfoList.empty(); });
+            if (m_bExit)
+                break;
+            face = std::move(m_aifaceInfoList.front());
+            m_aifaceInfoList.pop_front();
         }
-        if (face) {
-            insertAiFaceInfo(face.get());
-            continue;
-        }
-        std::unique_lock lock(m_mutexWake);
-        m_wake.wait_for(lock, std::chrono::milliseconds(kWorkerIdleMs), [this] { return m_bExit.load(); });
+        insertAiFaceInfo(face.get());
     }
     _db.closeThreadConnection();
 }

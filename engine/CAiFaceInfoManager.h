@@ -18,7 +18,6 @@
 class CAiFaceInfoManager : public QThread, public CSingleton<CAiFaceInfoManager>
 {
 public:
-    static constexpr int kWorkerIdleMs = 200;
     static constexpr int kWorkerStopMs = 2000;
 
     // Queues a copy of the record: 1, or 0 for a null record.
@@ -48,8 +47,8 @@ private:
 
     CSqlStore _db;
     std::atomic<bool> m_bExit{false};
-    std::mutex m_mutexWake;
+    // Guards the list and the stop; the worker sleeps on it until a face or the stop comes.
+    std::mutex m_mutexAiFaceInfo;
     std::condition_variable m_wake;
     std::list<std::unique_ptr<Olvar_AIFaceInfo_CV_Face>> m_aifaceInfoList;
-    std::mutex m_mutexAiFaceInfo;
 };

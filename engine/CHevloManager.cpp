@@ -573,14 +573,35 @@ bool CHevloManager::stop()
 
 void CHevloManager::QueueDevice(const Olvar_HevloDevice& record)
 {
-    std::lock_guard lock(m_mutexDeviceList);
-    m_deviceList.push_back(record);
+    {
+        std::lock_guard lock(m_mutexDeviceList);
+        m_deviceList.push_back(record);
+    }
+    wakeWorker();
 }
 
 void CHevloManager::QueueTime(const Olvar_HevloTime& week)
 {
-    std::lock_guard lock(m_mutexTimeList);
-    m_timeList.push_back(week);
+    {
+        std::lock_guard lock(m_mutexTimeList);
+        m_timeList.push_back(week);
+    }
+    wakeWorker();
+}
+
+bool CHevloManager::hasQueued()
+{
+    std::scoped_lock lock(m_mutexDeviceList, m_mutexTimeList);
+    return !m_deviceList.empty() || !m_timeList.empty();
+}
+
+void CHevloManager::wakeWorker()
+{
+    // Taking the lock once orders this after the worker's last look at the queues.
+    {
+        std::lock_guard lock(m_mutexWake);
+    }
+    m_wake.notify_all();
 }
 
 void CHevloManager::run()
@@ -618,9 +639,13 @@ void CHevloManager::run()
             }
         }
         if (!wrote) {
+            // With nothing queued the worker sleeps until a record or the stop comes.
             std::unique_lock lock(m_mutexWake);
-            m_wake.wait_for(lock, std::chrono::milliseconds(kWorkerIdleMs),
-                            [this] { return m_bExit.load(); });
+            if (hasQueued())
+                m_wake.wait_for(lock, std::chrono::milliseconds(kHandshakePollMs),
+                                [this] { return m_bExit.load(); });
+            else
+                m_wake.wait(lock, [this] { return m_bExit || hasQueued(); });
         }
     }
     _db.closeThreadConnection();

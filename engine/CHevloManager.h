@@ -30,7 +30,8 @@ enum HevloInfoChangeType
 class CHevloManager : public QThread, public CSingleton<CHevloManager>
 {
 public:
-    static constexpr int kWorkerIdleMs = 200;
+    // Queued records wait for the record plan service to take the last change; the key is read this often.
+    static constexpr int kHandshakePollMs = 200;
     static constexpr int kWorkerStopMs = 2000;
     static constexpr int kCheckStopMs = 1000;
 
@@ -84,6 +85,8 @@ private:
 
     bool writeDevice(const Olvar_HevloDevice& record, bool insert);
     void cacheDevice(int slot, const Olvar_HevloDevice& record);
+    bool hasQueued();
+    void wakeWorker();
 
     CSqlStore _db;
     std::atomic<bool> m_bExit{false};

@@ -55,6 +55,11 @@ constexpr double kTreeGoal = 1.5;
 constexpr double kPipelineGoal = 1.1;
 constexpr int kMainWindowGoalMiB = 30;
 constexpr int kStallGoalMs = 50;
+constexpr double kIdleWakeGoal = 5;
+constexpr double kIdleCpuGoal = 0.1;
+constexpr int kIdleDevices = 4;
+// Threads listed by name beside the idle totals, at most this many.
+constexpr int kIdleThreadsShown = 6;
 
 struct Options
 {
@@ -63,6 +68,7 @@ struct Options
     int channels = 16;
     int seconds = 10;
     int alarmSeconds = 10;
+    int idleSeconds = 20;
     std::vector<Shape> live{{kSub, 64}, {kMain, 16}};
     // Child: the stage and its two arguments.
     QString child;
@@ -268,6 +274,50 @@ bool AlarmWork(CKorviMainWidget& window, CDevSim& sim, int seconds)
     return true;
 }
 
+// "result <wake-ups a second> <% of a core>", then a line for each of the threads that woke most.
+bool IdleWork(int devices, int seconds)
+{
+    std::vector<Endpoint> endpoints = InheritedEndpoints();
+    if (int(endpoints.size()) < devices) {
+        Fail(QStringLiteral("devsim serves too few devices"));
+        return false;
+    }
+    endpoints.resize(std::size_t(devices));
+    if (ProgramBench::AddConnected(endpoints, QStringLiteral("idle"), kStepLimitMs).empty()) {
+        Fail(QStringLiteral("the devices were not added and logged in"));
+        return false;
+    }
+    // What follows the login (channel names, statuses) settles first.
+    Pump([] { return false; }, kWarmUpMs, kWarmUpMs);
+    const std::map<int, ThreadSleeps> before = ThreadSleepCounts();
+    const double cpuBefore = ProcessCpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    // One tick: the harness itself wakes once.
+    Pump([] { return false; }, seconds * 1000, seconds * 1000);
+    const double elapsed = double(clock.nsecsElapsed()) / 1e9;
+    const double cpu = ProcessCpuSeconds() - cpuBefore;
+    std::map<std::string, long long> byName;
+    long long total = 0;
+    for (const auto& [tid, thread] : ThreadSleepCounts()) {
+        const auto was = before.find(tid);
+        const long long woke = thread.sleeps - (was == before.end() ? 0 : was->second.sleeps);
+        byName[thread.name] += woke;
+        total += woke;
+    }
+    std::fprintf(g_results, "result %.2f %.3f\n", double(total) / elapsed, 100.0 * cpu / elapsed);
+    std::vector<std::pair<long long, std::string>> ranked;
+    for (const auto& [name, woke] : byName)
+        if (woke > 0)
+            ranked.emplace_back(woke, name);
+    std::sort(ranked.rbegin(), ranked.rend());
+    for (std::size_t n = 0; n < ranked.size() && n < std::size_t(kIdleThreadsShown); ++n)
+        std::fprintf(g_results, "thread %s woke %.2f times a second\n", ranked[n].second.c_str(),
+                     double(ranked[n].first) / elapsed);
+    std::fflush(g_results);
+    return true;
+}
+
 // One stage in this process; after its result, "result <shutdown ms>" once the program has ended.
 int RunStage(const Options& options, char** argv)
 {
@@ -280,6 +330,8 @@ int RunStage(const Options& options, char** argv)
         work = [&loggedIn, devices, channels](CKorviMainWidget&) {
             return LoginWork(loggedIn, devices, channels);
         };
+    } else if (options.child == QLatin1String("idle")) {
+        work = [&options](CKorviMainWidget&) { return IdleWork(options.second, options.idleSeconds); };
     } else if (options.child == QLatin1String("live")) {
         work = [&options](CKorviMainWidget& window) {
             return LiveWork(window, KindByName(options.first), options.second, options.seconds);
@@ -521,6 +573,25 @@ void LiveStage(const Options& options, const QString& root, const StreamKind& ki
     PrintShutdown(run, 6);
 }
 
+void IdleStage(const Options& options, const QString& root)
+{
+    std::printf("\n(e) idle: logged in to %d devsim devices without video, %d s\n", kIdleDevices,
+                options.idleSeconds);
+    const ChildResult run = RunChild(
+        {QStringLiteral("--idle-seconds"), QString::number(options.idleSeconds), QStringLiteral("--child"),
+         QStringLiteral("idle"), QStringLiteral("-"), QString::number(kIdleDevices)},
+        PrepareHome(root + QStringLiteral("/idle")), {}, LimitMs(options.idleSeconds));
+    if (!run.ok || run.values.size() < 2) {
+        std::printf("  the idle program did not run\n");
+        PrintShutdown(run, 2);
+        return;
+    }
+    std::printf("  %.1f wake-ups a second (goal < %.0f: %s), %.3f %% of a core (goal < %.1f %%: %s)\n",
+                run.values[0], kIdleWakeGoal, Meets(run.values[0] < kIdleWakeGoal), run.values[1],
+                kIdleCpuGoal, Meets(run.values[1] < kIdleCpuGoal));
+    PrintShutdown(run, 2);
+}
+
 void AlarmStage(const Options& options, const QString& root)
 {
     std::printf("\n(d) %d s of %d alarms a second from %d devices, through the whole program\n",
@@ -550,6 +621,7 @@ bool ParseOptions(const QStringList& args, Options& options)
                                     IntOption(QStringLiteral("--channels"), options.channels),
                                     IntOption(QStringLiteral("--seconds"), options.seconds),
                                     IntOption(QStringLiteral("--alarm-seconds"), options.alarmSeconds),
+                                    IntOption(QStringLiteral("--idle-seconds"), options.idleSeconds),
                                     ShapesOption(QStringLiteral("--live"), options.live),
                                     {QStringLiteral("--child"), 3, [&options](const QStringList& values) {
                                          bool ok = false;
@@ -559,7 +631,7 @@ bool ParseOptions(const QStringList& args, Options& options)
                                          return ok;
                                      }}};
     return LiveBench::ParseOptions(args, table) && options.starts > 0 && options.devices > 0 &&
-           options.channels > 0 && options.seconds > 0 && options.alarmSeconds > 0;
+           options.channels > 0 && options.seconds > 0 && options.alarmSeconds > 0 && options.idleSeconds > 0;
 }
 
 } // namespace
@@ -572,7 +644,7 @@ int main(int argc, char** argv)
         args << QString::fromLocal8Bit(argv[i]);
     if (!ParseOptions(args, options)) {
         std::printf("usage: client_bench [--starts N] [--devices N] [--channels N] [--seconds S] "
-                    "[--alarm-seconds S] [--live sub:64,main:16]\n");
+                    "[--alarm-seconds S] [--idle-seconds S] [--live sub:64,main:16]\n");
         return 2;
     }
     // The child is Korvi itself, which makes its own application object.
@@ -595,6 +667,7 @@ int main(int argc, char** argv)
     for (const Shape& shape : options.live)
         LiveStage(options, root.path(), shape.kind, shape.windows);
     AlarmStage(options, root.path());
+    IdleStage(options, root.path());
     std::printf("\nload average at the end %s\n", qPrintable(LoadAverage()));
     devsim.terminate();
     devsim.waitForFinished(5000);

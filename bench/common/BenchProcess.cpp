@@ -1,5 +1,6 @@
 #include "BenchProcess.h"
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -7,15 +8,20 @@
 
 namespace {
 
-long long StatusKiB(const char* key)
+long long StatusValue(const std::string& file, const char* key)
 {
-    std::ifstream status("/proc/self/status");
+    std::ifstream status(file);
     const std::string prefix = key;
     std::string line;
     while (std::getline(status, line))
         if (line.rfind(prefix, 0) == 0)
             return std::stoll(line.substr(prefix.size()));
     return 0;
+}
+
+long long StatusKiB(const char* key)
+{
+    return StatusValue("/proc/self/status", key);
 }
 
 } // namespace
@@ -36,4 +42,17 @@ long long RssKiB()
 long long PeakRssKiB()
 {
     return StatusKiB("VmHWM:");
+}
+
+std::map<int, ThreadSleeps> ThreadSleepCounts()
+{
+    std::map<int, ThreadSleeps> threads;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        const std::string dir = task.path().string();
+        ThreadSleeps& thread = threads[std::stoi(task.path().filename().string())];
+        std::getline(std::ifstream(dir + "/comm"), thread.name);
+        thread.sleeps = StatusValue(dir + "/status", "voluntary_ctxt_switches:");
+    }
+    return threads;
 }

@@ -35,11 +35,16 @@ public:
         return true;
     }
 
-    // Waits up to the time-out for an alarm to come; a wake ends the wait early.
-    void WaitForItem(std::chrono::milliseconds timeout)
+    // Waits for an alarm or a wake without a time-out, but no longer than until the report of drops
+    // not yet reported is due.
+    void WaitForItem()
     {
         std::unique_lock lock(m_mutex);
-        m_cv.wait_for(lock, timeout, [this] { return m_bWake || !m_items.empty(); });
+        const auto ready = [this] { return m_bWake || !m_items.empty(); };
+        if (m_nDropped == 0)
+            m_cv.wait(lock, ready);
+        else
+            m_cv.wait_until(lock, m_lastReport + kReportInterval, ready);
         m_bWake = false;
     }
 

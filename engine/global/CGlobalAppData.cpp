@@ -132,8 +132,11 @@ int CGlobalAppData::TakeFrontInnerMsg(Inner_Msg& out)
 int CGlobalAppData::WaitFronInnerMsg(Inner_Msg& out, int timeoutMs)
 {
     std::unique_lock lock(m_mtxInnerMsgs);
-    m_cvInnerMsgs.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                           [this] { return m_bInnerMsgWake || !m_mapInnerMsgs.empty(); });
+    const auto ready = [this] { return m_bInnerMsgWake || !m_mapInnerMsgs.empty(); };
+    if (timeoutMs < 0)
+        m_cvInnerMsgs.wait(lock, ready);
+    else
+        m_cvInnerMsgs.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
     m_bInnerMsgWake = false;
     return TakeFrontInnerMsg(out);
 }

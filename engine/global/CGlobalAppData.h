@@ -67,7 +67,8 @@ public:
     std::size_t InnerMsgCount();
     static constexpr std::size_t kAlarmForwardBacklog = 4096;
     int PopFronInnerMsg(Inner_Msg& out);
-    // As PopFronInnerMsg, waiting up to the time-out for a message to come; a wake ends the wait early.
+    // As PopFronInnerMsg, waiting up to the time-out (negative: without one) for a message to come; a
+    // wake ends the wait early.
     int WaitFronInnerMsg(Inner_Msg& out, int timeoutMs);
     void WakeInnerMsgWaiters();
     int PopInnerMsg(uint32_t id, Inner_Msg& out);

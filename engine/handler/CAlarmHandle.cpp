@@ -118,6 +118,6 @@ void CAlarmHandle::run()
             continue;
         }
         if (Heartbeat() != 0)
-            m_listMsg.WaitForItem(kIdleWait);
+            m_listMsg.WaitForItem();
     }
 }

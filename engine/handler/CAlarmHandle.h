@@ -13,9 +13,6 @@
 class CAlarmHandle : public QThread, public IAppHandler
 {
 public:
-    // An idle handler sleeps until an alarm comes; this bounds the sleep all the same.
-    static constexpr std::chrono::milliseconds kIdleWait{500};
-
     // Created with the first alarm; registers itself with the pump.
     static CAlarmHandle* Instance();
     static void Uninstance();

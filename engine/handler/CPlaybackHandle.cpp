@@ -205,10 +205,7 @@ bool CPlaybackHandle::StartLocSeriesPlayback(Series_Play_Info info, bool bFirst)
         if (!m_listLocalPlaybackWnd.contains(info.nPlayWnd))
             m_listLocalPlaybackWnd.append(info.nPlayWnd);
     }
-    {
-        std::lock_guard lock(m_mtxPlayFileMap);
-        m_playFileMap[channel->GetCurPort()] = info.nPlayWnd;
-    }
+    PlayingFile(channel->GetCurPort(), info.nPlayWnd);
     sendButtonState(*wnd, kButtonPlaying, false);
     return true;
 }
@@ -236,10 +233,7 @@ bool CPlaybackHandle::StartNetSeriesPlayback(Series_Play_Info* pInfo)
     wnd->SetPlayID(pInfo->nId);
     wnd->SetPlayType(Play_Type_Net);
     wnd->SetStatus(Play_Status_Play);
-    {
-        std::lock_guard lock(m_mtxPlayFileMap);
-        m_playFileMap[pInfo->nPlayWnd] = pInfo->nPlayWnd;
-    }
+    PlayingFile(pInfo->nPlayWnd, pInfo->nPlayWnd);
     Inner_Msg msg = request(LOT_Start_Playback);
     msg.nParam1 = int32_t(pInfo->nId);
     msg.nParam2 = PlaybackType_File;
@@ -747,10 +741,24 @@ void CPlaybackHandle::ReportDownloadProgress(int32_t mode, uint32_t id, int32_t 
     }
 }
 
+void CPlaybackHandle::PlayingFile(int key, int nWndNo)
+{
+    {
+        std::lock_guard lock(m_mtxPlayFileMap);
+        m_playFileMap[key] = nWndNo;
+    }
+    {
+        std::lock_guard lock(m_mtxProgress);
+        m_bProgressWanted = true;
+    }
+    m_cvProgress.notify_all();
+}
+
 void CPlaybackHandle::getTimeProcess()
 {
     std::unique_lock lock(m_mtxProgress);
     while (!m_bStopProgress) {
+        m_bProgressWanted = false;
         lock.unlock();
         std::map<int, int> snapshot;
         {
@@ -760,8 +768,12 @@ void CPlaybackHandle::getTimeProcess()
         for (const auto& [port, wndNo] : snapshot)
             ReportProgress(wndNo);
         lock.lock();
-        m_cvProgress.wait_for(lock, std::chrono::milliseconds(kProgressPeriodMs),
-                              [this] { return m_bStopProgress.load(); });
+        // Without a playback it sleeps until one starts or the handler stops.
+        if (snapshot.empty())
+            m_cvProgress.wait(lock, [this] { return m_bStopProgress || m_bProgressWanted; });
+        else
+            m_cvProgress.wait_for(lock, std::chrono::milliseconds(kProgressPeriodMs),
+                                  [this] { return m_bStopProgress.load(); });
     }
 }
 

@@ -85,6 +85,8 @@ private:
     bool StopNetPlaybackSeries(uint32_t nId, bool bLast, int nNextIndex, uint32_t llValue, bool bFlag);
     bool ChangeSpeed(int nWndNo, bool bFaster);
     void getTimeProcess();
+    // Lists a playing file or series for the progress reports, waking their thread.
+    void PlayingFile(int key, int nWndNo);
     void ReportProgress(int nWndNo);
     // The download's callback gets the position, then the end mark once at 1000 or at kDownloadEnded.
     void ReportDownloadProgress(int32_t mode, uint32_t id, int32_t position);
@@ -98,6 +100,7 @@ private:
     std::atomic<bool> m_bStopProgress{false};
     std::mutex m_mtxProgress;
     std::condition_variable m_cvProgress;
+    bool m_bProgressWanted = false;
 
     std::mutex m_mutexLocalPlaybackWnd;
     QList<int> m_listLocalPlaybackWnd;

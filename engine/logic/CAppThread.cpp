@@ -162,7 +162,8 @@ void CAppThread::run()
 {
     while (!m_bExitThread) {
         Inner_Msg msg{};
-        if (CGlobalAppData::Instance()->WaitFronInnerMsg(msg, kIdleWaitMs) == 0)
+        // An idle pump sleeps until a message or its stop comes.
+        if (CGlobalAppData::Instance()->WaitFronInnerMsg(msg, -1) == 0)
             DealWithOneMsg(msg);
     }
 }

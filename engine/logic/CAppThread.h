@@ -13,8 +13,6 @@
 class CAppThread : public QThread
 {
 public:
-    // An idle pump sleeps until a message comes; this bounds the sleep all the same.
-    static constexpr int kIdleWaitMs = 500;
     static constexpr int kStopWaitMs = 5000;
     // At most this many messages queued while the modules stop are still routed on destruction.
     static constexpr int kStopDrainLimit = 1024;

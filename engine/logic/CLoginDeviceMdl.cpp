@@ -646,7 +646,7 @@ void CLoginDeviceMdl::AlarmThread()
         }
         const std::optional<AlarmMessageInfo> info = m_alarmMsgQue.Pop();
         if (!info) {
-            m_alarmMsgQue.WaitForItem(std::chrono::milliseconds(kAlarmIdleMs));
+            m_alarmMsgQue.WaitForItem();
             continue;
         }
         DealWithOneAlarm(*info);

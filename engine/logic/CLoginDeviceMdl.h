@@ -33,7 +33,6 @@ public:
     static constexpr int kAlreadyLoggedIn = 1;
 
     static constexpr int kReloginIdleMs = 100;
-    static constexpr int kAlarmIdleMs = 100;
     static constexpr int kReachabilityPingMs = 200;
     static constexpr int kReachabilityStepMs = 10;
     // A second login of one device waits for the first; connectors bound each attempt well below this.

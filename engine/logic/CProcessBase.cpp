@@ -158,9 +158,9 @@ void CProcessBase::run()
     while (!m_bExitThread) {
         if (Heartbeat() == 0)
             continue;
+        // An idle module sleeps until a message or its stop comes.
         std::unique_lock lock(m_mtxMsgPool);
-        m_cvMsgPool.wait_for(lock, std::chrono::milliseconds(kIdleWaitMs),
-                             [this] { return m_bExitThread || !m_lstMsgPool.empty(); });
+        m_cvMsgPool.wait(lock, [this] { return m_bExitThread || !m_lstMsgPool.empty(); });
     }
 }
 

@@ -17,8 +17,6 @@ class CProcessBase : public QThread
 {
 public:
     static constexpr int kDefaultStopWaitMs = 5000;
-    // An idle module sleeps until a message comes; this bounds the sleep all the same.
-    static constexpr int kIdleWaitMs = 500;
 
     // A null receiver on a dispatcher means the dispatcher itself.
     CProcessBase(CProcessBase* receiver, bool dispatcher);

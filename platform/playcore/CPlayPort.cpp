@@ -23,7 +23,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kIdleWait = 50ms;
+// A held picture is looked at again this often: its window's taking it may come between the look and the
+// wait.
+constexpr auto kHeldWait = 50ms;
 constexpr std::size_t kFileScanBlock = 1 << 20;
 constexpr std::size_t kLargestFrame = 8 << 20;
 constexpr std::size_t kPoolShareOfFrame = 2;
@@ -243,7 +245,11 @@ bool CPlayPort::Play(uintptr_t wid)
 
 void CPlayPort::Stop()
 {
-    m_bStop = true;
+    {
+        // Under the lock, so the decode thread cannot miss it between its look and its wait.
+        std::lock_guard lock(m_mtx);
+        m_bStop = true;
+    }
     m_cv.notify_all();
     if (m_thread.joinable())
         m_thread.join();
@@ -385,7 +391,7 @@ void CPlayPort::Run()
         AVBufferRef* chunk = nullptr;
         if ((m_bPaused && m_nSteps == 0) || !TakeStreamFrame(frame, info, bRaw, chunk)) {
             DrawHeld(lock);
-            m_cv.wait_for(lock, kIdleWait);
+            IdleWait(lock);
             continue;
         }
         const bool video = bRaw || IsVideo(info.nMarker);
@@ -422,6 +428,17 @@ void CPlayPort::Run()
             Pace(lock);
     }
     av_frame_unref(m_held);
+}
+
+void CPlayPort::IdleWait(std::unique_lock<std::mutex>& lock)
+{
+    if (m_bStop)
+        return;
+    // Without a picture held back, only new data, a command or the stop gives work, and each wakes it.
+    if (m_held->data[0])
+        m_cv.wait_for(lock, kHeldWait);
+    else
+        m_cv.wait(lock);
 }
 
 void CPlayPort::DrawHeld(std::unique_lock<std::mutex>& lock)
@@ -548,7 +565,7 @@ void CPlayPort::RunFile(std::unique_lock<std::mutex>& lock)
         }
     }
     if (m_bPaused && m_nSteps == 0) {
-        m_cv.wait_for(lock, kIdleWait);
+        IdleWait(lock);
         return;
     }
     if (m_nEntry >= m_index.size()) {
@@ -567,7 +584,7 @@ void CPlayPort::RunFile(std::unique_lock<std::mutex>& lock)
                 lock.lock();
             }
         }
-        m_cv.wait_for(lock, kIdleWait);
+        IdleWait(lock);
         return;
     }
     const std::size_t entry = m_nEntry++;

@@ -148,6 +148,8 @@ private:
     // Draws the picture held back once its window can take it; unlocks meanwhile.
     void DrawHeld(std::unique_lock<std::mutex>& lock);
     bool WindowBusy() const;
+    // Sleeps until there may be work; unlocks meanwhile.
+    void IdleWait(std::unique_lock<std::mutex>& lock);
     // Canvases: the decode thread's reusable images; none for a caller's thread.
     void Draw(AVFrame* frame, SwsContext*& sws, CCanvasPool* canvases = nullptr);
     // Draws from a caller's thread, with a scaler of its own.

@@ -157,6 +157,19 @@ TEST(ProcessBase, StopWaitsForAHandlerThatEndsWithinTheBound)
     EXPECT_FALSE(module.isRunning());
 }
 
+// An idle module sleeps without a time-out: a message and the stop each wake it.
+TEST(ProcessBase, AnIdleModuleWakesForEachMessageAndForItsStop)
+{
+    TestModule module(nullptr);
+    module.StartThread(QThread::InheritPriority);
+    for (std::size_t n = 1; n <= 3; ++n) {
+        module.PushMsg(request(1, 0, 0));
+        ASSERT_TRUE(WaitFor([&] { return module.requests().size() == n; })) << n;
+    }
+    EXPECT_TRUE(module.StopThread(-1));
+    EXPECT_FALSE(module.isRunning());
+}
+
 TEST(ProcessBase, StopReturnsAtItsBoundAndTheLateThreadIsJoinedLater)
 {
     auto module = std::make_unique<TestModule>(nullptr);

@@ -68,7 +68,7 @@ TEST(IdleWait, AnAlarmOrAWakeEndsTheAlarmQueuesWait)
     for (const auto& [what, wake] : cases) {
         SCOPED_TRACE(what);
         CAlarmQueue<int> queue("test");
-        CWaiter wait([&] { queue.WaitForItem(std::chrono::milliseconds(kLongMs)); });
+        CWaiter wait([&] { queue.WaitForItem(); });
         wake(queue);
         EXPECT_TRUE(wait.Returns());
     }
@@ -76,13 +76,25 @@ TEST(IdleWait, AnAlarmOrAWakeEndsTheAlarmQueuesWait)
     CAlarmQueue<int> queue("test");
     queue.Push(1);
     {
-        CWaiter wait([&] { queue.WaitForItem(std::chrono::milliseconds(kLongMs)); });
+        CWaiter wait([&] { queue.WaitForItem(); });
         EXPECT_TRUE(wait.Returns());
     }
     EXPECT_EQ(queue.Pop(), std::optional<int>(1));
     queue.Wake();
-    CWaiter wait([&] { queue.WaitForItem(std::chrono::milliseconds(kLongMs)); });
-    EXPECT_TRUE(wait.Returns());
+    {
+        CWaiter wait([&] { queue.WaitForItem(); });
+        EXPECT_TRUE(wait.Returns());
+    }
+    // Drops not yet reported end the wait once their report is due, so they reach the log unasked.
+    for (std::size_t n = 0; n <= CAlarmQueue<int>::kLimit; ++n)
+        queue.Push(int(n));
+    while (queue.Pop())
+        ;
+    {
+        CWaiter wait([&] { queue.WaitForItem(); });
+        EXPECT_TRUE(wait.Returns());
+    }
+    EXPECT_FALSE(queue.TakeDropReport().isEmpty());
 }
 
 TEST(IdleWait, ThePumpTakesEachMessageAsItComesAndAWakeEndsItsWait)
@@ -99,11 +111,15 @@ TEST(IdleWait, ThePumpTakesEachMessageAsItComesAndAWakeEndsItsWait)
     }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(taken.nOperate, 42);
-    {
-        CWaiter wait([&] { result = registry->WaitFronInnerMsg(taken, kLongMs); });
-        registry->WakeInnerMsgWaiters();
-        ASSERT_TRUE(wait.Returns());
+    // The pump itself waits without a time-out.
+    for (const int timeoutMs : {kLongMs, -1}) {
+        result = 1;
+        {
+            CWaiter wait([&] { result = registry->WaitFronInnerMsg(taken, timeoutMs); });
+            registry->WakeInnerMsgWaiters();
+            ASSERT_TRUE(wait.Returns()) << timeoutMs;
+        }
+        EXPECT_EQ(result, -1) << timeoutMs;
     }
-    EXPECT_EQ(result, -1);
     CGlobalAppData::UnInstance();
 }

@@ -49,6 +49,17 @@ protected:
             ASSERT_NE(PlayApi::InputData(lib, kPort, f.bytes.data(), uint32_t(f.bytes.size())), 0);
     }
 
+    // Plays the file from its start, counting its pictures anew and its ends into `ends`.
+    void PlayFile(const QByteArray& path, std::atomic<int>& ends)
+    {
+        ASSERT_NE(PlayApi::OpenFile(lib, kPort, path.constData()), 0);
+        PlayApi::SetDisplayCallBack(lib, kPort, OnPicture, &seen);
+        PlayApi::SetFileEndCallBack(
+            lib, kPort, [](int, void* user) { ++*static_cast<std::atomic<int>*>(user); }, &ends);
+        seen.nPictures = 0;
+        ASSERT_NE(PlayApi::Play(lib, kPort, 0), 0);
+    }
+
     static constexpr int kPort = 3;
     CPlayLibrary lib;
     Seen seen;
@@ -326,12 +337,7 @@ TEST_F(PlayPortTest, AnAviRecordingPlaysBackAsAFileWithoutItsAudio)
         EXPECT_NE(PlayApi::CloseStream(lib, kPort), 0);
 
         std::atomic<int> ends{0};
-        ASSERT_NE(PlayApi::OpenFile(lib, kPort, path.constData()), 0);
-        PlayApi::SetDisplayCallBack(lib, kPort, OnPicture, &seen);
-        PlayApi::SetFileEndCallBack(
-            lib, kPort, [](int, void* user) { ++*static_cast<std::atomic<int>*>(user); }, &ends);
-        seen.nPictures = 0;
-        ASSERT_NE(PlayApi::Play(lib, kPort, 0), 0);
+        ASSERT_NO_FATAL_FAILURE(PlayFile(path, ends));
         ASSERT_TRUE(WaitFor([&] { return ends > 0; })) << h265;
         EXPECT_EQ(seen.nPictures, streamSpec.nFrames) << h265;
         EXPECT_NEAR(PlayApi::GetPlayPos(lib, kPort), 1.0f, 0.01f);
@@ -343,6 +349,45 @@ TEST_F(PlayPortTest, AnAviRecordingPlaysBackAsAFileWithoutItsAudio)
         EXPECT_NE(PlayApi::Stop(lib, kPort), 0);
         EXPECT_NE(PlayApi::CloseFile(lib, kPort), 0);
     }
+}
+
+// An idle port sleeps without a time-out: data, a command and the stop each wake it.
+TEST_F(PlayPortTest, AnIdlePortWakesForDataACommandAndItsStop)
+{
+    // Fewer frames than the display buffer holds: none is dropped as late.
+    const TestStreamSpec streamSpec;
+    const auto frames = EncodeTestStream(streamSpec);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray path = dir.filePath("rec.avi").toLocal8Bit();
+
+    // A stream that waits for data: it is recorded, so the file below can play it back.
+    ASSERT_NE(PlayApi::OpenStream(lib, kPort, 1 << 20), 0);
+    PlayApi::SetDisplayCallBack(lib, kPort, OnPicture, &seen);
+    ASSERT_NE(PlayApi::Play(lib, kPort, 0), 0);
+    ASSERT_NE(PlayApi::StartDataRecord(lib, kPort, path.constData()), 0);
+    Feed(frames);
+    ASSERT_TRUE(WaitFor([&] { return seen.nPictures == streamSpec.nFrames; })) << seen.nPictures;
+    EXPECT_NE(PlayApi::StopDataRecord(lib, kPort), 0);
+    // Asleep again with nothing left: the stop still ends it.
+    EXPECT_NE(PlayApi::Stop(lib, kPort), 0);
+    EXPECT_NE(PlayApi::CloseStream(lib, kPort), 0);
+
+    std::atomic<int> ends{0};
+    ASSERT_NO_FATAL_FAILURE(PlayFile(path, ends));
+    ASSERT_TRUE(WaitFor([&] { return ends == 1; }));
+    // At its end the port sleeps; a new position wakes it to play the file again.
+    ASSERT_NE(PlayApi::SetPlayPos(lib, kPort, 0.0f), 0);
+    ASSERT_TRUE(WaitFor([&] { return ends == 2; }));
+    EXPECT_EQ(seen.nPictures, 2 * streamSpec.nFrames);
+    // Paused, it sleeps until a step.
+    ASSERT_NE(PlayApi::Pause(lib, kPort, 1), 0);
+    ASSERT_NE(PlayApi::SetPlayPos(lib, kPort, 0.0f), 0);
+    const int shown = seen.nPictures;
+    ASSERT_NE(PlayApi::NextFrame(lib, kPort), 0);
+    ASSERT_TRUE(WaitFor([&] { return seen.nPictures > shown; }));
+    EXPECT_NE(PlayApi::Stop(lib, kPort), 0);
+    EXPECT_NE(PlayApi::CloseFile(lib, kPort), 0);
 }
 
 TEST_F(PlayPortTest, AnAviRecordingKilledMidWayOpensWithItsLength)
