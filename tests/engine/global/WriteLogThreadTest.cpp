@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "TempHome.h"
 #include "WaitFor.h"
 #include "global/CWriteLogThread.h"
@@ -31,16 +32,15 @@ protected:
         return QDir(home() + QStringLiteral("/ErrorLog")).entryList(QDir::Files, QDir::Name);
     }
 
-    // Every line of every log file in name order; each line must end in CR LF.
+    // Every line of every log file in name order, without its time stamp; each line must carry one and
+    // end in CR LF.
     QStringList LogLines() const
     {
         QStringList lines;
         for (const QString& name : LogFiles()) {
             QFile file(home() + QStringLiteral("/ErrorLog/") + name);
             EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-            const QString text = QString::fromLocal8Bit(file.readAll());
-            EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
-            lines += text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            lines += UnstampedLines(file.readAll());
         }
         return lines;
     }
