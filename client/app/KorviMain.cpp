@@ -7,6 +7,7 @@
 #include "app/CGlobalLogic.h"
 #include "app/CSingleInstance.h"
 #include "app/CTerminationSignals.h"
+#include "app/ClientLog.h"
 #include "app/CrashHandling.h"
 #include "app/ResumePreview.h"
 #include "devmgr/CSearchDeviceThread.h"
@@ -235,11 +236,11 @@ int KorviMain(int argc, char* argv[], const std::function<void()>& started)
         // So does the update check, which asks the engine.
         CAppVersionInfo::Uninstance();
         CGlobalLogic::Uninstance();
-        qDebug() << "CMainIni::saveData"
-                 << "before";
+        qCDebug(lcClientApp) << "CMainIni::saveData"
+                             << "before";
         CMainIni::saveData();
-        qDebug() << "CFuncWidgetManager::UnInstance"
-                 << "before";
+        qCDebug(lcClientApp) << "CFuncWidgetManager::UnInstance"
+                             << "before";
         CFuncWidgetManager::Uninstance();
         if (code == kRestartCode)
             instance.restart(QApplication::applicationFilePath());
