@@ -8,6 +8,7 @@
 #include "app/CSingleInstance.h"
 #include "app/CTerminationSignals.h"
 #include "app/ClientLog.h"
+#include "app/CommandLine.h"
 #include "app/CrashHandling.h"
 #include "app/ResumePreview.h"
 #include "devmgr/CSearchDeviceThread.h"
@@ -194,6 +195,8 @@ int runLoggedIn(CLoginDlg& login, QString& resumeFolder, const CTerminationSigna
 
 int KorviMain(int argc, char* argv[], const std::function<void()>& started)
 {
+    if (const std::optional<int> answered = AnswerCommandLine(argc, argv, stdout))
+        return *answered;
     int code = 0;
     {
         QApplication app(argc, argv);
