@@ -30,14 +30,23 @@ QStringList LogCapture::Lines() const
     return m_lines;
 }
 
-void LogCapture::Handler(QtMsgType, const QMessageLogContext& context, const QString& text)
+QStringList LogCapture::Traces() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_traces;
+}
+
+void LogCapture::Handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     LogCapture* capture = g_capture;
     if (capture == nullptr)
         return;
+    const QString line =
+        QString::fromLatin1(context.category ? context.category : "default") + QStringLiteral(": ") + text;
     QMutexLocker lock(&capture->m_mutex);
-    capture->m_lines.append(QString::fromLatin1(context.category ? context.category : "default") +
-                            QStringLiteral(": ") + text);
+    capture->m_lines.append(line);
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        capture->m_traces.append(line);
 }
 
 QStringList UnstampedLines(const QByteArray& text)

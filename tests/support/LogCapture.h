@@ -17,12 +17,15 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     QStringList Lines() const;
+    // Only the debug and info lines: those a program quiet by default lets through by mistake.
+    QStringList Traces() const;
 
 private:
     static void Handler(QtMsgType type, const QMessageLogContext& context, const QString& text);
 
     mutable QMutex m_mutex;
     QStringList m_lines;
+    QStringList m_traces;
     QtMessageHandler m_previous = nullptr;
 };
 

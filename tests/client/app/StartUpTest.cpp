@@ -12,6 +12,7 @@
 #include "mainwnd/CLoginDlg.h"
 
 #include "DevsimTestKit.h"
+#include "LogCapture.h"
 #include "TempHome.h"
 
 #include <QAbstractButton>
@@ -124,6 +125,8 @@ TEST_F(StartUp, TheProgramsStartCountsAlarmsOnTheTipPlaysTheirSoundAndRunsTheSta
     std::atomic<bool> passAsked{false};
     QElapsedTimer alarmClock;
 
+    // Quiet by default: the whole start, login and alarm let no trace through.
+    const LogCapture log;
     char name[] = "korvi-startup-test";
     char* argv[] = {name, nullptr};
     int argc = 1;
@@ -208,6 +211,7 @@ TEST_F(StartUp, TheProgramsStartCountsAlarmsOnTheTipPlaysTheirSoundAndRunsTheSta
     EXPECT_GE(tipAfter.toInt(), 1) << tipAfter.toStdString();
     EXPECT_TRUE(animated);
     EXPECT_TRUE(passAsked.load());
+    EXPECT_TRUE(log.Traces().isEmpty()) << log.Traces().join('\n').toStdString();
 }
 
 } // namespace
