@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <utility>
+
 CRotatingLogFile::CRotatingLogFile(QString path, qint64 maxBytes, int parts)
     : m_path(std::move(path)), m_maxBytes(maxBytes), m_parts(qMax(parts, 1))
 {}

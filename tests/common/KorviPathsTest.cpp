@@ -52,7 +52,8 @@ TEST(KorviPaths, WithoutKorviHomeTheDataGoesUnderXdgDataHomeNotBesideTheProgram)
     const QString root = CKorviPaths::DataRoot();
     EXPECT_EQ(root, QDir::cleanPath(xdg.path() + "/Korvi"));
     EXPECT_TRUE(QFileInfo(root).isDir());
-    EXPECT_EQ(QFileInfo(root).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0) << "owner only";
+    EXPECT_FALSE(QFileInfo(root).permissions().testAnyFlags(QFile::ReadGroup | QFile::ReadOther))
+        << "owner only";
 }
 
 } // namespace
