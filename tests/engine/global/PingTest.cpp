@@ -136,20 +136,19 @@ TEST(Ping, ConcurrentProbesEachGetTheirOwnReply)
 
 TEST(Ping, UnresolvableOrMissingHostFailsCleanly)
 {
+    const LogCapture trace(QStringLiteral("korvi.engine.ping.debug=true"));
     testing::internal::CaptureStdout();
     EXPECT_FALSE(Ping(nullptr, 100));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     // Texts that cannot be host names are refused before any lookup, so nothing leaves this machine.
+    QStringList expected;
     for (const char* host : {"", "no such host", "bad/host", "host\nname", "a..b", ".lead"}) {
-        testing::internal::CaptureStdout();
         EXPECT_FALSE(Ping(host, 100)) << host;
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("Ping request could not find host ") +
-                                                              host +
-                                                              ". Please check the name and try again.\n");
+        expected << QStringLiteral("korvi.engine.ping: ping %1: no such host").arg(QString::fromUtf8(host));
     }
-    testing::internal::CaptureStdout();
+    EXPECT_EQ(trace.Lines(), expected);
     EXPECT_FALSE(Ping(std::string(300, 'a').c_str(), 100));
     EXPECT_FALSE(Ping((std::string(64, 'a') + ".example").c_str(), 100));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("could not find host"), std::string::npos);
+    EXPECT_EQ(trace.Lines().size(), expected.size() + 2);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "nothing on the terminal";
 }

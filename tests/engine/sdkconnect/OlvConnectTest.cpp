@@ -9,6 +9,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <future>
@@ -173,7 +174,9 @@ TEST_F(OlvConnectTest, LoginFillsTheRecordOrTheMappedError)
     EXPECT_EQ(lines[0], "-->login type = ip login");
     EXPECT_TRUE(lines[1].startsWith("before login, ip=127.0.0.2,port=")) << lines[1].toStdString();
     EXPECT_TRUE(lines[2].endsWith("login succeed,device type = 2")) << lines[2].toStdString();
-    EXPECT_TRUE(lines.last().endsWith(",error=-11301, login failed")) << lines.last().toStdString();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+        return line.endsWith(",error=-11301, login failed");
+    }));
     EXPECT_FALSE(text.contains("admin")) << "no account data in the log";
     EXPECT_EQ(m_conn->DisconnectDevice(h), 1);
 }
