@@ -521,5 +521,6 @@ void CSqlLogManager::purgeTable(QSqlDatabase& db, const QString& table)
     QSqlQuery remove(db);
     remove.prepare(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE time < :time"));
     remove.bindValue(QStringLiteral(":time"), first.addDays(days - saveDays));
-    qCDebug(lcClientApp) << "delete operate log result = " << remove.exec();
+    const bool removed = remove.exec();
+    qCDebug(lcClientApp) << "delete operate log result = " << removed;
 }
