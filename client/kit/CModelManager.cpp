@@ -7,7 +7,6 @@
 #include "app/CGlobalLogic.h"
 #include "app/ClientLog.h"
 #include "ini/CMainIni.h"
-#include "kit/LanDeviceName.h"
 
 #include "OlvarConfigEncode.h"
 #include "OlvarConfigSystem.h"
@@ -854,7 +853,7 @@ void CModelManager::onDeviceSearched(Olvar_LanDeviceInfo lan, int searchType)
         item->setData(mac, MyDataRoleMac);
         item->setData(serial, MyDataRoleSN);
     }
-    QList<QStandardItem*> row = {first, Centered(LanDeviceName(lan, address), true),
+    QList<QStandardItem*> row = {first, Centered(address, true),
                                  Centered(serialShown ? serial : tr("Not Available"), false), addressItem};
     if (m_bVendorColumn) {
         auto* vendorItem = Centered(vendor, false);
