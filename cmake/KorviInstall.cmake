@@ -1,7 +1,7 @@
 # `cmake --install`: Korvi and everything it starts or loads go into one program folder, as in the build
 # tree, so the program finds its siblings and resources beside it; a launcher link, a desktop entry and
-# the icon make it a desktop program. Its data then lives under ~/.local/share/Korvi unless the program
-# folder is writable.
+# the icon make it a desktop program. Its data then lives under $XDG_DATA_HOME/Korvi (~/.local/share/Korvi)
+# unless a file named "portable" in the program folder asks for the data beside the program.
 include(GNUInstallDirs)
 set(KORVI_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/korvi)
 

@@ -5,9 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
-
-#include <unistd.h>
 
 namespace {
 QString programDirFromProc()
@@ -16,10 +13,6 @@ QString programDirFromProc()
     return exe.exists() ? QFileInfo(exe.symLinkTarget()).absolutePath() : QDir::currentPath();
 }
 
-bool isWritableDir(const QString& dir)
-{
-    return !dir.isEmpty() && ::access(QFile::encodeName(dir).constData(), W_OK) == 0;
-}
 } // namespace
 
 QString CKorviPaths::ProgramDir()
@@ -29,20 +22,28 @@ QString CKorviPaths::ProgramDir()
     return programDirFromProc();
 }
 
+QString CKorviPaths::ChooseDataRoot(const QString& korviHome, const QString& programDir,
+                                    const QString& xdgDataHome, const QString& home)
+{
+    if (!korviHome.isEmpty())
+        return QDir::cleanPath(korviHome);
+    // The install folder is never written unless its owner asked for the portable layout.
+    if (QFileInfo::exists(programDir + QStringLiteral("/portable")))
+        return QDir::cleanPath(programDir);
+    // A relative XDG_DATA_HOME is invalid and ignored, as the base directory rules say.
+    const QString data =
+        QDir::isAbsolutePath(xdgDataHome) ? xdgDataHome : home + QStringLiteral("/.local/share");
+    return QDir::cleanPath(data + QStringLiteral("/Korvi"));
+}
+
 QString CKorviPaths::DataRoot()
 {
-    QString root = qEnvironmentVariable("KORVI_HOME");
-    if (root.isEmpty()) {
-        const QString program = ProgramDir();
-        if (isWritableDir(program))
-            root = program;
-        else
-            root = QDir::homePath() + QStringLiteral("/.local/share/Korvi");
-    }
+    const QString root = ChooseDataRoot(qEnvironmentVariable("KORVI_HOME"), ProgramDir(),
+                                        qEnvironmentVariable("XDG_DATA_HOME"), QDir::homePath());
     // Readable by its owner only when the program makes it.
     if (!QFileInfo::exists(root))
         MakePrivatePath(root);
-    return QDir::cleanPath(root);
+    return root;
 }
 
 QString CKorviPaths::ResourcePath(const QString& relative)

@@ -6,9 +6,12 @@
 class CKorviPaths
 {
 public:
-    // KORVI_HOME when set; else the program's folder when writable (portable layout); else
-    // ~/.local/share/Korvi. Created when missing.
+    // KORVI_HOME when set; else the program's folder when a file named "portable" marks it; else
+    // $XDG_DATA_HOME/Korvi (~/.local/share/Korvi by default). Created when missing.
     static QString DataRoot();
+    // The same choice from the given environment, without creating anything.
+    static QString ChooseDataRoot(const QString& korviHome, const QString& programDir,
+                                  const QString& xdgDataHome, const QString& home);
     static QString ProgramDir();
     // A read-only resource: beside the program first, then under the data root.
     static QString ResourcePath(const QString& relative);

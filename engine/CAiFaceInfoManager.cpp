@@ -1,6 +1,7 @@
 #include "CAiFaceInfoManager.h"
 
-#include <QDebug>
+#include "global/EngineLog.h"
+
 #include <QStringList>
 
 #include <cmath>
@@ -150,7 +151,7 @@ int CAiFaceInfoManager::insertAiFaceInfo(const Olvar_AIFaceInfo_CV_Face* face)
     // The day may have turned since the last face; its table is made on first use.
     CreateTable(now);
     if (!_db.execText(GetOpertionTableString(face, DB_Opertion_Type_Insert, now))) {
-        qDebug() << "CAiFaceInfoManager::insertAiFaceInfo" << _db.lastError();
+        qCDebug(lcEngineStore) << "CAiFaceInfoManager::insertAiFaceInfo" << _db.lastError();
         return 0;
     }
     return 1;

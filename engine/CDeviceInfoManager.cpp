@@ -5,6 +5,7 @@
 #include "PasswordCipher.h"
 #include "global/CDataCenter.h"
 #include "global/DeviceFields.h"
+#include "global/EngineLog.h"
 #include "global/PeerCounts.h"
 
 #include <QDebug>
@@ -203,7 +204,7 @@ void CDeviceInfoManager::openDatabase()
         return;
     }
     const QString path = QStringLiteral("%1/devices.db").arg(folder);
-    qDebug() << "CDeviceInfoManager::CreateTable  TablePath:" << path;
+    qCDebug(lcEngineStore) << "CDeviceInfoManager::CreateTable  TablePath:" << path;
     if (_dbase.open(path, QStringLiteral("database devices open failed, last error = "),
                     CDataFileCheck::DeviceStoreSchema()))
         CreateTable();

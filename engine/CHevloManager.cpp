@@ -5,6 +5,7 @@
 #include "FixedText.h"
 #include "PasswordCipher.h"
 #include "global/CDataCenter.h"
+#include "global/EngineLog.h"
 #include "global/IRecordPlanHost.h"
 
 #include <QDebug>
@@ -211,7 +212,7 @@ bool CHevloManager::writeDevice(const Olvar_HevloDevice& record, bool insert)
                                                      "VendorType=?,RecordLen=?,AlarmRecordLen=? WHERE ID=?"),
                                       values << record.lID);
         if (!updated) {
-            qDebug() << "CHevloManager::updateDevice" << _db.lastError();
+            qCDebug(lcEngineStore) << "CHevloManager::updateDevice" << _db.lastError();
             CSqlStore::ErrorLog(QLatin1String(kDeviceQueryFailed));
             return false;
         }
@@ -224,7 +225,7 @@ bool CHevloManager::writeDevice(const Olvar_HevloDevice& record, bool insert)
                  values);
     CSqlStore::ErrorLog(QStringLiteral("database insert device, result = %1").arg(inserted ? 1 : 0));
     if (!inserted) {
-        qDebug() << "CHevloManager::insertDevice" << _db.lastError();
+        qCDebug(lcEngineStore) << "CHevloManager::insertDevice" << _db.lastError();
         return false;
     }
     std::optional<int> slot;
@@ -257,7 +258,7 @@ bool CHevloManager::insertDevice(Olvar_HevloDevice* record)
     if (!_db.select(QStringLiteral("SELECT ID FROM Devices WHERE ID=?"), {record->lID},
                     [&](const QSqlQuery&) { exists = true; })) {
         CSqlStore::ErrorLog(QLatin1String(kDeviceQueryFailed));
-        qDebug() << "CHevloManager::insertDevice" << _db.lastError();
+        qCDebug(lcEngineStore) << "CHevloManager::insertDevice" << _db.lastError();
         return false;
     }
     if (exists)
@@ -303,7 +304,7 @@ bool CHevloManager::readAllDevices()
     const int clientType = CDataCenter::Instance()->m_nOlvarClientType;
     if (clientType != OlvarClientType_Korvi && clientType != OlvarClientType_Hevlo)
         return true;
-    qDebug() << "CHevloManager::readAllDevices, client type" << clientType;
+    qCDebug(lcEngineStore) << "CHevloManager::readAllDevices, client type" << clientType;
     std::vector<Olvar_HevloDevice> rows;
     const bool read = _db.select(QStringLiteral("SELECT * FROM Devices"), {}, [&](const QSqlQuery& row) {
         if (rows.size() < kHevloSlotCount)
@@ -316,8 +317,8 @@ bool CHevloManager::readAllDevices()
     for (const Olvar_HevloDevice& record : rows) {
         cacheDevice(record.lID, record);
         if (clientType == OlvarClientType_Hevlo)
-            qDebug() << "hevlo slot" << record.lID << "device" << record.lDeviceID << "channel"
-                     << record.nChannel;
+            qCDebug(lcEngineStore) << "hevlo slot" << record.lID << "device" << record.lDeviceID << "channel"
+                                   << record.nChannel;
     }
     return true;
 }
@@ -401,7 +402,7 @@ bool CHevloManager::insertHevloTime(const Olvar_HevloTime* week)
         bool exists = false;
         if (!_db.select(QStringLiteral("SELECT ID FROM Time WHERE DeviceID=? AND Channel=? AND WeekDay=?"),
                         {week->lDevID, week->nChannel, d}, [&](const QSqlQuery&) { exists = true; }))
-            qDebug() << "CHevloManager::insertHevloTime" << _db.lastError();
+            qCDebug(lcEngineStore) << "CHevloManager::insertHevloTime" << _db.lastError();
         if (exists) {
             allWritten = updateHevloTime(week, d) && allWritten;
             continue;
@@ -432,7 +433,7 @@ bool CHevloManager::updateHevloTime(const Olvar_HevloTime* week, int nIndex)
                          .arg(set.join(QLatin1Char(','))),
                      dayValues(week->stRecordPanInfo[d]) + QVariantList{week->lDevID, week->nChannel, d});
         if (!updated) {
-            qDebug() << "CHevloManager::updateHevloTime" << _db.lastError();
+            qCDebug(lcEngineStore) << "CHevloManager::updateHevloTime" << _db.lastError();
             CSqlStore::ErrorLog(QStringLiteral("database insert Time, result = 0"));
         }
         allWritten = updated && allWritten;

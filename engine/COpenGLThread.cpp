@@ -3,6 +3,7 @@
 #include "COpenGLScene.h"
 #include "Ferrow.h"
 #include "global/CWriteLogThread.h"
+#include "global/EngineLog.h"
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -163,7 +164,7 @@ void COpenGLThread::inputInfoFrame(int32_t nPort, int, int nKind, const uint8_t*
         return;
     if (nKind == kInfoFrameAnalyse) {
         if (nLength != int(sizeof(Olvar_Alarm_VideoAnalyseParam))) {
-            qDebug("COpenGLThread: analysis frame of %d bytes refused", nLength);
+            qCDebug(lcEngineOpenGL, "COpenGLThread: analysis frame of %d bytes refused", nLength);
             return;
         }
         {
@@ -177,7 +178,7 @@ void COpenGLThread::inputInfoFrame(int32_t nPort, int, int nKind, const uint8_t*
     if (nKind != kInfoFrameLens)
         return;
     if (nLength != int(sizeof(Olvar_FishLensParam))) {
-        qDebug("COpenGLThread: lens frame of %d bytes refused", nLength);
+        qCDebug(lcEngineOpenGL, "COpenGLThread: lens frame of %d bytes refused", nLength);
         return;
     }
     Olvar_FishLensParam lens;
@@ -262,19 +263,19 @@ void COpenGLThread::onSetVRMountAndShapeType(int nMount, int nShape)
 bool COpenGLThread::EnbleOpenGL()
 {
     if (!m_hDC || !m_hDC->isValid()) {
-        qDebug("DisplayView EnbleOpenGL: the window has no surface");
+        qCDebug(lcEngineOpenGL, "DisplayView EnbleOpenGL: the window has no surface");
         return false;
     }
-    qDebug("DisplayView EnbleOpenGL: surface ready");
+    qCDebug(lcEngineOpenGL, "DisplayView EnbleOpenGL: surface ready");
     m_hGLRC = std::make_unique<QOpenGLContext>();
     m_hGLRC->setFormat(WindowFormat());
     if (!m_hGLRC->create()) {
-        qDebug("DisplayView EnbleOpenGL: no context");
+        qCDebug(lcEngineOpenGL, "DisplayView EnbleOpenGL: no context");
         return false;
     }
-    qDebug("DisplayView EnbleOpenGL: context created");
+    qCDebug(lcEngineOpenGL, "DisplayView EnbleOpenGL: context created");
     const bool current = m_hGLRC->makeCurrent(m_hDC.get());
-    qDebug("DisplayView EnbleOpenGL: current %d", current ? 1 : 0);
+    qCDebug(lcEngineOpenGL, "DisplayView EnbleOpenGL: current %d", current ? 1 : 0);
     return current;
 }
 
@@ -317,7 +318,7 @@ int COpenGLThread::Reset()
     // may be touched.
     if (isRunning() && QThread::currentThread() != this)
         return 1;
-    qDebug("COpenGLThread::Reset before");
+    qCDebug(lcEngineOpenGL, "COpenGLThread::Reset before");
     {
         QMutexLocker lock(&m_listFerrowTypeMetex);
         m_listFerrowType.clear();
@@ -332,7 +333,7 @@ int COpenGLThread::Reset()
         m_hGLRC->doneCurrent();
     m_hGLRC.reset();
     m_hDC.reset();
-    qDebug("COpenGLThread::Reset after");
+    qCDebug(lcEngineOpenGL, "COpenGLThread::Reset after");
     return 1;
 }
 
@@ -375,9 +376,9 @@ _FerrowType COpenGLThread::TakeOperation()
 
 bool COpenGLThread::CreateRenderer()
 {
-    qDebug("COpenGLThread::run FerrowType_Create before");
+    qCDebug(lcEngineOpenGL, "COpenGLThread::run FerrowType_Create before");
     if (!EnbleOpenGL() || !COpenGLScene::InitGlew()) {
-        qDebug("glewInit error!");
+        qCDebug(lcEngineOpenGL, "glewInit error!");
         return false;
     }
     SceneInit();
@@ -393,7 +394,7 @@ bool COpenGLThread::CreateRenderer()
     m_scene = std::make_unique<COpenGLScene>();
     m_scene->Resize(m_rectWnd.size());
     m_mVRHandle = handle;
-    qDebug("CDisplayView::StartDrawOpenGL FerrowType_Create after");
+    qCDebug(lcEngineOpenGL, "CDisplayView::StartDrawOpenGL FerrowType_Create after");
     return true;
 }
 
@@ -414,12 +415,12 @@ void COpenGLThread::DoOperation(_FerrowType eType)
         break;
     case FerrowType_Init:
         if (handle) {
-            qDebug("COpenGLThread FerrowType_Create before");
+            qCDebug(lcEngineOpenGL, "COpenGLThread FerrowType_Create before");
             const QSize size = WindowSize();
             Ferrow_Init(handle, size.width(), size.height());
             if (m_scene)
                 m_scene->Resize(size);
-            qDebug("COpenGLThread FerrowType_Create after");
+            qCDebug(lcEngineOpenGL, "COpenGLThread FerrowType_Create after");
         }
         break;
     case FerrowType_Draw:

@@ -3,6 +3,7 @@
 #include "decode/AviConv.h"
 #include "global/CDataCenter.h"
 #include "global/CRecordData.h"
+#include "global/EngineLog.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -232,7 +233,7 @@ bool CStorageManager::WriteRecordFile(const LocalRecordFile& record)
          static_cast<qlonglong>(record.nSizeKiB), m_mountPoints.Of(record.strPath), record.strPath,
          record.nProvider});
     if (!written)
-        qDebug() << "CStorageManager::WriteRecordFile" << _dbase.lastError();
+        qCDebug(lcEngineRecord) << "CStorageManager::WriteRecordFile" << _dbase.lastError();
     return written;
 }
 
@@ -324,11 +325,11 @@ void CStorageManager::RemoveFile()
         if (QFileInfo::exists(record.strPath)) {
             if (!QFile::remove(record.strPath))
                 continue;
-            qDebug() << "RemoveFile()"
-                     << "Files is Exists." << record.strPath;
+            qCDebug(lcEngineRecord) << "RemoveFile()"
+                                    << "Files is Exists." << record.strPath;
         } else {
-            qDebug() << "RemoveFile()"
-                     << "Files is not Exists." << record.strPath;
+            qCDebug(lcEngineRecord) << "RemoveFile()"
+                                    << "Files is not Exists." << record.strPath;
         }
         RemoveRecordFile(record.strPath);
     }

@@ -5,6 +5,7 @@
 #include "FixedText.h"
 #include "PasswordCipher.h"
 #include "PrivatePath.h"
+#include "global/EngineLog.h"
 
 #include <QDebug>
 
@@ -70,7 +71,7 @@ void CUserInfoManager::CreateTable(int)
     if (!_dbase.execText(QStringLiteral("create table Users(ID INTEGER PRIMARY KEY AUTOINCREMENT, "
                                         "Name VARCHAR(64) NOT NULL UNIQUE, Password VARCHAR(64), "
                                         "Type INTEGER NOT NULL, Right INTEGER NOT NULL)"))) {
-        qDebug() << _dbase.lastError();
+        qCDebug(lcEngineStore) << _dbase.lastError();
         return;
     }
     bool hasAdmin = false;

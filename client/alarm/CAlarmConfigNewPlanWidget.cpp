@@ -1,6 +1,7 @@
 #include "alarm/CAlarmConfigNewPlanWidget.h"
 
 #include "app/CGlobalLogic.h"
+#include "app/ClientLog.h"
 #include "kit/CDeviceTreeWidget.h"
 #include "kit/DeviceTreeTypes.h"
 
@@ -106,7 +107,7 @@ void CNewPlanSource::onchangedChannelCheck(long device, int channel)
 
 void CNewPlanSource::onclearSourcetable()
 {
-    qDebug() << "NewPlanSource---clearSpans";
+    qCDebug(lcClientAlarm) << "NewPlanSource---clearSpans";
     m_planshowModel->removeRows(0, m_planshowModel->rowCount());
 }
 

@@ -2,6 +2,7 @@
 
 #include "OlvarConfigAlarm.h"
 #include "app/CGlobalLogic.h"
+#include "app/ClientLog.h"
 #include "kit/CModelManager.h"
 #include "kit/CStyleManager.h"
 
@@ -247,7 +248,7 @@ void CAlarmLinkPanel::onTreeDoubleClicked(const QModelIndex& index)
     for (int r = 0; r < m_linkList->rowCount(); ++r) {
         QTableWidgetItem* name = m_linkList->item(r, ColDevice);
         if (name && name->data(IDRole).toString() == key) {
-            qDebug() << "Channel Has Linked!";
+            qCDebug(lcClientAlarm) << "Channel Has Linked!";
             return;
         }
         if (QTableWidgetItem* window = m_linkList->item(r, ColWindow))

@@ -4,6 +4,7 @@
 #include "CKorviPaths.h"
 #include "FixedText.h"
 #include "OlvarClient.h"
+#include "app/ClientLog.h"
 
 #include <QDebug>
 #include <QDir>
@@ -181,7 +182,7 @@ bool CAppVersionInfo::startUpdateApp()
 {
     if (!_bHasUpdated)
         return false;
-    qDebug() << "start run update";
+    qCDebug(lcClientApp) << "start run update";
     const QString updates = CKorviPaths::DataRoot() + QStringLiteral("/updates/");
     QDir().mkpath(updates);
     const QString programDir = CKorviPaths::ProgramDir();

@@ -1,10 +1,12 @@
 #include "CAlarmSound.h"
+
 #include "CGlobalData.h"
 #include "CGlobalLogic.h"
 #include "COperationLog.h"
 #include "CSqlLogManager.h"
 #include "DamagedFileNotice.h"
 #include "FixedText.h"
+#include "app/ClientLog.h"
 #include "ini/CMainIni.h"
 #include "kit/FancyMessageBox.h"
 
@@ -459,16 +461,16 @@ void CGlobalLogic::resumeDevice(long device)
             continue;
         }
         const bool found = data->IsRealPlayReconnectItem(device, i, &window, &stream);
-        qDebug() << "device " << device << "channel " << i << "WndNo " << window
-                 << "need reconnect real play = " << found;
+        qCDebug(lcClientVideo) << "device " << device << "channel " << i << "WndNo " << window
+                               << "need reconnect real play = " << found;
         if (!found)
             continue;
         data->RemoveRealPlayReconnectItem(device, i);
         if (Olvar_Client_IsWindowPlaying(window)) {
-            qDebug() << "window playing " << window;
+            qCDebug(lcClientVideo) << "window playing " << window;
         } else {
             restartWindow(device, i, window, stream);
-            qDebug() << "start real play window no = " << window;
+            qCDebug(lcClientVideo) << "start real play window no = " << window;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "CSqlLogManager.h"
 
+#include "app/ClientLog.h"
 #include "app/DamagedFileNotice.h"
 
 #include "CDataFileCheck.h"
@@ -520,5 +521,6 @@ void CSqlLogManager::purgeTable(QSqlDatabase& db, const QString& table)
     QSqlQuery remove(db);
     remove.prepare(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE time < :time"));
     remove.bindValue(QStringLiteral(":time"), first.addDays(days - saveDays));
-    qDebug() << "delete operate log result = " << remove.exec();
+    const bool removed = remove.exec();
+    qCDebug(lcClientApp) << "delete operate log result = " << removed;
 }

@@ -1,8 +1,9 @@
 #include "Ipv6Text.h"
 
+#include "app/ClientLog.h"
+
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,8 +16,7 @@ constexpr std::size_t kMinTextLen = 3;
 
 int Reject(const char* format, const char* text)
 {
-    std::printf(format, text);
-    std::printf("\n");
+    qCDebug(lcClientDevices, format, text);
     return 0;
 }
 

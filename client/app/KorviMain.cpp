@@ -7,6 +7,8 @@
 #include "app/CGlobalLogic.h"
 #include "app/CSingleInstance.h"
 #include "app/CTerminationSignals.h"
+#include "app/ClientLog.h"
+#include "app/CommandLine.h"
 #include "app/CrashHandling.h"
 #include "app/ResumePreview.h"
 #include "devmgr/CSearchDeviceThread.h"
@@ -193,6 +195,8 @@ int runLoggedIn(CLoginDlg& login, QString& resumeFolder, const CTerminationSigna
 
 int KorviMain(int argc, char* argv[], const std::function<void()>& started)
 {
+    if (const std::optional<int> answered = AnswerCommandLine(argc, argv, stdout))
+        return *answered;
     int code = 0;
     {
         QApplication app(argc, argv);
@@ -235,17 +239,17 @@ int KorviMain(int argc, char* argv[], const std::function<void()>& started)
         // So does the update check, which asks the engine.
         CAppVersionInfo::Uninstance();
         CGlobalLogic::Uninstance();
-        qDebug() << "CMainIni::saveData"
-                 << "before";
+        qCDebug(lcClientApp) << "CMainIni::saveData"
+                             << "before";
         CMainIni::saveData();
-        qDebug() << "CFuncWidgetManager::UnInstance"
-                 << "before";
+        qCDebug(lcClientApp) << "CFuncWidgetManager::UnInstance"
+                             << "before";
         CFuncWidgetManager::Uninstance();
-        qDebug() << "CModelManager::UnInstance"
-                 << "before";
+        qCDebug(lcClientApp) << "CModelManager::UnInstance"
+                             << "before";
         CModelManager::Uninstance();
-        qDebug() << "CModelManager::UnInstance"
-                 << "after";
+        qCDebug(lcClientApp) << "CModelManager::UnInstance"
+                             << "after";
         if (code == kRestartCode)
             instance.restart(QApplication::applicationFilePath());
     }

@@ -2,6 +2,7 @@
 
 #include "app/CAppVersionInfo.h"
 #include "app/CGlobalLogic.h"
+#include "app/ClientLog.h"
 #include "app/UserFolder.h"
 #include "backup/CAviConversion.h"
 #include "backup/CDataBackup.h"
@@ -204,7 +205,7 @@ void CBackupWidget::onDevicesImportClicked()
             tr("The data restore tool could not be started, nothing was recovered."));
         return;
     }
-    qDebug().noquote() << QStringLiteral("Vemba Path:") + m_vembaProgram;
+    qCDebug(lcClientBackup).noquote() << QStringLiteral("Vemba Path:") + m_vembaProgram;
     QCoreApplication::exit(0);
 }
 
@@ -241,8 +242,8 @@ void CBackupWidget::onbtnConvertClicked()
     }
     const QString name = QFileInfo(source).fileName();
     const QString target = QDir(folder).filePath(name.chopped(kRawSuffixSize) + QStringLiteral(".avi"));
-    qDebug().noquote() << QStringLiteral("/") + name;
-    qDebug().noquote() << QFileInfo(target).fileName();
+    qCDebug(lcClientBackup).noquote() << QStringLiteral("/") + name;
+    qCDebug(lcClientBackup).noquote() << QFileInfo(target).fileName();
     if (m_conversion->start(source, target))
         m_btnConvert->setEnabled(false);
 }

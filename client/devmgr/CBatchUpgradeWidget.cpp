@@ -1,6 +1,7 @@
 #include "devmgr/CBatchUpgradeWidget.h"
 
 #include "app/CGlobalLogic.h"
+#include "app/ClientLog.h"
 #include "devmgr/DeviceFields.h"
 #include "kit/CItemProcessbarDelegate.h"
 #include "kit/CModelManager.h"
@@ -170,8 +171,8 @@ void CBatchUpgradeWidget::onUpdateDeviceBatchUpgradeProgress(long device, long h
                                                              int state, int error)
 {
     if (device == -1) {
-        qDebug() << "onUpdateDeviceBatchUpgradeProgress" << device << handle << kind << percent << state
-                 << error;
+        qCDebug(lcClientDevices) << "onUpdateDeviceBatchUpgradeProgress" << device << handle << kind
+                                 << percent << state << error;
         toolButtonUpgrade->setEnabled(true);
         return;
     }

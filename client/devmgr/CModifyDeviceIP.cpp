@@ -1,6 +1,7 @@
 #include "devmgr/CModifyDeviceIP.h"
 
 #include "app/CGlobalLogic.h"
+#include "app/ClientLog.h"
 #include "devmgr/DeviceFields.h"
 #include "kit/AddressFields.h"
 #include "kit/FancyMessageBox.h"
@@ -137,7 +138,8 @@ void CModifyDeviceIP::onbtnModifyIPAddress()
                   gateway = m_address.gateway->text();
     const quint32 ipValue = DeviceFields::addressValue(ip), maskValue = DeviceFields::addressValue(mask),
                   gatewayValue = DeviceFields::addressValue(gateway);
-    qDebug() << "Modify IP:" << ip << "Modify submask:" << mask << "Modify gateway:" << gateway;
+    qCDebug(lcClientDevices) << "Modify IP:" << ip << "Modify submask:" << mask
+                             << "Modify gateway:" << gateway;
     if (!DeviceFields::isValidMask(maskValue)) {
         FancyMessageBox::showMessage(tr("SetSubMarkFailed"));
         return;

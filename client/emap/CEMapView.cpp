@@ -1,5 +1,6 @@
 #include "emap/CEMapView.h"
 
+#include "app/ClientLog.h"
 #include "emap/CEditMapSources.h"
 #include "emap/CMapFile.h"
 #include "emap/CMapLabelItem.h"
@@ -355,12 +356,12 @@ int CEMapView::on_emapAlarm(const QString& sId, int nType, int Status)
     const QString now = QTime::currentTime().toString(QStringLiteral("mm:ss"));
     if (Status == 1) {
         marker->start();
-        qDebug() << now << "Alarm accept";
+        qCDebug(lcClientAlarm) << now << "Alarm accept";
         holder->addAlarm(1);
         centerOnPoint(marker->pos().x(), marker->pos().y());
     } else {
         marker->stop();
-        qDebug() << now << "Alarm miss";
+        qCDebug(lcClientAlarm) << now << "Alarm miss";
         holder->addAlarm(-1);
     }
     return 0;

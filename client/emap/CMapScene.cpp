@@ -1,5 +1,6 @@
 #include "emap/CMapScene.h"
 
+#include "app/ClientLog.h"
 #include "emap/CEMapView.h"
 #include "emap/CMapFile.h"
 #include "emap/CMapLabelItem.h"
@@ -30,7 +31,7 @@ QPixmap CMapScene::setMapPicture(const QString& path)
     if (picture.load(path))
         m_map = picture;
     if (m_map.isNull()) {
-        qDebug() << QStringLiteral("Load picture from %1 false!").arg(path);
+        qCDebug(lcClientAlarm) << QStringLiteral("Load picture from %1 false!").arg(path);
         return QPixmap();
     }
     delete m_currentMap;

@@ -4,6 +4,7 @@
 #include "FancyMessageBox.h"
 #include "FunctionWidget.h"
 #include "app/CGlobalLogic.h"
+#include "app/ClientLog.h"
 #include "ini/CMainIni.h"
 #include "videownd/CVideoFrame.h"
 #include "videownd/CVideoWidget.h"
@@ -380,7 +381,7 @@ void CDisplayWidget::onDoubleClickChangedStreamType(void* hWnd, int showMode)
     int device = 0;
     int channel = 0;
     Facade()->getWindowChannelInfo(window, &device, &channel);
-    qDebug() << "nWndNo" << window << "lDeviceID" << device << "nChannel" << channel;
+    qCDebug(lcClientVideo) << "nWndNo" << window << "lDeviceID" << device << "nChannel" << channel;
     emit changeStream(device, channel, stream, 1);
 }
 

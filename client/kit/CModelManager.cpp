@@ -5,6 +5,7 @@
 #include "app/CDeviceLists.h"
 #include "app/CGlobalData.h"
 #include "app/CGlobalLogic.h"
+#include "app/ClientLog.h"
 #include "ini/CMainIni.h"
 
 #include "OlvarConfigEncode.h"
@@ -594,7 +595,7 @@ void CModelManager::onDeviceConnected(long device)
     Olvar_DeviceInfo d;
     if (CGlobalLogic::Instance()->getDeviceInfo(device, &d) < 0)
         return;
-    qDebug() << "device connected" << device << ReadFixedText(d.IP) << d.devcType;
+    qCDebug(lcClientDevices) << "device connected" << device << ReadFixedText(d.IP) << d.devcType;
     if (d.devcType == DeviceType_HVR && d.digtalChanNum >= 1)
         addConnectedTreeItem(ModelType_DeviceTreeNVR, d);
     if (IsIpc(d) || d.analogChanNum >= 1)

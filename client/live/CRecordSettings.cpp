@@ -2,6 +2,7 @@
 
 #include "RecordDrives.h"
 #include "app/CGlobalLogic.h"
+#include "app/ClientLog.h"
 #include "ini/CMainIni.h"
 #include "kit/CMessageBox.h"
 #include "kit/FancyMessageBox.h"
@@ -357,8 +358,8 @@ void CRecordSettings::onApply()
     HevloUnit* current = unit(nCurrent);
     current->_nBeginTime = begin;
     current->_nEndTime = end;
-    qDebug() << "begin time = " << m_teStart->time() << begin << "end time = " << m_teEnd->time() << end
-             << "nCurrent = " << nCurrent;
+    qCDebug(lcClientVideo) << "begin time = " << m_teStart->time() << begin
+                           << "end time = " << m_teEnd->time() << end << "nCurrent = " << nCurrent;
     if (nCurrent == kAllWindows) {
         for (int i = 0; i < kWindows; ++i) {
             HevloUnit* plan = unit(i);

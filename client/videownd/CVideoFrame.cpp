@@ -1,5 +1,6 @@
 #include "CVideoFrame.h"
 
+#include "app/ClientLog.h"
 #include "kit/CStyleManager.h"
 
 #include <QDebug>
@@ -65,11 +66,11 @@ void CVideoFrame::slot_BufferChanged(ulong dwBuffer, int width, int height, int 
         _imageWidth = _imageHeight = _size = 0;
         m_pVideoData.reset();
         _bStartPreiview = false;
-        qDebug() << "on slot_bufferChange()-->NULL == dwBuffer";
+        qCDebug(lcClientVideo) << "on slot_bufferChange()-->NULL == dwBuffer";
     } else if (dwBuffer == 1) {
         _imageWidth = _imageHeight = _size = 0;
         _bStartPreiview = false;
-        qDebug() << "on slot_bufferChange()-->1 == dwBuffer";
+        qCDebug(lcClientVideo) << "on slot_bufferChange()-->1 == dwBuffer";
     } else {
         if (width != _imageWidth || height != _imageHeight || size != _size) {
             m_pVideoData.reset(size > 0 ? new uchar[size] : nullptr);

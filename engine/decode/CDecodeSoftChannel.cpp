@@ -4,6 +4,7 @@
 #include "PlayM4.h"
 #include "dhplay.h"
 #include "global/CDataCenter.h"
+#include "global/EngineLog.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -194,7 +195,7 @@ bool CDecodeSoftChannel::StartPreview(int)
     if (openGL == 0)
         Lumba_SetDisplayCallBack(m_nPort, nullptr, nullptr);
     if (!ok)
-        qDebug("Lumba_Play:%d", int(Lumba_GetLastError(m_nPort)));
+        qCDebug(lcEngineVideo, "Lumba_Play:%d", int(Lumba_GetLastError(m_nPort)));
     return ok;
 }
 

@@ -1,6 +1,7 @@
 #include "CWriteLogThread.h"
 
 #include "CKorviPaths.h"
+#include "CRotatingLogFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,6 +11,23 @@
 namespace {
 
 constexpr int kStopWaitMs = 10000;
+// One start's log stays within kLogBytes * (kLogParts + 1), and only the newest kKeptStarts starts'
+// logs are kept, so a device failing for days cannot fill the disk.
+constexpr qint64 kLogBytes = 4 * 1024 * 1024;
+constexpr int kLogParts = 1;
+constexpr int kKeptStarts = 20;
+const QString kLogPrefix = QStringLiteral("Korvi_Error_Log_");
+
+// Removes all but the newest starts' logs (their names sort by their start time), parts included.
+void PruneOldStarts(const QDir& folder, int keep)
+{
+    const QStringList starts =
+        folder.entryList({kLogPrefix + QStringLiteral("*.txt")}, QDir::Files, QDir::Name | QDir::Reversed);
+    for (qsizetype n = keep; n < starts.size(); ++n) {
+        for (const QString& part : folder.entryList({starts[n] + QStringLiteral("*")}, QDir::Files))
+            QFile::remove(folder.filePath(part));
+    }
+}
 
 QMutex g_instanceMutex;
 CWriteLogThread* g_instance = nullptr;
@@ -45,7 +63,9 @@ CWriteLogThread::CWriteLogThread()
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss"));
     const QString folder = CKorviPaths::DataRoot() + QStringLiteral("/ErrorLog");
     QDir().mkdir(folder);
-    m_testFile.setFileName(folder + QStringLiteral("/Korvi_Error_Log_") + stamp + QStringLiteral(".txt"));
+    PruneOldStarts(QDir(folder), kKeptStarts - 1);
+    m_log = std::make_unique<CRotatingLogFile>(
+        folder + QLatin1Char('/') + kLogPrefix + stamp + QStringLiteral(".txt"), kLogBytes, kLogParts);
     m_listLog.append(QStringLiteral("--------------------->Korvi Error Info Start<----------------------"));
     start(QThread::InheritPriority);
 }
@@ -95,9 +115,5 @@ void CWriteLogThread::run()
 
 void CWriteLogThread::WriteLog(const QString& strText)
 {
-    // Closed after every line, so each line is on disk once written.
-    if (!m_testFile.open(QIODevice::ReadWrite | QIODevice::Append))
-        return;
-    m_testFile.write((strText + QStringLiteral("\r\n")).toLocal8Bit());
-    m_testFile.close();
+    m_log->Append(strText);
 }

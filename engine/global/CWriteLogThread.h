@@ -1,15 +1,18 @@
 #pragma once
 
-#include <QFile>
 #include <QMutex>
 #include <QStringList>
 #include <QThread>
 #include <QWaitCondition>
 
 #include <atomic>
+#include <memory>
 
-// The engine's error log: one file per start under "ErrorLog" in the data root, written line by line
-// on a thread of its own so that a reporter never waits for the disk.
+class CRotatingLogFile;
+
+// The engine's error log: one file per start under "ErrorLog" in the data root, its lines time-stamped,
+// bounded and rotated, written line by line on a thread of its own so that a reporter never waits for the
+// disk.
 class CWriteLogThread : public QThread
 {
     Q_OBJECT
@@ -34,7 +37,7 @@ private:
 
     std::atomic<bool> m_bExit{false};
     QStringList m_listLog;
-    QFile m_testFile;
+    std::unique_ptr<CRotatingLogFile> m_log;
     QMutex m_testMutex;
     QWaitCondition m_wakeWriter;
 };

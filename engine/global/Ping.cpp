@@ -1,6 +1,7 @@
 #include "Ping.h"
 
 #include "CFileDescriptor.h"
+#include "EngineLog.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -12,7 +13,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -88,15 +88,6 @@ int OpenIcmpSocket(bool& bRaw)
     return ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
 }
 
-void PrintStatistics(const char* pAddr, int nReceived)
-{
-    const int sent = 1;
-    std::printf(
-        "\n\nPing statistics for %s:\n\tPackets: Sent = %d, Received = %d, Lost = %d (%d%% loss),\n\n", pAddr,
-        sent, nReceived, sent - nReceived, (sent - nReceived) * 100 / sent);
-    std::fflush(stdout);
-}
-
 } // namespace
 
 uint16_t GenerateChecksum(const void* pBuf, std::size_t nLen)
@@ -148,14 +139,8 @@ bool Ping(const char* pHost, int nTimeoutMs)
 
     in_addr target{};
     char addrText[INET_ADDRSTRLEN] = {};
-    if (::inet_pton(AF_INET, pHost, &target) == 1) {
-        std::printf("Pinging %s with 32 bytes of data:\n", pHost);
-    } else if (ResolveName(pHost, target)) {
-        ::inet_ntop(AF_INET, &target, addrText, sizeof(addrText));
-        std::printf("\nPinging %s [%s] with 32 bytes of data:\n", pHost, addrText);
-    } else {
-        std::printf("Ping request could not find host %s. Please check the name and try again.\n", pHost);
-        std::fflush(stdout);
+    if (::inet_pton(AF_INET, pHost, &target) != 1 && !ResolveName(pHost, target)) {
+        qCDebug(lcEnginePing, "ping %s: no such host", pHost);
         return false;
     }
     ::inet_ntop(AF_INET, &target, addrText, sizeof(addrText));
@@ -164,14 +149,13 @@ bool Ping(const char* pHost, int nTimeoutMs)
     const CFileDescriptor sock(OpenIcmpSocket(rawSocket));
     const int fd = sock.fd();
     if (fd < 0) {
-        std::printf("Create socket error\n");
-        std::fflush(stdout);
+        qCDebug(lcEnginePing, "ping %s: no ICMP socket, error %d", addrText, errno);
         return false;
     }
 
     timeval sendTimeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
     if (::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, sizeof(sendTimeout)) != 0) {
-        std::fprintf(stderr, "failed to set send timeout: %d\n", errno);
+        qCDebug(lcEnginePing, "ping %s: no send time-out, error %d", addrText, errno);
         return false;
     }
 
@@ -189,8 +173,7 @@ bool Ping(const char* pHost, int nTimeoutMs)
     const Clock::time_point deadline = sentAt + std::chrono::milliseconds(timeoutMs);
     if (::sendto(fd, &request, sizeof(request), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&to),
                  sizeof(to)) != static_cast<ssize_t>(sizeof(request))) {
-        std::printf("\nDestination host unreachable.");
-        PrintStatistics(addrText, 0);
+        qCDebug(lcEnginePing, "ping %s: unreachable", addrText);
         return false;
     }
 
@@ -199,7 +182,7 @@ bool Ping(const char* pHost, int nTimeoutMs)
         sockaddr_in local{};
         socklen_t localLen = sizeof(local);
         if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) != 0) {
-            std::fprintf(stderr, "\nFailed to call getsockname\nerror code:%d\n", errno);
+            qCDebug(lcEnginePing, "ping %s: getsockname failed, error %d", addrText, errno);
             return false;
         }
         expect.usId = local.sin_port;
@@ -213,11 +196,11 @@ bool Ping(const char* pHost, int nTimeoutMs)
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0) {
-            std::fprintf(stderr, "\nFailed to call recvfrom\nerror code:%d\n", errno);
+            qCDebug(lcEnginePing, "ping %s: poll failed, error %d", addrText, errno);
             return false;
         }
         if (ready == 0) {
-            std::printf("\nRequest time out.");
+            qCDebug(lcEnginePing, "ping %s: no reply within %d ms", addrText, timeoutMs);
             break;
         }
         char buf[kReceiveSize];
@@ -227,21 +210,17 @@ bool Ping(const char* pHost, int nTimeoutMs)
         if (len < 0) {
             if (errno == EINTR || errno == EAGAIN)
                 continue;
-            std::fprintf(stderr, "\nFailed to call recvfrom\nerror code:%d\n", errno);
+            qCDebug(lcEnginePing, "ping %s: recvfrom failed, error %d", addrText, errno);
             return false;
         }
         if (DecodeIcmpResponse(buf, static_cast<int>(len), from.sin_addr.s_addr, rawSocket, expect) == 1) {
             const auto rtt = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sentAt);
             const ssize_t headers = rawSocket ? kIpAndIcmpHeaderSize : sizeof(ICMP_HEADER);
-            std::printf("\nReplay from %s: bytes=%zd", addrText, len - headers);
-            if (rtt.count() != 0)
-                std::printf(" time=%lldms", static_cast<long long>(rtt.count()));
-            else
-                std::printf(" time<1 ms");
+            qCDebug(lcEnginePing, "ping %s: reply of %zd bytes in %lld ms", addrText, len - headers,
+                    static_cast<long long>(rtt.count()));
             received = 1;
             break;
         }
     }
-    PrintStatistics(addrText, received);
     return received == 1;
 }

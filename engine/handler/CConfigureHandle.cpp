@@ -5,6 +5,7 @@
 #include "Sarnic.h"
 #include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
+#include "global/EngineLog.h"
 #include "global/LogicOperate.h"
 #include "logic/CAppThread.h"
 #include "logic/CConfigureMdl.h"
@@ -333,20 +334,20 @@ void CConfigureHandle::searchDevice(Olvar_LanDeviceInfo* pList, int32_t* pCount,
         if (max > 0 &&
             own->SearchDevice_V2(work.data(), max, &n, ipv6 ? nTimeout : nTimeout / kOwnShare, nSearchType))
             found = std::clamp(n, 0, max);
-        qDebug() << "SearchDevice_V2 succeed, device count = " << found;
+        qCDebug(lcEngineConfig) << "SearchDevice_V2 succeed, device count = " << found;
     }
     if (!ipv6) {
         const int32_t ownCount = found;
         const int32_t share = capacity / kVendorShare;
         const int32_t onvif =
             VendorSearch(DeviceVendor_Onvif, work.data() + found, share, nTimeout / kVendorShare);
-        qDebug() << "Onvif Device count = " << onvif;
+        qCDebug(lcEngineConfig) << "Onvif Device count = " << onvif;
         for (int32_t i = found; i < found + onvif; ++i) {
             Olvar_LanDeviceInfo& d = work[std::size_t(i)];
             for (int32_t j = 0; j < ownCount; ++j) {
                 if (Field(d.IP, sizeof d.IP) != Field(work[std::size_t(j)].IP, sizeof d.IP))
                     continue;
-                qDebug() << "Exist device:" << d.IP << "i = " << i;
+                qCDebug(lcEngineConfig) << "Exist device:" << d.IP << "i = " << i;
                 std::memset(d.cloudSn, 0, sizeof d.cloudSn);
                 std::memset(d.mac, 0, sizeof d.mac);
                 break;

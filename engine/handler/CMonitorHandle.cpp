@@ -9,6 +9,7 @@
 #include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
 #include "global/DataCenterRecords.h"
+#include "global/EngineLog.h"
 #include "global/LogicOperate.h"
 #include "logic/CAppThread.h"
 #include "logic/CLogicMdl.h"
@@ -760,7 +761,8 @@ void CMonitorHandle::OnDeviceStatus(const Inner_Msg& msg)
             const int wnd = data->isDeviceChannelNeedRecordByDeviceIDandChannel(int(lDevID), chn, 1);
             if (wnd <= 0)
                 continue;
-            qDebug() << "plan opens device" << lDevID << "channel" << chn << "window" << wnd - 1;
+            qCDebug(lcEngineVideo) << "plan opens device" << lDevID << "channel" << chn << "window"
+                                   << wnd - 1;
             OpenVideo(lDevID, chn, wnd - 1, data->getStreamTypeByDeviceIDandChannel(int(lDevID), chn),
                       Real_SubType_Manual, 0, true);
         }

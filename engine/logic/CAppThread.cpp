@@ -4,6 +4,7 @@
 #include "decode/CDecodeManager.h"
 #include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
+#include "global/EngineLog.h"
 #include "global/LogicOperate.h"
 #include "handler/CAlarmHandle.h"
 #include "handler/CConfigureHandle.h"
@@ -284,7 +285,7 @@ void CAppThread::routeNotify(const Inner_Msg& msg)
         break;
     case LOT_Notify_UpdateDeviceUpgradeProgress:
         if (device == -1)
-            qDebug("LOT_Notify_UpdateDeviceUpgradeProgress   lDeviceID = -1");
+            qCDebug(lcEngineUpgrade, "LOT_Notify_UpdateDeviceUpgradeProgress   lDeviceID = -1");
         emitEvent(Msg_DeviceRemoteConfig, DeviceRemoteConfig_Upgrade, device, msg.nParam1, msg.nParam2,
                   asText(msg.nParam3), asText(msg.nParam4), msg.llParam2);
         if (isBatchUpgradeEnd(msg))

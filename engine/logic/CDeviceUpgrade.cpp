@@ -3,6 +3,7 @@
 #include "DornaNetSdk.h"
 #include "OlvarRemoteConfigDefine.h"
 #include "global/CDataCenter.h"
+#include "global/EngineLog.h"
 #include "global/LogicOperate.h"
 
 #include <QDebug>
@@ -156,8 +157,8 @@ void CDeviceUpgrade::OnProgress(int32_t lLoginID, int32_t lUpgradechannel, int32
         return;
     const int32_t device = found->ID;
     const int32_t state = Dorna_GetUpgradeState(lUpgradechannel);
-    qDebug("Upgrade  nStatus:%d   lUpgradechannel:%d  nTotalSize:%d  nSendSize:%d", state, lUpgradechannel,
-           nTotalSize, nSendSize);
+    qCDebug(lcEngineUpgrade, "Upgrade  nStatus:%d   lUpgradechannel:%d  nTotalSize:%d  nSendSize:%d", state,
+            lUpgradechannel, nTotalSize, nSendSize);
 
     int32_t progress = 0;
     int32_t status = UpgradeStatus_UpgradeFailed;
@@ -168,7 +169,7 @@ void CDeviceUpgrade::OnProgress(int32_t lLoginID, int32_t lUpgradechannel, int32
     } else if (state == Dorna_UPGRADE_FAILED) {
         if (nSendSize != kAborted && nTotalSize == 0) {
             code = nSendSize;
-            qDebug("Upgrade Failed :%d", nSendSize);
+            qCDebug(lcEngineUpgrade, "Upgrade Failed :%d", nSendSize);
         }
     } else if (state == Dorna_UPGRADE_RUNNING) {
         if (nSendSize == kEndOfUpgrade) {
@@ -181,7 +182,7 @@ void CDeviceUpgrade::OnProgress(int32_t lLoginID, int32_t lUpgradechannel, int32
             status = nTotalSize == kFlashing ? UpgradeStatus_Upgrading : UpgradeStatus_Downloading;
         } else if (nTotalSize == 0) {
             code = nSendSize;
-            qDebug("Upgrade Failed :%d", nSendSize);
+            qCDebug(lcEngineUpgrade, "Upgrade Failed :%d", nSendSize);
         } else if (nTotalSize > 0) {
             progress = static_cast<int32_t>(
                 std::clamp<int64_t>(int64_t(nSendSize) * kFullProgress / nTotalSize, 0, kFullProgress));

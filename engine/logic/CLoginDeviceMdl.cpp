@@ -558,6 +558,10 @@ void CLoginDeviceMdl::ReloginThread()
             if (Data()->GetDevStatus(uint32_t(id)) == Dev_ReLogin)
                 Data()->SetDevStatus(uint32_t(id), Dev_LoginOut);
         } else {
+            {
+                std::lock_guard lock(m_mutexRelogin);
+                m_reloginBackoff.Failed(id, CReloginBackoff::Clock::now());
+            }
             AddDeviceToLoginSecondary(id);
         }
         PauseRelogin();

@@ -9,6 +9,7 @@
 #include "global/CGlobalAppData.h"
 #include "global/CRecordData.h"
 #include "global/DataCenterRecords.h"
+#include "global/EngineLog.h"
 #include "global/LogicOperate.h"
 #include "session/CRealPlaySession.h"
 
@@ -189,7 +190,7 @@ void CMonitorMdl::HandleOpenVideo(Logic_Msg& msg)
     const int32_t nChannel = m.nParam1;
     const int32_t nStream = m.nParam2;
     const auto nWnd = int32_t(m.llParam3);
-    qDebug() << "CMonitorMdl::HandleOpenVideo() before";
+    qCDebug(lcEngineVideo) << "CMonitorMdl::HandleOpenVideo() before";
     if (!isKnownDevice(lDevID))
         return;
     const int status = CDataCenter::Instance()->GetDevStatus(uint32_t(lDevID));
@@ -229,17 +230,17 @@ void CMonitorMdl::HandleOpenVideo(Logic_Msg& msg)
     if (session->m_lPlayHandle != 0 && session->GetStream() == nStream && session->m_nPlayPort == nWnd) {
         session->AddHWnd(hWnd);
         NotifyVideoOpenResult(0, nStream, nWnd, lDevID, nChannel);
-        qDebug() << "CMonitorMdl::HandleOpenVideo() Mid after";
+        qCDebug(lcEngineVideo) << "CMonitorMdl::HandleOpenVideo() Mid after";
         return;
     }
     session->SetStream(nStream);
     session->SetPlayTimerType(m.nParam4 != 0);
-    qDebug() << "pRealsession->OpenVideo()";
+    qCDebug(lcEngineVideo) << "pRealsession->OpenVideo()";
     const bool opened = session->OpenVideo(hWnd, nWnd);
     if (opened)
         CDataCenter::Instance()->SetChnStatus(key, {1, nStream});
     NotifyVideoOpenResult(opened ? 0 : -1, nStream, nWnd, lDevID, nChannel);
-    qDebug() << "CMonitorMdl::HandleOpenVideo() after";
+    qCDebug(lcEngineVideo) << "CMonitorMdl::HandleOpenVideo() after";
 }
 
 void CMonitorMdl::OpenNewSession(std::unique_ptr<CRealPlaySession> session, OlvarWindowHandle hWnd)
@@ -315,7 +316,7 @@ int CMonitorMdl::HandleCloseVideoByWndNo(const Logic_Msg& msg)
 {
     const Inner_Msg& m = msg.innerMsg;
     const auto lDevID = int32_t(m.llParam1);
-    qDebug() << "CMonitorMdl::HandleCloseVideoByWndNo() before";
+    qCDebug(lcEngineVideo) << "CMonitorMdl::HandleCloseVideoByWndNo() before";
     if (!isKnownDevice(lDevID))
         return -1;
     const QString key = SessionKey(lDevID, m.nParam1);
@@ -330,7 +331,7 @@ int CMonitorMdl::HandleCloseVideoByWndNo(const Logic_Msg& msg)
     }
     CDataCenter::Instance()->SetChnStatus(key, {0, 0});
     Ack(msg, 0);
-    qDebug() << "CMonitorMdl::HandleCloseVideoByWndNo() after";
+    qCDebug(lcEngineVideo) << "CMonitorMdl::HandleCloseVideoByWndNo() after";
     return 0;
 }
 
@@ -338,7 +339,7 @@ int CMonitorMdl::HandleCloseVideoByCamera(const Logic_Msg& msg)
 {
     const Inner_Msg& m = msg.innerMsg;
     const auto lDevID = int32_t(m.llParam1);
-    qDebug() << "CMonitorMdl::HandleCloseVideoByCamera() before";
+    qCDebug(lcEngineVideo) << "CMonitorMdl::HandleCloseVideoByCamera() before";
     if (!isKnownDevice(lDevID))
         return -1;
     const QString key = SessionKey(lDevID, m.nParam1);
@@ -358,7 +359,7 @@ int CMonitorMdl::HandleCloseVideoByCamera(const Logic_Msg& msg)
     if (closed)
         CDataCenter::Instance()->SetChnStatus(key, {0, 0});
     Ack(msg, 0);
-    qDebug() << "CMonitorMdl::HandleCloseVideoByCamera() after";
+    qCDebug(lcEngineVideo) << "CMonitorMdl::HandleCloseVideoByCamera() after";
     return 0;
 }
 
@@ -366,7 +367,7 @@ int CMonitorMdl::HandleCloseVideoByDevID(const Logic_Msg& msg)
 {
     static std::atomic<int> closedChannels{0};
     const auto lDevID = int32_t(msg.innerMsg.llParam1);
-    qDebug() << "CMonitorMdl::HandleCloseVideoByDevID() before";
+    qCDebug(lcEngineVideo) << "CMonitorMdl::HandleCloseVideoByDevID() before";
     int result = -1;
     {
         std::lock_guard lock(m_sessionMutex);
@@ -377,7 +378,7 @@ int CMonitorMdl::HandleCloseVideoByDevID(const Logic_Msg& msg)
                 continue;
             }
             StopWindowRecords(session, true);
-            qDebug() << "close channel " << ++closedChannels;
+            qCDebug(lcEngineVideo) << "close channel " << ++closedChannels;
             result = session.CloseVideo(0, 0);
             const int32_t nChannel = session.m_nChannelNo;
             const int32_t nWnd = session.m_nWndId;
@@ -388,7 +389,7 @@ int CMonitorMdl::HandleCloseVideoByDevID(const Logic_Msg& msg)
         }
     }
     Ack(msg, 0);
-    qDebug() << "CMonitorMdl::HandleCloseVideoByDevID() after";
+    qCDebug(lcEngineVideo) << "CMonitorMdl::HandleCloseVideoByDevID() after";
     return result;
 }
 

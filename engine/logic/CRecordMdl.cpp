@@ -3,6 +3,7 @@
 #include "CStorageManager.h"
 #include "global/CDataCenter.h"
 #include "global/CRecordData.h"
+#include "global/EngineLog.h"
 #include "global/LogicOperate.h"
 #include "handler/CMonitorHandle.h"
 
@@ -122,7 +123,7 @@ void CRecordMdl::CheckDiskPass(bool& bDiskUsed)
         margin = CheckDiskFreeSpace(disk, reserve);
         bDiskUsed = true;
         if (margin > kDiskHeadroomMiB) {
-            qDebug() << "record disk" << disk << "margin" << margin;
+            qCDebug(lcEngineRecord) << "record disk" << disk << "margin" << margin;
             chosen = disk;
             break;
         }

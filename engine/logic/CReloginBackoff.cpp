@@ -13,10 +13,22 @@ std::chrono::milliseconds CReloginBackoff::Lost(int32_t lDevID, Clock::time_poin
     if (found == m_states.end())
         return std::chrono::milliseconds(0);
     SState& state = found->second;
-    if (now - state.loggedInAt >= kStableConnection)
+    if (now - state.loggedInAt >= kStableConnection) {
         state.delay = std::chrono::milliseconds(0);
-    else
-        state.delay = state.delay.count() == 0 ? kFirstDelay : std::min(state.delay * 2, kMaxDelay);
+        state.notBefore = now;
+        return state.delay;
+    }
+    return Grow(state, now);
+}
+
+std::chrono::milliseconds CReloginBackoff::Failed(int32_t lDevID, Clock::time_point now)
+{
+    return Grow(m_states[lDevID], now);
+}
+
+std::chrono::milliseconds CReloginBackoff::Grow(SState& state, Clock::time_point now)
+{
+    state.delay = state.delay.count() == 0 ? kFirstDelay : std::min(state.delay * 2, kMaxDelay);
     state.notBefore = now + state.delay;
     return state.delay;
 }

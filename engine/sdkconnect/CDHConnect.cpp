@@ -3,6 +3,7 @@
 #include "CErrorParser.h"
 #include "FixedText.h"
 #include "dhnetsdk.h"
+#include "global/EngineLog.h"
 #include "global/ToolFunctions.h"
 
 #include <QDebug>
@@ -181,7 +182,7 @@ int32_t CDHConnect::ConnectChanel(int32_t lLoginHandle, int32_t nChannel, int32_
                                         : DH_RType_Realplay;
     const int32_t handle = CLIENT_RealPlayEx(lLoginHandle, nChannel, 0, type);
     if (handle <= 0) {
-        std::printf("NTDC !IsRealPlay() failed \n");
+        qCDebug(lcEngineVideo, "NTDC !IsRealPlay() failed");
         return 0;
     }
     // The library calls the engine's callback itself.
@@ -280,7 +281,7 @@ int32_t CDHConnect::DownLoadByRecordFile(int32_t lLoginHandle, int32_t, VG_RECOR
         return 0;
     file.size = static_cast<uint32_t>(pRecord->length);
     const int32_t handle = CLIENT_DownloadByRecordFile(lLoginHandle, &file, pFileName, pPosFunc, dwUser);
-    qDebug() << "CDHConnect::DownLoadByRecordFile" << handle << CLIENT_GetLastError();
+    qCDebug(lcEnginePlayback) << "CDHConnect::DownLoadByRecordFile" << handle << CLIENT_GetLastError();
     return handle;
 }
 
@@ -332,9 +333,10 @@ bool CDHConnect::SearchDevice(Olvar_LanDeviceInfo* pList, int32_t nMax, int32_t*
         out.TCPPort = d.nPort;
         CopyFixedText(out.submask, ReadFixedText(d.szSubmask));
         CopyFixedText(out.gateway, ReadFixedText(d.szGateway));
-        qDebug() << "DH Search---->>>"
-                 << "IP:" << out.IP << "Mac:" << out.mac << "CloudSn" << out.cloudSn << "Port:" << out.TCPPort
-                 << "Mask:" << out.submask << "GateWay:" << out.gateway;
+        qCDebug(lcEngineConfig) << "DH Search---->>>"
+                                << "IP:" << out.IP << "Mac:" << out.mac << "CloudSn" << out.cloudSn
+                                << "Port:" << out.TCPPort << "Mask:" << out.submask
+                                << "GateWay:" << out.gateway;
     }
     *pCount = filled;
     return true;

@@ -2,6 +2,7 @@
 
 #include "DornaNetSdk.h"
 #include "OlvarClientDefine.h"
+#include "global/EngineLog.h"
 
 #include <cstdio>
 
@@ -93,7 +94,7 @@ int32_t CErrorParser::ParseError(int32_t nResult, int32_t nVendor)
             return 1;
         if (Lookup(kDorna, nResult, out))
             return out;
-        std::printf("sdk untreased error = %d\n", nResult);
+        qCDebug(lcEngineLogin, "sdk untreased error = %d", nResult);
         return 0;
     case DeviceVendor_HK:
         Lookup(kHikvision, nResult, out);

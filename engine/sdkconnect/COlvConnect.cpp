@@ -5,11 +5,10 @@
 #include "DornaNetSdk.h"
 #include "FixedText.h"
 #include "OlvarRemoteConfigDefine.h"
+#include "global/CRotatingLogFile.h"
+#include "global/EngineLog.h"
 #include "global/Md5Digest.h"
 #include "global/ToolFunctions.h"
-
-#include <QDebug>
-#include <QFile>
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -23,6 +22,9 @@
 namespace {
 
 constexpr int kConnectTries = 2;
+// The connector log keeps about 4 MiB: the current file and three older parts.
+constexpr qint64 kConnectLogBytes = 1024 * 1024;
+constexpr int kConnectLogParts = 3;
 constexpr int kCloudConnectWaitMs = 15000;
 constexpr int kCloudConnectTries = 3;
 constexpr int kConfigWaitMs = 3000;
@@ -185,10 +187,7 @@ QString COlvConnect::ConnectLogPath()
 void COlvConnect::write_log(const QString& strText)
 {
     std::lock_guard lock(m_logMutex);
-    QFile f(ConnectLogPath());
-    if (!f.open(QIODevice::Append))
-        return;
-    f.write(strText.toLocal8Bit());
+    CRotatingLogFile(ConnectLogPath(), kConnectLogBytes, kConnectLogParts).Append(strText);
 }
 
 int32_t COlvConnect::ConnectDevice(Olvar_DeviceInfo devInfo, Olvar_DeviceInfo* pOut)
@@ -214,7 +213,7 @@ int32_t COlvConnect::ConnectDevice(Olvar_DeviceInfo devInfo, Olvar_DeviceInfo* p
     const uint16_t port = static_cast<uint16_t>(devInfo.port);
 
     if (devInfo.loginType == DeviceLoginType_CloudSN) {
-        write_log("-->login type = cloud sn \r\n");
+        write_log("-->login type = cloud sn");
         devInfo.linkMode = kLinkCloud;
         handle = Dorna_Login(serial.constData(), 0, user.constData(), password.constData(), &info, &error,
                              kLinkCloud);
@@ -224,7 +223,7 @@ int32_t COlvConnect::ConnectDevice(Olvar_DeviceInfo devInfo, Olvar_DeviceInfo* p
                              kLinkUuid);
     } else {
         if (devInfo.loginType != DeviceLoginType_IPV6) {
-            write_log("-->login type = ip login \r\n");
+            write_log("-->login type = ip login");
             in_addr probe{};
             if (inet_pton(AF_INET, address.toUtf8().constData(), &probe) != 1) {
                 addrinfo hints{};
@@ -246,7 +245,7 @@ int32_t COlvConnect::ConnectDevice(Olvar_DeviceInfo devInfo, Olvar_DeviceInfo* p
     }
 
     if (handle > 0) {
-        qDebug() << "login id = " << handle;
+        qCDebug(lcEngineLogin) << "login id = " << handle;
         pOut->errorno = 1;
         write_log(QString("ip=%1,port=%2, login succeed,device type = %3")
                       .arg(address)
@@ -264,8 +263,8 @@ int32_t COlvConnect::ConnectDevice(Olvar_DeviceInfo devInfo, Olvar_DeviceInfo* p
         return handle;
     }
     write_log(QString("ip=%1,port=%2,error=%3, login failed").arg(address).arg(devInfo.port).arg(error));
-    qDebug() << "----->>>"
-             << "login failed" << ReadFixedText(info.sCloudErrCode);
+    qCDebug(lcEngineLogin) << "----->>>"
+                           << "login failed" << ReadFixedText(info.sCloudErrCode);
     const int32_t code = CErrorParser::ParseError(error, DeviceVendor_Olv);
     pOut->errorno = code;
     return code;
@@ -291,8 +290,8 @@ int32_t COlvConnect::ConnectChanel(int32_t lLoginHandle, int32_t nChannel, int32
         AddRealFuncByHandle(handle, f);
         Dorna_SetRealDataCallBack(handle, OlvCallbackFuncRealData, reinterpret_cast<intptr_t>(this));
     } else {
-        qDebug("Start RealPlay Error,loginhandle=%d, channel=%d,stream = %d, error = %d", lLoginHandle,
-               nChannel, nStream, Dorna_GetLastError());
+        qCDebug(lcEngineVideo, "Start RealPlay Error,loginhandle=%d, channel=%d,stream = %d, error = %d",
+                lLoginHandle, nChannel, nStream, Dorna_GetLastError());
     }
     return handle;
 }
@@ -331,7 +330,7 @@ int COlvConnect::GetDevConfig(int32_t lLoginHandle, int32_t, int32_t nCommand, i
                                     &returned, wait);
     }
     }
-    qDebug() << "Get Dev Config Type = " << nCommand << "lRet=" << result;
+    qCDebug(lcEngineConfig) << "Get Dev Config Type = " << nCommand << "lRet=" << result;
     dwReturned = returned;
     return bRaw ? result : CErrorParser::ParseError(result, DeviceVendor_Olv);
 }
@@ -346,7 +345,7 @@ int COlvConnect::SetDevConfig(int32_t lLoginHandle, int32_t, int32_t nCommand, i
         wait = kDiskManagerWaitMs;
     const int32_t result =
         Dorna_SetDevConfig(lLoginHandle, static_cast<uint32_t>(nCommand), nChannel, pBuf, dwBufSize, wait);
-    qDebug() << "Set Dev Config Type = " << nCommand << "lRet=" << result;
+    qCDebug(lcEngineConfig) << "Set Dev Config Type = " << nCommand << "lRet=" << result;
     return bRaw ? result : CErrorParser::ParseError(result, DeviceVendor_Olv);
 }
 
@@ -497,7 +496,8 @@ int32_t COlvConnect::PlaybackByRecordFile(int32_t lLoginHandle, int32_t nChannel
         return 0;
     Dorna_FILE_DATA file = ToFileData(*pRecord);
     const int32_t handle = Dorna_PlayBackByName(lLoginHandle, &file, pPosFunc, pDataFunc, dwUser);
-    qDebug() << "COlvConnect::PlaybackByRecordFile" << handle << lLoginHandle << nChannel << file.sFileName;
+    qCDebug(lcEnginePlayback) << "COlvConnect::PlaybackByRecordFile" << handle << lLoginHandle << nChannel
+                              << file.sFileName;
     return handle;
 }
 
@@ -520,7 +520,7 @@ int32_t COlvConnect::PlaybackByTime(int32_t lLoginHandle, int32_t nChannel, int6
     find.startTime = ToDornaTime(lBegin);
     find.endTime = ToDornaTime(lEnd);
     const int32_t handle = Dorna_PlayBackByTimeEx(lLoginHandle, &find, pDataFunc, dwUser, pPosFunc, dwUser);
-    qDebug() << "COlvConnect::PlaybackByTime" << handle << lLoginHandle << nChannel;
+    qCDebug(lcEnginePlayback) << "COlvConnect::PlaybackByTime" << handle << lLoginHandle << nChannel;
     return handle;
 }
 

@@ -6,6 +6,7 @@
 #include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
 #include "global/CPlaybackDataCenter.h"
+#include "global/EngineLog.h"
 #include "global/ToolFunctions.h"
 #include "sdkconnect/ISocketInterFace.h"
 
@@ -327,7 +328,7 @@ int32_t CPlaybackSession::StartPlaybackByFile(bool bDownload, Series_Play_Info* 
                                                        DownPoseCallback, DataCallback, user, pInfo->hWnd);
     } else {
         m_bDownFunc = true;
-        qDebug() << "pInterFace->DownLoadByRecordFile" << info.loginHandle;
+        qCDebug(lcEnginePlayback) << "pInterFace->DownLoadByRecordFile" << info.loginHandle;
         const bool yuShi = m_devFac == DeviceVendor_YuShi;
         const QString name = DownloadFileName(devName, m_nChannelNo, time, yuShi ? QString() : suffix, yuShi);
         if (!KeepDownloadPath(strFolder, name))

@@ -4,6 +4,7 @@
 #include "decode/LocalRecordPath.h"
 #include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
+#include "global/EngineLog.h"
 #include "global/ToolFunctions.h"
 #include "sdkconnect/ISocketInterFace.h"
 
@@ -82,7 +83,7 @@ bool CRealPlaySession::OpenVideo(OlvarWindowHandle hWnd, int32_t nPlayPort)
     auto connect = [&] {
         const int32_t result = conn->ConnectChanel(info.loginHandle, m_nChannelNo, m_nStream, hWnd,
                                                    RealDataCallBack, reinterpret_cast<intptr_t>(this));
-        qDebug() << "pSocket->ConnectChanel() result = " << result;
+        qCDebug(lcEngineVideo) << "pSocket->ConnectChanel() result = " << result;
         if (result > 0) {
             m_lPlayHandle = uint32_t(result);
             m_link = Link{info.devcType, info.vendorType, info.loginHandle};
@@ -105,11 +106,11 @@ bool CRealPlaySession::OpenVideo(OlvarWindowHandle hWnd, int32_t nPlayPort)
     channel->AddHWnd(hWnd);
     channel->SetPlayTimerType(m_bTour ? 1 : 0);
     bool ok = channel->Open(0, static_cast<tagOlvar_DeviceVendor>(info.vendorType), true);
-    qDebug() << "pChannel->open() result = " << ok;
+    qCDebug(lcEngineVideo) << "pChannel->open() result = " << ok;
     if (!ok)
         return false;
     ok = channel->StartPreview(0);
-    qDebug() << "pChannel->StartPreview() result = " << ok;
+    qCDebug(lcEngineVideo) << "pChannel->StartPreview() result = " << ok;
     if (!ok) {
         channel->Close(0);
         return false;

@@ -4,9 +4,46 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
+
+constexpr const char* kUsage =
+    "Usage: devsim DEVICE_LIST_FILE\n"
+    "Simulates the devices of the list, each on its own loopback address and port, until SIGINT or\n"
+    "SIGTERM, and answers LAN searches on a discovery port. It prints the discovery port and each\n"
+    "device's address and port.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help  Show this help and exit.\n"
+    "\n"
+    "The device list: one device per line as key=value words; '#' starts a comment.\n"
+    "  discovery=PORT       (a line of its own) the LAN search port; a free one when missing\n"
+    "  address=IPV4         the device's loopback address (127.0.0.2)\n"
+    "  port=PORT            its port (a free one)\n"
+    "  name=TEXT            its name, as it answers a LAN search (devsim)\n"
+    "  serial=TEXT          its serial number\n"
+    "  mac=TEXT             its MAC address\n"
+    "  ipv6=ADDRESS         an IPv6 address it reports\n"
+    "  vendor=0..9          vendor type: 0 own devices, 1 ONVIF, 2 Hikvision, 3 Dahua, ... (0)\n"
+    "  type=0..5            device type: 0 DVR, 1 NVS, 2 IP camera, 3 HVR, 4 IVR, 5 MVR (2)\n"
+    "  channels=1..64       video channels (1)\n"
+    "  digital=0..64        digital channels of a decoder or hybrid recorder (0)\n"
+    "  h265=0|1             H.265 instead of H.264 (0)\n"
+    "  main=WxH, sub=WxH    main and sub stream sizes (176x144)\n"
+    "  fps=1..60            frames a second (25)\n"
+    "  mainkbps=N, subkbps=N  bit rates; set, a stream is a looped camera-like clip (0: test pattern)\n"
+    "  alarmin=0..64        alarm inputs (4)\n"
+    "  alarmout=0..64       alarm outputs (1)\n"
+    "  records=0..10000     stored recordings per channel (80)\n"
+    "  recordseconds=N      length of each stored recording in seconds (60)\n"
+    "  recordframes=N       frames each stored recording plays (10)\n"
+    "  rebootms=N           time a reboot takes in milliseconds (1000)\n"
+    "  user=NAME:PASSWORD[:locked|:blacklisted]  an account; repeat for more (admin with no password)\n"
+    "Example:\n"
+    "  address=127.0.0.2 name=Entrance serial=DEMO0001 type=2 channels=1 user=admin:\n"
+    "  address=127.0.0.4 name=Hall serial=DEMO0003 type=0 channels=16 user=admin:secret\n";
 
 volatile std::sig_atomic_t g_quit = 0;
 
@@ -19,8 +56,12 @@ void OnSignal(int)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s DEVICE_LIST_FILE\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DEVICE_LIST_FILE (--help lists the file's keys)\n", argv[0]);
         return 2;
     }
     const CDeviceListFile::Result list = CDeviceListFile::Load(argv[1]);

@@ -1,5 +1,6 @@
 #include "devconfig/alarm/CAlarmInputConfig.h"
 
+#include "app/ClientLog.h"
 #include "devconfig/CPageButtons.h"
 #include "devconfig/alarm/CAlarmPeriod.h"
 
@@ -84,7 +85,7 @@ void CAlarmInputConfig::onUpdateConfig(int type, long device, int channel, char*
 {
     if (!isMine(type, device, channel))
         return;
-    qDebug() << "update AlarmInputConfig";
+    qCDebug(lcClientConfig) << "update AlarmInputConfig";
     onEnableAllControl(ok != 0);
     bHasLocalAlarm = false;
     bHasIPCAlarm = false;
@@ -107,7 +108,7 @@ void CAlarmInputConfig::onUpdateConfig(int type, long device, int channel, char*
         bHasIPCAlarm = true;
     }
     if (bHasLocalAlarm) {
-        qDebug() << "_alarmPeriod->setTimePreiod()";
+        qCDebug(lcClientConfig) << "_alarmPeriod->setTimePreiod()";
         fillEntry(*entryOf(0), true, true);
     } else if (bHasIPCAlarm) {
         fillEntry(_config->stIPCAlaramConfigs.vAlarmIPCConfigAll[nNowChannel], false, false);

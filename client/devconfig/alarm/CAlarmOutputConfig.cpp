@@ -1,5 +1,6 @@
 #include "devconfig/alarm/CAlarmOutputConfig.h"
 
+#include "app/ClientLog.h"
 #include "devconfig/CPageButtons.h"
 
 #include <QButtonGroup>
@@ -103,7 +104,7 @@ void CAlarmOutputConfig::onUpdateConfig(int type, long device, int channel, char
 {
     if (!isMine(type, device, channel))
         return;
-    qDebug() << "update AlarmOutputConfig";
+    qCDebug(lcClientConfig) << "update AlarmOutputConfig";
     onEnableAllControl(ok != 0);
     const int n = outputCount();
     if (n > kOutputs || n <= 0)

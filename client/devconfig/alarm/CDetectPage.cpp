@@ -1,5 +1,7 @@
 #include "devconfig/alarm/CDetectPage.h"
 
+#include "app/ClientLog.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
@@ -46,7 +48,7 @@ void CDetectPage::onUpdateConfig(int type, long device, int channel, char* confi
 {
     if (!isMine(type, device, channel))
         return;
-    qDebug() << "update" << metaObject()->className();
+    qCDebug(lcClientConfig) << "update" << metaObject()->className();
     const Parts p = parts();
     onEnableAllControl(ok != 0);
     onEnableCheckStatusChanged(*p.enable != 0 ? Qt::Checked : Qt::Unchecked);

@@ -1,5 +1,6 @@
 #include "devconfig/alarm/CExceptionHandling.h"
 
+#include "app/ClientLog.h"
 #include "devconfig/CPageButtons.h"
 
 #include <QCheckBox>
@@ -135,7 +136,7 @@ void CExceptionHandling::onUpdateConfig(int type, long device, int channel, char
 {
     if (!isMine(type, device, channel))
         return;
-    qDebug() << "Update ExceptionHandling";
+    qCDebug(lcClientConfig) << "Update ExceptionHandling";
     onEnableAllControl(ok != 0);
     checkBoxScreenTip->setVisible(_config->bIPC == 0);
     const uint8_t supported[] = {_config->bStorageNoExist, _config->bStorageLess, _config->bStorageFailed,

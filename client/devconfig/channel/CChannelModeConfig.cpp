@@ -1,5 +1,6 @@
 #include "devconfig/channel/CChannelModeConfig.h"
 
+#include "app/ClientLog.h"
 #include "devconfig/channel/ChannelTable.h"
 
 #include <QDebug>
@@ -114,7 +115,7 @@ void CChannelModeConfig::onUpdateConfig(int type, long device, int channel, char
 {
     if (!isMine(type, device, channel))
         return;
-    qDebug() << "update ChannelModeConfig";
+    qCDebug(lcClientConfig) << "update ChannelModeConfig";
     onEnableAllControl(ok != 0);
     labelVirtualChannel->show();
     widgetSpace->show();

@@ -1,5 +1,6 @@
 #include "devconfig/channel/CDigitalChannelConfig.h"
 
+#include "app/ClientLog.h"
 #include "devconfig/channel/CRemoteChannelDlg.h"
 #include "devconfig/channel/ChannelTable.h"
 
@@ -146,7 +147,7 @@ void CDigitalChannelConfig::onUpdateConfig(int type, long device, int channel, c
 {
     if (!isMine(type, device, channel))
         return;
-    qDebug() << "update DeigitalChannelConfig";
+    qCDebug(lcClientConfig) << "update DeigitalChannelConfig";
     onEnableAllControl(ok != 0);
     m_nChannelLast = -1;
     m_bHasGetConfig = false;

@@ -1,5 +1,6 @@
 #include "devconfig/channel/CDigitalChannelStatusConfig.h"
 
+#include "app/ClientLog.h"
 #include "devconfig/channel/ChannelTable.h"
 
 #include <FixedText.h>
@@ -52,7 +53,7 @@ void CDigitalChannelStatusConfig::onUpdateConfig(int type, long device, int chan
 {
     if (!isMine(type, device, channel))
         return;
-    qDebug() << "update DigitalChannelStatusConfig";
+    qCDebug(lcClientConfig) << "update DigitalChannelStatusConfig";
     onEnableAllControl(ok != 0);
     m_ChannelStatusModel->removeRows(0, m_ChannelStatusModel->rowCount());
     // A failed read carries an empty text, which ends the list at once.

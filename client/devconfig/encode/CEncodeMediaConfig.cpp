@@ -1,5 +1,7 @@
 #include "devconfig/encode/CEncodeMediaConfig.h"
 
+#include "app/ClientLog.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
@@ -204,7 +206,7 @@ void CEncodeMediaConfig::onUpdateConfig(int type, long device, int channel, char
 {
     if (!isMine(type, device, channel))
         return;
-    qDebug() << "Update Encode Media Config";
+    qCDebug(lcClientConfig) << "Update Encode Media Config";
     m_bGetConfig = false;
     onEnableAllControl(ok != 0);
     m_stream[kMainStream].video->setEnabled(false);

@@ -1,5 +1,6 @@
 #include "devconfig/system/CSystemConfig.h"
 
+#include "app/ClientLog.h"
 #include "devconfig/system/CDSTSettingDlg.h"
 
 #include <FixedText.h>
@@ -183,7 +184,7 @@ void CSystemConfig::onUpdateConfig(int type, long device, int channel, char* con
 {
     if (!isMine(type, device, channel))
         return;
-    qDebug("updateSystemConfig");
+    qCDebug(lcClientConfig, "updateSystemConfig");
     onEnableAllControl(ok != 0);
     const tagOlvar_GeneralConfig& g = *_config;
     const tagOlvar_NormalConfig& n = g.stConfigNormal;

@@ -1,6 +1,7 @@
 #include "devconfig/system/CSystemVersion.h"
 
 #include "app/CGlobalLogic.h"
+#include "app/ClientLog.h"
 #include "qrcode/CCQR_Encode.h"
 
 #include <FixedText.h>
@@ -156,7 +157,7 @@ void CSystemVersion::onUpdateConfig(int type, long device, int channel, char* co
     CGlobalLogic::Instance()->getDeviceInfo(device, &info);
     const bool uuid = info.loginType == DeviceLoginType_UUID;
     setAllControl(uuid ? DeviceLoginType_UUID : -1);
-    qDebug("Update System Version");
+    qCDebug(lcClientConfig, "Update System Version");
     const tagOlvar_SysVersionInfo& v = *_config;
     value("labelVersionInfo")->setText(ReadFixedText(v.strVirsion));
     if (!uuid) {

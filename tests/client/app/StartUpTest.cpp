@@ -12,6 +12,7 @@
 #include "mainwnd/CLoginDlg.h"
 
 #include "DevsimTestKit.h"
+#include "LogCapture.h"
 #include "TempHome.h"
 
 #include <QAbstractButton>
@@ -126,6 +127,8 @@ TEST_F(StartUp, TheProgramsStartCountsAlarmsOnTheTipPlaysTheirSoundAndRunsTheSta
     QElapsedTimer alarmClock;
     QPointer<CModelManager> models;
 
+    // Quiet by default: the whole start, login and alarm let no trace through.
+    const LogCapture log;
     char name[] = "korvi-startup-test";
     char* argv[] = {name, nullptr};
     int argc = 1;
@@ -213,6 +216,7 @@ TEST_F(StartUp, TheProgramsStartCountsAlarmsOnTheTipPlaysTheirSoundAndRunsTheSta
     EXPECT_TRUE(passAsked.load());
     // The shutdown releases the device models with the rest of the program.
     EXPECT_TRUE(models.isNull()) << "the model owner outlived the program's shutdown";
+    EXPECT_TRUE(log.Traces().isEmpty()) << log.Traces().join('\n').toStdString();
 }
 
 } // namespace

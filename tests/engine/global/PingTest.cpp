@@ -1,4 +1,5 @@
 #include "global/Ping.h"
+#include "LogCapture.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -102,14 +103,22 @@ TEST(Ping, LoopbackAnswers)
     if (!SocketPermitted(SOCK_DGRAM) && !SocketPermitted(SOCK_RAW))
         GTEST_SKIP() << "neither an ICMP datagram socket (net.ipv4.ping_group_range) nor a raw socket "
                         "(CAP_NET_RAW) is permitted here, so no probe can be sent";
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(Ping("127.0.0.1", 1000));
-    const std::string trace = testing::internal::GetCapturedStdout();
-    EXPECT_NE(trace.find("Pinging 127.0.0.1 with 32 bytes of data:"), std::string::npos) << trace;
-    EXPECT_NE(trace.find("Replay from 127.0.0.1: bytes=32"), std::string::npos) << trace;
-    EXPECT_NE(trace.find("Received = 1, Lost = 0 (0% loss)"), std::string::npos) << trace;
-
+    {
+        // Quiet by default: no transcript on the terminal, nothing through the log.
+        const LogCapture quiet;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(Ping("127.0.0.1", 1000));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(quiet.Lines().isEmpty()) << quiet.Lines().join('\n').toStdString();
+    }
+    const LogCapture trace(QStringLiteral("korvi.engine.ping.debug=true"));
     EXPECT_TRUE(Ping("localhost", 1000));
+    const QStringList lines = trace.Lines();
+    ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("korvi.engine.ping: ping 127.0.0.1: reply of 32 bytes in "))
+        << lines[0].toStdString();
 }
 
 TEST(Ping, ConcurrentProbesEachGetTheirOwnReply)
@@ -127,20 +136,19 @@ TEST(Ping, ConcurrentProbesEachGetTheirOwnReply)
 
 TEST(Ping, UnresolvableOrMissingHostFailsCleanly)
 {
+    const LogCapture trace(QStringLiteral("korvi.engine.ping.debug=true"));
     testing::internal::CaptureStdout();
     EXPECT_FALSE(Ping(nullptr, 100));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     // Texts that cannot be host names are refused before any lookup, so nothing leaves this machine.
+    QStringList expected;
     for (const char* host : {"", "no such host", "bad/host", "host\nname", "a..b", ".lead"}) {
-        testing::internal::CaptureStdout();
         EXPECT_FALSE(Ping(host, 100)) << host;
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("Ping request could not find host ") +
-                                                              host +
-                                                              ". Please check the name and try again.\n");
+        expected << QStringLiteral("korvi.engine.ping: ping %1: no such host").arg(QString::fromUtf8(host));
     }
-    testing::internal::CaptureStdout();
+    EXPECT_EQ(trace.Lines(), expected);
     EXPECT_FALSE(Ping(std::string(300, 'a').c_str(), 100));
     EXPECT_FALSE(Ping((std::string(64, 'a') + ".example").c_str(), 100));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("could not find host"), std::string::npos);
+    EXPECT_EQ(trace.Lines().size(), expected.size() + 2);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "nothing on the terminal";
 }

@@ -1,5 +1,7 @@
+#include "LogCapture.h"
 #include "TempHome.h"
 #include "WaitFor.h"
+#include "global/CRotatingLogFile.h"
 #include "global/CWriteLogThread.h"
 
 #include <QDateTime>
@@ -31,16 +33,15 @@ protected:
         return QDir(home() + QStringLiteral("/ErrorLog")).entryList(QDir::Files, QDir::Name);
     }
 
-    // Every line of every log file in name order; each line must end in CR LF.
+    // Every line of every log file in name order, without its time stamp; each line must carry one and
+    // end in CR LF.
     QStringList LogLines() const
     {
         QStringList lines;
         for (const QString& name : LogFiles()) {
             QFile file(home() + QStringLiteral("/ErrorLog/") + name);
             EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-            const QString text = QString::fromLocal8Bit(file.readAll());
-            EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
-            lines += text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            lines += UnstampedLines(file.readAll());
         }
         return lines;
     }
@@ -119,6 +120,49 @@ TEST_F(WriteLogThread, StopJoinsTheThreadAndAStartAgainAppends)
     CWriteLogThread::UnInstance();
     EXPECT_EQ(LogLines(), QStringList({kStartLine, QStringLiteral("first run"), kStartLine,
                                        QStringLiteral("second run")}));
+}
+
+TEST_F(WriteLogThread, ALogPastItsBoundIsRotatedAndOnlyTheNewestStartsAreKept)
+{
+    const QString folder = home() + QStringLiteral("/ErrorLog");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // Thirty earlier starts, each with an older part.
+    for (int n = 0; n < 30; ++n) {
+        const QString name =
+            folder + QStringLiteral("/Korvi_Error_Log_2020_01_01_00_%1_00.txt").arg(n, 2, 10, QChar('0'));
+        for (const QString& file : {name, name + QStringLiteral(".1")}) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+    }
+    CWriteLogThread::Instance();
+    ASSERT_TRUE(WaitFor([&] { return LogFiles().size() == 39; }));
+    const QStringList files = LogFiles();
+    EXPECT_FALSE(files.contains(QStringLiteral("Korvi_Error_Log_2020_01_01_00_10_00.txt")))
+        << "the oldest go";
+    EXPECT_FALSE(files.contains(QStringLiteral("Korvi_Error_Log_2020_01_01_00_10_00.txt.1")));
+    EXPECT_TRUE(files.contains(QStringLiteral("Korvi_Error_Log_2020_01_01_00_11_00.txt.1")))
+        << "the newest stay";
+    CWriteLogThread::UnInstance();
+
+    // A part is bounded: past its size the file moves aside and a fresh one starts.
+    CRotatingLogFile log(home() + QStringLiteral("/small.txt"), 200, 2);
+    for (int n = 0; n < 40; ++n)
+        log.Append(QStringLiteral("line %1 of the log").arg(n));
+    QStringList kept;
+    for (const QString& part : {QStringLiteral(".2"), QStringLiteral(".1"), QString()}) {
+        QFile f(log.Path() + part);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << part.toStdString();
+        EXPECT_LE(f.size(), 200);
+        kept += UnstampedLines(f.readAll());
+    }
+    EXPECT_FALSE(QFile::exists(log.Path() + QStringLiteral(".3")));
+    ASSERT_FALSE(kept.isEmpty());
+    EXPECT_EQ(kept.last(), QStringLiteral("line 39 of the log"));
+    // The parts hold the newest lines in order, with none missing between them.
+    const int first = kept.first().section(' ', 1, 1).toInt();
+    for (int n = 0; n < kept.size(); ++n)
+        EXPECT_EQ(kept[n], QStringLiteral("line %1 of the log").arg(first + n));
 }
 
 TEST_F(WriteLogThread, UnwritableFolderLosesLinesQuietly)

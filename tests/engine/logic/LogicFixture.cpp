@@ -165,5 +165,6 @@ void LogicFixture::Record(int32_t kind, int32_t event, int32_t device, int32_t v
 {
     auto* self = static_cast<LogicFixture*>(user);
     std::lock_guard lock(self->m_mutex);
-    self->m_events.push_back({kind, event, device, value1, value2, reinterpret_cast<intptr_t>(text1)});
+    self->m_events.push_back({kind, event, device, value1, value2, reinterpret_cast<intptr_t>(text1),
+                              std::chrono::steady_clock::now()});
 }

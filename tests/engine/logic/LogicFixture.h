@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -23,6 +24,7 @@ protected:
     {
         int32_t kind, event, device, value1, value2;
         intptr_t text1;
+        std::chrono::steady_clock::time_point at;
     };
 
     void SetUp() override;

@@ -225,6 +225,26 @@ TEST_F(LoginDeviceMdlTest, ADeviceThatSendsMalformedDataIsReconnectedWithGrowing
             << "reconnect " << i;
 }
 
+TEST_F(LoginDeviceMdlTest, AnUnreachableDeviceIsRetriedWithGrowingPauses)
+{
+    // Nothing listens on its port: every login fails at once.
+    Olvar_DeviceInfo d;
+    CopyFixedText(d.name, QStringLiteral("unreachable"));
+    CopyFixedText(d.IP, QStringLiteral("127.1.0.1"));
+    CopyFixedText(d.username, QStringLiteral("admin"));
+    d.port = 1;
+    const int32_t id = CDataCenter::Instance()->AddDevInfo(&d);
+    ASSERT_GT(id, 0);
+    LoginModule()->AddDeviceToLoginFirst(id);
+    const auto attempts = [&] { return DeviceEvents(Msg_DeviceControl, DeviceControlEvent_Connect, id); };
+    ASSERT_TRUE(WaitFor([&] { return attempts().size() >= 3; }, std::chrono::seconds(60)));
+    const std::vector<Event> tried = attempts();
+    const auto first = tried[1].at - tried[0].at;
+    const auto second = tried[2].at - tried[1].at;
+    EXPECT_GE(first, CReloginBackoff::kFirstDelay);
+    EXPECT_GE(second, 2 * CReloginBackoff::kFirstDelay);
+}
+
 TEST_F(LoginDeviceMdlTest, ReachabilityPassQueuesEveryStoredDevice)
 {
     const std::vector<int32_t> ids = AddDevices(2);

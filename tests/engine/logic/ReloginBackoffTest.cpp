@@ -3,30 +3,48 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <utility>
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = CReloginBackoff::Clock;
 
-TEST(ReloginBackoff, ConnectionsBreakingSoonAfterLoginDoubleThePauseUpToItsBound)
+TEST(ReloginBackoff, ConnectionsBreakingSoonAfterLoginAndFailedReloginsDoubleThePauseUpToItsBound)
 {
-    CReloginBackoff backoff;
-    Clock::time_point t{};
-    std::chrono::milliseconds expected = CReloginBackoff::kFirstDelay;
-    for (int round = 0; round < 8; ++round) {
-        SCOPED_TRACE(round);
-        ASSERT_TRUE(backoff.IsDue(7, t));
+    using Step = std::function<std::chrono::milliseconds(CReloginBackoff&, Clock::time_point&)>;
+    const std::pair<const char*, Step> ways[] = {
+        {"lost soon after login",
+         [](CReloginBackoff& b, Clock::time_point& t) {
+             b.LoggedIn(7, t);
+             t += 50ms;
+             return b.Lost(7, t);
+         }},
+        {"relogin failed", [](CReloginBackoff& b, Clock::time_point& t) { return b.Failed(7, t); }},
+    };
+    for (const auto& [what, step] : ways) {
+        SCOPED_TRACE(what);
+        CReloginBackoff backoff;
+        Clock::time_point t{};
+        std::chrono::milliseconds expected = CReloginBackoff::kFirstDelay;
+        for (int round = 0; round < 8; ++round) {
+            SCOPED_TRACE(round);
+            ASSERT_TRUE(backoff.IsDue(7, t));
+            EXPECT_EQ(step(backoff, t), expected);
+            EXPECT_FALSE(backoff.IsDue(7, t + expected - 1ms));
+            t += expected;
+            expected = std::min(expected * 2, CReloginBackoff::kMaxDelay);
+        }
+        EXPECT_EQ(expected, CReloginBackoff::kMaxDelay);
+        // Another device is never held back by this one.
+        EXPECT_TRUE(backoff.IsDue(8, t - 1ms));
+        // A login that then lasts starts afresh.
         backoff.LoggedIn(7, t);
-        t += 50ms;
-        EXPECT_EQ(backoff.Lost(7, t), expected);
-        EXPECT_FALSE(backoff.IsDue(7, t + expected - 1ms));
-        t += expected;
-        expected = std::min(expected * 2, CReloginBackoff::kMaxDelay);
+        t += CReloginBackoff::kStableConnection;
+        EXPECT_EQ(backoff.Lost(7, t).count(), 0);
+        EXPECT_TRUE(backoff.IsDue(7, t));
     }
-    EXPECT_EQ(expected, CReloginBackoff::kMaxDelay);
-    // Another device is never held back by this one.
-    EXPECT_TRUE(backoff.IsDue(8, t - 1ms));
 }
 
 TEST(ReloginBackoff, AStableConnectionStartsAfreshAndAnUnknownDeviceIsNeverDelayed)

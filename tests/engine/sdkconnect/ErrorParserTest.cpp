@@ -1,5 +1,6 @@
 #include "CErrorParser.h"
 #include "ISocketInterFace.h"
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -51,11 +52,11 @@ TEST(ErrorParser, MapsEachVendorsResults)
             << c.result << " vendor " << c.vendor;
 }
 
-TEST(ErrorParser, UnknownOwnDeviceErrorsAreWrittenOut)
+TEST(ErrorParser, UnknownOwnDeviceErrorsAreTracedUnderTheLoginCategory)
 {
-    testing::internal::CaptureStdout();
+    const LogCapture trace(QStringLiteral("korvi.engine.login.debug=true"));
     EXPECT_EQ(CErrorParser::ParseError(-11002, 0), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "sdk untreased error = -11002\n");
+    EXPECT_EQ(trace.Lines(), QStringList{"korvi.engine.login: sdk untreased error = -11002"});
 }
 
 TEST(ConnectorFactory, OwnDevicesShareOneConnectorOthersHaveNone)

@@ -2,12 +2,14 @@
 #include "DevsimTestKit.h"
 #include "DornaNetSdk.h"
 #include "FixedText.h"
+#include "LogCapture.h"
 #include "TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <future>
@@ -167,10 +169,14 @@ TEST_F(OlvConnectTest, LoginFillsTheRecordOrTheMappedError)
     QFile log(COlvConnect::ConnectLogPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray text = log.readAll();
-    EXPECT_TRUE(text.startsWith("-->login type = ip login \r\nbefore login, ip=127.0.0.2,port="))
-        << text.constData();
-    EXPECT_TRUE(text.contains("login succeed,device type = 2"));
-    EXPECT_TRUE(text.contains(",error=-11301, login failed"));
+    const QStringList lines = UnstampedLines(text);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], "-->login type = ip login");
+    EXPECT_TRUE(lines[1].startsWith("before login, ip=127.0.0.2,port=")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith("login succeed,device type = 2")) << lines[2].toStdString();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+        return line.endsWith(",error=-11301, login failed");
+    }));
     EXPECT_FALSE(text.contains("admin")) << "no account data in the log";
     EXPECT_EQ(m_conn->DisconnectDevice(h), 1);
 }
