@@ -4,6 +4,7 @@
 #include "kit/CDisplayWidget.h"
 #include "kit/CItemProcessbarDelegate.h"
 #include "kit/CModelManager.h"
+#include "kit/CStyleManager.h"
 #include "kit/FancyMessageBox.h"
 #include "playback/CDownloadByTimeDialog.h"
 #include "playback/CPlaybackRecordList.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
@@ -211,6 +213,27 @@ TEST_F(PlaybackPage, ASearchOverTwoChannelsFillsTheListAndOneTimelineRowEach)
     m_page->deviceSearch()->searchButton()->click();
     EXPECT_EQ(0, list()->model()->rowCount());
     ASSERT_TRUE(waitForGui([&] { return list()->model()->rowCount() == kChannels * kFiles; }, kBound));
+}
+
+TEST_F(PlaybackPage, TheListShowsWholeTitlesAndMoreRowsOnALargerScreen)
+{
+    CStyleManager::loadStyles();
+    searchAll();
+    QTableView* table = list()->table();
+    // The page's room in the program's window on a 1280x720 and on a 1920x1080 screen.
+    m_page->resize(1070, 630);
+    ASSERT_TRUE(waitForGui([&] { return m_page->height() == 630 && list()->height() > 100; }));
+    const int rows = table->viewport()->height() / table->rowHeight(0);
+    EXPECT_GE(rows, 5);
+    QHeaderView* header = table->horizontalHeader();
+    for (int c = 0; c + 1 < header->count(); ++c) {
+        const QString title = list()->model()->horizontalHeaderItem(c)->text();
+        EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(title) + 12)
+            << title.toStdString();
+    }
+    m_page->resize(1910, 990);
+    ASSERT_TRUE(waitForGui([&] { return table->viewport()->height() / table->rowHeight(0) >= rows + 3; }));
+    EXPECT_EQ(m_page->timeView()->height(), list()->height());
 }
 
 TEST_F(PlaybackPage, ADoubleClickPlaysWithPositionSeekPauseSpeedAndFrameSteps)
@@ -518,11 +541,11 @@ TEST_F(SlowDownloads, ADownloadByFileWritesTheDevicesBytesOneAtATime)
 
     // While it runs, neither a second download nor a new search starts.
     list()->downloadButton(other)->click();
-    EXPECT_EQ("the record is downloading, please wait a moment", FancyMessageBox::Instance()->text());
+    EXPECT_EQ("The recording is downloading, please wait a moment", FancyMessageBox::Instance()->text());
     list()->timeDownloadButton(other)->click();
     EXPECT_EQ(Download_By_Time_State_None, rowItem(other)->data(MyDataRoleDownloadByTimeStatus).toInt());
     m_page->deviceSearch()->searchButton()->click();
-    EXPECT_EQ("Some record is downloading, please wait", FancyMessageBox::Instance()->text());
+    EXPECT_EQ("A recording is downloading, please wait", FancyMessageBox::Instance()->text());
     EXPECT_EQ(kChannels * kFiles, list()->model()->rowCount());
 
     ASSERT_TRUE(waitForGui([&] { return !list()->isDownloading(); }, kBound));
@@ -560,7 +583,7 @@ TEST_F(SlowDownloads, ADownloadByTimeWritesTheChosenSpan)
         dialog->endEdit()->setDateTime(dialog->beginEdit()->dateTime());
         dialog->onOK();
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ("Begin time must be earlier end time.", FancyMessageBox::Instance()->text());
+        EXPECT_EQ("The begin time must be earlier than the end time", FancyMessageBox::Instance()->text());
         dialog->beginEdit()->setDateTime(begin);
         dialog->endEdit()->setDateTime(end);
         dialog->onOK();
