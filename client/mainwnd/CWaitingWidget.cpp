@@ -27,7 +27,6 @@ CWaitingWidget::CWaitingWidget(int time, const QString& content, QWidget* parent
     m_content->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_content->setWordWrap(true);
     m_timer->setObjectName(QStringLiteral("labelTimer"));
-    m_timer->setMaximumWidth(90);
     m_cancel->setObjectName(QStringLiteral("NormalFunctionToolButton"));
     m_cancel->setText(tr("Cancel"));
     m_cancel->setMinimumSize(80, 25);
@@ -55,7 +54,7 @@ QString CWaitingWidget::timerText() const
 
 void CWaitingWidget::showTime()
 {
-    m_timer->setText(QStringLiteral("%1(%2)").arg(_curTime).arg(tr("Seconds")));
+    m_timer->setText(tr("%1 s").arg(_curTime));
 }
 
 bool CWaitingWidget::start()
