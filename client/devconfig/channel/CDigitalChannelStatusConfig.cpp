@@ -16,15 +16,15 @@
 namespace {
 constexpr const char* kStates[] = {
     QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "Offline"),
-    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "ExceedMaxLink"),
+    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "Too Many Connections"),
     QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "None"),
-    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "NoConfig"),
-    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "NoLogin"),
-    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "NoConnect"),
+    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "Not Configured"),
+    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "Not Logged In"),
+    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "Not Connected"),
     QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "Connected"),
-    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "UnKnown"),
-    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "ForbitLocalIP"),
-    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "LoginFailed"),
+    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "Unknown"),
+    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "Local IP Forbidden"),
+    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "Login Failed"),
 };
 constexpr int kChannels = 64;
 } // namespace
@@ -57,7 +57,7 @@ void CDigitalChannelStatusConfig::onUpdateConfig(int type, long device, int chan
     m_ChannelStatusModel->removeRows(0, m_ChannelStatusModel->rowCount());
     // A failed read carries an empty text, which ends the list at once.
     const auto* all = ok != 0 ? reinterpret_cast<const tagOlvar_NetDecorderChnStatusAll*>(config) : nullptr;
-    const QString unknown = tr("UnKnown");
+    const QString unknown = tr("Unknown");
     for (int i = 0; all != nullptr && i < kChannels; ++i) {
         const tagOlvar_NetDecorderChnStatus& s = all->ChnStatusAll[i];
         const QString name = ReadFixedText(s.ChnName);

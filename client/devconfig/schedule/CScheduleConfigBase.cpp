@@ -327,7 +327,7 @@ bool CScheduleConfigBase::checkAndSave()
     if (!checkInput())
         return false;
     if (!checkTime()) {
-        FancyMessageBox::showMessage(tr("begin time bigger than or equal to the end time"));
+        FancyMessageBox::showMessage(tr("The begin time must be earlier than the end time"));
         return false;
     }
     onSaveConfig();

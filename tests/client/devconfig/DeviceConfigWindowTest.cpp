@@ -581,7 +581,7 @@ std::vector<PageCase> PageCases()
          2,
          -1,
          DigitalChannelRecord(),
-         {{"comboBoxChannel", "3"}, {"comboBoxMode", "SingleLink"}},
+         {{"comboBoxChannel", "3"}, {"comboBoxMode", "Single Link"}},
          [](QWidget* widget) {
              auto* page = qobject_cast<CDigitalChannelConfig*>(widget);
              EXPECT_FALSE(Combo(page, "comboBoxChannel")->isEnabled());
@@ -1035,8 +1035,8 @@ TEST_F(DeviceConfigWindowTest, RemoteDeviceFoundByTheRecordersSearchIsBoundToADi
     ASSERT_EQ(status->model()->rowCount(), 2);
     EXPECT_EQ(status->model()->item(0, 0)->text(), QStringLiteral("D1"));
     EXPECT_EQ(status->model()->item(0, 3)->text(), QStringLiteral("Connected"));
-    EXPECT_EQ(status->model()->item(1, 1)->text(), QStringLiteral("UnKnown"));
-    EXPECT_EQ(status->model()->item(1, 3)->text(), QStringLiteral("NoConfig"));
+    EXPECT_EQ(status->model()->item(1, 1)->text(), QStringLiteral("Unknown"));
+    EXPECT_EQ(status->model()->item(1, 3)->text(), QStringLiteral("Not Configured"));
 }
 
 TEST_F(DeviceConfigWindowTest, ChannelManagerOffersTheTabsTheDeviceHas)

@@ -184,7 +184,7 @@ TEST_F(SystemPagesTest, ChannelNameDialogListsTwoChannelsARowAndReturnsTheEdited
     EXPECT_EQ(fields[6]->text(), QStringLiteral("Yard"));
     int labels = 0;
     for (QLabel* l : dialog.findChildren<QLabel*>())
-        labels += l->text().startsWith(QStringLiteral("ChannelName")) ? 1 : 0;
+        labels += l->text().startsWith(QStringLiteral("Channel Name")) ? 1 : 0;
     EXPECT_EQ(labels, 8);
     fields[3]->setText(QString(70, QLatin1Char('n')));
     tagOlvar_ChannelNameConfigAll out{};
