@@ -30,7 +30,8 @@
 #include <cstring>
 
 namespace {
-constexpr int kColumnWidths[] = {120, 120, 120, 150, 150, 120, 25};
+// Least widths; titles and cells widen them.
+constexpr int kColumnWidths[] = {80, 80, 80, 120, 120, 100, 25};
 constexpr int kRowHeight = 20;
 constexpr int kButtonSize = 18;
 constexpr int kPerMille = 1000;

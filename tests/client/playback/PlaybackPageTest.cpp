@@ -226,7 +226,7 @@ TEST_F(PlaybackPage, TheListShowsWholeTitlesAndMoreRowsOnALargerScreen)
     const int rows = table->viewport()->height() / table->rowHeight(0);
     EXPECT_GE(rows, 5);
     QHeaderView* header = table->horizontalHeader();
-    for (int c = 0; c + 1 < header->count(); ++c) {
+    for (int c = 0; c < header->count(); ++c) {
         const QString title = list()->model()->horizontalHeaderItem(c)->text();
         EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(title) + 12)
             << title.toStdString();
