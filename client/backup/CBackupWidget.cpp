@@ -104,7 +104,7 @@ CBackupWidget::CBackupWidget(QWidget* parent)
     m_leAviFilePath->setSizePolicy(QSizePolicy::Expanding, m_leAviFilePath->sizePolicy().verticalPolicy());
     QToolButton* h264Browse = commonButton(tr("Browse"), this);
     QToolButton* aviBrowse = commonButton(tr("Browse"), this);
-    m_btnConvert = commonButton(tr("H.264 to AVI"), this);
+    m_btnConvert = commonButton(tr("Convert to AVI"), this);
     record->addWidget(new QLabel(tr("H.264 Record File:"), this), 3, 0);
     record->addWidget(m_leH264FilePath, 3, 1);
     record->addWidget(h264Browse, 3, 2);

@@ -233,7 +233,7 @@ bool Ping(const char* pHost, int nTimeoutMs)
         if (DecodeIcmpResponse(buf, static_cast<int>(len), from.sin_addr.s_addr, rawSocket, expect) == 1) {
             const auto rtt = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sentAt);
             const ssize_t headers = rawSocket ? kIpAndIcmpHeaderSize : sizeof(ICMP_HEADER);
-            std::printf("\nReplay from %s: bytes=%zd", addrText, len - headers);
+            std::printf("\nReply from %s: bytes=%zd", addrText, len - headers);
             if (rtt.count() != 0)
                 std::printf(" time=%lldms", static_cast<long long>(rtt.count()));
             else

@@ -276,8 +276,8 @@ TEST_F(BackupPage, ConversionRunsOffTheWindowAndEndsWithANotice)
     QDir().mkpath(out);
     m_h264->setText(source);
     m_avi->setText(out);
-    QToolButton* convert = button("H.264 to AVI");
-    EXPECT_TRUE(press("H.264 to AVI").isEmpty());
+    QToolButton* convert = button("Convert to AVI");
+    EXPECT_TRUE(press("Convert to AVI").isEmpty());
     EXPECT_FALSE(convert->isEnabled());
     ASSERT_TRUE(WidgetTestKit::waitForGui([&] { return convert->isEnabled(); }, std::chrono::seconds(60)));
     EXPECT_EQ(FancyMessageBox::Instance()->text(), "Converted to avi: " + out + "/ch01.avi");
@@ -292,7 +292,7 @@ TEST_F(BackupPage, ConversionRunsOffTheWindowAndEndsWithANotice)
 
     // A record that is gone fails, and says so.
     m_h264->setText(home() + "/gone.h264");
-    press("H.264 to AVI");
+    press("Convert to AVI");
     ASSERT_TRUE(WidgetTestKit::waitForGui([&] { return convert->isEnabled(); }, std::chrono::seconds(60)));
     EXPECT_EQ(FancyMessageBox::Instance()->text(), "Could not convert H.264 to AVI");
     EXPECT_FALSE(QFileInfo::exists(out + "/gone.avi"));
@@ -317,8 +317,8 @@ TEST_F(BackupPage, ConversionRefusesWhatItCannotConvert)
     for (const SCase& c : cases) {
         m_h264->setText(c.source);
         m_avi->setText(c.folder);
-        EXPECT_EQ(press("H.264 to AVI"), c.notice) << c.source.toStdString();
-        EXPECT_TRUE(button("H.264 to AVI")->isEnabled());
+        EXPECT_EQ(press("Convert to AVI"), c.notice) << c.source.toStdString();
+        EXPECT_TRUE(button("Convert to AVI")->isEnabled());
     }
 }
 

@@ -106,7 +106,7 @@ TEST(Ping, LoopbackAnswers)
     EXPECT_TRUE(Ping("127.0.0.1", 1000));
     const std::string trace = testing::internal::GetCapturedStdout();
     EXPECT_NE(trace.find("Pinging 127.0.0.1 with 32 bytes of data:"), std::string::npos) << trace;
-    EXPECT_NE(trace.find("Replay from 127.0.0.1: bytes=32"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("Reply from 127.0.0.1: bytes=32"), std::string::npos) << trace;
     EXPECT_NE(trace.find("Received = 1, Lost = 0 (0% loss)"), std::string::npos) << trace;
 
     EXPECT_TRUE(Ping("localhost", 1000));
