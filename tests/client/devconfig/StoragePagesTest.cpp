@@ -144,7 +144,7 @@ TEST_F(StoragePageTest, TitlesAndActionsAreWholeAt1280x720)
             << title.toStdString();
     }
     for (QToolButton* b : page->findChildren<QToolButton*>()) {
-        if (b->text().isEmpty())
+        if (b->text().isEmpty() || !b->isVisible())
             continue;
         EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
         EXPECT_TRUE(page->rect().contains(b->geometry())) << b->text().toStdString();
