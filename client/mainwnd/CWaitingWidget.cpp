@@ -21,11 +21,11 @@ CWaitingWidget::CWaitingWidget(int time, const QString& content, QWidget* parent
     auto* grid = new QGridLayout(this);
     grid->setSpacing(6);
     grid->setContentsMargins(11, 11, 11, 11);
-    // The message wraps; the box grows to show it whole.
+    // The message stays on one line and the box grows to show it whole: a wrapped label's height is
+    // not part of the layout's least size, so its second line was cut.
     grid->setSizeConstraint(QLayout::SetMinimumSize);
     m_content->setObjectName(QStringLiteral("labelContent"));
     m_content->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_content->setWordWrap(true);
     m_timer->setObjectName(QStringLiteral("labelTimer"));
     m_cancel->setObjectName(QStringLiteral("NormalFunctionToolButton"));
     m_cancel->setText(tr("Cancel"));

@@ -85,6 +85,20 @@ TEST_F(SmallWindows, AboutBoxHidesTheRowsItHasNoValueFor)
     }
 }
 
+TEST_F(SmallWindows, CountdownShowsItsMessageAndTimeWhole)
+{
+    const QString message = QStringLiteral("Please wait for the program to automatically add nearby devices");
+    CWaitingWidget wait(30, message, nullptr);
+    wait.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wait));
+    for (const char* name : {"labelContent", "labelTimer"}) {
+        auto* label = wait.findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << name;
+        EXPECT_GE(label->height(), label->fontMetrics().height()) << name;
+    }
+}
+
 TEST_F(SmallWindows, HomeTilesGrowWithTheWindowAndKeepTheirPictureSizeInASmallOne)
 {
     CHomeWidget home(nullptr);
