@@ -222,7 +222,7 @@ int CTourProjectConfig::store()
     const int stay = _lineEditStayTime->text().toInt();
     if (stay < count * windowTime()) {
         FancyMessageBox::showMessage(QStringLiteral("%1 %2 %3")
-                                         .arg(tr("The stay time must not be more than"))
+                                         .arg(tr("The stay time must be at least"))
                                          .arg(count * windowTime())
                                          .arg(tr("seconds")));
         return 0;

@@ -441,7 +441,7 @@ std::vector<PageCase> PageCases()
              r.stFishEyeParam.appType = 2;
              r.stFishEyeParam.secene = 3;
          }),
-         {{"comboBoxExposureMode", "HandOper_1/50"},
+         {{"comboBoxExposureMode", "Manual_1/50"},
           {"comboBoxSlowShutter", "Middle"},
           {"lineEditExposureModeTimeLower", "1.000"},
           {"lineEditExposureModeTimeUpper", "30.000"},

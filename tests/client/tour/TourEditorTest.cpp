@@ -127,7 +127,7 @@ TEST_F(TourEditorTest, TourBuiltInTheEditorIsStoredAndRunsOverLiveWindows)
 
     stayField()->setText(QStringLiteral("44"));
     press(QStringLiteral("Save"));
-    EXPECT_EQ(toast(), QStringLiteral("stay time max more than 45 seconds"));
+    EXPECT_EQ(toast(), QStringLiteral("The stay time must be at least 45 seconds"));
     EXPECT_TRUE(editor()->isVisible());
     EXPECT_EQ(CGlobalLogic::Instance()->getTourProjectCount(), 0);
 
