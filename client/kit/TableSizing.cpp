@@ -53,7 +53,16 @@ public:
         connect(model, &QAbstractItemModel::dataChanged, this, &ColumnFitter::schedule);
         connect(model, &QAbstractItemModel::headerDataChanged, this, &ColumnFitter::schedule);
         connect(model, &QAbstractItemModel::modelReset, this, &ColumnFitter::schedule);
+        table->viewport()->installEventFilter(this);
         fit();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+            schedule();
+        return false;
     }
 
 private:
@@ -74,12 +83,23 @@ private:
         m_table->ensurePolished();
         QHeaderView* header = m_table->horizontalHeader();
         header->ensurePolished();
-        for (int c = 0; c + 1 < header->count(); ++c) {
+        const int count = header->count();
+        if (count == 0)
+            return;
+        int total = 0;
+        QList<int> wanted;
+        for (int c = 0; c < count; ++c) {
             // QTableView hides the cells' hint that its base class offers.
             const int cells = static_cast<QAbstractItemView*>(m_table)->sizeHintForColumn(c);
-            const int wanted = std::max({m_minimum.value(c), header->sectionSizeHint(c), cells});
-            if (header->sectionSize(c) != wanted)
-                header->resizeSection(c, wanted);
+            wanted.append(std::max({m_minimum.value(c), header->sectionSizeHint(c), cells}));
+            total += header->isSectionHidden(c) ? 0 : wanted.last();
+        }
+        // The last column fills the room left, unless there is too little for its own title and cells:
+        // then the table scrolls rather than cut it.
+        header->setStretchLastSection(total <= m_table->viewport()->width());
+        for (int c = 0; c < count; ++c) {
+            if ((c + 1 < count || !header->stretchLastSection()) && header->sectionSize(c) != wanted[c])
+                header->resizeSection(c, wanted[c]);
         }
     }
 

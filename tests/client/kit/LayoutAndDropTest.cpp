@@ -137,6 +137,7 @@ TEST(TableSizing, ColumnsKeepTheirTitlesAndCellsWholeAsRowsComeAndGo)
         {QStringLiteral("No."), QStringLiteral("Processing Status"), QStringLiteral("Operation")});
     QTableView table;
     table.setModel(&model);
+    table.resize(150, 200);
     for (int c = 0; c < 3; ++c)
         table.setColumnWidth(c, 10);
     KeepColumnsFitted(&table, {40});
@@ -146,7 +147,12 @@ TEST(TableSizing, ColumnsKeepTheirTitlesAndCellsWholeAsRowsComeAndGo)
     };
     EXPECT_GE(header->sectionSize(0), 40);
     EXPECT_TRUE(fits(1, QStringLiteral("Processing Status")));
-    EXPECT_EQ(header->sectionSize(2), 10) << "the last column is left to stretch";
+    EXPECT_TRUE(fits(2, QStringLiteral("Operation")))
+        << "a narrow table scrolls rather than cut the last title";
+    table.resize(800, 200);
+    table.show();
+    ASSERT_TRUE(waitForGui([&] { return header->length() == table.viewport()->width(); }))
+        << "a wide table's last column fills the room left";
 
     const QString status = QStringLiteral("Waiting for the device to answer once more");
     model.appendRow({new QStandardItem(QStringLiteral("1")), new QStandardItem(status), new QStandardItem});
