@@ -102,9 +102,9 @@ TEST_F(SmallWindows, CountdownShowsItsMessageAndTimeWhole)
 TEST_F(SmallWindows, HomeTilesGrowWithTheWindowAndKeepTheirPictureSizeInASmallOne)
 {
     CHomeWidget home(nullptr);
-    for (int id : {Widget_DeviceManager, Widget_Playback, Widget_Log})
+    for (int id : {Widget_DeviceManager, Widget_Playback, Widget_Map})
         home.appendButton(0, QStringLiteral("Tile"), QString(), QIcon(), id, QStringLiteral("Log"));
-    QAbstractButton* tile = home.panel(0)->button(Widget_Log);
+    QAbstractButton* tile = home.panel(0)->button(Widget_Map);
     ASSERT_NE(tile, nullptr);
     const QSize picture = tile->size();
     home.resize(1910, 990);
