@@ -16,15 +16,15 @@
 namespace {
 constexpr const char* kStates[] = {
     QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "Offline"),
-    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "Too Many Connections"),
+    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "ExceedMaxLink"),
     QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "None"),
-    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "Not Configured"),
-    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "Not Logged In"),
-    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "Not Connected"),
+    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "NoConfig"),
+    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "NoLogin"),
+    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "NoConnect"),
     QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "Connected"),
-    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "Unknown"),
-    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "Local IP Forbidden"),
-    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "Login Failed"),
+    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "UnKnown"),
+    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "ForbitLocalIP"),
+    QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "LoginFailed"),
 };
 constexpr int kChannels = 64;
 } // namespace

@@ -1036,7 +1036,7 @@ TEST_F(DeviceConfigWindowTest, RemoteDeviceFoundByTheRecordersSearchIsBoundToADi
     EXPECT_EQ(status->model()->item(0, 0)->text(), QStringLiteral("D1"));
     EXPECT_EQ(status->model()->item(0, 3)->text(), QStringLiteral("Connected"));
     EXPECT_EQ(status->model()->item(1, 1)->text(), QStringLiteral("Unknown"));
-    EXPECT_EQ(status->model()->item(1, 3)->text(), QStringLiteral("Not Configured"));
+    EXPECT_EQ(status->model()->item(1, 3)->text(), QStringLiteral("NoConfig"));
 }
 
 TEST_F(DeviceConfigWindowTest, ChannelManagerOffersTheTabsTheDeviceHas)

@@ -140,8 +140,7 @@ TEST_F(StoragePageTest, TitlesAndActionsAreWholeAt1280x720)
     QHeaderView* header = page->diskTable()->horizontalHeader();
     for (int c = 0; c < header->count(); ++c) {
         const QString title = page->diskModel()->horizontalHeaderItem(c)->text();
-        EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(title) + 12)
-            << title.toStdString();
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << title.toStdString();
     }
     for (QToolButton* b : page->findChildren<QToolButton*>()) {
         if (b->text().isEmpty() || !b->isVisible())

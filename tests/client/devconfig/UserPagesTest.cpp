@@ -349,7 +349,7 @@ TEST_F(UserPagesTest, UsersAreAddedRenamedRepasswordedAndDeleted)
             },
             failure);
     };
-    repassword("nope", QStringLiteral("Could not change the password"));
+    repassword("nope", QStringLiteral("Could not change the password: Invalid Password"));
     EXPECT_EQ(ReadFixedText(device().user("robert")->passWord), QStringLiteral("pw1"));
     EXPECT_EQ(m_rereads, rereads) << "a failed operation reads nothing again";
     repassword("pw1", {});

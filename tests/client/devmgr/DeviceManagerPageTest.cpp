@@ -121,8 +121,6 @@ TEST_F(DeviceManagerPage, AddsTheTickedFoundDevicesAndKeepsTheOneTheEngineRefuse
 
 // The page's room in the program's window on a 1280x720 screen.
 const QSize kPageAt1280x720(1070, 630);
-// The skin's padding on each side of a header title.
-constexpr int kTitlePadding = 6;
 
 TEST_F(DeviceManagerPage, TitlesGroupsAndStatusesAreWholeAt1280x720)
 {
@@ -139,12 +137,9 @@ TEST_F(DeviceManagerPage, TitlesGroupsAndStatusesAreWholeAt1280x720)
     }));
     for (CLoadingTableView* table : {page.searchedTable(), page.addedTable()}) {
         QHeaderView* header = table->horizontalHeader();
-        // The last column stretches over whatever room is left.
-        for (int c = 0; c + 1 < header->count(); ++c) {
+        for (int c = 0; c < header->count(); ++c) {
             const QString title = table->model()->headerData(c, Qt::Horizontal).toString();
-            EXPECT_GE(header->sectionSize(c),
-                      header->fontMetrics().horizontalAdvance(title) + 2 * kTitlePadding)
-                << title.toStdString();
+            EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << title.toStdString();
         }
     }
     CLoadingTableView* table = page.addedTable();

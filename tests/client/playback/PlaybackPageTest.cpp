@@ -228,8 +228,7 @@ TEST_F(PlaybackPage, TheListShowsWholeTitlesAndMoreRowsOnALargerScreen)
     QHeaderView* header = table->horizontalHeader();
     for (int c = 0; c < header->count(); ++c) {
         const QString title = list()->model()->horizontalHeaderItem(c)->text();
-        EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(title) + 12)
-            << title.toStdString();
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << title.toStdString();
     }
     m_page->resize(1910, 990);
     ASSERT_TRUE(waitForGui([&] { return table->viewport()->height() / table->rowHeight(0) >= rows + 3; }));
