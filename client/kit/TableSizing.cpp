@@ -45,7 +45,7 @@ class ColumnFitter : public QObject
 {
 public:
     ColumnFitter(QTableView* table, const QList<int>& minimumWidths)
-        : QObject(table), m_table(table), m_minimum(minimumWidths)
+        : QObject(table), m_table(table), m_viewport(table->viewport()), m_minimum(minimumWidths)
     {
         QAbstractItemModel* model = table->model();
         for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
@@ -53,14 +53,15 @@ public:
         connect(model, &QAbstractItemModel::dataChanged, this, &ColumnFitter::schedule);
         connect(model, &QAbstractItemModel::headerDataChanged, this, &ColumnFitter::schedule);
         connect(model, &QAbstractItemModel::modelReset, this, &ColumnFitter::schedule);
-        table->viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
         fit();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+        // The table may be half destroyed here; only the pointers kept are compared.
+        if (event->type() == QEvent::Resize && watched == m_viewport)
             schedule();
         return false;
     }
@@ -104,6 +105,7 @@ private:
     }
 
     QTableView* m_table;
+    QWidget* m_viewport;
     QList<int> m_minimum;
     bool m_pending = false;
 };

@@ -138,6 +138,7 @@ TEST(TableSizing, ColumnsKeepTheirTitlesAndCellsWholeAsRowsComeAndGo)
     QTableView table;
     table.setModel(&model);
     table.resize(150, 200);
+    table.show();
     for (int c = 0; c < 3; ++c)
         table.setColumnWidth(c, 10);
     KeepColumnsFitted(&table, {40});
@@ -150,7 +151,6 @@ TEST(TableSizing, ColumnsKeepTheirTitlesAndCellsWholeAsRowsComeAndGo)
     EXPECT_TRUE(fits(2, QStringLiteral("Operation")))
         << "a narrow table scrolls rather than cut the last title";
     table.resize(800, 200);
-    table.show();
     ASSERT_TRUE(waitForGui([&] { return header->length() == table.viewport()->width(); }))
         << "a wide table's last column fills the room left";
 
