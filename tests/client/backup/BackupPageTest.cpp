@@ -280,7 +280,7 @@ TEST_F(BackupPage, ConversionRunsOffTheWindowAndEndsWithANotice)
     EXPECT_TRUE(press("Convert to AVI").isEmpty());
     EXPECT_FALSE(convert->isEnabled());
     ASSERT_TRUE(WidgetTestKit::waitForGui([&] { return convert->isEnabled(); }, std::chrono::seconds(60)));
-    EXPECT_EQ(FancyMessageBox::Instance()->text(), "Converted to avi: " + out + "/ch01.avi");
+    EXPECT_EQ(FancyMessageBox::Instance()->text(), "Converted to AVI: " + out + "/ch01.avi");
     QFile avi(out + "/ch01.avi");
     ASSERT_TRUE(avi.open(QIODevice::ReadOnly));
     EXPECT_EQ(avi.read(4), "RIFF");

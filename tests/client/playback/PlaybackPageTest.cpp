@@ -307,7 +307,7 @@ TEST_F(PlaybackPage, AChannelPlayingAlreadyIsNotStartedTwice)
     ASSERT_TRUE(waitForGui(
         [&] { return m_page->displayWidget()->IsChannelPlaying(m_device, first[0].nChannelNo); }, kBound));
     m_page->onPlaybackRecordsByFile(first);
-    EXPECT_EQ(QString("Device hall channel %1 is playing, close this channel first please")
+    EXPECT_EQ(QString("Device hall channel %1 is playing, please close this channel first")
                   .arg(first[0].nChannelNo + 1),
               FancyMessageBox::Instance()->text());
     EXPECT_EQ(-1, status(kBase + 1));
