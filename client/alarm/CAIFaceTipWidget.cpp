@@ -38,7 +38,7 @@ CAIFaceTipWidget::CAIFaceTipWidget(int type, int id, QWidget* parent)
     if (m_nType == 0)
         m_fOpacity = kShownOpacity;
     backgroundPixmap_.load(CStyleManager::styleDir() + QStringLiteral("/image/Loading.png"));
-    setObjectName(tr("FaceTip"));
+    setObjectName(tr("Face Tip"));
     setWindowTitle(tr("Face Tip"));
     if (!backgroundPixmap_.isNull()) {
         resize(backgroundPixmap_.size());

@@ -56,7 +56,7 @@ CNewPlanSource::CNewPlanSource(QWidget* parent)
     grid->addWidget(sized(new QLabel(tr("Alarm Type"), this), 85, 25), 0, 0);
     alarmTypeComboBox = new QComboBox(this);
     alarmTypeComboBox->setFixedSize(100, 25);
-    alarmTypeComboBox->addItems({tr("Null"), tr("Cameca Masking"), tr("Motion Detect"), tr("Vdieo Loss"),
+    alarmTypeComboBox->addItems({tr("Null"), tr("Camera Masking"), tr("Motion Detect"), tr("Video Loss"),
                                  tr("Disk Full"), tr("Disk Error"), tr("External")});
     grid->addWidget(alarmTypeComboBox, 0, 1);
     auto* filler = new QWidget(this);
@@ -122,7 +122,7 @@ CNewPlanLinkageTable::CNewPlanLinkageTable(QWidget* parent)
     row->addWidget(tree);
     linkageChannelNewPlanTable = planTable(this, m_planshowModel,
                                            {tr("Linkage Channel"), tr("Video"), tr("Record"), tr("Preset"),
-                                            tr("Remaining time(s)"), tr("Operation")},
+                                            tr("Remaining Time (s)"), tr("Operation")},
                                            {150, 70, 50, 50, 70, 50});
     row->addWidget(linkageChannelNewPlanTable);
 }

@@ -71,7 +71,7 @@ void CAlarmConfigPanel::updateDefindInfo(int device)
 void CAlarmConfigPanel::onApply()
 {
     if (m_definedTable->SaveConfig())
-        FancyMessageBox::showMessage(tr("Success!"));
+        FancyMessageBox::showMessage(tr("Saved"));
     else
         FancyMessageBox::showMessage(tr("The arming settings were not stored by the client engine."));
 }

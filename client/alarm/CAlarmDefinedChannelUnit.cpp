@@ -5,8 +5,8 @@
 #include <QLabel>
 
 CAlarmDefinedChannelUnit::CAlarmDefinedChannelUnit(QWidget* parent)
-    : QFrame(parent), m_lbName(new QLabel(tr("TextLabel"), this)), m_ckbEnable(new QCheckBox(this)),
-      m_ckbDay(new QCheckBox(tr("RadioButton"), this)), m_ckbNight(new QCheckBox(tr("RadioButton"), this))
+    : QFrame(parent), m_lbName(new QLabel(tr("Channel"), this)), m_ckbEnable(new QCheckBox(this)),
+      m_ckbDay(new QCheckBox(tr("Day"), this)), m_ckbNight(new QCheckBox(tr("Night"), this))
 {
     setWindowTitle(QStringLiteral("CAlarmDefinedChannelUnit"));
     resize(247, 28);

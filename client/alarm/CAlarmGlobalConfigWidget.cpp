@@ -86,10 +86,10 @@ CAlarmGlobalConfigWidget::CAlarmGlobalConfigWidget(QWidget* parent) : QWidget(pa
     }
     grid->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 8);
 
-    m_alarmRecord = new QCheckBox(tr("Alarm occurs, start the video record"), this);
+    m_alarmRecord = new QCheckBox(tr("Start recording when an alarm occurs"), this);
     m_alarmRecord->setObjectName(QStringLiteral("checkBoxAlarmRecord"));
     grid->addWidget(m_alarmRecord, 4, 0, 1, 6);
-    auto* preLabel = new QLabel(tr("PreRecord:"), this);
+    auto* preLabel = new QLabel(tr("Pre-record:"), this);
     preLabel->setObjectName(QStringLiteral("label"));
     m_preRecord = new QLineEdit(this);
     m_preRecord->setObjectName(QStringLiteral("lineEditPreRecord"));
@@ -154,7 +154,7 @@ void CAlarmGlobalConfigWidget::onApply()
     }
     CMainIni::EnableAlarmRecord(m_alarmRecord->isChecked());
     CMainIni::SetPreRecordTime(m_preRecord->text().toInt());
-    FancyMessageBox::showMessage(tr("Success!"));
+    FancyMessageBox::showMessage(tr("Saved"));
 }
 
 void CAlarmGlobalConfigWidget::onPlaySound(int row)

@@ -2,6 +2,7 @@
 
 #include "ini/CMainIni.h"
 #include "kit/CModelManager.h"
+#include "kit/TableSizing.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -48,6 +49,7 @@ CAlarmInfoWidget::CAlarmInfoWidget(QWidget* parent) : CDropWidget(parent)
     const int widths[] = {40, 300, 180, 180, 180, 180};
     for (int c = 0; c < 6; ++c)
         _alarmInfoview->setColumnWidth(c, widths[c]);
+    ShowCutTextAsToolTip(_alarmInfoview);
     _alarmInfoview->setSelectionMode(QAbstractItemView::NoSelection);
     _alarmInfoview->verticalScrollBar()->setObjectName(QStringLiteral("VerticalScrollBar"));
     _alarmInfoview->horizontalScrollBar()->setObjectName(QStringLiteral("HorizontalScrollBar"));

@@ -921,39 +921,39 @@ QString CGlobalLogic::parseError(int code)
     case 1:
         return tr("Success");
     case OLVAR_CLIENT_ERROR_NEED_REBOOT:
-        return tr("Success") + tr(",") + tr("Take effect after reboot device");
+        return tr("Saved; it takes effect after the device restarts");
     case -1:
         return tr("Invalid Param");
     case -2:
-        return tr("Device Not Exist");
+        return tr("The device does not exist");
     case -3:
         return tr("Offline");
     case -4:
         return tr("Timeout");
     case -5:
-        return tr("Connect Server Error!");
+        return tr("Could not connect to the server");
     case -6:
-        return tr("Group Not Exist");
+        return tr("The group does not exist");
     case -7:
         return tr("Invalid Password");
     case -8:
-        return tr("User Not Exist");
+        return tr("The user does not exist");
     case -12:
-        return tr("Device Name Is Exist");
+        return tr("A device with this name already exists");
     case -13:
-        return tr("Device IP Is Exist");
+        return tr("A device with this IP already exists");
     case -14:
-        return tr("Group Is Exist");
+        return tr("The group already exists");
     case -15:
-        return tr("No power");
+        return tr("No permission");
     case -25:
-        return tr("Function is not supported");
+        return tr("This function is not supported");
     case -27:
-        return tr("User is Locked");
+        return tr("The user is locked");
     case -28:
-        return tr("In BlackList");
+        return tr("In the blacklist");
     default:
-        return tr("Unknown Error");
+        return tr("Unknown error");
     }
 }
 
@@ -965,25 +965,25 @@ QString CGlobalLogic::getUpgradeError(int code)
     case -1:
         return tr("Device is not connected");
     case -2:
-        return tr("Device is not existing");
+        return tr("The device does not exist");
     case -10008:
-        return tr("Open file error");
+        return tr("Could not open the file");
     case -11804:
-        return tr("No enough Memory");
+        return tr("Not enough memory");
     case -11805:
         return tr("Invalid Format");
     case -11806:
-        return tr("Update part fail");
+        return tr("Updating a part failed");
     case -11807:
         return tr("Invalid hardware");
     case -11808:
         return tr("Invalid vendor");
     case -11809:
-        return tr("Invalid compatible");
+        return tr("Incompatible file");
     case -11810:
         return tr("Invalid version");
     case -11811:
-        return tr("Invalid wifi drive");
+        return tr("Invalid Wi-Fi driver");
     default:
         return tr("Unknown error");
     }

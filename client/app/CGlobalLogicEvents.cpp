@@ -256,7 +256,7 @@ void CGlobalLogic::dispatchVideoWindowControl(const CEngineEvent& e)
         break;
     case VideoWindowControlEvent_Caputure:
         if (!e.hasData())
-            FancyMessageBox::showMessage(tr("Capture Failed!"));
+            FancyMessageBox::showMessage(tr("Could not take the snapshot"));
         else if (e.b >= 0)
             emit capturePicture(e.device, e.a, e.b, LocalText(e.copy));
         else
@@ -507,7 +507,7 @@ void CGlobalLogic::onAlarmInfo(Olvar_LogInfo info)
 void CGlobalLogic::onNotifyRebootResult(long, int result)
 {
     if (result > 0)
-        FancyMessageBox::showMessage(tr("Reboot device success"));
+        FancyMessageBox::showMessage(tr("Device rebooted"));
     else
-        FancyMessageBox::showMessage(tr("Reboot error") + tr(",") + parseError(result));
+        FancyMessageBox::showMessage(tr("Could not reboot: %1").arg(parseError(result)));
 }

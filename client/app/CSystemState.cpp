@@ -59,11 +59,11 @@ CSystemState::CSystemState(QWidget* parent) : QWidget(parent)
             .strAppName;
     auto* layout = new QGridLayout(this);
     layout->setSpacing(0);
-    layout->addWidget(MakeLabel(appName + QStringLiteral(" ") + tr("CPU State: "), this), 0, 0);
+    layout->addWidget(MakeLabel(appName + QStringLiteral(" ") + tr("CPU: "), this), 0, 0);
     layout->addWidget(m_pAppCpuState, 0, 1);
-    layout->addWidget(MakeLabel(tr("ALL CPU State: "), this), 1, 0);
+    layout->addWidget(MakeLabel(tr("All CPUs: "), this), 1, 0);
     layout->addWidget(m_pComputerCpuState, 1, 1);
-    layout->addWidget(MakeLabel(tr("Memory State: "), this), 2, 0);
+    layout->addWidget(MakeLabel(tr("Memory: "), this), 2, 0);
     layout->addWidget(m_pMemoryState, 2, 1);
 
     m_oldTick.start();

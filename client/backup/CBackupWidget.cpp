@@ -70,7 +70,7 @@ bool hasQuote(const QString& path)
 {
     if (!path.contains(QLatin1Char('\'')))
         return false;
-    FancyMessageBox::showMessage(CBackupWidget::tr("path name can't contains American single quotes!"));
+    FancyMessageBox::showMessage(CBackupWidget::tr("Path name can't contain single quotes"));
     return true;
 }
 } // namespace
@@ -105,11 +105,11 @@ CBackupWidget::CBackupWidget(QWidget* parent)
     m_leAviFilePath->setSizePolicy(QSizePolicy::Expanding, m_leAviFilePath->sizePolicy().verticalPolicy());
     QToolButton* h264Browse = commonButton(tr("Browse"), this);
     QToolButton* aviBrowse = commonButton(tr("Browse"), this);
-    m_btnConvert = commonButton(tr("H264 to avi Convert"), this);
-    record->addWidget(new QLabel(tr("H264 Record file:"), this), 3, 0);
+    m_btnConvert = commonButton(tr("Convert to AVI"), this);
+    record->addWidget(new QLabel(tr("H.264 Record File:"), this), 3, 0);
     record->addWidget(m_leH264FilePath, 3, 1);
     record->addWidget(h264Browse, 3, 2);
-    record->addWidget(new QLabel(tr("Save avi File path:"), this), 4, 0);
+    record->addWidget(new QLabel(tr("AVI File Path:"), this), 4, 0);
     record->addWidget(m_leAviFilePath, 4, 1);
     record->addWidget(aviBrowse, 4, 2);
     record->addWidget(m_btnConvert, 4, 3);
@@ -134,7 +134,7 @@ void CBackupWidget::setVembaProgram(const QString& program)
 
 void CBackupWidget::chooseFolder(QLineEdit* field)
 {
-    const QString path = QFileDialog::getExistingDirectory(this, tr("browse folder"), QStringLiteral("/"),
+    const QString path = QFileDialog::getExistingDirectory(this, tr("Browse Folder"), QStringLiteral("/"),
                                                            QFileDialog::ShowDirsOnly);
     if (!hasQuote(path))
         field->setText(path);
@@ -151,7 +151,7 @@ void CBackupWidget::onDevicesExportClicked()
     if (hasQuote(backup))
         return;
     if (backup.isEmpty() || !QFileInfo::exists(backup)) {
-        FancyMessageBox::showMessage(tr("please select file path"));
+        FancyMessageBox::showMessage(tr("Please select a file path"));
         return;
     }
     const QString user = CurrentUserFolder();
@@ -161,7 +161,7 @@ void CBackupWidget::onDevicesExportClicked()
     }
     const CDataBackup::Result result = CDataBackup::Run(user, backup);
     if (result.bComplete)
-        FancyMessageBox::showMessage(tr("Backup data succeed"));
+        FancyMessageBox::showMessage(tr("Data backed up"));
     else
         FancyMessageBox::showMessage(
             tr("Backup data failed: %1 of %2 files copied").arg(result.nCopied).arg(result.nFiles));
@@ -179,7 +179,7 @@ void CBackupWidget::onDevicesImportClicked()
         return;
     const QString user = CurrentUserFolder();
     if (backup.isEmpty() || !QFileInfo(backup).isDir() || user.isEmpty()) {
-        FancyMessageBox::showMessage(tr("please select file path"));
+        FancyMessageBox::showMessage(tr("Please select a file path"));
         return;
     }
     // Refused here, the program keeps running; Vemba would only find out after it has ended.
@@ -189,8 +189,8 @@ void CBackupWidget::onDevicesImportClicked()
         return;
     }
     if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"),
-                              tr("Recovery data need reboot the application, do you reboot application now?"),
-                              tr("Yes"), tr("No"), QString(), 0, -1, false) != 0)
+                              tr("Recovering data needs a restart of the program. Restart now?"), tr("Yes"),
+                              tr("No"), QString(), 0, -1, false) != 0)
         return;
     const QStringList arguments{backup, user, CAppVersionInfo::Instance()->versionInfo().strAppName};
     Olvar_UserInfo account{};
@@ -213,7 +213,7 @@ void CBackupWidget::onbtnH264BackClicked()
 {
     const QString path =
         QFileDialog::getOpenFileName(this, tr("Look up File"), QStringLiteral("/"),
-                                     tr("H264 Record File") + QStringLiteral("(*.h264 *.h265)"));
+                                     tr("H.264 Record File") + QStringLiteral("(*.h264 *.h265)"));
     if (!hasQuote(path))
         m_leH264FilePath->setText(path);
 }
@@ -228,12 +228,12 @@ void CBackupWidget::onbtnConvertClicked()
     const QString source = m_leH264FilePath->text();
     if (std::none_of(kRawSuffixes.cbegin(), kRawSuffixes.cend(),
                      [&](const QString& suffix) { return source.endsWith(suffix); })) {
-        FancyMessageBox::showMessage(tr("Please select record file format in h264"));
+        FancyMessageBox::showMessage(tr("Please select a record file in H.264 format"));
         return;
     }
     const QString folder = m_leAviFilePath->text();
     if (folder.isEmpty()) {
-        FancyMessageBox::showMessage(tr("please select file path"));
+        FancyMessageBox::showMessage(tr("Please select a file path"));
         return;
     }
     if (!QFileInfo(folder).isDir()) {
@@ -252,7 +252,7 @@ void CBackupWidget::onConversionFinished(bool ok, const QString& target)
 {
     m_btnConvert->setEnabled(true);
     if (ok)
-        FancyMessageBox::showMessage(tr("Converted to avi: %1").arg(target));
+        FancyMessageBox::showMessage(tr("Converted to AVI: %1").arg(target));
     else
-        FancyMessageBox::showMessage(tr("H264 to avi Convert failed"));
+        FancyMessageBox::showMessage(tr("Could not convert H.264 to AVI"));
 }

@@ -108,7 +108,7 @@ void CConfigPageBase::onNotifySavedResult(int type, int result)
     QString text = ConfigSaveName(type) + QLatin1Char(' ') + tr("Save Config") + QLatin1Char(' ') +
                    CGlobalLogic::parseError(result);
     if (result == OLVAR_CLIENT_ERROR_CONFIG_REJECTED && _type == DeviceConfig_RecordConfig)
-        text = tr("this time  must be greater than 0 seconds");
+        text = tr("This time must be greater than 0 seconds");
     FancyMessageBox::showMessage(text);
 }
 

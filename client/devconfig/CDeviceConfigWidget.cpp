@@ -382,7 +382,7 @@ void CDeviceConfigWidget::onDeviceConfigSaved(long device, int channel, int type
     if (type >= DeviceConfig_UserManagerAddUser && type <= DeviceConfig_UserManagerDeleteGroup)
         emit updateUserManagerResult(device, channel, type, result);
     if (type == DeviceConfig_OutputModeConfig && result == OLVAR_CLIENT_ERROR_CONFIG_REJECTED) {
-        FancyMessageBox::showMessage(tr("channel name is too long"));
+        FancyMessageBox::showMessage(tr("The channel name is too long"));
         return;
     }
     if (result == OLVAR_CLIENT_ERROR_NEED_REBOOT) {
@@ -390,8 +390,8 @@ void CDeviceConfigWidget::onDeviceConfigSaved(long device, int channel, int type
             emit updateDeviceImportConfigResult(device, channel, type, result);
             return;
         }
-        const QString text = tr("Save Config") + CGlobalLogic::parseError(result) + QStringLiteral(",") +
-                             tr("Whether to restart immediately?");
+        const QString text =
+            tr("The configuration was saved and takes effect after the device restarts. Restart now?");
         if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"), text, tr("Yes"), tr("No")) == 0)
             CGlobalLogic::Instance()->rebootDevice(device);
         return;

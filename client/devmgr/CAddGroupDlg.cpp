@@ -36,7 +36,7 @@ CAddGroupDlg::CAddGroupDlg(QWidget* parent) : CBoxDialog(parent)
     _lableName->setFixedHeight(30);
     _lineEditName = new QLineEdit(this);
     _lineEditName->setFixedHeight(30);
-    _lineEditName->setPlaceholderText(tr("Input group name please"));
+    _lineEditName->setPlaceholderText(tr("Please enter a group name"));
     nameRow->addWidget(_lableName);
     nameRow->addWidget(_lineEditName);
     layout->addStretch();
@@ -64,15 +64,15 @@ bool CAddGroupDlg::addGroup()
     const QString name = _lineEditName->text();
     QString refusal;
     if (name.toUtf8().isEmpty())
-        refusal = tr("Input group name!");
+        refusal = tr("Please enter a group name");
     else if (!DeviceFields::fits(name, DeviceFields::kTextField))
         refusal = DeviceFields::tooLongMessage(tr("Group name"), DeviceFields::kTextField);
     else if (name.contains(QLatin1Char('\'')))
-        refusal = tr("Group name can't contains American single quotes!");
+        refusal = tr("Group name can't contain single quotes");
     else {
         for (const DeviceFields::Group& g : DeviceFields::groups()) {
             if (g.name == name) {
-                refusal = tr("Group name exist!");
+                refusal = tr("The group name already exists");
                 break;
             }
         }
@@ -80,7 +80,7 @@ bool CAddGroupDlg::addGroup()
     if (refusal.isEmpty()) {
         const int result = CGlobalLogic::Instance()->addGroup(name);
         if (result > 0) {
-            FancyMessageBox::showMessage(tr("Added Success!"));
+            FancyMessageBox::showMessage(tr("Added"));
             _lineEditName->clear();
             return true;
         }

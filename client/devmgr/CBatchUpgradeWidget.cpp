@@ -6,6 +6,7 @@
 #include "kit/CItemProcessbarDelegate.h"
 #include "kit/CModelManager.h"
 #include "kit/FancyMessageBox.h"
+#include "kit/TableSizing.h"
 
 #include "FixedText.h"
 
@@ -56,9 +57,8 @@ CBatchUpgradeWidget::CBatchUpgradeWidget(QWidget* parent) : QWidget(parent)
     grid->setContentsMargins(10, 10, 10, 10);
     outer->addLayout(grid, 0, 0);
 
-    auto* note = new QLabel(
-        tr("Note:During the upgrade, do not modify the device, remove the device, or restart the device!"),
-        this);
+    auto* note =
+        new QLabel(tr("Note: during the upgrade, do not change, remove or restart the device!"), this);
     note->setMinimumHeight(25);
     grid->addWidget(note, 0, 0, 1, 9);
     auto* fileLabel = new QLabel(tr("Upgrade File"), this);
@@ -71,7 +71,7 @@ CBatchUpgradeWidget::CBatchUpgradeWidget(QWidget* parent) : QWidget(parent)
     lineEditUpgradeFilePath->setEnabled(false);
     grid->addWidget(lineEditUpgradeFilePath, 1, 2, 1, 5);
     toolButtonBroswe = new QToolButton(this);
-    toolButtonBroswe->setText(tr("Broswe"));
+    toolButtonBroswe->setText(tr("Browse"));
     toolButtonBroswe->setMinimumSize(100, 30);
     grid->addWidget(toolButtonBroswe, 1, 7);
     grid->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding), 1, 8);
@@ -93,6 +93,8 @@ CBatchUpgradeWidget::CBatchUpgradeWidget(QWidget* parent) : QWidget(parent)
     const int widths[] = {30, 200, 150, 100, 100, 250, 150};
     for (int c = 0; c < int(std::size(widths)); ++c)
         tableViewDeviceUpgrade->setColumnWidth(c, widths[c]);
+    KeepColumnsFitted(tableViewDeviceUpgrade, {std::begin(widths), std::end(widths)});
+    ShowCutTextAsToolTip(tableViewDeviceUpgrade);
     tableViewDeviceUpgrade->setItemDelegateForColumn(kProgressColumn, new CItemProcessbarDelegate(this));
     tableViewDeviceUpgrade->horizontalHeader()->setStretchLastSection(true);
     tableViewDeviceUpgrade->verticalHeader()->hide();
@@ -124,7 +126,7 @@ void CBatchUpgradeWidget::onSelectAllChanged(int state)
 bool CBatchUpgradeWidget::setUpgradeFile(const QString& path)
 {
     if (!DeviceFields::fits(path, DeviceFields::kUpgradePathField)) {
-        FancyMessageBox::showMessage(tr("The upgrade file path is too long!"));
+        FancyMessageBox::showMessage(tr("The upgrade file path is too long"));
         return false;
     }
     lineEditUpgradeFilePath->setText(path);
@@ -143,7 +145,7 @@ void CBatchUpgradeWidget::onBtnUpgrade()
 {
     const QString path = lineEditUpgradeFilePath->text();
     if (path.isEmpty()) {
-        FancyMessageBox::showMessage(tr("Please select one upgrade file"));
+        FancyMessageBox::showMessage(tr("Please select an upgrade file"));
         return;
     }
     m_devices.clear();
@@ -221,7 +223,7 @@ void CBatchUpgradeWidget::onUpdateDeviceBatchUpgradeProgress(long device, long h
         show(tr("Downloading"), value);
         break;
     case SendingData:
-        show(tr("SendData"), value);
+        show(tr("Send Data"), value);
         break;
     case Upgrading:
         show(tr("Upgrading"), value);

@@ -93,7 +93,7 @@ CDeviceEditDlg::CDeviceEditDlg(QWidget* parent) : CBoxDialog(parent)
     labelPort = new QLabel(tr("Port:"), this);
     labelCloudID = new QLabel(cloudName, this);
     labelUUID = new QLabel(tr("UID"), this);
-    labelIPV6Address = new QLabel(tr("IPV6 Address"), this);
+    labelIPV6Address = new QLabel(tr("IPv6 Address"), this);
     labelVendor = new QLabel(tr("Vendor:"), this);
     const QList<QPair<QLabel*, QWidget*>> rows = {{new QLabel(tr("Device Name:"), this), DeviceName},
                                                   {new QLabel(tr("Group:"), this), Group},
@@ -103,7 +103,7 @@ CDeviceEditDlg::CDeviceEditDlg(QWidget* parent) : CBoxDialog(parent)
                                                   {labelCloudID, CloudID},
                                                   {labelUUID, lineEditUUID},
                                                   {labelIPV6Address, lineEditIPV6Address},
-                                                  {new QLabel(tr("UserName:"), this), UserName},
+                                                  {new QLabel(tr("User Name:"), this), UserName},
                                                   {new QLabel(tr("Password:"), this), Password},
                                                   {labelVendor, comboBoxVendor}};
     for (int r = 0; r < rows.size(); ++r) {
@@ -133,7 +133,7 @@ CDeviceEditDlg::CDeviceEditDlg(QWidget* parent) : CBoxDialog(parent)
 
     LoginType->addItem(tr("IP/Domain"), int(DeviceLoginType_Addr));
     LoginType->addItem(cloudName, int(DeviceLoginType_CloudSN));
-    LoginType->addItem(tr("IPV6"), int(DeviceLoginType_IPV6));
+    LoginType->addItem(tr("IPv6"), int(DeviceLoginType_IPV6));
     showRows(true, true, false, false, false);
 
     const int cap = CGlobalLogic::Instance()->getVendorCap();
@@ -257,7 +257,7 @@ void CDeviceEditDlg::iniDlg()
         SaveAndContinueBtn->hide();
         Olvar_DeviceInfo info;
         if (CGlobalLogic::Instance()->getDeviceInfo(m_lDeviceID, &info) <= 0) {
-            FancyMessageBox::showMessage(tr("Read Device Info Error!"));
+            FancyMessageBox::showMessage(tr("Could not read the device information"));
         } else {
             comboBoxVendor->setCurrentIndex(std::max(0, comboBoxVendor->findData(info.vendorType)));
             const QString address = ReadFixedText(info.IP);
@@ -321,34 +321,34 @@ QString CDeviceEditDlg::refusal(int loginType) const
 {
     const QString name = DeviceName->text();
     if (name.isEmpty())
-        return tr("Device name is Empty!");
+        return tr("The device name is empty");
     if (!DeviceFields::fits(name, DeviceFields::kTextField))
         return DeviceFields::tooLongMessage(tr("Device name"), DeviceFields::kTextField);
     if (loginType == DeviceLoginType_CloudSN) {
         const int n = int(CloudID->text().size());
         if (n != 10 && n != 12 && n != 16)
-            return tr("Wrong serial format!");
+            return tr("Wrong serial number format");
     }
     if (loginType == DeviceLoginType_UUID) {
         if (lineEditUUID->text().isEmpty())
-            return tr("Input UUID!");
+            return tr("Enter the UUID");
         if (!DeviceFields::fits(lineEditUUID->text(), DeviceFields::kTextField))
             return DeviceFields::tooLongMessage(tr("UID"), DeviceFields::kTextField);
     }
     if (loginType == DeviceLoginType_IPV6) {
         if (lineEditIPV6Address->text().isEmpty())
-            return tr("Input ipv6 address!");
+            return tr("Please enter an IPv6 address");
         if (!DeviceFields::fits(lineEditIPV6Address->text(), DeviceFields::kTextField))
-            return DeviceFields::tooLongMessage(tr("IPV6 Address"), DeviceFields::kTextField);
+            return DeviceFields::tooLongMessage(tr("IPv6 Address"), DeviceFields::kTextField);
     }
     if (loginType == DeviceLoginType_Addr) {
         if (IPorDomain->text().isEmpty())
-            return tr("Input IP or Domain!");
+            return tr("Enter an IP or domain");
         if (!DeviceFields::fits(IPorDomain->text(), DeviceFields::kTextField))
             return DeviceFields::tooLongMessage(tr("IP/Domain"), DeviceFields::kTextField);
     }
     if (UserName->text().isEmpty())
-        return tr("User name is Empty!");
+        return tr("The user name is empty");
     if (!DeviceFields::fits(UserName->text(), DeviceFields::kTextField))
         return DeviceFields::tooLongMessage(tr("User name"), DeviceFields::kTextField);
     if (!DeviceFields::fits(Password->text(), DeviceFields::kTextField))

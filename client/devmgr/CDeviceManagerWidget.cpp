@@ -16,6 +16,7 @@
 #include "kit/CModelManager.h"
 #include "kit/CStyleManager.h"
 #include "kit/FancyMessageBox.h"
+#include "kit/TableSizing.h"
 #include "mainwnd/CenterOnDesktop.h"
 
 #include "CIniSettings.h"
@@ -85,7 +86,9 @@ void setWidths(CLoadingTableView* table, const QList<int>& widths)
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     for (int c = 0; c < widths.size(); ++c)
         table->setColumnWidth(c, widths[c]);
+    KeepColumnsFitted(table, widths);
     table->horizontalHeader()->setStretchLastSection(true);
+    ShowCutTextAsToolTip(table);
 }
 
 QCheckBox* selectAllBox(QWidget* table, const QMargins& margins)
@@ -134,9 +137,9 @@ CDeviceManagerWidget::CDeviceManagerWidget(QWidget* parent)
     const bool vendorColumn = CGlobalLogic::Instance()->getVendorCap() > 1;
     setUpTable(searchedDevices, QStringLiteral("SearchedDeviceTable"));
     searchedDevices->setModel(m_searched);
-    QList<int> leftWidths = {25, 95, 124, 124};
+    QList<int> leftWidths = {25, 80, 80, 100};
     if (vendorColumn)
-        leftWidths << 80;
+        leftWidths << 60;
     setWidths(searchedDevices, leftWidths);
     QCheckBox* selectAllLeft = selectAllBox(searchedDevices, {3, 5, 5, 5});
     selectAllLeft->parentWidget()->move(2, 2);
@@ -153,7 +156,7 @@ CDeviceManagerWidget::CDeviceManagerWidget(QWidget* parent)
 
     checkBoxShowAddedDevices->hide();
     ExistingDevices->setEditTriggers(QAbstractItemView::DoubleClicked);
-    setWidths(ExistingDevices, {25, 95, 122, 124, 65, 75, 45});
+    setWidths(ExistingDevices, {25, 80, 80, 100, 60, 70, 45});
 
     connect(ReSearchBtn, &QPushButton::clicked, this, &CDeviceManagerWidget::onSearchDevice);
     connect(AddBtn, &QPushButton::clicked, this, &CDeviceManagerWidget::onAddSearchedDevice);
@@ -204,10 +207,11 @@ void CDeviceManagerWidget::buildForm()
 {
     setWindowTitle(tr("Device Manage"));
     resize(1115, 578);
-    setStyleSheet(QStringLiteral("QGroupBox{border:none;}"
-                                 "QHeaderView::section{background-color:rgb(240,240,240);color:black;padding-left:4px;"
-                                 "padding-top:4px;padding-bottom:4px;border:0px;"
-                                 "border-right:1px solid gray;border-bottom:1px solid gray;}"));
+    setStyleSheet(
+        QStringLiteral("QGroupBox{border:none;}"
+                       "QHeaderView::section{background-color:rgb(240,240,240);color:black;padding-left:4px;"
+                       "padding-top:4px;padding-bottom:4px;border:0px;"
+                       "border-right:1px solid gray;border-bottom:1px solid gray;}"));
     auto* grid = new QGridLayout(this);
 
     groupBox = new QGroupBox(tr("The following devices have been found:"), this);
@@ -215,11 +219,11 @@ void CDeviceManagerWidget::buildForm()
     left->setContentsMargins(0, 20, 0, left->contentsMargins().bottom());
     searchedDevices = new CLoadingTableView(groupBox);
     left->addWidget(searchedDevices, 1, 0, 1, 5);
-    checkBoxShowAddedDevices = new QCheckBox(tr("Show the devices had been added"), groupBox);
+    checkBoxShowAddedDevices = new QCheckBox(tr("Show the devices already added"), groupBox);
     left->addWidget(checkBoxShowAddedDevices, 2, 0, 1, 5);
     left->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding), 3, 0);
-    ReSearchBtn = pushButton(tr("IPV4 Search"), groupBox);
-    pushButtonipv6Search = pushButton(tr("IPV6 Search"), groupBox);
+    ReSearchBtn = pushButton(tr("IPv4 Search"), groupBox);
+    pushButtonipv6Search = pushButton(tr("IPv6 Search"), groupBox);
     RefreshBtn = pushButton(tr("Refresh Signal"), groupBox);
     left->addWidget(ReSearchBtn, 3, 1);
     left->addWidget(pushButtonipv6Search, 3, 2);
@@ -231,7 +235,7 @@ void CDeviceManagerWidget::buildForm()
     right->setContentsMargins(0, 20, 0, right->contentsMargins().bottom());
     ExistingDevices = new CLoadingTableView(groupBox_2);
     right->addWidget(ExistingDevices, 1, 1, 1, 7);
-    checkBoxAutoModIP = new QCheckBox(tr("In order to login device,modify ip automatically"), groupBox_2);
+    checkBoxAutoModIP = new QCheckBox(tr("To log in to the device, change its IP automatically"), groupBox_2);
     right->addWidget(checkBoxAutoModIP, 2, 1, 1, 7);
     right->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding), 3, 2);
     AddManualBtn = pushButton(tr("Manual Add"), groupBox_2);
@@ -254,8 +258,9 @@ void CDeviceManagerWidget::buildForm()
     grid->addWidget(RemoveBtn, 4, 1);
     grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 5, 1);
     grid->addWidget(groupBox_2, 0, 2, 6, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(2, 1);
+    // The added devices show more columns (status, operations) than the found ones.
+    grid->setColumnStretch(0, 5);
+    grid->setColumnStretch(2, 6);
 }
 
 QPushButton* CDeviceManagerWidget::button(const QString& text) const
@@ -301,7 +306,7 @@ void CDeviceManagerWidget::buildOperationCell(int row, int buttonSize, bool clou
     }
     if (cloudUser) {
         QToolButton* cloud = tool("CloudButton", QStringLiteral("/icons/cloud.png"),
-                                  tr("Device Has been Added to My Cloud"), kLaterButtons);
+                                  tr("The device has been added to My Cloud"), kLaterButtons);
         cloud->setCheckable(true);
         cloud->setChecked(true);
     }
@@ -358,7 +363,7 @@ void CDeviceManagerWidget::onAddSearchedDevice()
         ++r;
     }
     if (ticked == 0)
-        FancyMessageBox::showMessage(tr("Please select one item in the left!"));
+        FancyMessageBox::showMessage(tr("Please select one item on the left"));
 }
 
 void CDeviceManagerWidget::onAddManual()
@@ -387,12 +392,12 @@ void CDeviceManagerWidget::onModifyIP(int device)
     if (CGlobalLogic::Instance()->getDeviceInfo(device, &info) <= 0)
         return;
     if (!ownKind(info.vendorType)) {
-        FancyMessageBox::showMessage(tr("This device isn't support Modify IP!"));
+        FancyMessageBox::showMessage(tr("This device does not support changing its IP"));
         return;
     }
     const QString mac = ReadFixedText(info.mac);
     if (mac.isEmpty()) {
-        FancyMessageBox::showMessage(tr("Manually add device isn't support Modify IP!"));
+        FancyMessageBox::showMessage(tr("A manually added device cannot have its IP changed"));
         return;
     }
     if (!m_modifyDeviceIPDlg) {
@@ -417,7 +422,7 @@ void CDeviceManagerWidget::onRemoveDevice()
         ++ticked;
         const int device = first->data(NIDRole).toInt();
         if (CGlobalLogic::Instance()->removeDevice(device) < 0) {
-            FancyMessageBox::showMessage(tr("remove device failed, please try again"));
+            FancyMessageBox::showMessage(tr("Could not remove the device, please try again"));
             ++r;
             continue;
         }
@@ -427,7 +432,7 @@ void CDeviceManagerWidget::onRemoveDevice()
             ++r;
     }
     if (ticked == 0)
-        FancyMessageBox::showMessage(tr("Please select one item in the right!"));
+        FancyMessageBox::showMessage(tr("Please select one item on the right"));
 }
 
 void CDeviceManagerWidget::onAddGroup()
@@ -490,7 +495,7 @@ void CDeviceManagerWidget::onCloseEditDeviceName(QWidget* editor, QAbstractItemD
         return;
     QString refusal;
     if (name.isEmpty())
-        refusal = tr("Device name is Empty!");
+        refusal = tr("The device name is empty");
     else if (!DeviceFields::fits(name, DeviceFields::kTextField))
         refusal = DeviceFields::tooLongMessage(tr("Device name"), DeviceFields::kTextField);
     if (refusal.isEmpty()) {

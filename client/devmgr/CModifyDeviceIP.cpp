@@ -31,15 +31,17 @@ CModifyDeviceIP::CModifyDeviceIP(QWidget* parent)
     : CBoxDialog(parent), m_autoAnswer(std::make_unique<Olvar_LanDeviceInfo>())
 {
     setObjectName(QStringLiteral("BoxDialog_CModifyDeviceIP"));
-    setWindowTitle(tr("Modify device IP"));
+    setWindowTitle(tr("Modify Device IP"));
     resize(420, 369);
     auto* grid = new QGridLayout(this);
     grid->setSpacing(10);
     grid->setContentsMargins(40, 55, 28, 16);
-    m_address = AddAddressFields(grid, {tr("IP Address"), tr("NetMask"), tr("DefaultGateWay")}, kRowSize);
+    m_address =
+        AddAddressFields(grid, {tr("IP Address"), tr("Subnet Mask"), tr("Default Gateway")}, kRowSize);
     for (QLineEdit* e : {m_address.address, m_address.mask, m_address.gateway})
         DeviceFields::setAddressInput(e);
-    toolButtonAutoGetAddress = toolButton(tr("Auto GetAddress"), "toolButtonAutoGetAddress", {120, 30}, this);
+    toolButtonAutoGetAddress =
+        toolButton(tr("Obtain Address Automatically"), "toolButtonAutoGetAddress", {120, 30}, this);
     auto* autoRow = new QHBoxLayout;
     autoRow->addStretch();
     autoRow->addWidget(toolButtonAutoGetAddress);
@@ -122,13 +124,13 @@ void CModifyDeviceIP::onUpdateGetAutoGetAddressInfo(long device, int result)
         return;
     toolButtonAutoGetAddress->setEnabled(true);
     if (result == 1) {
-        FancyMessageBox::showMessage(tr("Get ip success!"));
+        FancyMessageBox::showMessage(tr("IP address received"));
         m_address.setTexts(ReadFixedText(m_autoAnswer->IP), ReadFixedText(m_autoAnswer->submask),
                            ReadFixedText(m_autoAnswer->gateway));
     } else if (result == 0) {
-        FancyMessageBox::showMessage(tr("Please modify ip by hand!"));
+        FancyMessageBox::showMessage(tr("Please change the IP by hand"));
     } else if (result == -1) {
-        FancyMessageBox::showMessage(tr("Get ip failed!"));
+        FancyMessageBox::showMessage(tr("Could not get the IP address"));
     }
 }
 
@@ -141,11 +143,11 @@ void CModifyDeviceIP::onbtnModifyIPAddress()
     qCDebug(lcClientDevices) << "Modify IP:" << ip << "Modify submask:" << mask
                              << "Modify gateway:" << gateway;
     if (!DeviceFields::isValidMask(maskValue)) {
-        FancyMessageBox::showMessage(tr("SetSubMarkFailed"));
+        FancyMessageBox::showMessage(tr("Could not set the subnet mask"));
         return;
     }
     if (!DeviceFields::isGatewayInSubnet(ipValue, maskValue, gatewayValue)) {
-        FancyMessageBox::showMessage(tr("SetGatewayFailed"));
+        FancyMessageBox::showMessage(tr("Could not set the gateway"));
         return;
     }
     if (!DeviceFields::fits(lineEditName->text(), DeviceFields::kTextField) ||
@@ -173,14 +175,14 @@ void CModifyDeviceIP::onUpdateModifyDeviceIPResult(long device, int result)
         return;
     if (result > 0) {
         CGlobalLogic::Instance()->modifDeviceIPInfo(device);
-        FancyMessageBox::showMessage(tr("Modify device's IP success!"));
+        FancyMessageBox::showMessage(tr("Device IP changed"));
         accept();
     } else if (result == 0) {
         CGlobalLogic::Instance()->modifDeviceIPInfo(device);
-        FancyMessageBox::showMessage(tr("Modify device's IP failed!The device isn't existing!"));
+        FancyMessageBox::showMessage(tr("Could not change the device's IP: the device does not exist"));
     } else if (result == -1) {
         CGlobalLogic::Instance()->modifDeviceIPInfo(device);
-        FancyMessageBox::showMessage(tr("Modify device's IP failed!User name or Password error!"));
+        FancyMessageBox::showMessage(tr("Could not change the device's IP: wrong user name or password"));
     }
 }
 

@@ -27,9 +27,9 @@ CModifyIPWidget::CModifyIPWidget(QWidget* parent) : QWidget(parent)
     };
     lineEditIP = row(0, tr("IP"), "lineEditIP", 16);
     lineEditPort = row(1, tr("Port"), "lineEditPort", 5);
-    lineEditSubMask = row(2, tr("Submask"), "lineEditSubMask", 16);
+    lineEditSubMask = row(2, tr("Subnet Mask"), "lineEditSubMask", 16);
     lineEditGateway = row(3, tr("Gateway"), "lineEditGateway", 16);
-    lineEditUserName = row(4, tr("UserName"), "lineEditUserName", 31);
+    lineEditUserName = row(4, tr("User Name"), "lineEditUserName", 31);
     lineEditUserName->setText(QStringLiteral("admin"));
     lineEditPassword = row(5, tr("Password"), "lineEditPassword", 31);
     lineEditPassword->setEchoMode(QLineEdit::Password);
@@ -101,6 +101,6 @@ void CModifyIPWidget::onSave()
         FancyMessageBox::showMessage(CGlobalLogic::parseError(result));
         return;
     }
-    FancyMessageBox::showMessage(tr("Success!"));
+    FancyMessageBox::showMessage(tr("Device IP changed"));
     emit ipSaved(m_row, getIP(), getPort(), getSubmask(), getGateway());
 }

@@ -43,7 +43,7 @@ bool hasForbiddenNameChar(const QString& name)
 
 QString forbiddenNameMessage()
 {
-    return tr("Device name can't contains ?\\/*\"<>|'");
+    return tr("Device name can't contain ?\\/*\"<>|'");
 }
 
 QString tooLongMessage(const QString& fieldName, int limit)

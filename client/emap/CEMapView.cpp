@@ -493,7 +493,7 @@ void CEMapView::dragMoveEvent(QDragMoveEvent* event)
 void CEMapView::dropEvent(QDropEvent* event)
 {
     if (!m_bEditable) {
-        FancyMessageBox::showMessage(tr("Not edit mode are not allowed to drag and drop the device"));
+        FancyMessageBox::showMessage(tr("Devices can be dragged only in edit mode"));
         return;
     }
     const QMimeData* data = event->mimeData();
@@ -505,7 +505,7 @@ void CEMapView::dropEvent(QDropEvent* event)
     const QString id = QString::fromLocal8Bit(data->data(QStringLiteral("id")));
     for (const CMapScene* scene : std::as_const(m_scenes)) {
         if (scene->item(id)) {
-            FancyMessageBox::showMessage(tr("Channel has been placed!"));
+            FancyMessageBox::showMessage(tr("The channel is already placed!"));
             return;
         }
     }

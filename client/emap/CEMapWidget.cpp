@@ -226,14 +226,14 @@ void CEMapWidget::onMapAdded(const QString& parentId, const QString& file, const
                              const QPoint& pos)
 {
     if (m_file->topLevelNameExists(name)) {
-        FancyMessageBox::showMessage(tr("Map name is exist!"));
+        FancyMessageBox::showMessage(tr("The map name already exists"));
         return;
     }
     TiXmlElement* parent = parentId.isEmpty() ? m_file->maps() : m_file->topLevelMap(parentId);
     // A file that cannot take the map gets no picture either.
     const QString copy = parent && m_file->nextMapId() >= 0 ? m_file->copyPicture(file, name) : QString();
     if (copy.isEmpty()) {
-        FancyMessageBox::showMessage(tr("FileName Error or File is Exist!"));
+        FancyMessageBox::showMessage(tr("The file name is wrong or the file already exists"));
         return;
     }
     TiXmlElement* map = m_file->newMap(name, copy, pos);

@@ -83,11 +83,11 @@ void CEditMapSources::on_ok_clicked()
     const QString file = m_filepath->text();
     const QString name = m_mapName->text();
     if (file.isEmpty()) {
-        FancyMessageBox::showMessage(tr("The path of picture is empty!"));
+        FancyMessageBox::showMessage(tr("The picture path is empty"));
         return;
     }
     if (name.isEmpty()) {
-        FancyMessageBox::showMessage(tr("The name of picture is empty!"));
+        FancyMessageBox::showMessage(tr("The picture name is empty"));
         return;
     }
     emit addMap(file, name);

@@ -174,7 +174,7 @@ QMenu* CDeviceTree::buildMenu(const QModelIndex& index)
     if (nodeType == DeviceTreeItemType_Group) {
         if (index.data(NIDRole).toLongLong() != 0)
             AddCommand(menu, tr("Remove"), DeviceTreeCommand_Remove);
-        AddCommand(menu, tr("Sync all device System Time"), DeviceTreeCommand_SyncAllDeviceTime);
+        AddCommand(menu, tr("Sync the System Time of All Devices"), DeviceTreeCommand_SyncAllDeviceTime);
         return menu;
     }
     const bool device = nodeType == DeviceTreeItemType_Device;
@@ -185,11 +185,11 @@ QMenu* CDeviceTree::buildMenu(const QModelIndex& index)
     if (device && !IsCamera(index)) {
         if (!realPlay || !IsConnected(index))
             return menu;
-        AddCommand(menu, tr("OpenAll By Main Stream"), DeviceTreeCommand_RealPlay_All_MainStream);
-        AddCommand(menu, tr("OpenAll By Sub Stream"), DeviceTreeCommand_RealPlay_All_SubStream);
-        AddCommand(menu, tr("CloseAll Channels"), DeviceTreeCommand_RealPlay_Close_All);
+        AddCommand(menu, tr("Open All by Main Stream"), DeviceTreeCommand_RealPlay_All_MainStream);
+        AddCommand(menu, tr("Open All by Sub Stream"), DeviceTreeCommand_RealPlay_All_SubStream);
+        AddCommand(menu, tr("Close All Channels"), DeviceTreeCommand_RealPlay_Close_All);
         AddCommand(menu, tr("Reboot Device"), DeviceTreeCommand_RebootDevice);
-        AddCommand(menu, tr("Sync The System Time"), DeviceTreeCommand_SynDeviceTime);
+        AddCommand(menu, tr("Sync the System Time"), DeviceTreeCommand_SynDeviceTime);
         if (known && CanTalk(known->vendorType)) {
             QAction* talk = AddCommand(menu, tr("Talk"), DeviceTreeCommand_Talk);
             talk->setCheckable(true);
@@ -214,7 +214,7 @@ QMenu* CDeviceTree::buildMenu(const QModelIndex& index)
         AddCommand(menu, tr("Close"), DeviceTreeCommand_RealPlay_CloseStream);
     if (device && known && CanManageCamera(known->vendorType)) {
         AddCommand(menu, tr("Reboot Device"), DeviceTreeCommand_RebootDevice);
-        AddCommand(menu, tr("Sync The System Time"), DeviceTreeCommand_SynDeviceTime);
+        AddCommand(menu, tr("Sync the System Time"), DeviceTreeCommand_SynDeviceTime);
         QAction* talk = AddCommand(menu, tr("Talk"), DeviceTreeCommand_Talk);
         talk->setCheckable(true);
         talk->setChecked(known->bTalking);

@@ -140,7 +140,7 @@ void CDeviceTreeWidget::onGetSelectedChannels()
     for (const SELECT_CHANNEL& c : channels)
         emit channelSelected(c.lDeviceID, c.nChannel);
     if (channels.isEmpty())
-        FancyMessageBox::showMessage(tr("Select Some Channels Please!"));
+        FancyMessageBox::showMessage(tr("Please select some channels"));
 }
 
 void CDeviceTreeWidget::onChangedCheck(const QModelIndex&)
@@ -149,7 +149,7 @@ void CDeviceTreeWidget::onChangedCheck(const QModelIndex&)
     for (const SELECT_CHANNEL& c : channels)
         emit changedChannelCheck(c.lDeviceID, c.nChannel);
     if (channels.isEmpty())
-        FancyMessageBox::showMessage(tr("Select Some Channels Please!"));
+        FancyMessageBox::showMessage(tr("Please select some channels"));
     else
         emit noticeHasSelectedChannels(true);
 }

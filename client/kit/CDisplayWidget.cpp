@@ -202,7 +202,7 @@ void CDisplayWidget::onShowFullScreen(bool bFull)
         m_videoWindow->setWindowFlags(Qt::Window);
         m_videoWindow->showFullScreen();
         m_videoWindow->raise();
-        FancyMessageBox::showMessage(tr("Press the key 'ESC' to exit the full screen"));
+        FancyMessageBox::showMessage(tr("Press Esc to leave full screen"));
     } else {
         m_videoWindow->setWindowFlags(Qt::Widget);
         layout()->addWidget(m_videoWindow);
@@ -317,7 +317,7 @@ void CDisplayWidget::onVideoOpration(void* hWnd, Btn_Type_EX type)
         Facade()->getRecordSetting(&settings);
         if (settings._disks.isEmpty()) {
             m_videoWindow->SetWndRecord(hWnd, false);
-            if (CMessageBox::question(this, tr("Prompt"), tr("No disk has been set yet, go to set?"),
+            if (CMessageBox::question(this, tr("Prompt"), tr("No disk has been set yet. Set one now?"),
                                       tr("Yes"), tr("No")) == 0)
                 emit gotoFunctionWidget(Widget_RecordSettings);
             break;
@@ -359,7 +359,7 @@ void CDisplayWidget::slot_PtzClicked()
     if (Facade()->getUserPower(kUserRightPtz))
         emit showPtzWidget(true);
     else
-        FancyMessageBox::showMessage(tr("No Power!"));
+        FancyMessageBox::showMessage(tr("No permission"));
 }
 
 void CDisplayWidget::OnChangeFishMode(void* hWnd, int mode)

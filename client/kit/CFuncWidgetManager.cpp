@@ -247,7 +247,7 @@ void CFuncWidgetManager::onPictureCaptured(long device, int channel, int result,
     CCaptureDialog* dialog = captureDialog();
     const bool loaded = dialog->setImage(device, channel, result, path) >= 0;
     if (!loaded)
-        FancyMessageBox::showMessage(tr("load picture failed"));
+        FancyMessageBox::showMessage(tr("Could not load the picture"));
     const bool kept = loaded && dialog->exec() == QDialog::Accepted;
     if (!kept && !path.isEmpty())
         QFile::remove(path);

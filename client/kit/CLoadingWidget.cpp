@@ -98,7 +98,7 @@ void CLoadingWidget::UpdateDeviceUpgradeProgress(long lDevID, long, int, int pro
         showUpgradeStep(tr("Downloading"), 0, 100, progress);
         break;
     case UpgradeSending:
-        showUpgradeStep(tr("SendData"), 0, 100, progress);
+        showUpgradeStep(tr("Send Data"), 0, 100, progress);
         break;
     case UpgradeWriting:
         showUpgradeStep(tr("Upgrading"), 1, 99, progress);

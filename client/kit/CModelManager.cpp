@@ -823,7 +823,7 @@ void CModelManager::onDeviceSearched(Olvar_LanDeviceInfo lan, int searchType)
         key = DeviceKey(serial, mac);
         break;
     case DeviceVendor_Onvif:
-        vendor = tr("Onvif");
+        vendor = tr("ONVIF");
         key = DeviceKey(serial, serial);
         break;
     case DeviceVendor_DH:
@@ -942,10 +942,10 @@ void CModelManager::ClearAlarmList()
 
 void CModelManager::onAlarmInfo(Olvar_LogInfo info)
 {
-    static const QStringList kTypes = {tr("Video Loss"),   tr("External"),    tr("Motion Detect"),
-                                       tr("VideoAnalyse"), tr("Video Blind"), tr("Disk Full"),
+    static const QStringList kTypes = {tr("Video Loss"),     tr("External"),    tr("Motion Detect"),
+                                       tr("Video Analysis"), tr("Video Blind"), tr("Disk Full"),
                                        tr("Disk Error")};
-    static const QStringList kStates = {tr("Happen "), tr("Stop"), tr("Stop"), tr("Happen")};
+    static const QStringList kStates = {tr("Start"), tr("Stop"), tr("Stop"), tr("Start")};
     ClearAlarmList();
     QStandardItemModel* model = _models[ModelType_AlarmInfo];
     ++_unprocessedAlarmNum;
@@ -955,7 +955,7 @@ void CModelManager::onAlarmInfo(Olvar_LogInfo info)
     const QString state = stateIndex >= 0 && stateIndex < kStates.size() ? kStates[stateIndex] : QString();
     const QDateTime at(QDate(info.time.year, info.time.month, info.time.day),
                        QTime(info.time.hour, info.time.minute, info.time.second));
-    auto* status = Centered(tr("Unprocess"), false);
+    auto* status = Centered(tr("Unprocessed"), false);
     status->setData(false, MyDataRole);
     QList<QStandardItem*> row = {Centered(QString::number(model->rowCount() + 1), true), status,
                                  Centered(QStringLiteral("%1 %2").arg(type, state), true),
@@ -980,7 +980,7 @@ void CModelManager::setAlarmRowState(int row, bool processed)
     QStandardItem* status = _models[ModelType_AlarmInfo]->item(row, 1);
     if (!status)
         return;
-    status->setText(processed ? tr("Processed") : tr("Unprocess"));
+    status->setText(processed ? tr("Processed") : tr("Unprocessed"));
     status->setTextAlignment(Qt::AlignCenter);
     if (status->data(MyDataRole).toBool() == processed)
         return;

@@ -22,7 +22,7 @@ CAddViewProjectDlg::CAddViewProjectDlg(QWidget* parent)
     _lableName->setFixedHeight(30);
     _lineEditName = new QLineEdit(this);
     _lineEditName->setFixedHeight(30);
-    _lineEditName->setPlaceholderText(tr("Input view name please"));
+    _lineEditName->setPlaceholderText(tr("Please enter a view name"));
     nameRow->addWidget(_lableName);
     nameRow->addWidget(_lineEditName);
     layout->addLayout(nameRow);
@@ -45,7 +45,7 @@ void CAddViewProjectDlg::onSave()
 {
     const QString name = _lineEditName->text();
     if (name.isEmpty()) {
-        FancyMessageBox::showMessage(tr("Input view name!"));
+        FancyMessageBox::showMessage(tr("Please enter a view name"));
         return;
     }
     if (name.toLocal8Bit().size() > kMaxNameBytes) {
@@ -55,7 +55,7 @@ void CAddViewProjectDlg::onSave()
         return;
     }
     if (name.contains(QLatin1Char('\''))) {
-        FancyMessageBox::showMessage(tr("Group name can't contains American single quotes!"));
+        FancyMessageBox::showMessage(tr("Group name can't contain single quotes"));
         return;
     }
     emit viewSaved(name);

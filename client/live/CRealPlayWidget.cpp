@@ -323,18 +323,18 @@ void CRealPlayWidget::onViewSaved(const QString& name)
     const int r =
         Facade()->createViewProject(local.constData(), _nBaseWindowNo, _displayWidget->getWindowMode());
     if (r > 0)
-        FancyMessageBox::showMessage(tr("View is added success"));
+        FancyMessageBox::showMessage(tr("View added"));
     else if (r == kNothingPlaying)
-        FancyMessageBox::showMessage(tr("Add view error,no video"));
+        FancyMessageBox::showMessage(tr("Could not add the view: no video is open"));
     else if (r == kNameUsed)
-        FancyMessageBox::showMessage(tr("Add view error,name is exist"));
+        FancyMessageBox::showMessage(tr("Could not add the view: the name already exists"));
 }
 
 void CRealPlayWidget::onPlayView(int viewId)
 {
     Olvar_ViewProjectInfo view{};
     if (Facade()->getViewProjectInfo(viewId, &view) <= 0) {
-        FancyMessageBox::showMessage(tr("Read view info error"));
+        FancyMessageBox::showMessage(tr("Could not read the view information"));
         return;
     }
     for (int i = 0; i < LiveViewRules::kPageWindows; ++i)
@@ -356,8 +356,8 @@ void CRealPlayWidget::onRebootDevice(long device)
         return;
     const QString name = QString::fromLocal8Bit(info.name, qstrnlen(info.name, sizeof info.name));
     if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"),
-                              tr("Are you sure to restart device:") + name + QStringLiteral(" ?"), tr("Yes"),
-                              tr("No")) != 0)
+                              tr("Are you sure you want to restart device:") + name + QStringLiteral(" ?"),
+                              tr("Yes"), tr("No")) != 0)
         return;
     const int r = Facade()->rebootDevice(device);
     if (r < 0)

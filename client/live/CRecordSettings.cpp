@@ -3,6 +3,7 @@
 #include "RecordDrives.h"
 #include "app/CGlobalLogic.h"
 #include "app/ClientLog.h"
+#include "app/FailureText.h"
 #include "ini/CMainIni.h"
 #include "kit/CMessageBox.h"
 #include "kit/FancyMessageBox.h"
@@ -126,7 +127,7 @@ void CRecordSettings::buildForm()
     pathRow->addWidget(new QLabel(tr("Record Path"), m_recordPathRow));
     pathRow->addWidget(new QLineEdit(m_recordPathRow));
     pathRow->addWidget(new QPushButton(tr("Browse"), m_recordPathRow));
-    pathRow->addWidget(new QPushButton(tr("Goto"), m_recordPathRow));
+    pathRow->addWidget(new QPushButton(tr("Go To"), m_recordPathRow));
     storage->addWidget(m_recordPathRow, 1, 0, 1, 4);
     m_sbLeaveSpace = new QSpinBox(m_groupStorage);
     m_sbLeaveSpace->setMaximumWidth(60);
@@ -155,16 +156,15 @@ void CRecordSettings::buildForm()
     storage->setColumnStretch(3, 1);
     outer->addWidget(m_groupStorage, 0, 0);
 
-    m_groupPlaning = new QGroupBox(tr("Record Planing"), this);
+    m_groupPlaning = new QGroupBox(tr("Record Planning"), this);
     auto* planing = new QHBoxLayout(m_groupPlaning);
-    m_ckbEveryDay = new QCheckBox(tr("RePlanEveryday"), m_groupPlaning);
+    m_ckbEveryDay = new QCheckBox(tr("Same Plan Every Day"), m_groupPlaning);
     planing->addWidget(m_ckbEveryDay);
     m_weekFrame = new QFrame(m_groupPlaning);
     auto* week = new QHBoxLayout(m_weekFrame);
-    const char* const days[7] = {QT_TR_NOOP("RePlanMonday"),    QT_TR_NOOP("RePlanTuesday"),
-                                 QT_TR_NOOP("RePlanWednesday"), QT_TR_NOOP("RePlanThursday"),
-                                 QT_TR_NOOP("RePlanFriday"),    QT_TR_NOOP("RePlanSaturday"),
-                                 QT_TR_NOOP("RePlanSunday")};
+    const char* const days[7] = {QT_TR_NOOP("Monday"),   QT_TR_NOOP("Tuesday"), QT_TR_NOOP("Wednesday"),
+                                 QT_TR_NOOP("Thursday"), QT_TR_NOOP("Friday"),  QT_TR_NOOP("Saturday"),
+                                 QT_TR_NOOP("Sunday")};
     for (int i = 0; i < 7; ++i) {
         m_weekDays[i] = new QCheckBox(tr(days[i]), m_weekFrame);
         week->addWidget(m_weekDays[i]);
@@ -349,9 +349,7 @@ void CRecordSettings::onApply()
     const int end = secondsOf(m_teEnd->time());
     // A span that ends before it begins would never record: refuse it before anything is stored.
     if (begin >= end) {
-        CMessageBox::warning(this, tr("warning"),
-                             tr("the start time is larger than or equal to the end time,please select the "
-                                "right time!"),
+        CMessageBox::warning(this, tr("Warning"), tr("The begin time must be earlier than the end time"),
                              tr("OK"));
         return;
     }
@@ -378,7 +376,7 @@ void CRecordSettings::onApply()
         const QByteArray root = it.key().toLocal8Bit();
         if (GetDiskFreeSpaceW(root.constData()) - settings._nLeaveSpace / kMibPerGib < 1) {
             FancyMessageBox::showMessage(
-                tr("disk %1 was not enough free space, the free space must be more than 5GB").arg(it.key()));
+                tr("Disk %1 has not enough free space: it needs more than 5 GB free").arg(it.key()));
             return;
         }
         settings._disks.append(it.key());
@@ -396,9 +394,9 @@ void CRecordSettings::onApply()
     }
     const int result = Olvar_Client_SetRecordSettings(&settings);
     if (stored && result == 1)
-        FancyMessageBox::showMessage(tr("Success!"));
+        FancyMessageBox::showMessage(tr("Saved"));
     else
-        FancyMessageBox::showMessage(tr("Save failed!"));
+        FancyMessageBox::showMessage(FailureText(tr("Could not save"), result));
 }
 
 void CRecordSettings::onCopy()
@@ -417,7 +415,7 @@ void CRecordSettings::onCopy()
 void CRecordSettings::onPaste()
 {
     if (!m_bCopy) {
-        FancyMessageBox::showMessage(tr("Please select a plan to copy first!"));
+        FancyMessageBox::showMessage(tr("Please select a plan to copy first"));
         return;
     }
     HevloUnit* plan = unit(nCurrent);

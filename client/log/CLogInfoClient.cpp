@@ -89,9 +89,9 @@ CLogInfoClient::CLogInfoClient(QWidget* parent)
     stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(label(tr("BeginTime:"), this), 0, 0);
+    grid->addWidget(label(tr("Begin Time:"), this), 0, 0);
     grid->addWidget(_dateTimeEditBeginTime, 0, 1, 1, 2);
-    grid->addWidget(new QLabel(tr("EndTime:"), this), 0, 3);
+    grid->addWidget(new QLabel(tr("End Time:"), this), 0, 3);
     grid->addWidget(_dateTimeEditEndTime, 0, 4);
     grid->addWidget(label(tr("Type:"), this), 1, 0);
     grid->addWidget(TypeComboBox, 1, 1);
@@ -136,7 +136,7 @@ void CLogInfoClient::onChangeTypeItem(int)
 void CLogInfoClient::onSearchLogInfo()
 {
     if (_dateTimeEditBeginTime->dateTime() >= _dateTimeEditEndTime->dateTime()) {
-        FancyMessageBox::showMessage(tr("Begin time more than end time"));
+        FancyMessageBox::showMessage(tr("The begin time must be earlier than the end time"));
         return;
     }
     query(CSqlLogManager::SearchLogType_Search);

@@ -32,13 +32,13 @@ enum ESearchType
 // Index = the engine's log type; 0 asks for all.
 const char* const kTypes[] = {
     QT_TRANSLATE_NOOP("CLogInfoDevice", "All"),
-    QT_TRANSLATE_NOOP("CLogInfoDevice", "SystemManager"),
-    QT_TRANSLATE_NOOP("CLogInfoDevice", "ConfigOperation"),
-    QT_TRANSLATE_NOOP("CLogInfoDevice", "StorageManager"),
-    QT_TRANSLATE_NOOP("CLogInfoDevice", "AlarmEvent"),
-    QT_TRANSLATE_NOOP("CLogInfoDevice", "RecordOperation"),
-    QT_TRANSLATE_NOOP("CLogInfoDevice", "UserManager"),
-    QT_TRANSLATE_NOOP("CLogInfoDevice", "FileAccess"),
+    QT_TRANSLATE_NOOP("CLogInfoDevice", "System Management"),
+    QT_TRANSLATE_NOOP("CLogInfoDevice", "Config Operation"),
+    QT_TRANSLATE_NOOP("CLogInfoDevice", "Storage Management"),
+    QT_TRANSLATE_NOOP("CLogInfoDevice", "Alarm Event"),
+    QT_TRANSLATE_NOOP("CLogInfoDevice", "Record Operation"),
+    QT_TRANSLATE_NOOP("CLogInfoDevice", "User Management"),
+    QT_TRANSLATE_NOOP("CLogInfoDevice", "File Access"),
 };
 } // namespace
 
@@ -111,7 +111,7 @@ void CLogInfoDevice::onSearchDeviceLogInfo()
     const QDateTime begin = _dateTimeEditBeginTime->dateTime();
     const QDateTime end = _dateTimeEditEndTime->dateTime();
     if (begin >= end) {
-        FancyMessageBox::showMessage(tr("Begin time more than end time"));
+        FancyMessageBox::showMessage(tr("The begin time must be earlier than the end time"));
         return;
     }
     onClearLogInfo();
@@ -120,7 +120,7 @@ void CLogInfoDevice::onSearchDeviceLogInfo()
     nLastType = TypeComboBox->currentIndex();
     nLastDeviceType = DeviceNameComboBox->currentIndex();
     if (DeviceNameComboBox->count() == 0) {
-        FancyMessageBox::showMessage(tr("There is no device!"));
+        FancyMessageBox::showMessage(tr("There is no device"));
         return;
     }
     m_lCurDeviceID = DeviceNameComboBox->currentData().toInt();
@@ -146,7 +146,7 @@ void CLogInfoDevice::turnPage(int searchType)
     btnPrevious->setEnabled(false);
     btnNext->setEnabled(false);
     if (DeviceNameComboBox->count() == 0) {
-        FancyMessageBox::showMessage(tr("There is no device!"));
+        FancyMessageBox::showMessage(tr("There is no device"));
         return;
     }
     CGlobalLogic::Instance()->queryDeviceLogInfo(

@@ -57,7 +57,7 @@ const SubTypeRow kConfig[] = {
 
 const SubTypeRow kStorage[] = {
     {QT_TRANSLATE_NOOP("CLogInfoDevice", "Set Driver"), Remark_Bracketed, nullptr, nullptr},
-    {QT_TRANSLATE_NOOP("CLogInfoDevice", "ClearDriver"), Remark_Bracketed, nullptr, nullptr},
+    {QT_TRANSLATE_NOOP("CLogInfoDevice", "Clear Driver"), Remark_Bracketed, nullptr, nullptr},
     {QT_TRANSLATE_NOOP("CLogInfoDevice", "Disk Over"), Remark_Alone, nullptr, nullptr},
     {QT_TRANSLATE_NOOP("CLogInfoDevice", "Disk Changed"), Remark_Bracketed, nullptr, nullptr},
     {QT_TRANSLATE_NOOP("CLogInfoDevice", "Disk Error"), Remark_Bracketed, nullptr, nullptr},
@@ -68,7 +68,7 @@ const SubTypeRow kRecord[] = {
     {QT_TRANSLATE_NOOP("CLogInfoDevice", "Manual Record"), Remark_None, nullptr, nullptr},
     {QT_TRANSLATE_NOOP("CLogInfoDevice", "Timing Record"), Remark_None, nullptr, nullptr},
     {QT_TRANSLATE_NOOP("CLogInfoDevice", "Close Record"), Remark_None, nullptr, nullptr},
-    {QT_TRANSLATE_NOOP("CLogInfoDevice", "Unknow"), Remark_None, nullptr, nullptr},
+    {QT_TRANSLATE_NOOP("CLogInfoDevice", "Unknown"), Remark_None, nullptr, nullptr},
 };
 
 const SubTypeRow kAccount[] = {
@@ -96,13 +96,13 @@ constexpr int kConfigCategory = 2;
 
 // Index = category - 1; the alarm category's sub-types are packed (see AlarmTexts).
 const Category kCategories[] = {
-    {QT_TRANSLATE_NOOP("CLogInfoDevice", "SystemManager"), kSystem, std::size(kSystem)},
-    {QT_TRANSLATE_NOOP("CLogInfoDevice", "ConfigOperation"), kConfig, std::size(kConfig)},
-    {QT_TRANSLATE_NOOP("CLogInfoDevice", "StorageManager"), kStorage, std::size(kStorage)},
-    {QT_TRANSLATE_NOOP("CLogInfoDevice", "AlarmEvent"), nullptr, 0},
-    {QT_TRANSLATE_NOOP("CLogInfoDevice", "RecordOperation"), kRecord, std::size(kRecord)},
-    {QT_TRANSLATE_NOOP("CLogInfoDevice", "UserManager"), kAccount, std::size(kAccount)},
-    {QT_TRANSLATE_NOOP("CLogInfoDevice", "FileAccess"), kFile, std::size(kFile)},
+    {QT_TRANSLATE_NOOP("CLogInfoDevice", "System Management"), kSystem, std::size(kSystem)},
+    {QT_TRANSLATE_NOOP("CLogInfoDevice", "Config Operation"), kConfig, std::size(kConfig)},
+    {QT_TRANSLATE_NOOP("CLogInfoDevice", "Storage Management"), kStorage, std::size(kStorage)},
+    {QT_TRANSLATE_NOOP("CLogInfoDevice", "Alarm Event"), nullptr, 0},
+    {QT_TRANSLATE_NOOP("CLogInfoDevice", "Record Operation"), kRecord, std::size(kRecord)},
+    {QT_TRANSLATE_NOOP("CLogInfoDevice", "User Management"), kAccount, std::size(kAccount)},
+    {QT_TRANSLATE_NOOP("CLogInfoDevice", "File Access"), kFile, std::size(kFile)},
 };
 
 // Configuration names as the device saves them, with the name shown when it is not the word itself.

@@ -41,8 +41,10 @@ CAboutDialog::CAboutDialog(QWidget* parent) : CBoxDialog(parent)
     const QString date = version.releaseDateTime.isValid()
                              ? version.releaseDateTime.toString(QStringLiteral("yyyyMMdd"))
                              : QString();
-    const QString homePage =
-        version.homepage.isEmpty() ? QString() : QStringLiteral("<a href=\"%1\">%1").arg(version.homepage);
+    const QString homePage = version.homepage.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("<a href=\"%1\" style=\"color:%2\">%1</a>")
+                                       .arg(version.homepage, CStyleManager::color(Color_StaticText).name());
     const struct
     {
         const char* tagName;
@@ -54,7 +56,7 @@ CAboutDialog::CAboutDialog(QWidget* parent) : CBoxDialog(parent)
                 {"labelVersionTag", QT_TR_NOOP("Version:"), "labelVersion", version.version, false},
                 {"labelReleaseDateTag", QT_TR_NOOP("Release Date:"), "labelReleaseDate", date, false},
                 {"labelEmailTag", QT_TR_NOOP("Email:"), "labelEmail", version.email, false},
-                {"labelHomePageTag", QT_TR_NOOP("HomePage:"), "labelHomePage", homePage, false}};
+                {"labelHomePageTag", QT_TR_NOOP("Home Page:"), "labelHomePage", homePage, false}};
     int row = 1;
     for (const auto& r : rows) {
         auto* tag = new QLabel(tr(r.tag), this);

@@ -9,24 +9,37 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 constexpr int kCaptionHeight = 40;
 constexpr int kTipHeight = 30;
 constexpr int kRowTop = 20;
+// Room the group box's title and frame take above and below the row.
+constexpr int kFrameRoom = 40;
+constexpr double kMaxGrowth = 1.6;
 } // namespace
 
 int CButtonPanel::_index = 1;
 
 CFunToolButton::CFunToolButton(QWidget* parent, int width, int height)
-    : QToolButton(parent), m_labelText(new QLabel(this))
+    : QToolButton(parent), m_labelText(new QLabel(this)), m_pictureSize(width, height)
 {
-    m_labelText->setFixedSize(width, kCaptionHeight);
-    m_labelText->move(0, height - kCaptionHeight);
     m_labelText->setAlignment(Qt::AlignCenter);
     m_labelText->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_labelText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setTileSize(m_pictureSize);
+}
+
+void CFunToolButton::setTileSize(QSize size)
+{
+    setFixedSize(size);
+    setIconSize(size);
+    m_labelText->setFixedSize(size.width(), kCaptionHeight);
+    m_labelText->move(0, size.height() - kCaptionHeight);
 }
 
 void CFunToolButton::setConfigName(QString normal, QString hover, QString pressed, QString disabled, int type)
@@ -115,8 +128,6 @@ int CButtonPanel::appendButton(const QString& text, const QString& tip, const QI
     else
         button->setConfigName(skin + QStringLiteral(".png"), skin + QStringLiteral(".png"),
                               skin + QStringLiteral(".png"), skin + QStringLiteral(".png"), 0);
-    button->setIconSize(size);
-    button->setFixedSize(size);
     button->installEventFilter(this);
     button->setWhatsThis(tip);
     button->setContentsMargins(0, 0, 0, 0);
@@ -130,6 +141,7 @@ int CButtonPanel::appendButton(const QString& text, const QString& tip, const QI
     button->setIndex(used, text);
     connect(button, &CFunToolButton::btnClicked, this, &CButtonPanel::btnClicked);
     _buttons->addButton(button, used);
+    fitButtons();
     return used;
 }
 
@@ -137,6 +149,48 @@ void CButtonPanel::setButtonHiden(int id, bool hidden)
 {
     if (QAbstractButton* b = _buttons->button(id))
         b->setHidden(hidden);
+    fitButtons();
+}
+
+void CButtonPanel::setGrowsWithPanel(bool grows)
+{
+    m_grows = grows;
+    // The panel's size then follows the room it is given, not its grown buttons, so the window can shrink.
+    const QSizePolicy::Policy policy = grows ? QSizePolicy::Ignored : QSizePolicy::Expanding;
+    setSizePolicy(policy, policy);
+    fitButtons();
+}
+
+void CButtonPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitButtons();
+}
+
+void CButtonPanel::fitButtons()
+{
+    QList<CFunToolButton*> shown;
+    int rowWidth = 0;
+    int rowHeight = 0;
+    for (QAbstractButton* b : _buttons->buttons()) {
+        auto* tile = static_cast<CFunToolButton*>(b);
+        if (tile->isHidden())
+            continue;
+        shown.append(tile);
+        rowWidth += tile->pictureSize().width() + _hBtnLayout->spacing();
+        rowHeight = std::max(rowHeight, tile->pictureSize().height());
+    }
+    if (shown.isEmpty())
+        return;
+    double scale = 1.0;
+    if (m_grows) {
+        const QRect room = _groupBox->contentsRect();
+        const double byWidth = double(room.width()) / rowWidth;
+        const double byHeight = double(room.height() - kRowTop - kTipHeight - kFrameRoom) / rowHeight;
+        scale = std::clamp(std::min(byWidth, byHeight), 1.0, kMaxGrowth);
+    }
+    for (CFunToolButton* tile : shown)
+        tile->setTileSize(tile->pictureSize() * scale);
 }
 
 QAbstractButton* CButtonPanel::button(int id) const

@@ -20,6 +20,9 @@ public:
     void setConfigName(QString normal, QString hover, QString pressed, QString disabled, int type);
     void setIndex(int index, const QString& text);
     int index() const { return m_nIndex; }
+    // The picture's own size, and the size shown, the caption kept at the bottom.
+    QSize pictureSize() const { return m_pictureSize; }
+    void setTileSize(QSize size);
 
 signals:
     void btnClicked(int index);
@@ -32,6 +35,7 @@ protected:
 
 private:
     QLabel* m_labelText;
+    QSize m_pictureSize;
     QString m_strConfigNameNormal;
     QString m_strConfigNameHover;
     QString m_strConfigNamePressed;
@@ -54,18 +58,24 @@ public:
     void setButtonHiden(int id, bool hidden);
     QAbstractButton* button(int id) const;
     QString tipText() const;
+    // The buttons grow with the panel, up to a limit, instead of keeping their pictures' size.
+    void setGrowsWithPanel(bool grows);
 
 signals:
     void btnClicked(int id);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fitButtons();
+
     QButtonGroup* _buttons;
     QHBoxLayout* _hBtnLayout;
     QGroupBox* _groupBox;
     QLabel* _labelTip;
     QFrame* _spacer;
+    bool m_grows = false;
     static int _index;
 };

@@ -21,7 +21,7 @@ CHomeWidget::CHomeWidget(QWidget* parent)
     _panelConfigManager->setTitle(tr("Config Manager"));
     _panelExtensions->setTitle(tr("Extensions"));
     for (CButtonPanel* p : {_panelGeneral, _panelConfigManager, _panelExtensions}) {
-        p->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        p->setGrowsWithPanel(true);
         layout->addWidget(p);
         // A panel shows once it has a button.
         p->hide();

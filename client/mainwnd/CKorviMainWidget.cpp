@@ -195,7 +195,7 @@ void CKorviMainWidget::onSelectedFuction(int id)
     if (!m_mapTabInfo.contains(id))
         return;
     if (!CFuncWidgetManager::Instance()->GetUserPower(id)) {
-        FancyMessageBox::showMessage(tr("No Power!"));
+        FancyMessageBox::showMessage(tr("No permission"));
         return;
     }
     m_tabBar->setCurrentIndex(id);

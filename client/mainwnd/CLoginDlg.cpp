@@ -92,7 +92,7 @@ CLoginDlg::CLoginDlg(QWidget* parent)
     grid->addLayout(typeLine, 0, 0, 1, 5);
     grid->addItem(new QSpacerItem(10, 8, QSizePolicy::Minimum, QSizePolicy::Fixed), 1, 0);
     grid->addItem(new QSpacerItem(40, 10, QSizePolicy::Expanding, QSizePolicy::Minimum), 2, 0);
-    grid->addWidget(new QLabel(tr("UserName:"), this), 2, 1);
+    grid->addWidget(new QLabel(tr("User Name:"), this), 2, 1);
     grid->addWidget(m_userName, 2, 2, 1, 2);
     grid->addItem(new QSpacerItem(114, 10, QSizePolicy::Fixed, QSizePolicy::Minimum), 2, 4);
     grid->addWidget(new QLabel(tr("Password:"), this), 3, 1);
@@ -185,7 +185,7 @@ bool CLoginDlg::onAccept()
     const QString user = m_userName->text();
     const QString password = m_password->text();
     if (user.isEmpty()) {
-        FancyMessageBox::showMessage(tr("Identification failed: user is empty!"));
+        FancyMessageBox::showMessage(tr("Login failed: the user name is empty"));
         return false;
     }
     const int type = m_accountType->currentIndex() < 0 ? 0 : m_accountType->currentData().toInt();

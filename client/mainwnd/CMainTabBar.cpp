@@ -83,7 +83,7 @@ CMainTabBar::CMainTabBar(QWidget* parent)
 
     m_btnUpdate =
         barButton(this, "BtnUpdate", QSize(22, 22), QStringLiteral("/buttons/update.png"), QSize(20, 20));
-    m_btnUpdate->setToolTip(tr("Application of a new version is released, click to download"));
+    m_btnUpdate->setToolTip(tr("A new version of the program is available, click to download"));
     m_hLayout->addWidget(m_btnUpdate);
     m_btnUpdate->hide();
 
@@ -161,7 +161,7 @@ int CMainTabBar::addTab(const QString& name, const QIcon& icon, bool canClose, Q
         info.bCanClose = canClose;
         info.widgetContent = widget;
         if (canClose)
-            tab->setToolTip(tr("Drag Out of the window"));
+            tab->setToolTip(tr("Drag out of the window"));
         tab->setTabInfo(info);
         tab->show();
         m_bg->addButton(tab->button(), index);
@@ -354,9 +354,8 @@ void CMainTabBar::onSelectSkin(const QString& skin)
     if (skin == CMainIni::currentThemeName())
         return;
     CMainIni::setThemeName(skin);
-    if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"),
-                              tr("Do you want to restart this application immediately?"), tr("Yes"),
-                              tr("No")) != 0)
+    if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"), tr("Restart the program now?"),
+                              tr("Yes"), tr("No")) != 0)
         return;
     remember_live_pages();
     const QString folder = resume_preview_folder();

@@ -21,13 +21,12 @@ CWaitingWidget::CWaitingWidget(int time, const QString& content, QWidget* parent
     auto* grid = new QGridLayout(this);
     grid->setSpacing(6);
     grid->setContentsMargins(11, 11, 11, 11);
-    // The message wraps; the box grows to show it whole.
+    // The message stays on one line and the box grows to show it whole: a wrapped label's height is
+    // not part of the layout's least size, so its second line was cut.
     grid->setSizeConstraint(QLayout::SetMinimumSize);
     m_content->setObjectName(QStringLiteral("labelContent"));
     m_content->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_content->setWordWrap(true);
     m_timer->setObjectName(QStringLiteral("labelTimer"));
-    m_timer->setMaximumWidth(90);
     m_cancel->setObjectName(QStringLiteral("NormalFunctionToolButton"));
     m_cancel->setText(tr("Cancel"));
     m_cancel->setMinimumSize(80, 25);
@@ -55,7 +54,7 @@ QString CWaitingWidget::timerText() const
 
 void CWaitingWidget::showTime()
 {
-    m_timer->setText(QStringLiteral("%1(%2)").arg(_curTime).arg(tr("Seconds")));
+    m_timer->setText(tr("%1 s").arg(_curTime));
 }
 
 bool CWaitingWidget::start()

@@ -36,9 +36,9 @@ CWizardDlg::CWizardDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       m_auto(new QRadioButton(tr("Add devices automatically"), this)),
       m_manual(new QRadioButton(tr("Add devices manually"), this)),
-      m_dontShow(new QCheckBox(tr("Do not show next time"), this)),
+      m_dontShow(new QCheckBox(tr("Do not show again"), this)),
       m_cancel(wizardButton(this, tr("Cancel"), "toolButtonCancel")),
-      m_next(wizardButton(this, tr("Ok"), "toolButtonNext")),
+      m_next(wizardButton(this, tr("OK"), "toolButtonNext")),
       _dlgWaiting(new CWaitingWidget(CMainIni::wizardShownTime(),
                                      tr("Please wait for the program to automatically add nearby devices"),
                                      nullptr))
@@ -94,10 +94,9 @@ void CWizardDlg::onNextDontShowStateChanged(int state)
 void CWizardDlg::onNext()
 {
     if (m_auto->isChecked()) {
-        const int answer =
-            CMessageBox::warning(QApplication::activeWindow(), tr("Prompt"),
-                                 tr("This operation may modify the device's IP address,whether to continue?"),
-                                 tr("Yes"), tr("No"));
+        const int answer = CMessageBox::warning(
+            QApplication::activeWindow(), tr("Prompt"),
+            tr("This operation may change the device's IP address. Continue?"), tr("Yes"), tr("No"));
         if (answer != 0) {
             accept();
         } else {

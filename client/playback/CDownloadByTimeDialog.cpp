@@ -17,9 +17,9 @@ CDownloadByTimeDialog::CDownloadByTimeDialog(const Olvar_RecordInfo* record, QWi
     auto* layout = new QGridLayout(this);
     layout->setSpacing(4);
     layout->setContentsMargins(10, 25, 10, 10);
-    layout->addWidget(new QLabel(tr("begin time:"), this), 0, 0);
+    layout->addWidget(new QLabel(tr("Begin Time:"), this), 0, 0);
     layout->addWidget(m_pEditBeginTime, 0, 1);
-    layout->addWidget(new QLabel(tr("end time:"), this), 1, 0);
+    layout->addWidget(new QLabel(tr("End Time:"), this), 1, 0);
     layout->addWidget(m_pEditEndTime, 1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
@@ -62,7 +62,7 @@ void CDownloadByTimeDialog::onOK()
         accept();
         return;
     }
-    FancyMessageBox::showMessage(tr("Begin time must be earlier end time."));
+    FancyMessageBox::showMessage(tr("The begin time must be earlier than the end time"));
 }
 
 void CDownloadByTimeDialog::onCancel()

@@ -7,6 +7,7 @@
 #include "kit/CModelManager.h"
 #include "kit/CStyleManager.h"
 #include "kit/FancyMessageBox.h"
+#include "kit/TableSizing.h"
 #include "playback/CDownloadByTimeDialog.h"
 #include "playback/CDownloadByTimeFinishedDialog.h"
 #include "playback/PlaybackTypes.h"
@@ -29,7 +30,8 @@
 #include <cstring>
 
 namespace {
-constexpr int kColumnWidths[] = {120, 120, 120, 150, 150, 120, 25};
+// Least widths; titles and cells widen them.
+constexpr int kColumnWidths[] = {80, 80, 80, 120, 120, 100, 25};
 constexpr int kRowHeight = 20;
 constexpr int kButtonSize = 18;
 constexpr int kPerMille = 1000;
@@ -69,6 +71,8 @@ CPlaybackRecordList::CPlaybackRecordList(int windowBase, QWidget* parent)
     SearchRecords->setModel(m_searchedRecordModel);
     for (int c = 0; c < Col_Count; ++c)
         SearchRecords->setColumnWidth(c, kColumnWidths[c]);
+    KeepColumnsFitted(SearchRecords, {std::begin(kColumnWidths), std::end(kColumnWidths)});
+    ShowCutTextAsToolTip(SearchRecords);
     SearchRecords->horizontalHeader()->setStretchLastSection(true);
     SearchRecords->verticalHeader()->hide();
     SearchRecords->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -117,12 +121,12 @@ void CPlaybackRecordList::onRecordSearched(long deviceId, long channel, Olvar_Re
         return;
     const QString name = DeviceName(deviceId);
     if (result == kNotSupported)
-        FancyMessageBox::showMessage(tr("Function does not support"));
+        FancyMessageBox::showMessage(tr("This function is not supported"));
     else if (result == kNoRecordFile)
-        FancyMessageBox::showMessage(name + tr("channel:") + QString::number(channel + 1) +
-                                     tr("no record file"));
+        FancyMessageBox::showMessage(name + tr("Channel:") + QString::number(channel + 1) +
+                                     tr("No record file"));
     else
-        FancyMessageBox::showMessage(tr("Search record failed"));
+        FancyMessageBox::showMessage(tr("Could not search the recordings"));
 }
 
 void CPlaybackRecordList::appendRow(long deviceId, const Olvar_RecordInfo& record)
@@ -273,7 +277,7 @@ void CPlaybackRecordList::onPlayRecord(int)
         emit playRecords({record});
         return;
     }
-    FancyMessageBox::showMessage(tr("Please select a record file!"));
+    FancyMessageBox::showMessage(tr("Please select a record file"));
     emit playbackStoped(true);
     emit playbackPaused(true);
 }
@@ -309,13 +313,13 @@ void CPlaybackRecordList::onOpenFile(int row)
         return;
     }
     if (progress > 0) {
-        if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"), tr("Sure to cancel download?"),
+        if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"), tr("Cancel the download?"),
                                   tr("Yes"), tr("No")) == 0)
             CGlobalLogic::Instance()->stopDownloadRecordFile(item->data(MyDataRoleDownloadPlayID).toInt());
         return;
     }
     if (m_bDownload) {
-        FancyMessageBox::showMessage(tr("the record is downloading, please wait a moment"));
+        FancyMessageBox::showMessage(tr("The recording is downloading, please wait a moment"));
         return;
     }
     if (CGlobalLogic::Instance()->startDownloadRecordFile(&record) > 0) {
@@ -366,7 +370,7 @@ void CPlaybackRecordList::onUpdateDownloadFileState(long deviceId, int channel, 
         item->setData(DownloadByFile_State_None, MyDataRoleDownloadStatus);
         setButton(downloadButton(row), "/icons/download.png", tr("Download"));
         m_bDownload = false;
-        FancyMessageBox::showMessage(tr("The current channel is being downloaded, please waiting!"));
+        FancyMessageBox::showMessage(tr("The current channel is being downloaded, please wait"));
         return;
     }
     if (item->data(MyDataRoleDownloadStatus).toInt() == DownloadByFile_State_Finished)
@@ -383,7 +387,7 @@ void CPlaybackRecordList::onTimeDownloadBtnClicked(int row)
         return;
     switch (item->data(MyDataRoleDownloadByTimeStatus).toInt()) {
     case Download_By_Time_State_Downloading:
-        FancyMessageBox::showMessage(tr("the record is downloading, please wait a moment"));
+        FancyMessageBox::showMessage(tr("The recording is downloading, please wait a moment"));
         break;
     case Download_By_Time_State_Finished: {
         CDownloadByTimeFinishedDialog dialog(nullptr);
@@ -408,7 +412,7 @@ void CPlaybackRecordList::onTimeDownloadBtnClicked(int row)
 void CPlaybackRecordList::chooseSpanAndDownload(int row)
 {
     if (m_bDownload) {
-        FancyMessageBox::showMessage(tr("the record is downloading, please wait a moment"));
+        FancyMessageBox::showMessage(tr("The recording is downloading, please wait a moment"));
         return;
     }
     QStandardItem* item = m_searchedRecordModel->item(row, Col_DeviceName);
@@ -467,7 +471,7 @@ void CPlaybackRecordList::onDownloadByTimeState(long deviceId, int channel, QStr
     if (state == kStateRefused) {
         m_bDownload = false;
         setButton(timeDownloadButton(row), "/icons/TimeDownload.png", tr("Time Download"));
-        FancyMessageBox::showMessage(tr("The current channel is being downloaded, please waiting!"));
+        FancyMessageBox::showMessage(tr("The current channel is being downloaded, please wait"));
     } else if (state == kStateEnded) {
         m_bDownload = false;
     }

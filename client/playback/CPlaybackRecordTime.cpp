@@ -157,7 +157,7 @@ void CPlaybackRecordTime::onPlayRecord(int index)
         if (index < 0 || index > nItemIndex)
             return;
         if (_mapRecords[index].isEmpty())
-            FancyMessageBox::showMessage(tr("This channel has not record!"));
+            FancyMessageBox::showMessage(tr("This channel has no recordings"));
         else
             emit playRecords(index, _mapRecords[index].values(), QDateTime());
         return;

@@ -25,7 +25,7 @@ void CPlaybackSearchDevice::onSearch()
     bool downloading = false;
     emit isDownloading(downloading);
     if (downloading) {
-        FancyMessageBox::showMessage(tr("Some record is downloading, please wait"));
+        FancyMessageBox::showMessage(tr("A recording is downloading, please wait"));
         return;
     }
     if (!checkSpan())
@@ -36,13 +36,11 @@ void CPlaybackSearchDevice::onSearch()
     const QList<SELECT_CHANNEL> channels = treeWidget->getSelectedChannels();
     if (channels.size() > kMaxChannels) {
         FancyMessageBox::showMessage(
-            QString("%1 %2")
-                .arg(tr("the selected channel is too much, the selected channel cann't more the"))
-                .arg(kMaxChannels));
+            QString("%1 %2").arg(tr("Too many channels selected; the most is")).arg(kMaxChannels));
         return;
     }
     if (channels.isEmpty()) {
-        FancyMessageBox::showMessage(tr("Select Some Channels Please!"));
+        FancyMessageBox::showMessage(tr("Please select some channels"));
         return;
     }
     for (const SELECT_CHANNEL& c : channels)

@@ -186,7 +186,7 @@ void CPlaybackToolBtnPanel::onOpenFile()
     if (path.isEmpty())
         return;
     if (!RecordFilePath::fits(path)) {
-        FancyMessageBox::showMessage(tr("Open file failed, the record file path was too long"));
+        FancyMessageBox::showMessage(tr("Could not open the file: the record file path is too long"));
         return;
     }
     emit emitPlayLocalFile(path);

@@ -16,10 +16,12 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QSlider>
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -28,6 +30,8 @@ constexpr int kBarHeight = 52;
 constexpr int kToggleThickness = 9;
 constexpr int kToggleLength = 192;
 constexpr int kRecordViewHeight = 100;
+// Share of the page the result list or the timeline takes, so more than a few rows show on a large screen.
+constexpr int kRecordViewShare = 4;
 constexpr int kSearchWidth = 220;
 constexpr int kFirstSplit = 4;
 // A new search stops the windows the largest split shows.
@@ -92,6 +96,14 @@ CPlaybackWidget::CPlaybackWidget(QWidget* parent, int windowBase)
     _tabSearch->addTab(m_searchLocal, tr("Local"));
     layout->addWidget(_tabSearch, 0, 2, 6, 1);
     connectAll();
+}
+
+void CPlaybackWidget::resizeEvent(QResizeEvent* event)
+{
+    const int height = std::max(kRecordViewHeight, event->size().height() / kRecordViewShare);
+    recListView->setFixedHeight(height);
+    recTimeView->setFixedHeight(height);
+    CDropWidget::resizeEvent(event);
 }
 
 QToolButton* CPlaybackWidget::makeToggle(const char* checkedIcon, const char* uncheckedIcon, QSize iconSize)
@@ -259,7 +271,7 @@ void CPlaybackWidget::onPlaybackRecordsByFile(QList<Olvar_RecordInfo> records)
             Olvar_DeviceInfo device{};
             logic->getDeviceInfo(r.lDevID, &device);
             FancyMessageBox::showMessage(
-                tr("Device %1 channel %2 is playing, close this channel first please")
+                tr("Device %1 channel %2 is playing, please close this channel first")
                     .arg(QString::fromLocal8Bit(device.name,
                                                 qsizetype(strnlen(device.name, sizeof device.name))))
                     .arg(r.nChannelNo + 1));
@@ -297,7 +309,7 @@ void CPlaybackWidget::onPlayLocalFile(QString path)
 void CPlaybackWidget::onOpenFile()
 {
     if (_displayWidget->IsCurrentWndPlaying()) {
-        FancyMessageBox::showMessage(tr("this window is playing, please close video first"));
+        FancyMessageBox::showMessage(tr("This window is playing, please close the video first"));
         return;
     }
     const QString path = QFileDialog::getOpenFileName(this, tr("Open File"), QString(),
@@ -307,7 +319,7 @@ void CPlaybackWidget::onOpenFile()
     if (RecordFilePath::fits(path))
         onPlayLocalFile(path);
     else
-        FancyMessageBox::showMessage(tr("Open file failed, the record file path was too long"));
+        FancyMessageBox::showMessage(tr("Could not open the file: the record file path is too long"));
 }
 
 void CPlaybackWidget::onPlayTimeChanged(long window, long pos, long time)

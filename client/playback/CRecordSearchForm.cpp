@@ -28,8 +28,8 @@ struct RecordTypeEntry
 
 const RecordTypeEntry kRecordTypes[] = {
     {QT_TRANSLATE_NOOP("CRecordSearchForm", "All"), -1},
-    {QT_TRANSLATE_NOOP("CRecordSearchForm", "IOAlarm"), Color_RecordIOAlarm},
-    {QT_TRANSLATE_NOOP("CRecordSearchForm", "MotionAlarm"), Color_RecordMotion},
+    {QT_TRANSLATE_NOOP("CRecordSearchForm", "IO Alarm"), Color_RecordIOAlarm},
+    {QT_TRANSLATE_NOOP("CRecordSearchForm", "Motion Alarm"), Color_RecordMotion},
     {QT_TRANSLATE_NOOP("CRecordSearchForm", "Regular"), Color_RecordRegular},
     {QT_TRANSLATE_NOOP("CRecordSearchForm", "Manual"), Color_RecordMannal},
 };
@@ -114,11 +114,11 @@ bool CRecordSearchForm::checkSpan()
     const auto begin = static_cast<uint64_t>(_dateTimeEditBegin->dateTime().toSecsSinceEpoch());
     const auto end = static_cast<uint64_t>(_dateTimeEditEnd->dateTime().toSecsSinceEpoch());
     if (begin > end) {
-        FancyMessageBox::showMessage(tr("The begin time should be earlier than the end time!"));
+        FancyMessageBox::showMessage(tr("The begin time must be earlier than the end time"));
         return false;
     }
     if (_recordPannelType == kTimeMode && _dateTimeEditBegin->date() != _dateTimeEditEnd->date()) {
-        FancyMessageBox::showMessage(tr("Time mode can only search a day of record!"));
+        FancyMessageBox::showMessage(tr("Time mode searches one day of recordings only"));
         _dateTimeEditEnd->setDate(_dateTimeEditBegin->date());
         return false;
     }

@@ -10,6 +10,8 @@ inline QToolButton* DialogButton(const QString& text, QSize size, QWidget* paren
     auto* b = new QToolButton(parent);
     b->setObjectName("CommonToolButton");
     b->setText(text);
-    b->setFixedSize(size);
+    // The skin's padding may need more than the size given; the text stays whole.
+    b->ensurePolished();
+    b->setFixedSize(size.expandedTo(QSize(b->sizeHint().width(), 0)));
     return b;
 }

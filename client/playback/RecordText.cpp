@@ -21,8 +21,8 @@ namespace RecordText {
 QString typeName(int type)
 {
     static const char* const names[] = {QT_TRANSLATE_NOOP("CPlaybackRecordList", "All"),
-                                        QT_TRANSLATE_NOOP("CPlaybackRecordList", "IOAlarm"),
-                                        QT_TRANSLATE_NOOP("CPlaybackRecordList", "MotionAlarm"),
+                                        QT_TRANSLATE_NOOP("CPlaybackRecordList", "IO Alarm"),
+                                        QT_TRANSLATE_NOOP("CPlaybackRecordList", "Motion Alarm"),
                                         QT_TRANSLATE_NOOP("CPlaybackRecordList", "Regular"),
                                         QT_TRANSLATE_NOOP("CPlaybackRecordList", "Manual")};
     if (type < 0 || type >= int(std::size(names)))
@@ -34,11 +34,10 @@ QString duration(int64_t seconds)
 {
     const auto s = static_cast<uint64_t>(seconds);
     if (s >= 3600)
-        return QString("%1%2").arg(s / 3600).arg(tr("Hours")) +
-               QString("%1%2").arg((s / 60) % 60).arg(tr("Minutes"));
+        return tr("%1 h %2 min").arg(s / 3600).arg((s / 60) % 60);
     if (s >= 60)
-        return QString("%1%2").arg(s / 60).arg(tr("Minutes"));
-    return QString("%1%2").arg(s).arg(tr("Seconds"));
+        return tr("%1 min").arg(s / 60);
+    return tr("%1 s").arg(s);
 }
 
 QString size(int kiloBytes)

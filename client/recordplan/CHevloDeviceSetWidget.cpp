@@ -138,11 +138,11 @@ void CHevloDeviceSetWidget::onAddDeviceToHevlo(long device, int channel, const Q
             return;
         }
         if (m_deviceSetItemList.size() >= kHevloSlotCount) {
-            FancyMessageBox::showMessage(tr("Max record plan channel number."));
+            FancyMessageBox::showMessage(tr("The record plan holds no more channels."));
             return;
         }
         if (getDeviceHasAdd(device, channel, QString())) {
-            FancyMessageBox::showMessage(tr("This device's id has added."));
+            FancyMessageBox::showMessage(tr("This device's ID has already been added."));
             return;
         }
         const QString caption = CModelManager::Instance()->GetChannelNameByIDAndChannelNo(device, channel);
@@ -276,11 +276,11 @@ void CHevloDeviceSetWidget::onAddDevicePlanByDrag(long device, int channel)
         if (CGlobalLogic::Instance()->getDeviceInfo(device, &info) > 0)
             onAddDeviceToHevlo(device, channel, QString());
         else
-            FancyMessageBox::showMessage(tr("Device is not existing."));
+            FancyMessageBox::showMessage(tr("The device does not exist"));
         return;
     }
     if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"),
-                              tr("Do you want to add all channel of this device?"), tr("Yes"), tr("No"),
+                              tr("Do you want to add all channels of this device?"), tr("Yes"), tr("No"),
                               QString(), 0, -1, false) != 0)
         return;
     if (CGlobalLogic::Instance()->getDeviceInfo(device, &info) <= 0)

@@ -81,9 +81,9 @@ CHevloDiskSetWidget::CHevloDiskSetWidget(QWidget* parent) : QWidget(parent)
     outer->addLayout(buttons, 2, 0);
 
     _modelRecordDisks = new QStandardItemModel(this);
-    _modelRecordDisks->setHorizontalHeaderLabels({QString(), tr("Disk No."), tr("Total Capacity(GB)"),
-                                                  tr("Used Capacity(GB)"), tr("Remaining Capacity(GB)"),
-                                                  tr("Remaining Percentage(%)")});
+    _modelRecordDisks->setHorizontalHeaderLabels({QString(), tr("Disk No."), tr("Total Capacity (GB)"),
+                                                  tr("Used Capacity (GB)"), tr("Remaining Capacity (GB)"),
+                                                  tr("Remaining (%)")});
     tableViewDisk->setModel(_modelRecordDisks);
     for (int c = 0; c < 6; ++c)
         tableViewDisk->setColumnWidth(c, kColumnWidths[c]);
@@ -203,7 +203,7 @@ void CHevloDiskSetWidget::onBtnSave()
     for (const tagOlvar_DiskInfo& disk : std::as_const(m_diskInfoList))
         tooSmall += disk.ulFreeSize <= uint32_t(reserve);
     if (tooSmall == m_diskInfoList.size())
-        FancyMessageBox::showMessage(tr("The space is more than every disk space!Sure to Save?"));
+        FancyMessageBox::showMessage(tr("The space is larger than a disk's space. Save anyway?"));
     CMainIni::SetHevloDiskReserveSpace(reserve);
     CMainIni::SetHevloFilePacketTime(packet);
     CMainIni::SetHevloOverWrite(checkBoxOverwrite->checkState() != Qt::Unchecked);

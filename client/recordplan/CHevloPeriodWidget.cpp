@@ -69,7 +69,7 @@ CHevloPeriodWidget::CHevloPeriodWidget(const Olvar_HevloTime* plan, int weekDay,
     }
     outer->addLayout(periods, 0, 0);
 
-    auto* group = new QGroupBox(tr("Week Day"), this);
+    auto* group = new QGroupBox(tr("Weekday"), this);
     group->setMinimumSize(450, 100);
     auto* days = new QGridLayout(group);
     days->setSpacing(10);

@@ -226,8 +226,8 @@ void CHevloTimeSetWidget::onRecordChannelChanged(int index)
         return;
     if (m_nLastRecordChannelIndex != -1 && isHasChanged() &&
         CMessageBox::question(QApplication::activeWindow(), tr("Prompt"),
-                              tr("Time config has changed!") + tr("Whether to save?"), tr("Yes"), tr("No"),
-                              QString(), 0, -1, false) == 0)
+                              tr("The time configuration has changed") + tr("Save the changes?"), tr("Yes"),
+                              tr("No"), QString(), 0, -1, false) == 0)
         onBtnSave();
     const QStringList ids = comboBoxRecordChannel->itemData(index).toString().split(QLatin1Char(':'));
     const long device = ids.value(0).toLong();
@@ -283,11 +283,11 @@ void CHevloTimeSetWidget::onBtnSave()
     if (m_nLastRecordChannelIndex < 0)
         return;
     if (!writePlanAndCopies()) {
-        FancyMessageBox::showMessage(tr("Save Failed"));
+        FancyMessageBox::showMessage(tr("Could not save"));
         return;
     }
     m_hevloTime = m_hevloTimeNew;
-    FancyMessageBox::showMessage(tr("Save Success"));
+    FancyMessageBox::showMessage(tr("Saved"));
 }
 
 void CHevloTimeSetWidget::onBtnDefault()
@@ -297,9 +297,9 @@ void CHevloTimeSetWidget::onBtnDefault()
     setDefaultWeek(m_hevloTimeNew);
     showPlan();
     if (!writePlanAndCopies()) {
-        FancyMessageBox::showMessage(tr("Save Failed"));
+        FancyMessageBox::showMessage(tr("Could not save"));
         return;
     }
     m_hevloTime = m_hevloTimeNew;
-    FancyMessageBox::showMessage(tr("Default Success"));
+    FancyMessageBox::showMessage(tr("Defaults restored"));
 }

@@ -112,6 +112,9 @@ CHevloWidget::CHevloWidget(QWidget* parent)
     connect(this, &CHevloWidget::setRecordStatus, this, &CHevloWidget::onSetRecordStatus);
     connect(this, &CHevloWidget::setRecordText, m_labelRecord, &QLabel::setText);
     connect(this, &CHevloWidget::setRunText, m_labelRun, &QLabel::setText);
+    // A narrow window may cut a status; its tip still carries it whole.
+    connect(this, &CHevloWidget::setRecordText, m_labelRecord, &QLabel::setToolTip);
+    connect(this, &CHevloWidget::setRunText, m_labelRun, &QLabel::setToolTip);
 
     m_bExitThread = false;
     m_checkRunStatusThread->start(QThread::InheritPriority);

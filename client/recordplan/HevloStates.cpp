@@ -26,7 +26,7 @@ QString HevloStates::runText(int state)
         status = word("login failed");
         break;
     case Hevlo_RunType_Running_NoPower:
-        status = word("is running") + QLatin1Char('(') + word("no power") + QLatin1Char(')');
+        status = word("is running") + QStringLiteral(" (") + word("no power") + QLatin1Char(')');
         break;
     case Hevlo_RunType_Running:
         status = word("is running");
@@ -38,7 +38,7 @@ QString HevloStates::runText(int state)
         status = word("has stopped");
         break;
     case Hevlo_RunType_Running_NoDisk:
-        status = word("is running") + QLatin1Char('(') + word("no record drive, choose one on Disk Set") +
+        status = word("is running") + QStringLiteral(" (") + word("no record drive, choose one on Disk Set") +
                  QLatin1Char(')');
         break;
     default:

@@ -93,9 +93,9 @@ CSysBaseConfig::CSysBaseConfig(QWidget* parent) : QWidget(parent)
     (void)tr("Portugues(Br)");
     buildForm();
 
-    comboBoxLogRetentionTime->addItem(QIcon(), tr("30days"));
-    comboBoxLogRetentionTime->addItem(QIcon(), tr("60days"));
-    comboBoxLogRetentionTime->addItem(QIcon(), tr("90days"));
+    comboBoxLogRetentionTime->addItem(QIcon(), tr("30 days"));
+    comboBoxLogRetentionTime->addItem(QIcon(), tr("60 days"));
+    comboBoxLogRetentionTime->addItem(QIcon(), tr("90 days"));
     for (const int count : kAlarmCounts)
         comboBoxAlarmInfoNum->addItem(QIcon(), QString::number(count));
     static const char* const fluency[] = {QT_TR_NOOP("Most Fluency"),  QT_TR_NOOP("More Fluency"),
@@ -165,9 +165,9 @@ void CSysBaseConfig::buildForm()
         return combo;
     };
     comboBoxLogRetentionTime =
-        addCombo(0, "labelLogRetentionTime", tr("Log Saved Time"), "comboBoxLogRetentionTime");
+        addCombo(0, "labelLogRetentionTime", tr("Keep Logs For"), "comboBoxLogRetentionTime");
     comboBoxAlarmInfoNum =
-        addCombo(1, "labelAlarmInfoNum", tr("Alarm infomation number"), "comboBoxAlarmInfoNum");
+        addCombo(1, "labelAlarmInfoNum", tr("Alarm messages kept"), "comboBoxAlarmInfoNum");
     comboBoxLanguage = addCombo(2, "label_2", tr("Language"), "comboBoxLanguage");
     comboBoxFluencyLevel = addCombo(3, "labelFluencyLevel", tr("Fluency Level"), "comboBoxFluencyLevel");
     checkBoxAutoCapture = new QCheckBox(tr("Auto capture"), this);
@@ -203,7 +203,7 @@ void CSysBaseConfig::buildForm()
     checkBoxResumeLastPreviewStatus =
         addCheck(4, tr("Resume the last preview status"), "checkBoxResumeLastPreviewStatus");
     checkBoxAutoSyncSystemTime =
-        addCheck(5, tr("Auto Synchronised the System Time"), "checkBoxAutoSyncSystemTime");
+        addCheck(5, tr("Synchronise the System Time Automatically"), "checkBoxAutoSyncSystemTime");
     checkBoxShowWizard = addCheck(6, tr("Show Start Up Wizard"), "checkBoxShowWizard");
     toolButtonShowWizard = new QToolButton(this);
     toolButtonShowWizard->setObjectName(QStringLiteral("toolButtonShowWizard"));
@@ -302,7 +302,7 @@ void CSysBaseConfig::onApply()
     const bool autoCapture = checkBoxAutoCapture->isChecked();
     const int seconds = lineEditAutoCapture->text().toInt();
     if (seconds < kMinCaptureSeconds) {
-        FancyMessageBox::showMessage(tr("Auto capture time interval must be more than 30 seconds"));
+        FancyMessageBox::showMessage(tr("The auto capture interval must be more than 30 seconds"));
         return;
     }
     CMainIni::EnableAutoCapture(autoCapture);
@@ -341,7 +341,7 @@ void CSysBaseConfig::onApply()
 
     const QString language = comboBoxLanguage->currentData().toString();
     if (language == CMainIni::currentLanguage()) {
-        FancyMessageBox::showMessage(stored ? tr("Success!") : tr("Some settings could not be saved"));
+        FancyMessageBox::showMessage(stored ? tr("Saved") : tr("Some settings could not be saved"));
         return;
     }
     CMainIni::setLanguage(language);
@@ -352,9 +352,8 @@ void CSysBaseConfig::onApply()
 
 void CSysBaseConfig::askRestart(const QString& userName)
 {
-    if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"),
-                              tr("Do you want to restart this application immediately?"), tr("Yes"),
-                              tr("No")) != 0)
+    if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"), tr("Restart the program now?"),
+                              tr("Yes"), tr("No")) != 0)
         return;
     CFuncWidgetManager* pages = CFuncWidgetManager::Instance();
     for (int i = 0; i < kLivePages; ++i) {
@@ -417,7 +416,7 @@ void CSysBaseConfig::onOpenDownloadFilePath()
     if (folder.isEmpty())
         return;
     if (folder.size() > kMaxDownloadPathLength) {
-        FancyMessageBox::showMessage(tr("Download path is too long, please reset the download path"));
+        FancyMessageBox::showMessage(tr("The download path is too long, please choose a shorter one"));
         return;
     }
     lineEditDownloadPath->setText(folder);

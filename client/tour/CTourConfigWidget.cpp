@@ -118,7 +118,7 @@ void CTourConfigWidget::onRemoveProject(int id)
 {
     CGlobalLogic* logic = CGlobalLogic::Instance();
     if (logic->isTouring()) {
-        FancyMessageBox::showMessage(tr("please stop tour first"));
+        FancyMessageBox::showMessage(tr("Please stop the tour first"));
         return;
     }
     logic->removeTourProject(id);

@@ -56,7 +56,7 @@ CTourProjectConfig::CTourProjectConfig(QWidget* parent) : CBoxDialog(parent)
     _lineEditStayTime->setValidator(new QIntValidator(0, kWindows * windowTime() * 10, _lineEditStayTime));
     grid->addWidget(new QLabel(tr("Name:"), this), 0, 0);
     grid->addWidget(_lineEditName, 0, 1);
-    grid->addWidget(new QLabel(tr("StayTime:"), this), 0, 2);
+    grid->addWidget(new QLabel(tr("Stay Time:"), this), 0, 2);
     grid->addWidget(_lineEditStayTime, 0, 3);
     grid->addWidget(new QLabel(tr("(Seconds)"), this), 0, 4);
 
@@ -119,7 +119,7 @@ void CTourProjectConfig::showBinding(int window, const Olvar_DeviceInfo& device,
 
 void CTourProjectConfig::unbind(int window)
 {
-    _videoWnd->SetMessage(_videoWnd->HandleFromeIndex(window), tr("Unbinding Channel"));
+    _videoWnd->SetMessage(_videoWnd->HandleFromeIndex(window), tr("Unbind Channel"));
     std::memset(&_projectInfo.videoList[window], 0, sizeof(_projectInfo.videoList[window]));
 }
 
@@ -140,7 +140,7 @@ void CTourProjectConfig::initProject(int id)
     for (int i = 0; i < kWindows; ++i) {
         const Olvar_ProjectVideoInfo& slot = _projectInfo.videoList[i];
         if (!slot.bValid) {
-            _videoWnd->SetMessage(_videoWnd->HandleFromeIndex(i), tr("Unbinding Channel"));
+            _videoWnd->SetMessage(_videoWnd->HandleFromeIndex(i), tr("Unbind Channel"));
             continue;
         }
         Olvar_DeviceInfo device{};
@@ -162,7 +162,7 @@ bool CTourProjectConfig::bindWindowChannel(int window, long device, int channel,
     for (int i = 0; i < kWindows; ++i) {
         const Olvar_ProjectVideoInfo& slot = _projectInfo.videoList[i];
         if (i != window && slot.bValid && slot.lDevID == device && slot.nChannel == channel) {
-            FancyMessageBox::showMessage(tr("Channel has been binded!"));
+            FancyMessageBox::showMessage(tr("The channel is already bound!"));
             return false;
         }
     }
@@ -197,7 +197,8 @@ void CTourProjectConfig::onBindView(int viewId)
     if (CGlobalLogic::Instance()->getViewProjectInfo(viewId, &view) <= 0)
         return;
     if (view.nCount > kWindows) {
-        FancyMessageBox::showMessage(QStringLiteral("%1 %2").arg(tr("Max Window Num is")).arg(kWindows));
+        FancyMessageBox::showMessage(
+            QStringLiteral("%1 %2").arg(tr("The most windows allowed is")).arg(kWindows));
         return;
     }
     for (int i = 0; i < kWindows; ++i)
@@ -221,13 +222,13 @@ int CTourProjectConfig::store()
     const int stay = _lineEditStayTime->text().toInt();
     if (stay < count * windowTime()) {
         FancyMessageBox::showMessage(QStringLiteral("%1 %2 %3")
-                                         .arg(tr("stay time max more than"))
+                                         .arg(tr("The stay time must be at least"))
                                          .arg(count * windowTime())
                                          .arg(tr("seconds")));
         return 0;
     }
     if (_lineEditName->text().contains(QLatin1Char('\''))) {
-        FancyMessageBox::showMessage(tr("name can't contains American single quotes!"));
+        FancyMessageBox::showMessage(tr("Name can't contain single quotes"));
         return 0;
     }
     Olvar_ProjectInfo project = _projectInfo;

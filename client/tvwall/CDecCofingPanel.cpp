@@ -175,8 +175,7 @@ void CDecCofingPanel::askToSaveModifiedScheme()
 {
     if (!bModified)
         return;
-    if (CMessageBox::warning(this, tr("Prompt"),
-                             tr("Current Scheme has not been saved, do you want to save it or not?"),
+    if (CMessageBox::warning(this, tr("Prompt"), tr("The current scheme has not been saved. Save it?"),
                              tr("OK"), tr("Cancel")) == 0)
         onSavePreProgram();
     bModified = false;

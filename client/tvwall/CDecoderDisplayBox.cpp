@@ -45,10 +45,10 @@ int cellsFor(int channels)
 QString describe(const tagOlvar_NetDigitChnConfig& c)
 {
     if (!c.Enable)
-        return CDecoderDisplayBox::tr("UnEnable");
+        return CDecoderDisplayBox::tr("Disabled");
     if (c.ConnType != 0)
         return c.SingleConnId != 0 ? CDecoderDisplayBox::tr("Tour Configured")
-                                   : CDecoderDisplayBox::tr("UnEnable");
+                                   : CDecoderDisplayBox::tr("Disabled");
     // The source number comes from the device: one outside the record's sources names none.
     const QString source = c.SingleConnId == 0 || c.SingleConnId > DigitalChannelRecord::kRemoteSources
                                ? QString()
@@ -104,7 +104,7 @@ bool CDecoderDisplayBox::setDecoder(long device)
     Olvar_DeviceInfo info{};
     if (CGlobalLogic::Instance()->getDeviceInfo(device, &info) != 1) {
         FancyMessageBox::showMessage(
-            tr("The device's id is not existing!Please delete this PreProgram and add the device again!"));
+            tr("The device's ID does not exist. Please delete this programme and add the device again."));
         return false;
     }
     const int count = cellsFor(info.analogChanNum + info.digtalChanNum);
@@ -136,7 +136,7 @@ void CDecoderDisplayBox::changePageNo(int count)
 {
     m_nCurrentWndCount = count;
     if (m_ckbSyncWndMode->isChecked() && CGlobalLogic::Instance()->setDevScreenDiv(m_decId, count, 0) < 0) {
-        FancyMessageBox::showMessage(tr("The configuration failed! May the device not support this split."));
+        FancyMessageBox::showMessage(tr("The configuration failed: the device may not support this split."));
         return;
     }
     m_videoWnd->SetShowWndNum(count);
@@ -199,7 +199,7 @@ void CDecoderDisplayBox::onSetDigiChlCfg(void* cell, long source, int channel)
     logic->getDeviceInfo(m_decId, &decoder);
     const int k = m_videoWnd->IndexFromHandle(cell);
     if (k == -1 || k >= decoder.analogChanNum + decoder.digtalChanNum) {
-        FancyMessageBox::showMessage(tr("Set channel failed, check channel is exist."));
+        FancyMessageBox::showMessage(tr("Could not set the channel; check that the channel exists."));
         return;
     }
     if (k < decoder.analogChanNum) {
@@ -208,17 +208,17 @@ void CDecoderDisplayBox::onSetDigiChlCfg(void* cell, long source, int channel)
     }
     const int d = k - decoder.analogChanNum;
     if (d >= DigitalChannelRecord::kChannels || DigitalChannelRecord::read(m_decId, d, m_cfg.get()) < 0) {
-        FancyMessageBox::showMessage(tr("set channel failed"));
+        FancyMessageBox::showMessage(tr("Could not set the channel"));
         return;
     }
     Olvar_DeviceInfo camera{};
     logic->getDeviceInfo(source, &camera);
     if (camera.loginHandle <= 0) {
-        FancyMessageBox::showMessage(tr("The device is not Online."));
+        FancyMessageBox::showMessage(tr("The device is not online."));
         return;
     }
     if (channel >= camera.analogChanNum) {
-        FancyMessageBox::showMessage(tr("Digital channel can not set."));
+        FancyMessageBox::showMessage(tr("A digital channel cannot be set here."));
         return;
     }
     tagOlvar_NetDecorderConfigV3 remote{};
@@ -237,7 +237,7 @@ void CDecoderDisplayBox::onSetDigiChlCfg(void* cell, long source, int channel)
     std::memset(entry.NetDecorderConf, 0, sizeof entry.NetDecorderConf);
     entry.NetDecorderConf[0] = remote;
     if (DigitalChannelRecord::write(m_decId, d, m_cfg.get()) < 0) {
-        FancyMessageBox::showMessage(tr("set channel failed"));
+        FancyMessageBox::showMessage(tr("Could not set the channel"));
         return;
     }
     m_videoWnd->SetMessage(cell, DigitalChannelRecord::sourceText(remote));

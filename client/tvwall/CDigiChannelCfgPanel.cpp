@@ -131,17 +131,17 @@ void CDigiChannelCfgPanel::translations()
     m_titlebar->setTitle(tr("Digital Channel"));
     m_lbChannel->setText(tr("Channel"));
     m_ckbEnable->setText(tr("Enable"));
-    m_ckbTimeSyn->setText(tr("TimeSyn"));
-    m_lbLinkMode->setText(tr("LinkMode"));
+    m_ckbTimeSyn->setText(tr("Time Sync"));
+    m_lbLinkMode->setText(tr("Link Mode"));
     {
         const QSignalBlocker quiet(m_cmbLinkMode);
         m_cmbLinkMode->clear();
         m_cmbLinkMode->addItems({tr("Single"), tr("Multiple")});
     }
-    m_lbStayTime->setText(tr("StayTime"));
+    m_lbStayTime->setText(tr("Stay Time"));
     m_lbSecond->setText(tr("Second"));
-    m_lbCfgList->setText(tr("ConfigureList"));
-    m_channelList->setHeaderLabels({tr("No"), tr("ConfigureName"), tr("RemoteChannel")});
+    m_lbCfgList->setText(tr("Config List"));
+    m_channelList->setHeaderLabels({tr("No"), tr("Config Name"), tr("Remote Channel")});
     m_btnDelete->setText(tr("Delete"));
     m_btnInsert->setText(tr("Insert"));
     m_btnUpdate->setText(tr("Update"));
@@ -161,7 +161,7 @@ bool CDigiChannelCfgPanel::setDecoder(long device)
     Olvar_DeviceInfo info{};
     if (CGlobalLogic::Instance()->getDeviceInfo(device, &info) != 1) {
         FancyMessageBox::showMessage(
-            tr("The device's id is not existing!Please delete this PreProgram and add the device again!"));
+            tr("The device's ID does not exist. Please delete this programme and add the device again."));
         return false;
     }
     if (DigitalChannelRecord::read(device, -1, m_cfg.get()) <= 0) {
@@ -325,16 +325,16 @@ void CDigiChannelCfgPanel::onBtnSave()
     // The rest of the record goes back as the decoder has it now, not as it was when the panel read it.
     auto fresh = std::make_unique<tagOlvar_DigitalChannelConfig>();
     if (DigitalChannelRecord::read(m_currentDecId, m_nCurrentChannelId, fresh.get()) <= 0) {
-        FancyMessageBox::showMessage(tr("set channel failed"));
+        FancyMessageBox::showMessage(tr("Could not set the channel"));
         return;
     }
     fresh->stDecordCfgs.DigitChnConf[m_nCurrentChannelId] = *entry;
     if (DigitalChannelRecord::write(m_currentDecId, m_nCurrentChannelId, fresh.get()) < 0) {
-        FancyMessageBox::showMessage(tr("set channel failed"));
+        FancyMessageBox::showMessage(tr("Could not set the channel"));
         return;
     }
     *m_cfg = *fresh;
-    FancyMessageBox::showMessage(tr("Success!"));
+    FancyMessageBox::showMessage(tr("Saved"));
 }
 
 void CDigiChannelCfgPanel::onBtnCancel()

@@ -52,11 +52,11 @@ void CInputDialog::accept()
 {
     const QString text = m_text->text();
     if (text.isEmpty()) {
-        CMessageBox::warning(this, tr("Prompt"), tr("Scheme name can't be empty"), tr("OK"));
+        CMessageBox::warning(this, tr("Prompt"), tr("The scheme name can't be empty"), tr("OK"));
         return;
     }
     if (m_parent && m_parent->getSechemeNameExisting(text)) {
-        CMessageBox::warning(this, tr("Prompt"), tr("Scheme name has existing"), tr("OK"));
+        CMessageBox::warning(this, tr("Prompt"), tr("The scheme name already exists"), tr("OK"));
         return;
     }
     CBoxDialog::accept();

@@ -61,7 +61,7 @@ CRemoteChannelCfgPanel::CRemoteChannelCfgPanel(QWidget* parent) : QDialog(parent
 
     m_cmbDevType->addItems({tr("IPC"), tr("DVR"), tr("HVR")});
     m_cmbProtocol->addItems({tr("Vostra"), tr("ONVIF")});
-    m_cmbStreamType->addItems({tr("Main Stream"), tr("Extern Stream")});
+    m_cmbStreamType->addItems({tr("Main Stream"), tr("Extra Stream")});
     m_lbProtocal->hide();
     m_cmbProtocol->hide();
     m_leChannel->setValidator(new QIntValidator(1, DigitalChannelRecord::kRemoteSources, m_leChannel));
@@ -80,16 +80,16 @@ CRemoteChannelCfgPanel::CRemoteChannelCfgPanel(QWidget* parent) : QDialog(parent
 void CRemoteChannelCfgPanel::translations()
 {
     m_titlebar->setTitle(tr("Remote Channel"));
-    m_lbCfgName->setText(tr("CofigureName"));
-    m_lbDevType->setText(tr("DeviceType"));
-    m_lbProtocal->setText(tr("Protocal"));
-    m_lbChannel->setText(tr("RemoteChannel"));
+    m_lbCfgName->setText(tr("Config Name"));
+    m_lbDevType->setText(tr("Device Type"));
+    m_lbProtocal->setText(tr("Protocol"));
+    m_lbChannel->setText(tr("Remote Channel"));
     m_lbStream->setText(tr("Stream"));
     m_lbIP->setText(tr("IP"));
     m_lbPort->setText(tr("Port"));
-    m_lbUserName->setText(tr("UserName"));
-    m_lbPassWord->setText(tr("PassWord"));
-    m_btnOk->setText(tr("Ok"));
+    m_lbUserName->setText(tr("User Name"));
+    m_lbPassWord->setText(tr("Password"));
+    m_btnOk->setText(tr("OK"));
     m_btnCancel->setText(tr("Cancel"));
 }
 

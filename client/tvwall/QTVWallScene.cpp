@@ -123,7 +123,7 @@ void QTVWallScene::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
 void QTVWallScene::dropEvent(QGraphicsSceneDragDropEvent* event)
 {
     if (!bEdiable) {
-        FancyMessageBox::showMessage(tr("Not Edit Status!"));
+        FancyMessageBox::showMessage(tr("Not in edit mode"));
         return;
     }
     if (m_preprogram == nullptr || event->mimeData() == nullptr ||

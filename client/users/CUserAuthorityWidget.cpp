@@ -22,8 +22,8 @@ CUserAuthorityWidget::CUserAuthorityWidget(QWidget* parent)
     setObjectName(QStringLiteral("BoxDialog_CUserAuthorityDlg"));
     setWindowTitle(tr("User Rights"));
     resize(450, 434);
-    m_strRight = {tr("MonitorProj"), tr("Playback"),    tr("PTZ"),  tr("DeviceConfig"), tr("DeviceManger"),
-                  tr("ClientLog"),   tr("AlarmConfig"), tr("Emap"), tr("ClientConfig"), tr("Record")};
+    m_strRight = {tr("Monitor"),    tr("Playback"),     tr("PTZ"),  tr("Device Config"), tr("Device Manager"),
+                  tr("Client Log"), tr("Alarm Config"), tr("Emap"), tr("Client Config"), tr("Record")};
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 45, 20, 20);

@@ -49,7 +49,7 @@ CUserInfoWidget::CUserInfoWidget(QWidget* parent) : QWidget(parent)
     toolButtonUser->setObjectName(QStringLiteral("UserButton"));
     toolButtonUser->setFixedSize(80, 80);
     toolButtonUser->setIconSize(QSize(80, 80));
-    toolButtonUser->setToolTip(tr("Click to Setup the User Rights."));
+    toolButtonUser->setToolTip(tr("Click to set up the user rights."));
     grid->addWidget(toolButtonUser, 2, 0, 1, 3, Qt::AlignCenter);
 
     auto* labelName = new QLabel(tr("Name:"), this);
@@ -173,13 +173,13 @@ bool CUserInfoWidget::isTrueName(const QString& name)
     if (bytes.isEmpty())
         return true;
     if (bytes.startsWith('&')) {
-        FancyMessageBox::showMessage(tr("user name an not begin with &"));
+        FancyMessageBox::showMessage(tr("The user name cannot begin with &"));
         return false;
     }
     static const QByteArray forbidden("<>.[]%\"\\/|:*'?");
     for (const char c : bytes) {
         if (forbidden.contains(c)) {
-            FancyMessageBox::showMessage(tr("User name can not contain <>.[ ] %\"\\ /|:*'?"));
+            FancyMessageBox::showMessage(tr("User name cannot contain <>.[ ] %\"\\ /|:*'?"));
             return false;
         }
     }
@@ -214,11 +214,11 @@ void CUserInfoWidget::onConfirmPasswordChanged(const QString&)
 void CUserInfoWidget::onOK()
 {
     if (lineEditName->text().isEmpty()) {
-        FancyMessageBox::showMessage(tr("Input username please!"));
+        FancyMessageBox::showMessage(tr("Please enter the user name"));
         return;
     }
     if (lineEditPassword->text() != lineEditConfirmPsw->text()) {
-        FancyMessageBox::showMessage(tr("Two input password inconsistency!"));
+        FancyMessageBox::showMessage(tr("The password and its confirmation differ"));
         return;
     }
     if (isNew())
@@ -231,7 +231,7 @@ void CUserInfoWidget::addNew()
 {
     // An account is never stored without a password.
     if (lineEditPassword->text().isEmpty()) {
-        FancyMessageBox::showMessage(tr("Input password please!"));
+        FancyMessageBox::showMessage(tr("Please enter the password"));
         return;
     }
     // On success the list finds this card by the name and gives it the stored record.
@@ -241,11 +241,11 @@ void CUserInfoWidget::addNew()
     if (result > 0)
         return;
     if (result == OLVAR_CLIENT_ERROR_USER_EXIST)
-        FancyMessageBox::showMessage(tr("the user was exist"));
+        FancyMessageBox::showMessage(tr("The user already exists"));
     else if (result == OLVAR_CLIENT_ERROR_NO_POWER)
         FancyMessageBox::showMessage(tr("Only an administrator may manage other users"));
     else
-        FancyMessageBox::showMessage(tr("User add error!") + QString::number(result));
+        FancyMessageBox::showMessage(tr("Could not add the user") + QString::number(result));
 }
 
 void CUserInfoWidget::saveChange()
@@ -264,12 +264,12 @@ void CUserInfoWidget::saveChange()
     }
     restoreFields();
     if (result == -2) {
-        FancyMessageBox::showMessage(tr("the user was exist"));
+        FancyMessageBox::showMessage(tr("The user already exists"));
         return;
     }
     FancyMessageBox::showMessage(result == OLVAR_CLIENT_ERROR_NO_POWER
                                      ? tr("Only an administrator may manage other users")
-                                     : tr("User edit error!") + QString::number(result));
+                                     : tr("Could not change the user") + QString::number(result));
     setEditStyle(false);
 }
 

@@ -131,7 +131,7 @@ void CUserListWidget::onUserRemoved(long id)
         else if (result == OLVAR_CLIENT_ERROR_NO_POWER)
             FancyMessageBox::showMessage(CUserInfoWidget::tr("Only an administrator may manage other users"));
         else
-            FancyMessageBox::showMessage(tr("User remove error!") + QString::number(result));
+            FancyMessageBox::showMessage(tr("Could not remove the user") + QString::number(result));
         return;
     }
 }

@@ -30,7 +30,7 @@ CColorControlWidget::CColorControlWidget(QWidget* parent) : QFrame(parent)
     m_title->initUI(CStyleManager::styleDir());
     m_title->maxNormalButton()->hide();
     m_title->setFixedHeight(20);
-    m_title->setTitle(tr("VideoColor"));
+    m_title->setTitle(tr("Video Color"));
     layout->addWidget(m_title);
 
     m_panel = new QWidget(this);
@@ -49,7 +49,7 @@ CColorControlWidget::CColorControlWidget(QWidget* parent) : QFrame(parent)
     m_btnDefalut = new QToolButton(m_panel);
     m_btnDefalut->setText(tr("Reset"));
     m_btnSetDefalut = new QToolButton(m_panel);
-    m_btnSetDefalut->setText(tr("SetDefault"));
+    m_btnSetDefalut->setText(tr("Set Default"));
     m_btnSetDefalut->setMinimumSize(85, 21);
     buttons->addStretch();
     buttons->addWidget(m_btnDefalut);

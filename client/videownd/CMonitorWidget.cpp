@@ -116,7 +116,7 @@ void CMonitorWidget::SetFishEyeEnable(bool bEnable, int nMode)
         m_cmbFishMode->hide();
     } else if (nMode >= 0 && nMode <= kLastCeilingMode) {
         for (const char* suffix : {"1O+3R", "4R", "2P", "1O"})
-            m_cmbFishMode->addItem(tr("Ceil") + "_" + suffix);
+            m_cmbFishMode->addItem(tr("Ceiling") + "_" + suffix);
         m_cmbFishMode->setCurrentIndex(nMode);
     } else if (nMode == kWallMode) {
         m_cmbFishMode->addItem(tr("Wall") + "_" + "P180");

@@ -23,7 +23,7 @@ constexpr int kCloseRightGap = 25;
 CPointTourDialog::CPointTourDialog(QWidget* parent) : CBoxDialog(parent)
 {
     setObjectName(QStringLiteral("BoxDialog_CPointTourDialog"));
-    setWindowTitle(tr("CPointTourDialog"));
+    setWindowTitle(tr("Preset Tour"));
     resize(263, 176);
     auto* outer = new QGridLayout(this);
     outer->setSpacing(10);

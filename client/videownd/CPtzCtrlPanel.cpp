@@ -73,12 +73,12 @@ void CPtzCtrlPanel::setupUi()
     m_gridLayCamera->setContentsMargins(0, 0, 0, 0);
     m_gridLayCamera->setHorizontalSpacing(2);
     m_gridLayCamera->setVerticalSpacing(5);
-    m_btnZoomDel = lensButton(PTZ_REDUCE_ZOOM, tr("ZoomReduce"), skin + "/icons/image_narrow.png", true);
-    m_btnZoomAdd = lensButton(PTZ_ADD_ZOOM, tr("ZoomAdd"), skin + "/icons/image_enlarg.png", false);
-    m_btnApeDel = lensButton(PTZ_REDUCE_APERTURE, tr("IrisReduce"), skin + "/icons/iris_narrow.png", true);
-    m_btnAptAdd = lensButton(PTZ_ADD_APERTURE, tr("IrisAdd"), skin + "/icons/iris_enlarg.png", false);
-    m_btnFocDel = lensButton(PTZ_REDUCE_FOCUS, tr("FocusReduce"), skin + "/icons/focus_narrow.png", true);
-    m_btnFocAdd = lensButton(PTZ_ADD_FOCUS, tr("FocusAdd"), skin + "/icons/focus_enlarg.png", false);
+    m_btnZoomDel = lensButton(PTZ_REDUCE_ZOOM, tr("Zoom -"), skin + "/icons/image_narrow.png", true);
+    m_btnZoomAdd = lensButton(PTZ_ADD_ZOOM, tr("Zoom +"), skin + "/icons/image_enlarg.png", false);
+    m_btnApeDel = lensButton(PTZ_REDUCE_APERTURE, tr("Iris -"), skin + "/icons/iris_narrow.png", true);
+    m_btnAptAdd = lensButton(PTZ_ADD_APERTURE, tr("Iris +"), skin + "/icons/iris_enlarg.png", false);
+    m_btnFocDel = lensButton(PTZ_REDUCE_FOCUS, tr("Focus -"), skin + "/icons/focus_narrow.png", true);
+    m_btnFocAdd = lensButton(PTZ_ADD_FOCUS, tr("Focus +"), skin + "/icons/focus_enlarg.png", false);
     m_btnZoomDel->setFixedSize(24, 24);
     for (CCommandButton* b : {m_btnZoomAdd, m_btnApeDel, m_btnAptAdd, m_btnFocAdd})
         b->setFixedSize(26, 24);

@@ -150,7 +150,7 @@ QList<COperatorSession::Step> COperatorSession::localSteps()
          [this] {
              screenshot(QStringLiteral("wizard"));
              QWidget* wizard = visibleWidget(QStringLiteral("CWizardDlg"));
-             later([wizard] { clickButton(wizard, QStringLiteral("Ok")); });
+             later([wizard] { clickButton(wizard, QStringLiteral("OK")); });
          }},
         {QStringLiteral("the address change is confirmed"),
          [] {
@@ -186,7 +186,7 @@ QList<COperatorSession::Step> COperatorSession::localSteps()
              m_readd = device;
              added->item(last, 0)->setCheckState(Qt::Checked);
              clickButton(page, QStringLiteral("Remove"));
-             clickButton(page, QStringLiteral("IPV4 Search"));
+             clickButton(page, QStringLiteral("IPv4 Search"));
          }},
         {QStringLiteral("the LAN search finds the removed device"),
          [] {
@@ -251,7 +251,7 @@ QList<COperatorSession::Step> COperatorSession::localSteps()
          [] {
              const QString toast = FancyMessageBox::Instance()->text();
              return logPage()->deviceTab()->rows()->rowCount() > 0 ||
-                    toast == QStringLiteral("There is no device!") || toast == QStringLiteral("No logs");
+                    toast == QStringLiteral("There is no device") || toast == QStringLiteral("No logs");
          },
          [this] {
              screenshot(QStringLiteral("log-device"));
@@ -1043,7 +1043,7 @@ QList<COperatorSession::Step> COperatorSession::restoreSteps()
          [] { return !FancyMessageBox::Instance()->text().isEmpty(); },
          [this, page] {
              screenshot(QStringLiteral("backup-done"));
-             if (FancyMessageBox::Instance()->text() != QStringLiteral("Backup data succeed"))
+             if (FancyMessageBox::Instance()->text() != QStringLiteral("Data backed up"))
                  return fail(QStringLiteral("the backup failed: ") + FancyMessageBox::Instance()->text());
              later([page] { clickButton(page(), QStringLiteral("Recovery")); });
          }},

@@ -22,7 +22,7 @@ CAlarmInputConfig::CAlarmInputConfig(QWidget* parent)
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(15);
     grid->setContentsMargins(40, 40, 40, 40);
-    labelAlarmType = new QLabel(tr("AlarmType"), this);
+    labelAlarmType = new QLabel(tr("Alarm Type"), this);
     grid->addWidget(labelAlarmType, 0, 0);
     comboBoxAlarmType = new QComboBox(this);
     comboBoxAlarmType->setObjectName(QStringLiteral("comboBoxAlarmType"));
@@ -38,10 +38,10 @@ CAlarmInputConfig::CAlarmInputConfig(QWidget* parent)
     grid->addWidget(comboBoxType, 2, 1);
     buildLinkage(grid, 3, 4, true, false);
     const int row = m_linkage->lastRow() + 1;
-    labelMobileMsg = new QLabel(tr("MobileMsg"), this);
+    labelMobileMsg = new QLabel(tr("Mobile Message"), this);
     comboBoxMobileMsg = new QComboBox(this);
     comboBoxMobileMsg->setObjectName(QStringLiteral("comboBoxMobileMsg"));
-    labelMultiMedia = new QLabel(tr("MultiMedia"), this);
+    labelMultiMedia = new QLabel(tr("Multimedia"), this);
     comboBoxMultiMedia = new QComboBox(this);
     comboBoxMultiMedia->setObjectName(QStringLiteral("comboBoxMultiMedia"));
     AddOffOn(comboBoxMobileMsg);

@@ -79,7 +79,7 @@ CAlarmLinkage::CAlarmLinkage(QWidget* page, QGridLayout* grid, int firstRow, boo
         grid->addWidget(label(tr("Seconds"), "labelSecondInterval"), row, 2);
         ++row;
     }
-    labelAlarmOut = label(tr("AlarmOut"), "labelAlarmOut");
+    labelAlarmOut = label(tr("Alarm Out"), "labelAlarmOut");
     comboBoxAlarmOutChannel = combo("comboBoxAlarmOutChannel");
     checkBoxEnableAlarmOut = enable("checkBoxEnableAlarmOut");
     labelDelayAlarmOut = label(tr("Delay"), "labelDelayAlarmOut");
@@ -292,21 +292,21 @@ bool CAlarmLinkage::save(tagOlvar_EventHandler& e, const Edited& edited) const
     const bool alarmOutTyped = edited(lineEditAlarmOutDelay);
     const int alarmOutDelay = lineEditAlarmOutDelay->text().toInt();
     if (alarmOutTyped && alarmOutDelay < 10) {
-        FancyMessageBox::showMessage(tr("The time of alarmout delay must be more than the 10!"));
+        FancyMessageBox::showMessage(tr("The alarm output delay must be more than 10"));
         return false;
     }
     if (alarmOutTyped && alarmOutDelay > 3000) {
-        FancyMessageBox::showMessage(tr("The time of alarmout delay must be less than the 3000!"));
+        FancyMessageBox::showMessage(tr("The alarm output delay must be less than 3000"));
         return false;
     }
     const bool recordTyped = edited(lineEditRecordDelay);
     const int recordDelay = lineEditRecordDelay->text().toInt();
     if (recordTyped && recordDelay < 10) {
-        FancyMessageBox::showMessage(tr("The time of record delay must be more than the 10!"));
+        FancyMessageBox::showMessage(tr("The record delay must be more than 10"));
         return false;
     }
     if (recordTyped && recordDelay > 300) {
-        FancyMessageBox::showMessage(tr("The time of record delay must be less than the 300!"));
+        FancyMessageBox::showMessage(tr("The record delay must be less than 300"));
         return false;
     }
     const bool intervalTyped = lineEditInterval != nullptr && edited(lineEditInterval);

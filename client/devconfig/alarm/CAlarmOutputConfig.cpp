@@ -27,7 +27,7 @@ CAlarmOutputConfig::CAlarmOutputConfig(QWidget* parent) : CConfigPageBase(parent
     grid->setContentsMargins(40, 40, 40, 40);
     init(DeviceConfig_AlarmOutput, &_config, sizeof(tagOlvar_AlarmOutputConfig));
 
-    grid->addWidget(new QLabel(tr("AlarmMode"), this), 0, 0);
+    grid->addWidget(new QLabel(tr("Alarm Mode"), this), 0, 0);
     labelAll = new QLabel(tr("All"), this);
     grid->addWidget(labelAll, 0, 1);
     const QString modes[] = {tr("Auto"), tr("Manual"), tr("Closed")};

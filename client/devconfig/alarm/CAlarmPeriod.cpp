@@ -38,7 +38,7 @@ bool IsHourEdit(int index)
 CAlarmPeriod::CAlarmPeriod(QWidget* parent) : CBoxDialog(parent)
 {
     setObjectName(QStringLiteral("BoxDialog_PeriodSettingDlg"));
-    setWindowTitle(tr("CAlarmPeriod"));
+    setWindowTitle(tr("Alarm Period"));
     resize(785, 615);
     if (const QScreen* screen = this->screen())
         move((screen->geometry().width() - width()) / 2, (screen->geometry().height() - height()) / 2);
@@ -180,7 +180,7 @@ void CAlarmPeriod::onWeekChanged(int day)
         return;
     // Rows that cannot be kept are not left behind: the operator stays on their day.
     if (!CheckTime()) {
-        FancyMessageBox::showMessage(tr("begin time bigger than the end time"));
+        FancyMessageBox::showMessage(tr("The begin time must not be later than the end time"));
         const QSignalBlocker blocker(comboBoxWeek);
         comboBoxWeek->setCurrentIndex(m_shownDay);
         return;
@@ -285,7 +285,7 @@ int CAlarmPeriod::firstDayOutOfOrder() const
 void CAlarmPeriod::onbtnOK()
 {
     if (!CheckTime()) {
-        FancyMessageBox::showMessage(tr("begin time bigger than the end time"));
+        FancyMessageBox::showMessage(tr("The begin time must not be later than the end time"));
         return;
     }
     if (!m_ranges.hold())

@@ -60,7 +60,7 @@ CExceptionHandling::CExceptionHandling(QWidget* parent) : CConfigPageBase(parent
     };
     checkBoxScreenTip = box(tr("Screen Tip"), "checkBoxScreenTip", 2);
     checkBoxBusser = box(tr("Buzzer"), "checkBoxBusser", 3);
-    checkBoxWriteLog = box(tr("WriteLog"), "checkBoxWriteLog", 4);
+    checkBoxWriteLog = box(tr("Write Log"), "checkBoxWriteLog", 4);
     checkBoxSendEmail = box(tr("Send Email"), "checkBoxSendEmail", 5);
     checkBoxPMS = box(tr("Phone Report"), "checkBoxPMS", 6);
     labelRecord = new QLabel(tr("Record"), this);

@@ -88,7 +88,7 @@ CCameraParamConfig::CCameraParamConfig(QWidget* parent) : CConfigPageBase(parent
     grid->addLayout(range, 0, 2, 1, 2);
 
     comboBoxDayNightMode =
-        combo("comboBoxDayNightMode", {tr("DNAutoOper"), tr("Multicolor"), tr("BlackWhite")}, 150);
+        combo("comboBoxDayNightMode", {tr("Auto"), tr("Multicolor"), tr("Black and White")}, 150);
     comboBoxSceneMode = combo("comboBoxSceneMode", {tr("Auto"), tr("Indoor"), tr("Outdoor")}, 150);
     comboBoxVideoProfile = combo("comboBoxVideoProfile", {tr("Style1"), tr("Style2"), tr("Style3")}, 150);
     comboBoxSlowShutter =
@@ -112,16 +112,16 @@ CCameraParamConfig::CCameraParamConfig(QWidget* parent) : CConfigPageBase(parent
     label_13 = label("label_13", QStringLiteral("30"));
     horizontalSliderAESensitivity = slider("horizontalSliderAESensitivity", 1, 10, 5);
     label_14 = label("label_14", QStringLiteral("5"));
-    comboBoxIRCUT = combo("comboBoxIRCUT", {tr("SyncSwitch"), tr("AutoSwitch")}, 150);
+    comboBoxIRCUT = combo("comboBoxIRCUT", {tr("Sync Switch"), tr("Auto Switch")}, 150);
     labelClearFog = label("labelClearFog", tr("Clear Fog"));
     comboBoxClearFog = combo("comboBoxClearFog", offOn, 150);
     comboBoxClearFog->setCurrentIndex(-1);
     labelClearFogLevel = label("labelClearFogLevel", tr("Level"));
     lineEditClearFogLevel = percentField("lineEditClearFogLevel");
-    labelFisheyeSecene = label("labelFisheyeSecene", tr("Fisheye Secene"));
+    labelFisheyeSecene = label("labelFisheyeSecene", tr("Fisheye Scene"));
     comboBoxFisheyeSecene = combo("comboBoxFisheyeSecene", {}, 150);
     labelFisheyeApp = label("labelFisheyeApp", tr("Fisheye App"));
-    comboBoxFisheyeApp = combo("comboBoxFisheyeApp", {tr("Ceil"), tr("Tabl"), tr("Wall")}, 150);
+    comboBoxFisheyeApp = combo("comboBoxFisheyeApp", {tr("Ceiling"), tr("Table"), tr("Wall")}, 150);
     comboBoxFisheyeApp->setCurrentIndex(0);
     comboBoxFisheyeApp->setEnabled(false);
 
@@ -138,7 +138,7 @@ CCameraParamConfig::CCameraParamConfig(QWidget* parent) : CConfigPageBase(parent
          comboBoxSceneMode},
         {"label_17", tr("Video Profile"), comboBoxVideoProfile, "label_27", tr("Slow shutter"),
          comboBoxSlowShutter},
-        {"label_21", tr("Day NT Level"), comboBoxDayNTLevel, "label_22", tr("Night NT Level"),
+        {"label_21", tr("Day Level"), comboBoxDayNTLevel, "label_22", tr("Night Level"),
          comboBoxNightNTLevel},
         {"label_15", tr("AGC"), comboBoxAGC, "label_16", tr("Upper"), lineEditAGCUpper},
         {"label_18", tr("Wide Dynamic"), comboBoxWideDynamic, "label_19", tr("Upper"),
@@ -146,7 +146,7 @@ CCameraParamConfig::CCameraParamConfig(QWidget* parent) : CConfigPageBase(parent
         {"label_9", tr("AE Reference"), lineEditAEReference, "label_10", tr("(Default 50)"), nullptr},
         {"label_11", tr("DNC Threshold"), horizontalSliderDNCThreshold, nullptr, {}, label_13},
         {"label_12", tr("AE Sensitivity"), horizontalSliderAESensitivity, nullptr, {}, label_14},
-        {"label_20", tr("IR_CUT"), comboBoxIRCUT, nullptr, {}, nullptr},
+        {"label_20", tr("IR-CUT"), comboBoxIRCUT, nullptr, {}, nullptr},
     };
     int row = 1;
     for (const auto& r : rows) {
@@ -232,7 +232,7 @@ QStringList CCameraParamConfig::shutterItems(const uint32_t* speeds, int count)
     QStringList items;
     for (uint32_t speed : sorted) {
         if (speed != 0)
-            items << tr("HandOper") + QStringLiteral("_1/") + QString::number(1000000 / speed);
+            items << tr("Manual") + QStringLiteral("_1/") + QString::number(1000000 / speed);
     }
     return items;
 }

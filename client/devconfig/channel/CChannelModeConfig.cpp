@@ -80,10 +80,10 @@ CChannelModeConfig::CChannelModeConfig(QWidget* parent)
     };
     auto* groups = new QHBoxLayout;
     groups->setSpacing(10);
-    labelVirtualChannel = label("labelVirtualChannel", tr("VirtualChannel"));
+    labelVirtualChannel = label("labelVirtualChannel", tr("Virtual Channel"));
     widgetSpace = new QWidget(this);
     widgetSpace->setMinimumWidth(200);
-    labelNetChannel = label("labelNetChannel", tr("NetChannel"));
+    labelNetChannel = label("labelNetChannel", tr("Net Channel"));
     groups->addStretch();
     groups->addWidget(labelVirtualChannel);
     groups->addWidget(widgetSpace);
@@ -95,9 +95,9 @@ CChannelModeConfig::CChannelModeConfig(QWidget* parent)
     tableViewChannelMode->setSelectionMode(QAbstractItemView::SingleSelection);
     tableViewChannelMode->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->addWidget(tableViewChannelMode, 1, 0, 1, 6);
-    labelPlayback = label("labelPlayback", tr("PlayBackMaxSupport"));
+    labelPlayback = label("labelPlayback", tr("Max Playback Channels"));
     labelPlsybackNum = label("labelPlsybackNum", QStringLiteral("4"));
-    labelPlaybackDefault = label("labelPlaybackDefault", tr("PlaybackDefault"));
+    labelPlaybackDefault = label("labelPlaybackDefault", tr("Playback Default"));
     labelPlaybackDefaultNum = label("labelPlaybackDefaultNum", QStringLiteral("2"));
     m_grid->addWidget(labelPlayback, 3, 0);
     m_grid->addWidget(labelPlsybackNum, 3, 1);

@@ -69,7 +69,7 @@ CDigitalChannelConfig::CDigitalChannelConfig(QWidget* parent)
     m_grid->addWidget(labelDecode, 1, 2);
     m_grid->addWidget(comboBoxDecode, 1, 3);
     comboBoxMode = combo("comboBoxMode");
-    labelTourTime = namedLabel("labelTourTime", tr("TourTime"));
+    labelTourTime = namedLabel("labelTourTime", tr("Tour Time"));
     lineEditTourTime = new QLineEdit(this);
     lineEditTourTime->setObjectName(QStringLiteral("lineEditTourTime"));
     labelSec = namedLabel("labelSec", tr("Sec"));
@@ -78,7 +78,7 @@ CDigitalChannelConfig::CDigitalChannelConfig(QWidget* parent)
     m_grid->addWidget(labelTourTime, 2, 2);
     m_grid->addWidget(lineEditTourTime, 2, 3);
     m_grid->addWidget(labelSec, 2, 4);
-    auto* listLabel = namedLabel("labelNetConfigList", tr("NetConfigList"));
+    auto* listLabel = namedLabel("labelNetConfigList", tr("Net Config List"));
     listLabel->setAlignment(Qt::AlignCenter);
     m_grid->addWidget(listLabel, 3, 0, 1, 5);
     tableViewNetConfigList = new QTableView(this);
@@ -114,7 +114,7 @@ CDigitalChannelConfig::CDigitalChannelConfig(QWidget* parent)
             &CDigitalChannelConfig::onDoubleClickedRow);
     connect(tableViewNetConfigList, &QTableView::clicked, this, &CDigitalChannelConfig::onClickedRow);
     checkBoxSync->setChecked(false);
-    comboBoxTime->addItems({tr("AuxOff"), tr("UTC Date"), tr("Local Time"), tr("Zone Time")});
+    comboBoxTime->addItems({tr("Off"), tr("UTC Date"), tr("Local Time"), tr("Zone Time")});
     comboBoxTime->hide();
     connect(comboBoxChannel, &QComboBox::currentIndexChanged, this, &CDigitalChannelConfig::onChangedChannel);
     connect(comboBoxMode, &QComboBox::currentIndexChanged, this, &CDigitalChannelConfig::onChangedMode);
@@ -162,14 +162,14 @@ void CDigitalChannelConfig::onUpdateConfig(int type, long device, int channel, c
     if (count != 1)
         comboBoxChannel->addItem(tr("All"), _config->nDigCount);
     comboBoxMode->clear();
-    comboBoxMode->addItems({tr("SingleLink"), tr("MulLink")});
+    comboBoxMode->addItems({tr("Single Link"), tr("Multiple Links")});
 
     comboBoxDecode->clear();
     labelDecode->setVisible(_config->bShowDecode != 0);
     comboBoxDecode->setVisible(_config->bShowDecode != 0);
     if (_config->bShowDecode) {
-        const QString real = tr("RealPriority");
-        const QString flow = tr("FlowPriority");
+        const QString real = tr("Real-time Priority");
+        const QString flow = tr("Flow Priority");
         comboBoxDecode->addItems({real + QLatin1Char('1'), real + QLatin1Char('2'), tr("Middle"),
                                   flow + QLatin1Char('1'), flow + QLatin1Char('2'), flow + QLatin1Char('3'),
                                   flow + QLatin1Char('4')});

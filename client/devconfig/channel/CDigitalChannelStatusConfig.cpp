@@ -58,7 +58,7 @@ void CDigitalChannelStatusConfig::onUpdateConfig(int type, long device, int chan
     m_ChannelStatusModel->removeRows(0, m_ChannelStatusModel->rowCount());
     // A failed read carries an empty text, which ends the list at once.
     const auto* all = ok != 0 ? reinterpret_cast<const tagOlvar_NetDecorderChnStatusAll*>(config) : nullptr;
-    const QString unknown = tr("UnKnown");
+    const QString unknown = tr("Unknown");
     for (int i = 0; all != nullptr && i < kChannels; ++i) {
         const tagOlvar_NetDecorderChnStatus& s = all->ChnStatusAll[i];
         const QString name = ReadFixedText(s.ChnName);

@@ -1,6 +1,7 @@
 #include "devconfig/channel/CRemoteChannelDlg.h"
 
 #include "app/CGlobalLogic.h"
+#include "app/FailureText.h"
 #include "devconfig/CFieldRanges.h"
 #include "devconfig/channel/CRemoteNetSetDlg.h"
 #include "devconfig/channel/ChannelAddress.h"
@@ -96,23 +97,23 @@ CRemoteChannelDlg::CRemoteChannelDlg(QWidget* parent, int)
         b->setObjectName(QStringLiteral("NormalControlButton"));
         return b;
     };
-    label(tr("CfgName"), 0, 0);
+    label(tr("Config Name"), 0, 0);
     lineEditCfgName = edit("lineEditCfgName", 0, 1);
-    label(tr("DevType"), 1, 0);
+    label(tr("Device Type"), 1, 0);
     comboBoxDevType = combo("comboBoxDevType", 1, 1);
     label(tr("Protocol"), 1, 2);
     comboBoxProtocol = combo("comboBoxProtocol", 1, 3);
-    label(tr("RemoteChannel"), 2, 0);
+    label(tr("Remote Channel"), 2, 0);
     lineEditRemoteChannel = edit("lineEditRemoteChannel", 2, 1);
     labelStream = label(tr("Stream"), 2, 2);
     comboBoxStream = combo("comboBoxStream", 2, 3);
-    labelIPAddress = label(tr("IPAddress"), 3, 0);
+    labelIPAddress = label(tr("IP Address"), 3, 0);
     lineEditIPAddress = edit("lineEditIPAddress", 3, 1);
-    toolButtonNetCommonConfig = button(tr("NetConfig"), "toolButtonNetCommonConfig");
+    toolButtonNetCommonConfig = button(tr("Net Config"), "toolButtonNetCommonConfig");
     fields->addWidget(toolButtonNetCommonConfig, 3, 2, 1, 2);
-    labelPortNum = label(tr("PortNum"), 4, 0);
+    labelPortNum = label(tr("Port Number"), 4, 0);
     lineEditPortNum = edit("lineEditPortNum", 4, 1);
-    label(tr("UserName"), 5, 0);
+    label(tr("User Name"), 5, 0);
     lineEditUserName = edit("lineEditUserName", 5, 1);
     label(tr("Password"), 5, 2);
     lineEditPassword = edit("lineEditPassword", 5, 3);
@@ -137,7 +138,7 @@ CRemoteChannelDlg::CRemoteChannelDlg(QWidget* parent, int)
     outer->addWidget(tableViewDevice, 3, 0);
     m_DeviceModel = new QStandardItemModel(this);
     SetUpChannelTable(tableViewDevice, m_DeviceModel,
-                      {tr("No."), tr("Device Name"), tr("MAC"), tr("IP Address"), tr("PortNum")},
+                      {tr("No."), tr("Device Name"), tr("MAC"), tr("IP Address"), tr("Port Number")},
                       {50, 100, 100, 100, 100});
     auto* okCancel = new QHBoxLayout;
     QToolButton* ok = button(tr("OK"), "toolButtonOk");
@@ -241,7 +242,7 @@ void CRemoteChannelDlg::onUpdateDeviceCofnig(long device, int, int type, char*, 
     comboBoxProtocol->setCurrentIndex(0);
 
     comboBoxStream->clear();
-    comboBoxStream->addItems({tr("MainStream"), tr("ExtStream")});
+    comboBoxStream->addItems({tr("Main Stream"), tr("Extra Stream")});
     lineEditRemoteChannel->setText(QStringLiteral("1"));
     if (m_nNum >= 0)
         lineEditCfgName->setText(QStringLiteral("chConfig%1").arg(m_nNum + 1));
@@ -295,7 +296,7 @@ void CRemoteChannelDlg::onUpdateDeviceCofnig(long device, int, int type, char*, 
 
 void CRemoteChannelDlg::setNatLayout(bool nat)
 {
-    labelIPAddress->setText(nat ? tr("SeriesID") : tr("IPAddress"));
+    labelIPAddress->setText(nat ? tr("Serial ID") : tr("IP Address"));
     for (QWidget* w : {static_cast<QWidget*>(labelPortNum), static_cast<QWidget*>(lineEditPortNum),
                        static_cast<QWidget*>(labelProtocol1), static_cast<QWidget*>(comboBoxProtocol1),
                        static_cast<QWidget*>(toolButtonSearch), static_cast<QWidget*>(tableViewDevice)})
@@ -310,17 +311,17 @@ void CRemoteChannelDlg::onProtocolChanged(int position)
         return;
     const tagOlvar_NetworkCommon* found = *std::next(m_DevicesMap.cbegin(), m_nSelectIndex);
     if (found->MonMode != kProtocolMac) {
-        labelIPAddress->setText(tr("IPAddress"));
+        labelIPAddress->setText(tr("IP Address"));
     } else if (protocol == kProtocolOwn) {
         lineEditIPAddress->setText(QStringLiteral("%1.%2.%3.%4")
                                        .arg(found->HostIP.c[0])
                                        .arg(found->HostIP.c[1])
                                        .arg(found->HostIP.c[2])
                                        .arg(found->HostIP.c[3]));
-        labelIPAddress->setText(tr("IPAddress"));
+        labelIPAddress->setText(tr("IP Address"));
     } else if (protocol == kProtocolMac) {
         lineEditIPAddress->setText(ReadFixedText(found->sMac));
-        labelIPAddress->setText(tr("MACAddress"));
+        labelIPAddress->setText(tr("MAC Address"));
     }
 }
 
@@ -429,7 +430,7 @@ void CRemoteChannelDlg::onClickedRow(const QModelIndex& index)
         }
         if (comboBoxProtocol->currentData().toInt() == kProtocolMac) {
             lineEditIPAddress->setText(ReadFixedText(d.sMac));
-            labelIPAddress->setText(tr("MACAddress"));
+            labelIPAddress->setText(tr("MAC Address"));
         }
         return;
     }
@@ -492,9 +493,9 @@ void CRemoteChannelDlg::onUpdateModifyDeviceIP(long device, int, int type, int r
     if (type != DeviceConfig_DigitalChannel_SetIP || device != _lDeviceID)
         return;
     if (result < 1) {
-        FancyMessageBox::showMessage(tr("Modify Device IP failed!"));
+        FancyMessageBox::showMessage(FailureText(tr("Could not change the device IP"), result));
     } else {
-        FancyMessageBox::showMessage(tr("Modify Device IP Success!"));
+        FancyMessageBox::showMessage(tr("Device IP changed"));
         const Olvar_IPAddress ip = _IpSetCfg->netcfg.HostIP;
         m_strUpdateIP = QStringLiteral("%1.%2.%3.%4").arg(ip.c[0]).arg(ip.c[1]).arg(ip.c[2]).arg(ip.c[3]);
         m_remoteNetSetDlg->m_strIP = m_strUpdateIP;

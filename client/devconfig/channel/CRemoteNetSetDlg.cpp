@@ -49,7 +49,8 @@ CRemoteNetSetDlg::CRemoteNetSetDlg(QWidget* parent) : CBoxDialog(parent)
     grid->setContentsMargins(40, 60, 40, 40);
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(20);
-    m_address = AddAddressFields(grid, {tr("IPAddress"), tr("NetMask"), tr("DefaultGateWay")}, kRowSize);
+    m_address =
+        AddAddressFields(grid, {tr("IP Address"), tr("Subnet Mask"), tr("Default Gateway")}, kRowSize);
     lineEditUserName = AddFieldRow(grid, 3, tr("User Name"), "lineEditUserName", kRowSize);
     lineEditPassword = AddFieldRow(grid, 5, tr("Password"), "lineEditPassword", kRowSize);
     lineEditPassword->setEchoMode(QLineEdit::Password);
@@ -131,7 +132,7 @@ void CRemoteNetSetDlg::onbtnOK()
         const QByteArray text = password.toBase64();
         // A cut Base64 text would be another password; the operator must choose a shorter one.
         if (!FitsFixedText(sizeof login.sPassword, text)) {
-            FancyMessageBox::showMessage(tr("Password too long"));
+            FancyMessageBox::showMessage(tr("The password is too long"));
             return;
         }
     }

@@ -76,7 +76,7 @@ CEncodeMediaConfig::CEncodeMediaConfig(QWidget* parent)
     label(tr("Extra Stream"), 0, 3)->setAlignment(Qt::AlignCenter);
     const char* rows[] = {QT_TR_NOOP("Compression"),      QT_TR_NOOP("Resolution"),
                           QT_TR_NOOP("Quality"),          QT_TR_NOOP("FPS"),
-                          QT_TR_NOOP("Stream Control"),   QT_TR_NOOP("BitRate(Kb/s)"),
+                          QT_TR_NOOP("Stream Control"),   QT_TR_NOOP("Bit Rate (Kb/s)"),
                           QT_TR_NOOP("I Frame Interval"), QT_TR_NOOP("Video/Audio")};
     for (int r = 0; r < 8; ++r)
         label(tr(rows[r]), r + 1, 0);

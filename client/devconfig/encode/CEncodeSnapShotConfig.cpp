@@ -88,7 +88,7 @@ CEncodeSnapShotConfig::CEncodeSnapShotConfig(QWidget* parent) : CConfigPageBase(
     };
     comboBoxResolution = row(tr("Resolution"), "comboBoxResolution", 0);
     comboBoxQuality = row(tr("Quality"), "comboBoxQuality", 1);
-    comboBoxInterval = row(tr("Snap Interval"), "comboBoxInterval", 2);
+    comboBoxInterval = row(tr("Snapshot Interval"), "comboBoxInterval", 2);
     grid->addWidget(new QLabel(QStringLiteral("S"), this), 2, 2);
     grid->setRowStretch(3, 1);
     grid->setColumnStretch(3, 1);

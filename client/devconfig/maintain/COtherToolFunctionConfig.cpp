@@ -1,6 +1,7 @@
 #include "devconfig/maintain/COtherToolFunctionConfig.h"
 
 #include "app/CGlobalLogic.h"
+#include "app/FailureText.h"
 #include "kit/FancyMessageBox.h"
 
 #include <FixedText.h>
@@ -82,7 +83,7 @@ COtherToolFunctionConfig::COtherToolFunctionConfig(QWidget* parent)
     groupBoxUpgrade->setObjectName(QStringLiteral("ButtonPanelGroup"));
     auto* upgrade = new QGridLayout(groupBoxUpgrade);
     QLabel* localLabel = Text(groupBoxUpgrade, "labelLocalUpgrade", tr("Local Upgrade:"));
-    QLabel* fileLabel = Text(groupBoxUpgrade, "labelFileName", tr("FileName"));
+    QLabel* fileLabel = Text(groupBoxUpgrade, "labelFileName", tr("File Name"));
     lineEditFilePath = Named<QLineEdit>(groupBoxUpgrade, "lineEditFilePath");
     QToolButton* browse = Button(groupBoxUpgrade, tr("Browse"));
     QToolButton* localUpgrade = Button(groupBoxUpgrade, tr("Upgrade"));
@@ -112,18 +113,18 @@ COtherToolFunctionConfig::COtherToolFunctionConfig(QWidget* parent)
     for (int hour = 0; hour < 24; ++hour)
         comboBoxAtTime->addItem(QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0')));
     comboBoxAutoDelete = Named<QComboBox>(maintenance, "comboBoxAutoDelete");
-    comboBoxAutoDelete->addItems({tr("DeleteNever"), tr("DeleteCustom")});
+    comboBoxAutoDelete->addItems({tr("Never Delete"), tr("Delete After")});
     lineEditDaysAgo = Named<QLineEdit>(maintenance, "lineEditDaysAgo");
     lineEditDaysAgo->setValidator(new QIntValidator(0, kMostDays, lineEditDaysAgo));
-    labelDaysAgo = Text(maintenance, "labelDaysAgo", tr("DaysAgo"));
-    labelOnlineUpgrade = Text(maintenance, "labelOnlineUpgrade", tr("OnLineUpgrade"));
+    labelDaysAgo = Text(maintenance, "labelDaysAgo", tr("Days Ago"));
+    labelOnlineUpgrade = Text(maintenance, "labelOnlineUpgrade", tr("Online Upgrade"));
     checkBoxAutoUpgrade = Named<QCheckBox>(maintenance, "checkBoxAutoUpgrade");
-    checkBoxAutoUpgrade->setText(tr("AutoUpgrade"));
-    auto_->addWidget(Text(maintenance, "labelAutoReboot", tr("AutoReboot")), 0, 0);
+    checkBoxAutoUpgrade->setText(tr("Auto Upgrade"));
+    auto_->addWidget(Text(maintenance, "labelAutoReboot", tr("Auto Reboot")), 0, 0);
     auto_->addWidget(comboBoxAutoReboot, 0, 1);
     auto_->addWidget(labelAt, 0, 2);
     auto_->addWidget(comboBoxAtTime, 0, 3);
-    auto_->addWidget(Text(maintenance, "labelAutoDelete", tr("AutoDelete")), 1, 0);
+    auto_->addWidget(Text(maintenance, "labelAutoDelete", tr("Auto Delete")), 1, 0);
     auto_->addWidget(comboBoxAutoDelete, 1, 1);
     auto_->addWidget(lineEditDaysAgo, 1, 2);
     auto_->addWidget(labelDaysAgo, 1, 3);
@@ -135,8 +136,8 @@ COtherToolFunctionConfig::COtherToolFunctionConfig(QWidget* parent)
     auto* transfer = new QGroupBox(tr("Import and Export"), this);
     transfer->setObjectName(QStringLiteral("ButtonPanelGroup"));
     auto* transferRow = new QHBoxLayout(transfer);
-    QToolButton* importConfig = Button(transfer, tr("ImportConfig"));
-    QToolButton* exportConfig = Button(transfer, tr("ExportConfig"));
+    QToolButton* importConfig = Button(transfer, tr("Import Config"));
+    QToolButton* exportConfig = Button(transfer, tr("Export Config"));
     importConfig->setMinimumWidth(120);
     exportConfig->setMinimumWidth(120);
     transferRow->addWidget(importConfig);
@@ -218,7 +219,7 @@ void COtherToolFunctionConfig::showOnlineRow()
     if (!supported)
         return;
     if (upgrade.nGetConfigResult < 1) {
-        labelOnlineUpgradeVersion->setText(tr("Online Failed"));
+        labelOnlineUpgradeVersion->setText(tr("Online check failed"));
         return;
     }
     const tagOlvar_CloudUpgradeVersion& first = upgrade.stCloudUpgradeList.versions[0];
@@ -233,7 +234,7 @@ void COtherToolFunctionConfig::showOnlineRow()
         toolButtonOnlineUpgrade->setVisible(true);
         return;
     }
-    labelOnlineUpgradeVersion->setText(tr("Online Version New"));
+    labelOnlineUpgradeVersion->setText(tr("Checking the online version"));
 }
 
 void COtherToolFunctionConfig::onAutoRebootDayChanged(int index)
@@ -291,7 +292,7 @@ void COtherToolFunctionConfig::onApply()
 bool COtherToolFunctionConfig::setUpgradeFile(const QString& path)
 {
     if (path.size() > kMaxPathChars || path.toUtf8().size() > kMaxPathBytes) {
-        FancyMessageBox::showMessage(tr("The upgrade filepath is too long!"));
+        FancyMessageBox::showMessage(tr("The upgrade file path is too long"));
         return false;
     }
     lineEditFilePath->setText(path);
@@ -310,7 +311,7 @@ void COtherToolFunctionConfig::onBtnLocalUpgradeUpgrade()
 {
     const QString path = lineEditFilePath->text();
     if (path.isEmpty()) {
-        FancyMessageBox::showMessage(tr("Please select a upgrade file!"));
+        FancyMessageBox::showMessage(tr("Please select an upgrade file"));
         return;
     }
     // Typed paths meet the same limit as chosen ones.
@@ -368,7 +369,7 @@ void COtherToolFunctionConfig::onUpdateExportDeviceConfig(long device, int chann
         !file.commit())
         return;
     m_lastExport = path;
-    FancyMessageBox::showMessage(tr("Export Config Success!"));
+    FancyMessageBox::showMessage(tr("Configuration exported"));
 }
 
 void COtherToolFunctionConfig::onBtnImportConfig()
@@ -386,13 +387,13 @@ void COtherToolFunctionConfig::importConfig(const QString& path)
     QFile file(path);
     if (!info.isFile() || info.suffix().compare(QLatin1String("cfg"), Qt::CaseInsensitive) != 0 ||
         info.size() < 1 || info.size() > kConfigBytes || !file.open(QIODevice::ReadOnly)) {
-        FancyMessageBox::showMessage(tr("Import Config Failed!"));
+        FancyMessageBox::showMessage(tr("Could not import the configuration"));
         return;
     }
     *m_ImportAndExportConfig = tagOlvar_DeviceImportAndExportConfig{};
     const qint64 read = file.read(m_ImportAndExportConfig->pConfigBuf, kConfigBytes);
     if (read != info.size()) {
-        FancyMessageBox::showMessage(tr("Import Config Failed!"));
+        FancyMessageBox::showMessage(tr("Could not import the configuration"));
         return;
     }
     m_ImportAndExportConfig->dwLen = static_cast<uint32_t>(read);
@@ -406,10 +407,10 @@ void COtherToolFunctionConfig::onUpdateDeviceImportConfigResult(long device, int
     if (type != DeviceConfig_ImportAndExportDeviceConfig)
         return;
     if (result <= 0 && result != OLVAR_CLIENT_ERROR_NEED_REBOOT) {
-        FancyMessageBox::showMessage(tr("Import Config Failed!"));
+        FancyMessageBox::showMessage(FailureText(tr("Could not import the configuration"), result));
         return;
     }
-    FancyMessageBox::showMessage(tr("Import Config Success!"));
+    FancyMessageBox::showMessage(tr("Configuration imported"));
     if (result == OLVAR_CLIENT_ERROR_NEED_REBOOT) {
         CGlobalLogic::Instance()->rebootDevice(device);
         emit returnToMainPanel();

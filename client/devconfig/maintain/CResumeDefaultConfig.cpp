@@ -56,7 +56,7 @@ CResumeDefaultConfig::CResumeDefaultConfig(QWidget* parent)
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(40, 40, 40, 30);
     page->setSpacing(16);
-    auto* label = new QLabel(tr("Please select the items you want to restore default!"), this);
+    auto* label = new QLabel(tr("Please select the items to restore to their defaults"), this);
     label->setObjectName(QStringLiteral("label"));
     page->addWidget(label);
     checkBoxAllDefault->setObjectName(QStringLiteral("checkBoxAllDefault"));

@@ -11,7 +11,7 @@ CNet3GConfig::CNet3GConfig(QWidget* parent) : CNetPage(parent, "CNet3GConfig")
     QCheckBox* enable = addEnable("checkBoxEnableWireless");
     QComboBox* type =
         addCombo("comboBoxWirelessType", tr("Type"),
-                 {tr("AUTO"), tr("TD-SCDMA"), tr("WCDMA"), tr("CDMA1X"), tr("GPRS"), tr("EVDO")});
+                 {tr("Auto"), tr("TD-SCDMA"), tr("WCDMA"), tr("CDMA1X"), tr("GPRS"), tr("EVDO")});
     QLineEdit* apn = addEdit("lineEditWirelessAP", tr("AP"));
     QLineEdit* dial = addEdit("lineEditWirelessDialNum", tr("Dial Num"));
     QLineEdit* user = addEdit("lineEditUserName", tr("User Name"));

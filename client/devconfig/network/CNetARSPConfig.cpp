@@ -21,7 +21,7 @@ CNetARSPConfig::CNetARSPConfig(QWidget* parent) : CEntryPage(parent, "CNetARSPCo
              [](Entry& e) -> FieldRef { return &e.Server.Port; }, 1, 65535},
             {RowKind::Edit, "lineEditUpdateInterval", QT_TR_NOOP("Update Interval"),
              [](Entry& e) -> FieldRef { return &e.iInterval; }},
-            {RowKind::Edit, "lineEditFtpUser", QT_TR_NOOP("UserName"),
+            {RowKind::Edit, "lineEditFtpUser", QT_TR_NOOP("User Name"),
              [](Entry& e) -> FieldRef { return e.Server.UserName; }, 0, 63},
             {RowKind::Password, "lineEditPassWord", QT_TR_NOOP("Password"),
              [](Entry& e) -> FieldRef { return e.Server.Password; }, 0, 63},
@@ -32,5 +32,5 @@ CNetARSPConfig::CNetARSPConfig(QWidget* parent) : CEntryPage(parent, "CNetARSPCo
 QList<CEntryPage::Item> CNetARSPConfig::items() const
 {
     return keyedItems(_config->vNetARSPConfigAll, &tagOlvar_NetARSPConfig::sARSPKey, kUnused,
-                      {{kPlatformKey, tr("IPServer")}});
+                      {{kPlatformKey, tr("IP Server")}});
 }

@@ -8,14 +8,14 @@ CNetBrevikConfig::CNetBrevikConfig(QWidget* parent) : CNetPage(parent, "CNetBrev
 {
     init(DeviceConfig_NetBrevik, &_config, sizeof(tagOlvar_NetBrevikConfig));
     QCheckBox* enable = addEnable();
-    QLineEdit* mainAddress = addEdit("lineEditMainAddress", tr("MainAddress"));
-    addBeside(new QLabel(tr("AddressTips"), this));
-    QLineEdit* mainPort = addEdit("lineEditMainPort", tr("MainPort"));
-    addBeside(new QLabel(tr("PortTips"), this));
-    QLineEdit* extraAddress = addEdit("lineEditExtraAddress", tr("ExtraAddress"));
-    addBeside(new QLabel(tr("AddressTips"), this));
-    QLineEdit* extraPort = addEdit("lineEditExtraPort", tr("ExtraPort"));
-    addBeside(new QLabel(tr("PortTips"), this));
+    QLineEdit* mainAddress = addEdit("lineEditMainAddress", tr("Main Address"));
+    addBeside(new QLabel(tr("Address"), this));
+    QLineEdit* mainPort = addEdit("lineEditMainPort", tr("Main Port"));
+    addBeside(new QLabel(tr("Port"), this));
+    QLineEdit* extraAddress = addEdit("lineEditExtraAddress", tr("Extra Address"));
+    addBeside(new QLabel(tr("Address"), this));
+    QLineEdit* extraPort = addEdit("lineEditExtraPort", tr("Extra Port"));
+    addBeside(new QLabel(tr("Port"), this));
     mainAddress->setMaxLength(int(sizeof _config->MainSeverName));
     extraAddress->setMaxLength(int(sizeof _config->ExSeverName));
     follow({mainAddress, mainPort, extraAddress, extraPort});

@@ -70,11 +70,11 @@ CNetDDNSConfig::CNetDDNSConfig(QWidget* parent) : CEntryPage(parent, "CNetDDNSCo
     auto* suffix = new QLabel(kBrandDomainSuffix, this);
     suffix->setObjectName(QStringLiteral("labelDomainText"));
     toolButtonApply = new QToolButton(this);
-    toolButtonApply->setText(tr("APPly"));
+    toolButtonApply->setText(tr("Apply"));
     toolButtonApply->setObjectName(QStringLiteral("NormalControlButton"));
     addBeside(suffix);
     addBeside(toolButtonApply, 3);
-    QLineEdit* user = addEdit("lineEditUserName", tr("UserName"));
+    QLineEdit* user = addEdit("lineEditUserName", tr("User Name"));
     QLineEdit* password = addPassword("lineEditPassword", tr("Password"));
     auto* mac = new QLabel(QStringLiteral("00-00-00-00-00-00"), this);
     mac->setObjectName(QStringLiteral("labelMacText"));
@@ -151,8 +151,8 @@ void CNetDDNSConfig::onBtnApply()
 {
     const QString domain = lineEditDomain->text();
     if (!isValidDomain(domain)) {
-        FancyMessageBox::showMessage(tr("Domain Name is Invalid (Domain Name should be between 3 to 16 "
-                                        "characters. No special characters are allowed)"));
+        FancyMessageBox::showMessage(
+            tr("Invalid domain name: it must have 3 to 16 characters and no special characters"));
         return;
     }
     const int index = entries()->currentIndex();
@@ -184,6 +184,6 @@ void CNetDDNSConfig::onUpdateConfigByType(long, int, int type, char* data, int r
         std::memcpy(&_config->ddnsInConfig, data, sizeof _config->ddnsInConfig);
     const tagOlvar_NetDDNSInConfig& status = _config->ddnsInConfig;
     labelDDNSStatusText->setText(
-        status.state == 0 ? tr("DisConnected")
+        status.state == 0 ? tr("Disconnected")
                           : QStringLiteral("%1(%2)").arg(tr("Connected"), ReadFixedText(status.IP)));
 }

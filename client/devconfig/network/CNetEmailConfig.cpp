@@ -24,8 +24,8 @@ CNetEmailConfig::CNetEmailConfig(QWidget* parent) : CNetPage(parent, "CNetEmailC
     addBeside(labelStatus, 3);
     QLineEdit* server = addEdit("lineEditSMTPServerAddr", tr("SMTP Server"));
     QLineEdit* port = addNumber("lineEditSMTPPort", tr("Port"), 0, 65535);
-    QCheckBox* ssl = addCheck("checkBoxSafeConnection", tr("This Server Need Safe Connection"));
-    QLineEdit* user = addEdit("lineEditUserName", tr("UserName"));
+    QCheckBox* ssl = addCheck("checkBoxSafeConnection", tr("This server needs a secure connection"));
+    QLineEdit* user = addEdit("lineEditUserName", tr("User Name"));
     QLineEdit* password = addPassword("lineEditPassword", tr("Password"));
     QLineEdit* sender = addEdit("lineEditSender", tr("Sender"));
     lineEditRecipient = addEdit("lineEditRecipient", tr("Recipient"));
@@ -74,7 +74,7 @@ void CNetEmailConfig::onUpdateNetEmailTestResult(long device, int, int result)
 {
     pushButtonTest->setEnabled(true);
     if (device != _lDeviceID)
-        labelStatus->setText(tr("Checking Failed!"));
+        labelStatus->setText(tr("Check failed"));
     else
-        labelStatus->setText(result == 1 ? tr("Test Success!") : tr("Connect Server Failed!"));
+        labelStatus->setText(result == 1 ? tr("Test succeeded") : tr("Could not connect to the server"));
 }

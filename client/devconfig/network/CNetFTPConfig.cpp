@@ -11,9 +11,9 @@ CNetFTPConfig::CNetFTPConfig(QWidget* parent) : CNetPage(parent, "CNetFTPConfig"
     QLineEdit* address = addEdit("lineEditServerAddr", tr("Server Address"));
     QLineEdit* port = addNumber("lineEditServerPort", tr("Server Port"), 1, 65535);
     checkBoxAnonymous = addCheck("checkBoxAnonymous", tr("Anonymous"));
-    lineEditUserName = addEdit("lineEditUserName", tr("UserName"));
+    lineEditUserName = addEdit("lineEditUserName", tr("User Name"));
     lineEditPassword = addPassword("lineEditPassword", tr("Password"));
-    QLineEdit* maxLength = addNumber("lineEditMaxFileLen", tr("Max File Len"), 1, 65535);
+    QLineEdit* maxLength = addNumber("lineEditMaxFileLen", tr("Max File Length"), 1, 65535);
     maxLength->setMaxLength(5);
     addBeside(new QLabel(tr("MB"), this));
     QLineEdit* folder = addEdit("lineEditRemotePath", tr("Remote Path"));

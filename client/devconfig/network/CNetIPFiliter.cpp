@@ -122,20 +122,20 @@ void CNetIPFiliter::onAddIPAddress()
 {
     Olvar_IPAddress address{};
     if (!ParseIpv4(lineEditIPAddress->text(), address)) {
-        FancyMessageBox::showMessage(tr("Please input IpAdress"));
+        FancyMessageBox::showMessage(tr("Please enter an IP address"));
         return;
     }
     if (isOwnAddress(address)) {
-        FancyMessageBox::showMessage(tr("IP is HostIP!"));
+        FancyMessageBox::showMessage(tr("This is the device's own IP address"));
         return;
     }
     for (int i = 0; i < kListSize; ++i) {
         if (_config->BannedList[i].l == address.l) {
-            FancyMessageBox::showMessage(tr("IP is existed in BannedList !"));
+            FancyMessageBox::showMessage(tr("The IP is already in the banned list"));
             return;
         }
         if (_config->TrustList[i].l == address.l) {
-            FancyMessageBox::showMessage(tr("IP is existed in TrustList !"));
+            FancyMessageBox::showMessage(tr("The IP is already in the trusted list"));
             return;
         }
     }
@@ -151,7 +151,7 @@ void CNetIPFiliter::onDeleteIPAddress()
             checked.prepend(row);
     }
     if (checked.isEmpty()) {
-        FancyMessageBox::showMessage(tr("Please select one item!"));
+        FancyMessageBox::showMessage(tr("Please select one item"));
         return;
     }
     for (int row : checked)

@@ -24,14 +24,14 @@ CNetIpv6Config::CNetIpv6Config(QWidget* parent) : CNetPage(parent, "CNetIpv6Conf
     init(DeviceConfig_NetIPV6, &_config, sizeof(tagOlvar_IPAddressV6));
     labelLinkAddress_2 = new QLabel(this);
     labelLinkAddress_2->setObjectName(QStringLiteral("labelLinkAddress_2"));
-    addRow(tr("LinkAddress"), labelLinkAddress_2);
+    addRow(tr("Link Address"), labelLinkAddress_2);
     QLineEdit* address = addEdit("lineEditIpv6Address", tr("IPv6 Address"));
     auto* prefix = new QLineEdit(this);
     prefix->setObjectName(QStringLiteral("lineEditEffctive"));
     prefix->setMaximumWidth(60);
     addBeside(new QLabel(QStringLiteral("/"), this));
     addBeside(prefix, 3);
-    QLineEdit* gateway = addEdit("lineEditDefaultGateWay", tr("DefaultGateWay"));
+    QLineEdit* gateway = addEdit("lineEditDefaultGateWay", tr("Default Gateway"));
     m_fields.add(address, _config->pAddr);
     m_fields.add(prefix, _config->iPrefix);
     m_fields.add(gateway, _config->pGateway);
@@ -46,12 +46,12 @@ bool CNetIpv6Config::accept()
 {
     char address[kIpv6DigitsSize];
     if (!Ipv6Digits(_config->pAddr, address)) {
-        FancyMessageBox::showMessage(tr("IPv6 invalid"));
+        FancyMessageBox::showMessage(tr("Invalid IPv6 address"));
         return false;
     }
     char gateway[kIpv6DigitsSize];
     if (!Ipv6Digits(_config->pGateway, gateway)) {
-        FancyMessageBox::showMessage(tr("Gateway invalid"));
+        FancyMessageBox::showMessage(tr("Invalid gateway"));
         return false;
     }
     if (GetMaxSubnetPrefix(address, gateway) < _config->iPrefix) {

@@ -23,7 +23,7 @@ CNetKeyBoardConfig::CNetKeyBoardConfig(QWidget* parent) : CNetPage(parent, "CNet
     init(DeviceConfig_NetKeyBoard, &_config, sizeof(tagOlvar_NetKeyBoardConfig));
     tagOlvar_NetKeyBoardCfg& keyboard = _config->stKeyBoardCfg;
     QCheckBox* enable = addEnable("checkBox");
-    comboBoxTransferPro = addCombo("comboBoxTransferPro", tr("TransferPro"));
+    comboBoxTransferPro = addCombo("comboBoxTransferPro", tr("Transfer Protocol"));
     QLineEdit* port = addEdit("lineEditHostPort", tr("Port"));
     comboBoxProtocol = addCombo("comboBoxProtocol", tr("Protocol"));
     QLineEdit* address = addEdit("lineEditAddress", tr("Address"));

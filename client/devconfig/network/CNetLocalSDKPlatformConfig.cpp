@@ -13,15 +13,15 @@ CNetLocalSDKPlatformConfig::CNetLocalSDKPlatformConfig(QWidget* parent)
 {
     init(DeviceConfig_NetLocalSDKPlatForm, &_config, sizeof(tagOlvar_NetLocalSdkNetPlatformConfig));
     QCheckBox* enable = addEnable();
-    QComboBox* isp = addCombo("comboBoxNetISP", tr("NetISP"),
+    QComboBox* isp = addCombo("comboBoxNetISP", tr("Net ISP"),
                               {tr("ISP_AUTO"), tr("ISP_TELCOM"), tr("ISP_UNIONCOM"), tr("ISP_CNC"),
                                tr("ISP_MOBILE"), tr("ISP_USER")});
     QLineEdit* port = addEdit("lineEditHostPort", tr("Port"));
     QLineEdit* id = addEdit("lineEditID", tr("ID"));
-    QLineEdit* user = addEdit("lineEditUserName", tr("UserName"));
+    QLineEdit* user = addEdit("lineEditUserName", tr("User Name"));
     QLineEdit* password = addPassword("lineEditPassWord", tr("Password"));
     QLineEdit* address = addEdit("lineEditIPAddress", tr("IP"));
-    QLineEdit* service = addEdit("lineEditNetService", tr("NetService"));
+    QLineEdit* service = addEdit("lineEditNetService", tr("Net Service"));
     for (QLineEdit* edit : {id, user, password, service})
         edit->setMaxLength(kShortField);
     follow({isp, port, id, user, password, address, service});

@@ -13,12 +13,12 @@ CNetPMSConfig::CNetPMSConfig(QWidget* parent) : CNetPage(parent, "CNetPMSConfig"
     // The record holds more than the device lets the operator set; those rows stay hidden.
     QLineEdit* server = addEdit("lineEditServerName", tr("Server Address"));
     QLineEdit* port = addNumber("lineEditHostPort", tr("Server Port"), 1, 65535);
-    labelMaxSub = new QLabel(tr("MaxSub"), this);
+    labelMaxSub = new QLabel(tr("Max Subscribers"), this);
     labelMaxSub->setObjectName(QStringLiteral("labelMaxSub"));
     auto* clear = new QToolButton(this);
     clear->setText(tr("Clear"));
     clear->setObjectName(QStringLiteral("toolButtonClear"));
-    addRow(tr("BoxID"), labelMaxSub);
+    addRow(tr("Box ID"), labelMaxSub);
     addBeside(clear);
     for (QWidget* row :
          {static_cast<QWidget*>(server), static_cast<QWidget*>(port), static_cast<QWidget*>(labelMaxSub)})
@@ -37,5 +37,6 @@ void CNetPMSConfig::onUpdateNetPMSClearPhoneInfoNum(int result)
     if (result <= 0)
         return;
     _config->stPhoneInfoNum.nNum = 0;
-    labelMaxSub->setText(QStringLiteral("%1 %2").arg(tr("MaxSub")).arg(_config->stPhoneInfoNum.nNum));
+    labelMaxSub->setText(
+        QStringLiteral("%1 %2").arg(tr("Max Subscribers")).arg(_config->stPhoneInfoNum.nNum));
 }

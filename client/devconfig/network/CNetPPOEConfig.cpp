@@ -7,7 +7,7 @@ CNetPPOEConfig::CNetPPOEConfig(QWidget* parent) : CNetPage(parent, "CNetPPOEConf
 {
     init(DeviceConfig_NetPPOE, &_config, sizeof(tagOlvar_NetPPPoEConfig));
     QCheckBox* enable = addCheck("checkBoxEnable", tr("Enable"));
-    lineEditUserName = addEdit("lineEditUserName", tr("UserName"));
+    lineEditUserName = addEdit("lineEditUserName", tr("User Name"));
     lineEditPassword = addPassword("lineEditPassword", tr("Password"));
     lineEditIP = addAddress("lineEditIP", tr("IP"));
     m_fields.add(enable, _config->Enable);

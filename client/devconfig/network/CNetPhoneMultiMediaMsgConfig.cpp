@@ -8,16 +8,16 @@ CNetPhoneMultiMediaMsgConfig::CNetPhoneMultiMediaMsgConfig(QWidget* parent)
     using Record = tagOlvar_NetMultiMediaMsgConfig;
     init(DeviceConfig_NetPhoneMultiMediaMsg, &_config, sizeof(Record));
     m_fields.add(addEnable(), _config->bEnable);
-    addNumbered("lineEditPhoneNum", QT_TR_NOOP("PhoneNum%1"), _config->pDesPhoneNum);
+    addNumbered("lineEditPhoneNum", QT_TR_NOOP("Phone Number %1"), _config->pDesPhoneNum);
     addRows<Record>(
         {
-            {RowKind::Edit, "lineEditGateWayDomain", QT_TR_NOOP("GateWayDomain"),
+            {RowKind::Edit, "lineEditGateWayDomain", QT_TR_NOOP("Gateway Domain"),
              [](Record& r) -> FieldRef { return WholeText(r.pGateWayDomain); }},
-            {RowKind::Edit, "lineEditGateWayPort", QT_TR_NOOP("GateWayPort"),
+            {RowKind::Edit, "lineEditGateWayPort", QT_TR_NOOP("Gateway Port"),
              [](Record& r) -> FieldRef { return &r.gateWayPort; }},
-            {RowKind::Edit, "lineEditMmscDomain", QT_TR_NOOP("MmscDomain"),
+            {RowKind::Edit, "lineEditMmscDomain", QT_TR_NOOP("MMSC Domain"),
              [](Record& r) -> FieldRef { return WholeText(r.pMmscDomain); }},
-            {RowKind::Edit, "lineEditMmscPort", QT_TR_NOOP("MmscPort"),
+            {RowKind::Edit, "lineEditMmscPort", QT_TR_NOOP("MMSC Port"),
              [](Record& r) -> FieldRef { return &r.mmscPort; }},
         },
         *_config);

@@ -14,23 +14,23 @@ CNetSPVMNConfig::CNetSPVMNConfig(QWidget* parent) : CNetPage(parent, "CNetSPVMNC
         const char* name;
         const char* label;
     } rows[] = {
-        {"lineEditSerSerialNo", QT_TR_NOOP("SerSerialNo")},
-        {"lineEditSerDNS", QT_TR_NOOP("SerDNS")},
-        {"lineEditSerIP", QT_TR_NOOP("SerIP")},
-        {"lineEditSerPort", QT_TR_NOOP("SerPort")},
-        {"lineEditDevNo", QT_TR_NOOP("DevNo")},
-        {"lineEditRegPasswd", QT_TR_NOOP("RegPasswd")},
-        {"lineEditLocalSer", QT_TR_NOOP("LocalSer")},
-        {"lineEdit_9", QT_TR_NOOP("RegEffect")},
-        {"lineEditHeartBeat", QT_TR_NOOP("HeartBeat")},
+        {"lineEditSerSerialNo", QT_TR_NOOP("Server Serial No.")},
+        {"lineEditSerDNS", QT_TR_NOOP("Server DNS")},
+        {"lineEditSerIP", QT_TR_NOOP("Server IP")},
+        {"lineEditSerPort", QT_TR_NOOP("Server Port")},
+        {"lineEditDevNo", QT_TR_NOOP("Device No.")},
+        {"lineEditRegPasswd", QT_TR_NOOP("Registration Password")},
+        {"lineEditLocalSer", QT_TR_NOOP("Local Server")},
+        {"lineEdit_9", QT_TR_NOOP("Registration Period")},
+        {"lineEditHeartBeat", QT_TR_NOOP("Heartbeat")},
     };
     for (const auto& r : rows)
         addEdit(r.name, tr(r.label));
     findChild<QLineEdit*>(QStringLiteral("lineEditRegPasswd"))->setEchoMode(QLineEdit::Password);
     addCombo("comboBoxChannel", tr("Channel"));
-    addEdit("lineEditChanSerialNo", tr("ChanSerialNo"));
-    addEdit("lineEditChannelAlarmLevel", tr("AlarmLevel"));
+    addEdit("lineEditChanSerialNo", tr("Channel No."));
+    addEdit("lineEditChannelAlarmLevel", tr("Alarm Level"));
     addCombo("comboBoxAlarm", tr("Alarm"));
-    addEdit("lineEditAlarmSerialNo", tr("AlarmSerialNo"));
-    addEdit("lineEditAlarmLevel", tr("AlarmLevel"));
+    addEdit("lineEditAlarmSerialNo", tr("Alarm No."));
+    addEdit("lineEditAlarmLevel", tr("Alarm Level"));
 }

@@ -20,13 +20,13 @@ CNetTCPIPConfig::CNetTCPIPConfig(QWidget* parent) : CNetPage(parent, "CNetTCPIPC
     comboBoxInterfaces = addCombo("comboBoxInterfaces", tr("Interface"), {tr("Wired Interface")});
     checkBoxEnableDHCP = addCheck("checkBoxEnableDHCP", tr("Enable DHCP"));
     lineEditIP = addAddress("lineEditIP", tr("IP"));
-    lineEditSubmask = addAddress("lineEditSubmask", tr("Submask"));
+    lineEditSubmask = addAddress("lineEditSubmask", tr("Subnet Mask"));
     lineEditGateway = addAddress("lineEditGateway", tr("Gateway"));
     lineEditPrimaryDNS = addAddress("lineEditPrimaryDNS", tr("Primary DNS"));
     lineEditSecDNS = addAddress("lineEditSecDNS", tr("Secondary DNS"));
     QLineEdit* tcpPort = addNumber("lineEditTCPPort", tr("TCP Port"), 1, kMaxPort);
-    QLineEdit* httpPort = addNumber("lineEditHttpPort", tr("Http Port"), 1, kMaxPort);
-    lineEditOnvifPort = addNumber("lineEditOnvifPort", tr("Onvif Port"), 1, kMaxPort);
+    QLineEdit* httpPort = addNumber("lineEditHttpPort", tr("HTTP Port"), 1, kMaxPort);
+    lineEditOnvifPort = addNumber("lineEditOnvifPort", tr("ONVIF Port"), 1, kMaxPort);
     labelOf(lineEditOnvifPort)->setObjectName(QStringLiteral("labelOnvifPort"));
     QLineEdit* mac = addEdit("lineEditMAC", tr("MAC Address"));
     mac->setReadOnly(true);
@@ -54,9 +54,9 @@ void CNetTCPIPConfig::prepare()
     setRowVisible(checkBoxEnableDHCP, _config->bDHCP != 0);
     setRowVisible(lineEditOnvifPort, _config->bOnvif != 0);
     // The list depends on the device.
-    QStringList policies{tr("Adaptive"), tr("QualityPre"), tr("FluencyPre")};
+    QStringList policies{tr("Adaptive"), tr("Quality First"), tr("Fluency First")};
     if (_commonInfo.nDeviceType == DeviceType_IPC)
-        policies << tr("TransMission");
+        policies << tr("Transmission");
     const QSignalBlocker block(comboBoxTransPolicy);
     comboBoxTransPolicy->clear();
     comboBoxTransPolicy->addItems(policies);
@@ -112,10 +112,10 @@ QString CNetTCPIPConfig::portConflict(const tagOlvar_NetworkConfig& config)
         const char* name;
     };
     std::vector<Port> ports{{config.stNetCommon.TCPPort, QT_TR_NOOP("TCP Port")},
-                            {config.stNetCommon.HttpPort, QT_TR_NOOP("Http Port")},
+                            {config.stNetCommon.HttpPort, QT_TR_NOOP("HTTP Port")},
                             {config.stNetRTSPConfig.Server.Port, QT_TR_NOOP("RTSP Port")}};
     if (config.bOnvif != 0)
-        ports.push_back({config.stNetOnvif.port, QT_TR_NOOP("Onvif Port")});
+        ports.push_back({config.stNetOnvif.port, QT_TR_NOOP("ONVIF Port")});
     for (const Port& p : ports) {
         for (int32_t reserved : kReservedPorts) {
             if (p.value == reserved)

@@ -8,14 +8,14 @@ CNetUPNPConfig::CNetUPNPConfig(QWidget* parent) : CNetPage(parent, "CNetUPNPConf
 {
     init(DeviceConfig_NetUPNP, &_config, sizeof(tagOlvar_NetUPNPConfig));
     QCheckBox* enable = addCheck("checkBoxEnableUPNP", tr("Enable"));
-    m_ports[0] = addEdit("lineEditHttpPort", tr("Http Port"));
-    m_ports[1] = addEdit("lineEditTcpPort", tr("Tcp Port"));
+    m_ports[0] = addEdit("lineEditHttpPort", tr("HTTP Port"));
+    m_ports[1] = addEdit("lineEditTcpPort", tr("TCP Port"));
     m_ports[2] = addEdit("lineEditMobilePort", tr("Mobile Port"));
     auto* tip = new QTextBrowser(this);
     tip->setObjectName(QStringLiteral("textBrowser"));
-    tip->setText(tr("Make sure UPNP is running on rounter,before using this."));
+    tip->setText(tr("Make sure UPnP is running on the router before using this."));
     tip->setMaximumHeight(80);
-    addRow(tr("UPNP Tip"), tip);
+    addRow(tr("UPnP Tip"), tip);
     m_fields.add(enable, _config->bEnable);
 }
 

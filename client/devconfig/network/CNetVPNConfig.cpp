@@ -8,9 +8,9 @@ CNetVPNConfig::CNetVPNConfig(QWidget* parent) : CNetPage(parent, "CNetVPNConfig"
     init(DeviceConfig_NetVPN, &_config, sizeof(tagOlvar_NetVPNConfig));
     tagOlvar_NetVPNCfg& vpn = _config->stVpnCfg;
     QCheckBox* enable = addEnable();
-    QLineEdit* user = addEdit("lineEditUserName", tr("UserName"));
+    QLineEdit* user = addEdit("lineEditUserName", tr("User Name"));
     QLineEdit* password = addPassword("lineEditPassword", tr("Password"));
-    lineEditServerName = addEdit("lineEditServerName", tr("ServerName"));
+    lineEditServerName = addEdit("lineEditServerName", tr("Server Name"));
     lineEditHostIP = addAddress("lineEditHostIP", tr("IP"));
     lineEditIPAddress = addEdit("lineEditIPAddress", tr("Address"));
     lineEditIPAddress->setReadOnly(true);

@@ -37,7 +37,7 @@ CNetWifiConfig::CNetWifiConfig(QWidget* parent)
 {
     init(DeviceConfig_NetWIFI, &_config, sizeof(tagOlvar_DHCP_WIFI_CONFIG_INFO));
     std::memset(_searchDevices.get(), 0, sizeof *_searchDevices);
-    m_netAPModel->setHorizontalHeaderLabels({tr("SSID"), tr("AuthMode"), tr("Signal")});
+    m_netAPModel->setHorizontalHeaderLabels({tr("SSID"), tr("Authentication Mode"), tr("Signal")});
     tableViewAPList = new QTableView(this);
     tableViewAPList->setObjectName(QStringLiteral("tableViewAPList"));
     tableViewAPList->setModel(m_netAPModel);
@@ -56,14 +56,14 @@ CNetWifiConfig::CNetWifiConfig(QWidget* parent)
     checkBoxEnableWifi = addCheck("checkBoxEnableWifi", tr("Enable"));
     checkBoxEnableNetDHCP = addCheck("checkBoxEnableNetDHCP", tr("DHCP"));
     lineEditSSID = addEdit("lineEditSSID", tr("SSID"));
-    comboBoxEncrypType = addCombo("comboBoxEncrypType", tr("Encryp Type"));
+    comboBoxEncrypType = addCombo("comboBoxEncrypType", tr("Encryption Type"));
     setRowVisible(comboBoxEncrypType, false);
     comboBoxKeyType = addCombo("comboBoxKeyType", tr("Key Type"), {tr("Hex"), tr("ASCII")});
     setRowVisible(comboBoxKeyType, false);
     lineEditPPPoEPassWord = addPassword("lineEditPPPoEPassWord", tr("PPPoE Password"));
     lineEditIPAddress = addAddress("lineEditIPAddress", tr("IP"));
-    lineEditNetMask = addAddress("lineEditNetMask", tr("SubMask"));
-    lineEditDefaultGateWay = addAddress("lineEditDefaultGateWay", tr("Default GateWay"));
+    lineEditNetMask = addAddress("lineEditNetMask", tr("Subnet Mask"));
+    lineEditDefaultGateWay = addAddress("lineEditDefaultGateWay", tr("Default Gateway"));
 
     tagOlvar_NetWifiConfig& wifi = _config->stWifi;
     m_fields.add(checkBoxEnableWifi, wifi.bEnable);
@@ -84,9 +84,9 @@ CNetWifiConfig::~CNetWifiConfig() = default;
 
 QString CNetWifiConfig::signalText(int rssi)
 {
-    static const char* const kLevels[] = {QT_TR_NOOP("NoSignal"), QT_TR_NOOP("VeryLow"),
-                                          QT_TR_NOOP("Low"),      QT_TR_NOOP("Good"),
-                                          QT_TR_NOOP("VeryGood"), QT_TR_NOOP("Excellent")};
+    static const char* const kLevels[] = {QT_TR_NOOP("No Signal"), QT_TR_NOOP("Very Low"),
+                                          QT_TR_NOOP("Low"),       QT_TR_NOOP("Good"),
+                                          QT_TR_NOOP("Very Good"), QT_TR_NOOP("Excellent")};
     return tr(rssi >= 0 && rssi < int(std::size(kLevels)) ? kLevels[rssi] : kLevels[0]);
 }
 
@@ -211,7 +211,7 @@ bool CNetWifiConfig::accept()
     const quint32 gateway = HostOrder(lineEditDefaultGateWay->text());
     if (DeviceFields::isGatewayInSubnet(address, mask, gateway))
         return true;
-    FancyMessageBox::showMessage(tr("SetGatewayFailed!"));
+    FancyMessageBox::showMessage(tr("Could not set the gateway"));
     return false;
 }
 

@@ -30,7 +30,7 @@ CChannelNameSet::CChannelNameSet(QWidget* parent)
       m_channelNameConfig(std::make_unique<tagOlvar_ChannelNameConfigAll>())
 {
     setObjectName(QStringLiteral("BoxDialog_CChannelNameSet"));
-    setWindowTitle(tr("ChannelName Setting"));
+    setWindowTitle(tr("Channel Name Setting"));
 }
 
 CChannelNameSet::~CChannelNameSet() = default;
@@ -60,7 +60,7 @@ void CChannelNameSet::iniDlg()
     grid->setContentsMargins(40, 60, 40, 20);
     grid->setSpacing(10);
     for (int i = 0; i < m_nAllChannelNum; ++i) {
-        auto* label = new QLabel(tr("ChannelName") + QString::number(i + 1), this);
+        auto* label = new QLabel(tr("Channel Name") + QString::number(i + 1), this);
         label->setFixedSize(120, 25);
         auto* edit = new QLineEdit(ReadFixedText(m_channelNameConfig->channelTitle[i]), this);
         edit->setFixedSize(120, 25);
@@ -102,7 +102,7 @@ void CChannelNameSet::iniDlg()
 void CChannelNameSet::onChannelNameChanged(const QString& text)
 {
     if (text.toUtf8().size() >= kNameBytes)
-        FancyMessageBox::showMessage(tr("The channel name is too long!"));
+        FancyMessageBox::showMessage(tr("The channel name is too long"));
 }
 
 void CChannelNameSet::onBtnOk()

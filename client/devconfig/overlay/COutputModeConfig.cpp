@@ -536,7 +536,7 @@ void COutputModeConfig::onChannelNameChanged(const QString& text)
         lineEditChannelName->setText(strChannelName);
     };
     if (text.contains(QLatin1Char('\\')) || text.contains(QLatin1Char('"'))) {
-        FancyMessageBox::showMessage(tr("Unsupport character"));
+        FancyMessageBox::showMessage(tr("Unsupported character"));
         return restore();
     }
     if (text.toUtf8().size() > kNameLength)

@@ -24,7 +24,7 @@ cuartconfig::cuartconfig(QWidget* parent) : CConfigPageBase(parent)
     comboBoxFunction->setFixedWidth(100);
     comboBoxFunction->addItems({tr("None"), tr("GPS"), tr("General"), tr("Ranging"), tr("Transparent")});
     grid->addWidget(comboBoxFunction, 1, 1);
-    m_line = std::make_unique<CComLineControls>(this, grid, 2, tr("Baudrate"));
+    m_line = std::make_unique<CComLineControls>(this, grid, 2, tr("Baud Rate"));
     const PageButtons buttons = AddPageButtons(this, grid, 7, QStringLiteral("CommonToolButton"));
     toolButtonCancel = buttons.cancel;
     connect(buttons.apply, &QToolButton::clicked, this, &cuartconfig::onApply);

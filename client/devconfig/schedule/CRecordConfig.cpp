@@ -41,12 +41,12 @@ CRecordConfig::CRecordConfig(QWidget* parent)
     QGridLayout* rows = pageRows();
     lineEditRecordLen = NumberField(this, "lineEditRecordLen", kMostRecordMinutes);
     lineEditPreRecord = NumberField(this, "lineEditPreRecord", kMostPreRecordSeconds);
-    addRange(lineEditRecordLen, 0, kMostRecordMinutes, tr("RecordLen"));
-    addRange(lineEditPreRecord, 0, kMostPreRecordSeconds, tr("PreRecord"));
-    rows->addWidget(Text(this, "labelRecordLen", tr("RecordLen")), 0, 0);
+    addRange(lineEditRecordLen, 0, kMostRecordMinutes, tr("Record Length"));
+    addRange(lineEditPreRecord, 0, kMostPreRecordSeconds, tr("Pre-record"));
+    rows->addWidget(Text(this, "labelRecordLen", tr("Record Length")), 0, 0);
     rows->addWidget(lineEditRecordLen, 0, 1);
     rows->addWidget(Text(this, "labelMinter", tr("Minute")), 0, 2);
-    rows->addWidget(Text(this, "labelPreRecord", tr("PreRecord")), 1, 0);
+    rows->addWidget(Text(this, "labelPreRecord", tr("Pre-record")), 1, 0);
     rows->addWidget(lineEditPreRecord, 1, 1);
     rows->addWidget(Text(this, "labelSecond", tr("Second")), 1, 2);
     checkBoxEnableReduce = new QCheckBox(tr("Redundancy"), this);
@@ -83,11 +83,11 @@ void CRecordConfig::onUpdateConfig(int type, long device, int channel, char* con
 bool CRecordConfig::checkInput()
 {
     if (lineEditRecordLen->text().isEmpty()) {
-        FancyMessageBox::showMessage(tr("record length can't empty"));
+        FancyMessageBox::showMessage(tr("The record length can't be empty"));
         return false;
     }
     if (lineEditRecordLen->text().toInt() == 0) {
-        FancyMessageBox::showMessage(tr("record length can't equal zero"));
+        FancyMessageBox::showMessage(tr("The record length can't be zero"));
         return false;
     }
     return true;

@@ -107,7 +107,7 @@ CScheduleConfigBase::CScheduleConfigBase(QWidget* parent, const char* objectName
     }
     for (int w = 0; w < kOlvarDaySections; ++w) {
         const QString n = QString::number(w + 1);
-        QLabel* label = Label(this, QStringLiteral("labelTimeSection") + n, tr("TimeSection%1").arg(n));
+        QLabel* label = Label(this, QStringLiteral("labelTimeSection") + n, tr("Time Section %1").arg(n));
         auto* begin = Named<QTimeEdit>(this, QStringLiteral("timeEditBeginTime") + n);
         auto* end = Named<QTimeEdit>(this, QStringLiteral("timeEditEndTime") + n);
         begin->setDisplayFormat(QStringLiteral("HH:mm"));
@@ -340,7 +340,7 @@ bool CScheduleConfigBase::checkAndSave()
 {
     if (!checkInput() || !rangesHold())
         return false;
-    const QString outOfOrder = tr("begin time bigger than or equal to the end time");
+    const QString outOfOrder = tr("The begin time must be earlier than the end time");
     if (!checkTime()) {
         FancyMessageBox::showMessage(outOfOrder);
         return false;

@@ -18,7 +18,7 @@ CSnapConfig::CSnapConfig(QWidget* parent)
 {
     init(DeviceConfig_SnapConfig, &_config, sizeof(tagOlvar_SnapshotConfig));
     bindSchedule(&_config->wcWorkSheet, _config->typeMask, &_config->iSnapMode);
-    auto* label = new QLabel(tr("Pre Snap"), this);
+    auto* label = new QLabel(tr("Pre-snapshot"), this);
     label->setObjectName(QStringLiteral("labelPreRecord"));
     auto* unit = new QLabel(tr("Pictures"), this);
     unit->setObjectName(QStringLiteral("labelSeconds"));

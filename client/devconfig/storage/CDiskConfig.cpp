@@ -1,9 +1,11 @@
 #include "devconfig/storage/CDiskConfig.h"
 
 #include "app/CGlobalLogic.h"
+#include "app/FailureText.h"
 #include "devconfig/storage/CDiskPartitionWidget.h"
 #include "kit/CMessageBox.h"
 #include "kit/FancyMessageBox.h"
+#include "kit/FlowLayout.h"
 
 #include <OlvarConfigStorage.h>
 #include <OlvarConfigTypes.h>
@@ -49,7 +51,7 @@ QString TypeText(int type)
 {
     switch (type) {
     case FileSystemDriverType_ReadWrite:
-        return CDiskConfig::tr("Read/Wirte");
+        return CDiskConfig::tr("Read/Write");
     case FileSystemDriverType_Read:
         return CDiskConfig::tr("Read Only");
     case FileSystemDriverType_Redundant:
@@ -57,7 +59,7 @@ QString TypeText(int type)
     case FileSystemDriverType_Snapshot:
         return CDiskConfig::tr("Snapshot");
     default:
-        return CDiskConfig::tr("Unknow");
+        return CDiskConfig::tr("Unknown");
     }
 }
 } // namespace
@@ -68,7 +70,7 @@ CDiskConfig::CDiskConfig(QWidget* parent)
     setObjectName(QStringLiteral("DeviceConfigWidget_CDiskConfig"));
     init(DeciceConfig_StorageInfo, &_config, sizeof(tagOlvar_DeviceStorageInfo));
     _modelDisk->setHorizontalHeaderLabels({tr("No."), tr("Type"), tr("Status"), tr("Total Size"),
-                                           tr("Free Size"), tr("Record StartTime"), tr("Record EndTime")});
+                                           tr("Free Size"), tr("Record Start Time"), tr("Record End Time")});
     tableViewDisk->setObjectName(QStringLiteral("tableViewDisk"));
     tableViewDisk->setModel(_modelDisk);
     tableViewDisk->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -77,30 +79,40 @@ CDiskConfig::CDiskConfig(QWidget* parent)
     tableViewDisk->setContextMenuPolicy(Qt::NoContextMenu);
     tableViewDisk->verticalHeader()->hide();
     tableViewDisk->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    tableViewDisk->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Columns as wide as their title and cells, so a small window cuts neither.
+    tableViewDisk->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tableViewDisk->horizontalHeader()->setStretchLastSection(true);
     tableViewDisk->verticalScrollBar()->setObjectName(QStringLiteral("VerticalScrollBar"));
     tableViewDisk->horizontalScrollBar()->setObjectName(QStringLiteral("HorizontalScrollBar"));
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(30, 30, 30, 30);
-    grid->addWidget(tableViewDisk, 0, 0, 1, 9);
-    auto button = [this, grid](const QString& text, int column) {
+    grid->addWidget(tableViewDisk, 0, 0, 1, 2);
+    // The actions wrap onto a second row rather than cut their texts in a narrow window.
+    auto* actions = new FlowLayout(0, 6, 6);
+    grid->addLayout(actions, 1, 0);
+    grid->setColumnStretch(0, 1);
+    auto button = [this](const QString& text) {
         auto* b = new QToolButton(this);
         b->setText(text);
         b->setObjectName(QStringLiteral("NormalControlButton"));
         b->setMinimumSize(100, 35);
-        grid->addWidget(b, 1, column);
         return b;
     };
-    toolButtonRWDisk = button(tr("R/W Disk"), 0);
-    toolButtonSnapshotDisk = button(tr("Snapshot Disk"), 1);
-    toolButtonReadOnlyDisk = button(tr("Read Only Disk"), 2);
-    toolButtonRedundantDisk = button(tr("Redundant Disk"), 3);
-    toolButtonFormat = button(tr("Format"), 4);
-    toolButtonRecover = button(tr("Recover"), 5);
-    toolButtonPartition = button(tr("Partition"), 6);
-    grid->setColumnStretch(7, 1);
-    toolButtonCancel = button(tr("Cancel"), 8);
+    auto action = [&](const QString& text) {
+        QToolButton* b = button(text);
+        actions->addWidget(b);
+        return b;
+    };
+    toolButtonRWDisk = action(tr("R/W Disk"));
+    toolButtonSnapshotDisk = action(tr("Snapshot Disk"));
+    toolButtonReadOnlyDisk = action(tr("Read Only Disk"));
+    toolButtonRedundantDisk = action(tr("Redundant Disk"));
+    toolButtonFormat = action(tr("Format"));
+    toolButtonRecover = action(tr("Recover"));
+    toolButtonPartition = action(tr("Partition"));
+    toolButtonCancel = button(tr("Cancel"));
+    grid->addWidget(toolButtonCancel, 1, 1, Qt::AlignRight | Qt::AlignTop);
 
     connect(tableViewDisk, &QTableView::clicked, this, &CDiskConfig::onClickedTableViewDisk);
     connect(toolButtonRWDisk, &QToolButton::clicked, this, &CDiskConfig::onClickedBtnReadWriteDisk);
@@ -213,7 +225,7 @@ void CDiskConfig::onClickedTableViewDisk(const QModelIndex& index)
 bool CDiskConfig::hasSelection()
 {
     if (m_nPhyNo == -1 || m_nPartNo == -1 || m_nLogicNo == -1) {
-        FancyMessageBox::showMessage(tr("Please select a storage!"));
+        FancyMessageBox::showMessage(tr("Please select a disk"));
         return false;
     }
     return true;
@@ -236,43 +248,40 @@ void CDiskConfig::runAction(const QString& question, int action, int type)
 
 void CDiskConfig::onClickedBtnReadWriteDisk()
 {
-    runAction(tr("This Operation will Set the Storage Equipment As Work Disk ,can be read or written"),
+    runAction(tr("This sets the disk as a read/write disk. Are you sure you want to continue?"),
               OLVAR_STORAGE_DEVICE_CONTROL_SETTYPE, FileSystemDriverType_ReadWrite);
 }
 
 void CDiskConfig::onClickedBtnSnapshotDisk()
 {
-    runAction(
-        tr("This Operation will Set the Storage Equipment As Snapshot Disk, and Store Snapshot Only, Are "
-           "You Sure to Execute?"),
-        OLVAR_STORAGE_DEVICE_CONTROL_SETTYPE, FileSystemDriverType_Snapshot);
+    runAction(tr("This sets the disk as a snapshot disk that stores snapshots only. Are you sure you want to "
+                 "continue?"),
+              OLVAR_STORAGE_DEVICE_CONTROL_SETTYPE, FileSystemDriverType_Snapshot);
 }
 
 void CDiskConfig::onClickedBtnReadOnlyDisk()
 {
-    runAction(tr("This Operation will Set the Storage Equipment Read Only, All the Video Record will not be "
-                 "Covered, Are You Sure to Execute?"),
+    runAction(tr("This sets the disk as read-only: no recording on it will be overwritten. Are you sure you "
+                 "want to continue?"),
               OLVAR_STORAGE_DEVICE_CONTROL_SETTYPE, FileSystemDriverType_Read);
 }
 
 void CDiskConfig::onClickedBtnRedundantDisk()
 {
-    runAction(
-        tr("This Operation will Set the Storage Equipment As Redundant Disk, and Store Redundancy Only, "
-           "Are You Sure to Execute?"),
-        OLVAR_STORAGE_DEVICE_CONTROL_SETTYPE, FileSystemDriverType_Redundant);
+    runAction(tr("This sets the disk as a redundant disk that stores redundant copies only. Are you sure you "
+                 "want to continue?"),
+              OLVAR_STORAGE_DEVICE_CONTROL_SETTYPE, FileSystemDriverType_Redundant);
 }
 
 void CDiskConfig::onClickedBtnFormatDisk()
 {
-    runAction(tr("This Operation Will Clear All Video Record In the Storage Equipment, Click OK to Continue, "
-                 "Click Cancel to Suspend"),
+    runAction(tr("This clears all recordings on the disk. Press OK to continue or Cancel to stop"),
               OLVAR_STORAGE_DEVICE_CONTROL_CLEAR, OLVAR_STORAGE_DEVICE_CLEAR_DATA);
 }
 
 void CDiskConfig::onClickedBtnRecoverDisk()
 {
-    runAction(tr("Are You Sure to Execute?"), OLVAR_STORAGE_DEVICE_CONTROL_RECOVER, 0);
+    runAction(tr("Are you sure you want to continue?"), OLVAR_STORAGE_DEVICE_CONTROL_RECOVER, 0);
 }
 
 void CDiskConfig::onClickedBtnPartitionDisk()
@@ -285,7 +294,7 @@ void CDiskConfig::onClickedBtnPartitionDisk()
     for (int p = 0; p < Parts(disk); ++p) {
         const tagOlvar_DriverInformation& part = disk.diPartitions[p];
         if (part.iDriverType == FileSystemDriverType_Read) {
-            FancyMessageBox::showMessage(tr("Just read the disk can not be partitioned"));
+            FancyMessageBox::showMessage(tr("A read-only disk cannot be partitioned"));
             return;
         }
         if (part.iDriverType == FileSystemDriverType_Snapshot)
@@ -299,8 +308,8 @@ void CDiskConfig::onClickedBtnPartitionDisk()
     dialog.m_nTotal = record + picture;
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"), tr("Are You Sure to Execute?"),
-                              tr("Yes"), tr("No")) != 0)
+    if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"),
+                              tr("Are you sure you want to continue?"), tr("Yes"), tr("No")) != 0)
         return;
     tagOlvar_StorageDeviceControl& c = _config->stStorageDeviceControl;
     c = tagOlvar_StorageDeviceControl{};
@@ -316,7 +325,7 @@ void CDiskConfig::onUpdateSaveOpertionStorageInfoResult(long device, int, int ty
     if (device != _commonInfo.lDeviceID || type != DeciceConfig_StorageInfo)
         return;
     if (result >= 0) {
-        FancyMessageBox::showMessage(tr("Save success"));
+        FancyMessageBox::showMessage(tr("Saved"));
         emit getConfigByRefush(DeciceConfig_StorageInfo, _pConfig, _nConfigSize);
         return;
     }
@@ -324,20 +333,20 @@ void CDiskConfig::onUpdateSaveOpertionStorageInfoResult(long device, int, int ty
     case OLVAR_CLIENT_ERROR_NEED_REBOOT: {
         const int action = _config->stStorageDeviceControl.iAction;
         FancyMessageBox::showMessage(
-            action == OLVAR_STORAGE_DEVICE_CONTROL_PARTITIONS ? tr("Partition success,Need to reboot!")
-            : action == OLVAR_STORAGE_DEVICE_CONTROL_CLEAR    ? tr("Format has finished!")
-                                                              : tr("Save success!"));
+            action == OLVAR_STORAGE_DEVICE_CONTROL_PARTITIONS ? tr("Partitioned; the device needs a reboot")
+            : action == OLVAR_STORAGE_DEVICE_CONTROL_CLEAR    ? tr("Formatting has finished")
+                                                              : tr("Saved"));
         CGlobalLogic::Instance()->rebootDevice(device);
         return;
     }
     case OLVAR_CLIENT_ERROR_NO_POWER:
-        FancyMessageBox::showMessage(tr("No power"));
+        FancyMessageBox::showMessage(tr("No permission"));
         return;
     case OLVAR_CLIENT_ERROR_TIMEOUT:
         FancyMessageBox::showMessage(tr("Timeout"));
         return;
     default:
-        FancyMessageBox::showMessage(tr("Save config failed!"));
+        FancyMessageBox::showMessage(FailureText(tr("Could not save the configuration"), result));
         return;
     }
 }

@@ -25,7 +25,7 @@ CDiskPartitionWidget::CDiskPartitionWidget(QWidget* parent)
       lineEditPicturePartition(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("BoxDialog_CDiskPartitionWidget"));
-    setWindowTitle(tr("Partiton"));
+    setWindowTitle(tr("Partition"));
     resize(380, 220);
     lineEditRecordPartition->setObjectName(QStringLiteral("lineEditRecordPartition"));
     lineEditPicturePartition->setObjectName(QStringLiteral("lineEditPicturePartition"));
@@ -107,11 +107,11 @@ void CDiskPartitionWidget::onPicPartitionChanged(const QString& text)
 void CDiskPartitionWidget::onBtnOK()
 {
     if (m_nRecord < kSmallestPartitionMb) {
-        FancyMessageBox::showMessage(tr("Record partition size can not be less than 1G"));
+        FancyMessageBox::showMessage(tr("The record partition cannot be smaller than 1 GB"));
         return;
     }
     if (m_nSnap < kSmallestPartitionMb) {
-        FancyMessageBox::showMessage(tr("Snap partition size can not be less than 1G"));
+        FancyMessageBox::showMessage(tr("The snapshot partition cannot be smaller than 1 GB"));
         return;
     }
     accept();

@@ -84,7 +84,7 @@ CSystemConfig::CSystemConfig(QWidget* parent) : CConfigPageBase(parent)
         return l;
     };
 
-    labelTimeZone = label("labelTimeZone", tr("TimeZone"), 0);
+    labelTimeZone = label("labelTimeZone", tr("Time Zone"), 0);
     comboBoxTimeZone = new QComboBox(this);
     comboBoxTimeZone->setObjectName(QStringLiteral("comboBoxTimeZone"));
     for (int zone : kZones) {
@@ -125,7 +125,7 @@ CSystemConfig::CSystemConfig(QWidget* parent) : CConfigPageBase(parent)
     label("label_6", tr("Language"), 5);
     comboBoxLanguage = List(this, "comboBoxLanguage", {});
     label("label_7", tr("Operation When Disk Full"), 6);
-    comboBoxOprWhenDiskFull = List(this, "comboBoxOprWhenDiskFull", {tr("StopRecord"), tr("OverWrite")});
+    comboBoxOprWhenDiskFull = List(this, "comboBoxOprWhenDiskFull", {tr("Stop Record"), tr("Overwrite")});
     label("label_8", tr("Video Standard"), 7);
     comboBoxVideoStandard = List(this, "comboBoxVideoStandard", {});
     int row = 2;

@@ -70,7 +70,7 @@ CSystemVersion::CSystemVersion(QWidget* parent) : CConfigPageBase(parent)
         {"label_6", tr("Record Channels"), "labelRecordChansInfo", 0, Shown::NormalOnly},
         {"label_8", tr("Alarm In Channels"), "labelAlarmInChannels", 0, Shown::NormalOnly},
         {"label_9", tr("Alarm Out Channels"), "labelAlarmOutChannels", 0, Shown::NormalOnly},
-        {"label_5", tr("Nat Status"), "labelNatStatus", 200, Shown::Both},
+        {"label_5", tr("NAT Status"), "labelNatStatus", 200, Shown::Both},
     };
     int row = 0;
     for (const InfoRow& info : infoRows) {

@@ -1,6 +1,7 @@
 #include "devconfig/users/CAccountDialog.h"
 
 #include "app/CGlobalLogic.h"
+#include "app/FailureText.h"
 #include "devconfig/users/UserAccountRules.h"
 #include "kit/FancyMessageBox.h"
 #include "mainwnd/CenterOnDesktop.h"
@@ -139,5 +140,5 @@ void CAccountDialog::report(int result, const QString& success, const QString& f
         accept();
         return;
     }
-    FancyMessageBox::showMessage(result == -1 ? tr("Unknown Error!") : failure);
+    FancyMessageBox::showMessage(result == -1 ? tr("Unknown error") : FailureText(failure, result));
 }

@@ -19,13 +19,13 @@ CUserManagerAddGroup::CUserManagerAddGroup(QWidget* parent)
     : CAccountDialog(parent, "CUserManagerAddGroup", QSize(460, 560)),
       m_RightModel(new QStandardItemModel(this))
 {
-    labelGroupName = addLabel("labelGroupName", tr("GroupName"), 0);
+    labelGroupName = addLabel("labelGroupName", tr("Group Name"), 0);
     comboBoxGroupName = addComboBox("comboBoxGroupName", 0);
     addLabel("labelGroup", tr("Group"), 1);
     lineEditGroup = addLineEdit("lineEditGroup", 15, 1);
     addLabel("labelDescribe", tr("Memo"), 2);
     lineEditDescribe = addLineEdit("lineEditDescribe", 25, 2);
-    checkBoxSelectAll = addCheckBox("checkBoxSelectAll", tr("SelectAll"), 3);
+    checkBoxSelectAll = addCheckBox("checkBoxSelectAll", tr("Select All"), 3);
     addRightsTable(m_RightModel, 4);
     addButtons(tr("OK"), &toolButtonOK, &toolButtonCancel);
 
@@ -106,11 +106,11 @@ void CUserManagerAddGroup::onbtnOK()
 {
     if (!isTrueName(lineEditGroup->text())) {
         FancyMessageBox::showMessage(
-            tr("Group name can not contain .[ ] %\\ can not begin with &, also can not be empty"));
+            tr("Group name cannot contain .[ ] %\\, cannot begin with & and cannot be empty"));
         return;
     }
     if (!fitsAccountField(lineEditGroup->text())) {
-        FancyMessageBox::showMessage(tr("The name is too long!"));
+        FancyMessageBox::showMessage(tr("The name is too long"));
         return;
     }
     *m_request = tagOlvar_ConfigModifyGroup{};
@@ -120,7 +120,7 @@ void CUserManagerAddGroup::onbtnOK()
     CopyFixedText(group.name, lineEditGroup->text());
     group.rigthNum = writeRightKeys(group.rights, kOlvarDeviceRights, checkedRightKeys(m_RightModel));
     if (group.rigthNum == 0) {
-        FancyMessageBox::showMessage(tr("Empty Authority"));
+        FancyMessageBox::showMessage(tr("No rights"));
         return;
     }
     if (_nConfigType == DeviceConfig_UserManagerModifyGroup)
@@ -131,10 +131,10 @@ void CUserManagerAddGroup::onbtnOK()
 
 void CUserManagerAddGroup::onUpdateAddGroupResult(int result)
 {
-    report(result, tr("Add Group Success!"), tr("Add Group Failed!"));
+    report(result, tr("Group added"), tr("Could not add the group"));
 }
 
 void CUserManagerAddGroup::onUpdateModifyGroupResult(int result)
 {
-    report(result, tr("Modify Group Success!"), tr("Modify Group Failed!"));
+    report(result, tr("Group changed"), tr("Could not change the group"));
 }

@@ -22,7 +22,7 @@ CUserManagerAddUser::CUserManagerAddUser(QWidget* parent)
     : CAccountDialog(parent, "CUserManagerAddUser", QSize(460, 560)),
       _userInfo(std::make_unique<tagOlvar_DeviceUserInfo>()), m_RightModel(new QStandardItemModel(this))
 {
-    addLabel("labelUserName", tr("UserName"), 0);
+    addLabel("labelUserName", tr("User Name"), 0);
     lineEditUserName = addLineEdit("lineEditUserName", 15, 0);
     checkBoxSharable = addCheckBox("checkBoxSharable", tr("Sharable"), 1);
     addLabel("labelUserPassword", tr("User Password"), 2);
@@ -33,7 +33,7 @@ CUserManagerAddUser::CUserManagerAddUser(QWidget* parent)
     lineEditDescribe = addLineEdit("lineEditDescribe", 25, 4);
     addLabel("labelGroup", tr("Group"), 5);
     comboBoxGroup = addComboBox("comboBoxGroup", 5);
-    checkBoxSelectAll = addCheckBox("checkBoxSelectAll", tr("SelectAll"), 6);
+    checkBoxSelectAll = addCheckBox("checkBoxSelectAll", tr("Select All"), 6);
     addRightsTable(m_RightModel, 7)->horizontalHeader()->setSortIndicatorShown(true);
     addButtons(tr("OK"), &toolButtonOK, &toolButtonCancel);
     checkBoxSharable->setChecked(true);
@@ -92,15 +92,15 @@ void CUserManagerAddUser::onbtnOK()
 {
     if (!isTrueName(lineEditUserName->text())) {
         FancyMessageBox::showMessage(
-            tr("User name can not contain .[ ] %\\ can not begin with &, also can not be empty"));
+            tr("User name cannot contain .[ ] %\\, cannot begin with & and cannot be empty"));
         return;
     }
     if (lineEditUserPassword->text() != lineEditConfirmPassword->text()) {
-        FancyMessageBox::showMessage(tr("The Password is not the same with the Confirm Password !"));
+        FancyMessageBox::showMessage(tr("The password and its confirmation differ"));
         return;
     }
     if (!fitsAccountField(lineEditUserName->text()) || !fitsAccountField(lineEditUserPassword->text())) {
-        FancyMessageBox::showMessage(tr("The name or password is too long!"));
+        FancyMessageBox::showMessage(tr("The name or password is too long"));
         return;
     }
     *_userInfo = tagOlvar_DeviceUserInfo{};
@@ -111,7 +111,7 @@ void CUserManagerAddUser::onbtnOK()
     _userInfo->rigthNum =
         writeRightKeys(_userInfo->rights, kOlvarDeviceRights, checkedRightKeys(m_RightModel));
     if (_userInfo->rigthNum == 0) {
-        FancyMessageBox::showMessage(tr("Empty Authority"));
+        FancyMessageBox::showMessage(tr("No rights"));
         return;
     }
     CopyFixedText(_userInfo->passWord, lineEditUserPassword->text());
@@ -121,5 +121,5 @@ void CUserManagerAddUser::onbtnOK()
 
 void CUserManagerAddUser::onUpdateAddUserResult(int result)
 {
-    report(result, tr("Add User Success!"), tr("Add User Failed!"));
+    report(result, tr("User added"), tr("Could not add the user"));
 }

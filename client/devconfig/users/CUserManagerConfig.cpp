@@ -1,6 +1,7 @@
 #include "devconfig/users/CUserManagerConfig.h"
 
 #include "app/CGlobalLogic.h"
+#include "app/FailureText.h"
 #include "devconfig/users/CUserManagerAddGroup.h"
 #include "devconfig/users/CUserManagerAddUser.h"
 #include "devconfig/users/CUserManagerDeleteGroup.h"
@@ -153,58 +154,58 @@ void CUserManagerConfig::runDialog(QDialog* dialog, const QString& title)
 void CUserManagerConfig::onAddUser()
 {
     if (_config->userNum >= kOlvarDeviceUsers) {
-        FancyMessageBox::showMessage(tr("The number of users isn't more than 60 !"));
+        FancyMessageBox::showMessage(tr("There can be at most 60 users"));
         return;
     }
     _userManagerAddUser->setAddUserInfo(_lDeviceID, _nChannel, DeviceConfig_UserManagerAddUser, _config,
                                         &strRight_Language);
-    runDialog(_userManagerAddUser, tr("Add User Dlg"));
+    runDialog(_userManagerAddUser, tr("Add User"));
 }
 
 void CUserManagerConfig::onAddGroup()
 {
     if (_config->groupNum >= kOlvarDeviceGroups) {
-        FancyMessageBox::showMessage(tr("The number of groups isn't more than 50 !"));
+        FancyMessageBox::showMessage(tr("There can be at most 50 groups"));
         return;
     }
     if (_userManagerAddGroup->setAddGroupInfo(_lDeviceID, _nChannel, DeviceConfig_UserManagerAddGroup,
                                               _config, &strRight_Language) > 0)
-        runDialog(_userManagerAddGroup, tr("Add Group Dlg"));
+        runDialog(_userManagerAddGroup, tr("Add Group"));
 }
 
 void CUserManagerConfig::onModifyUser()
 {
     if (_userManagerModifyUser->setModifyUserInfo(_lDeviceID, _nChannel, DeviceConfig_UserManagerModifyUser,
                                                   _config, &strRight_Language) > 0)
-        runDialog(_userManagerModifyUser, tr("Modify User Dlg"));
+        runDialog(_userManagerModifyUser, tr("Modify User"));
 }
 
 void CUserManagerConfig::onModifyGroup()
 {
     if (_userManagerAddGroup->setAddGroupInfo(_lDeviceID, _nChannel, DeviceConfig_UserManagerModifyGroup,
                                               _config, &strRight_Language) > 0)
-        runDialog(_userManagerAddGroup, tr("Modify Group Dlg"));
+        runDialog(_userManagerAddGroup, tr("Modify Group"));
 }
 
 void CUserManagerConfig::onModifyPassword()
 {
     if (_userManagerModifyPassword->setAddUserInfo(_lDeviceID, _nChannel,
                                                    DeviceConfig_UserManagerModifyPassword, _config) > 0)
-        runDialog(_userManagerModifyPassword, tr("Modify Password Dlg"));
+        runDialog(_userManagerModifyPassword, tr("Modify Password"));
 }
 
 void CUserManagerConfig::onDeleteGroup()
 {
     if (_userManagerDeleteGroup->setAddUserInfo(_lDeviceID, _nChannel, DeviceConfig_UserManagerDeleteGroup,
                                                 _config) > 0)
-        runDialog(_userManagerDeleteGroup, tr("Delete Group Dlg"));
+        runDialog(_userManagerDeleteGroup, tr("Delete Group"));
 }
 
 void CUserManagerConfig::onDeleteUser()
 {
     const QModelIndexList rows = tableViewUser->selectionModel()->selectedRows();
     if (rows.isEmpty() || rows.first().row() >= m_UserModel->rowCount()) {
-        FancyMessageBox::showMessage(tr("Please Select One User!"));
+        FancyMessageBox::showMessage(tr("Please select one user"));
         return;
     }
     const QString name = m_UserModel->item(rows.first().row(), 0)->data(Qt::ToolTipRole).toString();
@@ -216,7 +217,7 @@ void CUserManagerConfig::onDeleteUser()
     if (found == nullptr)
         return;
     if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"),
-                              tr("Are you sure to delete this User?"), tr("Yes"), tr("No")) != 0)
+                              tr("Are you sure you want to delete this user?"), tr("Yes"), tr("No")) != 0)
         return;
     // The engine sends its own copy of the request.
     if (!_deleteUserInfo)
@@ -255,7 +256,8 @@ void CUserManagerConfig::onUpdateUserManagerResult(long, int, int type, int resu
         emit updateDeleteGroupResult(result);
         break;
     case DeviceConfig_UserManagerDeleteUser:
-        FancyMessageBox::showMessage(result > 0 ? tr("Delete User Success!") : tr("Delete User Failed!"));
+        FancyMessageBox::showMessage(result > 0 ? tr("User deleted")
+                                                : FailureText(tr("Could not delete the user"), result));
         break;
     default:
         return;

@@ -1,5 +1,6 @@
 #include "devconfig/users/CUserManagerDeleteGroup.h"
 
+#include "app/FailureText.h"
 #include "kit/FancyMessageBox.h"
 
 #include <FixedText.h>
@@ -19,7 +20,7 @@ CUserManagerDeleteGroup::CUserManagerDeleteGroup(QWidget* parent)
 {
     addLabel("labelGroup", tr("Group"), 0);
     comboBoxGroup = addComboBox("comboBoxGroup", 0);
-    addLabel("labelGroupName", tr("GroupName"), 1);
+    addLabel("labelGroupName", tr("Group Name"), 1);
     lineEditGroupName = addLineEdit("lineEditGroupName", 16, 1);
     addLabel("labelDescribe", tr("Memo"), 2)->hide();
     lineEditDescribe = addLineEdit("lineEditDescribe", 25, 2);
@@ -72,10 +73,10 @@ void CUserManagerDeleteGroup::onbtnOK()
 void CUserManagerDeleteGroup::onUpdateDeleteGroupResult(int result)
 {
     if (result <= 0) {
-        FancyMessageBox::showMessage(tr("Delete Group Failed!"));
+        FancyMessageBox::showMessage(FailureText(tr("Could not delete the group"), result));
         return;
     }
-    FancyMessageBox::showMessage(tr("Delete Group Success!"));
+    FancyMessageBox::showMessage(tr("Group deleted"));
     // The entry sent, not whatever the list shows by now, leaves the list.
     const int index = m_pendingIndex;
     m_pendingIndex = -1;

@@ -19,7 +19,7 @@ CUserManagerModifyPassword::CUserManagerModifyPassword(QWidget* parent)
     : CAccountDialog(parent, "CUserManagerModifyPassword", QSize(400, 300)),
       _modifyPasswordInfo(std::make_unique<tagOlvar_ConfigModifyPassword>())
 {
-    addLabel("labelUserName", tr("UserName"), 0);
+    addLabel("labelUserName", tr("User Name"), 0);
     comboBoxUserName = addComboBox("comboBoxUserName", 0);
     addLabel("labelOldPassword", tr("Old Password"), 1);
     lineEditOldPassword = addLineEdit("lineEditOldPassword", 16, 1, true);
@@ -61,11 +61,11 @@ void CUserManagerModifyPassword::addUserInfo()
 void CUserManagerModifyPassword::onbtnOK()
 {
     if (lineEditNewPassword->text() != lineEditConfirmPassword->text()) {
-        FancyMessageBox::showMessage(tr("The New Password is not the same with the Confirm Password !"));
+        FancyMessageBox::showMessage(tr("The new password and its confirmation differ"));
         return;
     }
     if (!fitsAccountField(lineEditOldPassword->text()) || !fitsAccountField(lineEditNewPassword->text())) {
-        FancyMessageBox::showMessage(tr("The name or password is too long!"));
+        FancyMessageBox::showMessage(tr("The name or password is too long"));
         return;
     }
     CopyFixedText(_modifyPasswordInfo->sUserName, comboBoxUserName->currentData().toString());
@@ -84,5 +84,5 @@ void CUserManagerModifyPassword::onUpdateModifyPasswordResult(int result)
         lineEditNewPassword->clear();
         lineEditConfirmPassword->clear();
     }
-    report(result, tr("Modify Password Success!"), tr("Modify Password Failed!"));
+    report(result, tr("Password changed"), tr("Could not change the password"));
 }

@@ -23,7 +23,7 @@ CUserManagerModifyUser::CUserManagerModifyUser(QWidget* parent)
       _userModifyInfo(std::make_unique<tagOlvar_ConfigModifyUser>()),
       m_RightModel(new QStandardItemModel(this))
 {
-    addLabel("labelUserName", tr("UserName"), 0);
+    addLabel("labelUserName", tr("User Name"), 0);
     comboBoxUserName = addComboBox("comboBoxUserName", 0);
     addLabel("labelUser", tr("User"), 1);
     lineEditUser = addLineEdit("lineEditUser", 16, 1);
@@ -32,7 +32,7 @@ CUserManagerModifyUser::CUserManagerModifyUser(QWidget* parent)
     lineEditDescribe = addLineEdit("lineEditDescribe", 25, 3);
     addLabel("labelGroup", tr("Group"), 4);
     comboBoxGroup = addComboBox("comboBoxGroup", 4);
-    checkBoxSelectAll = addCheckBox("checkBoxSelectAll", tr("SelectAll"), 5);
+    checkBoxSelectAll = addCheckBox("checkBoxSelectAll", tr("Select All"), 5);
     addRightsTable(m_RightModel, 6)->horizontalHeader()->setSortIndicatorShown(true);
     addButtons(tr("Modify"), &toolButtonModify, &toolButtonCancel);
     checkBoxSharable->setChecked(true);
@@ -135,11 +135,11 @@ void CUserManagerModifyUser::onbtnOK()
         return;
     if (!isTrueName(lineEditUser->text())) {
         FancyMessageBox::showMessage(
-            tr("User name can not contain .[ ] %\\ can not begin with &, also can not be empty"));
+            tr("User name cannot contain .[ ] %\\, cannot begin with & and cannot be empty"));
         return;
     }
     if (!fitsAccountField(lineEditUser->text())) {
-        FancyMessageBox::showMessage(tr("The name or password is too long!"));
+        FancyMessageBox::showMessage(tr("The name or password is too long"));
         return;
     }
     *_userModifyInfo = tagOlvar_ConfigModifyUser{};
@@ -153,7 +153,7 @@ void CUserManagerModifyUser::onbtnOK()
     _userModifyInfo->UserName[sizeof _userModifyInfo->UserName - 1] = '\0';
     out.rigthNum = writeRightKeys(out.rights, kOlvarDeviceRights, checkedRightKeys(m_RightModel));
     if (out.rigthNum == 0) {
-        FancyMessageBox::showMessage(tr("Empty Authority"));
+        FancyMessageBox::showMessage(tr("No rights"));
         return;
     }
     send(DeviceConfig_UserManagerModifyUser, _userModifyInfo.get(), sizeof(tagOlvar_ConfigModifyUser));
@@ -161,5 +161,5 @@ void CUserManagerModifyUser::onbtnOK()
 
 void CUserManagerModifyUser::onUpdateModifyUserResult(int result)
 {
-    report(result, tr("Modify User Success!"), tr("Modify User Failed!"));
+    report(result, tr("User changed"), tr("Could not change the user"));
 }

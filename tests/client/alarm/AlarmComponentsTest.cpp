@@ -169,7 +169,7 @@ TEST_F(AlarmComponentsTest, ArmingPanelBuildsChannelsAndReportsWhatTheEngineDidN
     EXPECT_FALSE(area->linkPanel()->isVisible());
     FancyMessageBox::Instance()->setText(QString());
     panel.applyButton()->click();
-    EXPECT_EQ(FancyMessageBox::Instance()->text(), QStringLiteral("Success!"));
+    EXPECT_EQ(FancyMessageBox::Instance()->text(), QStringLiteral("Saved"));
 }
 
 Olvar_AIFaceInfo_CV_Face face(int left, int top, int right, int bottom, int age, int male, int glasses,

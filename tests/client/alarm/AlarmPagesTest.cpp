@@ -71,7 +71,7 @@ TEST_F(AlarmPagesTest, GlobalSettingsRoundTripThroughTheStoreAndSoundsPlay)
     form->preRecordEdit()->clear();
     FancyMessageBox::Instance()->setText(QString());
     form->applyButton()->click();
-    EXPECT_EQ(FancyMessageBox::Instance()->text(), QStringLiteral("Success!"));
+    EXPECT_EQ(FancyMessageBox::Instance()->text(), QStringLiteral("Saved"));
 
     struct Key
     {
@@ -134,7 +134,7 @@ TEST_F(AlarmPagesTest, AlarmListCountsProcessesAndClearsDeviceAlarms)
     ASSERT_TRUE(waitForGui([&] { return model->rowCount() == 3; }, 30s));
     // The disabled video loss is never listed, also not later.
     ASSERT_FALSE(waitForGui([&] { return model->rowCount() > 3; }, 1s));
-    const QStringList types = {QStringLiteral("Motion Detect Happen "), QStringLiteral("External Happen"),
+    const QStringList types = {QStringLiteral("Motion Detect Start"), QStringLiteral("External Start"),
                                QStringLiteral("Motion Detect Stop")};
     for (int r = 0; r < 3; ++r) {
         EXPECT_EQ(model->item(r, 2)->text(), types[r]) << r;
@@ -152,7 +152,7 @@ TEST_F(AlarmPagesTest, AlarmListCountsProcessesAndClearsDeviceAlarms)
     EXPECT_EQ(model->itemFromIndex(status)->text(), QStringLiteral("Processed"));
     EXPECT_EQ(m_info->countButton()->text(), QStringLiteral("2/3"));
     m_info->onItemDoubleClicked(status);
-    EXPECT_EQ(model->itemFromIndex(status)->text(), QStringLiteral("Unprocess"));
+    EXPECT_EQ(model->itemFromIndex(status)->text(), QStringLiteral("Unprocessed"));
     EXPECT_EQ(m_info->countButton()->text(), QStringLiteral("3/3"));
     m_info->onItemDoubleClicked(status);
 

@@ -321,7 +321,7 @@ TEST_F(GlobalLogicTest, CaptureWithoutPathAppErrorsAndRebootResultsBecomeToasts)
         return waitForGui([&] { return FancyMessageBox::Instance()->text() == text; });
     };
     Fire(Msg_VideoWindowControl, VideoWindowControlEvent_Caputure, 1, 0, 0);
-    EXPECT_TRUE(toastIs(QStringLiteral("Capture Failed!")));
+    EXPECT_TRUE(toastIs(QStringLiteral("Could not take the snapshot")));
     EXPECT_EQ(captured.count(), 0);
     Fire(Msg_AppError, 1, 0, 0, 0, "disk gone");
     EXPECT_TRUE(toastIs(QStringLiteral("disk gone")));
@@ -329,9 +329,9 @@ TEST_F(GlobalLogicTest, CaptureWithoutPathAppErrorsAndRebootResultsBecomeToasts)
     Fire(Msg_AppError, 0, 0, 0, 0, "devices.db: write failed");
     EXPECT_TRUE(toastIs(QStringLiteral("devices.db: write failed")));
     Fire(Msg_DeviceControl, DeviceControlEvent_Reboot, 1, 0, 1);
-    EXPECT_TRUE(toastIs(QStringLiteral("Reboot device success")));
+    EXPECT_TRUE(toastIs(QStringLiteral("Device rebooted")));
     Fire(Msg_DeviceControl, DeviceControlEvent_Reboot, 1, 0, -3);
-    EXPECT_TRUE(toastIs(QStringLiteral("Reboot error,Offline")));
+    EXPECT_TRUE(toastIs(QStringLiteral("Could not reboot: Offline")));
 }
 
 TEST_F(GlobalLogicTest, AlarmsFollowTheirSwitchesAndPlayTheirSounds)
@@ -464,13 +464,13 @@ TEST(GlobalLogicTexts, ErrorTextsAndScreenSplitCodes)
     WidgetTestKit::ensureApp();
     const std::vector<std::pair<int, const char*>> errors = {
         {1, "Success"},
-        {-100, "Success,Take effect after reboot device"},
+        {-100, "Saved; it takes effect after the device restarts"},
         {-1, "Invalid Param"},
         {-3, "Offline"},
-        {-13, "Device IP Is Exist"},
-        {-28, "In BlackList"},
-        {-10, "Unknown Error"},
-        {0, "Unknown Error"}};
+        {-13, "A device with this IP already exists"},
+        {-28, "In the blacklist"},
+        {-10, "Unknown error"},
+        {0, "Unknown error"}};
     for (const auto& [code, text] : errors)
         EXPECT_EQ(CGlobalLogic::parseError(code), QString::fromLatin1(text)) << code;
     const std::vector<std::pair<int, const char*>> upgrade = {

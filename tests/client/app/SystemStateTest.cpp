@@ -92,7 +92,7 @@ TEST_F(SystemStateWidget, RefreshShowsThisProcess)
     EXPECT_EQ(state.size(), QSize(210, 65));
     const QList<QLabel*> labels = state.findChildren<QLabel*>();
     ASSERT_EQ(labels.size(), 6);
-    EXPECT_TRUE(labels[3]->text().endsWith("CPU State: "));
+    EXPECT_TRUE(labels[3]->text().endsWith("CPU: "));
     ASSERT_TRUE(WidgetTestKit::waitForGui([&] { return labels[2]->text().endsWith("MB"); }));
     EXPECT_TRUE(state.GetMemoryState().startsWith("   "));
     EXPECT_TRUE(state.GetComputerCpuState().isEmpty() || state.GetComputerCpuState().endsWith('%'));

@@ -131,7 +131,7 @@ TEST_F(BackupPage, BackupCopiesTheDataSetAndKeepsOtherFiles)
     write(backup + "/keep.txt", "operator's own");
     write(backup + "/maps/keep.png", "operator's own picture");
     m_export->setText(backup);
-    EXPECT_EQ(press("Backup"), "Backup data succeed");
+    EXPECT_EQ(press("Backup"), "Data backed up");
 
     // The engine's own stores change under the test; the files the test wrote are compared.
     const QMap<QString, QByteArray> user = snapshot(m_user);
@@ -172,9 +172,9 @@ TEST_F(BackupPage, PathsThatCannotBeUsedAreRefused)
         const char* notice;
     };
     const SCase cases[] = {
-        {QString(), "please select file path"},
-        {home() + "/missing", "please select file path"},
-        {home() + "/it's", "path name can't contains American single quotes!"},
+        {QString(), "Please select a file path"},
+        {home() + "/missing", "Please select a file path"},
+        {home() + "/it's", "Path name can't contain single quotes"},
     };
     QDir().mkpath(home() + "/it's");
     for (const SCase& c : cases) {
@@ -235,7 +235,7 @@ TEST_F(BackupPage, BackedUpDataComesBackThroughVemba)
     const QString backup = home() + "/backup";
     QDir().mkpath(backup);
     m_export->setText(backup);
-    ASSERT_EQ(press("Backup"), "Backup data succeed");
+    ASSERT_EQ(press("Backup"), "Data backed up");
     const QMap<QString, QByteArray> before = snapshot(m_user);
 
     // The operator goes on working after the backup.
@@ -276,11 +276,11 @@ TEST_F(BackupPage, ConversionRunsOffTheWindowAndEndsWithANotice)
     QDir().mkpath(out);
     m_h264->setText(source);
     m_avi->setText(out);
-    QToolButton* convert = button("H264 to avi Convert");
-    EXPECT_TRUE(press("H264 to avi Convert").isEmpty());
+    QToolButton* convert = button("Convert to AVI");
+    EXPECT_TRUE(press("Convert to AVI").isEmpty());
     EXPECT_FALSE(convert->isEnabled());
     ASSERT_TRUE(WidgetTestKit::waitForGui([&] { return convert->isEnabled(); }, std::chrono::seconds(60)));
-    EXPECT_EQ(FancyMessageBox::Instance()->text(), "Converted to avi: " + out + "/ch01.avi");
+    EXPECT_EQ(FancyMessageBox::Instance()->text(), "Converted to AVI: " + out + "/ch01.avi");
     QFile avi(out + "/ch01.avi");
     ASSERT_TRUE(avi.open(QIODevice::ReadOnly));
     EXPECT_EQ(avi.read(4), "RIFF");
@@ -292,9 +292,9 @@ TEST_F(BackupPage, ConversionRunsOffTheWindowAndEndsWithANotice)
 
     // A record that is gone fails, and says so.
     m_h264->setText(home() + "/gone.h264");
-    press("H264 to avi Convert");
+    press("Convert to AVI");
     ASSERT_TRUE(WidgetTestKit::waitForGui([&] { return convert->isEnabled(); }, std::chrono::seconds(60)));
-    EXPECT_EQ(FancyMessageBox::Instance()->text(), "H264 to avi Convert failed");
+    EXPECT_EQ(FancyMessageBox::Instance()->text(), "Could not convert H.264 to AVI");
     EXPECT_FALSE(QFileInfo::exists(out + "/gone.avi"));
 }
 
@@ -309,16 +309,16 @@ TEST_F(BackupPage, ConversionRefusesWhatItCannotConvert)
         const char* notice;
     };
     const SCase cases[] = {
-        {QString(), out, "Please select record file format in h264"},
-        {home() + "/CH01.H264", out, "Please select record file format in h264"},
-        {home() + "/ch01.h264", QString(), "please select file path"},
+        {QString(), out, "Please select a record file in H.264 format"},
+        {home() + "/CH01.H264", out, "Please select a record file in H.264 format"},
+        {home() + "/ch01.h264", QString(), "Please select a file path"},
         {home() + "/ch01.h264", home() + "/missing", "Directory does not exist"},
     };
     for (const SCase& c : cases) {
         m_h264->setText(c.source);
         m_avi->setText(c.folder);
-        EXPECT_EQ(press("H264 to avi Convert"), c.notice) << c.source.toStdString();
-        EXPECT_TRUE(button("H264 to avi Convert")->isEnabled());
+        EXPECT_EQ(press("Convert to AVI"), c.notice) << c.source.toStdString();
+        EXPECT_TRUE(button("Convert to AVI")->isEnabled());
     }
 }
 

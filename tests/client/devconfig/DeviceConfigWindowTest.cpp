@@ -467,7 +467,7 @@ std::vector<PageCase> PageCases()
              r.stFishEyeParam.appType = 2;
              r.stFishEyeParam.secene = 3;
          }),
-         {{"comboBoxExposureMode", "HandOper_1/50"},
+         {{"comboBoxExposureMode", "Manual_1/50"},
           {"comboBoxSlowShutter", "Middle"},
           {"lineEditExposureModeTimeLower", "1.000"},
           {"lineEditExposureModeTimeUpper", "30.000"},
@@ -607,7 +607,7 @@ std::vector<PageCase> PageCases()
          2,
          -1,
          DigitalChannelRecord(),
-         {{"comboBoxChannel", "3"}, {"comboBoxMode", "SingleLink"}},
+         {{"comboBoxChannel", "3"}, {"comboBoxMode", "Single Link"}},
          [](QWidget* widget) {
              auto* page = qobject_cast<CDigitalChannelConfig*>(widget);
              EXPECT_FALSE(Combo(page, "comboBoxChannel")->isEnabled());
@@ -1159,7 +1159,7 @@ TEST_F(DeviceConfigWindowTest, RemoteDeviceFoundByTheRecordersSearchIsBoundToADi
     ASSERT_EQ(status->model()->rowCount(), 2);
     EXPECT_EQ(status->model()->item(0, 0)->text(), QStringLiteral("D1"));
     EXPECT_EQ(status->model()->item(0, 3)->text(), QStringLiteral("Connected"));
-    EXPECT_EQ(status->model()->item(1, 1)->text(), QStringLiteral("UnKnown"));
+    EXPECT_EQ(status->model()->item(1, 1)->text(), QStringLiteral("Unknown"));
     EXPECT_EQ(status->model()->item(1, 3)->text(), QStringLiteral("NoConfig"));
 }
 

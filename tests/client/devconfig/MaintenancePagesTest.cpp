@@ -159,7 +159,7 @@ TEST_F(MaintenancePagesTest, AnExportedConfigurationRestoresAChangedOneAndForeig
     EXPECT_TRUE(exported.fileName().endsWith(QStringLiteral("_.cfg")));
     EXPECT_GT(exported.size(), 4);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1) << "no temporary file is left";
-    EXPECT_EQ(Toast(), QStringLiteral("Export Config Success!"));
+    EXPECT_EQ(Toast(), QStringLiteral("Configuration exported"));
 
     seedLength(90);
     ASSERT_EQ(storedLength(), 90);
@@ -175,12 +175,12 @@ TEST_F(MaintenancePagesTest, AnExportedConfigurationRestoresAChangedOneAndForeig
     for (const QString& path : {foreign, huge, folder + QStringLiteral("/missing.cfg")}) {
         FancyMessageBox::Instance()->setText(QString());
         page->importConfig(path);
-        EXPECT_EQ(Toast(), QStringLiteral("Import Config Failed!")) << path.toStdString();
+        EXPECT_EQ(Toast(), QStringLiteral("Could not import the configuration")) << path.toStdString();
     }
 
     FancyMessageBox::Instance()->setText(QString());
     page->importConfig(exported.filePath());
-    ASSERT_TRUE(waitForGui([&] { return Toast() == QStringLiteral("Import Config Success!"); }, 20000ms))
+    ASSERT_TRUE(waitForGui([&] { return Toast() == QStringLiteral("Configuration imported"); }, 20000ms))
         << Toast().toStdString();
     EXPECT_EQ(storedLength(), 45);
     EXPECT_EQ(imports, 1);
@@ -194,9 +194,9 @@ TEST_F(MaintenancePagesTest, LocalFirmwareUpgradeRunsToItsEnd)
 
     FancyMessageBox::Instance()->setText(QString());
     ButtonOf(page, "Upgrade")->click();
-    EXPECT_EQ(Toast(), QStringLiteral("Please select a upgrade file!"));
+    EXPECT_EQ(Toast(), QStringLiteral("Please select an upgrade file"));
     EXPECT_FALSE(page->setUpgradeFile(QStringLiteral("/") + QString(256, QLatin1Char('p'))));
-    EXPECT_EQ(Toast(), QStringLiteral("The upgrade filepath is too long!"));
+    EXPECT_EQ(Toast(), QStringLiteral("The upgrade file path is too long"));
     EXPECT_FALSE(page->setUpgradeFile(QStringLiteral("/") + QString(128, QChar(0xe9))))
         << "the engine's field counts bytes";
 

@@ -50,9 +50,9 @@ TEST_F(NetworkChecksTest, Ipv6PrefixMayNotExceedWhatAddressAndGatewayShare)
         {"fe80::1", "9", "fe00::1", "Set prefix error"},
         // A prefix that is no number saves 0, which any pair passes.
         {"2001:db8::1", "x", "3001::1", ""},
-        {"2001:db8::12345", "64", "2001:db8::1", "IPv6 invalid"},
-        {"2001::db8::1", "64", "2001:db8::1", "IPv6 invalid"},
-        {"2001:db8::1", "64", "2001:db8::g", "Gateway invalid"},
+        {"2001:db8::12345", "64", "2001:db8::1", "Invalid IPv6 address"},
+        {"2001::db8::1", "64", "2001:db8::1", "Invalid IPv6 address"},
+        {"2001:db8::1", "64", "2001:db8::g", "Invalid gateway"},
     };
     tagOlvar_IPAddressV6 record{};
     CopyFixedText(record.pLocalLinkAddr, QStringLiteral("fe80::211:22ff:fe33:4455/64"));
@@ -109,7 +109,7 @@ TEST_F(NetworkChecksTest, WifiGatewayMustLieInTheAddressSubnet)
         EXPECT_EQ(Edit(&page, "lineEditIPAddress")->isEnabled(), !c.dhcp);
         const bool sent = !page.save().empty();
         ASSERT_EQ(sent, c.sent);
-        EXPECT_EQ(Toast(), c.sent ? QString() : QStringLiteral("SetGatewayFailed!"));
+        EXPECT_EQ(Toast(), c.sent ? QString() : QStringLiteral("Could not set the gateway"));
         if (sent) {
             const tagOlvar_NetWifiConfig& wifi = page.sent<tagOlvar_DHCP_WIFI_CONFIG_INFO>().stWifi;
             EXPECT_EQ(wifi.Gateway.l, Ip(c.gateway).l);
@@ -154,17 +154,17 @@ TEST_F(NetworkChecksTest, IpFilterListsRefuseRepeatsAndTheOwnHostAndSaveBothPack
         const char* toast;
         QStringList rows;
     } steps[] = {
-        {0, QString(), "Please input IpAdress", {}},
-        {0, own, "IP is HostIP!", {}},
+        {0, QString(), "Please enter an IP address", {}},
+        {0, own, "This is the device's own IP address", {}},
         {0, "10.0.0.1", "", {"10.0.0.1"}},
         {0, "10.0.0.2", "", {"10.0.0.1", "10.0.0.2"}},
         {0, "10.0.0.3", "", {"10.0.0.1", "10.0.0.2", "10.0.0.3"}},
-        {0, "10.0.0.2", "IP is existed in BannedList !", {"10.0.0.1", "10.0.0.2", "10.0.0.3"}},
-        {0, "10.0.0.9", "IP is existed in TrustList !", {"10.0.0.1", "10.0.0.2", "10.0.0.3"}},
-        {1, own, "IP is HostIP!", {"10.0.0.9"}},
-        {1, "10.0.0.1", "IP is existed in BannedList !", {"10.0.0.9"}},
+        {0, "10.0.0.2", "The IP is already in the banned list", {"10.0.0.1", "10.0.0.2", "10.0.0.3"}},
+        {0, "10.0.0.9", "The IP is already in the trusted list", {"10.0.0.1", "10.0.0.2", "10.0.0.3"}},
+        {1, own, "This is the device's own IP address", {"10.0.0.9"}},
+        {1, "10.0.0.1", "The IP is already in the banned list", {"10.0.0.9"}},
         {1, "10.0.0.7", "", {"10.0.0.9", "10.0.0.7"}},
-        {0, "10.0.0.7", "IP is existed in TrustList !", {"10.0.0.1", "10.0.0.2", "10.0.0.3"}},
+        {0, "10.0.0.7", "The IP is already in the trusted list", {"10.0.0.1", "10.0.0.2", "10.0.0.3"}},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.address.toStdString() + " " + s.toast);
@@ -177,7 +177,7 @@ TEST_F(NetworkChecksTest, IpFilterListsRefuseRepeatsAndTheOwnHostAndSaveBothPack
     }
 
     page.onDeleteIPAddress();
-    EXPECT_EQ(Toast(), QStringLiteral("Please select one item!"));
+    EXPECT_EQ(Toast(), QStringLiteral("Please select one item"));
     auto* model = qobject_cast<QStandardItemModel*>(
         page.findChild<QTableView*>(QStringLiteral("tableViewIPAddressList"))->model());
     model->item(1, 0)->setCheckState(Qt::Checked);
@@ -244,7 +244,7 @@ TEST_F(NetworkChecksTest, DdnsBrandDomainAnswersAndStatusReadAsTheServiceMeansTh
     // An invalid name is refused before anything is sent.
     domain->setText(QStringLiteral("a.b"));
     page.onBtnApply();
-    EXPECT_TRUE(Toast().startsWith(QStringLiteral("Domain Name is Invalid")));
+    EXPECT_TRUE(Toast().startsWith(QStringLiteral("Invalid domain name")));
 
     // A name already taken puts back the one that stood after the previous answer.
     domain->setText(QStringLiteral("first"));
@@ -261,7 +261,7 @@ TEST_F(NetworkChecksTest, DdnsBrandDomainAnswersAndStatusReadAsTheServiceMeansTh
     EXPECT_EQ(LabelText(&page, "labelDDNSStatusText"), QStringLiteral("Connected(10.1.2.3)"));
     status.state = 0;
     page.onUpdateConfigByType(0, 0, DeviceConfig_NetDDNS_ADDR_INFO, reinterpret_cast<char*>(&status), 1);
-    EXPECT_EQ(LabelText(&page, "labelDDNSStatusText"), QStringLiteral("DisConnected"));
+    EXPECT_EQ(LabelText(&page, "labelDDNSStatusText"), QStringLiteral("Disconnected"));
 }
 
 TEST_F(NetworkPagesTest, BrandDdnsApplyRegistersWithTheDeviceAndShowsItsStatus)
@@ -283,7 +283,7 @@ TEST_F(NetworkPagesTest, BrandDdnsApplyRegistersWithTheDeviceAndShowsItsStatus)
         const char* status;
         const char* answer;
     } cases[] = {{true, "", "Domain name successfully created (910)"},
-                 {false, "DisConnected", "Domain name successfully removed(601)"}};
+                 {false, "Disconnected", "Domain name successfully removed(601)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.enable);
         Check(page, "checkBoxEnable")->setChecked(c.enable);
@@ -323,8 +323,8 @@ TEST_F(NetworkPagesTest, MailTestReportsWhetherTheDeviceReachedTheServer)
         const char* server;
         const char* status;
     } cases[] = {
-        {"smtp.devsim.lan", "Test Success!"},
-        {"smtp.elsewhere.lan", "Connect Server Failed!"},
+        {"smtp.devsim.lan", "Test succeeded"},
+        {"smtp.elsewhere.lan", "Could not connect to the server"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.server);
@@ -339,6 +339,6 @@ TEST_F(NetworkPagesTest, MailTestReportsWhetherTheDeviceReachedTheServer)
     }
     // An answer about another device says the check itself failed.
     page->onUpdateNetEmailTestResult(m_id + 1, -1, 1);
-    EXPECT_EQ(LabelText(page, "labelStatus"), QStringLiteral("Checking Failed!"));
+    EXPECT_EQ(LabelText(page, "labelStatus"), QStringLiteral("Check failed"));
 }
 } // namespace

@@ -112,7 +112,7 @@ std::vector<RoundTrip> RoundTrips()
         Row<tagOlvar_NetworkConfig>(
             "TCP/IP: the HTTP port only", DeviceConfig_NetTCPIP, cfg::kSysNet,
             [](auto& r) { r = NetworkRecord(); },
-            {{"lineEditIP", "192.168.1.20"}, {"comboBoxTransPolicy", "FluencyPre"}},
+            {{"lineEditIP", "192.168.1.20"}, {"comboBoxTransPolicy", "Fluency First"}},
             {"lineEditHttpPort", "8080"}, [](auto& r) { r.stNetCommon.HttpPort = 8080; }),
         Row<tagOlvar_IPAddressV6>(
             "IPv6: the prefix, the link address shown", DeviceConfig_NetIPV6,
@@ -307,7 +307,7 @@ std::vector<RoundTrip> RoundTrips()
                 PutServer(e.Server, "192.168.1.70", 8765, "arsp", "arsp-secret");
                 e.nHttpPort = 80;
             },
-            {{"comboBoxDDNSType", "IPServer"}, {"lineEditHostIP", "192.168.1.70"}},
+            {{"comboBoxDDNSType", "IP Server"}, {"lineEditHostIP", "192.168.1.70"}},
             {"lineEditUpdateInterval", "30"}, [](auto& r) { r.vNetARSPConfigAll[0].iInterval = 30; }),
         Row<tagOlvar_NetMoblieConfig>(
             "Mobile: the port, the rest of the server kept", DeviceConfig_NetMobile,

@@ -109,9 +109,9 @@ TEST_F(SchedulePagesTest, RecordScheduleRoundTripsWithAllDaysAndASingleDay)
         QTime end;
         const char* message;
     } refused[] = {
-        {"", QTime(6, 30), "record length can't empty"},
-        {"0", QTime(6, 30), "record length can't equal zero"},
-        {"60", QTime(0, 0), "begin time bigger than or equal to the end time"},
+        {"", QTime(6, 30), "The record length can't be empty"},
+        {"0", QTime(6, 30), "The record length can't be zero"},
+        {"60", QTime(0, 0), "The begin time must be earlier than the end time"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.message);

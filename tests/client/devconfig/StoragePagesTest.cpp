@@ -5,12 +5,15 @@
 
 #include "devconfig/storage/CDiskConfig.h"
 #include "devconfig/storage/CDiskPartitionWidget.h"
+#include "kit/CStyleManager.h"
 #include "kit/FancyMessageBox.h"
 
 #include "DevsimConfigCommands.h"
 
 #include <OlvarConfigStorage.h>
 
+#include <QHeaderView>
+#include <QLayout>
 #include <QStandardItemModel>
 #include <QToolButton>
 
@@ -57,10 +60,12 @@ TEST(PartitionDialog, EitherSizeFollowsTheOtherToTheTotal)
         const char* refusal;
     } cases[] = {
         {"lineEditRecordPartition", "300000", "300000", "200000", nullptr},
-        {"lineEditRecordPartition", "600000", "500000", "0", "Snap partition size can not be less than 1G"},
-        {"lineEditPicturePartition", "abc", "500000", "abc", "Snap partition size can not be less than 1G"},
+        {"lineEditRecordPartition", "600000", "500000", "0",
+         "The snapshot partition cannot be smaller than 1 GB"},
+        {"lineEditPicturePartition", "abc", "500000", "abc",
+         "The snapshot partition cannot be smaller than 1 GB"},
         {"lineEditPicturePartition", "499500", "500", "499500",
-         "Record partition size can not be less than 1G"},
+         "The record partition cannot be smaller than 1 GB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -106,7 +111,7 @@ protected:
         answerNextBox(QStringLiteral("Yes"));
         FancyMessageBox::Instance()->setText(QString());
         ButtonOf(page, action)->click();
-        EXPECT_TRUE(waitForGui([&] { return Toast() == QStringLiteral("Save success"); }, 30000ms))
+        EXPECT_TRUE(waitForGui([&] { return Toast() == QStringLiteral("Saved"); }, 30000ms))
             << Toast().toStdString();
         EXPECT_TRUE(waitForGui(shown, 20000ms));
     }
@@ -121,13 +126,37 @@ protected:
     }
 };
 
+TEST_F(StoragePageTest, TitlesAndActionsAreWholeAt1280x720)
+{
+    CStyleManager::loadStyles();
+    CDiskConfig* page = openDisks();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->diskModel()->rowCount(), 3);
+    page->show();
+    ASSERT_TRUE(waitForGui([&] { return page->diskTable()->isVisible(); }));
+    // The page's room in the configuration window on a 1280x720 screen.
+    page->resize(850, 600);
+    page->layout()->activate();
+    QHeaderView* header = page->diskTable()->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c) {
+        const QString title = page->diskModel()->horizontalHeaderItem(c)->text();
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << title.toStdString();
+    }
+    for (QToolButton* b : page->findChildren<QToolButton*>()) {
+        if (b->text().isEmpty() || !b->isVisible())
+            continue;
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+        EXPECT_TRUE(page->rect().contains(b->geometry())) << b->text().toStdString();
+    }
+}
+
 TEST_F(StoragePageTest, DiskActionsReachTheDeviceAndTheTableShowsThem)
 {
     CDiskConfig* page = openDisks();
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->diskModel()->rowCount(), 3);
     EXPECT_EQ(row(page, 0), (QStringList{"All", "--", "", "500.00GB", "250.00GB"}));
-    EXPECT_EQ(row(page, 1), (QStringList{"1-1", "Read/Wirte", "Normal", "250.00GB", "125.00GB"}));
+    EXPECT_EQ(row(page, 1), (QStringList{"1-1", "Read/Write", "Normal", "250.00GB", "125.00GB"}));
     EXPECT_EQ(row(page, 2), (QStringList{"1-2", "Snapshot", "Normal", "250.00GB", "125.00GB"}));
 
     // Nothing chosen, or the summary row, sends nothing.
@@ -136,7 +165,7 @@ TEST_F(StoragePageTest, DiskActionsReachTheDeviceAndTheTableShowsThem)
             page->onClickedTableViewDisk(page->diskModel()->index(0, 0));
         FancyMessageBox::Instance()->setText(QString());
         ButtonOf(page, "Format")->click();
-        EXPECT_EQ(Toast(), QStringLiteral("Please select a storage!"));
+        EXPECT_EQ(Toast(), QStringLiteral("Please select a disk"));
     }
 
     act(page, 1, "Redundant Disk",
@@ -172,7 +201,7 @@ TEST_F(StoragePageTest, DiskActionsReachTheDeviceAndTheTableShowsThem)
     page->onClickedTableViewDisk(page->diskModel()->index(1, 0));
     FancyMessageBox::Instance()->setText(QString());
     ButtonOf(page, "Partition")->click();
-    EXPECT_EQ(Toast(), QStringLiteral("Just read the disk can not be partitioned"));
+    EXPECT_EQ(Toast(), QStringLiteral("A read-only disk cannot be partitioned"));
 }
 
 } // namespace

@@ -130,7 +130,7 @@ TEST_F(SystemPagesTest, ShutterSpeedsListLongestExposureFirstAndSkipZero)
 {
     const uint32_t speeds[16] = {10000, 40000, 0, 20000, 333};
     EXPECT_EQ(CCameraParamConfig::shutterItems(speeds, 5),
-              (QStringList{"HandOper_1/25", "HandOper_1/50", "HandOper_1/100", "HandOper_1/3003"}));
+              (QStringList{"Manual_1/25", "Manual_1/50", "Manual_1/100", "Manual_1/3003"}));
     // A count past the array lists what the array holds.
     EXPECT_EQ(CCameraParamConfig::shutterItems(speeds, 1000).size(), 4);
     EXPECT_TRUE(CCameraParamConfig::shutterItems(speeds, -1).isEmpty());
@@ -184,7 +184,7 @@ TEST_F(SystemPagesTest, ChannelNameDialogListsTwoChannelsARowAndReturnsTheEdited
     EXPECT_EQ(fields[6]->text(), QStringLiteral("Yard"));
     int labels = 0;
     for (QLabel* l : dialog.findChildren<QLabel*>())
-        labels += l->text().startsWith(QStringLiteral("ChannelName")) ? 1 : 0;
+        labels += l->text().startsWith(QStringLiteral("Channel Name")) ? 1 : 0;
     EXPECT_EQ(labels, 8);
     fields[3]->setText(QString(70, QLatin1Char('n')));
     tagOlvar_ChannelNameConfigAll out{};

@@ -168,10 +168,10 @@ TEST_F(UserPagesTest, GroupsAreAddedRenamedRefusedAndDeleted)
         bool untickAll;
         const char* message;
     } refused[] = {
-        {"a.b", false, "Group name can not contain .[ ] %\\ can not begin with &, also can not be empty"},
-        {"&ops", false, "Group name can not contain .[ ] %\\ can not begin with &, also can not be empty"},
-        {"  ", false, "Group name can not contain .[ ] %\\ can not begin with &, also can not be empty"},
-        {"ops", true, "Empty Authority"},
+        {"a.b", false, "Group name cannot contain .[ ] %\\, cannot begin with & and cannot be empty"},
+        {"&ops", false, "Group name cannot contain .[ ] %\\, cannot begin with & and cannot be empty"},
+        {"  ", false, "Group name cannot contain .[ ] %\\, cannot begin with & and cannot be empty"},
+        {"ops", true, "No rights"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
@@ -202,7 +202,7 @@ TEST_F(UserPagesTest, GroupsAreAddedRenamedRefusedAndDeleted)
         for (int r = 1; r < rights - 1; ++r)
             model->setData(model->index(r, 0), Qt::Unchecked, Qt::CheckStateRole);
     });
-    EXPECT_EQ(Toast(), QStringLiteral("Add Group Success!"));
+    EXPECT_EQ(Toast(), QStringLiteral("Group added"));
     const Accounts added = device();
     const tagOlvar_UserGroupInfo* ops = added.group("ops");
     ASSERT_NE(ops, nullptr);
@@ -221,7 +221,7 @@ TEST_F(UserPagesTest, GroupsAreAddedRenamedRefusedAndDeleted)
         EXPECT_EQ(ticked, 2);
         Edit(dialog, "lineEditGroup")->setText(QStringLiteral("ops2"));
     });
-    EXPECT_EQ(Toast(), QStringLiteral("Modify Group Success!"));
+    EXPECT_EQ(Toast(), QStringLiteral("Group changed"));
     EXPECT_EQ(device().group("ops"), nullptr);
     ASSERT_NE(device().group("ops2"), nullptr);
     EXPECT_EQ(Keys(device().group("ops2")->rights, device().group("ops2")->rigthNum),
@@ -231,7 +231,7 @@ TEST_F(UserPagesTest, GroupsAreAddedRenamedRefusedAndDeleted)
     runDialog(
         page, QStringLiteral("Delete Group"), QStringLiteral("OK"),
         [&](QWidget* dialog) { Combo(dialog, "comboBoxGroup")->setCurrentIndex(1); },
-        QStringLiteral("Delete Group Failed!"));
+        QStringLiteral("Could not delete the group"));
     const int rereads = m_rereads;
     FancyMessageBox::Instance()->setText(QString());
     answerNextModal([&](QWidget* dialog) {
@@ -239,7 +239,7 @@ TEST_F(UserPagesTest, GroupsAreAddedRenamedRefusedAndDeleted)
         list->setCurrentIndex(2);
         EXPECT_EQ(Edit(dialog, "lineEditGroupName")->text(), QStringLiteral("ops2"));
         ButtonOf(dialog, QStringLiteral("OK"))->click();
-        EXPECT_TRUE(waitForGui([&] { return Toast() == QStringLiteral("Delete Group Success!"); }, 20000ms));
+        EXPECT_TRUE(waitForGui([&] { return Toast() == QStringLiteral("Group deleted"); }, 20000ms));
         EXPECT_EQ(list->count(), 2);
         EXPECT_EQ(list->itemText(1), QStringLiteral("user"));
         EXPECT_EQ(Edit(dialog, "lineEditGroupName")->text(), QStringLiteral("admin"));
@@ -258,7 +258,7 @@ TEST_F(UserPagesTest, UsersAreAddedRenamedRepasswordedAndDeleted)
     EXPECT_EQ(shownUsers(page), (QStringList{"1 admin/admin", "2 default/user", "3 guest/user"}));
 
     const QString nameRule =
-        QStringLiteral("User name can not contain .[ ] %\\ can not begin with &, also can not be empty");
+        QStringLiteral("User name cannot contain .[ ] %\\, cannot begin with & and cannot be empty");
     const struct
     {
         const char* name;
@@ -266,8 +266,8 @@ TEST_F(UserPagesTest, UsersAreAddedRenamedRepasswordedAndDeleted)
         const char* confirm;
         const char* message;
     } refused[] = {
-        {"bo.b", "p", "p", "User name can not contain .[ ] %\\ can not begin with &, also can not be empty"},
-        {"bob", "p1", "P1", "The Password is not the same with the Confirm Password !"},
+        {"bo.b", "p", "p", "User name cannot contain .[ ] %\\, cannot begin with & and cannot be empty"},
+        {"bob", "p1", "P1", "The password and its confirmation differ"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
@@ -291,7 +291,7 @@ TEST_F(UserPagesTest, UsersAreAddedRenamedRepasswordedAndDeleted)
         Edit(dialog, "lineEditDescribe")->setText(QStringLiteral("night"));
         Combo(dialog, "comboBoxGroup")->setCurrentIndex(1);
     });
-    EXPECT_EQ(Toast(), QStringLiteral("Add User Success!"));
+    EXPECT_EQ(Toast(), QStringLiteral("User added"));
     {
         const Accounts now = device();
         const tagOlvar_DeviceUserInfo* bob = now.user("bob");
@@ -321,7 +321,7 @@ TEST_F(UserPagesTest, UsersAreAddedRenamedRepasswordedAndDeleted)
         model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole);
         Edit(dialog, "lineEditUser")->setText(QStringLiteral("robert"));
     });
-    EXPECT_EQ(Toast(), QStringLiteral("Modify User Success!"));
+    EXPECT_EQ(Toast(), QStringLiteral("User changed"));
     {
         const Accounts now = device();
         EXPECT_EQ(now.user("bob"), nullptr);
@@ -349,11 +349,11 @@ TEST_F(UserPagesTest, UsersAreAddedRenamedRepasswordedAndDeleted)
             },
             failure);
     };
-    repassword("nope", QStringLiteral("Modify Password Failed!"));
+    repassword("nope", QStringLiteral("Could not change the password: Invalid Password"));
     EXPECT_EQ(ReadFixedText(device().user("robert")->passWord), QStringLiteral("pw1"));
     EXPECT_EQ(m_rereads, rereads) << "a failed operation reads nothing again";
     repassword("pw1", {});
-    EXPECT_EQ(Toast(), QStringLiteral("Modify Password Success!"));
+    EXPECT_EQ(Toast(), QStringLiteral("Password changed"));
     EXPECT_EQ(ReadFixedText(device().user("robert")->passWord), QStringLiteral("pw2"));
     // The success reads the users again, and a row chosen before that answer would go with the old rows.
     ASSERT_TRUE(waitForGui([&] { return m_rereads == rereads + 1; }));
@@ -362,14 +362,14 @@ TEST_F(UserPagesTest, UsersAreAddedRenamedRepasswordedAndDeleted)
     FancyMessageBox::Instance()->setText(QString());
     page->userTable()->clearSelection();
     ButtonOf(page, QStringLiteral("Delete User"))->click();
-    EXPECT_EQ(Toast(), QStringLiteral("Please Select One User!"));
+    EXPECT_EQ(Toast(), QStringLiteral("Please select one user"));
     page->userTable()->selectRow(3);
     answerNextBox(QStringLiteral("No"));
     ButtonOf(page, QStringLiteral("Delete User"))->click();
     EXPECT_NE(device().user("robert"), nullptr);
     answerNextBox(QStringLiteral("Yes"));
     ButtonOf(page, QStringLiteral("Delete User"))->click();
-    ASSERT_TRUE(waitForGui([&] { return Toast() == QStringLiteral("Delete User Success!"); }, 20000ms));
+    ASSERT_TRUE(waitForGui([&] { return Toast() == QStringLiteral("User deleted"); }, 20000ms));
     EXPECT_EQ(device().user("robert"), nullptr);
     EXPECT_TRUE(waitForGui([&] { return page->userModel()->rowCount() == 3; }));
 }

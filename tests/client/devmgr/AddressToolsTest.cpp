@@ -125,9 +125,9 @@ TEST_F(AddressTools, TheDialogRefusesBadMasksAndGatewaysAndChangesTheDeviceWithI
         const char* mask;
         const char* gateway;
         const char* expected;
-    } refused[] = {{"255.0.255.0", "127.0.0.1", "SetSubMarkFailed"},
-                   {"0.0.0.0", "127.0.0.1", "SetSubMarkFailed"},
-                   {"255.255.255.0", "127.0.1.1", "SetGatewayFailed"}};
+    } refused[] = {{"255.0.255.0", "127.0.0.1", "Could not set the subnet mask"},
+                   {"0.0.0.0", "127.0.0.1", "Could not set the subnet mask"},
+                   {"255.255.255.0", "127.0.1.1", "Could not set the gateway"}};
     for (const auto& c : refused) {
         setAddress(dlg, QStringLiteral("127.0.0.30"), QLatin1String(c.mask), QLatin1String(c.gateway));
         dlg.button(QStringLiteral("toolButtonModify"))->click();
@@ -140,14 +140,14 @@ TEST_F(AddressTools, TheDialogRefusesBadMasksAndGatewaysAndChangesTheDeviceWithI
     dlg.field(QStringLiteral("lineEditPassword"))->setText(QStringLiteral("wrong"));
     dlg.button(QStringLiteral("toolButtonModify"))->click();
     ASSERT_TRUE(waitForGui([&] { return answers.count() == 1; }, 30s));
-    EXPECT_EQ(toast(), QStringLiteral("Modify device's IP failed!User name or Password error!"));
+    EXPECT_EQ(toast(), QStringLiteral("Could not change the device's IP: wrong user name or password"));
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(m_sim->DeviceAddress(0), "127.0.0.2");
 
     dlg.field(QStringLiteral("lineEditPassword"))->setText(QStringLiteral("admin"));
     dlg.button(QStringLiteral("toolButtonModify"))->click();
     ASSERT_TRUE(waitForGui([&] { return answers.count() == 2; }, 30s));
-    EXPECT_EQ(toast(), QStringLiteral("Modify device's IP success!"));
+    EXPECT_EQ(toast(), QStringLiteral("Device IP changed"));
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(m_sim->DeviceAddress(0), "127.0.0.30");
 }
@@ -206,7 +206,7 @@ TEST_F(AddressTools, TheTableEditorChangesAFoundDeviceWithoutLoginAndUpdatesItsR
     editor->okButton()->click();
     EXPECT_EQ(saved.count(), 0);
     EXPECT_EQ(m_sim->DeviceAddress(0), "127.0.0.2");
-    EXPECT_NE(toast(), QStringLiteral("Success!"));
+    EXPECT_NE(toast(), QStringLiteral("Device IP changed"));
 
     editor->field(QStringLiteral("lineEditPort"))->setText(QStringLiteral("x"));
     EXPECT_EQ(editor->getPort(), 0);
@@ -214,7 +214,7 @@ TEST_F(AddressTools, TheTableEditorChangesAFoundDeviceWithoutLoginAndUpdatesItsR
     editor->field(QStringLiteral("lineEditPassword"))->setText(QStringLiteral("admin"));
     editor->okButton()->click();
     ASSERT_EQ(saved.count(), 1);
-    EXPECT_EQ(toast(), QStringLiteral("Success!"));
+    EXPECT_EQ(toast(), QStringLiteral("Device IP changed"));
     EXPECT_EQ(m_sim->DeviceAddress(0), "127.0.0.31");
     EXPECT_EQ(found()->item(0, 0)->data(MyDataRoleIP).toString(), QStringLiteral("127.0.0.31"));
     EXPECT_EQ(found()->item(0, 1)->text(), QStringLiteral("127.0.0.31"));

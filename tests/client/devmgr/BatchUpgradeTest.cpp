@@ -53,12 +53,12 @@ TEST_F(BatchUpgrade, RefusesAMissingFileATooLongPathAndAnEmptySelection)
     ASSERT_GT(addSimDevice(0, QStringLiteral("one")), 0);
     CBatchUpgradeWidget page(nullptr);
     page.upgradeButton()->click();
-    EXPECT_EQ(toast(), QStringLiteral("Please select one upgrade file"));
+    EXPECT_EQ(toast(), QStringLiteral("Please select an upgrade file"));
 
     const QString longest = QStringLiteral("/") + QString(254, QLatin1Char('p'));
     EXPECT_TRUE(page.setUpgradeFile(longest));
     EXPECT_FALSE(page.setUpgradeFile(longest + QLatin1Char('p')));
-    EXPECT_EQ(toast(), QStringLiteral("The upgrade file path is too long!"));
+    EXPECT_EQ(toast(), QStringLiteral("The upgrade file path is too long"));
     EXPECT_FALSE(page.setUpgradeFile(QStringLiteral("/") + QString(128, QChar(0xe9))))
         << "the engine's field counts bytes";
     EXPECT_EQ(page.pathEdit()->text(), longest);

@@ -129,19 +129,19 @@ TEST_F(DeviceDialogs, RefusesBadInputBeforeAnythingIsSent)
         QString expected;
     } cases[] = {
         {"empty name", DeviceLoginType_Addr, QString(), QStringLiteral("10.0.0.1"), QStringLiteral("admin"),
-         QStringLiteral("Device name is Empty!")},
+         QStringLiteral("The device name is empty")},
         {"name of 64 bytes in 32 characters", DeviceLoginType_Addr, QString(32, QChar(0xe9)),
          QStringLiteral("10.0.0.1"), QStringLiteral("admin"), tooLongName},
         {"serial of 11 digits", DeviceLoginType_CloudSN, QStringLiteral("c"), QStringLiteral("0123456789a"),
-         QStringLiteral("admin"), QStringLiteral("Wrong serial format!")},
+         QStringLiteral("admin"), QStringLiteral("Wrong serial number format")},
         {"no address", DeviceLoginType_Addr, QStringLiteral("d"), QString(), QStringLiteral("admin"),
-         QStringLiteral("Input IP or Domain!")},
+         QStringLiteral("Enter an IP or domain")},
         {"address of 64 bytes", DeviceLoginType_Addr, QStringLiteral("e"), QString(64, QLatin1Char('a')),
          QStringLiteral("admin"), QStringLiteral("IP/Domain Maximum character limit is 64")},
         {"no ipv6 address", DeviceLoginType_IPV6, QStringLiteral("f"), QString(), QStringLiteral("admin"),
-         QStringLiteral("Input ipv6 address!")},
+         QStringLiteral("Please enter an IPv6 address")},
         {"no user", DeviceLoginType_Addr, QStringLiteral("g"), QStringLiteral("10.0.0.1"), QString(),
-         QStringLiteral("User name is Empty!")},
+         QStringLiteral("The user name is empty")},
         {"user of 93 bytes in 31 characters", DeviceLoginType_Addr, QStringLiteral("h"),
          QStringLiteral("10.0.0.1"), QString(31, QChar(0x20ac)),
          QStringLiteral("User name Maximum character limit is 64")},
@@ -288,11 +288,10 @@ TEST_F(DeviceDialogs, GroupDialogChecksTheNameAndStaysOpenOnAnyFailure)
         QString name;
         QString expected;
     } refused[] = {
-        {"empty", QString(), QStringLiteral("Input group name!")},
+        {"empty", QString(), QStringLiteral("Please enter a group name")},
         {"64 ASCII bytes", QString(64, QLatin1Char('g')), tooLong},
         {"64 bytes in 32 characters", QString(32, QChar(0xe9)), tooLong},
-        {"apostrophe", QStringLiteral("it's"),
-         QStringLiteral("Group name can't contains American single quotes!")},
+        {"apostrophe", QStringLiteral("it's"), QStringLiteral("Group name can't contain single quotes")},
         {"refused by the engine", QStringLiteral("bell\x07"),
          CGlobalLogic::parseError(OLVAR_CLIENT_ERROR_PARAM)},
     };
@@ -315,14 +314,14 @@ TEST_F(DeviceDialogs, GroupDialogChecksTheNameAndStaysOpenOnAnyFailure)
     const QString longest(63, QLatin1Char('h'));
     dlg.nameEdit()->setText(longest);
     dlg.saveAndContinueButton()->click();
-    EXPECT_EQ(toast(), QStringLiteral("Added Success!"));
+    EXPECT_EQ(toast(), QStringLiteral("Added"));
     EXPECT_TRUE(dlg.nameEdit()->text().isEmpty());
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_TRUE(hasGroup(longest));
 
     dlg.nameEdit()->setText(longest);
     dlg.saveButton()->click();
-    EXPECT_EQ(toast(), QStringLiteral("Group name exist!"));
+    EXPECT_EQ(toast(), QStringLiteral("The group name already exists"));
     EXPECT_TRUE(dlg.isVisible());
 
     dlg.nameEdit()->setText(QStringLiteral("Garage"));

@@ -8,6 +8,7 @@
 #include "kit/CFuncWidgetManager.h"
 #include "kit/CLoadingTableView.h"
 #include "kit/CModelManager.h"
+#include "kit/CStyleManager.h"
 #include "kit/FunctionWidget.h"
 
 #include "CIniSettings.h"
@@ -17,6 +18,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -83,7 +85,7 @@ TEST_F(DeviceManagerPage, AddsTheTickedFoundDevicesAndKeepsTheOneTheEngineRefuse
     ASSERT_GT(addSimDevice(2, QStringLiteral("taken")), 0);
     CDeviceManagerWidget page(nullptr);
     page.button(QStringLiteral("Add"))->click();
-    EXPECT_EQ(toast(), QStringLiteral("Please select one item in the left!"));
+    EXPECT_EQ(toast(), QStringLiteral("Please select one item on the left"));
 
     ASSERT_TRUE(search(SearchDeviceType_IPV4));
     ASSERT_EQ(found()->rowCount(), 2);
@@ -117,6 +119,40 @@ TEST_F(DeviceManagerPage, AddsTheTickedFoundDevicesAndKeepsTheOneTheEngineRefuse
     }
 }
 
+// The page's room in the program's window on a 1280x720 screen.
+const QSize kPageAt1280x720(1070, 630);
+
+TEST_F(DeviceManagerPage, TitlesGroupsAndStatusesAreWholeAt1280x720)
+{
+    startDevices(2);
+    ASSERT_GT(addSimDevice(0, QStringLiteral("Entrance")), 0);
+    ASSERT_GT(addSimDevice(1, QStringLiteral("Yard")), 0);
+    CStyleManager::loadStyles();
+    CDeviceManagerWidget page(nullptr);
+    page.resize(kPageAt1280x720);
+    page.show();
+    ASSERT_TRUE(waitForGui([&] {
+        return added()->rowCount() == 2 && !added()->item(0, 5)->text().isEmpty() &&
+               !added()->item(1, 5)->text().isEmpty();
+    }));
+    for (CLoadingTableView* table : {page.searchedTable(), page.addedTable()}) {
+        QHeaderView* header = table->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c) {
+            const QString title = table->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << title.toStdString();
+        }
+    }
+    CLoadingTableView* table = page.addedTable();
+    for (int row = 0; row < 2; ++row) {
+        for (int column : {4, 5}) {
+            const QString text = added()->item(row, column)->text();
+            ASSERT_TRUE(waitForGui([&] {
+                return table->columnWidth(column) >= table->fontMetrics().horizontalAdvance(text);
+            })) << text.toStdString();
+        }
+    }
+}
+
 TEST_F(DeviceManagerPage, ManualAddThroughTheDialogReachesTheAddedList)
 {
     startDevices(1);
@@ -137,7 +173,7 @@ TEST_F(DeviceManagerPage, ManualAddThroughTheDialogReachesTheAddedList)
     // Added by hand: no MAC, so no address change.
     ASSERT_NE(page.modifyIPButtons()->button(id), nullptr);
     page.modifyIPButtons()->button(id)->click();
-    EXPECT_EQ(toast(), QStringLiteral("Manually add device isn't support Modify IP!"));
+    EXPECT_EQ(toast(), QStringLiteral("A manually added device cannot have its IP changed"));
 }
 
 TEST_F(DeviceManagerPage, AnOnvifDeviceGetsNoAddressToolAndRemoveTakesTheTickedRows)
@@ -155,7 +191,7 @@ TEST_F(DeviceManagerPage, AnOnvifDeviceGetsNoAddressToolAndRemoveTakesTheTickedR
     EXPECT_NE(page.modifyIPButtons()->button(own), nullptr);
 
     page.button(QStringLiteral("Remove"))->click();
-    EXPECT_EQ(toast(), QStringLiteral("Please select one item in the right!"));
+    EXPECT_EQ(toast(), QStringLiteral("Please select one item on the right"));
     EXPECT_EQ(added()->rowCount(), 2);
     for (int r = 0; r < added()->rowCount(); ++r)
         added()->item(r, 0)->setCheckState(Qt::Checked);

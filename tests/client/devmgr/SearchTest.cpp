@@ -37,7 +37,7 @@ TEST_F(Search, FindsTheSimulatedDevicesButNotTheAddedOnesAndLocksTheButtonMeanwh
     startDevices(3);
     ASSERT_GT(addSimDevice(1, QStringLiteral("gate")), 0);
     CDeviceManagerWidget page(nullptr);
-    QPushButton* ipv4 = page.button(QStringLiteral("IPV4 Search"));
+    QPushButton* ipv4 = page.button(QStringLiteral("IPv4 Search"));
     ASSERT_NE(ipv4, nullptr);
     QSignalSpy ended(CFuncWidgetManager::Instance()->getSearchThread(), &CSearchDeviceThread::searchEnded);
     ipv4->click();

@@ -108,8 +108,9 @@ TEST_F(EmapPageTest, MapsTakeIdsNestAndLeaveWithTheirPictures)
         QString toast;
     };
     for (const Refusal& r :
-         {Refusal{QStringLiteral("2"), QStringLiteral("Hall"), QStringLiteral("Map name is exist!")},
-          Refusal{QString(), QStringLiteral("Desk"), QStringLiteral("FileName Error or File is Exist!")}}) {
+         {Refusal{QStringLiteral("2"), QStringLiteral("Hall"), QStringLiteral("The map name already exists")},
+          Refusal{QString(), QStringLiteral("Desk"),
+                  QStringLiteral("The file name is wrong or the file already exists")}}) {
         clearToast();
         const QByteArray before = written();
         m_page->onMapAdded(r.parent, m_picture, r.name, QPoint());
@@ -153,7 +154,7 @@ TEST_F(EmapPageTest, HostileFileNeitherDeletesOutsideFilesNorCrashes)
     // A map that cannot take an id is refused before its picture is copied.
     clearToast();
     m_page->onMapAdded(m_picture, QStringLiteral("New"));
-    EXPECT_EQ(toast(), QStringLiteral("FileName Error or File is Exist!"));
+    EXPECT_EQ(toast(), QStringLiteral("The file name is wrong or the file already exists"));
     EXPECT_FALSE(QFile::exists(mapsFolder() + QStringLiteral("New.png")));
     // Removing every entry reaches only pictures inside the folder: none here.
     for (int removals = 0; removals < 10 && tree()->rowCount() > 0; ++removals) {
@@ -209,7 +210,7 @@ TEST_F(EmapPageTest, DroppedChannelBecomesACameraThatBlinksOnAlarm)
     EXPECT_EQ(payload->formats(), QStringList{QStringLiteral("id")});
     clearToast();
     drop(at, payload.get());
-    EXPECT_EQ(toast(), QStringLiteral("Not edit mode are not allowed to drag and drop the device"));
+    EXPECT_EQ(toast(), QStringLiteral("Devices can be dragged only in edit mode"));
     EXPECT_EQ(view()->currentScene()->item(id), nullptr);
 
     view()->editButton()->click();
@@ -227,7 +228,7 @@ TEST_F(EmapPageTest, DroppedChannelBecomesACameraThatBlinksOnAlarm)
     view()->editButton()->click();
     clearToast();
     drop(at, payload.get());
-    EXPECT_EQ(toast(), QStringLiteral("Channel has been placed!"));
+    EXPECT_EQ(toast(), QStringLiteral("The channel is already placed!"));
     view()->editButton()->click();
     ASSERT_EQ(view()->currentScene()->ID(), QStringLiteral("2"));
 

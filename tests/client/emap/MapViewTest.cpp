@@ -237,10 +237,9 @@ TEST_F(MapViewTest, AddMapDialogChecksPathBeforeName)
         QString name;
         QString toast;
     };
-    for (const Case& c :
-         {Case{{}, {}, QStringLiteral("The path of picture is empty!")},
-          Case{{}, QStringLiteral("a"), QStringLiteral("The path of picture is empty!")},
-          Case{QStringLiteral("/p.png"), {}, QStringLiteral("The name of picture is empty!")}}) {
+    for (const Case& c : {Case{{}, {}, QStringLiteral("The picture path is empty")},
+                          Case{{}, QStringLiteral("a"), QStringLiteral("The picture path is empty")},
+                          Case{QStringLiteral("/p.png"), {}, QStringLiteral("The picture name is empty")}}) {
         clearToast();
         dialog.setFile(c.path);
         dialog.nameEdit()->setText(c.name);

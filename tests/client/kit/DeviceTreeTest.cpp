@@ -201,20 +201,20 @@ TEST_F(DeviceTreeTest, ContextMenusOfferTheCommandsOfTheirItemAndRunTheChosenOne
     const Case cases[] = {
         {device,
          -1,
-         {"OpenAll By Main Stream", "OpenAll By Sub Stream", "CloseAll Channels", "Reboot Device",
-          "Sync The System Time", "Talk", "Config"},
-         "OpenAll By Sub Stream",
+         {"Open All by Main Stream", "Open All by Sub Stream", "Close All Channels", "Reboot Device",
+          "Sync the System Time", "Talk", "Config"},
+         "Open All by Sub Stream",
          "playDevice(" + d + ",1)"},
-        {device, -1, {}, "CloseAll Channels", "stopDevice(" + d + ")"},
+        {device, -1, {}, "Close All Channels", "stopDevice(" + d + ")"},
         {device, -1, {}, "Reboot Device", "rebootDevice(" + d + ")"},
-        {device, -1, {}, "Sync The System Time", "synDeviceTime(" + d + ")"},
+        {device, -1, {}, "Sync the System Time", "synDeviceTime(" + d + ")"},
         {device, -1, {}, "Talk", "talk(" + d + ")"},
         {device, -1, {}, "Config", "config(" + d + ")"},
         // The default group cannot be removed.
         {device->parent(),
          -1,
-         {"Sync all device System Time"},
-         "Sync all device System Time",
+         {"Sync the System Time of All Devices"},
+         "Sync the System Time of All Devices",
          "syncDeviceTimeByGroup(0)"},
         {channel,
          StreamType_Close,
@@ -331,7 +331,7 @@ TEST_F(DeviceTreeTest, TheCheckBoxZoneSelectsChannelsForTheAlarmSources)
     releaseAt(device, 5);
     EXPECT_EQ(device->checkState(), Qt::Unchecked);
     EXPECT_TRUE(tree.getSelectedChannels().isEmpty());
-    EXPECT_EQ(FancyMessageBox::Instance()->text(), QStringLiteral("Select Some Channels Please!"));
+    EXPECT_EQ(FancyMessageBox::Instance()->text(), QStringLiteral("Please select some channels"));
     EXPECT_EQ(notice.count(), 2);
 
     QStandardItem* partial = channelItem(ModelType_DeviceTreeSelect, 1);

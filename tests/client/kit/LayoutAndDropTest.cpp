@@ -1,13 +1,19 @@
 #include "kit/CDropWidget.h"
 #include "kit/FlowLayout.h"
 #include "kit/IconLoader.h"
+#include "kit/TableSizing.h"
 
 #include "WidgetTestKit.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 using namespace WidgetTestKit;
@@ -121,6 +127,70 @@ TEST(DropWidget, ADragFromAPageIsRefusedThereAndTakenByAnother)
     QMimeData channel;
     channel.setData(QStringLiteral("id"), "3_1");
     EXPECT_FALSE(second.acceptsDrag(&first, &channel));
+}
+
+TEST(TableSizing, ColumnsKeepTheirTitlesAndCellsWholeAsRowsComeAndGo)
+{
+    ensureApp();
+    QStandardItemModel model(0, 3);
+    model.setHorizontalHeaderLabels(
+        {QStringLiteral("No."), QStringLiteral("Processing Status"), QStringLiteral("Operation")});
+    QTableView table;
+    table.setModel(&model);
+    table.resize(150, 200);
+    table.show();
+    for (int c = 0; c < 3; ++c)
+        table.setColumnWidth(c, 10);
+    KeepColumnsFitted(&table, {40});
+    QHeaderView* header = table.horizontalHeader();
+    auto fits = [&](int column, const QString& text) {
+        return header->sectionSize(column) >= table.fontMetrics().horizontalAdvance(text);
+    };
+    EXPECT_GE(header->sectionSize(0), 40);
+    EXPECT_TRUE(fits(1, QStringLiteral("Processing Status")));
+    EXPECT_TRUE(fits(2, QStringLiteral("Operation")))
+        << "a narrow table scrolls rather than cut the last title";
+    table.resize(800, 200);
+    ASSERT_TRUE(waitForGui([&] { return header->length() == table.viewport()->width(); }))
+        << "a wide table's last column fills the room left";
+
+    const QString status = QStringLiteral("Waiting for the device to answer once more");
+    model.appendRow({new QStandardItem(QStringLiteral("1")), new QStandardItem(status), new QStandardItem});
+    ASSERT_TRUE(waitForGui([&] { return fits(1, status); }));
+    model.removeRows(0, 1);
+    ASSERT_TRUE(waitForGui([&] { return !fits(1, status); })) << "a column narrows with its longest text";
+    EXPECT_TRUE(fits(1, QStringLiteral("Processing Status")));
+}
+
+TEST(TableSizing, OnlyACutCellShowsItsWholeTextAsItsTip)
+{
+    ensureApp();
+    const QString status = QStringLiteral("Run status is running (no record drive)");
+    QStandardItemModel model(0, 3);
+    model.appendRow({new QStandardItem(status), new QStandardItem(QStringLiteral("ok")),
+                     new QStandardItem(QStringLiteral("has its own"))});
+    model.item(0, 2)->setToolTip(QStringLiteral("own tip"));
+    QTableView table;
+    table.setModel(&model);
+    table.setColumnWidth(0, 40);
+    table.setColumnWidth(1, 200);
+    table.setColumnWidth(2, 200);
+    table.resize(600, 200);
+    ShowCutTextAsToolTip(&table);
+    table.show();
+    auto hover = [&](int column) {
+        const QPoint at = table.visualRect(model.index(0, column)).center();
+        QHelpEvent help(QEvent::ToolTip, at, table.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table.viewport(), &help);
+    };
+    hover(1);
+    EXPECT_FALSE(QToolTip::isVisible()) << "a whole text needs no tip";
+    hover(0);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), status);
+    hover(2);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("own tip"));
+    QToolTip::hideText();
 }
 
 } // namespace

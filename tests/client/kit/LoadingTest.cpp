@@ -97,7 +97,7 @@ TEST_F(LoadingTest, UpgradeStepsShowStatusAndProgressAndTheEndHidesThem)
         int minimum, maximum, value;
     } steps[] = {
         {3, 100, "Downloading", 0, 100, 100},
-        {4, 40, "SendData", 0, 100, 40},
+        {4, 40, "Send Data", 0, 100, 40},
         {5, 0, "Upgrading", 1, 99, 1},
     };
     for (const Step& s : steps) {

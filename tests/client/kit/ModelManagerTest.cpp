@@ -245,8 +245,8 @@ TEST_F(ModelManagerTest, AlarmRowsCountTheUnprocessedAndEmptyAtTheMaximum)
     m_models->onAlarmInfo(Alarm(AlarmType_Motion, 0, 0, 2));
     m_models->onAlarmInfo(Alarm(AlarmType_Blind, 1, 0, 0));
     ASSERT_EQ(alarms->rowCount(), 3);
-    EXPECT_EQ(alarms->item(0, 2)->text(), QStringLiteral("External Happen"));
-    EXPECT_EQ(alarms->item(1, 2)->text(), QStringLiteral("Motion Detect Happen "));
+    EXPECT_EQ(alarms->item(0, 2)->text(), QStringLiteral("External Start"));
+    EXPECT_EQ(alarms->item(1, 2)->text(), QStringLiteral("Motion Detect Start"));
     EXPECT_EQ(alarms->item(0, 3)->text(), QStringLiteral("2024-05-06 07:08:09"));
     EXPECT_EQ(alarms->item(0, 4), nullptr);
     EXPECT_EQ(alarms->item(0, 5), nullptr);

@@ -322,7 +322,7 @@ TEST_F(RealPlayTest, SavedViewsReopenTheirWindows)
 {
     CRealPlayWidget* p = page(0);
     p->onViewSaved("empty");
-    EXPECT_EQ(FancyMessageBox::Instance()->text(), "Add view error,no video");
+    EXPECT_EQ(FancyMessageBox::Instance()->text(), "Could not add the view: no video is open");
     activate(p, 1);
     p->onRealPlay(m_devices[0], 2, 0, 0);
     p->onRealPlay(m_devices[1], 3, 1, 0);
@@ -337,11 +337,11 @@ TEST_F(RealPlayTest, SavedViewsReopenTheirWindows)
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
     });
     p->onTriggerFunction(CVToolBtnPanel::Function_SaveView);
-    EXPECT_EQ(FancyMessageBox::Instance()->text(), "View is added success");
+    EXPECT_EQ(FancyMessageBox::Instance()->text(), "View added");
     ASSERT_EQ(added.size(), 1);
     const int view = added.first().at(0).toInt();
     p->onViewSaved("gate");
-    EXPECT_EQ(FancyMessageBox::Instance()->text(), "Add view error,name is exist");
+    EXPECT_EQ(FancyMessageBox::Instance()->text(), "Could not add the view: the name already exists");
 
     // Another page shows the view in its own windows; everything it showed before
     // stops.
@@ -356,7 +356,7 @@ TEST_F(RealPlayTest, SavedViewsReopenTheirWindows)
     EXPECT_EQ(streamOf(66), 1);
     EXPECT_EQ(playing(64).second, -1);
     other->onPlayView(view + 100);
-    EXPECT_EQ(FancyMessageBox::Instance()->text(), "Read view info error");
+    EXPECT_EQ(FancyMessageBox::Instance()->text(), "Could not read the view information");
 }
 
 TEST_F(RealPlayTest, TalkRebootAndTimeSyncReachTheDevices)

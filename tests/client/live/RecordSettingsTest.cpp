@@ -82,7 +82,7 @@ TEST_F(RecordSettingsTest, ApplyOnAllStoresEveryWindowAndTheStorage)
     page->packageTimeBox()->setValue(45);
     page->overwriteButton()->setChecked(true);
     QTest::mouseClick(page->applyButton(), Qt::LeftButton);
-    EXPECT_EQ(FancyMessageBox::Instance()->text(), "Success!");
+    EXPECT_EQ(FancyMessageBox::Instance()->text(), "Saved");
 
     for (int window : {0, 1, 31, 63}) {
         const HevloUnit plan = storedPlan(window);
@@ -197,7 +197,7 @@ TEST_F(RecordSettingsTest, OnAOneDiskMachineTheDataRootsFileSystemTakesRecording
     box->click();
     ASSERT_TRUE(box->isChecked());
     QTest::mouseClick(page->applyButton(), Qt::LeftButton);
-    EXPECT_EQ(FancyMessageBox::Instance()->text(), "Success!");
+    EXPECT_EQ(FancyMessageBox::Instance()->text(), "Saved");
     RecordSettings settings;
     ASSERT_EQ(CGlobalLogic::Instance()->getRecordSetting(&settings), 1);
     EXPECT_EQ(settings._disks, QStringList{dataRootDrive()});

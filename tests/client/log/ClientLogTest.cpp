@@ -196,7 +196,7 @@ TEST_F(ClientLog, EmptyAndBackwardSearches)
     m_page->searchButton()->click();
     EXPECT_FALSE(m_page->searching());
     EXPECT_EQ(rowCount(), 11);
-    EXPECT_EQ(toast->text(), QStringLiteral("Begin time more than end time"));
+    EXPECT_EQ(toast->text(), QStringLiteral("The begin time must be earlier than the end time"));
 }
 
 } // namespace

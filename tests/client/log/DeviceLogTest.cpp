@@ -82,7 +82,7 @@ TEST_F(DeviceLog, PagesAsTheEngineSaysAndKeepsItsCriteria)
     m_page->show();
     m_page->tabs()->setCurrentIndex(1);
     tab()->searchButton()->click();
-    EXPECT_EQ(FancyMessageBox::Instance()->text(), QStringLiteral("There is no device!"));
+    EXPECT_EQ(FancyMessageBox::Instance()->text(), QStringLiteral("There is no device"));
 
     const int dev = deviceWithLog();
     ASSERT_GT(dev, 0);
@@ -101,7 +101,7 @@ TEST_F(DeviceLog, PagesAsTheEngineSaysAndKeepsItsCriteria)
     EXPECT_EQ(tab()->rows()->item(0, 0)->text(), QStringLiteral("1"));
     bool saves = false;
     for (int row = 0; row < kPage; ++row)
-        saves |= tab()->rows()->item(row, 3)->text() == QStringLiteral("ConfigOperation") &&
+        saves |= tab()->rows()->item(row, 3)->text() == QStringLiteral("Config Operation") &&
                  tab()->rows()->item(row, 4)->text().startsWith(QStringLiteral("[Save Config]"));
     EXPECT_TRUE(saves);
 

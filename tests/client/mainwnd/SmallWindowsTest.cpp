@@ -9,6 +9,7 @@
 
 #include "WidgetTestKit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -38,7 +39,7 @@ TEST_F(SmallWindows, CountdownEndsAfterItsTicksAndCancelEndsItWithoutTheSignal)
         wait.start();
         ASSERT_TRUE(waitForGui([&] { return timeout.count() == 1; })) << "time " << time;
         EXPECT_FALSE(wait.isVisible());
-        EXPECT_EQ(wait.timerText(), QStringLiteral("%1(Seconds)").arg(time - 1));
+        EXPECT_EQ(wait.timerText(), QStringLiteral("%1 s").arg(time - 1));
     }
     CWaitingWidget wait(3, QStringLiteral("adding"), nullptr);
     QSignalSpy timeout(&wait, &CWaitingWidget::sig_timeout);
@@ -48,7 +49,7 @@ TEST_F(SmallWindows, CountdownEndsAfterItsTicksAndCancelEndsItWithoutTheSignal)
     EXPECT_FALSE(wait.isVisible());
     // A new start counts the full time again.
     wait.start();
-    ASSERT_TRUE(waitForGui([&] { return wait.timerText() == QStringLiteral("2(Seconds)"); }));
+    ASSERT_TRUE(waitForGui([&] { return wait.timerText() == QStringLiteral("2 s"); }));
     EXPECT_EQ(timeout.count(), 0);
 }
 
@@ -82,6 +83,38 @@ TEST_F(SmallWindows, AboutBoxHidesTheRowsItHasNoValueFor)
         ASSERT_NE(value, nullptr) << row;
         EXPECT_EQ(value->isVisibleTo(&about), !value->text().isEmpty()) << row;
     }
+}
+
+TEST_F(SmallWindows, CountdownShowsItsMessageAndTimeWhole)
+{
+    const QString message = QStringLiteral("Please wait for the program to automatically add nearby devices");
+    CWaitingWidget wait(30, message, nullptr);
+    wait.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wait));
+    for (const char* name : {"labelContent", "labelTimer"}) {
+        auto* label = wait.findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << name;
+        EXPECT_GE(label->height(), label->fontMetrics().height()) << name;
+    }
+}
+
+TEST_F(SmallWindows, HomeTilesGrowWithTheWindowAndKeepTheirPictureSizeInASmallOne)
+{
+    CHomeWidget home(nullptr);
+    for (int id : {Widget_DeviceManager, Widget_Playback, Widget_Map})
+        home.appendButton(0, QStringLiteral("Tile"), QString(), QIcon(), id, QStringLiteral("Log"));
+    QAbstractButton* tile = home.panel(0)->button(Widget_Map);
+    ASSERT_NE(tile, nullptr);
+    const QSize picture = tile->size();
+    home.resize(1910, 990);
+    home.show();
+    ASSERT_TRUE(waitForGui([&] { return tile->width() > picture.width(); }));
+    EXPECT_LE(tile->width(), picture.width() * 2);
+    EXPECT_NEAR(double(tile->width()) / tile->height(), double(picture.width()) / picture.height(), 0.02)
+        << "the picture keeps its shape";
+    home.resize(400, 300);
+    ASSERT_TRUE(waitForGui([&] { return tile->size() == picture; }));
 }
 
 TEST_F(SmallWindows, MonitorButtonOpensTheNextFreeLiveViewPage)

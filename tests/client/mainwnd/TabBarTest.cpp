@@ -95,7 +95,7 @@ TEST_F(TabBar, HomeHasNoCloseButtonAndCannotBeDraggedOut)
     EXPECT_FALSE(bar->tab(0)->tabInfo().bCanClose);
     EXPECT_TRUE(bar->tab(0)->toolTip().isEmpty());
     bar->addTab(QStringLiteral("Playback"), QIcon(), true, nullptr, 7);
-    EXPECT_EQ(bar->tab(7)->toolTip(), QStringLiteral("Drag Out of the window"));
+    EXPECT_EQ(bar->tab(7)->toolTip(), QStringLiteral("Drag out of the window"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "kit/CDisplayWidget.h"
 #include "kit/CItemProcessbarDelegate.h"
 #include "kit/CModelManager.h"
+#include "kit/CStyleManager.h"
 #include "kit/FancyMessageBox.h"
 #include "playback/CDownloadByTimeDialog.h"
 #include "playback/CPlaybackRecordList.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
@@ -249,6 +251,26 @@ TEST_F(PlaybackPage, ASearchOverTwoChannelsFillsTheListAndOneTimelineRowEach)
     ASSERT_TRUE(waitForGui([&] { return list()->model()->rowCount() == kChannels * kFiles; }, kBound));
 }
 
+TEST_F(PlaybackPage, TheListShowsWholeTitlesAndMoreRowsOnALargerScreen)
+{
+    CStyleManager::loadStyles();
+    searchAll();
+    QTableView* table = list()->table();
+    // The page's room in the program's window on a 1280x720 and on a 1920x1080 screen.
+    m_page->resize(1070, 630);
+    ASSERT_TRUE(waitForGui([&] { return m_page->height() == 630 && list()->height() > 100; }));
+    const int rows = table->viewport()->height() / table->rowHeight(0);
+    EXPECT_GE(rows, 5);
+    QHeaderView* header = table->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c) {
+        const QString title = list()->model()->horizontalHeaderItem(c)->text();
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << title.toStdString();
+    }
+    m_page->resize(1910, 990);
+    ASSERT_TRUE(waitForGui([&] { return table->viewport()->height() / table->rowHeight(0) >= rows + 3; }));
+    EXPECT_EQ(m_page->timeView()->height(), list()->height());
+}
+
 TEST_F(PlaybackPage, ADoubleClickPlaysWithPositionSeekPauseSpeedAndFrameSteps)
 {
     searchAll();
@@ -321,7 +343,7 @@ TEST_F(PlaybackPage, AChannelPlayingAlreadyIsNotStartedTwice)
     ASSERT_TRUE(waitForGui(
         [&] { return m_page->displayWidget()->IsChannelPlaying(m_device, first[0].nChannelNo); }, kBound));
     m_page->onPlaybackRecordsByFile(first);
-    EXPECT_EQ(QString("Device hall channel %1 is playing, close this channel first please")
+    EXPECT_EQ(QString("Device hall channel %1 is playing, please close this channel first")
                   .arg(first[0].nChannelNo + 1),
               FancyMessageBox::Instance()->text());
     EXPECT_EQ(-1, status(kBase + 1));
@@ -592,11 +614,11 @@ TEST_F(SlowDownloads, ADownloadByFileWritesTheDevicesBytesOneAtATime)
 
     // While it runs, neither a second download nor a new search starts.
     list()->downloadButton(other)->click();
-    EXPECT_EQ("the record is downloading, please wait a moment", FancyMessageBox::Instance()->text());
+    EXPECT_EQ("The recording is downloading, please wait a moment", FancyMessageBox::Instance()->text());
     list()->timeDownloadButton(other)->click();
     EXPECT_EQ(Download_By_Time_State_None, rowItem(other)->data(MyDataRoleDownloadByTimeStatus).toInt());
     m_page->deviceSearch()->searchButton()->click();
-    EXPECT_EQ("Some record is downloading, please wait", FancyMessageBox::Instance()->text());
+    EXPECT_EQ("A recording is downloading, please wait", FancyMessageBox::Instance()->text());
     EXPECT_EQ(kChannels * kFiles, list()->model()->rowCount());
 
     ASSERT_TRUE(waitForGui([&] { return !list()->isDownloading(); }, kBound));
@@ -634,7 +656,7 @@ TEST_F(SlowDownloads, ADownloadByTimeWritesTheChosenSpan)
         dialog->endEdit()->setDateTime(dialog->beginEdit()->dateTime());
         dialog->onOK();
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ("Begin time must be earlier end time.", FancyMessageBox::Instance()->text());
+        EXPECT_EQ("The begin time must be earlier than the end time", FancyMessageBox::Instance()->text());
         dialog->beginEdit()->setDateTime(begin);
         dialog->endEdit()->setDateTime(end);
         dialog->onOK();

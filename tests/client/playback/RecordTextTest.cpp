@@ -10,9 +10,8 @@ TEST(RecordText, DurationShowsTheLargestUnitsOnly)
     {
         int64_t seconds;
         const char* text;
-    } cases[] = {{0, "0Seconds"},          {45, "45Seconds"},         {59, "59Seconds"},
-                 {60, "1Minutes"},         {3599, "59Minutes"},       {3600, "1Hours0Minutes"},
-                 {7500, "2Hours5Minutes"}, {90061, "25Hours1Minutes"}};
+    } cases[] = {{0, "0 s"},       {45, "45 s"},        {59, "59 s"},        {60, "1 min"},
+                 {3599, "59 min"}, {3600, "1 h 0 min"}, {7500, "2 h 5 min"}, {90061, "25 h 1 min"}};
     for (const auto& c : cases)
         EXPECT_EQ(c.text, RecordText::duration(c.seconds).toStdString()) << c.seconds;
 }

@@ -79,13 +79,13 @@ TEST_F(DeviceSet, AddsChannelsIntoSlotsAndRefusesWhatDoesNotFit)
 
     clearToast();
     m_tab->onAddDeviceToHevlo(ids[0], 1, QStringLiteral("another caption"));
-    EXPECT_EQ(toast(), QStringLiteral("This device's id has added."));
+    EXPECT_EQ(toast(), QStringLiteral("This device's ID has already been added."));
     EXPECT_EQ(storedSlots().size(), 2u);
 
     // Foreign drag data and a device that is gone add nothing.
     drop("garbage");
     drop("999_0");
-    EXPECT_EQ(toast(), QStringLiteral("Device is not existing."));
+    EXPECT_EQ(toast(), QStringLiteral("The device does not exist"));
     EXPECT_EQ(m_tab->tiles().size(), 2);
 }
 
@@ -117,7 +117,7 @@ TEST_F(DeviceSet, HoldsThirtySixChannelsAtMost)
     ASSERT_EQ(m_tab->tiles().size(), kHevloSlotCount);
     clearToast();
     m_tab->onAddDeviceToHevlo(ids[0], 0, QString());
-    EXPECT_EQ(toast(), QStringLiteral("Max record plan channel number."));
+    EXPECT_EQ(toast(), QStringLiteral("The record plan holds no more channels."));
     EXPECT_EQ(m_tab->tiles().size(), kHevloSlotCount);
     EXPECT_EQ(storedSlots().size(), size_t(kHevloSlotCount));
     // Wider than the desktop less 300: six rows of six tiles.

@@ -97,7 +97,7 @@ TEST_F(DiskSet, ReserveAboveEveryDriveWarnsAndStillSaves)
     fill("4000000", "20", "30");
     m_tab->onBtnSave();
     EXPECT_EQ(FancyMessageBox::Instance()->text(),
-              QStringLiteral("The space is more than every disk space!Sure to Save?"));
+              QStringLiteral("The space is larger than a disk's space. Save anyway?"));
     EXPECT_EQ(CMainIni::GetHevloDiskReserveSpace(), 4000000);
 }
 

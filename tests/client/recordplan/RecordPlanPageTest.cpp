@@ -51,11 +51,11 @@ TEST(HevloStatesTest, RunAndRecordTextsOfEveryState)
                                {1, "Run status start", true},
                                {2, "Run status logging in", true},
                                {3, "Run status login failed", true},
-                               {4, "Run status is running(no power)", true},
+                               {4, "Run status is running (no power)", true},
                                {5, "Run status is running", true},
                                {6, "Run status is stopping", true},
                                {7, "Run status has stopped", false},
-                               {8, "Run status is running(no record drive, choose one on Disk Set)", true},
+                               {8, "Run status is running (no record drive, choose one on Disk Set)", true},
                                {9, "", true},
                                {-1, "", true}};
     for (const StateCase& c : cases) {
@@ -208,7 +208,7 @@ TEST_F(RecordPlanPage, AServiceThatLosesItsDriveSaysSo)
     ASSERT_TRUE(waitForGui(
         [&] {
             return m_page->runLabel()->text() ==
-                   "Run status is running(no record drive, choose one on Disk Set)";
+                   "Run status is running (no record drive, choose one on Disk Set)";
         },
         60000ms))
         << m_page->runLabel()->text().toStdString();

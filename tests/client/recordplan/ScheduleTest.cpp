@@ -167,7 +167,7 @@ TEST_F(Schedule, SavesTheEditedWeekUnderTheChannelAndTheTickedCopies)
     EXPECT_FALSE(copies->isTicked(2));
 
     QTest::mouseClick(m_tab->saveButton(), Qt::LeftButton);
-    EXPECT_EQ(toast(), QStringLiteral("Save Success"));
+    EXPECT_EQ(toast(), QStringLiteral("Saved"));
     EXPECT_FALSE(m_tab->isHasChanged());
     for (int channel : {0, 1}) {
         const Olvar_HevloTime plan = stored(m_ids[0], channel);
@@ -218,7 +218,7 @@ TEST_F(Schedule, DefaultStoresAFullDayOfNormalRecording)
 {
     openWithChannels();
     QTest::mouseClick(m_tab->defaultButton(), Qt::LeftButton);
-    EXPECT_EQ(toast(), QStringLiteral("Default Success"));
+    EXPECT_EQ(toast(), QStringLiteral("Defaults restored"));
     EXPECT_FALSE(m_tab->isHasChanged());
     const Olvar_HevloTime plan = stored(m_ids[0], 0);
     for (const Olvar_HevloTimeInfo& day : plan.stRecordPanInfo) {

@@ -121,7 +121,7 @@ TEST_F(SystemSettingsTest, ApplyStoresEveryKeyAndTheNextShowReadsThemBack)
     child<QLineEdit>("lineEditDownloadPath")->setText(downloads);
     press(QStringLiteral("Apply"));
 
-    EXPECT_EQ(toast(), QStringLiteral("Success!"));
+    EXPECT_EQ(toast(), QStringLiteral("Saved"));
     EXPECT_EQ(userValue(QStringLiteral("System/LogSavingdays")).toInt(), 90);
     EXPECT_EQ(userValue(QStringLiteral("Monitor/AutoStream")).toBool(), true);
     EXPECT_EQ(userValue(QStringLiteral("Monitor/ResumePreview")).toBool(), true);
@@ -144,7 +144,7 @@ TEST_F(SystemSettingsTest, ApplyStoresEveryKeyAndTheNextShowReadsThemBack)
     EXPECT_EQ(CGlobalLogic::Instance()->getDownloadPath(), downloads);
 
     openPanel();
-    EXPECT_EQ(child<QComboBox>("comboBoxLogRetentionTime")->currentText(), QStringLiteral("90days"));
+    EXPECT_EQ(child<QComboBox>("comboBoxLogRetentionTime")->currentText(), QStringLiteral("90 days"));
     EXPECT_EQ(child<QComboBox>("comboBoxAlarmInfoNum")->currentText(), QStringLiteral("60000"));
     EXPECT_EQ(child<QComboBox>("comboBoxFluencyLevel")->currentText(), QStringLiteral("More Real Time"));
     for (const char* name :
@@ -173,7 +173,7 @@ TEST_F(SystemSettingsTest, StoredValuesOutsideTheOffersShowTheFirstOffer)
         ASSERT_TRUE(ini.sync());
     }
     openPanel();
-    EXPECT_EQ(child<QComboBox>("comboBoxLogRetentionTime")->currentText(), QStringLiteral("30days"));
+    EXPECT_EQ(child<QComboBox>("comboBoxLogRetentionTime")->currentText(), QStringLiteral("30 days"));
     EXPECT_EQ(child<QComboBox>("comboBoxAlarmInfoNum")->currentText(), QStringLiteral("30000"));
 }
 
@@ -197,7 +197,7 @@ TEST_F(SystemSettingsTest, CaptureIntervalBelowThirtyStoresNothing)
         EXPECT_EQ(userValue(QStringLiteral("Monitor/AutoStream")).toBool() == wanted, c.stored) << c.interval;
         EXPECT_EQ(CMainIni::isAutoCapture(), c.stored) << c.interval;
         if (!c.stored)
-            EXPECT_EQ(toast(), QStringLiteral("Auto capture time interval must be more than 30 seconds"));
+            EXPECT_EQ(toast(), QStringLiteral("The auto capture interval must be more than 30 seconds"));
         else
             EXPECT_EQ(CMainIni::GetAutoCaptureTime(), 30);
     }

@@ -117,7 +117,7 @@ TEST_F(TourEditorTest, TourBuiltInTheEditorIsStoredAndRunsOverLiveWindows)
     EXPECT_EQ(editor()->videoWnd()->IndexFromHandle(editor()->videoWnd()->GetCurrentWnd()), 2);
     // One channel shows in one window only; the active window stays.
     pickChannel(1);
-    EXPECT_EQ(toast(), QStringLiteral("Channel has been binded!"));
+    EXPECT_EQ(toast(), QStringLiteral("The channel is already bound!"));
     EXPECT_EQ(editor()->videoWnd()->IndexFromHandle(editor()->videoWnd()->GetCurrentWnd()), 2);
     const Olvar_ProjectInfo& bound = editor()->projectInfo();
     EXPECT_EQ(bound.videoList[0].nChannel, 1);
@@ -127,7 +127,7 @@ TEST_F(TourEditorTest, TourBuiltInTheEditorIsStoredAndRunsOverLiveWindows)
 
     stayField()->setText(QStringLiteral("44"));
     press(QStringLiteral("Save"));
-    EXPECT_EQ(toast(), QStringLiteral("stay time max more than 45 seconds"));
+    EXPECT_EQ(toast(), QStringLiteral("The stay time must be at least 45 seconds"));
     EXPECT_TRUE(editor()->isVisible());
     EXPECT_EQ(CGlobalLogic::Instance()->getTourProjectCount(), 0);
 
@@ -156,7 +156,7 @@ TEST_F(TourEditorTest, TourBuiltInTheEditorIsStoredAndRunsOverLiveWindows)
     // A running tour keeps its projects.
     FancyMessageBox::Instance()->setText(QString());
     m_page->tiles().first()->onClose();
-    EXPECT_EQ(toast(), QStringLiteral("please stop tour first"));
+    EXPECT_EQ(toast(), QStringLiteral("Please stop the tour first"));
     EXPECT_EQ(CGlobalLogic::Instance()->getTourProjectCount(), 1);
 }
 
@@ -212,7 +212,7 @@ TEST_F(TourEditorTest, RefusedStoreKeepsTheEditorOpenWithItsEdits)
     FancyMessageBox::Instance()->setText(QString());
     nameField()->setText(QStringLiteral("it's"));
     press(QStringLiteral("Save"));
-    EXPECT_EQ(toast(), QStringLiteral("name can't contains American single quotes!"));
+    EXPECT_EQ(toast(), QStringLiteral("Name can't contain single quotes"));
     EXPECT_TRUE(editor()->isVisible());
 }
 

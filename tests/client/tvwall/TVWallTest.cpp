@@ -121,7 +121,7 @@ TEST_F(TVWallSceneTest, DecodersAreDroppedMovedAndResizedWithinTheWall)
 
     clearToast();
     dropOn(&scene, QPointF(1950, 100), edge.get());
-    EXPECT_EQ(toast(), QStringLiteral("Not Edit Status!"));
+    EXPECT_EQ(toast(), QStringLiteral("Not in edit mode"));
     EXPECT_EQ(scene.decoderCount(), 0);
 
     scene.setEditable(true);
@@ -338,9 +338,7 @@ TEST_F(DecoderPageTest, NewWhileANewSchemeIsUnsavedAsksOnceAndOpensTheSecondForE
                 ++asked;
                 auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
                 ASSERT_NE(text, nullptr);
-                EXPECT_EQ(
-                    text->text(),
-                    QStringLiteral("Current Scheme has not been saved, do you want to save it or not?"));
+                EXPECT_EQ(text->text(), QStringLiteral("The current scheme has not been saved. Save it?"));
                 for (QAbstractButton* button : box->findChildren<QAbstractButton*>())
                     if (button->text() == QLatin1String(save ? "OK" : "Cancel"))
                         return button->click();
@@ -392,7 +390,7 @@ TEST_F(DecoderPageTest, CameraDroppedOnADecoderCellWritesOneRemoteSource)
     ASSERT_TRUE(box->isVisible());
     ASSERT_EQ(box->cellCount(), 4);
     const QStringList texts = {QStringLiteral("Analog Channel"), QStringLiteral("Analog Channel"),
-                               QStringLiteral("UnEnable"), QStringLiteral("UnEnable")};
+                               QStringLiteral("Disabled"), QStringLiteral("Disabled")};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(box->cellText(i), texts[i]) << i;
     const std::optional<std::vector<uint8_t>> before = m_sim->Config(0, devsim::cfg::kDigChannel, -1);
@@ -418,8 +416,8 @@ TEST_F(DecoderPageTest, CameraDroppedOnADecoderCellWritesOneRemoteSource)
     };
     for (const Refusal& r :
          {Refusal{0, camera, 0, QStringLiteral("This channel is an analog channel.")},
-          Refusal{2, camera, cam.analogChanNum, QStringLiteral("Digital channel can not set.")},
-          Refusal{2, 999, 0, QStringLiteral("The device is not Online.")}}) {
+          Refusal{2, camera, cam.analogChanNum, QStringLiteral("A digital channel cannot be set here.")},
+          Refusal{2, 999, 0, QStringLiteral("The device is not online.")}}) {
         clearToast();
         box->onSetDigiChlCfg(box->videoWnd()->GetHWND(r.cell), r.source, r.channel);
         EXPECT_EQ(toast(), r.message) << r.cell;
@@ -497,7 +495,7 @@ TEST_F(DecoderPageTest, DigitalChannelPanelWritesTheEditedChannelBack)
 
     clearToast();
     panel->saveButton()->click();
-    EXPECT_EQ(toast(), QStringLiteral("Success!"));
+    EXPECT_EQ(toast(), QStringLiteral("Saved"));
     const auto record = storedRecord(0);
     const tagOlvar_NetDigitChnConfig& edited = record->stDecordCfgs.DigitChnConf[1];
     EXPECT_EQ(edited.Enable, 1);

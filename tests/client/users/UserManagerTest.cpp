@@ -96,7 +96,7 @@ TEST_F(UserManagerTest, NewAccountsAreStoredOnlyWithAPassword)
     EXPECT_EQ(fieldOf(fresh, 0)->text(), QStringLiteral("operator"));
     EXPECT_TRUE(fieldOf(fresh, 0)->isEnabled());
     buttonOf(fresh, QStringLiteral("OK"))->click();
-    EXPECT_EQ(toast(), QStringLiteral("Input password please!"));
+    EXPECT_EQ(toast(), QStringLiteral("Please enter the password"));
     EXPECT_EQ(stored().count(QStringLiteral("operator")), 0u);
 
     typePassword(fresh, QStringLiteral("s3cret"));
@@ -165,7 +165,7 @@ TEST_F(UserManagerTest, StoredPasswordsStayHiddenAndAnEmptyFieldKeepsThem)
     buttonOf(guard, QStringLiteral("EditDeviceButton"))->click();
     fieldOf(guard, 0)->setText(QStringLiteral("admin"));
     buttonOf(guard, QStringLiteral("OK"))->click();
-    EXPECT_EQ(toast(), QStringLiteral("the user was exist"));
+    EXPECT_EQ(toast(), QStringLiteral("The user already exists"));
     EXPECT_EQ(fieldOf(guard, 0)->text(), QStringLiteral("gate"));
     EXPECT_TRUE(fieldOf(guard, 0)->isEnabled());
 }
@@ -179,10 +179,10 @@ TEST_F(UserManagerTest, ForbiddenNameCharactersNeverStayInTheField)
     for (const char* typed : {"a", "a.", "ab"})
         name->setText(QLatin1String(typed));
     EXPECT_EQ(name->text(), QStringLiteral("ab"));
-    EXPECT_EQ(toast(), QStringLiteral("User name can not contain <>.[ ] %\"\\ /|:*'?"));
+    EXPECT_EQ(toast(), QStringLiteral("User name cannot contain <>.[ ] %\"\\ /|:*'?"));
     name->setText(QStringLiteral(" &x"));
     EXPECT_EQ(name->text(), QStringLiteral("ab"));
-    EXPECT_EQ(toast(), QStringLiteral("user name an not begin with &"));
+    EXPECT_EQ(toast(), QStringLiteral("The user name cannot begin with &"));
 }
 
 TEST_F(UserManagerTest, RightsTableShowsAndStoresTheMask)
