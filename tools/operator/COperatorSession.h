@@ -44,7 +44,7 @@ public:
 
     COperatorSession(const Options& options, QObject* parent);
 
-    static bool passed() { return s_passed; }
+    static bool passed() { return s_passed && s_cutHeaders.isEmpty(); }
     // After the program ended: whether the logout of the session's close reached the operator's log
     // file on disk.
     static bool logoutLogged();
@@ -162,6 +162,8 @@ private:
     bool m_playbackShown = false;
 
     static bool s_passed;
+    // The header texts a table cut, as reported.
+    static QStringList s_cutHeaders;
     // The operator's log file and when the session began, for the check after the program ended.
     static QString s_logFile;
     static QDateTime s_started;
