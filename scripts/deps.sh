@@ -8,7 +8,7 @@ packages=(
     qt6-tools-dev qt6-l10n-tools
     libtinyxml-dev libglew-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth x11-utils
+    xvfb xauth x11-utils openbox xdotool
     zbar-tools python3-segno
 )
 

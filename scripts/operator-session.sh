@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
-# The headless operator session on the current display (run it under xvfb-run): starts devsim's demo
-# devices, a cloud account server and Korvi with a scripted operator who logs in as the administrator,
+# The headless operator session, on virtual displays of its own (Xvfb) under the openbox window
+# manager: starts devsim's demo devices, a cloud account server and Korvi with a scripted operator who
+# logs in as the administrator,
 # lets the wizard add the simulated devices and walks through every page: device manager, logs, the
 # device configuration window (system, encode, motion detection, network tabs, device users, disks),
 # map, live view with sixteen windows and PTZ, record plan, playback with a download, backup and the
 # restore's question, settings, tours, users, alarms, and a TV wall scheme with the demo decoder on
-# the decoder page; then logs out by closing the program. A second run logs in with a cloud account,
-# lists its devices and logs out. A picture of the screen is saved at each page; the session fails
-# when a step fails, when a logout is missing from the operator's log or when devsim received no PTZ
-# command.
+# the decoder page; the record question (no record disk yet) and the close question are answered with
+# Return. A second, short run on a 1280x720 screen over the same data visits the device manager, the
+# live view with the record question and playback, and closes the program. A third run logs in with a
+# cloud account, lists its devices and logs out. A picture of the screen is saved at each page; the
+# session fails when a step fails, when a question is not the top window, when a table header cuts
+# its text, when a logout is missing from the operator's log or when devsim received no PTZ command.
 # Usage: operator-session.sh <bin folder> <screens folder>; non-zero when a step fails.
 set -euo pipefail
 bin=$(realpath "$1")
 screens=$2
-source "$(dirname "$0")/demo-devsim.sh"
+here=$(dirname "$0")
+source "$here/demo-devsim.sh"
 
 run=$(mktemp -d)
 devsim_pid=
@@ -54,9 +58,15 @@ start_cloudsim() {
 
 start_demo_devsim "$bin" "$run"
 start_cloudsim
-# The program draws on the X display it was given, at that display's size; the test suite's offscreen
-# platform would give it a small screen of its own.
-[[ -n "${DISPLAY:-}" ]] && export QT_QPA_PLATFORM=xcb
+# The program draws on its virtual display, at that display's size; the test suite's offscreen platform
+# would give it a small screen of its own.
+export QT_QPA_PLATFORM=xcb
+# A run on a display of that size with a window manager, as on a desktop.
+on_screen() {
+    local size=$1
+    shift
+    xvfb-run -a -s "-screen 0 ${size}x24" bash "$here/with-window-manager.sh" "$@"
+}
 # A fresh installation that knows the cloud server; the wizard waits a little less than its default
 # before it adds.
 export KORVI_HOME="$run/home"
@@ -64,8 +74,11 @@ mkdir -p "$KORVI_HOME" "$screens"
 rm -rf "$screens"/*.png "$screens/cloud"
 printf '[GUI]\nwizardwaittime=6\n[Cloud]\nUrl=127.0.0.1\nServerPort=%s\n' "$cloud_port" >"$KORVI_HOME/config.ini"
 chmod 600 "$KORVI_HOME/config.ini"
-echo "${KORVI_ADMIN_PASSWORD:-qorvu}" | "$bin/korvi_operator" --screens "$screens" --devices 4
-echo "$cloud_password" | "$bin/korvi_operator" --screens "$screens/cloud" --devices 1 --cloud "$cloud_user"
+rm -rf "$screens/1280x720"
+echo "${KORVI_ADMIN_PASSWORD:-qorvu}" | on_screen 1600x1000 "$bin/korvi_operator" --screens "$screens" --devices 4
+echo "${KORVI_ADMIN_PASSWORD:-qorvu}" |
+    on_screen 1280x720 "$bin/korvi_operator" --screens "$screens/1280x720" --devices 4 --brief
+echo "$cloud_password" | on_screen 1600x1000 "$bin/korvi_operator" --screens "$screens/cloud" --devices 1 --cloud "$cloud_user"
 
 # devsim reports on its way out what each camera was steered to.
 stop "$devsim_pid"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release tree and runs Korvi against devsim's demo devices on loopback addresses. With a
 # display, Korvi opens for the person at the keyboard (user "admin", password "qorvu" unless the
-# installation changed it). Without one, a scripted operator session runs Korvi under Xvfb, saves a
+# installation changed it). Without one, a scripted operator session runs Korvi under Xvfb and openbox, saves a
 # picture of each page it visits under build/release/screens/ and exits non-zero when a step fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +13,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVI_BUILD_TESTS=O
 cmake --build "$build"
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-    exec xvfb-run -a -s "-screen 0 1600x1000x24" bash scripts/operator-session.sh "$build/bin" "$build/screens"
+    exec bash scripts/operator-session.sh "$build/bin" "$build/screens"
 fi
 
 source scripts/demo-devsim.sh

@@ -21,6 +21,7 @@
 #include "mainwnd/CDesktopInfoTipWidget.h"
 #include "mainwnd/CKorviMainWidget.h"
 #include "mainwnd/CLoginDlg.h"
+#include "mainwnd/CMainTabBar.h"
 #include "mainwnd/CWizardDlg.h"
 
 #include "CIniSettings.h"
@@ -41,8 +42,6 @@
 namespace {
 // The event loop's answer that asks for a new instance.
 constexpr int kRestartCode = 799;
-constexpr int kTipRight = 40;
-constexpr int kTipTop = 70;
 const QSize kDefaultSize(1080, 720);
 
 // The main window while it exists, for an end the system asks for.
@@ -160,7 +159,9 @@ int runLoggedIn(CLoginDlg& login, QString& resumeFolder, const CTerminationSigna
                      &CKorviMainWidget::onSelectedFuction);
     QObject::connect(models, &CModelManager::updateUnprocessedAlarmNum, tip,
                      &CDesktopInfoTipWidget::onUpdateUnprocessedInfoNum);
-    tip->move(desktop.width() - tip->width() - kTipRight, kTipTop);
+    // Over the tab bar's empty stretch the always-on-top tip hides none of the program's controls.
+    window.tabBar()->keepFreeWidth(tip->dockedWidth());
+    tip->dockTo(window.tabBar()->freeArea());
     tip->show();
 
     resumeFolder = resume_preview_folder();

@@ -27,6 +27,12 @@ QPoint centredOn(const QRect& outer, const QSize& inner)
     return outer.topLeft() +
            QPoint((outer.width() - inner.width()) / 2, (outer.height() - inner.height()) / 2);
 }
+
+// Also for a parent inside a window, whose own geometry is relative to its parent.
+QRect onScreen(const QWidget* widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
 } // namespace
 
 CMessageBox::CMessageBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
@@ -36,13 +42,12 @@ CMessageBox::CMessageBox(Icon icon, const QString& title, const QString& text, S
     init(title, text);
     setIcon(icon);
     if (parent == nullptr) {
-        setGeometry(m_box->geometry());
-        move(centredOn(QGuiApplication::primaryScreen()->virtualGeometry(), size()));
-    } else if (centerOnParent) {
-        setGeometry(m_box->geometry());
-        move(parent->pos() + QPoint((parent->width() - width()) / 2, (parent->height() - height()) / 2));
+        m_area = QGuiApplication::primaryScreen()->virtualGeometry();
     } else {
-        setGeometry(parent->geometry());
+        m_area = onScreen(parent);
+        m_shades = !centerOnParent;
+        if (m_shades)
+            setGeometry(m_area);
     }
     buttonBox->setStandardButtons(QDialogButtonBox::StandardButtons(int(buttons)));
 }
@@ -50,15 +55,18 @@ CMessageBox::CMessageBox(Icon icon, const QString& title, const QString& text, S
 CMessageBox::CMessageBox(QWidget* parent) : QDialog(parent)
 {
     init(QString(), QString());
-    if (parent != nullptr)
-        setGeometry(parent->geometry());
+    if (parent != nullptr) {
+        m_area = onScreen(parent);
+        m_shades = true;
+        setGeometry(m_area);
+    }
 }
 
 CMessageBox::~CMessageBox() = default;
 
 void CMessageBox::init(const QString& title, const QString& text)
 {
-    m_box = new QFrame(this, Qt::Window | Qt::FramelessWindowHint);
+    m_box = new QFrame(this);
     m_box->installEventFilter(this);
     m_box->setObjectName(QStringLiteral("CMessageBox"));
     m_box->setMinimumWidth(kBoxMinimumWidth);
@@ -95,7 +103,6 @@ void CMessageBox::init(const QString& title, const QString& text)
         setText(text);
     }
     setModal(true);
-    setWindowOpacity(kShadeOpacity);
 }
 
 void CMessageBox::setText(const QString& text)
@@ -214,26 +221,44 @@ bool CMessageBox::eventFilter(QObject* watched, QEvent* event)
 
 void CMessageBox::paintEvent(QPaintEvent*)
 {
+    // Without a compositor a translucent window would hide what lies below it: the shade paints the
+    // picture of its parent and darkens it itself.
+    if (!m_shades)
+        return;
     QPainter painter(this);
-    painter.fillRect(rect(), CStyleManager::color(Color_MessageBoxBack));
+    painter.drawPixmap(0, 0, m_under);
+    QColor shade = CStyleManager::color(Color_MessageBoxBack);
+    shade.setAlphaF(kShadeOpacity);
+    painter.fillRect(rect(), shade);
 }
 
 void CMessageBox::resizeEvent(QResizeEvent* event)
 {
-    centreBox();
+    m_box->move(centredOn(rect(), m_box->size()));
+    // A window of the box's size takes the box's rounded corners.
+    if (!m_shades)
+        setMask(roundedMask(size(), CMainIni::currentBoxDialogTitleArcR()));
     QDialog::resizeEvent(event);
 }
 
 void CMessageBox::showEvent(QShowEvent* event)
 {
+    place();
     m_box->show();
-    centreBox();
     QDialog::showEvent(event);
 }
 
-void CMessageBox::centreBox()
+void CMessageBox::place()
 {
-    m_box->move(centredOn(geometry(), m_box->size()));
+    m_box->adjustSize();
+    if (m_shades) {
+        if (QWidget* under = parentWidget())
+            m_under = under->grab();
+    } else {
+        resize(m_box->size());
+        move(centredOn(m_area, size()));
+    }
+    m_box->move(centredOn(rect(), m_box->size()));
 }
 
 int CMessageBox::information(QWidget* parent, const QString& title, const QString& text,
@@ -263,7 +288,8 @@ int CMessageBox::question(QWidget* parent, const QString& title, const QString& 
 
 int CMessageBox::showOldMessageBox(QWidget* parent, Icon icon, const QString& title, const QString& text,
                                    const QString& button0Text, const QString& button1Text,
-                                   const QString& button2Text, int, int, bool centerOnParent)
+                                   const QString& button2Text, int defaultButtonNumber, int,
+                                   bool centerOnParent)
 {
     CMessageBox box(icon, title, text, NoButton, parent, centerOnParent);
     box.addButton(button0Text.isEmpty() ? QDialogButtonBox::tr("OK") : button0Text, ActionRole);
@@ -271,5 +297,10 @@ int CMessageBox::showOldMessageBox(QWidget* parent, Icon icon, const QString& ti
         box.addButton(button1Text, ActionRole);
     if (!button2Text.isEmpty())
         box.addButton(button2Text, ActionRole);
+    if (defaultButtonNumber >= 0 && defaultButtonNumber < box.customButtonList.size()) {
+        auto* button = static_cast<QPushButton*>(box.customButtonList.at(defaultButtonNumber));
+        button->setDefault(true);
+        button->setFocus();
+    }
     return box.exec();
 }

@@ -9,8 +9,10 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-// A modal question or notice drawn by the program: a half-transparent shade with a rounded box floating
-// over it. The result is the index of the pressed button; Escape or closing answers -1.
+// A modal question or notice drawn by the program: a rounded box over a half-transparent shade of its
+// parent. Shade and box are one window, so no window manager can stack the box below its shade. The
+// result is the index of the pressed button; Return presses the default button, Escape or closing
+// answers -1.
 class CMessageBox : public QDialog
 {
     Q_OBJECT
@@ -107,7 +109,14 @@ private slots:
 
 private:
     void init(const QString& title, const QString& text);
-    void centreBox();
+    // Sizes the box to its buttons and text, and the window to the box when it shades nothing.
+    void place();
+
+    // The screen rectangle the window covers (a shade) or the box is centred on.
+    QRect m_area;
+    bool m_shades = false;
+    // What the shade lies over, taken when the box is shown.
+    QPixmap m_under;
 
     QFrame* m_box = nullptr;
     QLabel* label = nullptr;

@@ -8,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QScreen>
 #include <QThread>
 
 namespace {
@@ -18,6 +19,31 @@ constexpr qreal kFadeOutStart = 0.9;
 constexpr int kHeight = 50;
 constexpr int kTextPadding = 20;
 constexpr int kFontPointSize = 10;
+// The toast stands centred across its window, a quarter down, clear of a question centred there.
+constexpr int kHeightShare = 4;
+
+bool isToastOwner(const QWidget* widget, const QWidget* toast)
+{
+    if (widget == nullptr || widget == toast || !widget->isVisible() || widget->isMinimized())
+        return false;
+    const Qt::WindowType type = widget->windowType();
+    return type == Qt::Window || type == Qt::Dialog;
+}
+
+// The window the operator is looking at: the open question, the active window, else the program's
+// first shown window.
+QWidget* toastOwner(const QWidget* toast)
+{
+    if (QWidget* modal = QApplication::activeModalWidget(); isToastOwner(modal, toast))
+        return modal;
+    if (QWidget* active = QApplication::activeWindow(); isToastOwner(active, toast))
+        return active;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (isToastOwner(window, toast))
+            return window;
+    }
+    return nullptr;
+}
 } // namespace
 
 std::atomic<FancyMessageBox*> FancyMessageBox::s_instance{nullptr};
@@ -34,7 +60,10 @@ FancyMessageBox::FancyMessageBox(const QString& text, QWidget* parent) : QLabel(
 
 void FancyMessageBox::init()
 {
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // Focus stays with the window the operator types into, an open question included.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                   Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedHeight(kHeight);
 
@@ -115,7 +144,27 @@ void FancyMessageBox::slot_message(const QString& text)
 {
     setText(text);
     resize(QFontMetrics(toastFont()).horizontalAdvance(text) + kTextPadding, kHeight);
+    placeOverOwner();
     show();
+}
+
+void FancyMessageBox::placeOverOwner()
+{
+    const QWidget* owner = toastOwner(this);
+    QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect area = owner != nullptr    ? owner->frameGeometry()
+                       : screen != nullptr ? screen->availableGeometry()
+                                           : QRect();
+    if (area.isEmpty())
+        return;
+    QPoint at(area.left() + (area.width() - width()) / 2,
+              area.top() + (area.height() - height()) / kHeightShare);
+    if (screen != nullptr) {
+        const QRect visible = screen->availableGeometry();
+        at.setX(qBound(visible.left(), at.x(), qMax(visible.left(), visible.right() + 1 - width())));
+        at.setY(qBound(visible.top(), at.y(), qMax(visible.top(), visible.bottom() + 1 - height())));
+    }
+    move(at);
 }
 
 void FancyMessageBox::show()

@@ -7,7 +7,8 @@
 class QGraphicsOpacityEffect;
 class QPropertyAnimation;
 
-// The process-wide toast: fades in, stays and fades out within three seconds, never takes input.
+// The process-wide toast: fades in, stays and fades out within three seconds, never takes input. It
+// shows over the window the operator is looking at.
 // It lives on the GUI thread; showMessage and showMessageQueued may be called from any thread.
 class FancyMessageBox : public QLabel
 {
@@ -42,6 +43,8 @@ protected:
 
 private:
     void init();
+    // Over the window the operator is looking at, on its screen.
+    void placeOverOwner();
     static QFont toastFont();
     static bool onGuiThread();
     // Hands the text to the GUI thread without waiting, creating the toast there when needed.

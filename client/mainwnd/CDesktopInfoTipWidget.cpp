@@ -15,6 +15,8 @@ namespace {
 constexpr int kCornerRadius = 27;
 constexpr double kOpacity = 0.85;
 constexpr int kNumberPointSize = 28;
+// Between the tip and the buttons right of its dock.
+constexpr int kDockMargin = 10;
 } // namespace
 
 CDesktopInfoTipWidget::CDesktopInfoTipWidget(QWidget* parent)
@@ -82,6 +84,40 @@ void CDesktopInfoTipWidget::onSetAlarmTipWidget()
     }
 }
 
+void CDesktopInfoTipWidget::dockTo(QWidget* area)
+{
+    if (m_dock != nullptr) {
+        m_dock->removeEventFilter(this);
+        m_dock->window()->removeEventFilter(this);
+    }
+    m_dock = area;
+    if (area == nullptr)
+        return;
+    area->installEventFilter(this);
+    area->window()->installEventFilter(this);
+    placeInDock();
+}
+
+int CDesktopInfoTipWidget::dockedWidth() const
+{
+    return width() + 2 * kDockMargin;
+}
+
+void CDesktopInfoTipWidget::placeInDock()
+{
+    const QRect area(m_dock->mapToGlobal(QPoint(0, 0)), m_dock->size());
+    move(area.right() + 1 - kDockMargin - width(), area.top() + (area.height() - height()) / 2);
+}
+
+bool CDesktopInfoTipWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) && m_dock != nullptr &&
+        (watched == m_dock || watched == m_dock->window()))
+        placeInDock();
+    return QWidget::eventFilter(watched, event);
+}
+
 void CDesktopInfoTipWidget::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
@@ -100,6 +136,8 @@ void CDesktopInfoTipWidget::mousePressEvent(QMouseEvent* event)
 void CDesktopInfoTipWidget::mouseMoveEvent(QMouseEvent* event)
 {
     if (event->buttons() & Qt::LeftButton) {
+        // The operator's place for the tip outranks the dock.
+        dockTo(nullptr);
         move(event->globalPosition().toPoint() - m_pressOffset);
         event->accept();
     }

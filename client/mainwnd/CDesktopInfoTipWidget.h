@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -17,6 +18,11 @@ public:
     QLabel* infoLabel() const { return m_info; }
     QMovie* movie() const { return m_movie; }
     bool isMeantShown() const { return _bShowThis; }
+    // Keeps the tip at the right end of that empty area of a window, so that it covers none of the
+    // window's controls, until the operator drags it elsewhere.
+    void dockTo(QWidget* area);
+    // The width the dock keeps free for the tip.
+    int dockedWidth() const;
 
 signals:
     void showFunction(int pageId);
@@ -31,12 +37,16 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void placeInDock();
+
     QLabel* m_movieLabel;
     QLabel* m_info;
     QMovie* m_movie;
     QMenu* _menuTool = nullptr;
     bool _bShowThis = true;
     QPoint m_pressOffset;
+    QPointer<QWidget> m_dock;
 };

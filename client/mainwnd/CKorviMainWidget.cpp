@@ -14,15 +14,18 @@
 #include "live/CRealPlayWidget.h"
 #include "mainwnd/CHomeWidget.h"
 #include "mainwnd/CMainTabBar.h"
+#include "mainwnd/WindowSize.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 constexpr int kTabBarHeight = 80;
@@ -322,6 +325,7 @@ void CKorviMainWidget::closeForShutdown()
         return;
     m_bShutDown = true;
     writeLogoutRecord();
+    rememberWindowState();
     m_tabBar->onCloseKorviMainWidget(2);
     hide();
 }
@@ -338,9 +342,47 @@ void CKorviMainWidget::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (answer == 2)
+    if (answer == 2) {
         writeLogoutRecord();
+        rememberWindowState();
+    }
     m_tabBar->onCloseKorviMainWidget(answer);
+}
+
+void CKorviMainWidget::rememberWindowState() const
+{
+    const bool maximised = m_tabBar->isMaximized() || isMaximized() || isFullScreen();
+    CMainIni::setWindowStatus(maximised ? Qt::WindowMaximized : Qt::WindowNoState);
+}
+
+void CKorviMainWidget::showEvent(QShowEvent* event)
+{
+    // Installed again after each show: the native window may be new.
+    if (QWindow* native = windowHandle())
+        native->installEventFilter(this);
+    QWidget::showEvent(event);
+}
+
+bool CKorviMainWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == windowHandle() && (type == QEvent::MouseMove || type == QEvent::MouseButtonPress) &&
+        !CMainIni::isHasFrame()) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        // A maximised window fills the screen's area and is not resized.
+        const Qt::Edges edges =
+            m_tabBar->isMaximized() ? Qt::Edges() : edgesNear(size(), mouse->position().toPoint());
+        if (type == QEvent::MouseMove && mouse->buttons() == Qt::NoButton) {
+            if (edges != Qt::Edges())
+                setCursor(edgeCursor(edges));
+            else if (testAttribute(Qt::WA_SetCursor))
+                unsetCursor();
+        } else if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton &&
+                   edges != Qt::Edges() && windowHandle()->startSystemResize(edges)) {
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CKorviMainWidget::paintEvent(QPaintEvent* event)

@@ -55,6 +55,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // Presses along the edges of the frameless window reach its native window before any page.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int addFunction(int id, const QString& name, const QIcon& icon, bool addTab, bool canClose);
@@ -62,6 +65,8 @@ private:
     // 0 a torn-off window, 1 keep the main window open, 2 close it.
     int isMainWidgetAndNeedClose();
     void writeLogoutRecord();
+    // Kept for the next start: whether the main window was maximised.
+    void rememberWindowState() const;
 
     CMainTabBar* m_tabBar;
     QStackedLayout* m_centerLayout;

@@ -127,6 +127,12 @@ CMainTabBar::CMainTabBar(QWidget* parent)
                           tabWidth();
 }
 
+void CMainTabBar::keepFreeWidth(int width)
+{
+    m_nUnUserItemLength += width - m_spacer->minimumWidth();
+    m_spacer->setMinimumWidth(width);
+}
+
 int CMainTabBar::tabWidth() const
 {
     return CMainIni::currentMainTabBarFunctionButtonSize();

@@ -41,6 +41,10 @@ public:
     QToolButton* moreButton() const { return m_btnMoreFunction; }
     QToolButton* aboutButton() const { return m_btnAbout; }
     CMainTab* tab(int index) const { return m_buttons.value(index); }
+    // The empty stretch between the tabs and the buttons at the right; tabs that would narrow it below
+    // the kept width go to the "more" menu.
+    QWidget* freeArea() const { return m_spacer; }
+    void keepFreeWidth(int width);
 
 signals:
     void dropWidget(const sTabInfo& info, int type);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QToolButton>
+#include <QWindow>
 
 CTitleBar::CTitleBar(QWidget* parent)
     : QFrame(parent), m_parentWidget(parent), m_btnMinimal(new QToolButton(this)),
@@ -107,8 +108,16 @@ void CTitleBar::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_bShouldMove)
         return;
-    if (m_bMaximum)
+    if (m_bMaximum) {
         onMaxNormal(true);
+    } else if (m_FollowTitle == nullptr && m_parentWidget != nullptr && m_parentWidget->isWindow() &&
+               m_parentWidget->windowHandle() != nullptr &&
+               m_parentWidget->windowHandle()->startSystemMove()) {
+        // The window system moves the window, which also works where a program may not place its
+        // windows (Wayland); a docked follower needs the moves one by one.
+        m_bShouldMove = false;
+        return;
+    }
     if (m_parentWidget != nullptr)
         m_parentWidget->move(m_formerMainPos + (event->globalPosition().toPoint() - m_formerMousePos));
     if (m_FollowTitle != nullptr && m_parentWidget != nullptr) {

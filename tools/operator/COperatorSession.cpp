@@ -61,16 +61,21 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSlider>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardItemModel>
+#include <QStyleOptionHeader>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -85,6 +90,8 @@
 
 namespace {
 constexpr int kPollMs = 100;
+// For the window system's small tools.
+constexpr int kToolBoundMs = 10000;
 // Generous: the machine may be loaded, and the wizard's countdown alone takes its configured time.
 constexpr qint64 kStepBoundMs = 90000;
 // A freshly shown window needs a moment to be painted before its picture is taken.
@@ -116,6 +123,7 @@ template <typename T> T* configPage(int id)
 } // namespace
 
 bool COperatorSession::s_passed = false;
+QStringList COperatorSession::s_cutHeaders;
 QString COperatorSession::s_logFile;
 QDateTime COperatorSession::s_started;
 
@@ -124,24 +132,66 @@ COperatorSession::COperatorSession(const Options& options, QObject* parent)
 {
     s_started = QDateTime::currentDateTime().addSecs(-1);
     QDir().mkpath(m_options.screens);
-    m_steps = m_options.cloudUser.isEmpty() ? localSteps() : cloudSteps();
+    m_steps = !m_options.cloudUser.isEmpty() ? cloudSteps() : m_options.brief ? briefSteps() : localSteps();
     connect(m_timer, &QTimer::timeout, this, &COperatorSession::poll);
     m_timer->start(kPollMs);
     m_stepClock.start();
 }
 
+COperatorSession::Step COperatorSession::loginStep()
+{
+    return {QStringLiteral("the login dialog shows"),
+            [] { return visibleWidget(QStringLiteral("LoginDlg")) != nullptr; },
+            [this] {
+                screenshot(QStringLiteral("login"));
+                auto* login = qobject_cast<CLoginDlg*>(visibleWidget(QStringLiteral("LoginDlg")));
+                login->passwordEdit()->clear();
+                QTest::keyClicks(login->passwordEdit(), QString::fromUtf8(m_options.password));
+                later([login] { QTest::mouseClick(login->acceptButton(), Qt::LeftButton); });
+            }};
+}
+
+QList<COperatorSession::Step> COperatorSession::briefSteps()
+{
+    QList<Step> steps = {
+        loginStep(),
+        {QStringLiteral("the main window shows its home page"),
+         [] { return visibleWidget(QStringLiteral("MainWindow")) != nullptr; },
+         [this] {
+             // The full walk added the devices already.
+             if (QWidget* wizard = visibleWidget(QStringLiteral("CWizardDlg")))
+                 wizard->close();
+             screenshot(QStringLiteral("home"));
+         }},
+        openFromHome(QStringLiteral("the device manager page opens"), QStringLiteral("Device Manager")),
+        {QStringLiteral("the device manager lists the devices"),
+         [this] {
+             return visibleAnywhere(QStringLiteral("MainWidget_CDeviceManagerWidget")) != nullptr &&
+                    addedDevices() >= m_options.devices;
+         },
+         [this] { screenshot(QStringLiteral("device-manager")); }},
+        openFromHome(QStringLiteral("the live view opens"), QStringLiteral("Monitor")),
+        {QStringLiteral("the live view shows"), [] { return livePage() != nullptr; },
+         [this] {
+             Olvar_DeviceInfo device{};
+             if (CGlobalLogic::Instance()->GetFirstDeviceInfo(&device, 0) != 1)
+                 return fail(QStringLiteral("no device to watch"));
+             livePage()->onPlayDevice(device.ID, 1);
+         }},
+        {QStringLiteral("a live window shows video"), [] { return playingWindows() > 0; },
+         [this] { screenshot(QStringLiteral("live-view")); }},
+    };
+    steps << recordQuestionSteps();
+    steps << openFromHome(QStringLiteral("the playback page opens"), QStringLiteral("Playback"))
+          << Step{QStringLiteral("the playback page shows"), [] { return playbackPage() != nullptr; },
+                  [this] { screenshot(QStringLiteral("playback")); }};
+    return steps << logoutSteps();
+}
+
 QList<COperatorSession::Step> COperatorSession::localSteps()
 {
     QList<Step> steps = {
-        {QStringLiteral("the login dialog shows"),
-         [] { return visibleWidget(QStringLiteral("LoginDlg")) != nullptr; },
-         [this] {
-             screenshot(QStringLiteral("login"));
-             auto* login = qobject_cast<CLoginDlg*>(visibleWidget(QStringLiteral("LoginDlg")));
-             login->passwordEdit()->clear();
-             QTest::keyClicks(login->passwordEdit(), QString::fromUtf8(m_options.password));
-             later([login] { QTest::mouseClick(login->acceptButton(), Qt::LeftButton); });
-         }},
+        loginStep(),
         {QStringLiteral("the main window shows its home page"),
          [] { return visibleWidget(QStringLiteral("MainWindow")) != nullptr; },
          [this] { screenshot(QStringLiteral("home")); }},
@@ -160,7 +210,8 @@ QList<COperatorSession::Step> COperatorSession::localSteps()
          [this] {
              screenshot(QStringLiteral("confirm"));
              QWidget* box = QApplication::activeModalWidget();
-             later([box] { clickButton(box, QStringLiteral("Yes")); });
+             if (questionOnTop(box))
+                 later([box] { clickButton(box, QStringLiteral("Yes")); });
          }},
         {QStringLiteral("the countdown runs"),
          [] { return visibleWidget(QStringLiteral("CWaitingWidget")) != nullptr; },
@@ -553,6 +604,13 @@ void COperatorSession::screenshot(const QString& name)
     if (screen == nullptr || !screen->grabWindow(0).save(file))
         return fail(QStringLiteral("cannot save ") + file);
     std::printf("operator: saved %s\n", qPrintable(file));
+    // Every cut header is reported once; the walk goes on, so one run lists them all.
+    const QString cut = cutHeaderText();
+    if (!cut.isEmpty() && !s_cutHeaders.contains(cut)) {
+        s_cutHeaders.append(cut);
+        std::fprintf(stderr, "operator: failed: %s: a table header cuts %s\n", qPrintable(name),
+                     qPrintable(cut));
+    }
 }
 
 void COperatorSession::later(const std::function<void()>& action)
@@ -861,7 +919,7 @@ COperatorSession::Step COperatorSession::openFromHome(const QString& name, const
 
 QList<COperatorSession::Step> COperatorSession::liveViewSteps()
 {
-    return {
+    QList<Step> steps = {
         {QStringLiteral("the live view shows"), [] { return livePage() != nullptr; },
          [this] {
              const QString tip = QStringLiteral("%1 ").arg(kLiveWindows);
@@ -917,6 +975,7 @@ QList<COperatorSession::Step> COperatorSession::liveViewSteps()
         {QStringLiteral("the PTZ control is closed"),
          [] { return !livePage()->displayWidget()->videoWnd()->ptzPanel()->isVisible(); }, [] {}},
     };
+    return steps << recordQuestionSteps();
 }
 
 QList<COperatorSession::Step> COperatorSession::downloadSteps()
@@ -1053,7 +1112,8 @@ QList<COperatorSession::Step> COperatorSession::restoreSteps()
          [this] {
              screenshot(QStringLiteral("restore-question"));
              QWidget* box = QApplication::activeModalWidget();
-             later([box] { clickButton(box, QStringLiteral("No")); });
+             if (questionOnTop(box))
+                 later([box] { clickButton(box, QStringLiteral("No")); });
          }},
         {QStringLiteral("the restore is declined"),
          [] { return QApplication::activeModalWidget() == nullptr; }, [] {}},
@@ -1070,16 +1130,138 @@ QList<COperatorSession::Step> COperatorSession::logoutSteps()
                  return fail(QStringLiteral("no main window to close"));
              later([window] { window->close(); });
          }},
-        {QStringLiteral("the close is confirmed"),
-         [] { return QApplication::activeModalWidget() != nullptr; },
-         [this] {
-             screenshot(QStringLiteral("close"));
-             s_logFile = CSqlLogManager::Instance()->databasePath();
-             s_passed = true;
-             QWidget* box = QApplication::activeModalWidget();
-             later([box] { clickButton(box, QStringLiteral("Yes")); });
-         }},
+        questionAnsweredByReturn(QStringLiteral("the close question has the keyboard"),
+                                 QStringLiteral("close"),
+                                 [] {
+                                     s_logFile = CSqlLogManager::Instance()->databasePath();
+                                     s_passed = true;
+                                 }),
     };
+}
+
+QList<COperatorSession::Step> COperatorSession::recordQuestionSteps()
+{
+    const auto firstCell = [] {
+        CVideoWnd* grid = livePage()->displayWidget()->videoWnd();
+        return qobject_cast<CMonitorWidget*>(grid->GetVideoWidget(grid->GetHWND(0)));
+    };
+    return {
+        {QStringLiteral("the first live window offers recording"),
+         [firstCell] { return firstCell() != nullptr; },
+         [firstCell] {
+             QToolButton* record = firstCell()->recordButton();
+             later([record] { QTest::mouseClick(record, Qt::LeftButton); });
+         }},
+        questionAnsweredByReturn(QStringLiteral("the record question has the keyboard"),
+                                 QStringLiteral("record-question"), [] {}),
+        {QStringLiteral("the record settings page opens"),
+         [] { return visibleAnywhere(QStringLiteral("MainWidget_CRecordSettingsWidget")) != nullptr; },
+         [this] { screenshot(QStringLiteral("record-settings")); }},
+    };
+}
+
+COperatorSession::Step COperatorSession::questionAnsweredByReturn(const QString& name, const QString& shot,
+                                                                  const std::function<void()>& act)
+{
+    return {name,
+            [] {
+                QWidget* modal = QApplication::activeModalWidget();
+                return modal != nullptr && modal->isActiveWindow() &&
+                       modal->findChild<QFrame*>(QStringLiteral("CMessageBox")) != nullptr;
+            },
+            [this, shot, act] {
+                screenshot(shot);
+                if (!questionOnTop(QApplication::activeModalWidget()))
+                    return;
+                act();
+                // The key goes to the window that has the window system's focus, as a person's would.
+                if (QProcess::execute(QStringLiteral("xdotool"),
+                                      {QStringLiteral("key"), QStringLiteral("Return")}) != 0)
+                    fail(QStringLiteral("xdotool could not press Return"));
+            }};
+}
+
+bool COperatorSession::questionOnTop(QWidget* modal)
+{
+    if (modal == nullptr) {
+        fail(QStringLiteral("the question has gone"));
+        return false;
+    }
+    QWidget* box = modal->findChild<QFrame*>(QStringLiteral("CMessageBox"));
+    QWidget* question = box != nullptr ? box->window() : modal;
+    const QRect seen =
+        box != nullptr ? QRect(box->mapToGlobal(QPoint(0, 0)), box->size()) : modal->frameGeometry();
+    const QList<WId> stack = stackingOrder();
+    if (stack.isEmpty()) {
+        fail(QStringLiteral("no window manager reports its stacking order"));
+        return false;
+    }
+    const qsizetype at = stack.indexOf(question->winId());
+    if (at < 0) {
+        fail(QStringLiteral("the window manager does not know the question's window"));
+        return false;
+    }
+    for (qsizetype i = at + 1; i < stack.size(); ++i) {
+        QWidget* above = QWidget::find(stack.at(i));
+        // The toast passes over everything for a moment and takes no input.
+        if (above == nullptr || above == FancyMessageBox::Instance() || !above->isVisible())
+            continue;
+        if (above->frameGeometry().intersects(seen)) {
+            fail(QStringLiteral("the window %1 (%2) lies over the question")
+                     .arg(above->objectName(), QLatin1String(above->metaObject()->className())));
+            return false;
+        }
+    }
+    return true;
+}
+
+QList<WId> COperatorSession::stackingOrder()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-notype"),
+                                          QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    if (!xprop.waitForFinished(kToolBoundMs) || xprop.exitCode() != 0)
+        return {};
+    // "_NET_CLIENT_LIST_STACKING: window id # 0x400007, 0x600003", bottom first.
+    const QString ids = QString::fromLatin1(xprop.readAllStandardOutput()).section(QLatin1Char('#'), 1);
+    static const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+    QList<WId> stack;
+    for (auto match = hex.globalMatch(ids); match.hasNext();)
+        stack.append(WId(match.next().captured().toULongLong(nullptr, 16)));
+    return stack;
+}
+
+QString COperatorSession::cutHeaderText()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* header = qobject_cast<QHeaderView*>(widget);
+        if (header == nullptr || !header->isVisible() || header->orientation() != Qt::Horizontal ||
+            header->model() == nullptr)
+            continue;
+        for (int section = 0; section < header->count(); ++section) {
+            const QString text = header->model()->headerData(section, Qt::Horizontal).toString();
+            if (header->isSectionHidden(section) || header->sectionSize(section) <= 0 || text.isEmpty())
+                continue;
+            QStyleOptionHeader option;
+            option.initFrom(header);
+            option.orientation = Qt::Horizontal;
+            option.section = section;
+            option.text = text;
+            option.textAlignment = header->defaultAlignment();
+            if (header->isSortIndicatorShown() && header->sortIndicatorSection() == section)
+                option.sortIndicator = QStyleOptionHeader::SortDown;
+            const int needed =
+                header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+            if (header->sectionSize(section) < needed) {
+                const QWidget* table = header->parentWidget();
+                return QStringLiteral("\"%1\" in %2 (%3 of %4 pixels)")
+                    .arg(text, table != nullptr ? table->objectName() : QString())
+                    .arg(header->sectionSize(section))
+                    .arg(needed);
+            }
+        }
+    }
+    return {};
 }
 
 QList<COperatorSession::Step> COperatorSession::cloudSteps()

@@ -37,11 +37,14 @@ public:
         int devices = 0;
         // Logs in with this cloud account instead of as the local administrator.
         QString cloudUser;
+        // A short walk over the data a full walk left: device manager, live view with the record
+        // question, playback and the close question.
+        bool brief = false;
     };
 
     COperatorSession(const Options& options, QObject* parent);
 
-    static bool passed() { return s_passed; }
+    static bool passed() { return s_passed && s_cutHeaders.isEmpty(); }
     // After the program ended: whether the logout of the session's close reached the operator's log
     // file on disk.
     static bool logoutLogged();
@@ -56,6 +59,9 @@ private:
 
     // The local administrator's walk through every page.
     QList<Step> localSteps();
+    // The local administrator's short walk.
+    QList<Step> briefSteps();
+    Step loginStep();
     // A cloud account's login, its devices and its logout.
     QList<Step> cloudSteps();
     // Goes back to the home page and presses the function's button there.
@@ -70,6 +76,15 @@ private:
     QList<Step> restoreSteps();
     // Closes the main window; the program ends, and passes when the logout was logged.
     QList<Step> logoutSteps();
+    // Records the first live window without a record disk: the question, answered with Return, leads
+    // to the record settings page.
+    QList<Step> recordQuestionSteps();
+    // Waits for a question that has the keyboard, pictures it, checks that it is on top and presses
+    // Return in the window system, which answers its default button. The act runs before the key.
+    Step questionAnsweredByReturn(const QString& name, const QString& shot, const std::function<void()>& act);
+    // Fails unless the question's box lies under none of the program's windows in the window
+    // manager's stacking order.
+    bool questionOnTop(QWidget* modal);
     // Opens the client's settings, tour and user pages from the home page and pictures each.
     QList<Step> clientSettingsSteps();
     // Opens each alarm page from the home page and saves its picture.
@@ -87,6 +102,12 @@ private:
     // Also a page inside a window.
     static QWidget* visibleAnywhere(const QString& objectName);
     static bool clickButton(QWidget* parent, const QString& text);
+    // The program's client windows from the bottom of the window manager's stack to its top; empty
+    // without a window manager.
+    static QList<WId> stackingOrder();
+    // The first header text of a shown table that its column cuts, with the table's name; empty when
+    // every header text is whole.
+    static QString cutHeaderText();
     // Clicks the home page button of the function.
     static bool clickFunction(QWidget* window, const QString& name);
     // The log page while it is shown.
@@ -141,6 +162,8 @@ private:
     bool m_playbackShown = false;
 
     static bool s_passed;
+    // The header texts a table cut, as reported.
+    static QStringList s_cutHeaders;
     // The operator's log file and when the session began, for the check after the program ended.
     static QString s_logFile;
     static QDateTime s_started;

@@ -1,6 +1,6 @@
 // The operator session: Korvi itself, with a scripted operator at its keyboard. The local
 // administrator's password, or the cloud account's, comes on standard input.
-// Usage: korvi_operator --screens <folder> --devices <count> [--cloud <account>]
+// Usage: korvi_operator --screens <folder> --devices <count> [--cloud <account> | --brief]
 #include "COperatorSession.h"
 
 #include "app/KorviMain.h"
@@ -15,17 +15,25 @@
 int main(int argc, char* argv[])
 {
     COperatorSession::Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--brief") == 0) {
+            options.brief = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+            break;
         if (std::strcmp(argv[i], "--screens") == 0)
             options.screens = QString::fromLocal8Bit(argv[i + 1]);
         else if (std::strcmp(argv[i], "--devices") == 0)
             options.devices = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--cloud") == 0)
             options.cloudUser = QString::fromLocal8Bit(argv[i + 1]);
+        ++i;
     }
     if (options.screens.isEmpty()) {
-        std::fprintf(stderr,
-                     "usage: korvi_operator --screens <folder> --devices <count> [--cloud <account>]\n");
+        std::fprintf(
+            stderr,
+            "usage: korvi_operator --screens <folder> --devices <count> [--cloud <account> | --brief]\n");
         return 2;
     }
     std::string password;

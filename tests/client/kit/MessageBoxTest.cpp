@@ -32,6 +32,11 @@ QFrame* boxOf(QWidget* modal)
     return modal->findChild<QFrame*>(QStringLiteral("CMessageBox"), Qt::FindDirectChildrenOnly);
 }
 
+QRect onScreen(const QWidget* widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
 QList<QPushButton*> buttonsOf(QWidget* modal)
 {
     return boxOf(modal)
@@ -46,6 +51,7 @@ struct AnswerCase
     std::function<void(QWidget*)> answer;
     QStringList expectedLabels;
     int expected;
+    int defaultButton = 0;
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* os)
@@ -76,7 +82,7 @@ TEST_P(MessageBoxAnswer, AnswersTheIndexOfThePressedButtonOrMinusOne)
     });
     const int result =
         CMessageBox::question(nullptr, QStringLiteral("Prompt"), QStringLiteral("Delete the device?"),
-                              c.first, c.second, c.third, 0, -1, false);
+                              c.first, c.second, c.third, c.defaultButton, -1, false);
     EXPECT_EQ(result, c.expected);
     labels.sort();
     QStringList expectedLabels = c.expectedLabels;
@@ -105,6 +111,21 @@ INSTANTIATE_TEST_SUITE_P(
                    [](QWidget* modal) { QTest::keyClick(buttonsOf(modal).first(), Qt::Key_Escape); },
                    {"Yes", "No"},
                    -1},
+        AnswerCase{"Return",
+                   "Yes",
+                   "No",
+                   "",
+                   [](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); },
+                   {"Yes", "No"},
+                   0},
+        AnswerCase{"ReturnOnTheSecondDefault",
+                   "Save",
+                   "Discard",
+                   "Cancel",
+                   [](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Enter); },
+                   {"Save", "Discard", "Cancel"},
+                   1,
+                   1},
         AnswerCase{
             "CloseTheBox", "Yes", "No", "", [](QWidget* modal) { boxOf(modal)->close(); }, {"Yes", "No"}, -1},
         AnswerCase{
@@ -121,8 +142,8 @@ TEST_F(MessageBoxTest, ShadeCoversTheParentAndTheBoxIsCentredOnIt)
     answerNextModal([&](QWidget* modal) {
         shade = modal->geometry();
         QFrame* frame = boxOf(modal);
-        boxVisible = frame->isVisible();
-        box = frame->geometry();
+        boxVisible = frame->isVisible() && frame->window() == modal;
+        box = onScreen(frame);
         QTest::mouseClick(buttonsOf(modal).first(), Qt::LeftButton);
     });
     EXPECT_EQ(CMessageBox::information(&parent, "Prompt", "Saved.", "OK"), 0);
@@ -133,12 +154,51 @@ TEST_F(MessageBoxTest, ShadeCoversTheParentAndTheBoxIsCentredOnIt)
     EXPECT_EQ(box.center().y() / 2, shade.center().y() / 2);
 }
 
+// A question asked by a widget inside a window (the record question of a video cell) shades that widget
+// where it is on the screen, and its box is drawn by the shade's own window, so no window manager can
+// stack the shade over it.
+TEST_F(MessageBoxTest, ShadeOfAChildParentCoversItOnTheScreenWithTheBoxInTheSameWindow)
+{
+    QWidget window;
+    window.setGeometry(120, 90, 900, 640);
+    auto* cell = new QWidget(&window);
+    cell->setGeometry(300, 200, 400, 300);
+    window.show();
+    QRect shade, box;
+    QWidget* boxWindow = nullptr;
+    QWidget* shadeWindow = nullptr;
+    QColor shadeColour;
+    answerNextModal([&](QWidget* modal) {
+        shadeWindow = modal;
+        shade = modal->geometry();
+        box = onScreen(boxOf(modal));
+        boxWindow = boxOf(modal)->window();
+        shadeColour = pixelAt(modal, QPoint(2, 2));
+        if (boxWindow == modal)
+            QTest::mouseClick(buttonsOf(modal).at(1), Qt::LeftButton);
+        else
+            modal->close();
+    });
+    EXPECT_EQ(CMessageBox::question(cell, "Prompt", "No disk has been set yet, go to set?", "Yes", "No"), 1);
+    EXPECT_EQ(shade, onScreen(cell));
+    EXPECT_TRUE(shade.contains(box));
+    EXPECT_EQ(box.center().x() / 2, shade.center().x() / 2);
+    EXPECT_EQ(box.center().y() / 2, shade.center().y() / 2);
+    EXPECT_EQ(boxWindow, shadeWindow);
+    // The shade darkens what lies below it towards the skin's colour without hiding it.
+    QColor expected = CStyleManager::color(Color_MessageBoxBack);
+    const QColor under = window.palette().color(QPalette::Window);
+    expected.setRgb((expected.red() + under.red()) / 2, (expected.green() + under.green()) / 2,
+                    (expected.blue() + under.blue()) / 2);
+    EXPECT_TRUE(near(shadeColour, expected, 12)) << qPrintable(shadeColour.name());
+}
+
 TEST_F(MessageBoxTest, WithoutParentTheBoxIsCentredOnTheDesktop)
 {
     const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
     QRect box;
     answerNextModal([&](QWidget* modal) {
-        box = boxOf(modal)->geometry();
+        box = onScreen(boxOf(modal));
         QTest::mouseClick(buttonsOf(modal).first(), Qt::LeftButton);
     });
     CMessageBox::warning(nullptr, "Prompt", "Disk almost full.", "OK");
@@ -193,6 +253,27 @@ TEST_F(MessageBoxTest, ToastFromAWorkerThreadShowsOnlyOnceTheGuiThreadRuns)
     QCoreApplication::processEvents();
     EXPECT_EQ(toast->text(), QStringLiteral("Disk full")) << "the later text stays";
     EXPECT_TRUE(toast->isVisible());
+}
+
+// A result shows over the window the operator works in, wherever that window is.
+TEST_F(MessageBoxTest, AToastShowsOverTheActiveWindow)
+{
+    QWidget first;
+    QWidget second;
+    first.setGeometry(10, 20, 380, 300);
+    second.setGeometry(400, 260, 380, 300);
+    for (QWidget* window : {&first, &second}) {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(waitForGui([window] { return QApplication::activeWindow() == window; }));
+        FancyMessageBox::showMessage(QStringLiteral("System Save Config Success"));
+        const QRect toast = FancyMessageBox::Instance()->frameGeometry();
+        const QRect over = window->frameGeometry();
+        EXPECT_TRUE(over.contains(toast))
+            << toast.x() << "," << toast.y() << " over " << over.x() << "," << over.y();
+        EXPECT_LE(std::abs(toast.center().x() - over.center().x()), 1);
+        EXPECT_LT(toast.center().y(), over.center().y()) << "clear of a question in the middle";
+    }
 }
 
 TEST_F(MessageBoxTest, ANewToastReplacesTheShownOneAndRestartsItsCycle)

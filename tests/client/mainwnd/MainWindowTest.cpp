@@ -1,4 +1,5 @@
 #include "app/CGlobalLogic.h"
+#include "ini/CMainIni.h"
 #include "kit/CFuncWidgetManager.h"
 #include "kit/FunctionWidget.h"
 #include "mainwnd/CHomeWidget.h"
@@ -95,6 +96,25 @@ TEST_F(MainWindow, TearOffAndDropBackKeepEachPageOnce)
     EXPECT_FALSE(window->tabBar()->hasTab(id));
     EXPECT_FALSE(sub->tabBar()->hasTab(id));
     EXPECT_TRUE(second->tabBar()->hasTab(id));
+}
+
+// The next start shows the window as the operator left it.
+TEST_F(MainWindow, TheConfirmedCloseKeepsWhetherTheWindowWasMaximised)
+{
+    window->tabBar()->setMaxWindow(true);
+    answerNextBox(QStringLiteral("Yes"));
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(CMainIni::windowStatus(), int(Qt::WindowMaximized));
+
+    Olvar_UserInfo user{};
+    CGlobalLogic::Instance()->getCurrentUser(&user);
+    window = std::make_unique<CKorviMainWidget>(nullptr, Qt::Widget, Korvi_MainWidgetType_Main, user);
+    window->showWndStatus(CMainIni::windowStatus());
+    EXPECT_TRUE(window->tabBar()->isMaximized());
+    window->tabBar()->setMaxWindow(false);
+    answerNextBox(QStringLiteral("Yes"));
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(CMainIni::windowStatus(), int(Qt::WindowNoState));
 }
 
 TEST_F(MainWindow, ClosingATornOffWindowAsksNothing)
