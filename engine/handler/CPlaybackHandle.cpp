@@ -757,8 +757,16 @@ void CPlaybackHandle::PlayingFile(int key, int nWndNo)
 void CPlaybackHandle::getTimeProcess()
 {
     std::unique_lock lock(m_mtxProgress);
+    bool idle = true;
     while (!m_bStopProgress) {
+        // Without a playback it sleeps until one starts or the handler stops. A playback is first reported
+        // one period after it starts, as every period after: at its very start it has no time yet.
+        if (idle)
+            m_cvProgress.wait(lock, [this] { return m_bStopProgress || m_bProgressWanted; });
         m_bProgressWanted = false;
+        if (m_cvProgress.wait_for(lock, std::chrono::milliseconds(kProgressPeriodMs),
+                                  [this] { return m_bStopProgress.load(); }))
+            break;
         lock.unlock();
         std::map<int, int> snapshot;
         {
@@ -768,12 +776,7 @@ void CPlaybackHandle::getTimeProcess()
         for (const auto& [port, wndNo] : snapshot)
             ReportProgress(wndNo);
         lock.lock();
-        // Without a playback it sleeps until one starts or the handler stops.
-        if (snapshot.empty())
-            m_cvProgress.wait(lock, [this] { return m_bStopProgress || m_bProgressWanted; });
-        else
-            m_cvProgress.wait_for(lock, std::chrono::milliseconds(kProgressPeriodMs),
-                                  [this] { return m_bStopProgress.load(); });
+        idle = snapshot.empty();
     }
 }
 

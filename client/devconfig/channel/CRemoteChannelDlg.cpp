@@ -524,7 +524,7 @@ bool CRemoteChannelDlg::fieldsHold() const
         return false;
     }
     CFieldRanges ranges;
-    ranges.add(lineEditRemoteChannel, 1, std::numeric_limits<int>::max(), tr("RemoteChannel"));
+    ranges.add(lineEditRemoteChannel, 1, std::numeric_limits<int>::max(), tr("Remote Channel"));
     ranges.add(lineEditPortNum, kLowestPort, kHighestPort, labelPortNum->text());
     return ranges.hold();
 }

@@ -113,9 +113,9 @@ void CRemoteNetSetDlg::onBtnAuto()
 void CRemoteNetSetDlg::onbtnOK()
 {
     // A text that is no address would reach the device as some other address.
-    const std::pair<QLineEdit*, QString> addresses[] = {{m_address.address, tr("IPAddress")},
-                                                        {m_address.mask, tr("NetMask")},
-                                                        {m_address.gateway, tr("DefaultGateWay")}};
+    const std::pair<QLineEdit*, QString> addresses[] = {{m_address.address, tr("IP Address")},
+                                                        {m_address.mask, tr("Subnet Mask")},
+                                                        {m_address.gateway, tr("Default Gateway")}};
     for (const auto& [edit, name] : addresses) {
         if (!DeviceFields::isAddress(edit->text())) {
             CFieldRanges::refuse(edit, CFieldRanges::addressMessage(name));

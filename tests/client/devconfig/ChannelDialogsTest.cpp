@@ -96,10 +96,11 @@ TEST_F(ChannelDialogsTest, AddressesAreTakenOverAndAnUnsearchedDeviceGetsTheDefa
     // What is no address is refused in its field; nothing is handed back.
     const TypedRefusal refused[] = {
         {"lineEditIPAddress", "10.1.300.x",
-         QStringLiteral("IPAddress must be an address such as 192.168.1.10.")},
-        {"lineEditNetMask", "255.255.0", QStringLiteral("NetMask must be an address such as 192.168.1.10.")},
+         QStringLiteral("IP Address must be an address such as 192.168.1.10.")},
+        {"lineEditNetMask", "255.255.0",
+         QStringLiteral("Subnet Mask must be an address such as 192.168.1.10.")},
         {"lineEditDefaultGateWay", "",
-         QStringLiteral("DefaultGateWay must be an address such as 192.168.1.10.")},
+         QStringLiteral("Default Gateway must be an address such as 192.168.1.10.")},
     };
     for (const TypedRefusal& c : refused) {
         SCOPED_TRACE(c.field);

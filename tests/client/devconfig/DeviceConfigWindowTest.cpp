@@ -1028,11 +1028,11 @@ TEST_F(DeviceConfigWindowTest, TypedNumbersOutsideTheirRangeAreRefusedAtSaveAndN
          Change<tagOlvar_GeneralConfig>([](auto& r) { r.stConfigNormal.iAutoLogout = 45; })},
         {"record schedule: the record length", Widget_DeviceRecordConfig, DeviceConfig_RecordConfig,
          devsim::cfg::kRecord, 0, 0, recordSettings, "lineEditRecordLen", "999",
-         "RecordLen must be a number from 0 to 120.", "120",
+         "Record Length must be a number from 0 to 120.", "120",
          Change<tagOlvar_RecordSetting_Config>([](auto& r) { r.stRecordConfig.iPacketLength = 120; })},
         {"record schedule: the pre-record time", Widget_DeviceRecordConfig, DeviceConfig_RecordConfig,
          devsim::cfg::kRecord, 0, 0, recordSettings, "lineEditPreRecord", "99",
-         "PreRecord must be a number from 0 to 30.", "0",
+         "Pre-record must be a number from 0 to 30.", "0",
          Change<tagOlvar_RecordSetting_Config>([](auto& r) { r.stRecordConfig.iPreRecord = 0; })},
         // The linkage block of the alarm pages.
         {"motion: the alarm interval", Widget_DeviceVideoDetect, DeviceConfig_AlarmMotionDetect,
@@ -1117,11 +1117,11 @@ TEST_F(DeviceConfigWindowTest, RemoteDeviceFoundByTheRecordersSearchIsBoundToADi
             // Each refused text stays in the open dialog with its field marked; the entry is untouched.
             const TypedRefusal refused[] = {
                 {"lineEditIPAddress", "10.1.300.x",
-                 QStringLiteral("IPAddress must be an address such as 192.168.1.10.")},
-                {"lineEditPortNum", "abc", QStringLiteral("PortNum must be a number from 1 to 65535.")},
-                {"lineEditPortNum", "70000", QStringLiteral("PortNum must be a number from 1 to 65535.")},
+                 QStringLiteral("IP Address must be an address such as 192.168.1.10.")},
+                {"lineEditPortNum", "abc", QStringLiteral("Port Number must be a number from 1 to 65535.")},
+                {"lineEditPortNum", "70000", QStringLiteral("Port Number must be a number from 1 to 65535.")},
                 {"lineEditRemoteChannel", "0",
-                 QStringLiteral("RemoteChannel must be a number of 1 or more.")},
+                 QStringLiteral("Remote Channel must be a number of 1 or more.")},
             };
             for (const TypedRefusal& c : refused) {
                 SCOPED_TRACE(c.typed);

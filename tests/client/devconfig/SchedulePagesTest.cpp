@@ -178,7 +178,7 @@ TEST_F(SchedulePagesTest, EveryDaysSectionsAreCheckedAtSaveNotOnlyTheDayShown)
     FancyMessageBox::Instance()->setText(QString());
     button(page, "Apply")->click();
     EXPECT_EQ(FancyMessageBox::Instance()->text(),
-              QStringLiteral("begin time bigger than or equal to the end time"));
+              QStringLiteral("The begin time must be earlier than the end time"));
     EXPECT_EQ(page->weekSelector()->currentIndex(), kTuesday) << "the day at fault is shown";
     EXPECT_EQ(page->beginEdit(2)->time(), QTime(10, 0));
     EXPECT_EQ(sent, 0);
