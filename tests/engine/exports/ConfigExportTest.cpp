@@ -211,7 +211,8 @@ TEST_F(ConfigExportTest, RebootAndClockReportTheirResults)
     ASSERT_TRUE(NextEvent(Msg_DeviceControl, DeviceControlEvent_Reboot, 0, e));
     EXPECT_EQ(e.device, m_id);
     EXPECT_EQ(e.value2, 1);
-    EXPECT_EQ(m_sim->Reboots(0), 1);
+    // The device answers before it starts its reboot.
+    EXPECT_TRUE(WaitFor([&] { return m_sim->Reboots(0) == 1; })) << m_sim->Reboots(0);
 }
 
 TEST_F(ConfigExportTest, AnUpgradeRunsToItsEndEvent)
