@@ -743,30 +743,14 @@ void CPlaybackHandle::ReportDownloadProgress(int32_t mode, uint32_t id, int32_t 
 
 void CPlaybackHandle::PlayingFile(int key, int nWndNo)
 {
-    {
-        std::lock_guard lock(m_mtxPlayFileMap);
-        m_playFileMap[key] = nWndNo;
-    }
-    {
-        std::lock_guard lock(m_mtxProgress);
-        m_bProgressWanted = true;
-    }
-    m_cvProgress.notify_all();
+    std::lock_guard lock(m_mtxPlayFileMap);
+    m_playFileMap[key] = nWndNo;
 }
 
 void CPlaybackHandle::getTimeProcess()
 {
     std::unique_lock lock(m_mtxProgress);
-    bool idle = true;
     while (!m_bStopProgress) {
-        // Without a playback it sleeps until one starts or the handler stops. A playback is first reported
-        // one period after it starts, as every period after: at its very start it has no time yet.
-        if (idle)
-            m_cvProgress.wait(lock, [this] { return m_bStopProgress || m_bProgressWanted; });
-        m_bProgressWanted = false;
-        if (m_cvProgress.wait_for(lock, std::chrono::milliseconds(kProgressPeriodMs),
-                                  [this] { return m_bStopProgress.load(); }))
-            break;
         lock.unlock();
         std::map<int, int> snapshot;
         {
@@ -776,7 +760,8 @@ void CPlaybackHandle::getTimeProcess()
         for (const auto& [port, wndNo] : snapshot)
             ReportProgress(wndNo);
         lock.lock();
-        idle = snapshot.empty();
+        m_cvProgress.wait_for(lock, std::chrono::milliseconds(kProgressPeriodMs),
+                              [this] { return m_bStopProgress.load(); });
     }
 }
 

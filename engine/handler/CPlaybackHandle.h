@@ -100,7 +100,6 @@ private:
     std::atomic<bool> m_bStopProgress{false};
     std::mutex m_mtxProgress;
     std::condition_variable m_cvProgress;
-    bool m_bProgressWanted = false;
 
     std::mutex m_mutexLocalPlaybackWnd;
     QList<int> m_listLocalPlaybackWnd;
