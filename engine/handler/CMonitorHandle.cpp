@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -175,7 +176,7 @@ void CMonitorHandle::OpenVideo(uint32_t lDevID, int nChannel, int nWnd, int nStr
         return;
     if (isLive(wnd) && bCloseFirst)
         CloseVideobyWnd(nWnd, 0);
-    wnd->NoteOpen();
+    const uint32_t nOpen = wnd->NoteOpen();
     wnd->SetDeviceID(lDevID);
     wnd->SetChannel(nChannel);
     wnd->SetRealType(nStream);
@@ -189,6 +190,7 @@ void CMonitorHandle::OpenVideo(uint32_t lDevID, int nChannel, int nWnd, int nStr
     msg.nParam4 = nTour;
     msg.pParam1 = reinterpret_cast<void*>(wnd->GetHWND());
     msg.llParam3 = uint32_t(nWnd);
+    msg.nContext = nOpen;
     post(msg);
 }
 
@@ -233,11 +235,13 @@ void CMonitorHandle::CloseVideo(uint32_t lDevID, int nChannel)
 {
     bool found = false;
     uint32_t handle = 0;
-    auto consider = [&](const CPlayWndInfo* wnd) {
+    std::vector<std::pair<CPlayWndInfo*, uint32_t>> shown;
+    auto consider = [&](CPlayWndInfo* wnd) {
         if (wnd && wnd->GetDeviceID() == lDevID && wnd->GetChannel() == nChannel &&
             (wnd->GetPlayType() == Play_Type_Real || wnd->GetSubType() != Real_SubType_None)) {
             found = true;
             handle = wnd->GetPlayHandle();
+            shown.emplace_back(wnd, wnd->GetOpens());
         }
     };
     for (int n = 0; n < CGlobalAppData::kLiveWindowCount; ++n)
@@ -248,6 +252,11 @@ void CMonitorHandle::CloseVideo(uint32_t lDevID, int nChannel)
         return;
     Inner_Msg msg = message(LOT_Close_Video_By_Camera, LMT_Request, lDevID, nChannel);
     msg.llParam3 = handle;
+    {
+        std::lock_guard lock(m_mtxCameraCloses);
+        msg.nContext = ++m_nCameraCloses;
+        m_cameraCloses[msg.nContext] = std::move(shown);
+    }
     post(msg);
 }
 
@@ -706,12 +715,26 @@ void CMonitorHandle::OnCloseByWndAck(const Inner_Msg& request)
 
 void CMonitorHandle::OnCloseByCameraAck(const Inner_Msg& request)
 {
+    std::vector<std::pair<CPlayWndInfo*, uint32_t>> shown;
+    {
+        std::lock_guard lock(m_mtxCameraCloses);
+        if (auto it = m_cameraCloses.find(request.nContext); it != m_cameraCloses.end()) {
+            shown = std::move(it->second);
+            m_cameraCloses.erase(it);
+        }
+    }
     const auto lDevID = int32_t(request.llParam1);
     if (!CDataCenter::Instance()->HasDevcInfo(lDevID) || channelOpen(request.llParam1, request.nParam1))
         return;
     auto closeShown = [&](CPlayWndInfo* wnd, int index) {
         if (!wnd || wnd->GetDeviceID() != request.llParam1 || wnd->GetChannel() != request.nParam1 ||
             !wnd->IsPlaying())
+            return;
+        // Only the windows that showed the channel when the close was asked close: one that opened
+        // it since waits for its own open.
+        const auto was =
+            std::find_if(shown.begin(), shown.end(), [wnd](const auto& s) { return s.first == wnd; });
+        if (was == shown.end() || was->second != wnd->GetOpens())
             return;
         // A host that answers the close by asking about the window finds it free.
         wnd->Reset();
@@ -798,6 +821,11 @@ void CMonitorHandle::OnOpenVideoResult(const Inner_Msg& msg)
     const uint32_t lDevID = msg.llParam4;
     const int nChannel = msg.nParam4;
     const int result = msg.nParam1;
+    // A window closed or reopened since this open was asked shows what the operator chose since; the
+    // late answer to the earlier open must not bring the earlier channel back.
+    if (!alarmWnd && msg.nContext != 0 &&
+        (wnd->GetOpens() != msg.nContext || wnd->GetDeviceID() != lDevID || wnd->GetChannel() != nChannel))
+        return;
     if (result >= 0) {
         wnd->SetReconnect(false);
         wnd->SetStatus(Play_Status_Play);

@@ -10,8 +10,11 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 class CMonitorProcess;
 
@@ -104,4 +107,8 @@ private:
     std::mutex m_mtxClosedAll;
     std::condition_variable m_cvClosedAll;
     uint64_t m_nClosedAll = 0;
+    // The windows, with their opens, that showed the channel when each close by camera was asked.
+    std::mutex m_mtxCameraCloses;
+    std::map<uint32_t, std::vector<std::pair<CPlayWndInfo*, uint32_t>>> m_cameraCloses;
+    uint32_t m_nCameraCloses = 0;
 };

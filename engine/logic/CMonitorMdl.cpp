@@ -216,7 +216,7 @@ void CMonitorMdl::HandleOpenVideo(Logic_Msg& msg)
             auto session = std::make_unique<CRealPlaySession>(lDevID, nChannel, nWnd);
             session->SetStream(nStream);
             session->SetPlayTimerType(m.nParam4 != 0);
-            OpenNewSession(std::move(session), hWnd);
+            OpenNewSession(std::move(session), hWnd, m.nContext);
             return;
         }
     }
@@ -229,7 +229,7 @@ void CMonitorMdl::HandleOpenVideo(Logic_Msg& msg)
     }
     if (session->m_lPlayHandle != 0 && session->GetStream() == nStream && session->m_nPlayPort == nWnd) {
         session->AddHWnd(hWnd);
-        NotifyVideoOpenResult(0, nStream, nWnd, lDevID, nChannel);
+        NotifyVideoOpenResult(0, nStream, nWnd, lDevID, nChannel, m.nContext);
         qCDebug(lcEngineVideo) << "CMonitorMdl::HandleOpenVideo() Mid after";
         return;
     }
@@ -239,11 +239,12 @@ void CMonitorMdl::HandleOpenVideo(Logic_Msg& msg)
     const bool opened = session->OpenVideo(hWnd, nWnd);
     if (opened)
         CDataCenter::Instance()->SetChnStatus(key, {1, nStream});
-    NotifyVideoOpenResult(opened ? 0 : -1, nStream, nWnd, lDevID, nChannel);
+    NotifyVideoOpenResult(opened ? 0 : -1, nStream, nWnd, lDevID, nChannel, m.nContext);
     qCDebug(lcEngineVideo) << "CMonitorMdl::HandleOpenVideo() after";
 }
 
-void CMonitorMdl::OpenNewSession(std::unique_ptr<CRealPlaySession> session, OlvarWindowHandle hWnd)
+void CMonitorMdl::OpenNewSession(std::unique_ptr<CRealPlaySession> session, OlvarWindowHandle hWnd,
+                                 uint32_t nOpen)
 {
     const QString key = SessionKey(session->m_lDevID, session->m_nChannelNo);
     const int32_t nWnd = session->m_nWndId;
@@ -253,7 +254,7 @@ void CMonitorMdl::OpenNewSession(std::unique_ptr<CRealPlaySession> session, Olva
         m_openingWnds.insert(nWnd);
     }
     // Every queued job runs, so the job always takes the session back.
-    m_openers.start([this, key, nWnd, hWnd, raw = session.release()] {
+    m_openers.start([this, key, nWnd, hWnd, nOpen, raw = session.release()] {
         std::unique_ptr<CRealPlaySession> owned(raw);
         if (!m_bExitThread) {
             const int32_t lDevID = owned->m_lDevID;
@@ -263,7 +264,7 @@ void CMonitorMdl::OpenNewSession(std::unique_ptr<CRealPlaySession> session, Olva
             AddRealSession(key, owned.release());
             if (opened)
                 CDataCenter::Instance()->SetChnStatus(key, {1, nStream});
-            NotifyVideoOpenResult(opened ? 0 : -1, nStream, nWnd, lDevID, nChannel);
+            NotifyVideoOpenResult(opened ? 0 : -1, nStream, nWnd, lDevID, nChannel, nOpen);
         }
         {
             std::lock_guard lock(m_openMutex);
@@ -309,7 +310,8 @@ void CMonitorMdl::OnLoginDeviceResponse(const Logic_Msg& response, const Logic_M
         HandleCapturePicture(original);
     // A refused login ends the waiting open here, so its window is freed for a later try.
     if (result < 0 && o.nOperate == LOT_Open_Video)
-        NotifyVideoOpenResult(result, o.nParam2, int32_t(o.llParam3), int32_t(o.llParam1), o.nParam1);
+        NotifyVideoOpenResult(result, o.nParam2, int32_t(o.llParam3), int32_t(o.llParam1), o.nParam1,
+                              o.nContext);
 }
 
 int CMonitorMdl::HandleCloseVideoByWndNo(const Logic_Msg& msg)
@@ -893,7 +895,7 @@ void CMonitorMdl::NotifyApp(Logic_Msg& msg)
 }
 
 void CMonitorMdl::NotifyVideoOpenResult(int result, int32_t nStream, int32_t nWnd, int32_t lDevID,
-                                        int32_t nChannel)
+                                        int32_t nChannel, uint32_t nOpen)
 {
     Logic_Msg msg{};
     msg.innerMsg.nOperate = LOT_Notify_Open_Video_Result;
@@ -902,6 +904,7 @@ void CMonitorMdl::NotifyVideoOpenResult(int result, int32_t nStream, int32_t nWn
     msg.innerMsg.nParam3 = nWnd;
     msg.innerMsg.nParam4 = nChannel;
     msg.innerMsg.llParam4 = uint32_t(lDevID);
+    msg.innerMsg.nContext = nOpen;
     NotifyApp(msg);
 }
 

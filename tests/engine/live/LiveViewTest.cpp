@@ -296,6 +296,46 @@ TEST_F(LiveViewTest, ADeviceThatDoesNotAnswerItsOpenHoldsBackNoOtherWindow)
         WaitFor([&] { return !Host(Msg_ChannelControl, ChannelControlEvent_Connect, ids[0]).empty(); }, 60s));
 }
 
+TEST_F(LiveViewTest, AChannelReopenedBeforeItsCloseIsAnsweredKeepsItsNewWindow)
+{
+    const int32_t id = PlayingIn(0);
+    ASSERT_GT(id, 0);
+    // The stalled device holds the reopen until the close has long been answered.
+    m_sim->StallDevice(0);
+    m_handle->CloseVideo(uint32_t(id), 0);
+    Open(id, 0, 1);
+    ASSERT_TRUE(
+        WaitFor([&] { return !Host(Msg_ChannelControl, ChannelControlEvent_DisConnect, id).empty(); }, 60s));
+    CGlobalAppData* app = CGlobalAppData::Instance();
+    EXPECT_FALSE(app->GetPlayWndInfo(0)->IsPlaying());
+    EXPECT_TRUE(app->GetPlayWndInfo(1)->IsPlaying()) << "the reopen waits for its device";
+    EXPECT_TRUE(m_handle->SetColor(1, 10, 20, 30, 40)) << "and takes what the operator sets meanwhile";
+    m_sim->ResumeDevice(0);
+    ASSERT_TRUE(WaitFor([&] { return Shown(id, 1); }, 60s));
+    EXPECT_TRUE(app->GetPlayWndInfo(1)->IsPlaying());
+    const auto closed = Host(Msg_ChannelControl, ChannelControlEvent_DisConnect, id);
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0].value2, 0) << "only the window that showed the channel when the close was asked";
+}
+
+TEST_F(LiveViewTest, AnOpenAnsweredAfterItsWindowClosedLeavesTheWindowFree)
+{
+    const std::vector<int32_t> ids = LoggedInDevices(1, 1);
+    ASSERT_EQ(ids.size(), 1u);
+    m_sim->StallDevice(0);
+    Open(ids[0], 0, 0);
+    m_handle->CloseVideobyWnd(0, 0);
+    m_sim->ResumeDevice(0);
+    // The close waits for the open, so both are answered once the device speaks again; a later window
+    // of the same device shows after them.
+    ASSERT_TRUE(WaitFor(
+        [&] { return !Host(Msg_ChannelControl, ChannelControlEvent_DisConnect, ids[0]).empty(); }, 60s));
+    Open(ids[0], 0, 2);
+    ASSERT_TRUE(WaitFor([&] { return Shown(ids[0], 2); }, 60s));
+    EXPECT_FALSE(Shown(ids[0], 0)) << "the earlier open's answer shows nothing in the closed window";
+    EXPECT_FALSE(CGlobalAppData::Instance()->GetPlayWndInfo(0)->IsPlaying());
+}
+
 TEST_F(LiveViewTest, KilledDeviceReconnectsAndItsWindowsResume)
 {
     const std::vector<int32_t> ids = LoggedInDevices(1, 2);
