@@ -1,12 +1,17 @@
 #include "ClientEngineTest.h"
 
 #include "FixedText.h"
+#include "app/CDeviceLists.h"
 #include "app/CGlobalData.h"
 #include "app/CGlobalLogic.h"
 #include "ini/CMainIni.h"
 #include "kit/CModelManager.h"
 
+#include <QIcon>
+#include <QImage>
 #include <QSignalSpy>
+
+#include <functional>
 
 #include <cstring>
 
@@ -139,6 +144,108 @@ TEST_F(ModelManagerTest, DevicesAppearConnectRenameAndLeaveInEveryTree)
     ASSERT_EQ(gone.count(), 1);
     EXPECT_EQ(gone[0].value(0).toLongLong(), dev);
     EXPECT_EQ(CGlobalData::Instance()->GetDevice(dev), nullptr);
+}
+
+namespace {
+
+QString RoleText(const QVariant& value)
+{
+    // Icons made by different owners are different objects: their pictures are compared.
+    if (value.userType() == QMetaType::QIcon) {
+        const QImage picture = value.value<QIcon>().pixmap(16, 16).toImage();
+        return QStringLiteral("icon %1").arg(
+            qHashBits(picture.constBits(), std::size_t(picture.sizeInBytes())));
+    }
+    return value.toString() + QLatin1Char(' ') + QString::fromLatin1(value.typeName());
+}
+
+// Every row of every tree and device list, with each cell's roles, in order.
+QStringList Rows(CModelManager& models)
+{
+    QStringList rows;
+    const std::function<void(QStandardItemModel*, const QModelIndex&, const QString&)> walk =
+        [&](QStandardItemModel* model, const QModelIndex& parent, const QString& path) {
+            for (int r = 0; r < model->rowCount(parent); ++r) {
+                for (int c = 0; c < model->columnCount(parent); ++c) {
+                    const QModelIndex cell = model->index(r, c, parent);
+                    const QMap<int, QVariant> roles = model->itemData(cell);
+                    QString text = QStringLiteral("%1/%2.%3").arg(path).arg(r).arg(c);
+                    for (auto it = roles.cbegin(); it != roles.cend(); ++it)
+                        text += QStringLiteral(" [%1] %2").arg(it.key()).arg(RoleText(it.value()));
+                    rows << text;
+                }
+                walk(model, model->index(r, 0, parent), QStringLiteral("%1/%2").arg(path).arg(r));
+            }
+        };
+    for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceListAdded; ++type)
+        if (type != ModelType_DeviceListSearched)
+            walk(models.getModel(type), {}, QString::number(type));
+    walk(models.getModel(ModelType_BatchUpgrade), {}, QString::number(ModelType_BatchUpgrade));
+    return rows;
+}
+
+} // namespace
+
+// The login builds the trees and lists from the engine's whole device list at once; they hold the same
+// rows, with the same roles and icons, as when the devices come one by one.
+TEST_F(ModelManagerTest, ABulkBuiltListEqualsDevicesAddedOneByOne)
+{
+    startDevices(3, [](int n, DevsimDeviceConfig& c) {
+        c.deviceType = n == 1 ? DeviceType_IPC : DeviceType_DVR;
+        c.channels.assign(n == 1 ? 1 : 3 + n, DevsimChannel{});
+    });
+    CGlobalLogic* logic = CGlobalLogic::Instance();
+    const int hall = logic->addGroup(QStringLiteral("Hall"));
+    ASSERT_GT(hall, 0);
+    const int devices[] = {addSimDevice(0, QStringLiteral("gate")),
+                           addSimDevice(1, QStringLiteral("door"), hall),
+                           addSimDevice(2, QStringLiteral("yard"), hall)};
+    for (int dev : devices) {
+        ASSERT_GT(dev, 0);
+        ASSERT_TRUE(logIn(dev)) << dev;
+    }
+    // The connections' questions are answered before their owner goes.
+    ASSERT_TRUE(waitForGui(
+        [&] {
+            for (int dev : devices) {
+                const QStandardItem* item = m_models->findDeviceItem(ModelType_DeviceTreeNormal, dev);
+                if (!item || item->data(CommandRole).toInt() != 1)
+                    return false;
+            }
+            return m_models->pendingRequestCount() == 0;
+        },
+        30000ms));
+
+    CModelManager::Uninstance();
+    CModelManager* oneByOne = CModelManager::Instance();
+    for (const Olvar_DeviceGroupInfo& group : CDeviceLists::groups()) {
+        emit logic->groupAdded(group);
+        for (const Olvar_DeviceInfo& device : CDeviceLists::devicesOf(group.ID))
+            emit logic->deviceAdded(device);
+    }
+    const QStringList expected = Rows(*oneByOne);
+    CModelManager::Uninstance();
+    m_models = startModels();
+    EXPECT_EQ(Rows(*m_models), expected);
+
+    // What the pages read: the recorders' channel rows under each, the camera without.
+    QStandardItem* yard = m_models->findDeviceItem(ModelType_DeviceTreeSelect, devices[2]);
+    ASSERT_NE(yard, nullptr);
+    EXPECT_EQ(yard->parent(), m_models->findGroupItem(ModelType_DeviceTreeSelect, hall));
+    ASSERT_EQ(yard->rowCount(), 5);
+    EXPECT_EQ(yard->child(4)->text(), QStringLiteral("Channel5"));
+    EXPECT_EQ(yard->child(4)->data(NIDRole).toInt(), 4);
+    EXPECT_EQ(yard->child(4)->data(CommandRole).toInt(), devices[2]);
+    EXPECT_EQ(yard->child(4)->data(NodeTypeRole).toInt(), DeviceTreeItemType_Channel);
+    EXPECT_EQ(m_models->findDeviceItem(ModelType_DeviceTreeSelect, devices[1])->rowCount(), 0);
+    EXPECT_EQ(m_models->findDeviceItem(ModelType_DeviceTreeSelect, devices[0])->rowCount(), 3);
+    EXPECT_NE(m_models->findDeviceItem(ModelType_DeviceListAdded, devices[1]), nullptr);
+    EXPECT_NE(m_models->findDeviceItem(ModelType_BatchUpgrade, devices[2]), nullptr);
+    EXPECT_EQ(m_models->GetChannelNameByIDAndChannelNo(devices[0], 2), QStringLiteral("Channel3"));
+
+    // Loading the list again adds no row twice.
+    logic->updateDeviceList();
+    EXPECT_EQ(Rows(*m_models), expected);
 }
 
 TEST_F(ModelManagerTest, StatusRequestsGetTheirAnswersAndReleaseTheirBuffers)
