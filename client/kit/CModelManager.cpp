@@ -14,10 +14,8 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QTimer>
-#include <QtAlgorithms>
 
 #include <cstring>
-#include <map>
 #include <vector>
 
 namespace {
@@ -463,19 +461,23 @@ QString CModelManager::groupName(int group, bool mustExist) const
     return ReadFixedText(info.name);
 }
 
-void CModelManager::onGroupAdded(Olvar_DeviceGroupInfo group)
+QStandardItem* CModelManager::newGroupItem(const Olvar_DeviceGroupInfo& group, int type) const
 {
     const QString text = group.ID == 0 ? tr("Default Group") : ReadFixedText(group.name);
-    for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeNoChannel; ++type) {
-        auto* item = new QStandardItem(icon(QStringLiteral("/icons/Group.png")), text);
-        item->setToolTip(text);
-        item->setEditable(false);
-        item->setData(DeviceTreeItemType_Group, NodeTypeRole);
-        item->setData(group.ID, NIDRole);
-        item->setData(text, IDRole);
-        item->setCheckable(type == ModelType_DeviceTreeSelect);
-        _models[type]->appendRow(item);
-    }
+    auto* item = new QStandardItem(icon(QStringLiteral("/icons/Group.png")), text);
+    item->setToolTip(text);
+    item->setEditable(false);
+    item->setData(DeviceTreeItemType_Group, NodeTypeRole);
+    item->setData(group.ID, NIDRole);
+    item->setData(text, IDRole);
+    item->setCheckable(type == ModelType_DeviceTreeSelect);
+    return item;
+}
+
+void CModelManager::onGroupAdded(Olvar_DeviceGroupInfo group)
+{
+    for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeNoChannel; ++type)
+        _models[type]->appendRow(newGroupItem(group, type));
 }
 
 void CModelManager::onGroupRemoved(long group)
@@ -564,31 +566,37 @@ void CModelManager::onDeviceListLoaded(const QList<Olvar_DeviceGroupInfo>& group
                                        const QList<Olvar_DeviceInfo>& devices)
 {
     QHash<long, QString> groupNames;
+    QList<Olvar_DeviceGroupInfo> newGroups;
     for (const Olvar_DeviceGroupInfo& group : groups) {
-        if (!findGroupItem(ModelType_DeviceTreeNormal, group.ID))
-            onGroupAdded(group);
         groupNames.insert(group.ID, group.ID == 0 ? tr("Default Group") : ReadFixedText(group.name));
+        if (!findGroupItem(ModelType_DeviceTreeNormal, group.ID))
+            newGroups.append(group);
     }
-    for (int type : {ModelType_DeviceTreeNormal, ModelType_DeviceTreeSelect, ModelType_DeviceTreeNoChannel}) {
-        const QSet<long> known = deviceIds(type);
-        // One insertion per group: the views lay out once, not once per device.
-        std::map<long, QList<QStandardItem*>> rows;
-        for (const Olvar_DeviceInfo& d : devices) {
-            if (known.contains(d.ID))
-                continue;
-            QStandardItem* item = newDeviceItem(d, type,
-                                                IsIpc(d) ? QStringLiteral("/icons/IPC_Disconnected.png")
-                                                         : QStringLiteral("/icons/DVR_Disconnected.png"));
-            if (type == ModelType_DeviceTreeSelect && !IsIpc(d))
-                item->appendRows(newChannelItems(d, ChannelCount(d), true, false));
-            rows[d.lGroupID].append(item);
+    for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeNoChannel; ++type) {
+        // A new group is filled before it joins the tree: one insertion, and the model reaches every row
+        // below it, which a list of rows inserted at once does not hand down to the rows' own children.
+        QHash<long, QStandardItem*> fresh;
+        for (const Olvar_DeviceGroupInfo& group : newGroups)
+            fresh.insert(group.ID, newGroupItem(group, type));
+        // The recorder and camera trees list a device once it is connected.
+        if (type != ModelType_DeviceTreeNVR && type != ModelType_DeviceTreeIPCAndDVR) {
+            const QSet<long> known = deviceIds(type);
+            for (const Olvar_DeviceInfo& d : devices) {
+                QStandardItem* group = fresh.value(d.lGroupID);
+                if (!group)
+                    group = findGroupItem(type, d.lGroupID);
+                if (!group || known.contains(d.ID))
+                    continue;
+                QStandardItem* item = newDeviceItem(d, type,
+                                                    IsIpc(d) ? QStringLiteral("/icons/IPC_Disconnected.png")
+                                                             : QStringLiteral("/icons/DVR_Disconnected.png"));
+                if (type == ModelType_DeviceTreeSelect && !IsIpc(d))
+                    item->appendRows(newChannelItems(d, ChannelCount(d), true, false));
+                group->appendRow(item);
+            }
         }
-        for (auto& [id, items] : rows) {
-            if (QStandardItem* group = findGroupItem(type, id))
-                group->appendRows(items);
-            else
-                qDeleteAll(items);
-        }
+        for (const Olvar_DeviceGroupInfo& group : newGroups)
+            _models[type]->appendRow(fresh.value(group.ID));
     }
     for (int type : {ModelType_DeviceListAdded, ModelType_BatchUpgrade}) {
         const QSet<long> known = deviceIds(type);

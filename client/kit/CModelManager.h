@@ -138,8 +138,8 @@ public slots:
     void onOutputModeConfigChanged(long device, int);
     void onGroupAdded(Olvar_DeviceGroupInfo group);
     void onDeviceAdded(Olvar_DeviceInfo device);
-    // Builds the rows of a whole list in one pass, each group's devices inserted at once; groups and
-    // devices already listed are kept.
+    // Builds the rows of a whole list in one pass, each new group inserted with its devices at once;
+    // groups and devices already listed are kept.
     void onDeviceListLoaded(const QList<Olvar_DeviceGroupInfo>& groups,
                             const QList<Olvar_DeviceInfo>& devices);
     void onDeviceRemoved(Olvar_DeviceInfo device);
@@ -184,6 +184,7 @@ private:
     void requestChannelNames(long device);
     void requestDecoderStatus(long device);
 
+    QStandardItem* newGroupItem(const Olvar_DeviceGroupInfo& group, int type) const;
     QStandardItem* newDeviceItem(const Olvar_DeviceInfo& device, int type, const QString& icon) const;
     // The channel rows of a device; a connected device's rows also carry its vendor and a closed stream.
     QList<QStandardItem*> newChannelItems(const Olvar_DeviceInfo& device, int count, bool checkable,
