@@ -197,11 +197,14 @@ int CGlobalLogic::getGroupInfo(long group, Olvar_DeviceGroupInfo* info)
 int CGlobalLogic::updateDeviceList()
 {
     emit clearAddedDevice();
+    QList<Olvar_DeviceGroupInfo> groups;
+    QList<Olvar_DeviceInfo> devices;
     for (const Olvar_DeviceGroupInfo& group : CDeviceLists::groups()) {
-        emit groupAdded(group);
+        groups.append(group);
         for (const Olvar_DeviceInfo& device : CDeviceLists::devicesOf(group.ID))
-            emit deviceAdded(device);
+            devices.append(device);
     }
+    emit deviceListLoaded(groups, devices);
     return 0;
 }
 

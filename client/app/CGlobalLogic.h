@@ -206,6 +206,8 @@ signals:
     void clearAddedDevice();
     void groupAdded(Olvar_DeviceGroupInfo group);
     void deviceAdded(Olvar_DeviceInfo device);
+    // The whole list at once, as the login loads it: every group, then the devices group by group.
+    void deviceListLoaded(const QList<Olvar_DeviceGroupInfo>& groups, const QList<Olvar_DeviceInfo>& devices);
     void deviceRemoved(Olvar_DeviceInfo device);
     void updateDeviceInfo(Olvar_DeviceInfo device);
     void updateDeviceStatus(long device, int status);

@@ -162,6 +162,7 @@ CModelManager::CModelManager()
     connect(logic, &CGlobalLogic::outputModeConfigChanged, this, &CModelManager::onOutputModeConfigChanged);
     connect(logic, &CGlobalLogic::groupAdded, this, &CModelManager::onGroupAdded);
     connect(logic, &CGlobalLogic::deviceAdded, this, &CModelManager::onDeviceAdded);
+    connect(logic, &CGlobalLogic::deviceListLoaded, this, &CModelManager::onDeviceListLoaded);
     connect(logic, &CGlobalLogic::deviceRemoved, this, &CModelManager::onDeviceRemoved);
     connect(logic, &CGlobalLogic::groupRemoved, this, &CModelManager::onGroupRemoved);
     connect(logic, &CGlobalLogic::deviceConnected, this, &CModelManager::onDeviceConnected);
@@ -419,20 +420,36 @@ QStandardItem* CModelManager::newDeviceItem(const Olvar_DeviceInfo& d, int type,
     return item;
 }
 
-QStandardItem* CModelManager::newChannelItem(const Olvar_DeviceInfo& d, int channel, bool checkable) const
+QList<QStandardItem*> CModelManager::newChannelItems(const Olvar_DeviceInfo& d, int count, bool checkable,
+                                                     bool connected) const
 {
-    const QString text = ChannelCaption(channel);
-    auto* item = new QStandardItem(icon(QStringLiteral("/icons/Channel_Disconnected.png")), text);
-    item->setToolTip(text);
-    item->setEditable(false);
-    item->setSelectable(true);
-    item->setData(DeviceTreeItemType_Channel, NodeTypeRole);
-    item->setData(0, NodeSubTypeRole);
-    item->setData(1, MyDataRoleChannelStatus);
-    item->setData(channel, NIDRole);
-    item->setData(d.ID, CommandRole);
-    item->setCheckable(checkable);
-    return item;
+    // Each row is a copy of one made with every role the rows share, rather than built role by role.
+    QStandardItem prototype(icon(QStringLiteral("/icons/Channel_Disconnected.png")), QString());
+    prototype.setEditable(false);
+    prototype.setSelectable(true);
+    prototype.setData(DeviceTreeItemType_Channel, NodeTypeRole);
+    prototype.setData(0, NodeSubTypeRole);
+    prototype.setData(1, MyDataRoleChannelStatus);
+    prototype.setData(0, NIDRole);
+    prototype.setData(d.ID, CommandRole);
+    prototype.setCheckable(checkable);
+    if (connected) {
+        prototype.setData(StreamType_Close, MyDataRoleStreamType);
+        prototype.setData(d.vendorType, MyDataRoleVendorType);
+    }
+    prototype.setToolTip(QString());
+    const QString word = tr("Channel");
+    QList<QStandardItem*> items;
+    items.reserve(count);
+    for (int c = 0; c < count; ++c) {
+        QStandardItem* item = prototype.clone();
+        const QString text = word + QString::number(c + 1);
+        item->setText(text);
+        item->setToolTip(text);
+        item->setData(c, NIDRole);
+        items.append(item);
+    }
+    return items;
 }
 
 QString CModelManager::groupName(int group, bool mustExist) const
@@ -444,19 +461,23 @@ QString CModelManager::groupName(int group, bool mustExist) const
     return ReadFixedText(info.name);
 }
 
-void CModelManager::onGroupAdded(Olvar_DeviceGroupInfo group)
+QStandardItem* CModelManager::newGroupItem(const Olvar_DeviceGroupInfo& group, int type) const
 {
     const QString text = group.ID == 0 ? tr("Default Group") : ReadFixedText(group.name);
-    for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeNoChannel; ++type) {
-        auto* item = new QStandardItem(icon(QStringLiteral("/icons/Group.png")), text);
-        item->setToolTip(text);
-        item->setEditable(false);
-        item->setData(DeviceTreeItemType_Group, NodeTypeRole);
-        item->setData(group.ID, NIDRole);
-        item->setData(text, IDRole);
-        item->setCheckable(type == ModelType_DeviceTreeSelect);
-        _models[type]->appendRow(item);
-    }
+    auto* item = new QStandardItem(icon(QStringLiteral("/icons/Group.png")), text);
+    item->setToolTip(text);
+    item->setEditable(false);
+    item->setData(DeviceTreeItemType_Group, NodeTypeRole);
+    item->setData(group.ID, NIDRole);
+    item->setData(text, IDRole);
+    item->setCheckable(type == ModelType_DeviceTreeSelect);
+    return item;
+}
+
+void CModelManager::onGroupAdded(Olvar_DeviceGroupInfo group)
+{
+    for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeNoChannel; ++type)
+        _models[type]->appendRow(newGroupItem(group, type));
 }
 
 void CModelManager::onGroupRemoved(long group)
@@ -466,7 +487,26 @@ void CModelManager::onGroupRemoved(long group)
             _models[type]->removeRow(item->row());
 }
 
-void CModelManager::appendAddedRow(const Olvar_DeviceInfo& d)
+QSet<long> CModelManager::deviceIds(int type) const
+{
+    QSet<long> ids;
+    QStandardItemModel* model = _models[type];
+    if (!IsTree(type)) {
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (const QStandardItem* item = model->item(r, 0))
+                ids.insert(long(item->data(NIDRole).toLongLong()));
+        return ids;
+    }
+    for (int g = 0; g < model->rowCount(); ++g) {
+        const QStandardItem* group = model->item(g);
+        for (int r = 0; r < group->rowCount(); ++r)
+            if (group->child(r)->data(NodeTypeRole).toInt() == DeviceTreeItemType_Device)
+                ids.insert(long(group->child(r)->data(NIDRole).toLongLong()));
+    }
+    return ids;
+}
+
+void CModelManager::appendAddedRow(const Olvar_DeviceInfo& d, const QString& group)
 {
     auto* first = Centered(QString(), false);
     first->setCheckable(true);
@@ -477,19 +517,27 @@ void CModelManager::appendAddedRow(const Olvar_DeviceInfo& d)
     _models[ModelType_DeviceListAdded]->appendRow(
         {first, Centered(ReadFixedText(d.name), true), Centered(SerialColumnText(d), false),
          Centered(QStringLiteral("%1:%2").arg(ReadFixedText(d.IP)).arg(d.port), false),
-         Centered(groupName(d.lGroupID, false), false), Centered(tr("Not Connected"), false)});
+         Centered(group, false), Centered(tr("Not Connected"), false)});
 }
 
-void CModelManager::appendBatchRow(const Olvar_DeviceInfo& d)
+void CModelManager::appendBatchRow(const Olvar_DeviceInfo& d, const QString& group)
 {
     auto* first = Centered(QString(), true);
     first->setCheckable(true);
     first->setData(d.ID, NIDRole);
     first->setData(0, MyDataRoleStatus);
-    _models[ModelType_BatchUpgrade]->appendRow(
-        {first, Centered(ReadFixedText(d.name), false), Centered(tr("Not Connected"), true),
-         Centered(DeviceTypeText(d.devcType), false), Centered(groupName(d.lGroupID, false), false), nullptr,
-         Centered(QString(), false)});
+    _models[ModelType_BatchUpgrade]->appendRow({first, Centered(ReadFixedText(d.name), false),
+                                                Centered(tr("Not Connected"), true),
+                                                Centered(DeviceTypeText(d.devcType), false),
+                                                Centered(group, false), nullptr, Centered(QString(), false)});
+}
+
+void CModelManager::registerDevice(const Olvar_DeviceInfo& d)
+{
+    auto* entry = new DEVICE_INFO{static_cast<tagOlvar_DeviceVendor>(d.vendorType), d.ID, false};
+    CGlobalData::Instance()->AddDevice(entry);
+    if (CGlobalData::Instance()->GetDevice(d.ID) != entry)
+        delete entry;
 }
 
 void CModelManager::onDeviceAdded(Olvar_DeviceInfo d)
@@ -505,16 +553,66 @@ void CModelManager::onDeviceAdded(Olvar_DeviceInfo d)
             continue;
         QStandardItem* item = newDeviceItem(d, type, iconName);
         if (type == ModelType_DeviceTreeSelect && !IsIpc(d))
-            for (int c = 0; c < ChannelCount(d); ++c)
-                item->appendRow(newChannelItem(d, c, true));
+            item->appendRows(newChannelItems(d, ChannelCount(d), true, false));
         group->appendRow(item);
     }
-    appendAddedRow(d);
-    appendBatchRow(d);
-    auto* entry = new DEVICE_INFO{static_cast<tagOlvar_DeviceVendor>(d.vendorType), d.ID, false};
-    CGlobalData::Instance()->AddDevice(entry);
-    if (CGlobalData::Instance()->GetDevice(d.ID) != entry)
-        delete entry;
+    const QString group = groupName(d.lGroupID, false);
+    appendAddedRow(d, group);
+    appendBatchRow(d, group);
+    registerDevice(d);
+}
+
+void CModelManager::onDeviceListLoaded(const QList<Olvar_DeviceGroupInfo>& groups,
+                                       const QList<Olvar_DeviceInfo>& devices)
+{
+    QHash<long, QString> groupNames;
+    QList<Olvar_DeviceGroupInfo> newGroups;
+    for (const Olvar_DeviceGroupInfo& group : groups) {
+        groupNames.insert(group.ID, group.ID == 0 ? tr("Default Group") : ReadFixedText(group.name));
+        if (!findGroupItem(ModelType_DeviceTreeNormal, group.ID))
+            newGroups.append(group);
+    }
+    for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeNoChannel; ++type) {
+        // A new group is filled before it joins the tree: one insertion, and the model reaches every row
+        // below it, which a list of rows inserted at once does not hand down to the rows' own children.
+        QHash<long, QStandardItem*> fresh;
+        for (const Olvar_DeviceGroupInfo& group : newGroups)
+            fresh.insert(group.ID, newGroupItem(group, type));
+        // The recorder and camera trees list a device once it is connected.
+        if (type != ModelType_DeviceTreeNVR && type != ModelType_DeviceTreeIPCAndDVR) {
+            const QSet<long> known = deviceIds(type);
+            for (const Olvar_DeviceInfo& d : devices) {
+                QStandardItem* group = fresh.value(d.lGroupID);
+                if (!group)
+                    group = findGroupItem(type, d.lGroupID);
+                if (!group || known.contains(d.ID))
+                    continue;
+                QStandardItem* item = newDeviceItem(d, type,
+                                                    IsIpc(d) ? QStringLiteral("/icons/IPC_Disconnected.png")
+                                                             : QStringLiteral("/icons/DVR_Disconnected.png"));
+                if (type == ModelType_DeviceTreeSelect && !IsIpc(d))
+                    item->appendRows(newChannelItems(d, ChannelCount(d), true, false));
+                group->appendRow(item);
+            }
+        }
+        for (const Olvar_DeviceGroupInfo& group : newGroups)
+            _models[type]->appendRow(fresh.value(group.ID));
+    }
+    for (int type : {ModelType_DeviceListAdded, ModelType_BatchUpgrade}) {
+        const QSet<long> known = deviceIds(type);
+        for (const Olvar_DeviceInfo& d : devices) {
+            if (known.contains(d.ID))
+                continue;
+            const auto name = groupNames.constFind(d.lGroupID);
+            const QString group = name != groupNames.constEnd() ? *name : groupName(d.lGroupID, false);
+            if (type == ModelType_DeviceListAdded)
+                appendAddedRow(d, group);
+            else
+                appendBatchRow(d, group);
+        }
+    }
+    for (const Olvar_DeviceInfo& d : devices)
+        registerDevice(d);
 }
 
 void CModelManager::onDeviceRemoved(Olvar_DeviceInfo d)
@@ -626,12 +724,8 @@ void CModelManager::onDeviceConnected(long device)
             continue;
         }
         const int count = type == ModelType_DeviceTreeIPCAndDVR ? d.analogChanNum : ChannelCount(d);
-        for (int c = 0; c < count; ++c) {
-            QStandardItem* channel = newChannelItem(d, c, type == ModelType_DeviceTreeSelect);
-            channel->setData(StreamType_Close, MyDataRoleStreamType);
-            channel->setData(d.vendorType, MyDataRoleVendorType);
-            item->appendRow(channel);
-        }
+        if (count > 0)
+            item->appendRows(newChannelItems(d, count, type == ModelType_DeviceTreeSelect, true));
     }
     requestChannelNames(device);
     requestDecoderStatus(device);

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QWaitCondition>
 
@@ -137,6 +138,10 @@ public slots:
     void onOutputModeConfigChanged(long device, int);
     void onGroupAdded(Olvar_DeviceGroupInfo group);
     void onDeviceAdded(Olvar_DeviceInfo device);
+    // Builds the rows of a whole list in one pass, each new group inserted with its devices at once;
+    // groups and devices already listed are kept.
+    void onDeviceListLoaded(const QList<Olvar_DeviceGroupInfo>& groups,
+                            const QList<Olvar_DeviceInfo>& devices);
     void onDeviceRemoved(Olvar_DeviceInfo device);
     void onGroupRemoved(long group);
     void onDeviceConnected(long device);
@@ -179,11 +184,17 @@ private:
     void requestChannelNames(long device);
     void requestDecoderStatus(long device);
 
+    QStandardItem* newGroupItem(const Olvar_DeviceGroupInfo& group, int type) const;
     QStandardItem* newDeviceItem(const Olvar_DeviceInfo& device, int type, const QString& icon) const;
-    QStandardItem* newChannelItem(const Olvar_DeviceInfo& device, int channel, bool checkable) const;
+    // The channel rows of a device; a connected device's rows also carry its vendor and a closed stream.
+    QList<QStandardItem*> newChannelItems(const Olvar_DeviceInfo& device, int count, bool checkable,
+                                          bool connected) const;
     QString groupName(int group, bool mustExist) const;
-    void appendAddedRow(const Olvar_DeviceInfo& device);
-    void appendBatchRow(const Olvar_DeviceInfo& device);
+    // Ids of the devices a tree or list holds.
+    QSet<long> deviceIds(int type) const;
+    void appendAddedRow(const Olvar_DeviceInfo& device, const QString& group);
+    void appendBatchRow(const Olvar_DeviceInfo& device, const QString& group);
+    void registerDevice(const Olvar_DeviceInfo& device);
     void addConnectedTreeItem(int type, const Olvar_DeviceInfo& device);
     void setChannelPlayState(long device, int channel, bool playing, int stream);
     void setAlarmRowState(int row, bool processed);

@@ -516,10 +516,15 @@ TEST_F(GlobalLogicTest, DeviceListsReachEveryGroupAndEveryDeviceOfALargeSite)
     constexpr int kGroups = 130;
     constexpr int kDevices = 520;
     CGlobalLogic* logic = CGlobalLogic::Instance();
-    QSignalSpy groups(logic, &CGlobalLogic::groupAdded);
-    QSignalSpy devices(logic, &CGlobalLogic::deviceAdded);
-    logic->updateDeviceList();
-    const qsizetype groupsBefore = groups.count();
+    QSignalSpy lists(logic, &CGlobalLogic::deviceListLoaded);
+    const auto loaded = [&] {
+        lists.clear();
+        logic->updateDeviceList();
+        return lists.count() == 1 ? std::make_pair(lists[0].value(0).value<QList<Olvar_DeviceGroupInfo>>(),
+                                                   lists[0].value(1).value<QList<Olvar_DeviceInfo>>())
+                                  : std::make_pair(QList<Olvar_DeviceGroupInfo>(), QList<Olvar_DeviceInfo>());
+    };
+    const qsizetype groupsBefore = loaded().first.count();
     int group = 0;
     for (int g = 0; g < kGroups; ++g) {
         group = logic->addGroup(QStringLiteral("Floor %1").arg(g));
@@ -534,12 +539,10 @@ TEST_F(GlobalLogicTest, DeviceListsReachEveryGroupAndEveryDeviceOfALargeSite)
                   0)
             << n;
 
-    groups.clear();
-    devices.clear();
-    logic->updateDeviceList();
+    const auto [groups, devices] = loaded();
     EXPECT_EQ(groups.count(), groupsBefore + kGroups);
     ASSERT_EQ(devices.count(), kDevices);
-    EXPECT_EQ(devices.last().value(0).value<Olvar_DeviceInfo>().lGroupID, group);
+    EXPECT_EQ(devices.last().lGroupID, group);
 
     QSignalSpy removed(logic, &CGlobalLogic::deviceRemoved);
     ASSERT_GT(logic->removeGroup(group), 0);

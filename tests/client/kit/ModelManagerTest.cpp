@@ -1,12 +1,18 @@
 #include "ClientEngineTest.h"
 
 #include "FixedText.h"
+#include "app/CDeviceLists.h"
 #include "app/CGlobalData.h"
 #include "app/CGlobalLogic.h"
 #include "ini/CMainIni.h"
 #include "kit/CModelManager.h"
+#include "kit/CStyleManager.h"
 
+#include <QIcon>
+#include <QImage>
 #include <QSignalSpy>
+
+#include <functional>
 
 #include <cstring>
 
@@ -139,6 +145,197 @@ TEST_F(ModelManagerTest, DevicesAppearConnectRenameAndLeaveInEveryTree)
     ASSERT_EQ(gone.count(), 1);
     EXPECT_EQ(gone[0].value(0).toLongLong(), dev);
     EXPECT_EQ(CGlobalData::Instance()->GetDevice(dev), nullptr);
+}
+
+namespace {
+
+QString RoleText(const QVariant& value)
+{
+    // Icons made by different owners are different objects: their pictures are compared.
+    if (value.userType() == QMetaType::QIcon) {
+        const QImage picture = value.value<QIcon>().pixmap(16, 16).toImage();
+        return QStringLiteral("icon %1").arg(
+            qHashBits(picture.constBits(), std::size_t(picture.sizeInBytes())));
+    }
+    return value.toString() + QLatin1Char(' ') + QString::fromLatin1(value.typeName());
+}
+
+// Every row of every tree and device list, with each cell's roles, in order.
+QStringList Rows(CModelManager& models)
+{
+    QStringList rows;
+    const std::function<void(QStandardItemModel*, const QModelIndex&, const QString&)> walk =
+        [&](QStandardItemModel* model, const QModelIndex& parent, const QString& path) {
+            for (int r = 0; r < model->rowCount(parent); ++r) {
+                for (int c = 0; c < model->columnCount(parent); ++c) {
+                    const QModelIndex cell = model->index(r, c, parent);
+                    const QMap<int, QVariant> roles = model->itemData(cell);
+                    QString text = QStringLiteral("%1/%2.%3 flags %4")
+                                       .arg(path)
+                                       .arg(r)
+                                       .arg(c)
+                                       .arg(int(model->flags(cell)));
+                    for (auto it = roles.cbegin(); it != roles.cend(); ++it)
+                        text += QStringLiteral(" [%1] %2").arg(it.key()).arg(RoleText(it.value()));
+                    rows << text;
+                }
+                walk(model, model->index(r, 0, parent), QStringLiteral("%1/%2").arg(path).arg(r));
+            }
+        };
+    for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceListAdded; ++type)
+        if (type != ModelType_DeviceListSearched)
+            walk(models.getModel(type), {}, QString::number(type));
+    walk(models.getModel(ModelType_BatchUpgrade), {}, QString::number(ModelType_BatchUpgrade));
+    return rows;
+}
+
+// A channel row holds what it held when built role by role: its caption, the disconnected channel
+// picture, its device and number, a check box only in the tree that selects, and once its device is
+// connected, the device's vendor and a closed stream.
+void ExpectChannelRow(const QStandardItem* row, long device, int channel, const QString& caption,
+                      bool checkable, bool connected, int vendor)
+{
+    ASSERT_NE(row, nullptr);
+    // A row its model does not know tells the views and the check logic of no change.
+    ASSERT_NE(row->model(), nullptr) << caption.toStdString();
+    QMap<int, QVariant> expected = {
+        {Qt::DisplayRole, caption},
+        {Qt::DecorationRole,
+         QIcon(CStyleManager::styleDir() + QStringLiteral("/icons/Channel_Disconnected.png"))},
+        {Qt::ToolTipRole, caption},
+        {NodeTypeRole, int(DeviceTreeItemType_Channel)},
+        {NodeSubTypeRole, 0},
+        {MyDataRoleChannelStatus, 1},
+        {NIDRole, channel},
+        {CommandRole, int(device)}};
+    if (checkable)
+        expected.insert(Qt::CheckStateRole, int(Qt::Unchecked));
+    if (connected) {
+        expected.insert(MyDataRoleStreamType, int(StreamType_Close));
+        expected.insert(MyDataRoleVendorType, vendor);
+    }
+    const QMap<int, QVariant> actual = row->model()->itemData(row->index());
+    ASSERT_EQ(actual.keys(), expected.keys()) << caption.toStdString();
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        if (it.key() != Qt::DecorationRole) {
+            EXPECT_EQ(actual[it.key()].toString(), it.value().toString()) << it.key();
+        }
+    }
+    EXPECT_FALSE(actual[Qt::DecorationRole].value<QIcon>().isNull());
+    EXPECT_EQ(RoleText(actual[Qt::DecorationRole]), RoleText(expected[Qt::DecorationRole]));
+    Qt::ItemFlags flags =
+        Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    if (checkable)
+        flags |= Qt::ItemIsUserCheckable;
+    EXPECT_EQ(row->flags(), flags);
+}
+
+} // namespace
+
+// The login builds the trees and lists from the engine's whole device list at once; they hold the same
+// rows, with the same roles and icons, as when the devices come one by one.
+TEST_F(ModelManagerTest, ABulkBuiltListEqualsDevicesAddedOneByOne)
+{
+    // Real pictures, so that a wrong icon shows.
+    CStyleManager::loadStyles();
+    startDevices(4, [](int n, DevsimDeviceConfig& c) {
+        c.deviceType = n == 1 ? DeviceType_IPC : DeviceType_DVR;
+        c.channels.assign(n == 1 ? 1 : 3 + n, DevsimChannel{});
+    });
+    CGlobalLogic* logic = CGlobalLogic::Instance();
+    const int hall = logic->addGroup(QStringLiteral("Hall"));
+    ASSERT_GT(hall, 0);
+    const int devices[] = {addSimDevice(0, QStringLiteral("gate")),
+                           addSimDevice(1, QStringLiteral("door"), hall),
+                           addSimDevice(2, QStringLiteral("yard"), hall)};
+    for (int dev : devices) {
+        ASSERT_GT(dev, 0);
+        ASSERT_TRUE(logIn(dev)) << dev;
+    }
+    // The connections' questions are answered before their owner goes.
+    ASSERT_TRUE(waitForGui(
+        [&] {
+            for (int dev : devices) {
+                const QStandardItem* item = m_models->findDeviceItem(ModelType_DeviceTreeNormal, dev);
+                if (!item || item->data(CommandRole).toInt() != 1)
+                    return false;
+            }
+            return m_models->pendingRequestCount() == 0;
+        },
+        30000ms));
+    // A connection's channel rows also carry the device's vendor and a closed stream.
+    Olvar_DeviceInfo gate;
+    ASSERT_GT(logic->getDeviceInfo(devices[0], &gate), 0);
+    QStandardItem* connected = m_models->findDeviceItem(ModelType_DeviceTreeNormal, devices[0]);
+    ASSERT_EQ(connected->rowCount(), 3);
+    for (int c : {1, 2}) {
+        ExpectChannelRow(connected->child(c), devices[0], c, QStringLiteral("CAM%1").arg(c + 1), false, true,
+                         gate.vendorType);
+        const QStandardItem* select =
+            m_models->findDeviceItem(ModelType_DeviceTreeSelect, devices[0])->child(c);
+        ExpectChannelRow(select, devices[0], c, QStringLiteral("CAM%1").arg(c + 1), true, true,
+                         gate.vendorType);
+    }
+
+    CModelManager::Uninstance();
+    CModelManager* oneByOne = CModelManager::Instance();
+    for (const Olvar_DeviceGroupInfo& group : CDeviceLists::groups()) {
+        emit logic->groupAdded(group);
+        for (const Olvar_DeviceInfo& device : CDeviceLists::devicesOf(group.ID))
+            emit logic->deviceAdded(device);
+    }
+    const QStringList expected = Rows(*oneByOne);
+    CModelManager::Uninstance();
+    m_models = startModels();
+    EXPECT_EQ(Rows(*m_models), expected);
+
+    // What the pages read: the recorders' channel rows under each, the camera without.
+    QStandardItem* yard = m_models->findDeviceItem(ModelType_DeviceTreeSelect, devices[2]);
+    ASSERT_NE(yard, nullptr);
+    EXPECT_EQ(yard->parent(), m_models->findGroupItem(ModelType_DeviceTreeSelect, hall));
+    ASSERT_EQ(yard->rowCount(), 5);
+    for (int c = 0; c < yard->rowCount(); ++c)
+        ExpectChannelRow(yard->child(c), devices[2], c, QStringLiteral("Channel%1").arg(c + 1), true, false,
+                         0);
+    EXPECT_EQ(m_models->findDeviceItem(ModelType_DeviceTreeSelect, devices[1])->rowCount(), 0);
+    EXPECT_EQ(m_models->findDeviceItem(ModelType_DeviceTreeSelect, devices[0])->rowCount(), 3);
+    EXPECT_NE(m_models->findDeviceItem(ModelType_DeviceListAdded, devices[1]), nullptr);
+    EXPECT_NE(m_models->findDeviceItem(ModelType_BatchUpgrade, devices[2]), nullptr);
+    EXPECT_EQ(m_models->GetChannelNameByIDAndChannelNo(devices[0], 2), QStringLiteral("Channel3"));
+
+    QStandardItemModel* added = m_models->getModel(ModelType_DeviceListAdded);
+    EXPECT_EQ(added->item(m_models->findDeviceItem(ModelType_DeviceListAdded, devices[2])->row(), 4)->text(),
+              QStringLiteral("Hall"));
+    EXPECT_EQ(added->item(m_models->findDeviceItem(ModelType_DeviceListAdded, devices[0])->row(), 4)->text(),
+              QStringLiteral("Default Group"));
+
+    // Loading the list again adds no row twice.
+    logic->updateDeviceList();
+    EXPECT_EQ(Rows(*m_models), expected);
+
+    // Later changes reach the rows the load built: a device added, then the list loaded again, is
+    // listed once; a loaded device removed leaves every tree and list.
+    const int porch = addSimDevice(3, QStringLiteral("porch"), hall);
+    ASSERT_GT(porch, 0);
+    const QStringList withPorch = Rows(*m_models);
+    EXPECT_GT(withPorch.size(), expected.size());
+    logic->updateDeviceList();
+    EXPECT_EQ(Rows(*m_models), withPorch);
+    ASSERT_NE(m_models->findDeviceItem(ModelType_DeviceTreeSelect, porch), nullptr);
+    EXPECT_EQ(m_models->findDeviceItem(ModelType_DeviceTreeSelect, porch)->parent(),
+              m_models->findGroupItem(ModelType_DeviceTreeSelect, hall));
+    ASSERT_GE(logic->removeDevice(devices[2]), 0);
+    for (int type : kTrees)
+        EXPECT_EQ(m_models->findDeviceItem(type, devices[2]), nullptr) << type;
+    EXPECT_EQ(m_models->findDeviceItem(ModelType_DeviceListAdded, devices[2]), nullptr);
+    EXPECT_EQ(m_models->findDeviceItem(ModelType_BatchUpgrade, devices[2]), nullptr);
+    EXPECT_EQ(m_models->findGroupItem(ModelType_DeviceTreeSelect, hall)->rowCount(), 2);
+
+    // Checking every channel the load built checks their recorder.
+    QStandardItem* recorder = m_models->findDeviceItem(ModelType_DeviceTreeSelect, devices[0]);
+    for (int c = 0; c < recorder->rowCount(); ++c)
+        recorder->child(c)->setCheckState(Qt::Checked);
+    EXPECT_EQ(recorder->checkState(), Qt::Checked);
 }
 
 TEST_F(ModelManagerTest, StatusRequestsGetTheirAnswersAndReleaseTheirBuffers)
