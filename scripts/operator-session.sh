@@ -5,7 +5,9 @@
 # lets the wizard add the simulated devices and walks through every page: device manager, logs, the
 # device configuration window (system, encode, motion detection, network tabs, device users, disks),
 # map, live view with sixteen windows and PTZ, record plan, playback with a download, backup and the
-# restore's question, settings, tours, users, alarms, and a TV wall scheme with the demo decoder on
+# restore's question, settings, tours, users, the alarm settings with motion turned on, motion that
+# devsim reports (on SIGUSR1) counted by the desktop alarm tip, the alarm list, and a TV wall scheme
+# with the demo decoder on
 # the decoder page; the record question (no record disk yet) and the close question are answered with
 # Return. A second, short run on a 1280x720 screen over the same data visits the device manager, the
 # live view with the record question and playback, and closes the program. A third run logs in with a
@@ -75,7 +77,8 @@ rm -rf "$screens"/*.png "$screens/cloud"
 printf '[GUI]\nwizardwaittime=6\n[Cloud]\nUrl=127.0.0.1\nServerPort=%s\n' "$cloud_port" >"$KORVI_HOME/config.ini"
 chmod 600 "$KORVI_HOME/config.ini"
 rm -rf "$screens/1280x720"
-echo "${KORVI_ADMIN_PASSWORD:-qorvu}" | on_screen 1600x1000 "$bin/korvi_operator" --screens "$screens" --devices 4
+echo "${KORVI_ADMIN_PASSWORD:-qorvu}" | on_screen 1600x1000 "$bin/korvi_operator" --screens "$screens" --devices 4 \
+    --devsim "$devsim_pid"
 echo "${KORVI_ADMIN_PASSWORD:-qorvu}" |
     on_screen 1280x720 "$bin/korvi_operator" --screens "$screens/1280x720" --devices 4 --brief
 echo "$cloud_password" | on_screen 1600x1000 "$bin/korvi_operator" --screens "$screens/cloud" --devices 1 --cloud "$cloud_user"

@@ -5,7 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
+#include <signal.h>
 
 namespace {
 
@@ -13,7 +13,8 @@ constexpr const char* kUsage =
     "Usage: devsim DEVICE_LIST_FILE\n"
     "Simulates the devices of the list, each on its own loopback address and port, until SIGINT or\n"
     "SIGTERM, and answers LAN searches on a discovery port. It prints the discovery port and each\n"
-    "device's address and port.\n"
+    "device's address and port. SIGUSR1 makes every device report motion on its first channel to the\n"
+    "clients that subscribed to its alarms.\n"
     "\n"
     "Options:\n"
     "  -h, --help  Show this help and exit.\n"
@@ -45,11 +46,49 @@ constexpr const char* kUsage =
     "  address=127.0.0.2 name=Entrance serial=DEMO0001 type=2 channels=1 user=admin:\n"
     "  address=127.0.0.4 name=Hall serial=DEMO0003 type=0 channels=16 user=admin:secret\n";
 
-volatile std::sig_atomic_t g_quit = 0;
+// The own devices' number for a motion alarm, and the state word of one that begins.
+constexpr int kMotionEvent = 4;
+constexpr int kAlarmHappens = 0;
 
-void OnSignal(int)
+volatile std::sig_atomic_t g_quit = 0;
+volatile std::sig_atomic_t g_motion = 0;
+
+void OnSignal(int signal)
 {
-    g_quit = 1;
+    if (signal == SIGUSR1)
+        g_motion = 1;
+    else
+        g_quit = 1;
+}
+
+// The signals stay blocked but while the main thread waits for them: the device threads, started
+// later, inherit the block, and none arrives unseen between a look at the flags and the wait.
+sigset_t BlockServedSignals()
+{
+    sigset_t served;
+    sigemptyset(&served);
+    for (const int signal : {SIGINT, SIGTERM, SIGUSR1}) {
+        sigaddset(&served, signal);
+        std::signal(signal, OnSignal);
+    }
+    sigset_t others;
+    pthread_sigmask(SIG_BLOCK, &served, &others);
+    return others;
+}
+
+void ServeSignals(CDevSim& sim, const sigset_t& others)
+{
+    while (!g_quit) {
+        sigsuspend(&others);
+        if (g_motion == 0)
+            continue;
+        g_motion = 0;
+        int reached = 0;
+        for (int i = 0; i < sim.DeviceCount(); ++i)
+            reached += sim.InjectAlarm(i, 0, kMotionEvent, kAlarmHappens);
+        std::printf("devsim: motion alarms reached %d subscribers\n", reached);
+        std::fflush(stdout);
+    }
 }
 
 } // namespace
@@ -69,6 +108,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "devsim: %s\n", list.error.c_str());
         return 1;
     }
+    const sigset_t others = BlockServedSignals();
     CDevSim sim;
     sim.SetDiscoveryPort(list.discoveryPort);
     for (const DevsimDeviceConfig& d : list.devices)
@@ -81,10 +121,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < sim.DeviceCount(); ++i)
         std::printf("devsim: device %d on %s:%u\n", i, sim.DeviceAddress(i).c_str(), sim.DevicePort(i));
     std::fflush(stdout);
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-    while (!g_quit)
-        pause();
+    ServeSignals(sim, others);
     sim.Stop();
     // What the devices were steered to, for a session that drove PTZ to check afterwards.
     for (int i = 0; i < sim.DeviceCount(); ++i) {

@@ -2,6 +2,7 @@
 
 #include "CKorviPaths.h"
 
+#include "alarm/CAlarmGlobalConfigWidget.h"
 #include "app/CGlobalLogic.h"
 #include "app/COperationLog.h"
 #include "app/CSqlLogManager.h"
@@ -20,6 +21,7 @@
 #include "emap/CEditMapSources.h"
 #include "emap/CMapScene.h"
 #include "emap/MyMimeData.h"
+#include "ini/CMainIni.h"
 #include "kit/CDisplayWidget.h"
 #include "kit/CFuncWidgetManager.h"
 #include "kit/CModelManager.h"
@@ -32,6 +34,7 @@
 #include "log/CLogInfoDevice.h"
 #include "log/CLogInfoWidget.h"
 #include "mainwnd/CButtonPanel.h"
+#include "mainwnd/CDesktopInfoTipWidget.h"
 #include "mainwnd/CKorviMainWidget.h"
 #include "mainwnd/CLoginDlg.h"
 #include "mainwnd/CMainTabBar.h"
@@ -56,6 +59,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
@@ -84,9 +88,12 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <signal.h>
 
 namespace {
 constexpr int kPollMs = 100;
@@ -109,6 +116,9 @@ constexpr int kPixelDelta = 48;
 constexpr int kVideoSharePercent = 20;
 // The network tabs the operator visits, in their order.
 constexpr int kNetworkTabs = 3;
+// A device subscribes to alarms just after its login; devsim reports motion again at this pace until
+// an alarm arrives.
+constexpr qint64 kMotionRepeatMs = 2000;
 
 // The configuration window's page of that id, or the page of that class inside it.
 template <typename T> T* configPage(int id)
@@ -647,24 +657,70 @@ bool COperatorSession::clickButton(QWidget* parent, const QString& text)
     return false;
 }
 
+QList<COperatorSession::Step> COperatorSession::alarmTipSteps()
+{
+    return {
+        {QStringLiteral("devsim's motion alarms reach the program"),
+         [this] {
+             if (!m_motionAsked.isValid() || m_motionAsked.elapsed() >= kMotionRepeatMs) {
+                 if (kill(m_options.devsim, SIGUSR1) != 0) {
+                     fail(QStringLiteral("devsim (process %1) cannot be asked for motion: %2")
+                              .arg(m_options.devsim)
+                              .arg(QString::fromLocal8Bit(std::strerror(errno))));
+                     return false;
+                 }
+                 m_motionAsked.start();
+             }
+             return CModelManager::Instance()->getModel(ModelType_AlarmInfo)->rowCount() > 0;
+         },
+         [] {}},
+        {QStringLiteral("the desktop alarm tip shows"), [] { return alarmTip() != nullptr; },
+         [this] {
+             const int alarms = CModelManager::Instance()->getModel(ModelType_AlarmInfo)->rowCount();
+             const QString shown = alarmTip()->infoLabel()->text();
+             if (shown.toInt() <= 0)
+                 return fail(QStringLiteral("the desktop alarm tip shows \"%1\" after %2 alarms reached the "
+                                            "program: it does not count them")
+                                 .arg(shown)
+                                 .arg(alarms));
+             screenshot(QStringLiteral("alarm-tip"));
+         }},
+    };
+}
+
+CDesktopInfoTipWidget* COperatorSession::alarmTip()
+{
+    return qobject_cast<CDesktopInfoTipWidget*>(visibleWidget(QStringLiteral("DesktopInfoTipWidget")));
+}
+
 QList<COperatorSession::Step> COperatorSession::alarmSteps()
 {
-    struct Page
-    {
-        QString button, objectName, shot;
+    QList<Step> steps = {
+        openFromHome(QStringLiteral("the alarm-config page opens"), QStringLiteral("Alarm Config")),
+        {QStringLiteral("the alarm-config page shows"), [] { return alarmSettings() != nullptr; },
+         [] {
+             // A fresh installation lists no alarm type; the operator turns motion on.
+             CAlarmGlobalConfigWidget* form = alarmSettings();
+             QCheckBox* motion = form->typeBox(CAlarmGlobalConfigWidget::RowMotion);
+             if (!motion->isChecked())
+                 motion->click();
+             later([form] { QTest::mouseClick(form->applyButton(), Qt::LeftButton); });
+         }},
+        {QStringLiteral("the alarm settings list motion"), [] { return CMainIni::isEnableMotionDetect(); },
+         [this] { screenshot(QStringLiteral("alarm-config")); }},
     };
-    QList<Step> steps;
-    for (const Page& page :
-         {Page{QStringLiteral("Alarm Info"), QStringLiteral("MainWidget_CAlarmInfoWidget"),
-               QStringLiteral("alarm-list")},
-          Page{QStringLiteral("Alarm Config"), QStringLiteral("MainWidget_AlarmConfigWidget"),
-               QStringLiteral("alarm-config")}}) {
-        steps.append(openFromHome(QStringLiteral("the %1 page opens").arg(page.shot), page.button));
-        steps.append({QStringLiteral("the %1 page shows").arg(page.shot),
-                      [page] { return visibleAnywhere(page.objectName) != nullptr; },
-                      [this, page] { screenshot(page.shot); }});
-    }
+    steps << alarmTipSteps();
+    steps << openFromHome(QStringLiteral("the alarm-list page opens"), QStringLiteral("Alarm Info"))
+          << Step{QStringLiteral("the alarm-list page shows"),
+                  [] { return visibleAnywhere(QStringLiteral("MainWidget_CAlarmInfoWidget")) != nullptr; },
+                  [this] { screenshot(QStringLiteral("alarm-list")); }};
     return steps;
+}
+
+CAlarmGlobalConfigWidget* COperatorSession::alarmSettings()
+{
+    QWidget* page = visibleAnywhere(QStringLiteral("MainWidget_AlarmConfigWidget"));
+    return page != nullptr ? page->findChild<CAlarmGlobalConfigWidget*>() : nullptr;
 }
 
 QList<COperatorSession::Step> COperatorSession::decoderSteps()

@@ -9,10 +9,13 @@
 #include <QString>
 
 #include <functional>
+#include <sys/types.h>
 #include <utility>
 
+class CAlarmGlobalConfigWidget;
 class CConfigPageBase;
 class CDecCofingPanel;
+class CDesktopInfoTipWidget;
 class CDeviceConfigWidget;
 class CEMapWidget;
 class CLogInfoWidget;
@@ -40,6 +43,8 @@ public:
         // A short walk over the data a full walk left: device manager, live view with the record
         // question, playback and the close question.
         bool brief = false;
+        // The demo devsim of the full walk, which reports motion on its devices when sent SIGUSR1.
+        pid_t devsim = 0;
     };
 
     COperatorSession(const Options& options, QObject* parent);
@@ -87,7 +92,11 @@ private:
     bool questionOnTop(QWidget* modal);
     // Opens the client's settings, tour and user pages from the home page and pictures each.
     QList<Step> clientSettingsSteps();
-    // Opens each alarm page from the home page and saves its picture.
+    // Has devsim report motion until the alarms reach the program, then pictures the desktop alarm tip,
+    // which must count them.
+    QList<Step> alarmTipSteps();
+    // Turns motion alarms on in the alarm settings, has the tip count devsim's motion and pictures the
+    // alarm list.
     QList<Step> alarmSteps();
     // A TV wall scheme made on the decoder page with the demo decoder on it; then the page's cameras.
     QList<Step> decoderSteps();
@@ -124,6 +133,10 @@ private:
     static CRealPlayWidget* livePage();
     // The decoder page while it is shown.
     static CDecCofingPanel* decoderPage();
+    // The alarm settings form while its page is shown.
+    static CAlarmGlobalConfigWidget* alarmSettings();
+    // The desktop alarm tip while it is shown.
+    static CDesktopInfoTipWidget* alarmTip();
     // The tree's first device row of that type.
     static QModelIndex treeDevice(QTreeView* tree, int deviceType);
     // Whether the group row of the tree's first device of that type is shown whole.
@@ -160,6 +173,8 @@ private:
     // Whether the playback slider showed a position of the first window's record. Heard as it happens:
     // under load a record of a few seconds may be over between two looks.
     bool m_playbackShown = false;
+    // When devsim was last asked to report motion.
+    QElapsedTimer m_motionAsked;
 
     static bool s_passed;
     // The header texts a table cut, as reported.

@@ -1,6 +1,7 @@
 // The operator session: Korvi itself, with a scripted operator at its keyboard. The local
 // administrator's password, or the cloud account's, comes on standard input.
-// Usage: korvi_operator --screens <folder> --devices <count> [--cloud <account> | --brief]
+// Usage: korvi_operator --screens <folder> --devices <count> (--devsim <pid> | --cloud <account> | --brief)
+// The full walk asks the demo devsim of that process for motion alarms.
 #include "COperatorSession.h"
 
 #include "app/KorviMain.h"
@@ -28,12 +29,15 @@ int main(int argc, char* argv[])
             options.devices = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--cloud") == 0)
             options.cloudUser = QString::fromLocal8Bit(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--devsim") == 0)
+            options.devsim = static_cast<pid_t>(std::atoi(argv[i + 1]));
         ++i;
     }
-    if (options.screens.isEmpty()) {
-        std::fprintf(
-            stderr,
-            "usage: korvi_operator --screens <folder> --devices <count> [--cloud <account> | --brief]\n");
+    // The full walk signals devsim: a pid of 0 or below would reach a whole process group.
+    const bool fullWalk = !options.brief && options.cloudUser.isEmpty();
+    if (options.screens.isEmpty() || (fullWalk && options.devsim <= 0)) {
+        std::fprintf(stderr, "usage: korvi_operator --screens <folder> --devices <count> (--devsim <pid> | "
+                             "--cloud <account> | --brief)\n");
         return 2;
     }
     std::string password;

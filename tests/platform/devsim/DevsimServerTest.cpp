@@ -12,8 +12,18 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <random>
+#include <regex>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace devsim;
 
@@ -49,6 +59,26 @@ std::pair<int, int> DecodeFirst(const std::vector<uint8_t>& framed, bool h265)
     return size;
 }
 
+// Reads frames until one is found; false when the connection ends or stays quiet for three seconds.
+bool ReadUntil(int fd, CFrameParser& p, const std::function<bool(const FrameHeader&, CWireReader&)>& found)
+{
+    FrameHeader h;
+    std::vector<uint8_t> payload;
+    uint8_t buf[4096];
+    while (CWireSocket::WaitReadable(fd, 3000)) {
+        const ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            return false;
+        p.Append(buf, static_cast<std::size_t>(n));
+        while (p.Next(h, payload) == CFrameParser::Result::Frame) {
+            CWireReader r(payload.data(), payload.size());
+            if (found(h, r))
+                return true;
+        }
+    }
+    return false;
+}
+
 // Logs in over a raw connection; the device's answer.
 int32_t RawLogin(int fd, const std::string& user, const std::string& password)
 {
@@ -57,21 +87,14 @@ int32_t RawLogin(int fd, const std::string& user, const std::string& password)
     if (!CWireSocket::SendAll(fd, w.Finish()))
         return 1;
     CFrameParser p;
-    FrameHeader h;
-    std::vector<uint8_t> payload;
-    uint8_t buf[4096];
-    while (CWireSocket::WaitReadable(fd, 3000)) {
-        const ssize_t n = recv(fd, buf, sizeof buf, 0);
-        if (n <= 0)
-            return 1;
-        p.Append(buf, static_cast<std::size_t>(n));
-        while (p.Next(h, payload) == CFrameParser::Result::Frame)
-            if (h.flags == kFlagReply && h.cmd == Cmd::Login) {
-                CWireReader r(payload.data(), payload.size());
-                return r.I32();
-            }
-    }
-    return 1;
+    int32_t result = 1;
+    ReadUntil(fd, p, [&](const FrameHeader& h, CWireReader& r) {
+        if (h.flags != kFlagReply || h.cmd != Cmd::Login)
+            return false;
+        result = r.I32();
+        return true;
+    });
+    return result;
 }
 
 } // namespace
@@ -198,4 +221,95 @@ TEST(DevsimServer, GarbledInputClosesOnlyThatConnection)
     EXPECT_EQ(RawLogin(fd, "admin", "admin"), code::kOk);
     int copy = fd;
     CWireSocket::Close(copy);
+}
+
+// The program, as the demo starts it: SIGUSR1 has every device report motion on its first channel to
+// its alarm subscribers; SIGTERM ends it cleanly.
+TEST(DevsimProgram, ReportsMotionOnSigusr1AndEndsOnSigterm)
+{
+    char folder[] = "/tmp/devsim-program-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string list = std::string(folder) + "/devices.txt";
+    std::ofstream(list) << "address=127.0.0.2 name=Gate serial=PROG0001 user=admin:admin\n";
+
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char program[] = DEVSIM_PROGRAM;
+    char* argv[] = {program, const_cast<char*>(list.c_str()), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv, environ), 0);
+    // A failed check leaves no simulator behind.
+    const std::unique_ptr<pid_t, void (*)(pid_t*)> running(&pid, [](pid_t* child) {
+        if (*child > 0 && kill(*child, SIGKILL) == 0)
+            waitpid(*child, nullptr, 0);
+    });
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    FILE* lines = fdopen(out[0], "r");
+
+    std::string address;
+    int port = 0;
+    char line[256];
+    const std::regex device(R"(devsim: device 0 on ([0-9.]+):([0-9]+)\n)");
+    while (port == 0 && std::fgets(line, sizeof line, lines) != nullptr) {
+        std::cmatch m;
+        if (std::regex_match(line, m, device)) {
+            address = m[1];
+            port = std::atoi(m[2].str().c_str());
+        }
+    }
+    ASSERT_NE(port, 0) << "the program printed no device";
+
+    const int fd = CWireSocket::ConnectTcp(address, static_cast<uint16_t>(port), 2000);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(RawLogin(fd, "admin", "admin"), code::kOk);
+    ASSERT_TRUE(CWireSocket::SendAll(fd, CWireWriter(Cmd::AlarmSetup, 0, 2).Finish()));
+    CFrameParser p;
+    bool subscribed = false, alarmed = false;
+    int channel = -1, event = -1, status = -1;
+    // The subscription's answer, then a motion alarm; each heartbeat or quiet spell asks again, for up to
+    // a minute.
+    for (int ask = 0; ask < 60 && !alarmed; ++ask) {
+        if (subscribed)
+            kill(pid, SIGUSR1);
+        ReadUntil(fd, p, [&](const FrameHeader& h, CWireReader& r) {
+            if (h.cmd == Cmd::AlarmSetup && h.flags == kFlagReply) {
+                subscribed = r.I32() == code::kOk;
+                return true;
+            }
+            if (h.cmd == Cmd::Heartbeat)
+                return true;
+            if (h.cmd != Cmd::Alarm || h.flags != kFlagPush)
+                return false;
+            channel = r.I32();
+            event = r.I32();
+            status = r.I32();
+            alarmed = true;
+            return true;
+        });
+    }
+    EXPECT_TRUE(subscribed);
+    ASSERT_TRUE(alarmed);
+    EXPECT_EQ(channel, 0);
+    EXPECT_EQ(event, 4) << "the own devices' motion event";
+    EXPECT_EQ(status, 0) << "a motion that begins";
+    int copy = fd;
+    CWireSocket::Close(copy);
+
+    std::string rest;
+    kill(pid, SIGTERM);
+    while (std::fgets(line, sizeof line, lines) != nullptr)
+        rest += line;
+    std::fclose(lines);
+    int exitStatus = 0;
+    ASSERT_EQ(waitpid(pid, &exitStatus, 0), pid);
+    pid = 0;
+    EXPECT_TRUE(WIFEXITED(exitStatus) && WEXITSTATUS(exitStatus) == 0) << exitStatus;
+    EXPECT_NE(rest.find("devsim: motion alarms reached 1 subscribers"), std::string::npos) << rest;
+    std::remove(list.c_str());
+    rmdir(folder);
 }
