@@ -1,13 +1,14 @@
-# Sourced by run.sh and operator-session.sh: starts devsim's four demo devices, three cameras and a
-# decoder with four digital channels, on their own loopback addresses and exports the discovery port the
-# engine's LAN search asks. The devices are factory-new: user "admin" with an empty password, as a LAN
-# search proposes; each stored recording plays ten seconds. The caller stops $devsim_pid.
+# Sourced by run.sh and operator-session.sh: starts devsim's four demo devices, two cameras of one
+# channel, a recorder with sixteen channels and a decoder with four digital channels, on their own
+# loopback addresses and exports the discovery port the engine's LAN search asks. The devices are
+# factory-new: user "admin" with an empty password, as a LAN search proposes; each stored recording
+# plays ten seconds. The caller stops $devsim_pid.
 start_demo_devsim() {
     local bin=$1 run=$2
     cat >"$run/devices.txt" <<'DEVICES'
-address=127.0.0.2 name=Entrance serial=DEMO0001 mac=00:12:31:aa:dd:01 channels=2 recordframes=250 user=admin:
-address=127.0.0.3 name=Yard serial=DEMO0002 mac=00:12:31:aa:dd:02 channels=2 h265=1 recordframes=250 user=admin:
-address=127.0.0.4 name=Hall serial=DEMO0003 mac=00:12:31:aa:dd:03 channels=16 recordframes=250 user=admin:
+address=127.0.0.2 name=Entrance serial=DEMO0001 mac=00:12:31:aa:dd:01 type=2 channels=1 recordframes=250 user=admin:
+address=127.0.0.3 name=Yard serial=DEMO0002 mac=00:12:31:aa:dd:02 type=2 channels=1 h265=1 recordframes=250 user=admin:
+address=127.0.0.4 name=Hall serial=DEMO0003 mac=00:12:31:aa:dd:03 type=0 channels=16 recordframes=250 user=admin:
 address=127.0.0.5 name=Wall-Decoder serial=DEMO0004 mac=00:12:31:aa:dd:04 type=3 channels=1 digital=4 recordframes=250 user=admin:
 DEVICES
     "$bin/devsim" "$run/devices.txt" >"$run/devsim.out" 2>&1 &

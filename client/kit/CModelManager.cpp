@@ -7,6 +7,7 @@
 #include "app/CGlobalLogic.h"
 #include "app/ClientLog.h"
 #include "ini/CMainIni.h"
+#include "kit/LanDeviceName.h"
 
 #include "OlvarConfigEncode.h"
 #include "OlvarConfigSystem.h"
@@ -947,7 +948,7 @@ void CModelManager::onDeviceSearched(Olvar_LanDeviceInfo lan, int searchType)
         item->setData(mac, MyDataRoleMac);
         item->setData(serial, MyDataRoleSN);
     }
-    QList<QStandardItem*> row = {first, Centered(address, true),
+    QList<QStandardItem*> row = {first, Centered(LanDeviceName(lan, address), true),
                                  Centered(serialShown ? serial : tr("Not Available"), false), addressItem};
     if (m_bVendorColumn) {
         auto* vendorItem = Centered(vendor, false);

@@ -7,6 +7,7 @@
 #include "kit/BoxDialogPainter.h"
 #include "kit/CMessageBox.h"
 #include "kit/FunctionWidget.h"
+#include "kit/LanDeviceName.h"
 #include "mainwnd/CWaitingWidget.h"
 #include "mainwnd/CenterOnDesktop.h"
 
@@ -121,15 +122,23 @@ void CWizardDlg::onNext()
 
 void CWizardDlg::onAddAllNearbyDevice()
 {
-    // Found devices are proposed with the factory account "admin" and no password, in the default group.
+    // Found devices are proposed with the factory account "admin" and no password, in the default group,
+    // under the name they gave (their serial number when they gave none).
     const QList<Olvar_LanDeviceInfo> found = m_found;
     m_found.clear();
     for (const Olvar_LanDeviceInfo& device : found) {
         const QString serial = QString::fromLocal8Bit(device.cloudSn);
-        const int id = CGlobalLogic::Instance()->addDevice(
-            0, -1, QString::fromLocal8Bit(device.IP), device.TCPPort,
-            serial + QStringLiteral("_") + QString::fromLocal8Bit(device.mac), QStringLiteral("admin"),
-            QString(), serial, device.vendorType);
+        const auto add = [&](const QString& name) {
+            return CGlobalLogic::Instance()->addDevice(
+                0, -1, QString::fromLocal8Bit(device.IP), device.TCPPort,
+                serial + QStringLiteral("_") + QString::fromLocal8Bit(device.mac), QStringLiteral("admin"),
+                QString(), name, device.vendorType);
+        };
+        const QString name = LanDeviceName(device, serial);
+        int id = add(name);
+        // Factory names repeat: a device whose name another already has is named by its serial number.
+        if (id == OLVAR_CLIENT_ERROR_NAME_USED && name != serial)
+            id = add(serial);
         // A device the engine refuses (already added, limit reached) stays proposed.
         if (id <= 0)
             m_found.append(device);

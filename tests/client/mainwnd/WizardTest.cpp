@@ -40,6 +40,17 @@ protected:
         return count;
     }
 
+    static QStringList addedNames()
+    {
+        Olvar_DeviceInfo device{};
+        QStringList names;
+        for (int more = CGlobalLogic::Instance()->GetFirstDeviceInfo(&device, 0); more == 1;
+             more = CGlobalLogic::Instance()->GetNextDeviceInfo(&device, 0))
+            names << QString::fromUtf8(device.name);
+        names.sort();
+        return names;
+    }
+
     static void answer(const QString& button)
     {
         answerNextModal([button](QWidget* box) {
@@ -63,6 +74,7 @@ TEST_F(Wizard, AddsEveryDeviceTheLanSearchFoundAndOpensTheDeviceManager)
     wizard.nextButton()->click();
 
     EXPECT_EQ(addedDevices(), 2);
+    EXPECT_EQ(addedNames(), QStringList({"dev0", "dev1"})) << "the names the devices gave";
     EXPECT_TRUE(wizard.proposed().isEmpty());
     EXPECT_FALSE(wizard.isVisible());
     ASSERT_EQ(action.count(), 1);
