@@ -3,8 +3,9 @@
 # manager: starts devsim's demo devices, a cloud account server and Korvi with a scripted operator who
 # logs in as the administrator,
 # lets the wizard add the simulated devices and walks through every page: device manager, logs, the
-# device configuration window (system, encode, motion detection, network tabs, device users, disks),
-# map, live view with sixteen windows and PTZ, record plan, playback with a download, backup and the
+# device configuration window on the demo recorder (system, encode, motion detection, network tabs,
+# device users, disks), map, live view with a recorder channel double-clicked in the device tree,
+# sixteen windows and PTZ, record plan, playback with a download, backup and the
 # restore's question, settings, tours, users, the alarm settings with motion turned on, motion that
 # devsim reports (on SIGUSR1) counted by the desktop alarm tip, the alarm list, and a TV wall scheme
 # with the demo decoder on

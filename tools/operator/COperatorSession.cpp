@@ -22,6 +22,7 @@
 #include "emap/CMapScene.h"
 #include "emap/MyMimeData.h"
 #include "ini/CMainIni.h"
+#include "kit/CDeviceTreeWidget.h"
 #include "kit/CDisplayWidget.h"
 #include "kit/CFuncWidgetManager.h"
 #include "kit/CModelManager.h"
@@ -103,8 +104,11 @@ constexpr int kToolBoundMs = 10000;
 constexpr qint64 kStepBoundMs = 90000;
 // A freshly shown window needs a moment to be painted before its picture is taken.
 constexpr int kSettleMs = 600;
-// The live view is split into sixteen windows, all showing the demo camera with sixteen channels.
+// The live view is split into sixteen windows, all showing the demo recorder's sixteen channels.
 constexpr int kLiveWindows = 16;
+constexpr int kRecorderChannels = 16;
+// The recorder's channel the operator double-clicks in the live view's device tree.
+constexpr int kTreeChannel = 1;
 // Windows spread over the grid whose pictures are compared with their idle face; the first window may
 // still show the device that an earlier page logged in.
 constexpr int kCheckedCells[] = {3, 6, 9, 12, 15};
@@ -327,14 +331,12 @@ QList<COperatorSession::Step> COperatorSession::localSteps()
              window->onSelectedFuction(Widget_Home);
              later([window] { clickFunction(window, QStringLiteral("Device Config")); });
          }},
-        {QStringLiteral("a logged-in device stands in the configuration tree"),
-         [] { return configTreeDevice().isValid(); },
-         [this] {
-             auto* tree = configWindow()->findChild<QTreeView*>();
-             const QModelIndex device = configTreeDevice();
-             tree->scrollTo(device);
-             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(device).center());
-         }},
+        {QStringLiteral("the logged-in recorder stands in the configuration tree with its sixteen channels"),
+         [] {
+             const QModelIndex recorder = configTreeDevice();
+             return recorder.isValid() && recorder.model()->rowCount(recorder) == kRecorderChannels;
+         },
+         [] { clickConfigTreeDevice(); }},
         {QStringLiteral("the panel offers the system page"),
          [] {
              CDeviceConfigPanel* panel = configWindow()->panel();
@@ -370,7 +372,7 @@ QList<COperatorSession::Step> COperatorSession::localSteps()
              if (m_systemSaved < 0)
                  fail(QStringLiteral("the device refused the system page: %1").arg(m_systemSaved));
          }},
-        {QStringLiteral("the device's first channel is chosen for its encoding"),
+        {QStringLiteral("the recorder's first channel is chosen for its encoding"),
          [] { return configTreeDevice().isValid(); },
          [] {
              configWindow()->onReturnMainPanel();
@@ -789,8 +791,11 @@ QList<COperatorSession::Step> COperatorSession::decoderSteps()
          [] { openGroup(decoderPage()->cameraTree(), DeviceType_IPC); }},
         {QStringLiteral("the camera tree lists the cameras"),
          [this] {
-             // Every added device but the decoder is a camera.
-             return shownInTree(decoderPage()->cameraTree(), DeviceType_IPC) >= m_options.devices - 1;
+             // Every added device but the decoder is a camera or the recorder.
+             CMyFilterTreeView* cameras = decoderPage()->cameraTree();
+             return shownInTree(cameras, DeviceType_DVR) >= 1 &&
+                    shownInTree(cameras, DeviceType_IPC) + shownInTree(cameras, DeviceType_DVR) >=
+                        m_options.devices - 1;
          },
          [this] { screenshot(QStringLiteral("decoder-cameras")); }},
     };
@@ -817,7 +822,12 @@ bool COperatorSession::groupInSight(QTreeView* tree, int deviceType)
 
 void COperatorSession::openGroup(QTreeView* tree, int deviceType)
 {
-    const QPoint at = tree->visualRect(treeDevice(tree, deviceType).parent()).center();
+    doubleClick(tree, treeDevice(tree, deviceType).parent());
+}
+
+void COperatorSession::doubleClick(QTreeView* tree, const QModelIndex& index)
+{
+    const QPoint at = tree->visualRect(index).center();
     // As the window system delivers a double click: press, release, double click, release.
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
@@ -876,16 +886,32 @@ QModelIndex COperatorSession::configTreeDevice()
     auto* tree = configWindow()->findChild<QTreeView*>();
     if (tree == nullptr || !tree->isVisible())
         return {};
+    const QModelIndex recorder = treeRecorder(tree);
+    if (!recorder.isValid())
+        return {};
+    tree->expand(recorder.parent());
+    return recorder;
+}
+
+void COperatorSession::clickConfigTreeDevice()
+{
+    auto* tree = configWindow()->findChild<QTreeView*>();
+    const QModelIndex device = configTreeDevice();
+    tree->scrollTo(device);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(device).center());
+}
+
+QModelIndex COperatorSession::treeRecorder(QTreeView* tree)
+{
+    const long recorder = deviceWithChannels(kRecorderChannels);
     const QAbstractItemModel* model = tree->model();
-    for (int g = 0; g < model->rowCount(); ++g) {
-        const QModelIndex group = model->index(g, 0);
-        for (int d = 0; d < model->rowCount(group); ++d) {
-            const QModelIndex device = model->index(d, 0, group);
-            if (device.data(CommandRole).toInt() > 0) {
-                tree->expand(group);
-                return device;
-            }
-        }
+    if (recorder <= 0 || model->rowCount() == 0)
+        return {};
+    for (const QModelIndex& device : model->match(model->index(0, 0), NIDRole, qlonglong(recorder), -1,
+                                                  Qt::MatchRecursive | Qt::MatchExactly)) {
+        if (device.data(NodeTypeRole).toInt() == DeviceTreeItemType_Device &&
+            device.data(CommandRole).toInt() > 0)
+            return device;
     }
     return {};
 }
@@ -975,8 +1001,65 @@ COperatorSession::Step COperatorSession::openFromHome(const QString& name, const
 
 QList<COperatorSession::Step> COperatorSession::liveViewSteps()
 {
+    const auto liveTree = [] { return livePage()->deviceTreeWidget()->findChild<QTreeView*>(); };
     QList<Step> steps = {
-        {QStringLiteral("the live view shows"), [] { return livePage() != nullptr; },
+        {QStringLiteral("the live view shows"),
+         [liveTree] { return livePage() != nullptr && treeRecorder(liveTree()).isValid(); },
+         [liveTree] {
+             // The operator opens the recorder in the device tree beside the windows.
+             QTreeView* tree = liveTree();
+             const QModelIndex recorder = treeRecorder(tree);
+             tree->expand(recorder.parent());
+             tree->expand(recorder);
+             tree->scrollTo(recorder, QAbstractItemView::PositionAtTop);
+         }},
+        {QStringLiteral("the live view's device tree lists the recorder's sixteen channels"),
+         [liveTree] {
+             QTreeView* tree = liveTree();
+             const QModelIndex recorder = treeRecorder(tree);
+             if (!recorder.isValid() || !tree->isExpanded(recorder) ||
+                 tree->model()->rowCount(recorder) != kRecorderChannels)
+                 return false;
+             for (int c = 0; c < kRecorderChannels; ++c) {
+                 const QModelIndex channel = tree->model()->index(c, 0, recorder);
+                 if (channel.data(MyDataRoleChannelStatus).toInt() == 0 ||
+                     !tree->visualRect(channel).isValid())
+                     return false;
+             }
+             return true;
+         },
+         [this, liveTree] {
+             screenshot(QStringLiteral("live-tree"));
+             QTreeView* tree = liveTree();
+             const QModelIndex channel = tree->model()->index(kTreeChannel, 0, treeRecorder(tree));
+             // The channel plays in the chosen window, which is idle.
+             m_idleCells.clear();
+             const int cell = livePage()->GetActiveWndNo() - livePage()->GetBaseWndID();
+             CVideoWnd* grid = livePage()->displayWidget()->videoWnd();
+             if (grid->GetVideoWidget(grid->GetHWND(cell))->IsPlaying())
+                 return fail(QStringLiteral("the chosen live window already shows video"));
+             m_idleCells.append({cell, cellPicture(cell)});
+             tree->scrollTo(channel);
+             later([tree, channel] { doubleClick(tree, channel); });
+         }},
+        {QStringLiteral("the double-clicked channel plays in the chosen window"),
+         [this] {
+             const int cell = m_idleCells.first().first;
+             CVideoWnd* grid = livePage()->displayWidget()->videoWnd();
+             return grid->GetVideoWidget(grid->GetHWND(cell))->IsPlaying() &&
+                    livePage()->displayWidget()->GetVideoParam(cell) ==
+                        MakeWndParam(deviceWithChannels(kRecorderChannels), kTreeChannel) &&
+                    cellsShowVideo();
+         },
+         [this] {
+             screenshot(QStringLiteral("live-double-click"));
+             // The sixteen windows fill from the first one, which the operator chooses.
+             CVideoWnd* grid = livePage()->displayWidget()->videoWnd();
+             QWidget* surface = grid->GetVideoWidget(grid->GetHWND(0))->surface();
+             later([surface] { QTest::mouseClick(surface, Qt::LeftButton); });
+         }},
+        {QStringLiteral("the first live window is chosen"),
+         [] { return livePage()->GetActiveWndNo() == livePage()->GetBaseWndID(); },
          [this] {
              const QString tip = QStringLiteral("%1 ").arg(kLiveWindows);
              for (QToolButton* button : livePage()->toolBar()->findChildren<QToolButton*>()) {
@@ -993,9 +1076,9 @@ QList<COperatorSession::Step> COperatorSession::liveViewSteps()
                     last->isVisible();
          },
          [this] {
-             const long device = deviceWithChannels(kLiveWindows);
+             const long device = deviceWithChannels(kRecorderChannels);
              if (device <= 0)
-                 return fail(QStringLiteral("no device with sixteen channels to watch"));
+                 return fail(QStringLiteral("no recorder with sixteen channels to watch"));
              CVideoWnd* grid = livePage()->displayWidget()->videoWnd();
              m_idleCells.clear();
              for (const int cell : kCheckedCells) {
@@ -1081,8 +1164,13 @@ QList<COperatorSession::Step> COperatorSession::configSectionSteps()
         };
     };
     QList<Step> steps = {
-        {QStringLiteral("the configuration panel is back for the device's own pages"), [] { return true; },
-         [] { configWindow()->onReturnMainPanel(); }},
+        // The channel's pages are left for the recorder's own.
+        {QStringLiteral("the configuration panel is back for the device's own pages"),
+         [] { return configTreeDevice().isValid(); },
+         [] {
+             configWindow()->onReturnMainPanel();
+             clickConfigTreeDevice();
+         }},
         {QStringLiteral("the panel offers the network section"),
          [offered] { return offered(3, Widget_DeviceNetworkConfig) != nullptr; },
          open(3, Widget_DeviceNetworkConfig)},

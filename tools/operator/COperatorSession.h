@@ -71,7 +71,8 @@ private:
     QList<Step> cloudSteps();
     // Goes back to the home page and presses the function's button there.
     Step openFromHome(const QString& name, const QString& function);
-    // Sixteen windows of one device's channels and a PTZ command through a cell's control.
+    // A recorder's channel played by a double click in the device tree, then sixteen windows of its
+    // channels and a PTZ command through a cell's control.
     QList<Step> liveViewSteps();
     // A record of the list downloaded whole, to a file that is then checked.
     QList<Step> downloadSteps();
@@ -125,8 +126,12 @@ private:
     static CPlaybackWidget* playbackPage();
     static int addedDevices();
     static CDeviceConfigWidget* configWindow();
-    // The first logged-in device of the configuration window's tree, its group opened.
+    // The logged-in recorder's row in the configuration window's tree, its group opened.
     static QModelIndex configTreeDevice();
+    static void clickConfigTreeDevice();
+    // The row of the demo recorder (the device with sixteen channels) in a device tree once it is
+    // logged in.
+    static QModelIndex treeRecorder(QTreeView* tree);
     // The map page while it is shown, and the picture the operator gives it.
     static CEMapWidget* mapPage();
     static bool drawFloorPlan(const QString& path);
@@ -143,6 +148,7 @@ private:
     static bool groupInSight(QTreeView* tree, int deviceType);
     // The operator's double click on that group row.
     static void openGroup(QTreeView* tree, int deviceType);
+    static void doubleClick(QTreeView* tree, const QModelIndex& index);
     // The device rows of that type the tree shows.
     static int shownInTree(QTreeView* tree, int deviceType);
     static int playingWindows();
