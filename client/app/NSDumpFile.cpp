@@ -21,13 +21,18 @@ constexpr int kMaxFrames = 64;
 constexpr std::size_t kAltStackSize = 256 * 1024;
 constexpr int kCrashExitCode = -1;
 
-// All prepared at installation; the handler only reads them.
-std::vector<char> g_dumpPath;
-std::vector<char> g_program;
-std::vector<std::vector<char>> g_arguments;
-std::vector<char*> g_argv;
+// All prepared at installation; the handler only reads them. Never destroyed, since a crash may come
+// after the static destructors have run (a fault or a sanitizer's abort at exit).
+struct SPrepared
+{
+    std::vector<char> dumpPath;
+    std::vector<char> program;
+    std::vector<std::vector<char>> arguments;
+    std::vector<char*> argv;
+    std::vector<char> altStack;
+};
+SPrepared* g_prepared = nullptr;
 char g_exceptionText[kExceptionTextSize];
-std::vector<char> g_altStack;
 // The thread that reports the crash; 0 until one does. Lock-free, so the handler may use it.
 std::atomic<pid_t> g_reporter{0};
 static_assert(std::atomic<pid_t>::is_always_lock_free);
@@ -111,7 +116,8 @@ void Handler(int signal, siginfo_t* info, void* context)
     AppendHex(g_exceptionText, used, reinterpret_cast<uintptr_t>(info->si_addr));
 
     // A file that cannot be written is passed over; the report still follows.
-    const int fd = ::open(g_dumpPath.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const SPrepared& prepared = *g_prepared;
+    const int fd = ::open(prepared.dumpPath.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd >= 0) {
         WriteAll(fd, g_exceptionText, std::strlen(g_exceptionText));
         WriteAll(fd, "\n\n", 2);
@@ -119,9 +125,9 @@ void Handler(int signal, siginfo_t* info, void* context)
         ::backtrace_symbols_fd(frames, ::backtrace(frames, kMaxFrames), fd);
         ::close(fd);
     }
-    if (g_program.size() > 1 && ::fork() == 0) {
+    if (prepared.program.size() > 1 && ::fork() == 0) {
         ::setsid();
-        ::execv(g_program.data(), g_argv.data());
+        ::execv(prepared.program.data(), prepared.argv.data());
         ::_exit(127);
     }
     ::_exit(kCrashExitCode);
@@ -132,27 +138,32 @@ void Handler(int signal, siginfo_t* info, void* context)
 bool RunCrashHandler(const QByteArray& dumpPath, const QByteArray& reportProgram,
                      const QList<QByteArray>& arguments)
 {
-    g_dumpPath = Terminated(dumpPath);
-    g_program = Terminated(reportProgram);
-    g_arguments.clear();
-    g_arguments.push_back(Terminated(reportProgram));
+    if (!g_prepared)
+        g_prepared = new SPrepared;
+    SPrepared& prepared = *g_prepared;
+    prepared.dumpPath = Terminated(dumpPath);
+    prepared.program = Terminated(reportProgram);
+    prepared.arguments.clear();
+    prepared.arguments.push_back(Terminated(reportProgram));
     for (const QByteArray& argument : arguments)
-        g_arguments.push_back(Terminated(argument));
-    g_argv.clear();
-    for (std::vector<char>& argument : g_arguments)
-        g_argv.push_back(argument.data());
+        prepared.arguments.push_back(Terminated(argument));
+    prepared.argv.clear();
+    for (std::vector<char>& argument : prepared.arguments)
+        prepared.argv.push_back(argument.data());
     g_exceptionText[0] = '\0';
-    g_argv.push_back(g_exceptionText);
-    g_argv.push_back(nullptr);
+    prepared.argv.push_back(g_exceptionText);
+    prepared.argv.push_back(nullptr);
 
     // backtrace() loads its unwinder on first use, which must not happen inside the handler.
     void* warmUp[1];
     ::backtrace(warmUp, 1);
 
-    g_altStack.assign(kAltStackSize, 0);
+    // Made once: a stack the thread was given must never be freed.
+    if (prepared.altStack.empty())
+        prepared.altStack.assign(kAltStackSize, 0);
     stack_t stack{};
-    stack.ss_sp = g_altStack.data();
-    stack.ss_size = g_altStack.size();
+    stack.ss_sp = prepared.altStack.data();
+    stack.ss_size = prepared.altStack.size();
     if (::sigaltstack(&stack, nullptr) != 0)
         return false;
 

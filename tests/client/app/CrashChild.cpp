@@ -9,6 +9,23 @@
 #include <latch>
 #include <thread>
 
+namespace {
+
+// Made before and so destroyed after every other static object: a crash here comes once the static
+// destructors have run, as a fault or a sanitizer's abort at exit does.
+struct SCrashAtExit
+{
+    bool bArmed = false;
+    ~SCrashAtExit()
+    {
+        if (bArmed)
+            std::raise(SIGSEGV);
+    }
+};
+SCrashAtExit g_crashAtExit __attribute__((init_priority(101)));
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
@@ -21,6 +38,8 @@ int main(int argc, char* argv[])
         std::raise(SIGFPE);
     else if (std::strcmp(how, "abort") == 0)
         std::abort();
+    else if (std::strcmp(how, "at-exit") == 0)
+        g_crashAtExit.bArmed = true;
     else if (std::strcmp(how, "two-threads") == 0) {
         // Both fault at once, each on its own thread.
         std::latch ready(2);

@@ -51,8 +51,10 @@ TEST_F(CrashHandling, ACrashWritesItsFileAndStartsTheReportWithSevenArguments)
     const QString dump = home() + QStringLiteral("/CrashDumpFile.dmp");
     const QString recorded = home() + QStringLiteral("/zodrel-args");
 
-    const std::pair<const char*, int> crashes[] = {{"segv", SIGSEGV}, {"abort", SIGABRT}, {"fpe", SIGFPE}};
+    const std::pair<const char*, int> crashes[] = {
+        {"segv", SIGSEGV}, {"abort", SIGABRT}, {"fpe", SIGFPE}, {"at-exit", SIGSEGV}};
     for (const auto& [how, signal] : crashes) {
+        QFile::remove(dump);
         QFile::remove(recorded);
         QProcess process;
         crash(process, how);
