@@ -217,7 +217,8 @@ TEST_F(AddressTools, TheTableEditorChangesAFoundDeviceWithoutLoginAndUpdatesItsR
     EXPECT_EQ(toast(), QStringLiteral("Device IP changed"));
     EXPECT_EQ(m_sim->DeviceAddress(0), "127.0.0.31");
     EXPECT_EQ(found()->item(0, 0)->data(MyDataRoleIP).toString(), QStringLiteral("127.0.0.31"));
-    EXPECT_EQ(found()->item(0, 1)->text(), QStringLiteral("127.0.0.31"));
+    // The name the device gave stays; only a name that was its address follows the address.
+    EXPECT_EQ(found()->item(0, 1)->text(), QStringLiteral("dev0"));
     EXPECT_EQ(found()->item(0, 3)->text(), QStringLiteral("127.0.0.31:%1").arg(m_sim->DevicePort(0)));
 }
 

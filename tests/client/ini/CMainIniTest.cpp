@@ -146,12 +146,16 @@ TEST_F(MainIni, ReadValuesAreClampedOrNulled)
     };
     const QString userDir = home() + QStringLiteral("/data/users/admin");
     ASSERT_TRUE(QDir().mkpath(userDir));
+    // Qt's settings cache tells a file from its earlier text by size and modification time to the
+    // millisecond, so each case's file is longer than the one before (every line is under 64 bytes).
+    QByteArray padding;
     for (const SCase& c : cases) {
         const bool user = c.line.startsWith("[System]") || c.line.startsWith("[Hevlo]");
         const QString path = user ? userDir + QStringLiteral("/config.ini") : globalPath();
         QFile::remove(globalPath());
         QFile::remove(userDir + QStringLiteral("/config.ini"));
-        writeFile(path, c.line);
+        padding += QByteArray(64, '\n');
+        writeFile(path, padding + c.line);
         EXPECT_EQ(c.read(), c.expected) << c.line.constData();
     }
 }
