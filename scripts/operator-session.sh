@@ -64,6 +64,10 @@ start_cloudsim
 # The program draws on its virtual display, at that display's size; the test suite's offscreen platform
 # would give it a small screen of its own.
 export QT_QPA_PLATFORM=xcb
+# Xvfb has only Mesa's software rasteriser, on which the program draws video on the CPU anyway. Mesa's
+# driver is unloaded when the display closes, so a leak inside it would reach the leak checker with no
+# library name its suppressions could match: the session leaves GL out.
+export QT_XCB_GL_INTEGRATION=none KORVI_VIDEO_DRAWING=cpu
 # A run on a display of that size with a window manager, as on a desktop.
 on_screen() {
     local size=$1
