@@ -16,9 +16,10 @@
 namespace {
 constexpr int kStoredPasswordBuffer = 256;
 const char* const kDeviceQueryFailed = "database insert device failed, select* from devices";
-const char* const kDeviceColumns = "DeviceID,Name,Address,Port,CloudID,MAC,UserName,Password,RecordChannel,"
-                                   "ChannelName,StreamType,DeviceType,LoginType,VendorType,RecordLen,"
-                                   "AlarmRecordLen";
+const char* const kHevloDeviceColumns =
+    "DeviceID,Name,Address,Port,CloudID,MAC,UserName,Password,RecordChannel,"
+    "ChannelName,StreamType,DeviceType,LoginType,VendorType,RecordLen,"
+    "AlarmRecordLen";
 
 template <size_t N> QString latin1Field(const char (&field)[N])
 {
@@ -221,7 +222,7 @@ bool CHevloManager::writeDevice(const Olvar_HevloDevice& record, bool insert)
     }
     const bool inserted =
         _db.exec(QStringLiteral("INSERT INTO Devices (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                     .arg(QLatin1String(kDeviceColumns)),
+                     .arg(QLatin1String(kHevloDeviceColumns)),
                  values);
     CSqlStore::ErrorLog(QStringLiteral("database insert device, result = %1").arg(inserted ? 1 : 0));
     if (!inserted) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kConnection = QStringLiteral("users");
+const QString kUsersConnection = QStringLiteral("users");
 constexpr int32_t kAdminRights = 65535;
 // The account key's stored text of a 63-byte password is 128 digits.
 constexpr std::size_t kStoredPasswordSize = 256;
@@ -42,7 +42,7 @@ bool IsUniqueViolation(const QSqlError& error)
 
 } // namespace
 
-CUserInfoManager::CUserInfoManager() : _dbase(kConnection)
+CUserInfoManager::CUserInfoManager() : _dbase(kUsersConnection)
 {
     m_curIterUserInfo = m_usersMap.end();
     const QString folder = CKorviPaths::DataRoot() + QStringLiteral("/data/users");

@@ -8,7 +8,7 @@ bash scripts/deps.sh
 build=build/test
 # Paths relative to the tree, so a fresh clone elsewhere reuses what ccache already holds.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVI_SANITIZE=ON -DKORVI_BUILD_TESTS=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVI_SANITIZE=ON -DKORVI_BUILD_TESTS=ON -DKORVI_UNITY_BUILD=ON
 cmake --build "$build"
 
 # Each test carries this environment itself (cmake/KorviTesting.cmake), so ctest alone gives the same
@@ -21,4 +21,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # start is replaced in place, where adding one moves the environment under threads that read it
 # (0 means the default port).
 export KORVI_DEVSIM_DISCOVERY_PORT=0
-ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
+# Most tests wait on simulated devices and timers longer than they compute, so more of them run at once
+# than there are cores; the bound keeps the sanitized programs within the machine's memory.
+jobs=$(($(nproc) * 3))
+if ((jobs > 32)); then jobs=32; fi
+ctest --test-dir "$build" -j "$jobs" --output-on-failure

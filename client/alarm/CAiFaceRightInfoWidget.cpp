@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kMaxShownFaces = 29;
+constexpr int kMaxRightFaces = 29;
 constexpr int kRowHeight = 110;
 } // namespace
 
@@ -126,7 +126,7 @@ void CAiFaceRightInfoWidget::onGetMaxShowFaceInfoNum(int height)
 void CAiFaceRightInfoWidget::SetAllAiFaceInfo(int count, Olvar_AIFaceInfo_CV_Face* faces,
                                               unsigned char* frame, int width, int height)
 {
-    if (count < 1 || count > kMaxShownFaces || faces == nullptr || frame == nullptr)
+    if (count < 1 || count > kMaxRightFaces || faces == nullptr || frame == nullptr)
         return;
     QList<int> aged;
     for (int k = 0; k < count; ++k) {

@@ -20,7 +20,7 @@ namespace {
 constexpr int kMaxLinks = 9;
 constexpr int kMaxWindow = 9;
 constexpr int kDefaultStay = 20;
-constexpr int kAlarmInput = 1;
+constexpr int kLinkAlarmInput = 1;
 constexpr int kIpcSubType = 1;
 enum Column
 {
@@ -145,10 +145,10 @@ void CAlarmLinkPanel::setChannel(int device, int channelType, int channel, Olvar
 
 void CAlarmLinkPanel::changeAlarmTypeCmb(int channelType)
 {
-    const int wanted = channelType == kAlarmInput ? 1 : 3;
+    const int wanted = channelType == kLinkAlarmInput ? 1 : 3;
     if (m_cmbAlarmType->count() != wanted) {
         m_cmbAlarmType->clear();
-        if (channelType == kAlarmInput) {
+        if (channelType == kLinkAlarmInput) {
             m_cmbAlarmType->addItem(tr("IO Alarm"), 0);
         } else {
             m_cmbAlarmType->addItem(tr("Motion Detect"), 0);

@@ -15,7 +15,7 @@
 
 namespace {
 
-CAppVersionInfo* g_instance = nullptr;
+CAppVersionInfo* g_appVersionInfo = nullptr;
 
 // One turn of the check thread; a check runs every kTurnsPerCheck + 1 turns, about ten minutes.
 constexpr unsigned long kTurnMs = 100;
@@ -55,17 +55,17 @@ void SplitVersion(VersionInfo& info)
 
 CAppVersionInfo* CAppVersionInfo::Instance()
 {
-    if (!g_instance) {
-        g_instance = new CAppVersionInfo();
-        g_instance->start();
+    if (!g_appVersionInfo) {
+        g_appVersionInfo = new CAppVersionInfo();
+        g_appVersionInfo->start();
     }
-    return g_instance;
+    return g_appVersionInfo;
 }
 
 void CAppVersionInfo::Uninstance()
 {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_appVersionInfo;
+    g_appVersionInfo = nullptr;
 }
 
 QString CAppVersionInfo::VersionFilePath()

@@ -22,7 +22,7 @@
 
 namespace {
 
-CSqlLogManager* g_instance = nullptr;
+CSqlLogManager* g_sqlLogManager = nullptr;
 
 const QString kConnection = QStringLiteral("logs");
 // The writer sleeps this long when the queue is empty, unless a new record wakes it.
@@ -111,21 +111,21 @@ QString UserFolder()
 
 CSqlLogManager* CSqlLogManager::Instance()
 {
-    if (!g_instance) {
-        g_instance = new CSqlLogManager();
-        g_instance->start();
+    if (!g_sqlLogManager) {
+        g_sqlLogManager = new CSqlLogManager();
+        g_sqlLogManager->start();
     }
-    return g_instance;
+    return g_sqlLogManager;
 }
 
 void CSqlLogManager::Uninstance()
 {
-    if (g_instance == nullptr)
+    if (g_sqlLogManager == nullptr)
         return;
     // A writer stuck on a disk that hangs is left to the end of the process, not waited for.
-    if (g_instance->stop())
-        delete g_instance;
-    g_instance = nullptr;
+    if (g_sqlLogManager->stop())
+        delete g_sqlLogManager;
+    g_sqlLogManager = nullptr;
 }
 
 CSqlLogManager::CSqlLogManager()

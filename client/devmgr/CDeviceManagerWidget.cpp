@@ -40,7 +40,7 @@ constexpr int kInitialButtons = 20;
 constexpr int kLaterButtons = 22;
 const QString kAutoModifyIpKey = QStringLiteral("System/automodifyip");
 
-bool ownKind(int vendor)
+bool isOwnKind(int vendor)
 {
     return vendor == DeviceVendor_Olv || vendor == DeviceVendor_Yadrel || vendor == DeviceVendor_Yadrel_Harlo;
 }
@@ -298,7 +298,7 @@ void CDeviceManagerWidget::buildOperationCell(int row, int buttonSize, bool clou
     m_editBtnGroup->addButton(
         tool("EditDeviceButton", QStringLiteral("/icons/edit.png"), tr("Edit"), buttonSize), device);
     Olvar_DeviceInfo info;
-    if (CGlobalLogic::Instance()->getDeviceInfo(device, &info) > 0 && ownKind(info.vendorType) &&
+    if (CGlobalLogic::Instance()->getDeviceInfo(device, &info) > 0 && isOwnKind(info.vendorType) &&
         (info.loginType == DeviceLoginType_Addr || info.loginType == DeviceLoginType_Auto)) {
         m_modifIpBtnGroup->addButton(
             tool("ModifyIpButton", QStringLiteral("/icons/modifyip.png"), tr("Modify IP"), buttonSize),
@@ -391,7 +391,7 @@ void CDeviceManagerWidget::onModifyIP(int device)
     Olvar_DeviceInfo info;
     if (CGlobalLogic::Instance()->getDeviceInfo(device, &info) <= 0)
         return;
-    if (!ownKind(info.vendorType)) {
+    if (!isOwnKind(info.vendorType)) {
         FancyMessageBox::showMessage(tr("This device does not support changing its IP"));
         return;
     }

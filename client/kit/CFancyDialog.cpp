@@ -10,7 +10,7 @@
 namespace {
 constexpr QSize kSize(400, 300);
 constexpr int kCornerRadius = 15;
-constexpr int kTitleHeight = 38;
+constexpr int kFancyTitleHeight = 38;
 constexpr int kMargin = 6;
 constexpr qreal kShadeOpacity = 0.5;
 } // namespace
@@ -21,12 +21,12 @@ void CWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), CStyleManager::color(Color_BoxDialogBack));
-    QLinearGradient title(0, 0, 0, kTitleHeight);
+    QLinearGradient title(0, 0, 0, kFancyTitleHeight);
     title.setColorAt(0, CStyleManager::color(Color_BoxDialogTitleBackBegin));
     title.setColorAt(1, CStyleManager::color(Color_BoxDialogTitleBackEnd));
-    painter.fillRect(QRect(0, 0, width(), kTitleHeight), title);
+    painter.fillRect(QRect(0, 0, width(), kFancyTitleHeight), title);
     painter.setPen(CStyleManager::color(Color_BoxDialogTitleText));
-    painter.drawText(QRect(12, 0, width() - 24, kTitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRect(12, 0, width() - 24, kFancyTitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      windowTitle());
 }
 
@@ -35,7 +35,7 @@ CFancyDialog::CFancyDialog(QWidget* parent)
 {
     setWindowOpacity(kShadeOpacity);
     resize(kSize);
-    m_box->setContentsMargins(kMargin, kTitleHeight, kMargin, kMargin);
+    m_box->setContentsMargins(kMargin, kFancyTitleHeight, kMargin, kMargin);
     m_box->setMinimumSize(kSize);
     m_box->installEventFilter(this);
 }

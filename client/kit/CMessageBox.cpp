@@ -18,7 +18,7 @@
 
 namespace {
 constexpr int kBoxMinimumWidth = 250;
-constexpr qreal kShadeOpacity = 0.5;
+constexpr qreal kBoxShadeOpacity = 0.5;
 // What a question answers when the operator dismisses it without choosing a button.
 constexpr int kDismissed = -1;
 
@@ -228,7 +228,7 @@ void CMessageBox::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_under);
     QColor shade = CStyleManager::color(Color_MessageBoxBack);
-    shade.setAlphaF(kShadeOpacity);
+    shade.setAlphaF(kBoxShadeOpacity);
     painter.fillRect(rect(), shade);
 }
 

@@ -4,7 +4,7 @@
 #include <QPropertyAnimation>
 
 namespace {
-constexpr int kFadeMs = 160;
+constexpr int kIconFadeMs = 160;
 constexpr int kIconSide = 16;
 } // namespace
 
@@ -22,7 +22,7 @@ void IconButton::setFader(float value)
 void IconButton::animateShow(bool bVisible)
 {
     auto* animation = new QPropertyAnimation(this, "fader", this);
-    animation->setDuration(kFadeMs);
+    animation->setDuration(kIconFadeMs);
     animation->setEndValue(bVisible ? 1.0f : 0.0f);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -17,7 +17,7 @@
 #include <QToolButton>
 
 namespace {
-constexpr int kLabelWidth = 120;
+constexpr int kDeviceLogLabelWidth = 120;
 constexpr int kFieldWidth = 220;
 constexpr int kTableColumns = 7;
 constexpr int kModelColumns = 5;
@@ -63,9 +63,9 @@ CLogInfoDevice::CLogInfoDevice(QWidget* parent)
     auto* stretch = new QWidget(this);
     stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* beginLabel = new QLabel(tr("Begin Time:"), this);
-    beginLabel->setFixedWidth(kLabelWidth);
+    beginLabel->setFixedWidth(kDeviceLogLabelWidth);
     auto* typeLabel = new QLabel(tr("Type:"), this);
-    typeLabel->setFixedWidth(kLabelWidth);
+    typeLabel->setFixedWidth(kDeviceLogLabelWidth);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(beginLabel, 0, 0);

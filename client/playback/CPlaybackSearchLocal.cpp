@@ -6,11 +6,11 @@
 #include <QToolButton>
 
 namespace {
-constexpr int kTreeMinimumWidth = 220;
+constexpr int kLocalTreeMinimumWidth = 220;
 } // namespace
 
 CPlaybackSearchLocal::CPlaybackSearchLocal(QWidget* parent)
-    : CRecordSearchForm(DeviceTreeType_PlaybackLocal, 3, kTreeMinimumWidth, parent)
+    : CRecordSearchForm(DeviceTreeType_PlaybackLocal, 3, kLocalTreeMinimumWidth, parent)
 {
     setObjectName("PlaybackSearchLocal");
     connect(this, &CPlaybackSearchLocal::getSelectedChannels, treeWidget,

@@ -18,7 +18,7 @@ namespace {
 constexpr int kLabelWidth = 45;
 constexpr int kButtonHeight = 30;
 constexpr int kSwatchSize = 20;
-constexpr int kTimeMode = 1;
+constexpr int kSearchTimeMode = 1;
 
 struct RecordTypeEntry
 {
@@ -105,7 +105,7 @@ int CRecordSearchForm::currentRecordType() const
 void CRecordSearchForm::onChangeRecordPannelType(int type)
 {
     _recordPannelType = type;
-    if (type == kTimeMode)
+    if (type == kSearchTimeMode)
         _dateTimeEditEnd->setDate(_dateTimeEditBegin->date());
 }
 
@@ -117,7 +117,7 @@ bool CRecordSearchForm::checkSpan()
         FancyMessageBox::showMessage(tr("The begin time must be earlier than the end time"));
         return false;
     }
-    if (_recordPannelType == kTimeMode && _dateTimeEditBegin->date() != _dateTimeEditEnd->date()) {
+    if (_recordPannelType == kSearchTimeMode && _dateTimeEditBegin->date() != _dateTimeEditEnd->date()) {
         FancyMessageBox::showMessage(tr("Time mode searches one day of recordings only"));
         _dateTimeEditEnd->setDate(_dateTimeEditBegin->date());
         return false;

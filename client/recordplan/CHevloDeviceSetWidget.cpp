@@ -18,8 +18,8 @@
 #include <cstring>
 
 namespace {
-constexpr int kTileWidth = 170;
-constexpr int kTileHeight = 140;
+constexpr int kDeviceTileWidth = 170;
+constexpr int kDeviceTileHeight = 140;
 constexpr int kRowPitch = 160;
 constexpr int kAlarmRecordSeconds = 10;
 constexpr int kRecordMinutes = 60;
@@ -122,7 +122,7 @@ CHevloDeviceSetItem* CHevloDeviceSetWidget::newTile(const Olvar_HevloDevice& rec
 {
     auto* tile = new CHevloDeviceSetItem(CHevloDeviceSetItem::Kind_Channel, this);
     tile->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    tile->setFixedSize(kTileWidth, kTileHeight);
+    tile->setFixedSize(kDeviceTileWidth, kDeviceTileHeight);
     tile->setItemDeviceInfo(&record);
     connect(tile, &CHevloDeviceSetItem::removeDevice, this, &CHevloDeviceSetWidget::onRemoveDevice);
     m_deviceSetItemList.append(tile);
@@ -173,7 +173,7 @@ int CHevloDeviceSetWidget::showDevicesList(const Olvar_HevloDevice* devices, int
     const int n = qBound(0, count, kHevloSlotCount);
     const int existing = int(m_deviceSetItemList.size());
     for (int i = 0; i < std::min(n, existing); ++i) {
-        m_deviceSetItemList[i]->setFixedSize(kTileWidth, kTileHeight);
+        m_deviceSetItemList[i]->setFixedSize(kDeviceTileWidth, kDeviceTileHeight);
         m_deviceSetItemList[i]->setItemDeviceInfo(&devices[i]);
     }
     for (int i = existing; i < n; ++i)
@@ -188,7 +188,7 @@ CHevloDeviceSetItem* CHevloDeviceSetWidget::spacer(int row)
     while (m_deviceSpaceList.size() <= row) {
         auto* space = new CHevloDeviceSetItem(CHevloDeviceSetItem::Kind_Spacer, this);
         space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        space->setFixedHeight(kTileHeight);
+        space->setFixedHeight(kDeviceTileHeight);
         m_deviceSpaceList.append(space);
     }
     return m_deviceSpaceList[row];

@@ -47,7 +47,7 @@ QImage controlButton(const QString& kind, bool enabled)
     });
 }
 
-QImage rowIcon(const QString& kind)
+QImage playbackRowIcon(const QString& kind)
 {
     return painted(kIcon, kIcon, [&](QPainter& p) {
         if (kind == "download") {
@@ -102,7 +102,7 @@ bool paintPlaybackPictures(const QString& skin)
              save(controlButton(kind, false), buttons + kind + "Disabled.png");
     }
     for (const char* kind : {"download", "delete", "flag"})
-        ok = ok && save(rowIcon(kind), icons + kind + ".png");
+        ok = ok && save(playbackRowIcon(kind), icons + kind + ".png");
     ok = ok && save(timeDownload(0), icons + "TimeDownload.png");
     for (int step = 1; step <= kTimeSteps; ++step)
         ok = ok && save(timeDownload(step), icons + QString("TimeDownload%1.png").arg(step));

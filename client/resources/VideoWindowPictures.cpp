@@ -41,9 +41,9 @@ private:
     bool m_halo;
 };
 
-using Glyph = std::function<void(Ink&)>;
+using GlyphPen = std::function<void(Ink&)>;
 
-void haloed(QPainter& p, const Glyph& glyph)
+void haloed(QPainter& p, const GlyphPen& glyph)
 {
     Ink back(p, true);
     glyph(back);
@@ -53,7 +53,7 @@ void haloed(QPainter& p, const Glyph& glyph)
 
 // Title bar and tool bar buttons, on a 16 by 16 canvas.
 
-Glyph recordGlyph(bool on)
+GlyphPen recordGlyph(bool on)
 {
     return [on](Ink& ink) {
         ink.line(on ? QColor(Qt::white) : kMuted, 1.2);
@@ -63,7 +63,7 @@ Glyph recordGlyph(bool on)
     };
 }
 
-Glyph snapshotGlyph(const QColor& c)
+GlyphPen snapshotGlyph(const QColor& c)
 {
     return [c](Ink& ink) {
         ink.line(c, 1.4);
@@ -74,7 +74,7 @@ Glyph snapshotGlyph(const QColor& c)
 }
 
 // A speaker; with sound its waves in green, without it grey and crossed out.
-Glyph audioGlyph(bool on)
+GlyphPen audioGlyph(bool on)
 {
     return [on](Ink& ink) {
         const QColor c = on ? kGo : kMuted;
@@ -92,7 +92,7 @@ Glyph audioGlyph(bool on)
 }
 
 // Four arrow heads about a centre dot: pan and tilt.
-Glyph ptzGlyph(const QColor& c)
+GlyphPen ptzGlyph(const QColor& c)
 {
     return [c](Ink& ink) {
         ink.solid(c);
@@ -108,7 +108,7 @@ Glyph ptzGlyph(const QColor& c)
 }
 
 // Three primaries: the picture's colour settings; the pressed form rings them.
-Glyph colourGlyph(bool pressed)
+GlyphPen colourGlyph(bool pressed)
 {
     return [pressed](Ink& ink) {
         if (pressed) {
@@ -124,7 +124,7 @@ Glyph colourGlyph(bool pressed)
     };
 }
 
-Glyph closeGlyph()
+GlyphPen closeGlyph()
 {
     return [](Ink& ink) {
         ink.solid(kDanger);
@@ -135,7 +135,7 @@ Glyph closeGlyph()
     };
 }
 
-Glyph stopGlyph()
+GlyphPen stopGlyph()
 {
     return [](Ink& ink) {
         ink.solid(kDanger);
@@ -305,7 +305,7 @@ bool paintVideoWindowPictures(const QString& skin, const QString& kit)
     const struct
     {
         const char* name;
-        Glyph glyph;
+        GlyphPen glyph;
     } buttons[] = {{"record", recordGlyph(true)},
                    {"unrecord", recordGlyph(false)},
                    {"snapshot", snapshotGlyph(kLight)},

@@ -68,7 +68,7 @@ template <std::size_t N> int valueAt(const int (&table)[N], int index)
     return index >= 0 && static_cast<std::size_t>(index) < N ? table[index] : table[0];
 }
 
-QToolButton* commonButton(const QString& text, QWidget* parent)
+QToolButton* baseConfigButton(const QString& text, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setText(text);
@@ -225,7 +225,7 @@ void CSysBaseConfig::buildForm()
         // Set through the folder dialog only.
         field->setEnabled(false);
         field->setContextMenuPolicy(Qt::NoContextMenu);
-        *button = commonButton(tr("Browse"), this);
+        *button = baseConfigButton(tr("Browse"), this);
         (*button)->setObjectName(QLatin1String(buttonName));
         folders->addWidget(label, row, 0);
         folders->addWidget(field, row, 1);
@@ -242,9 +242,9 @@ void CSysBaseConfig::buildForm()
     auto* buttons = new QGridLayout;
     buttons->setObjectName(QStringLiteral("gridLayout"));
     buttons->setSpacing(6);
-    toolButtonApply = commonButton(tr("Apply"), this);
+    toolButtonApply = baseConfigButton(tr("Apply"), this);
     toolButtonApply->setMinimumSize(80, 35);
-    toolButtonDefault = commonButton(tr("Default"), this);
+    toolButtonDefault = baseConfigButton(tr("Default"), this);
     toolButtonDefault->setMinimumSize(80, 35);
     buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 0);
     buttons->addWidget(toolButtonApply, 0, 1);

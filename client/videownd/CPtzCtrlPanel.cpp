@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kPresets = 255;
+constexpr int kPanelPresets = 255;
 constexpr int kCruises = 32;
 constexpr int kMinSpeed = 1;
 constexpr int kMaxSpeed = 8;
@@ -139,7 +139,7 @@ void CPtzCtrlPanel::setupUi()
         &CPtzCtrlPanel::onStopBtnClicked, &CPtzCtrlPanel::onEditBtnClicked};
     for (int i = 0; i < handlers.size(); ++i)
         connect(m_rowButtons.at(i), &QToolButton::clicked, this, handlers.at(i));
-    for (int i = 1; i <= kPresets; ++i)
+    for (int i = 1; i <= kPanelPresets; ++i)
         m_combPreset->addItem(QString::number(i));
     for (int i = 1; i <= kCruises; ++i)
         m_combCruise->addItem(QString::number(i));

@@ -1,8 +1,8 @@
 #include "OlvarClient.h"
 
 #include "ExportArgs.h"
+#include "ExportData.h"
 #include "OlvCloudClient.h"
-#include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
 #include "global/CWriteLogThread.h"
 #include "global/DeviceFields.h"
@@ -21,11 +21,6 @@ constexpr char kCloudPlaceholderAddress[] = "0.0.0.0";
 // The cloud account's device fields are shorter than the engine's.
 constexpr std::size_t kCloudCredentialChars = 16;
 constexpr std::size_t kCloudSerialChars = 20;
-
-CDataCenter* Data()
-{
-    return CDataCenter::Instance();
-}
 
 bool IsCloudUser(Olvar_UserInfo& user)
 {

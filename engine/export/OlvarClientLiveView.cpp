@@ -1,8 +1,8 @@
 #include "OlvarClient.h"
 
 #include "ExportArgs.h"
+#include "ExportData.h"
 #include "FixedText.h"
-#include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
 #include "global/CPlayWndInfo.h"
 #include "global/ToolFunctions.h"
@@ -22,11 +22,6 @@ constexpr int kRecordPathCapacity = 260;
 CGlobalAppData* AppData()
 {
     return CGlobalAppData::Instance();
-}
-
-CDataCenter* Data()
-{
-    return CDataCenter::Instance();
 }
 
 CMonitorHandle* Monitor()

@@ -2,9 +2,9 @@
 
 #include "CAlarmData.h"
 #include "ExportArgs.h"
+#include "ExportData.h"
 #include "FixedText.h"
 #include "OlvCloudClient.h"
-#include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
 #include "global/CPlayWndInfo.h"
 #include "global/CRecordData.h"
@@ -18,11 +18,6 @@ namespace {
 constexpr char kPictureName[] = "1";
 constexpr char kPictureTime[] = "2015-06-23-15";
 constexpr int kPictureAnswers = 64;
-
-CDataCenter* Data()
-{
-    return CDataCenter::Instance();
-}
 
 template <std::size_t N, std::size_t M> void CopyField(char (&dst)[N], const char (&src)[M])
 {

@@ -3,9 +3,9 @@
 #include "CIniSettings.h"
 #include "CKorviPaths.h"
 #include "ExportArgs.h"
+#include "ExportData.h"
 #include "OlvCloudClient.h"
 #include "PrivatePath.h"
-#include "global/CDataCenter.h"
 #include "logic/CAppThread.h"
 
 #include <algorithm>
@@ -19,11 +19,6 @@ constexpr int32_t kCloudUserID = 2;
 constexpr int32_t kAllRights = 65535;
 // The cloud library's code for a reply it could not read.
 constexpr int kCloudMalformedReply = -1;
-
-CDataCenter* Data()
-{
-    return CDataCenter::Instance();
-}
 
 // Managing other accounts is the administrator's; anyone may change their own password.
 bool MayManage(const QString& name, const Olvar_UserInfo* changed)

@@ -28,8 +28,8 @@
 
 namespace {
 
-std::mutex g_instanceMutex;
-CDataCenter* g_instance = nullptr;
+std::mutex g_dataCenterMutex;
+CDataCenter* g_dataCenter = nullptr;
 
 constexpr int kPingTimeoutMs = 100;
 constexpr int kMinFluency = 1;
@@ -106,26 +106,26 @@ std::optional<Olvar_DeviceInfo> Found(bool bFound, const Olvar_DeviceInfo& devic
 
 CDataCenter* CDataCenter::Instance()
 {
-    std::lock_guard lock(g_instanceMutex);
-    if (!g_instance)
-        g_instance = new CDataCenter();
-    return g_instance;
+    std::lock_guard lock(g_dataCenterMutex);
+    if (!g_dataCenter)
+        g_dataCenter = new CDataCenter();
+    return g_dataCenter;
 }
 
 void CDataCenter::UnInstance()
 {
     CDataCenter* current = nullptr;
     {
-        std::lock_guard lock(g_instanceMutex);
-        current = g_instance;
+        std::lock_guard lock(g_dataCenterMutex);
+        current = g_dataCenter;
     }
     // The load reaches the data centre through Instance(), so it ends while the instance still stands.
     if (current)
         current->StopReadAllDataThread();
     CDataCenter* old = nullptr;
     {
-        std::lock_guard lock(g_instanceMutex);
-        std::swap(old, g_instance);
+        std::lock_guard lock(g_dataCenterMutex);
+        std::swap(old, g_dataCenter);
     }
     delete old;
 }

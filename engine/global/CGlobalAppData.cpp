@@ -4,16 +4,16 @@
 #include "xml/XMLAlarmType.h"
 
 namespace {
-std::mutex g_instanceMutex;
-CGlobalAppData* g_instance = nullptr;
+std::mutex g_globalAppDataMutex;
+CGlobalAppData* g_globalAppData = nullptr;
 } // namespace
 
 CGlobalAppData* CGlobalAppData::Instance()
 {
-    std::lock_guard lock(g_instanceMutex);
-    if (!g_instance)
-        g_instance = new CGlobalAppData();
-    return g_instance;
+    std::lock_guard lock(g_globalAppDataMutex);
+    if (!g_globalAppData)
+        g_globalAppData = new CGlobalAppData();
+    return g_globalAppData;
 }
 
 void CGlobalAppData::UnInstance()
@@ -21,16 +21,16 @@ void CGlobalAppData::UnInstance()
     // The modules may still hand messages to the registry while they stop, so they go first.
     CGlobalAppData* current = nullptr;
     {
-        std::lock_guard lock(g_instanceMutex);
-        current = g_instance;
+        std::lock_guard lock(g_globalAppDataMutex);
+        current = g_globalAppData;
     }
     if (current)
         current->DeleteLogicMdl();
     CGlobalAppData* old = nullptr;
     {
-        std::lock_guard lock(g_instanceMutex);
-        old = g_instance;
-        g_instance = nullptr;
+        std::lock_guard lock(g_globalAppDataMutex);
+        old = g_globalAppData;
+        g_globalAppData = nullptr;
     }
     delete old;
 }

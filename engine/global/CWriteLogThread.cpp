@@ -29,25 +29,25 @@ void PruneOldStarts(const QDir& folder, int keep)
     }
 }
 
-QMutex g_instanceMutex;
-CWriteLogThread* g_instance = nullptr;
+QMutex g_writeLogThreadMutex;
+CWriteLogThread* g_writeLogThread = nullptr;
 
 } // namespace
 
 CWriteLogThread* CWriteLogThread::Instance()
 {
-    QMutexLocker lock(&g_instanceMutex);
-    if (g_instance == nullptr)
-        g_instance = new CWriteLogThread();
-    return g_instance;
+    QMutexLocker lock(&g_writeLogThreadMutex);
+    if (g_writeLogThread == nullptr)
+        g_writeLogThread = new CWriteLogThread();
+    return g_writeLogThread;
 }
 
 void CWriteLogThread::UnInstance()
 {
     CWriteLogThread* writer = nullptr;
     {
-        QMutexLocker lock(&g_instanceMutex);
-        std::swap(writer, g_instance);
+        QMutexLocker lock(&g_writeLogThreadMutex);
+        std::swap(writer, g_writeLogThread);
     }
     if (writer == nullptr)
         return;

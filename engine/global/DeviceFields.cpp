@@ -54,6 +54,12 @@ bool IsOfferedVendor(qlonglong nVendor)
     return (kOfferedVendorBits >> (own ? qlonglong(DeviceVendor_Olv) : nVendor)) & 1;
 }
 
+bool IsOwnVendor(qlonglong nVendor)
+{
+    return nVendor == DeviceVendor_Olv || nVendor == DeviceVendor_Yadrel ||
+           nVendor == DeviceVendor_Yadrel_Harlo;
+}
+
 bool IsDeviceChannelCount(qlonglong nCount)
 {
     return nCount >= 0 && nCount <= kMaxDeviceChannels;

@@ -18,6 +18,8 @@ int OfferedVendorBits();
 // A vendor type a host may add: one offered, or a later model of the system's own devices (8, 9), which
 // the own devices' bit covers.
 bool IsOfferedVendor(qlonglong nVendor);
+// The system's own devices and their later models, all spoken to through its own connector.
+bool IsOwnVendor(qlonglong nVendor);
 bool IsDeviceChannelCount(qlonglong nCount);
 // An IPv4 or IPv6 address or a host name; never empty.
 bool IsDeviceAddress(const QByteArray& strText);

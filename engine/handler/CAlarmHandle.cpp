@@ -6,26 +6,26 @@
 #include "logic/CAppThread.h"
 
 namespace {
-std::mutex g_instanceMutex;
-CAlarmHandle* g_instance = nullptr;
+std::mutex g_alarmHandleMutex;
+CAlarmHandle* g_alarmHandle = nullptr;
 } // namespace
 
 CAlarmHandle* CAlarmHandle::Instance()
 {
-    std::lock_guard lock(g_instanceMutex);
-    if (!g_instance) {
-        g_instance = new CAlarmHandle();
-        CAppThread::SetHandler(EAppHandler::Alarm, g_instance);
+    std::lock_guard lock(g_alarmHandleMutex);
+    if (!g_alarmHandle) {
+        g_alarmHandle = new CAlarmHandle();
+        CAppThread::SetHandler(EAppHandler::Alarm, g_alarmHandle);
     }
-    return g_instance;
+    return g_alarmHandle;
 }
 
 void CAlarmHandle::Uninstance()
 {
     CAlarmHandle* old = nullptr;
     {
-        std::lock_guard lock(g_instanceMutex);
-        std::swap(old, g_instance);
+        std::lock_guard lock(g_alarmHandleMutex);
+        std::swap(old, g_alarmHandle);
         if (old && CAppThread::Handler(EAppHandler::Alarm) == old)
             CAppThread::SetHandler(EAppHandler::Alarm, nullptr);
     }

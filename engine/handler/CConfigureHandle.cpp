@@ -5,6 +5,7 @@
 #include "Sarnic.h"
 #include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
+#include "global/DeviceFields.h"
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
 #include "logic/CAppThread.h"
@@ -23,8 +24,8 @@
 
 namespace {
 
-std::mutex g_instanceMutex;
-CConfigureHandle* g_instance = nullptr;
+std::mutex g_configureHandleMutex;
+CConfigureHandle* g_configureHandle = nullptr;
 
 constexpr int32_t kWifiSearchSize = sizeof(tagOlvar_NetWifiDeviceAll);
 constexpr int kMacChars = 17;
@@ -63,11 +64,6 @@ Inner_Msg Message(int32_t nOperate, int32_t lDevID, int32_t nType = LMT_Request)
     msg.nMsgType = nType;
     msg.llParam1 = static_cast<uint32_t>(lDevID);
     return msg;
-}
-
-bool IsOwnVendor(int32_t vendor)
-{
-    return vendor == DeviceVendor_Olv || vendor == DeviceVendor_Yadrel || vendor == DeviceVendor_Yadrel_Harlo;
 }
 
 QByteArray Field(const char* text, std::size_t capacity)
@@ -118,17 +114,17 @@ CConfigureHandle::~CConfigureHandle()
 
 CConfigureHandle* CConfigureHandle::Instance()
 {
-    std::lock_guard lock(g_instanceMutex);
-    if (!g_instance)
-        g_instance = new CConfigureHandle();
-    return g_instance;
+    std::lock_guard lock(g_configureHandleMutex);
+    if (!g_configureHandle)
+        g_configureHandle = new CConfigureHandle();
+    return g_configureHandle;
 }
 
 void CConfigureHandle::Uninstance()
 {
-    std::lock_guard lock(g_instanceMutex);
-    delete g_instance;
-    g_instance = nullptr;
+    std::lock_guard lock(g_configureHandleMutex);
+    delete g_configureHandle;
+    g_configureHandle = nullptr;
 }
 
 void CConfigureHandle::getDeviceConfig(int32_t lDevID, int32_t nChannel, int32_t nType, void* pBuf,

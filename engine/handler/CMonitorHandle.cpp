@@ -25,8 +25,8 @@
 #include <mutex>
 
 namespace {
-std::mutex g_instanceMutex;
-CMonitorHandle* g_instance = nullptr;
+std::mutex g_monitorHandleMutex;
+CMonitorHandle* g_monitorHandle = nullptr;
 
 constexpr int kColorQuery = 64;
 
@@ -35,8 +35,8 @@ CGlobalAppData* appData()
     return CGlobalAppData::Instance();
 }
 
-void emitEvent(int32_t kind, int32_t event, int32_t device, int32_t value1, int32_t value2,
-               const char* text = nullptr, uint32_t last = 0)
+void emitHandleEvent(int32_t kind, int32_t event, int32_t device, int32_t value1, int32_t value2,
+                     const char* text = nullptr, uint32_t last = 0)
 {
     appData()->sendAppMessage(kind, event, device, value1, value2, text, nullptr, last);
 }
@@ -122,38 +122,38 @@ constexpr PtzRoute kPtzRoutes[] = {
 
 CMonitorHandle* CMonitorHandle::Instance()
 {
-    std::lock_guard lock(g_instanceMutex);
-    if (!g_instance) {
-        g_instance = new CMonitorHandle();
-        CAppThread::SetHandler(EAppHandler::Monitor, g_instance);
-        IRecordPlanHost::Set(g_instance);
+    std::lock_guard lock(g_monitorHandleMutex);
+    if (!g_monitorHandle) {
+        g_monitorHandle = new CMonitorHandle();
+        CAppThread::SetHandler(EAppHandler::Monitor, g_monitorHandle);
+        IRecordPlanHost::Set(g_monitorHandle);
         CDataCenter::Instance()->SetLogoutRequest(
             [](const Olvar_DeviceInfo& device) { Instance()->ReleaseDevice(device); });
         CDataCenter::Instance()->SetUserLeaveRequest([] { Instance()->CloseUserWindows(); });
     }
-    return g_instance;
+    return g_monitorHandle;
 }
 
 void CMonitorHandle::StopTour()
 {
-    std::lock_guard lock(g_instanceMutex);
-    if (g_instance)
-        g_instance->m_monitorProcess->stop();
+    std::lock_guard lock(g_monitorHandleMutex);
+    if (g_monitorHandle)
+        g_monitorHandle->m_monitorProcess->stop();
 }
 
 void CMonitorHandle::UnInstance()
 {
-    std::lock_guard lock(g_instanceMutex);
-    if (!g_instance)
+    std::lock_guard lock(g_monitorHandleMutex);
+    if (!g_monitorHandle)
         return;
-    if (CAppThread::Handler(EAppHandler::Monitor) == g_instance)
+    if (CAppThread::Handler(EAppHandler::Monitor) == g_monitorHandle)
         CAppThread::SetHandler(EAppHandler::Monitor, nullptr);
-    if (IRecordPlanHost::Get() == g_instance)
+    if (IRecordPlanHost::Get() == g_monitorHandle)
         IRecordPlanHost::Set(nullptr);
     CDataCenter::Instance()->SetLogoutRequest({});
     CDataCenter::Instance()->SetUserLeaveRequest({});
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_monitorHandle;
+    g_monitorHandle = nullptr;
 }
 
 CMonitorHandle::CMonitorHandle() : m_monitorProcess(std::make_unique<CMonitorProcess>(this)) {}
@@ -669,12 +669,12 @@ void CMonitorHandle::OnLogicMsgAck(const Inner_Msg& request, const Inner_Msg& re
                 CDataCenter::Instance()->GetLocalRecord(channelKey(request.llParam1, request.nParam1)));
         break;
     case LOT_Real_CapturePicture:
-        emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_Caputure, int32_t(request.llParam1),
-                  request.nParam1, request.nParam2, request.szParam1);
+        emitHandleEvent(Msg_VideoWindowControl, VideoWindowControlEvent_Caputure, int32_t(request.llParam1),
+                        request.nParam1, request.nParam2, request.szParam1);
         break;
     case LOT_Login_Device:
-        emitEvent(Msg_DeviceControl, DeviceControlEvent_Connect, int32_t(request.llParam1), 0,
-                  response.nResult);
+        emitHandleEvent(Msg_DeviceControl, DeviceControlEvent_Connect, int32_t(request.llParam1), 0,
+                        response.nResult);
         break;
     case LOT_Start_Talk:
         if (response.nResult != 0)
@@ -708,9 +708,10 @@ void CMonitorHandle::OnCloseByWndAck(const Inner_Msg& request)
         wnd->GetPlayHandle() == request.llParam3 && wnd->GetOpens() == request.nContext)
         wnd->Reset();
     const auto lDevID = int32_t(request.llParam1);
-    emitEvent(Msg_ChannelControl, ChannelControlEvent_DisConnect, lDevID, request.nParam1, request.nParam2);
-    emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, lDevID, request.nParam1,
-              request.nParam2);
+    emitHandleEvent(Msg_ChannelControl, ChannelControlEvent_DisConnect, lDevID, request.nParam1,
+                    request.nParam2);
+    emitHandleEvent(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, lDevID, request.nParam1,
+                    request.nParam2);
 }
 
 void CMonitorHandle::OnCloseByCameraAck(const Inner_Msg& request)
@@ -738,8 +739,9 @@ void CMonitorHandle::OnCloseByCameraAck(const Inner_Msg& request)
             return;
         // A host that answers the close by asking about the window finds it free.
         wnd->Reset();
-        emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, lDevID, request.nParam1, index);
-        emitEvent(Msg_ChannelControl, ChannelControlEvent_DisConnect, lDevID, request.nParam1, index);
+        emitHandleEvent(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, lDevID, request.nParam1,
+                        index);
+        emitHandleEvent(Msg_ChannelControl, ChannelControlEvent_DisConnect, lDevID, request.nParam1, index);
     };
     for (int n = 0; n < CGlobalAppData::kLiveWindowCount; ++n)
         closeShown(appData()->GetPlayWndInfo(n), n);
@@ -800,13 +802,13 @@ void CMonitorHandle::OnDeviceStatus(const Inner_Msg& msg)
         wnd->SetReconnect(true);
         if (recordPlan)
             continue;
-        emitEvent(Msg_ChannelControl, ChannelControlEvent_DisConnectByDevice, int32_t(lDevID),
-                  wnd->GetChannel(), n, nullptr, uint32_t(wnd->GetRealType()));
-        emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, int32_t(lDevID),
-                  wnd->GetChannel(), n);
+        emitHandleEvent(Msg_ChannelControl, ChannelControlEvent_DisConnectByDevice, int32_t(lDevID),
+                        wnd->GetChannel(), n, nullptr, uint32_t(wnd->GetRealType()));
+        emitHandleEvent(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, int32_t(lDevID),
+                        wnd->GetChannel(), n);
     }
     if (!recordPlan)
-        emitEvent(Msg_DeviceControl, DeviceControlEvent_Disconnent, int32_t(lDevID), 0, 0);
+        emitHandleEvent(Msg_DeviceControl, DeviceControlEvent_Disconnent, int32_t(lDevID), 0, 0);
     NotifyLogoutDevice(lDevID, int(msg.llParam2));
     NotifyDevBroken(lDevID);
 }
@@ -837,14 +839,15 @@ void CMonitorHandle::OnOpenVideoResult(const Inner_Msg& msg)
     } else if (wnd->GetDeviceID() == lDevID && wnd->GetChannel() == nChannel) {
         wnd->Reset();
     }
-    emitEvent(Msg_ChannelControl, ChannelControlEvent_Connect, int32_t(lDevID), nChannel, msg.nParam2,
-              nullptr, uint32_t(result));
+    emitHandleEvent(Msg_ChannelControl, ChannelControlEvent_Connect, int32_t(lDevID), nChannel, msg.nParam2,
+                    nullptr, uint32_t(result));
     if (result < 0)
-        emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, int32_t(lDevID), nChannel, nWnd,
-                  nullptr, uint32_t(result));
+        emitHandleEvent(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, int32_t(lDevID), nChannel,
+                        nWnd, nullptr, uint32_t(result));
     else
-        emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_ShowVideo, int32_t(wnd->GetDeviceID()),
-                  wnd->GetChannel(), wnd->GetWndNo(), nullptr, uint32_t(result));
+        emitHandleEvent(Msg_VideoWindowControl, VideoWindowControlEvent_ShowVideo,
+                        int32_t(wnd->GetDeviceID()), wnd->GetChannel(), wnd->GetWndNo(), nullptr,
+                        uint32_t(result));
 }
 
 void CMonitorHandle::OnLocalRecordStop(const Inner_Msg& msg)

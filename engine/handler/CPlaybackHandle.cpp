@@ -18,8 +18,8 @@ std::mutex CPlaybackHandle::m_mtxPlayFileMap;
 
 namespace {
 
-std::mutex g_instanceMutex;
-CPlaybackHandle* g_instance = nullptr;
+std::mutex g_playbackHandleMutex;
+CPlaybackHandle* g_playbackHandle = nullptr;
 
 // Events carry the window number in a text place of the callback.
 const char* asText(intptr_t value)
@@ -55,7 +55,7 @@ bool isPlaybackType(const CPlayWndInfo* wnd)
     return wnd && (wnd->GetPlayType() == Play_Type_Net || wnd->GetPlayType() == Play_Type_File);
 }
 
-void post(Inner_Msg& msg)
+void sendToLogic(Inner_Msg& msg)
 {
     CAppThread::SendLogicMsg(msg);
 }
@@ -101,22 +101,22 @@ void reportDownload(int32_t mode, uint32_t id, int32_t position)
 
 CPlaybackHandle* CPlaybackHandle::Instance()
 {
-    std::lock_guard lock(g_instanceMutex);
-    if (!g_instance) {
-        g_instance = new CPlaybackHandle();
-        CAppThread::SetHandler(EAppHandler::Playback, g_instance);
+    std::lock_guard lock(g_playbackHandleMutex);
+    if (!g_playbackHandle) {
+        g_playbackHandle = new CPlaybackHandle();
+        CAppThread::SetHandler(EAppHandler::Playback, g_playbackHandle);
     }
-    return g_instance;
+    return g_playbackHandle;
 }
 
 void CPlaybackHandle::Uninstace()
 {
-    std::lock_guard lock(g_instanceMutex);
-    if (!g_instance)
+    std::lock_guard lock(g_playbackHandleMutex);
+    if (!g_playbackHandle)
         return;
     CAppThread::SetHandler(EAppHandler::Playback, nullptr);
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_playbackHandle;
+    g_playbackHandle = nullptr;
 }
 
 CPlaybackHandle::CPlaybackHandle()
@@ -237,7 +237,7 @@ bool CPlaybackHandle::StartNetSeriesPlayback(Series_Play_Info* pInfo)
     Inner_Msg msg = request(LOT_Start_Playback);
     msg.nParam1 = int32_t(pInfo->nId);
     msg.nParam2 = PlaybackType_File;
-    post(msg);
+    sendToLogic(msg);
     sendButtonState(*wnd, kButtonPlaying, true);
     return true;
 }
@@ -288,7 +288,7 @@ bool CPlaybackHandle::StopNetPlaybackSeries(uint32_t nId, bool bLast, int nNextI
     stop.llParam2 = llValue;
     stop.llParam3 = uint32_t(info->nPlayWnd);
     stop.llParam4 = wnd->GetDeviceID();
-    post(stop);
+    sendToLogic(stop);
     if (bLast) {
         wnd->Reset();
         return true;
@@ -301,7 +301,7 @@ bool CPlaybackHandle::StopNetPlaybackSeries(uint32_t nId, bool bLast, int nNextI
     Inner_Msg start = request(LOT_Start_Playback);
     start.nParam1 = int32_t(nId);
     start.nParam2 = PlaybackType_File;
-    post(start);
+    sendToLogic(start);
     return true;
 }
 
@@ -320,7 +320,7 @@ bool CPlaybackHandle::PausePlayback(int nWndNo)
         msg.llParam2 = status == Play_Status_OneFrame ? 1 : 0;
         msg.llParam3 = uint32_t(nWndNo);
         wnd->SetStatus(status == Play_Status_Play ? Play_Status_Pause : Play_Status_Play);
-        post(msg);
+        sendToLogic(msg);
         return true;
     }
     CDecodeChannel* channel = Channel(nWndNo);
@@ -358,7 +358,7 @@ bool CPlaybackHandle::SeekPlayback(int nWndNo, unsigned int lPose)
         msg.nParam4 = -1;
         msg.llParam2 = lPose;
         msg.llParam3 = uint32_t(nWndNo);
-        post(msg);
+        sendToLogic(msg);
         return true;
     }
     CDecodeChannel* channel = Channel(nWndNo);
@@ -375,7 +375,7 @@ bool CPlaybackHandle::PlaybackNextFrame(int nWndNo)
         Inner_Msg msg = request(LOT_Playback_NextFrame);
         msg.llParam1 = wnd->GetPlayID();
         msg.llParam3 = uint32_t(nWndNo);
-        post(msg);
+        sendToLogic(msg);
         return true;
     }
     CDecodeChannel* channel = Channel(nWndNo);
@@ -395,7 +395,7 @@ bool CPlaybackHandle::PlaybackPreFrame(int nWndNo)
         Inner_Msg msg = request(LOT_Playback_PreFrame);
         msg.llParam1 = wnd->GetPlayID();
         msg.llParam3 = uint32_t(nWndNo);
-        post(msg);
+        sendToLogic(msg);
         return true;
     }
     CDecodeChannel* channel = Channel(nWndNo);
@@ -423,7 +423,7 @@ bool CPlaybackHandle::ChangeSpeed(int nWndNo, bool bFaster)
         msg.llParam1 = wnd->GetPlayID();
         msg.llParam2 = wnd->GetPlayHandle();
         msg.llParam3 = uint32_t(nWndNo);
-        post(msg);
+        sendToLogic(msg);
     }
     const bool done = bFaster ? channel->Fast(0) : channel->Slow(0);
     sendEvent(VideoWindowControlEvent_SetChanegdPlayBackSpeed, wnd->GetDeviceID(), wnd->GetChannel(), next,
@@ -456,7 +456,7 @@ bool CPlaybackHandle::OpenAudio(int nWndNo)
     msg.llParam1 = wnd->GetDeviceID();
     msg.nParam1 = wnd->GetChannel();
     msg.nParam2 = wnd->GetPlayType();
-    post(msg);
+    sendToLogic(msg);
     return true;
 }
 
@@ -474,7 +474,7 @@ bool CPlaybackHandle::CloseAudio(int nWndNo)
     msg.nMsgType = LMT_Notify;
     msg.llParam1 = wnd->GetDeviceID();
     msg.nParam1 = wnd->GetChannel();
-    post(msg);
+    sendToLogic(msg);
     return true;
 }
 
@@ -504,7 +504,7 @@ bool CPlaybackHandle::DisplayRegion(int nWndNo, QPoint start, QPoint end, int nW
     const int32_t to[2] = {end.x(), end.y()};
     std::memcpy(msg.szParam1, from, sizeof from);
     std::memcpy(msg.szParam2, to, sizeof to);
-    post(msg);
+    sendToLogic(msg);
     return true;
 }
 
@@ -533,7 +533,7 @@ bool CPlaybackHandle::StartNetSeriesDownLoad(Series_Play_Info* pInfo, const char
     msg.nParam1 = int32_t(pInfo->nId);
     msg.nParam2 = PlaybackType_DownloadFile;
     copyText(msg.szParam1, szSavePath);
-    post(msg);
+    sendToLogic(msg);
     return true;
 }
 
@@ -544,7 +544,7 @@ bool CPlaybackHandle::StopNetSeriesDownLoad(int nId)
     Inner_Msg msg = request(LOT_Stop_Playback);
     msg.nParam1 = nId;
     msg.nParam2 = PlaybackType_DownloadFile;
-    post(msg);
+    sendToLogic(msg);
     return true;
 }
 
@@ -560,7 +560,7 @@ bool CPlaybackHandle::StartNetTimeDownLoad(Time_Play_Info* pInfo, const char* sz
     msg.nParam2 = PlaybackType_DownloadTime;
     copyText(msg.szParam1, szSavePath);
     copyText(msg.szParam2, szFileName);
-    post(msg);
+    sendToLogic(msg);
     return true;
 }
 
@@ -571,7 +571,7 @@ bool CPlaybackHandle::StopNetTimeDownLoad(int nId)
     Inner_Msg msg = request(LOT_Stop_Playback);
     msg.nParam1 = nId;
     msg.nParam2 = PlaybackType_DownloadTime;
-    post(msg);
+    sendToLogic(msg);
     return true;
 }
 

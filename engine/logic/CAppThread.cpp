@@ -24,7 +24,7 @@ std::array<std::atomic<IAppHandler*>, static_cast<size_t>(EAppHandler::Count)> g
 std::atomic<bool> g_pumpRunning{false};
 
 // Some events carry an integer in a text place of the callback.
-const char* asText(intptr_t value)
+const char* textOf(intptr_t value)
 {
     return reinterpret_cast<const char*>(value);
 }
@@ -246,7 +246,7 @@ void CAppThread::routeNotify(const Inner_Msg& msg)
         break;
     case LOT_Notify_Show_Alarm:
         emitEvent(Msg_Alarm, msg.nParam2, device, msg.nParam1, static_cast<int32_t>(msg.llParam2),
-                  asText(msg.llParam3), nullptr, 0);
+                  textOf(msg.llParam3), nullptr, 0);
         break;
     case LOT_Notify_Playback_Status:
         notifyHandler(EAppHandler::Playback, msg);
@@ -273,11 +273,11 @@ void CAppThread::routeNotify(const Inner_Msg& msg)
         break;
     case LOT_Notify_UpdatePTZControl:
         emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_GetPtzControlResult, device, msg.nParam1,
-                  msg.nParam2, asText(msg.nParam3), nullptr, 0);
+                  msg.nParam2, textOf(msg.nParam3), nullptr, 0);
         break;
     case LOT_Notify_UpdateSoundState:
         emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_GetSoundState, device, msg.nParam1,
-                  msg.nParam2, asText(msg.nParam3), nullptr, 0);
+                  msg.nParam2, textOf(msg.nParam3), nullptr, 0);
         break;
     case LOT_Notify_UpdateVideoColor:
         emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_GetVideoColor, device, msg.nParam1,
@@ -287,7 +287,7 @@ void CAppThread::routeNotify(const Inner_Msg& msg)
         if (device == -1)
             qCDebug(lcEngineUpgrade, "LOT_Notify_UpdateDeviceUpgradeProgress   lDeviceID = -1");
         emitEvent(Msg_DeviceRemoteConfig, DeviceRemoteConfig_Upgrade, device, msg.nParam1, msg.nParam2,
-                  asText(msg.nParam3), asText(msg.nParam4), msg.llParam2);
+                  textOf(msg.nParam3), textOf(msg.nParam4), msg.llParam2);
         if (isBatchUpgradeEnd(msg))
             notifyHandler(EAppHandler::Configure, msg);
         break;

@@ -6,6 +6,7 @@
 #include "CPtzControl.h"
 #include "OlvarConfigTypes.h"
 #include "global/CDataCenter.h"
+#include "global/DeviceFields.h"
 #include "global/LogicOperate.h"
 #include "session/CDeviceConfigSession.h"
 #include "session/ConfigRawLink.h"
@@ -36,11 +37,6 @@ constexpr int32_t kDdnsRemoved = -601;
 constexpr int kRateExtraMarker = CConfigureMdl::kCallerRateValues - 1;
 constexpr int kRateDoneMarker = 6;
 constexpr int32_t kNoAlarmIndex = -1;
-
-bool IsOwnVendor(int32_t vendor)
-{
-    return vendor == DeviceVendor_Olv || vendor == DeviceVendor_Yadrel || vendor == DeviceVendor_Yadrel_Harlo;
-}
 
 Inner_Msg Notification(int32_t nOperate, const Inner_Msg& request)
 {

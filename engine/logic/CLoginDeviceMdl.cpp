@@ -6,6 +6,7 @@
 #include "global/CGlobalAppData.h"
 #include "global/CWriteLogThread.h"
 #include "global/DataCenterRecords.h"
+#include "global/DeviceFields.h"
 #include "global/LogicOperate.h"
 #include "global/PeerCounts.h"
 #include "handler/CAlarmHandle.h"
@@ -38,11 +39,6 @@ void RegisterCallbacks(void* disconnect, void* alarm, intptr_t user)
             connector->RegisterAllCallback(CALLBACK_ALARM_INFO, alarm, user);
         }
     }
-}
-
-bool IsOwnVendor(int32_t vendor)
-{
-    return vendor == DeviceVendor_Olv || vendor == DeviceVendor_Yadrel || vendor == DeviceVendor_Yadrel_Harlo;
 }
 
 void SendDeviceEvent(int32_t event, int32_t lDevID, int32_t value)

@@ -51,7 +51,7 @@ bool isKnownDevice(int32_t lDevID)
     return CDataCenter::Instance()->HasDevcInfo(lDevID);
 }
 
-void emitEvent(int32_t kind, int32_t event, int32_t device, int32_t value1, int32_t value2)
+void emitMonitorEvent(int32_t kind, int32_t event, int32_t device, int32_t value1, int32_t value2)
 {
     CGlobalAppData::Instance()->sendAppMessage(kind, event, device, value1, value2, nullptr, nullptr, 0);
 }
@@ -386,8 +386,9 @@ int CMonitorMdl::HandleCloseVideoByDevID(const Logic_Msg& msg)
             const int32_t nWnd = session.m_nWndId;
             CDataCenter::Instance()->SetChnStatus(it->first, {0, 0});
             it = m_sessionMap.erase(it);
-            emitEvent(Msg_ChannelControl, ChannelControlEvent_DisConnect, lDevID, nChannel, nWnd);
-            emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, lDevID, nChannel, nWnd);
+            emitMonitorEvent(Msg_ChannelControl, ChannelControlEvent_DisConnect, lDevID, nChannel, nWnd);
+            emitMonitorEvent(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, lDevID, nChannel,
+                             nWnd);
         }
     }
     Ack(msg, 0);
@@ -527,7 +528,8 @@ int CMonitorMdl::HandleStartRecord(const Logic_Msg& msg)
         if (!session->StartRecord(0, ReadFixedText(m.szParam1)))
             return -1;
         RememberOpen(*session, LocalRecord_Manual);
-        emitEvent(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo, lDevID, m.nParam1, m.nParam2);
+        emitMonitorEvent(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo, lDevID, m.nParam1,
+                         m.nParam2);
     }
     StartRecordCheck();
     Ack(msg, 0);
@@ -543,7 +545,7 @@ int CMonitorMdl::HandleStopRecord(const Logic_Msg& msg)
     if (!session || !session->m_bRecord1)
         return -1;
     session->StopRecord();
-    emitEvent(Msg_DeviceControl, DeviceControlEvent_GetStopRecordLogInfo, lDevID, m.nParam1, -1);
+    emitMonitorEvent(Msg_DeviceControl, DeviceControlEvent_GetStopRecordLogInfo, lDevID, m.nParam1, -1);
     Ack(msg, 0);
     NotifyLocalRecordInfo(session->m_nWndId, lDevID, m.nParam1, 0, session->m_lTimebegine1,
                           session->m_lTimeEnd1, session->m_strFileName1, session->m_strFileDir1,

@@ -13,7 +13,7 @@
 #include <QStorageInfo>
 
 namespace {
-bool isRecordPlanService()
+bool inRecordPlanService()
 {
     return CDataCenter::Instance()->m_nOlvarClientType == OlvarClientType_Hevlo;
 }
@@ -101,7 +101,7 @@ void CRecordMdl::CheckDiskPass(bool& bDiskUsed)
 {
     const auto data = CRecordData::Instance();
     std::unique_lock lock(data->m_mutex);
-    const bool plan = isRecordPlanService();
+    const bool plan = inRecordPlanService();
     if (plan)
         data->getdiskInfo();
     const QStringList disks = diskFolders(plan ? data->_hevloDisks : data->_disks);
@@ -178,7 +178,7 @@ void CRecordMdl::SchedulePass()
     }
     const QDateTime now = QDateTime::currentDateTime();
     CDataCenter* center = CDataCenter::Instance();
-    if (!isRecordPlanService()) {
+    if (!inRecordPlanService()) {
         std::lock_guard lock(data->m_mutex);
         for (auto& [wnd, unit] : data->m_plans)
             unit->checkRecord(now);

@@ -31,7 +31,7 @@ constexpr int32_t kMaxRecordPage = 4096;
 constexpr char kRecordNameFormat[] =
     "/idea0/%04d-%02d-%02d/%03d/%02d.%02d.%02d-%02d.%02d.%02d[%x %x][%x %x][%x].h264";
 
-std::mutex g_instanceMutex;
+std::mutex g_dHConnectMutex;
 
 DH_NET_TIME ToNetTime(int64_t seconds)
 {
@@ -94,7 +94,7 @@ bool CDHConnect::s_bEnableSDK = false;
 
 CDHConnect* CDHConnect::Instance()
 {
-    std::lock_guard lock(g_instanceMutex);
+    std::lock_guard lock(g_dHConnectMutex);
     if (!s_pSDKSocket)
         s_pSDKSocket = new CDHConnect();
     return s_pSDKSocket;
@@ -102,7 +102,7 @@ CDHConnect* CDHConnect::Instance()
 
 void CDHConnect::UnInstace()
 {
-    std::lock_guard lock(g_instanceMutex);
+    std::lock_guard lock(g_dHConnectMutex);
     delete s_pSDKSocket;
     s_pSDKSocket = nullptr;
 }

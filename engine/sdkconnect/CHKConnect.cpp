@@ -6,7 +6,7 @@
 
 namespace {
 
-std::mutex g_instanceMutex;
+std::mutex g_hKConnectMutex;
 
 } // namespace
 
@@ -15,7 +15,7 @@ int32_t CHKConnect::s_bEnableSDK = 0;
 
 CHKConnect* CHKConnect::Instance()
 {
-    std::lock_guard lock(g_instanceMutex);
+    std::lock_guard lock(g_hKConnectMutex);
     if (!s_pSDKSocket)
         s_pSDKSocket = new CHKConnect();
     return s_pSDKSocket;
@@ -23,7 +23,7 @@ CHKConnect* CHKConnect::Instance()
 
 void CHKConnect::UnInstace()
 {
-    std::lock_guard lock(g_instanceMutex);
+    std::lock_guard lock(g_hKConnectMutex);
     delete s_pSDKSocket;
     s_pSDKSocket = nullptr;
 }

@@ -128,12 +128,12 @@ COlvConnect* COlvConnect::s_pSDKSocket = nullptr;
 bool COlvConnect::s_bEnableSDK = false;
 
 namespace {
-std::mutex g_instanceMutex;
+std::mutex g_olvConnectMutex;
 }
 
 COlvConnect* COlvConnect::Instance()
 {
-    std::lock_guard lock(g_instanceMutex);
+    std::lock_guard lock(g_olvConnectMutex);
     if (!s_pSDKSocket)
         s_pSDKSocket = new COlvConnect();
     return s_pSDKSocket;
@@ -141,7 +141,7 @@ COlvConnect* COlvConnect::Instance()
 
 void COlvConnect::UnInstace()
 {
-    std::lock_guard lock(g_instanceMutex);
+    std::lock_guard lock(g_olvConnectMutex);
     delete s_pSDKSocket;
     s_pSDKSocket = nullptr;
 }

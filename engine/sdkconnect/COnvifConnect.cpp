@@ -19,7 +19,7 @@ constexpr int32_t kConnectWaitMs = 5000;
 constexpr int32_t kConnectTries = 1;
 constexpr int32_t kMaxSearch = 4096;
 
-std::mutex g_instanceMutex;
+std::mutex g_onvifConnectMutex;
 
 // The engine's PTZ command as Talpin's operation code: the zoom pair is swapped and the lamp and preset
 // commands move down by one.
@@ -52,7 +52,7 @@ bool COnvifConnect::s_bEnableSDK = false;
 
 COnvifConnect* COnvifConnect::Instance()
 {
-    std::lock_guard lock(g_instanceMutex);
+    std::lock_guard lock(g_onvifConnectMutex);
     if (!s_pSDKSocket)
         s_pSDKSocket = new COnvifConnect();
     return s_pSDKSocket;
@@ -60,7 +60,7 @@ COnvifConnect* COnvifConnect::Instance()
 
 void COnvifConnect::UnInstace()
 {
-    std::lock_guard lock(g_instanceMutex);
+    std::lock_guard lock(g_onvifConnectMutex);
     delete s_pSDKSocket;
     s_pSDKSocket = nullptr;
 }

@@ -20,7 +20,7 @@ namespace {
 constexpr int kMaxVoice = 10;
 constexpr uint32_t kMaxVolume = 65535;
 
-uint32_t Now()
+uint32_t NowSeconds()
 {
     return uint32_t(QDateTime::currentSecsSinceEpoch());
 }
@@ -270,7 +270,7 @@ bool CRealPlaySession::StartLocalRecord(int nKind, const QString& strRecordPath)
     m_bRecord = channel->StartRecord(0, (folder + "/" + name).toLocal8Bit().constData(), nKind);
     if (m_bRecord) {
         m_strFileName = name;
-        m_lTimebegine = Now();
+        m_lTimebegine = NowSeconds();
     }
     return m_bRecord;
 }
@@ -278,7 +278,7 @@ bool CRealPlaySession::StartLocalRecord(int nKind, const QString& strRecordPath)
 bool CRealPlaySession::StopLocalRecord()
 {
     m_bRecord = false;
-    m_lTimeEnd = Now();
+    m_lTimeEnd = NowSeconds();
     CDecodeChannel* channel = Channel();
     return channel && channel->StopRecord(0);
 }
@@ -341,7 +341,7 @@ bool CRealPlaySession::StartKind(const RecordKind& kind, const QString& strRecor
         result = (channel->*kind.start)(0, (folder + "/" + name).toLocal8Bit().constData());
         if (result) {
             kind.strFileName = name;
-            kind.lBegin = Now();
+            kind.lBegin = NowSeconds();
         }
     }
     if (result != kind.bRecord)
@@ -356,7 +356,7 @@ bool CRealPlaySession::StopKind(const RecordKind& kind)
     if (!channel)
         return false;
     kind.bRecord = false;
-    kind.lEnd = Now();
+    kind.lEnd = NowSeconds();
     int h265 = 0;
     const bool ok = (channel->*kind.stop)(0, &h265);
     // The channel moves an AVI recording of an H.265 stream to an .h265 file; raw files keep their name.

@@ -1,16 +1,12 @@
 #include "ConfigRawLink.h"
 
 #include "global/CDataCenter.h"
+#include "global/DeviceFields.h"
 #include "sdkconnect/ISocketInterFace.h"
 
 namespace {
 
 constexpr int32_t kDiskManagerCommand = 29;
-
-bool IsOwnVendor(int32_t vendor)
-{
-    return vendor == DeviceVendor_Olv || vendor == DeviceVendor_Yadrel || vendor == DeviceVendor_Yadrel_Harlo;
-}
 
 } // namespace
 

@@ -43,6 +43,8 @@ public:
     uint16_t DiscoveryPort() const { return m_discoveryPort; }
     bool IsOnline(int index) const;
 
+    // The device event number of motion on a channel.
+    static constexpr int kMotionEvent = 4;
     // Pushes an alarm to the device's alarm subscribers: the device event number and its state word,
     // which the engine hands on unchanged: 0 the alarm happens, 1 it stops (inverted for alarm inputs).
     int InjectAlarm(int index, int channel, int event, int status, const std::string& extra = {});

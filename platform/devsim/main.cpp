@@ -47,7 +47,6 @@ constexpr const char* kUsage =
     "  address=127.0.0.4 name=Hall serial=DEMO0003 type=0 channels=16 user=admin:secret\n";
 
 // The own devices' number for a motion alarm, and the state word of one that begins.
-constexpr int kMotionEvent = 4;
 constexpr int kAlarmHappens = 0;
 
 volatile std::sig_atomic_t g_quit = 0;
@@ -85,7 +84,7 @@ void ServeSignals(CDevSim& sim, const sigset_t& others)
         g_motion = 0;
         int reached = 0;
         for (int i = 0; i < sim.DeviceCount(); ++i)
-            reached += sim.InjectAlarm(i, 0, kMotionEvent, kAlarmHappens);
+            reached += sim.InjectAlarm(i, 0, CDevSim::kMotionEvent, kAlarmHappens);
         std::printf("devsim: motion alarms reached %d subscribers\n", reached);
         std::fflush(stdout);
     }

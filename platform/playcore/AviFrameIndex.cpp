@@ -1,5 +1,7 @@
 #include "AviFrameIndex.h"
 
+#include "ByteOrder.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -11,11 +13,6 @@ constexpr std::size_t kKeyPrefix = 8;
 constexpr std::size_t kLargestPrefix = 128;
 constexpr std::size_t kInfoHeader = 8;
 constexpr uint32_t kMicrosPerSecond = 1000000;
-
-uint32_t Le32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 bool Is(const uint8_t* p, const char* id)
 {
@@ -59,12 +56,12 @@ AviFrame VideoFrame(std::FILE* file, uint64_t at, uint32_t len)
     std::size_t skip = 0;
     if (got >= kKeyPrefix && head[0] == 0 && head[1] == 0 && head[2] == 0 && head[3] == 0xFD) {
         frame.bKey = true;
-        frame.nPackedTime = Le32(head + 4);
+        frame.nPackedTime = ReadLe32(head + 4);
         skip = kKeyPrefix;
     }
     while (skip + kInfoHeader <= got && head[skip] == 0 && head[skip + 1] == 0 && head[skip + 2] == 1 &&
            head[skip + 3] == 0xF9) {
-        const uint64_t next = skip + kInfoHeader + uint64_t(Le32(head + skip + 4));
+        const uint64_t next = skip + kInfoHeader + uint64_t(ReadLe32(head + skip + 4));
         if (next > got)
             break;
         skip = std::size_t(next);
@@ -87,16 +84,16 @@ bool IndexAviFrames(std::FILE* file, std::vector<AviFrame>& frames, int& nFrameR
     uint64_t at = sizeof head;
     // The movi list may run to the end of a file whose index was never written.
     while (at + 8 <= size && ReadAt(file, at, head, sizeof head)) {
-        const uint64_t end = std::min(size, at + 8 + Le32(head + 4));
+        const uint64_t end = std::min(size, at + 8 + ReadLe32(head + 4));
         if (Is(head, "LIST") && Is(head + 8, "hdrl")) {
             uint8_t main[12];
-            if (ReadAt(file, at + 12, main, sizeof main) && Is(main, "avih") && Le32(main + 8) > 0)
-                nFrameRate = int((kMicrosPerSecond + Le32(main + 8) / 2) / Le32(main + 8));
+            if (ReadAt(file, at + 12, main, sizeof main) && Is(main, "avih") && ReadLe32(main + 8) > 0)
+                nFrameRate = int((kMicrosPerSecond + ReadLe32(main + 8) / 2) / ReadLe32(main + 8));
         } else if (Is(head, "LIST") && Is(head + 8, "movi")) {
             uint64_t chunk = at + 12;
             uint8_t sub[8];
             while (chunk + 8 <= end && ReadAt(file, chunk, sub, sizeof sub)) {
-                const uint32_t len = Le32(sub + 4);
+                const uint32_t len = ReadLe32(sub + 4);
                 if (chunk + 8 + len > size)
                     break;
                 // Stream 0 is the video; its chunks are "00dc" (compressed) or "00db".

@@ -1,5 +1,7 @@
 #include "CAviRecorder.h"
 
+#include "G711Alaw.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -8,7 +10,6 @@ namespace {
 constexpr uint32_t kIndexKeyFrame = 0x10;
 constexpr uint32_t kHasIndex = 0x10;
 constexpr uint16_t kFormatAlaw = 6;
-constexpr int kAlawRate = 8000;
 // A key frame's chunk starts with 00 00 00 FD and the packed local time of its private header, as the
 // engine's AVI writer keeps it, so a player of the file knows when each group of pictures was taken.
 constexpr std::size_t kKeyTimePrefix = 8;

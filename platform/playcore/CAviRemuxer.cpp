@@ -1,5 +1,6 @@
 #include "CAviRemuxer.h"
 
+#include "G711Alaw.h"
 #include "PrivateFrameSplitter.h"
 
 #include <QFile>
@@ -13,8 +14,6 @@ extern "C" {
 namespace {
 
 constexpr std::size_t kBlock = 1 << 20;
-constexpr std::size_t kLargestFrame = 8 << 20;
-constexpr int kAlawRate = 8000;
 
 } // namespace
 
@@ -38,7 +37,7 @@ bool CAviRemuxer::Open(const char* pSource, const char* pTarget)
 
 bool CAviRemuxer::Survey()
 {
-    CPrivateFrameSplitter splitter(kLargestFrame);
+    CPrivateFrameSplitter splitter(CPrivateFrameSplitter::kLargestFrame);
     std::vector<uint8_t> block(kBlock);
     std::size_t got;
     while ((got = std::fread(block.data(), 1, block.size(), m_source)) > 0) {
@@ -96,7 +95,7 @@ bool CAviRemuxer::Run(ConvertProgressFun fun, intptr_t nUser)
 {
     const uint32_t total = uint32_t(std::min<uint64_t>(m_nSize, UINT32_MAX));
     bool ok = StartOutput();
-    CPrivateFrameSplitter splitter(kLargestFrame);
+    CPrivateFrameSplitter splitter(CPrivateFrameSplitter::kLargestFrame);
     std::vector<uint8_t> block(kBlock);
     AVPacket* packet = av_packet_alloc();
     int64_t videoPts = 0;

@@ -1,6 +1,7 @@
 #include "CPlayPort.h"
 
 #include "AviFrameIndex.h"
+#include "ByteOrder.h"
 #include "CAudioIo.h"
 #include "G711Alaw.h"
 
@@ -27,12 +28,10 @@ using namespace std::chrono_literals;
 // wait.
 constexpr auto kHeldWait = 50ms;
 constexpr std::size_t kFileScanBlock = 1 << 20;
-constexpr std::size_t kLargestFrame = 8 << 20;
 constexpr std::size_t kPoolShareOfFrame = 2;
 // Lengths of the private frame headers made for the frames of an AVI file.
 constexpr std::size_t kAviKeyHeader = 16;
 constexpr std::size_t kAviFrameHeader = 8;
-constexpr int kAlawRate = 8000;
 constexpr int kColorNeutral = 64;
 // Scaled pictures in flight: the one shown, the one posted and the one being written.
 
@@ -41,12 +40,6 @@ int64_t LocalEpoch(const KeyFrameInfo& info)
     const QDateTime t(QDate(info.nYear, info.nMonth, info.nDay),
                       QTime(info.nHour, info.nMinute, info.nSecond));
     return t.isValid() ? t.toSecsSinceEpoch() : 0;
-}
-
-void PutLe32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
 }
 
 bool IsVideo(uint8_t marker)
@@ -178,7 +171,7 @@ bool CPlayPort::OpenFile(const QString& path)
         return false;
     if (!IndexAviFile(file)) {
         std::rewind(file);
-        CPrivateFrameSplitter scanner(kLargestFrame);
+        CPrivateFrameSplitter scanner(CPrivateFrameSplitter::kLargestFrame);
         std::vector<uint8_t> block(kFileScanBlock);
         std::size_t got;
         while ((got = std::fread(block.data(), 1, block.size(), file)) > 0) {
@@ -309,7 +302,7 @@ void CPlayPort::Close()
 
 bool CPlayPort::InputData(const uint8_t* pData, std::size_t nLen)
 {
-    if (!pData || nLen == 0 || nLen > kLargestFrame)
+    if (!pData || nLen == 0 || nLen > CPrivateFrameSplitter::kLargestFrame)
         return false;
     // Copied outside the lock, so the decode thread never waits for it; padded as the decoder wants.
     AVBufferRef* chunk = nullptr;
@@ -536,10 +529,10 @@ bool CPlayPort::ReadFileFrame(std::size_t nIndex, std::vector<uint8_t>& frame)
         h[3] = e.nMarker;
         if (e.nMarker == CPrivateFrameSplitter::Marker_Key) {
             h[5] = uint8_t(m_nAviFrameRate);
-            PutLe32(h + 8, e.nPackedTime);
-            PutLe32(h + 12, e.nContentLen);
+            WriteLe32(h + 8, e.nPackedTime);
+            WriteLe32(h + 12, e.nContentLen);
         } else {
-            PutLe32(h + 4, e.nContentLen);
+            WriteLe32(h + 4, e.nContentLen);
         }
     }
     const std::size_t at = e.bMadeHeader ? e.nHeaderLen : 0;

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+// G.711 audio is sampled 8,000 times a second.
+constexpr int kAlawRate = 8000;
+
 // ITU-T G.711 A-law expansion of one byte to a 16-bit sample.
 inline int16_t AlawToLinear(uint8_t a)
 {

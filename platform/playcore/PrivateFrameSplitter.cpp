@@ -1,5 +1,7 @@
 #include "PrivateFrameSplitter.h"
 
+#include "ByteOrder.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,11 +9,6 @@ namespace {
 
 constexpr std::size_t kKeyHeader = 16;
 constexpr std::size_t kOtherHeader = 8;
-
-uint32_t Le32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 bool IsMarker(uint8_t b)
 {
@@ -52,7 +49,7 @@ KeyFrameInfo ReadKeyFrameHeader(const uint8_t* p)
     info.nWidth = ((((p[4] >> 4) & 3) << 8) | p[6]) * 8;
     info.nHeight = (((p[4] >> 6) << 8) | p[7]) * 8;
     info.nFrameRate = p[5] & 0x1F;
-    const uint32_t t = Le32(p + 8);
+    const uint32_t t = ReadLe32(p + 8);
     info.nSecond = int(t & 0x3F);
     info.nMinute = int((t >> 6) & 0x3F);
     info.nHour = int((t >> 12) & 0x1F);
@@ -141,11 +138,11 @@ CPrivateFrameSplitter::Header CPrivateFrameSplitter::ReadHeader(const uint8_t* b
         if (avail < kKeyHeader)
             return Header::NeedMore;
         headerLen = kKeyHeader;
-        contentLen = Le32(base + 12);
+        contentLen = ReadLe32(base + 12);
     } else if (marker == Marker_Audio) {
         contentLen = uint32_t(base[6]) | uint32_t(base[7]) << 8;
     } else {
-        contentLen = Le32(base + 4);
+        contentLen = ReadLe32(base + 4);
     }
     return contentLen > m_nLargestFrame - headerLen ? Header::Bad : Header::Ok;
 }

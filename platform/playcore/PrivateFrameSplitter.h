@@ -18,6 +18,9 @@ public:
         Marker_Video = 0xFD,
     };
 
+    // No stream or file of ours holds a longer frame.
+    static constexpr std::size_t kLargestFrame = 8 << 20;
+
     struct Frame
     {
         const uint8_t* pHeader = nullptr;

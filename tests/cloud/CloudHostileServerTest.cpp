@@ -23,7 +23,7 @@ int Register()
     return OlvCloudClient_UserRegister("dave", "dpw", "");
 }
 
-int List()
+int ListDevices()
 {
     std::vector<UserInfo> info(OlvCloudClient_MaxDevices);
     std::strcpy(info[0]._devId, "untouched");
@@ -85,7 +85,7 @@ TEST_F(CloudHostileServerTest, ServerThatClosesOrAnswersGarbage)
 {
     Run({
         {"handshake closed", Fault::HandshakeClose, Register, -30},
-        {"handshake closed, list", Fault::HandshakeClose, List, -30},
+        {"handshake closed, list", Fault::HandshakeClose, ListDevices, -30},
         {"wrong challenge", Fault::WrongChallenge, Register, -30},
         {"wrong challenge, states", Fault::WrongChallenge,
          [] {
@@ -97,17 +97,17 @@ TEST_F(CloudHostileServerTest, ServerThatClosesOrAnswersGarbage)
          },
          -30},
         {"request closed", Fault::RequestClose, Register, -6},
-        {"request closed, list", Fault::RequestClose, List, -1},
+        {"request closed, list", Fault::RequestClose, ListDevices, -1},
         {"request closed, state", Fault::RequestClose, State, -1},
         {"request closed, states", Fault::RequestClose, States, -1},
         {"request closed, update", Fault::RequestClose, Update, 0},
         {"garbage", Fault::RequestGarbage, Register, -6},
-        {"garbage, list", Fault::RequestGarbage, List, -1},
+        {"garbage, list", Fault::RequestGarbage, ListDevices, -1},
         {"garbage, update", Fault::RequestGarbage, Update, 0},
         {"over-long reply", Fault::RequestOverlong, Register, -1},
-        {"over-long reply, list", Fault::RequestOverlong, List, -1},
+        {"over-long reply, list", Fault::RequestOverlong, ListDevices, -1},
         {"over-long reply, update", Fault::RequestOverlong, Update, -1},
-        {"deep XML, list", Fault::RequestDeepXml, List, -1},
+        {"deep XML, list", Fault::RequestDeepXml, ListDevices, -1},
         {"deep XML, update", Fault::RequestDeepXml, Update, -1},
     });
 }
@@ -125,7 +125,7 @@ TEST_F(CloudHostileServerTest, SilentRequestTimesOut)
 
 TEST_F(CloudHostileServerTest, SilentRequestTimesOutInTheDeviceList)
 {
-    Run({{"silent request, list", Fault::RequestSilent, List, -22}});
+    Run({{"silent request, list", Fault::RequestSilent, ListDevices, -22}});
 }
 
 TEST_F(CloudHostileServerTest, SlowButTimelyReplyIsRead)

@@ -1,4 +1,5 @@
 #include "CloudReplies.h"
+#include "CloudSimFixture.h"
 #include "CloudWire.h"
 #include "XmlNesting.h"
 
@@ -37,11 +38,6 @@ std::string Nested(std::size_t levels, const std::string& inner)
     for (std::size_t i = 0; i < levels; ++i)
         text += "</n>";
     return text;
-}
-
-template <std::size_t N> std::string FieldOf(const char (&field)[N])
-{
-    return std::string(field, ::strnlen(field, N));
 }
 
 } // namespace

@@ -17,7 +17,7 @@
 #include <iterator>
 
 namespace {
-constexpr int kMaskChannels = static_cast<int>(std::size(tagOlvar_EventHandler{}.dwRecord));
+constexpr int kExceptionMaskChannels = static_cast<int>(std::size(tagOlvar_EventHandler{}.dwRecord));
 const char* const kEventNames[] = {QT_TRANSLATE_NOOP("CExceptionHandling", "Storage Device Not Exist"),
                                    QT_TRANSLATE_NOOP("CExceptionHandling", "Storage Space Lack Alarm"),
                                    QT_TRANSLATE_NOOP("CExceptionHandling", "Storage Failure"),
@@ -176,7 +176,7 @@ void CExceptionHandling::onEventSelected(int index)
         w->setVisible(record);
     if (record) {
         comboBoxRecordChannel->clear();
-        const int channels = std::clamp(_commonInfo.nByChanNum, 0, kMaskChannels);
+        const int channels = std::clamp(_commonInfo.nByChanNum, 0, kExceptionMaskChannels);
         for (int i = 0; i < channels; ++i) {
             const bool set = s.handler->dwRecord[i] != 0;
             comboBoxRecordChannel->addItem(QString(), set);

@@ -27,7 +27,7 @@ constexpr const char* kStates[] = {
     QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "ForbitLocalIP"),
     QT_TRANSLATE_NOOP("CDigitalChannelStatusConfig", "LoginFailed"),
 };
-constexpr int kChannels = 64;
+constexpr int kStatusChannels = 64;
 } // namespace
 
 CDigitalChannelStatusConfig::CDigitalChannelStatusConfig(QWidget* parent)
@@ -59,7 +59,7 @@ void CDigitalChannelStatusConfig::onUpdateConfig(int type, long device, int chan
     // A failed read carries an empty text, which ends the list at once.
     const auto* all = ok != 0 ? reinterpret_cast<const tagOlvar_NetDecorderChnStatusAll*>(config) : nullptr;
     const QString unknown = tr("Unknown");
-    for (int i = 0; all != nullptr && i < kChannels; ++i) {
+    for (int i = 0; all != nullptr && i < kStatusChannels; ++i) {
         const tagOlvar_NetDecorderChnStatus& s = all->ChnStatusAll[i];
         const QString name = ReadFixedText(s.ChnName);
         if (name.isEmpty())

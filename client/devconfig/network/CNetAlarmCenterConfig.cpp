@@ -2,7 +2,7 @@
 
 namespace {
 // The key of an entry the device keeps unused.
-const QString kUnused = QStringLiteral("NONE");
+const QString kAlarmCenterUnused = QStringLiteral("NONE");
 } // namespace
 
 CNetAlarmCenterConfig::CNetAlarmCenterConfig(QWidget* parent) : CEntryPage(parent, "CNetAlarmCenterConfig")
@@ -28,5 +28,5 @@ CNetAlarmCenterConfig::CNetAlarmCenterConfig(QWidget* parent) : CEntryPage(paren
 QList<CEntryPage::Item> CNetAlarmCenterConfig::items() const
 {
     return keyedItems(_config->vAlarmServerConfigAll, &tagOlvar_NetAlarmCenterConfig::sAlarmServerKey,
-                      kUnused);
+                      kAlarmCenterUnused);
 }

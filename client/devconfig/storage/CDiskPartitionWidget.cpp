@@ -12,7 +12,7 @@
 namespace {
 constexpr int kSmallestPartitionMb = 1024;
 
-QLabel* Text(QWidget* parent, const char* name, const QString& text)
+QLabel* PartitionText(QWidget* parent, const char* name, const QString& text)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
@@ -32,12 +32,12 @@ CDiskPartitionWidget::CDiskPartitionWidget(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(30, 50, 30, 20);
     auto* form = new QGridLayout;
-    form->addWidget(Text(this, "labelRecordPartition", tr("Record Partition")), 0, 0);
+    form->addWidget(PartitionText(this, "labelRecordPartition", tr("Record Partition")), 0, 0);
     form->addWidget(lineEditRecordPartition, 0, 1);
-    form->addWidget(Text(this, "label_3", tr("M")), 0, 2);
-    form->addWidget(Text(this, "labelPicturePartition", tr("Picture Partition")), 1, 0);
+    form->addWidget(PartitionText(this, "label_3", tr("M")), 0, 2);
+    form->addWidget(PartitionText(this, "labelPicturePartition", tr("Picture Partition")), 1, 0);
     form->addWidget(lineEditPicturePartition, 1, 1);
-    form->addWidget(Text(this, "label_4", tr("M")), 1, 2);
+    form->addWidget(PartitionText(this, "label_4", tr("M")), 1, 2);
     layout->addLayout(form);
     layout->addStretch();
     auto* buttons = new QHBoxLayout;

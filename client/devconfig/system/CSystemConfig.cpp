@@ -47,13 +47,13 @@ const char* const kLanguages[] = {
 
 constexpr int kEditorMaxWidth = 100;
 constexpr int kListMaxWidth = 120;
-constexpr QSize kButtonSize(80, 35);
+constexpr QSize kSystemButtonSize(80, 35);
 
 QToolButton* Button(QWidget* parent, const QString& name, const QString& text)
 {
     auto* button = new QToolButton(parent);
     button->setText(text);
-    button->setMinimumSize(kButtonSize);
+    button->setMinimumSize(kSystemButtonSize);
     button->setObjectName(name);
     return button;
 }

@@ -23,7 +23,7 @@
 #include <utility>
 
 namespace {
-constexpr QSize kButtonSize(80, 32);
+constexpr QSize kAccountButtonSize(80, 32);
 } // namespace
 
 CAccountDialog::CAccountDialog(QWidget* parent, const char* className, const QSize& size)
@@ -95,7 +95,7 @@ void CAccountDialog::addButtons(const QString& okText, QToolButton** ok, QToolBu
         *button = new QToolButton(this);
         (*button)->setObjectName(QStringLiteral("NormalControlButton"));
         (*button)->setText(text);
-        (*button)->setFixedSize(kButtonSize);
+        (*button)->setFixedSize(kAccountButtonSize);
         row->addWidget(*button);
     }
     static_cast<QBoxLayout*>(layout())->addLayout(row);

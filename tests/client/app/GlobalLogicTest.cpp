@@ -40,7 +40,6 @@ constexpr int kChannel = 1;
 constexpr int kLiveWindow = 0;
 constexpr int kLiveChannel = 0;
 // The simulator's motion detection event number.
-constexpr int kDevsimMotionEvent = 4;
 
 void Fire(int32_t kind, int32_t event, int32_t device, int32_t a, int32_t b, const void* data = nullptr,
           const void* data2 = nullptr, uint32_t c = 0)
@@ -607,7 +606,7 @@ TEST_F(GlobalLogicTest, DroppedLiveWindowsReopenWhenTheirDeviceReturns)
     EXPECT_EQ(playing[0]->nWndNo, kLiveWindow);
     EXPECT_EQ(playing[0]->nStream, StreamType_Extra);
 
-    ASSERT_EQ(m_sim->InjectAlarm(0, kLiveChannel, kDevsimMotionEvent, 1), 1);
+    ASSERT_EQ(m_sim->InjectAlarm(0, kLiveChannel, CDevSim::kMotionEvent, 1), 1);
     ASSERT_TRUE(waitForGui([&] { return !alarms.isEmpty(); }, 30000ms));
     EXPECT_EQ(alarms[0].subType, AlarmType_Motion);
     EXPECT_EQ(alarms[0].lDevID, dev);

@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr int kDevsimMotionEvent = 4;
 constexpr int kPollMs = 20;
 constexpr int kAlarmRepeatMs = 1000;
 // The status pass runs every 30 seconds; a step waits longer than one pause.
@@ -175,7 +174,7 @@ TEST_F(StartUp, TheProgramsStartCountsAlarmsOnTheTipPlaysTheirSoundAndRunsTheSta
                           // The device subscribes to alarms just after its login; a motion alarm
                           // repeats until one arrives.
                           if (!alarmClock.isValid() || alarmClock.elapsed() >= kAlarmRepeatMs) {
-                              sim->InjectAlarm(0, 0, kDevsimMotionEvent, 1);
+                              sim->InjectAlarm(0, 0, CDevSim::kMotionEvent, 1);
                               alarmClock.start();
                           }
                           return shownTip()->infoLabel()->text() != QLatin1String("0");

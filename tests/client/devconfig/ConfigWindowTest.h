@@ -8,6 +8,7 @@
 #include "devconfig/CDeviceConfigWidget.h"
 #include "kit/CFuncWidgetManager.h"
 #include "kit/CModelManager.h"
+#include "kit/FancyMessageBox.h"
 #include "kit/FunctionWidget.h"
 
 #include <OlvarConfigTypes.h>
@@ -165,6 +166,22 @@ inline QToolButton* ToolButton(QWidget* page, const char* text)
             return b;
     }
     return nullptr;
+}
+
+// The button with that text, or a failure naming the text.
+inline QToolButton* ButtonOf(QWidget* parent, const QString& text)
+{
+    for (QToolButton* b : parent->findChildren<QToolButton*>())
+        if (b->text() == text)
+            return b;
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+}
+
+// The text of the fading message last shown.
+inline QString Toast()
+{
+    return FancyMessageBox::Instance()->text();
 }
 
 inline QString Shown(QWidget* page, const char* name)

@@ -26,12 +26,7 @@ using namespace WidgetTestKit;
 
 namespace {
 
-QString Toast()
-{
-    return FancyMessageBox::Instance()->text();
-}
-
-QToolButton* ButtonOf(QWidget* parent, const char* text)
+QToolButton* ShownButtonOf(QWidget* parent, const char* text)
 {
     for (QToolButton* b : parent->findChildren<QToolButton*>())
         if (b->text() == QLatin1String(text) && b->isVisibleTo(parent))
@@ -100,7 +95,7 @@ TEST_F(MaintenancePagesTest, RestoreDefaultsSendsExactlyTheTickedParts)
     QObject::connect(
         CGlobalLogic::Instance(), &CGlobalLogic::deviceConfigSaved, page,
         [&](long, int, int type, int r) { result = type == DeviceConfig_ResumeDefault ? r : result; });
-    ButtonOf(page, "Apply")->click();
+    ShownButtonOf(page, "Apply")->click();
     ASSERT_TRUE(waitForGui([&] { return result != 0; }, 20000ms));
     EXPECT_GT(result, 0);
     EXPECT_EQ(storedLength(), 0) << "the record schedule is back at its default";
@@ -125,13 +120,13 @@ TEST_F(MaintenancePagesTest, RestoringNetworkOrUserSettingsAsksFirstAndNoSendsNo
         page->partBox(part)->setChecked(true);
         sent = 0;
         answerNextBox(QStringLiteral("No"));
-        ButtonOf(page, "OK")->click();
+        ShownButtonOf(page, "OK")->click();
         EXPECT_EQ(sent, 0);
         EXPECT_TRUE(page->isVisible()) << "OK answered no stays on the page";
         EXPECT_TRUE(page->partBox(part)->isChecked());
         const int before = answers;
         answerNextBox(QStringLiteral("Yes"));
-        ButtonOf(page, "Apply")->click();
+        ShownButtonOf(page, "Apply")->click();
         EXPECT_EQ(sent, 1);
         ASSERT_TRUE(waitForGui([&] { return answers > before; }, 20000ms));
     }
@@ -193,7 +188,7 @@ TEST_F(MaintenancePagesTest, LocalFirmwareUpgradeRunsToItsEnd)
     ASSERT_NE(page, nullptr);
 
     FancyMessageBox::Instance()->setText(QString());
-    ButtonOf(page, "Upgrade")->click();
+    ShownButtonOf(page, "Upgrade")->click();
     EXPECT_EQ(Toast(), QStringLiteral("Please select an upgrade file"));
     EXPECT_FALSE(page->setUpgradeFile(QStringLiteral("/") + QString(256, QLatin1Char('p'))));
     EXPECT_EQ(Toast(), QStringLiteral("The upgrade file path is too long"));
@@ -208,7 +203,7 @@ TEST_F(MaintenancePagesTest, LocalFirmwareUpgradeRunsToItsEnd)
     file.write(bytes);
     file.close();
     ASSERT_TRUE(page->setUpgradeFile(path));
-    ButtonOf(page, "Upgrade")->click();
+    ShownButtonOf(page, "Upgrade")->click();
     EXPECT_EQ(m_window->currentPage(), m_window->panel()) << "the panel shows the progress";
     ASSERT_TRUE(waitForGui([&] { return Toast().contains(QStringLiteral("Upgrade ")); }, 90000ms))
         << Toast().toStdString();

@@ -9,12 +9,19 @@
 #include "devconfig/network/CNetworkConfig.h"
 #include "kit/FancyMessageBox.h"
 
+#include <DevsimConfigCommands.h>
 #include <FixedText.h>
 
 #include <QTabWidget>
 
 #include <cstring>
 #include <gtest/gtest.h>
+
+// The devsim command of a network service, whose selector is the service's capability index.
+constexpr int Service(int selector)
+{
+    return devsim::cfg::kNetService + selector;
+}
 
 inline Olvar_IPAddress Ip(const char* dotted)
 {
@@ -78,11 +85,6 @@ public:
 private:
     std::vector<char> m_sent;
 };
-
-inline QString Toast()
-{
-    return FancyMessageBox::Instance()->text();
-}
 
 class NetworkPagesTest : public ConfigWindowTest
 {

@@ -13,12 +13,6 @@
 namespace {
 namespace cfg = devsim::cfg;
 
-// The devsim command of a network service, whose selector is the service's capability index.
-constexpr int Service(int selector)
-{
-    return cfg::kNetService + selector;
-}
-
 template <std::size_t N> void Put(char (&field)[N], const char* text)
 {
     CopyFixedText(field, QLatin1String(text));

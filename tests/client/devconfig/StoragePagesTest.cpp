@@ -23,20 +23,6 @@ using namespace WidgetTestKit;
 
 namespace {
 
-QString Toast()
-{
-    return FancyMessageBox::Instance()->text();
-}
-
-QToolButton* ButtonOf(QWidget* parent, const char* text)
-{
-    for (QToolButton* b : parent->findChildren<QToolButton*>())
-        if (b->text() == QLatin1String(text))
-            return b;
-    ADD_FAILURE() << "no button " << text;
-    return nullptr;
-}
-
 TEST(DiskTexts, SizesInMegabytesOrGigabytesAndTimesValidOrRaw)
 {
     EXPECT_EQ(CDiskConfig::sizeText(1023), QStringLiteral("1023MB"));

@@ -15,11 +15,6 @@
 namespace {
 namespace cfg = devsim::cfg;
 
-constexpr int Service(int selector)
-{
-    return cfg::kNetService + selector;
-}
-
 using WidgetTestKit::retype;
 
 class TypedFieldsTest : public NetworkPagesTest

@@ -25,20 +25,6 @@ using namespace WidgetTestKit;
 
 namespace {
 
-QToolButton* ButtonOf(QWidget* parent, const QString& text)
-{
-    for (QToolButton* b : parent->findChildren<QToolButton*>())
-        if (b->text() == text)
-            return b;
-    ADD_FAILURE() << "no button " << text.toStdString();
-    return nullptr;
-}
-
-QString Toast()
-{
-    return FancyMessageBox::Instance()->text();
-}
-
 struct Accounts
 {
     std::vector<uint8_t> bytes;

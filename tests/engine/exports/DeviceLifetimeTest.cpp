@@ -13,10 +13,8 @@
 
 namespace {
 
-constexpr int kWnd = 4;
-constexpr int kChannel = 0;
-constexpr int kRecordTypeManual = 4;
-constexpr qint64 kEmptyRecordBytes = 2048;
+constexpr int kLifetimeWnd = 4;
+constexpr int kLifetimeChannel = 0;
 // Threads an idle engine may still start or end on its own: the window opener's pool keeps up to eight
 // idle workers for a while.
 constexpr int kIdleThreadSlack = 10;
@@ -42,7 +40,7 @@ protected:
         ExportsFixture::SetUp();
         LoginAdmin();
         KeepText(Msg_VideoWindowControl, VideoWindowControlEvent_Caputure);
-        ASSERT_EQ(Olvar_Client_CreatePlayWindow(kWnd, 0, 0), 0);
+        ASSERT_EQ(Olvar_Client_CreatePlayWindow(kLifetimeWnd, 0, 0), 0);
     }
 
     // Opens the channel in the window as the desktop program does: an open that had to log the device
@@ -57,11 +55,13 @@ protected:
         };
         const std::size_t before = shown();
         const std::size_t logins = connected();
-        EXPECT_EQ(Olvar_Client_StartPreview(device, kWnd, kChannel, StreamType_Main, true), 1);
+        EXPECT_EQ(Olvar_Client_StartPreview(device, kLifetimeWnd, kLifetimeChannel, StreamType_Main, true),
+                  1);
         if (!WaitFor([&] { return shown() > before || connected() > logins; }))
             return false;
         if (shown() == before) {
-            EXPECT_EQ(Olvar_Client_StartPreview(device, kWnd, kChannel, StreamType_Main, true), 1);
+            EXPECT_EQ(
+                Olvar_Client_StartPreview(device, kLifetimeWnd, kLifetimeChannel, StreamType_Main, true), 1);
         }
         return WaitFor([&] { return shown() > before; });
     }
@@ -72,7 +72,7 @@ protected:
     {
         const auto taken = std::size_t(Count(Msg_VideoWindowControl, VideoWindowControlEvent_Caputure));
         HostEvent event;
-        if (Olvar_Client_CaptureByWnd(kWnd, PictureFormat_BMP, nullptr) != 1 ||
+        if (Olvar_Client_CaptureByWnd(kLifetimeWnd, PictureFormat_BMP, nullptr) != 1 ||
             !NextEvent(Msg_VideoWindowControl, VideoWindowControlEvent_Caputure, taken, event))
             return {};
         QFile file(QString::fromLocal8Bit(event.text.c_str()));
@@ -106,8 +106,8 @@ TEST_P(UserSwitchTest, ClosesThePreviousUsersWindowsAndIndexesTheirRecordingsFir
     ASSERT_TRUE(Show(id));
     const QString folder = home() + "/records";
     const QByteArray path = folder.toLocal8Bit();
-    ASSERT_EQ(Olvar_Client_StartManualRecord(kWnd, RecordFormat_H264, path.constData()), 1);
-    const QString windowFolder = folder + "/" + QString::number(kWnd + 1);
+    ASSERT_EQ(Olvar_Client_StartManualRecord(kLifetimeWnd, RecordFormat_H264, path.constData()), 1);
+    const QString windowFolder = folder + "/" + QString::number(kLifetimeWnd + 1);
     ASSERT_TRUE(WaitFor([&] {
         const QFileInfoList files = QDir(windowFolder).entryInfoList(QDir::Files);
         return files.size() == 1 && files[0].size() > kEmptyRecordBytes;
@@ -117,8 +117,9 @@ TEST_P(UserSwitchTest, ClosesThePreviousUsersWindowsAndIndexesTheirRecordingsFir
         ASSERT_EQ(Olvar_Client_UserLogin("op", "opw", Account_Local, nullptr), 1);
     else
         ASSERT_EQ(Olvar_Client_UserLogin("alice", "pw", Account_Cloud, "127.0.0.1"), 1);
-    EXPECT_FALSE(Olvar_Client_IsWindowPlaying(kWnd)) << "the previous user's camera stays out of the window";
-    EXPECT_FALSE(Olvar_Client_isRecording(kWnd));
+    EXPECT_FALSE(Olvar_Client_IsWindowPlaying(kLifetimeWnd))
+        << "the previous user's camera stays out of the window";
+    EXPECT_FALSE(Olvar_Client_isRecording(kLifetimeWnd));
     const qint64 written = QDir(windowFolder).entryInfoList(QDir::Files).value(0).size();
     ASSERT_TRUE(WaitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_GetLoginLogInfo, 2));
 
@@ -132,7 +133,8 @@ TEST_P(UserSwitchTest, ClosesThePreviousUsersWindowsAndIndexesTheirRecordingsFir
         m_restarted.Wait(Msg_VideoWindowControl, VideoWindowControlEvent_GetLoginLogInfo, 1).empty());
     Olvar_RecordInfo found[2]{};
     int count = 2;
-    ASSERT_EQ(Olvar_Client_QureyLocalRecordByChannel(id, kChannel, 0, LLONG_MAX, 0, found, &count), 1);
+    ASSERT_EQ(Olvar_Client_QureyLocalRecordByChannel(id, kLifetimeChannel, 0, LLONG_MAX, 0, found, &count),
+              1);
     ASSERT_EQ(count, 1) << "indexed in the store of the user who recorded it";
     EXPECT_EQ(found[0].nType, kRecordTypeManual);
     EXPECT_GT(found[0].stEndTime, found[0].stBeginTime);
@@ -149,7 +151,7 @@ TEST_F(DeviceLifetimeTest, DevicesRemovedWhileTheyLogInOrOpenAWindowLeaveNoConne
     const auto cycle = [&](int n) {
         const int32_t id = AddDeviceByInterface(*m_sim, 0, ("cam" + std::to_string(n)).c_str());
         ASSERT_GT(id, 0);
-        EXPECT_EQ(Olvar_Client_StartPreview(id, kWnd, kChannel, StreamType_Main, true), 1);
+        EXPECT_EQ(Olvar_Client_StartPreview(id, kLifetimeWnd, kLifetimeChannel, StreamType_Main, true), 1);
         if (n % 3 == 1) {
             WaitFor([&] { return m_sim->Connections(0) > 0; });
         } else if (n % 3 == 2) {
@@ -180,7 +182,7 @@ TEST_F(DeviceLifetimeTest, AFrameHeaderClaimingMoreThanThePoolCanPlayIsDroppedAt
     ASSERT_TRUE(Show(id));
     ASSERT_TRUE(WaitFor([] {
         int width = 0, height = 0;
-        return Olvar_Client_GetVideoSize(kWnd, &width, &height) && width > 0;
+        return Olvar_Client_GetVideoSize(kLifetimeWnd, &width, &height) && width > 0;
     }));
     // The frames before the first key frame that reaches the window may be lost; from that key frame on,
     // a frozen window would show it for good.

@@ -13,6 +13,13 @@
 #include <memory>
 #include <vector>
 
+// Recording kinds as the engine reports them.
+constexpr int kRecordTypeAlarm = 1;
+constexpr int kRecordTypeMotion = 2;
+constexpr int kRecordTypeManual = 4;
+// A recording file grows past this once it holds pictures, not only its header.
+constexpr qint64 kEmptyRecordBytes = 2048;
+
 // A started engine with the host callback recorded, as a host program sees it.
 class ExportsFixture : public TempHome
 {

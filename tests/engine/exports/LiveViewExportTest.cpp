@@ -17,12 +17,10 @@
 
 namespace {
 
-constexpr int kWnd = 2;
-constexpr int kChannel = 1;
+constexpr int kLiveWnd = 2;
+constexpr int kLiveChannel = 1;
 constexpr int kWidth = 352;
 constexpr int kHeight = 288;
-constexpr qint64 kEmptyRecordBytes = 2048;
-constexpr int kRecordTypeManual = 4;
 
 // Width and height of a BMP file; zeros when it is none.
 std::pair<int32_t, int32_t> BitmapSize(const QString& path)
@@ -179,11 +177,11 @@ protected:
                     sizeof(Olvar_ViewProjectInfo));
         m_id = AddSimDevice("cam", [](int, DevsimDeviceConfig& c) {
             c.channels.assign(2, DevsimChannel{});
-            c.channels[kChannel].mainWidth = kWidth;
-            c.channels[kChannel].mainHeight = kHeight;
+            c.channels[kLiveChannel].mainWidth = kWidth;
+            c.channels[kLiveChannel].mainHeight = kHeight;
         });
         ASSERT_GT(m_id, 0);
-        ASSERT_EQ(Olvar_Client_CreatePlayWindow(kWnd, 0, 0), 0);
+        ASSERT_EQ(Olvar_Client_CreatePlayWindow(kLiveWnd, 0, 0), 0);
     }
 
     std::size_t Shown(int wnd)
@@ -231,65 +229,66 @@ protected:
 
 TEST_F(LiveViewDeviceTest, APreviewOpensOnceTheDeviceIsConnectedAndStopsByWindowOrByChannel)
 {
-    EXPECT_FALSE(Olvar_Client_IsWindowPlaying(kWnd));
+    EXPECT_FALSE(Olvar_Client_IsWindowPlaying(kLiveWnd));
     int device = -1, channel = -1;
-    EXPECT_EQ(Olvar_Client_GetWndChannelInfo(kWnd, &device, &channel), 0);
+    EXPECT_EQ(Olvar_Client_GetWndChannelInfo(kLiveWnd, &device, &channel), 0);
 
-    ASSERT_TRUE(Show(kWnd, kChannel));
-    EXPECT_TRUE(Olvar_Client_IsWindowPlaying(kWnd));
-    EXPECT_EQ(Olvar_Client_GetWndChannelInfo(kWnd, &device, &channel), 1);
+    ASSERT_TRUE(Show(kLiveWnd, kLiveChannel));
+    EXPECT_TRUE(Olvar_Client_IsWindowPlaying(kLiveWnd));
+    EXPECT_EQ(Olvar_Client_GetWndChannelInfo(kLiveWnd, &device, &channel), 1);
     EXPECT_EQ(device, m_id);
-    EXPECT_EQ(channel, kChannel);
+    EXPECT_EQ(channel, kLiveChannel);
     const Event opened = Events(Msg_ChannelControl, ChannelControlEvent_Connect).back();
     EXPECT_EQ(opened.device, m_id);
-    EXPECT_EQ(opened.value1, kChannel);
+    EXPECT_EQ(opened.value1, kLiveChannel);
     EXPECT_EQ(opened.value2, StreamType_Main);
     EXPECT_EQ(opened.value3, 0u) << "opened";
     const Event shown = Events(Msg_VideoWindowControl, VideoWindowControlEvent_ShowVideo).back();
-    EXPECT_EQ(shown.value1, kChannel);
-    EXPECT_TRUE(Decoding(kWnd));
+    EXPECT_EQ(shown.value1, kLiveChannel);
+    EXPECT_TRUE(Decoding(kLiveWnd));
 
-    EXPECT_EQ(Olvar_Client_StopPreviewByWnd(kWnd), 1);
-    EXPECT_FALSE(Olvar_Client_IsWindowPlaying(kWnd)) << "the window is free at once";
+    EXPECT_EQ(Olvar_Client_StopPreviewByWnd(kLiveWnd), 1);
+    EXPECT_FALSE(Olvar_Client_IsWindowPlaying(kLiveWnd)) << "the window is free at once";
     ASSERT_TRUE(WaitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo));
     ASSERT_TRUE(WaitEvent(Msg_ChannelControl, ChannelControlEvent_DisConnect));
     const Event closed = Events(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo).back();
     EXPECT_EQ(closed.device, m_id);
-    EXPECT_EQ(closed.value1, kChannel);
-    EXPECT_EQ(closed.value2, kWnd);
+    EXPECT_EQ(closed.value1, kLiveChannel);
+    EXPECT_EQ(closed.value2, kLiveWnd);
 
     // The device is connected now: the window opens at the first call.
-    const std::size_t shownBefore = Shown(kWnd);
-    EXPECT_EQ(Olvar_Client_StartPreview(m_id, kWnd, kChannel, StreamType_Main, true), 1);
-    ASSERT_TRUE(WaitFor([&] { return Shown(kWnd) > shownBefore; }));
-    EXPECT_EQ(Olvar_Client_StopPreview(m_id, kChannel), 1);
+    const std::size_t shownBefore = Shown(kLiveWnd);
+    EXPECT_EQ(Olvar_Client_StartPreview(m_id, kLiveWnd, kLiveChannel, StreamType_Main, true), 1);
+    ASSERT_TRUE(WaitFor([&] { return Shown(kLiveWnd) > shownBefore; }));
+    EXPECT_EQ(Olvar_Client_StopPreview(m_id, kLiveChannel), 1);
     ASSERT_TRUE(WaitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, 2));
-    EXPECT_EQ(Events(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo).back().value2, kWnd);
-    EXPECT_FALSE(Olvar_Client_IsWindowPlaying(kWnd));
+    EXPECT_EQ(Events(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo).back().value2, kLiveWnd);
+    EXPECT_FALSE(Olvar_Client_IsWindowPlaying(kLiveWnd));
 }
 
 TEST_F(LiveViewDeviceTest, SnapshotsAreBitmapsOfThePictureSize)
 {
     const QString folder = home() + "/shots";
     ASSERT_EQ(Olvar_Client_SetCapturePath(folder.toLocal8Bit().constData()), 1);
-    EXPECT_EQ(Olvar_Client_CaptureByWnd(kWnd, PictureFormat_BMP, nullptr), 0) << "nothing plays there yet";
-    ASSERT_TRUE(Show(kWnd, kChannel));
-    ASSERT_TRUE(Decoding(kWnd));
+    EXPECT_EQ(Olvar_Client_CaptureByWnd(kLiveWnd, PictureFormat_BMP, nullptr), 0)
+        << "nothing plays there yet";
+    ASSERT_TRUE(Show(kLiveWnd, kLiveChannel));
+    ASSERT_TRUE(Decoding(kLiveWnd));
 
     // A picture into the capture folder is reported with its path.
-    EXPECT_EQ(Olvar_Client_CaptureByWnd(kWnd, PictureFormat_BMP, nullptr), 1);
+    EXPECT_EQ(Olvar_Client_CaptureByWnd(kLiveWnd, PictureFormat_BMP, nullptr), 1);
     Event taken{};
     ASSERT_TRUE(NextEvent(Msg_VideoWindowControl, VideoWindowControlEvent_Caputure, 0, taken));
     EXPECT_EQ(taken.device, m_id);
-    EXPECT_EQ(taken.value1, kChannel);
-    EXPECT_EQ(taken.value2, kWnd);
+    EXPECT_EQ(taken.value1, kLiveChannel);
+    EXPECT_EQ(taken.value2, kLiveWnd);
     const QString reported = QString::fromLocal8Bit(taken.text.c_str());
     EXPECT_TRUE(reported.startsWith(folder + "/")) << reported.toStdString();
     EXPECT_EQ(BitmapSize(reported), std::make_pair(kWidth, kHeight));
 
     // A picture to a path the host names lands there.
     const QString named = home() + "/named/window.bmp";
-    EXPECT_EQ(Olvar_Client_CaptureByWnd(kWnd, PictureFormat_BMP, named.toLocal8Bit().constData()), 1);
+    EXPECT_EQ(Olvar_Client_CaptureByWnd(kLiveWnd, PictureFormat_BMP, named.toLocal8Bit().constData()), 1);
     EXPECT_TRUE(WaitFor([&] { return BitmapSize(named) == std::make_pair(kWidth, kHeight); }));
 
     // A channel that no window shows is opened for the picture alone.
@@ -302,31 +301,32 @@ TEST_F(LiveViewDeviceTest, AManualRecordingLandsInTheWindowsFolderAndIsIndexedWh
 {
     const QString folder = home() + "/records";
     const QByteArray path = folder.toLocal8Bit();
-    ASSERT_TRUE(Show(kWnd, kChannel));
-    ASSERT_TRUE(Decoding(kWnd));
+    ASSERT_TRUE(Show(kLiveWnd, kLiveChannel));
+    ASSERT_TRUE(Decoding(kLiveWnd));
 
-    ASSERT_EQ(Olvar_Client_StartManualRecord(kWnd, RecordFormat_H264, path.constData()), 1);
+    ASSERT_EQ(Olvar_Client_StartManualRecord(kLiveWnd, RecordFormat_H264, path.constData()), 1);
     // The window counts as recording once the engine has answered; a second start is then refused.
     ASSERT_TRUE(WaitFor([&] {
-        return Olvar_Client_StartManualRecord(kWnd, RecordFormat_H264, path.constData()) ==
+        return Olvar_Client_StartManualRecord(kLiveWnd, RecordFormat_H264, path.constData()) ==
                OLVAR_CLIENT_ERROR_PARAM;
     }));
-    const QString windowFolder = folder + "/" + QString::number(kWnd + 1);
+    const QString windowFolder = folder + "/" + QString::number(kLiveWnd + 1);
     ASSERT_TRUE(WaitFor([&] {
         const auto files = FilesBelow(windowFolder);
         return files.size() == 1 && files[0].size() > kEmptyRecordBytes;
     }));
 
-    EXPECT_EQ(Olvar_Client_StopManualRecord(kWnd), 1);
+    EXPECT_EQ(Olvar_Client_StopManualRecord(kLiveWnd), 1);
     Olvar_RecordInfo found[2]{};
     int count = 0;
     ASSERT_TRUE(WaitFor([&] {
         count = 2;
-        return Olvar_Client_QureyLocalRecordByChannel(m_id, kChannel, 0, LLONG_MAX, 0, found, &count) == 1;
+        return Olvar_Client_QureyLocalRecordByChannel(m_id, kLiveChannel, 0, LLONG_MAX, 0, found, &count) ==
+               1;
     }));
     ASSERT_EQ(count, 1);
     EXPECT_EQ(found[0].nType, kRecordTypeManual);
-    EXPECT_EQ(found[0].nIndex, kWnd);
+    EXPECT_EQ(found[0].nIndex, kLiveWnd);
     const QFileInfo file(QString::fromLocal8Bit(found[0].sFileName));
     EXPECT_EQ(file.absolutePath(), QFileInfo(windowFolder).absoluteFilePath());
     EXPECT_GT(file.size(), kEmptyRecordBytes);
@@ -341,38 +341,38 @@ TEST_F(LiveViewDeviceTest, AManualRecordingLandsInTheWindowsFolderAndIsIndexedWh
         EXPECT_LE(probe.fDuration, span + 1.5);
         EXPECT_GE(probe.fDuration, span - 3);
     }
-    EXPECT_EQ(Olvar_Client_StartManualRecord(kWnd, RecordFormat_H264, path.constData()), 1)
+    EXPECT_EQ(Olvar_Client_StartManualRecord(kLiveWnd, RecordFormat_H264, path.constData()), 1)
         << "a stopped window may record again";
     EXPECT_EQ(Olvar_Client_StopManualRecord(-1), 1);
 }
 
 TEST_F(LiveViewDeviceTest, SoundAndColourFollowTheHostAndReportBack)
 {
-    ASSERT_TRUE(Show(kWnd, kChannel));
-    ASSERT_TRUE(Decoding(kWnd));
+    ASSERT_TRUE(Show(kLiveWnd, kLiveChannel));
+    ASSERT_TRUE(Decoding(kLiveWnd));
 
-    EXPECT_EQ(Olvar_Client_OpenSound(kWnd), 1);
-    EXPECT_TRUE(Olvar_Client_isSounding(kWnd));
+    EXPECT_EQ(Olvar_Client_OpenSound(kLiveWnd), 1);
+    EXPECT_TRUE(Olvar_Client_isSounding(kLiveWnd));
     Event sound{};
     ASSERT_TRUE(NextEvent(Msg_VideoWindowControl, VideoWindowControlEvent_GetSoundState, 0, sound));
     EXPECT_EQ(sound.device, m_id);
-    EXPECT_EQ(sound.value1, kChannel);
+    EXPECT_EQ(sound.value1, kLiveChannel);
     EXPECT_EQ(sound.value2, 1);
     EXPECT_EQ(Olvar_Client_CloseSound(-1), 1);
-    EXPECT_FALSE(Olvar_Client_isSounding(kWnd));
+    EXPECT_FALSE(Olvar_Client_isSounding(kLiveWnd));
     ASSERT_TRUE(NextEvent(Msg_VideoWindowControl, VideoWindowControlEvent_GetSoundState, 1, sound));
     EXPECT_EQ(sound.value2, 0);
 
     Olvar_ColorInfo colour{};
-    EXPECT_EQ(Olvar_Client_GetColorInfo(kWnd, &colour), 0);
+    EXPECT_EQ(Olvar_Client_GetColorInfo(kLiveWnd, &colour), 0);
     EXPECT_EQ(colour.nBrightness, 64) << "the play library's middle value";
     const Olvar_ColorInfo wanted{10, 20, 30, 40};
-    EXPECT_EQ(Olvar_Client_SetColorInfo(kWnd, &wanted), 0);
+    EXPECT_EQ(Olvar_Client_SetColorInfo(kLiveWnd, &wanted), 0);
     Event adjusted{};
     ASSERT_TRUE(NextEvent(Msg_VideoWindowControl, VideoWindowControlEvent_GetVideoColor, 0, adjusted));
     EXPECT_EQ(adjusted.device, m_id);
-    EXPECT_EQ(adjusted.value1, kChannel);
-    EXPECT_EQ(Olvar_Client_GetColorInfo(kWnd, &colour), 0);
+    EXPECT_EQ(adjusted.value1, kLiveChannel);
+    EXPECT_EQ(Olvar_Client_GetColorInfo(kLiveWnd, &colour), 0);
     EXPECT_EQ(colour.nBrightness, 10);
     EXPECT_EQ(colour.nContrast, 20);
     EXPECT_EQ(colour.nSatuation, 30);
@@ -381,9 +381,9 @@ TEST_F(LiveViewDeviceTest, SoundAndColourFollowTheHostAndReportBack)
 
 TEST_F(LiveViewDeviceTest, AViewProjectKeepsWhatPlaysAndItsRemovalIsReported)
 {
-    EXPECT_EQ(Olvar_Client_CreateViewProject("wall", kWnd, 2), OLVAR_CLIENT_ERROR_NOTHING_PLAYING);
-    ASSERT_TRUE(Show(kWnd, kChannel));
-    const int stored = Olvar_Client_CreateViewProject("wall", kWnd, 2);
+    EXPECT_EQ(Olvar_Client_CreateViewProject("wall", kLiveWnd, 2), OLVAR_CLIENT_ERROR_NOTHING_PLAYING);
+    ASSERT_TRUE(Show(kLiveWnd, kLiveChannel));
+    const int stored = Olvar_Client_CreateViewProject("wall", kLiveWnd, 2);
     ASSERT_EQ(stored, 1);
     EXPECT_EQ(Olvar_Client_CreateViewProject("wall", 0, 4), OLVAR_CLIENT_ERROR_SAME_NAME);
     Olvar_ViewProjectInfo project{};
@@ -392,7 +392,7 @@ TEST_F(LiveViewDeviceTest, AViewProjectKeepsWhatPlaysAndItsRemovalIsReported)
     EXPECT_EQ(project.nCount, 2);
     EXPECT_EQ(project.videoList[0].bValid, 1);
     EXPECT_EQ(project.videoList[0].lDevID, m_id);
-    EXPECT_EQ(project.videoList[0].nChannel, kChannel);
+    EXPECT_EQ(project.videoList[0].nChannel, kLiveChannel);
     EXPECT_EQ(project.videoList[1].bValid, 0) << "the next window shows nothing";
 
     EXPECT_EQ(Olvar_Client_RemoveViewProject(project.id), 1);

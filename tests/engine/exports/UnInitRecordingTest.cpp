@@ -18,12 +18,8 @@
 
 namespace {
 
-constexpr int kWnd = 3;
-constexpr int kChannel = 0;
-constexpr qint64 kEmptyRecordBytes = 2048;
-constexpr int kRecordTypeManual = 4;
-constexpr int kRecordTypeMotion = 2;
-constexpr int kRecordTypeAlarm = 1;
+constexpr int kRecordingWnd = 3;
+constexpr int kRecordingChannel = 0;
 constexpr int kMotionAlarm = 2;
 constexpr int kSensorAlarm = 1;
 
@@ -37,7 +33,7 @@ protected:
         LoginAdmin();
         m_id = AddSimDevice("cam");
         ASSERT_GT(m_id, 0);
-        ASSERT_EQ(Olvar_Client_CreatePlayWindow(kWnd, 0, 0), 0);
+        ASSERT_EQ(Olvar_Client_CreatePlayWindow(kRecordingWnd, 0, 0), 0);
     }
 
     // An open that had to log the device in first ends with the connect event; the host opens again.
@@ -49,11 +45,13 @@ protected:
         const auto answered = [&] {
             return shown() || Count(Msg_DeviceControl, DeviceControlEvent_Connect) > 0;
         };
-        EXPECT_EQ(Olvar_Client_StartPreview(m_id, kWnd, kChannel, StreamType_Main, true), 1);
+        EXPECT_EQ(Olvar_Client_StartPreview(m_id, kRecordingWnd, kRecordingChannel, StreamType_Main, true),
+                  1);
         if (!WaitFor(answered))
             return false;
         if (!shown()) {
-            EXPECT_EQ(Olvar_Client_StartPreview(m_id, kWnd, kChannel, StreamType_Main, true), 1);
+            EXPECT_EQ(
+                Olvar_Client_StartPreview(m_id, kRecordingWnd, kRecordingChannel, StreamType_Main, true), 1);
         }
         return WaitFor(shown);
     }
@@ -78,10 +76,12 @@ protected:
 TEST_F(UnInitRecordingTest, ARecordingStillRunningAtUnInitIsIndexedForTheNextStart)
 {
     const QString folder = home() + "/records";
-    const QString windowFolder = folder + "/" + QString::number(kWnd + 1);
+    const QString windowFolder = folder + "/" + QString::number(kRecordingWnd + 1);
     ASSERT_TRUE(Show());
     const int64_t started = QDateTime::currentSecsSinceEpoch();
-    ASSERT_EQ(Olvar_Client_StartManualRecord(kWnd, RecordFormat_H264, folder.toLocal8Bit().constData()), 1);
+    ASSERT_EQ(
+        Olvar_Client_StartManualRecord(kRecordingWnd, RecordFormat_H264, folder.toLocal8Bit().constData()),
+        1);
     ASSERT_TRUE(WaitFor([&] {
         const QFileInfoList files = FilesIn(windowFolder);
         return files.size() == 1 && files[0].size() > kEmptyRecordBytes;
@@ -96,11 +96,12 @@ TEST_F(UnInitRecordingTest, ARecordingStillRunningAtUnInitIsIndexedForTheNextSta
 
     Olvar_RecordInfo found[2]{};
     int count = 2;
-    ASSERT_EQ(Olvar_Client_QureyLocalRecordByChannel(m_id, kChannel, 0, LLONG_MAX, 0, found, &count), 1);
+    ASSERT_EQ(Olvar_Client_QureyLocalRecordByChannel(m_id, kRecordingChannel, 0, LLONG_MAX, 0, found, &count),
+              1);
     ASSERT_EQ(count, 1);
     const Olvar_RecordInfo& record = found[0];
     EXPECT_EQ(record.nType, kRecordTypeManual);
-    EXPECT_EQ(record.nIndex, kWnd);
+    EXPECT_EQ(record.nIndex, kRecordingWnd);
     const QFileInfo file(QString::fromLocal8Bit(record.sFileName));
     EXPECT_EQ(file.absoluteFilePath(), files[0].absoluteFilePath());
     EXPECT_TRUE(file.exists());
@@ -115,7 +116,7 @@ TEST_F(UnInitRecordingTest, MotionAndAlarmRecordingsStillRunningAtUnInitAreIndex
     // The device channel records motion and alarms all day into the record folder.
     Olvar_HevloTime week{};
     week.lDevID = m_id;
-    week.nChannel = kChannel;
+    week.nChannel = kRecordingChannel;
     for (Olvar_HevloTimeInfo& day : week.stRecordPanInfo) {
         day.nPeriodNum = 1;
         day.stHevloInfoDay[0] = {HevloRecord_Motion | HevloRecord_Alarm, 0, 24 * 3600};
@@ -129,9 +130,9 @@ TEST_F(UnInitRecordingTest, MotionAndAlarmRecordingsStillRunningAtUnInitAreIndex
         data->path = folder;
     }
     const auto now = uint32_t(QDateTime::currentSecsSinceEpoch());
-    ASSERT_EQ(Olvar_Client_StartAlarmRecord(m_id, kChannel, kMotionAlarm, now, now), 1);
-    ASSERT_EQ(Olvar_Client_StartAlarmRecord(m_id, kChannel, kSensorAlarm, now, now), 1);
-    const QString window = "/" + QString::number(kWnd + 1);
+    ASSERT_EQ(Olvar_Client_StartAlarmRecord(m_id, kRecordingChannel, kMotionAlarm, now, now), 1);
+    ASSERT_EQ(Olvar_Client_StartAlarmRecord(m_id, kRecordingChannel, kSensorAlarm, now, now), 1);
+    const QString window = "/" + QString::number(kRecordingWnd + 1);
     for (const QString& kind : {folder + "/Motion" + window, folder + "/Alarm" + window})
         ASSERT_TRUE(WaitFor([&] {
             const QFileInfoList files = QDir(kind).entryInfoList({"*.avi"}, QDir::Files);
@@ -156,14 +157,15 @@ TEST_F(UnInitRecordingTest, MotionAndAlarmRecordingsStillRunningAtUnInitAreIndex
 
     Olvar_RecordInfo found[3]{};
     int count = 3;
-    ASSERT_EQ(Olvar_Client_QureyLocalRecordByChannel(m_id, kChannel, 0, LLONG_MAX, 0, found, &count), 2);
+    ASSERT_EQ(Olvar_Client_QureyLocalRecordByChannel(m_id, kRecordingChannel, 0, LLONG_MAX, 0, found, &count),
+              2);
     ASSERT_EQ(count, 2);
     std::vector<int> types{found[0].nType, found[1].nType};
     std::sort(types.begin(), types.end());
     EXPECT_EQ(types, (std::vector<int>{kRecordTypeAlarm, kRecordTypeMotion}));
     for (int i = 0; i < count; ++i) {
         EXPECT_TRUE(QFileInfo::exists(QString::fromLocal8Bit(found[i].sFileName))) << found[i].sFileName;
-        EXPECT_EQ(found[i].nIndex, kWnd);
+        EXPECT_EQ(found[i].nIndex, kRecordingWnd);
     }
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace {
-struct Event
+struct RegistryEvent
 {
     int32_t kind, event, device, value1, value2;
     std::string text1;
@@ -21,19 +21,19 @@ struct Event
     void* user;
 };
 
-std::vector<Event> g_events;
+std::vector<RegistryEvent> g_registryEvents;
 
-void recordEvent(int32_t kind, int32_t event, int32_t device, int32_t value1, int32_t value2, char* text1,
-                 char* text2, uint32_t value3, void* user)
+void recordRegistryEvent(int32_t kind, int32_t event, int32_t device, int32_t value1, int32_t value2,
+                         char* text1, char* text2, uint32_t value3, void* user)
 {
-    g_events.push_back(
+    g_registryEvents.push_back(
         {kind, event, device, value1, value2, text1 ? text1 : "", text2 == nullptr, value3, user});
 }
 
 struct AppRegistry : ::testing::Test
 {
     CGlobalAppData* registry = CGlobalAppData::Instance();
-    void SetUp() override { g_events.clear(); }
+    void SetUp() override { g_registryEvents.clear(); }
     void TearDown() override { CGlobalAppData::UnInstance(); }
 };
 
@@ -150,13 +150,13 @@ TEST_F(AppRegistry, ClearingAlarmLinksFreesTheirCopiesOnce)
 TEST_F(AppRegistry, EventsReachTheStoredCallbackOnly)
 {
     registry->sendAppMessage(1, 1, 3, 0, 1, nullptr, nullptr, 0);
-    EXPECT_TRUE(g_events.empty());
+    EXPECT_TRUE(g_registryEvents.empty());
 
     int user = 0;
-    registry->SetClientCallback(&recordEvent, &user);
+    registry->SetClientCallback(&recordRegistryEvent, &user);
     registry->sendAppMessage(3, 21, -1, -1, -1, "t1", nullptr, 77);
-    ASSERT_EQ(g_events.size(), 1u);
-    const Event& e = g_events[0];
+    ASSERT_EQ(g_registryEvents.size(), 1u);
+    const RegistryEvent& e = g_registryEvents[0];
     EXPECT_EQ(std::tie(e.kind, e.event, e.device, e.value1, e.value2, e.value3),
               std::make_tuple(3, 21, -1, -1, -1, 77u));
     EXPECT_EQ(e.text1, "t1");
@@ -165,16 +165,16 @@ TEST_F(AppRegistry, EventsReachTheStoredCallbackOnly)
 
     registry->SetClientCallback(nullptr, nullptr);
     registry->sendAppMessage(1, 1, 3, 0, 1, nullptr, nullptr, 0);
-    EXPECT_EQ(g_events.size(), 1u);
+    EXPECT_EQ(g_registryEvents.size(), 1u);
 }
 
 TEST_F(AppRegistry, ApplicationErrorCarriesTextAndItsByteLength)
 {
-    registry->SetClientCallback(&recordEvent, nullptr);
+    registry->SetClientCallback(&recordRegistryEvent, nullptr);
     registry->sendAppMessage(QStringLiteral("disk ü"));
-    ASSERT_EQ(g_events.size(), 1u);
-    EXPECT_EQ(g_events[0].kind, Msg_AppError);
-    EXPECT_EQ(g_events[0].event, 0);
-    EXPECT_EQ(g_events[0].text1, "disk ü");
-    EXPECT_EQ(g_events[0].value2, static_cast<int32_t>(std::strlen("disk ü")));
+    ASSERT_EQ(g_registryEvents.size(), 1u);
+    EXPECT_EQ(g_registryEvents[0].kind, Msg_AppError);
+    EXPECT_EQ(g_registryEvents[0].event, 0);
+    EXPECT_EQ(g_registryEvents[0].text1, "disk ü");
+    EXPECT_EQ(g_registryEvents[0].value2, static_cast<int32_t>(std::strlen("disk ü")));
 }

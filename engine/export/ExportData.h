@@ -1,0 +1,9 @@
+#pragma once
+
+#include "global/CDataCenter.h"
+
+// The engine state every exported function works on.
+inline CDataCenter* Data()
+{
+    return CDataCenter::Instance();
+}
