@@ -84,22 +84,6 @@ QString soundFolder()
     return CKorviPaths::ResourcePath(QStringLiteral("sound/English")) + QLatin1Char('/');
 }
 
-void applySkin()
-{
-    CStyleManager::loadStyles();
-    QApplication::setWindowIcon(QIcon(CStyleManager::styleDir() + QStringLiteral("/icons/korvi.png")));
-    QFile style(CStyleManager::styleDir() + QStringLiteral("/style.ss"));
-    QString sheet;
-    if (style.open(QIODevice::ReadOnly))
-        sheet = QString::fromLatin1(style.readAll());
-    CStyleManager::transStyles(sheet);
-    qApp->setStyleSheet(sheet);
-    QFont font = QApplication::font();
-    font.setPointSize(CMainIni::currentGUIFontSize());
-    font.setFamily(CMainIni::currentGUIFont());
-    QApplication::setFont(font);
-}
-
 // Start-up from the login to the event loop; returns the loop's exit code, 0 after a cancelled login.
 // The folder of a user who restores the live view is kept for the save at shutdown.
 int runLoggedIn(CLoginDlg& login, QString& resumeFolder, const CTerminationSignals& termination)
@@ -211,7 +195,7 @@ int KorviMain(int argc, char* argv[], const std::function<void()>& started)
         loadTranslations(program, qt);
         CGlobalData::Instance()->SetSoundPath(soundFolder());
         QCoreApplication::addLibraryPath(CKorviPaths::ProgramDir() + QStringLiteral("/plugins"));
-        applySkin();
+        CStyleManager::applySkin();
         if (started)
             started();
 

@@ -2,8 +2,10 @@
 
 #include "ini/CMainIni.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
+#include <QFont>
+#include <QIcon>
 #include <tinyxml.h>
 
 #include <iterator>
@@ -140,4 +142,20 @@ void CStyleManager::parseRGB(const QString& text, QColor& color)
             return;
     }
     color.setRgb(rgb[0], rgb[1], rgb[2], 255);
+}
+
+void CStyleManager::applySkin()
+{
+    loadStyles();
+    QApplication::setWindowIcon(QIcon(styleDir() + QStringLiteral("/icons/korvi.png")));
+    QFile style(styleDir() + QStringLiteral("/style.ss"));
+    QString sheet;
+    if (style.open(QIODevice::ReadOnly))
+        sheet = QString::fromLatin1(style.readAll());
+    transStyles(sheet);
+    qApp->setStyleSheet(sheet);
+    QFont font = QApplication::font();
+    font.setPointSize(CMainIni::currentGUIFontSize());
+    font.setFamily(CMainIni::currentGUIFont());
+    QApplication::setFont(font);
 }

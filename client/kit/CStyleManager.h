@@ -57,6 +57,8 @@ public:
     static void loadStyles();
     // Loads the skin of the given folder; loadStyles names the folder of the chosen theme.
     static void loadStylesFrom(const QString& skinDir);
+    // Loads the chosen skin and gives the application its style sheet, window icon and font.
+    static void applySkin();
 
     static QString styleDir();
     static QColor color(int index);

@@ -32,7 +32,8 @@ constexpr int kToggleLength = 192;
 constexpr int kRecordViewHeight = 100;
 // Share of the page the result list or the timeline takes, so more than a few rows show on a large screen.
 constexpr int kRecordViewShare = 4;
-constexpr int kSearchWidth = 220;
+// Wide enough for both search tabs and the whole begin and end times.
+constexpr int kSearchWidth = 240;
 constexpr int kFirstSplit = 4;
 // A new search stops the windows the largest split shows.
 constexpr int kStoppedBySearch = 16;

@@ -114,7 +114,7 @@ protected:
 
 TEST_F(StoragePageTest, TitlesAndActionsAreWholeAt1280x720)
 {
-    CStyleManager::loadStyles();
+    CStyleManager::applySkin();
     CDiskConfig* page = openDisks();
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->diskModel()->rowCount(), 3);

@@ -127,7 +127,7 @@ TEST_F(DeviceManagerPage, TitlesGroupsAndStatusesAreWholeAt1280x720)
     startDevices(2);
     ASSERT_GT(addSimDevice(0, QStringLiteral("Entrance")), 0);
     ASSERT_GT(addSimDevice(1, QStringLiteral("Yard")), 0);
-    CStyleManager::loadStyles();
+    CStyleManager::applySkin();
     CDeviceManagerWidget page(nullptr);
     page.resize(kPageAt1280x720);
     page.show();

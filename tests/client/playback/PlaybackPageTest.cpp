@@ -33,6 +33,7 @@
 #include <QSlider>
 #include <QStandardItemModel>
 #include <QStyleOptionViewItem>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -253,7 +254,7 @@ TEST_F(PlaybackPage, ASearchOverTwoChannelsFillsTheListAndOneTimelineRowEach)
 
 TEST_F(PlaybackPage, TheListShowsWholeTitlesAndMoreRowsOnALargerScreen)
 {
-    CStyleManager::loadStyles();
+    CStyleManager::applySkin();
     searchAll();
     QTableView* table = list()->table();
     // The page's room in the program's window on a 1280x720 and on a 1920x1080 screen.
@@ -265,6 +266,14 @@ TEST_F(PlaybackPage, TheListShowsWholeTitlesAndMoreRowsOnALargerScreen)
     for (int c = 0; c < header->count(); ++c) {
         const QString title = list()->model()->horizontalHeaderItem(c)->text();
         EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << title.toStdString();
+    }
+    // The search panel shows its tabs and its times whole.
+    auto* search = m_page->findChild<QTabWidget*>(QStringLiteral("TabSearchRecord"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_GE(search->tabBar()->width(), search->tabBar()->sizeHint().width());
+    for (QDateTimeEdit* time : search->findChildren<QDateTimeEdit*>()) {
+        if (time->isVisibleTo(m_page.get()))
+            EXPECT_GE(time->width(), time->sizeHint().width()) << time->objectName().toStdString();
     }
     m_page->resize(1910, 990);
     ASSERT_TRUE(waitForGui([&] { return table->viewport()->height() / table->rowHeight(0) >= rows + 3; }));

@@ -325,6 +325,10 @@ QTabBar::tab {
     padding: 6px 24px;
     min-width: 80px;
 }
+QTabWidget#TabSearchRecord QTabBar::tab {
+    min-width: 0px;
+    padding: 6px 16px;
+}
 QTabBar::tab:selected {
     background-color: #MainBack;
     color: #StaticText;
