@@ -4,6 +4,8 @@
 
 namespace {
 constexpr int kFull = 1000;
+// The bar's inset and room on both sides of its text.
+constexpr int kTextMargins = 16;
 // White text stays readable on both the track and the bar.
 const QColor kReadableTrack(58, 62, 70);
 const QColor kReadableBar(30, 120, 60);
@@ -52,7 +54,8 @@ void CItemProcessbarDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     painter->restore();
 }
 
-QSize CItemProcessbarDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+QSize CItemProcessbarDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    return option.rect.size();
+    // As wide as the text drawn over the bar, which holds the percentage beside the cell's own text.
+    return {option.fontMetrics.horizontalAdvance(barText(index)) + kTextMargins, option.rect.height()};
 }

@@ -1,4 +1,5 @@
 #include "kit/CDropWidget.h"
+#include "kit/CItemProcessbarDelegate.h"
 #include "kit/FlowLayout.h"
 #include "kit/IconLoader.h"
 #include "kit/TableSizing.h"
@@ -160,6 +161,30 @@ TEST(TableSizing, ColumnsKeepTheirTitlesAndCellsWholeAsRowsComeAndGo)
     model.removeRows(0, 1);
     ASSERT_TRUE(waitForGui([&] { return !fits(1, status); })) << "a column narrows with its longest text";
     EXPECT_TRUE(fits(1, QStringLiteral("Processing Status")));
+}
+
+TEST(TableSizing, AProgressCellKeepsItsTextAndPercentageWhole)
+{
+    ensureApp();
+    QStandardItemModel model(0, 2);
+    model.setHorizontalHeaderLabels({QStringLiteral("Length"), QStringLiteral("Operation")});
+    model.appendRow({new QStandardItem(QStringLiteral("1 min 72.0MB")), new QStandardItem});
+    QTableView table;
+    table.setModel(&model);
+    table.setItemDelegateForColumn(
+        0, new CItemProcessbarDelegate(&table, CItemProcessbarDelegate::Look::Readable));
+    table.resize(400, 200);
+    table.show();
+    KeepColumnsFitted(&table);
+    const auto fitsBar = [&] {
+        return table.horizontalHeader()->sectionSize(0) >=
+               table.fontMetrics().horizontalAdvance(CItemProcessbarDelegate::barText(model.index(0, 0)));
+    };
+    EXPECT_TRUE(fitsBar());
+    // The download moves on: the percentage joins the text and the column follows.
+    model.item(0, 0)->setData(1000, Qt::UserRole);
+    ASSERT_EQ(CItemProcessbarDelegate::barText(model.index(0, 0)), QStringLiteral("1 min 72.0MB(100%)"));
+    EXPECT_TRUE(waitForGui(fitsBar));
 }
 
 TEST(TableSizing, OnlyACutCellShowsItsWholeTextAsItsTip)
