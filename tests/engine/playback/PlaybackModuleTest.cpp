@@ -72,10 +72,10 @@ protected:
         m_app.reset();
     }
 
-    int32_t StartDevice(int files)
+    int32_t StartDevice(int files, int frames = 50)
     {
         const std::vector<int32_t> ids = StartDevices(1, [&](int, DevsimDeviceConfig& c) {
-            c.recordFrames = 50;
+            c.recordFrames = frames;
             c.recordFiles = files;
         });
         return ids.empty() ? 0 : ids[0];
@@ -491,7 +491,9 @@ struct Positions
 
 TEST_F(PlaybackModuleTest, ADeviceFilePlayedFromATimeStartsThereAndReportsItsPositions)
 {
-    const int32_t dev = StartDevice(4);
+    // Ten seconds a file: the half left after the seek outlasts several progress periods, also when a
+    // loaded machine is slow to start the playback.
+    const int32_t dev = StartDevice(4, 250);
     ASSERT_GT(dev, 0);
     const DevsimRecord r = m_sim->Records(0, 0)[1];
     Positions positions;
