@@ -57,6 +57,7 @@ void CDrawTarget::ResolveOnGui()
         // The view is a child of the widget's own native window.
         m_bPlanes = widget->windowHandle() && CGlVideoView::Available();
         m_painter = painter;
+        m_counts = painter->Counts();
     }
     painter->AddTarget(shared_from_this());
 }
@@ -88,12 +89,20 @@ void CDrawTarget::SetOnTaken(std::function<void()> onTaken)
     m_onTaken = std::move(onTaken);
 }
 
+void CDrawTarget::CountDecoded()
+{
+    std::lock_guard lock(m_mtx);
+    if (m_counts)
+        ++m_counts->decoded;
+}
+
 void CDrawTarget::Offer(QImage image)
 {
     {
         std::lock_guard lock(m_mtx);
         if (m_state != State_Drawing || m_bWithdrawn)
             return;
+        ++m_counts->converted;
         m_pending = std::move(image);
         m_pendingPlanes = PlanePicture();
         if (m_bPosted)
@@ -109,6 +118,7 @@ void CDrawTarget::Offer(PlanePicture planes)
         std::lock_guard lock(m_mtx);
         if (m_state != State_Drawing || m_bWithdrawn)
             return;
+        ++m_counts->converted;
         m_pendingPlanes = std::move(planes);
         m_pending = QImage();
         if (m_bPosted)

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSize>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +17,16 @@ class QPainter;
 
 // Draw callback: port, the painter of the window (as the device context) and the user value.
 using PlayDrawFun = void (*)(int nPort, void* hDc, void* pUser);
+
+// What a window's ports decoded and made for it, and the new pictures it showed: a repaint of a
+// picture already shown is not counted.
+struct PictureCounts
+{
+    std::atomic<long long> decoded{0};
+    // Converted to the window's pixels, or handed on as planes for it to convert.
+    std::atomic<long long> converted{0};
+    std::atomic<long long> shown{0};
+};
 
 // One port's way into a window. Decode threads offer pictures; the window's widget, found from the
 // window id on the GUI thread, takes only the newest one when it repaints.
@@ -36,6 +47,8 @@ public:
     bool Busy() const;
     // Called on the GUI thread once the window took a picture, so a picture held back can follow.
     void SetOnTaken(std::function<void()> onTaken);
+    // Decode thread: a picture was decoded for the window, drawn or not.
+    void CountDecoded();
     void Offer(QImage image);
     void Offer(PlanePicture planes);
     // The target stops drawing; the widget forgets its picture on the next repaint.
@@ -78,5 +91,6 @@ private:
     std::function<void()> m_onTaken;
     PlayDrawFun m_drawFun = nullptr;
     void* m_pDrawUser = nullptr;
+    std::shared_ptr<PictureCounts> m_counts;
     QPointer<CWidgetPainter> m_painter; // GUI thread only
 };

@@ -652,6 +652,7 @@ void CPlayPort::Present(AVFrame* frame, bool bDraw)
 {
     PlayDisplayFun fun;
     void* user;
+    std::shared_ptr<CDrawTarget> target;
     {
         std::lock_guard lock(m_picMtx);
         av_frame_unref(m_last);
@@ -659,7 +660,10 @@ void CPlayPort::Present(AVFrame* frame, bool bDraw)
             return;
         fun = m_displayFun;
         user = m_pDisplayUser;
+        target = m_target;
     }
+    if (target)
+        target->CountDecoded();
     // Drawn (or held for the next refresh) before it is told, so a caller told of a picture finds it on
     // its way to the window.
     if (bDraw && m_bRender)

@@ -13,7 +13,8 @@ CWidgetPainter* CWidgetPainter::ForWidget(QWidget* widget)
     return new CWidgetPainter(widget);
 }
 
-CWidgetPainter::CWidgetPainter(QWidget* widget) : QObject(widget), m_widget(widget)
+CWidgetPainter::CWidgetPainter(QWidget* widget)
+    : QObject(widget), m_widget(widget), m_counts(std::make_shared<PictureCounts>())
 {
     widget->installEventFilter(this);
 }
@@ -24,6 +25,21 @@ CWidgetPainter::~CWidgetPainter()
         if (auto t = weak.lock())
             t->SetNone();
     }
+}
+
+qlonglong CWidgetPainter::DecodedPictures() const
+{
+    return m_counts->decoded;
+}
+
+qlonglong CWidgetPainter::ConvertedPictures() const
+{
+    return m_counts->converted;
+}
+
+qlonglong CWidgetPainter::ShownPictures() const
+{
+    return m_counts->shown;
 }
 
 void CWidgetPainter::AddTarget(const std::shared_ptr<CDrawTarget>& target)
@@ -37,6 +53,7 @@ void CWidgetPainter::ShowPicture(const std::shared_ptr<CDrawTarget>& source, QIm
     HideView();
     m_source = source;
     m_image = std::move(image);
+    m_bFresh = true;
     SetCovered(true);
     m_widget->update();
 }
@@ -53,6 +70,7 @@ void CWidgetPainter::ShowPlanes(const std::shared_ptr<CDrawTarget>& source, Plan
             return;
         m_view = new CGlVideoView(m_widget->windowHandle());
         m_view->setGeometry(QRect(QPoint(0, 0), m_widget->size()));
+        m_view->SetOnShown([counts = m_counts] { ++counts->shown; });
         QPointer<CWidgetPainter> self = this;
         m_view->SetOverlay([self](QPainter& painter) {
             if (auto s = self ? self->m_source.lock() : nullptr)
@@ -129,6 +147,9 @@ bool CWidgetPainter::eventFilter(QObject* watched, QEvent* event)
     QPainter painter(m_widget);
     // The picture has the widget's device pixels, so this is a plain copy unless the size changed since.
     painter.drawImage(m_widget->rect(), m_image);
+    if (m_bFresh)
+        ++m_counts->shown;
+    m_bFresh = false;
     source->Painted(painter);
     return true;
 }

@@ -9,16 +9,25 @@
 #include <memory>
 
 class CDrawTarget;
+struct PictureCounts;
 class QWidget;
 
 // Lives on the GUI thread as a child of the window's widget and paints the newest picture of the
-// target that drew last.
+// target that drew last. Its counts are properties, so a measuring program finds them by name.
 class CWidgetPainter : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(qlonglong decodedPictures READ DecodedPictures)
+    Q_PROPERTY(qlonglong convertedPictures READ ConvertedPictures)
+    Q_PROPERTY(qlonglong shownPictures READ ShownPictures)
 public:
     static CWidgetPainter* ForWidget(QWidget* widget);
     ~CWidgetPainter() override;
+
+    const std::shared_ptr<PictureCounts>& Counts() const { return m_counts; }
+    qlonglong DecodedPictures() const;
+    qlonglong ConvertedPictures() const;
+    qlonglong ShownPictures() const;
 
     void AddTarget(const std::shared_ptr<CDrawTarget>& target);
     void ShowPicture(const std::shared_ptr<CDrawTarget>& source, QImage image);
@@ -41,6 +50,9 @@ private:
     std::vector<std::weak_ptr<CDrawTarget>> m_targets;
     std::weak_ptr<CDrawTarget> m_source;
     QImage m_image;
+    // The picture has not been painted yet.
+    bool m_bFresh = false;
+    const std::shared_ptr<PictureCounts> m_counts;
     QPointer<CGlVideoView> m_view;
     bool m_bCovered = false;
     bool m_bWasOpaque = false;

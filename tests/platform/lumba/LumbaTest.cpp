@@ -50,6 +50,15 @@ QImage Shown(QWidget& widget)
     return widget.grab().toImage();
 }
 
+// A count the play library keeps for the window, summed over its painters.
+qlonglong PictureCount(const QWidget& widget, const char* name)
+{
+    qlonglong count = 0;
+    for (const QObject* child : widget.children())
+        count += child->property(name).toLongLong();
+    return count;
+}
+
 int GrayOf(int luma)
 {
     return std::clamp((luma - 16) * 255 / 219, 0, 255);
@@ -147,6 +156,18 @@ TEST_F(LumbaTest, WindowShowsOnlyTheNewestPictureScaledToIt)
     // Eight pictures decoded while the GUI thread slept: besides the window's own face, the first one
     // went out and the newest followed once the window took it; the six between were never converted.
     EXPECT_LE(painted, 3);
+    // The play library's counts, read by name as a measuring program reads them: every picture decoded,
+    // only those two converted, and a picture painted again is not shown anew.
+    EXPECT_EQ(PictureCount(widget, "decodedPictures"), streamSpec.nFrames);
+    const qlonglong converted = PictureCount(widget, "convertedPictures");
+    EXPECT_GE(converted, 1);
+    EXPECT_LE(converted, 2);
+    const qlonglong newlyShown = PictureCount(widget, "shownPictures");
+    EXPECT_GE(newlyShown, 1);
+    EXPECT_LE(newlyShown, converted);
+    widget.repaint();
+    Shown(widget);
+    EXPECT_EQ(PictureCount(widget, "shownPictures"), newlyShown);
     // The 16-pixel counter block of a 176-pixel picture covers 8 pixels of the half-size window.
     EXPECT_NEAR(qGray(shown.pixel(3, 3)), GrayOf(255 - LumaOf(streamSpec.nFrames - 1)), 8);
     EXPECT_EQ(VideoView(widget) != nullptr, OpenGlPlatform());
