@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CFrameScaler.h"
 #include "CGlVideoView.h"
 
 #include <QImage>
@@ -23,7 +24,8 @@ using PlayDrawFun = void (*)(int nPort, void* hDc, void* pUser);
 struct PictureCounts
 {
     std::atomic<long long> decoded{0};
-    // Converted to the window's pixels, or handed on as planes for it to convert.
+    // Converted to the window's pixels: on the decode thread, or as the window paints a frame (once more
+    // for each repaint); planes handed on for the window's OpenGL view count too.
     std::atomic<long long> converted{0};
     std::atomic<long long> shown{0};
 };
@@ -41,8 +43,16 @@ public:
     // The size in device pixels to convert to, or false while the window is unknown, gone or not yet
     // found.
     bool WantsPicture(QSize& size) const;
-    // The window converts and scales the planes itself: offered by reference, not converted.
-    bool TakesPlanes() const;
+    enum Takes
+    {
+        // Converted to the window's pixels on the decode thread.
+        Takes_Picture,
+        // The planes by reference: the window's OpenGL view converts and scales them.
+        Takes_Planes,
+        // The decoded picture by reference: the window converts it straight into its surface as it paints.
+        Takes_Frame,
+    };
+    Takes WhatItTakes() const;
     // The window has not yet taken the last picture: a new one would only replace it unseen.
     bool Busy() const;
     // Called on the GUI thread once the window took a picture, so a picture held back can follow.
@@ -51,6 +61,7 @@ public:
     void CountDecoded();
     void Offer(QImage image);
     void Offer(PlanePicture planes);
+    void Offer(FramePicture frame);
     // The target stops drawing; the widget forgets its picture on the next repaint.
     void Detach();
     // While withdrawn, nothing is drawn and the window lets go of the last picture, so another drawer
@@ -70,6 +81,9 @@ private:
     };
 
     void ResolveOnGui();
+    // Stores the newest picture in place of any pending one, converted already or not, and posts it
+    // unless a post is on its way.
+    void Pend(const std::function<void()>& store, bool bConverted);
     void Post();
     void PostRefresh();
     void Deliver();
@@ -77,6 +91,8 @@ private:
     void Painted(QPainter& painter);
     void SetSize(QSize size, qreal ratio);
     void SetNone();
+    // With the lock held.
+    void ClearPending();
 
     const int m_nPort;
     const uintptr_t m_wid;
@@ -85,6 +101,7 @@ private:
     QSize m_size;
     QImage m_pending;
     PlanePicture m_pendingPlanes;
+    FramePicture m_pendingFrame;
     bool m_bPlanes = false;
     bool m_bPosted = false;
     bool m_bWithdrawn = false;
