@@ -163,6 +163,34 @@ GridFigures Figures(const std::vector<Pictures>& before, const std::vector<Pictu
     return figures;
 }
 
+SecondSampler::SecondSampler(std::function<std::vector<Pictures>()> read)
+    : m_read(std::move(read)), m_last(m_read())
+{
+    m_clock.start();
+}
+
+void SecondSampler::Poll()
+{
+    const qint64 now = m_clock.elapsed();
+    if (now - m_lastMs < 1000)
+        return;
+    std::vector<Pictures> pictures = m_read();
+    const double seconds = double(now - m_lastMs) / 1000.0;
+    m_slowest.resize(pictures.size(), -1);
+    for (std::size_t w = 0; w < pictures.size() && w < m_last.size(); ++w) {
+        const double fps = double(pictures[w].shown - m_last[w].shown) / seconds;
+        if (m_slowest[w] < 0 || fps < m_slowest[w])
+            m_slowest[w] = fps;
+    }
+    m_last = std::move(pictures);
+    m_lastMs = now;
+}
+
+double SecondSampler::SlowestFps() const
+{
+    return m_slowest.empty() ? 0.0 : std::max(0.0, *std::min_element(m_slowest.begin(), m_slowest.end()));
+}
+
 void PrintFigures(const char* indent, double decodedFps, double convertedFps, double shownFps, double minFps,
                   double medianFps)
 {

@@ -3,6 +3,7 @@
 // What the live video benchmarks share: the simulator's camera-like streams, feeding them from the
 // devsim program, plain libavcodec over the same bytes, and measuring runs made in child processes.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
 #include <QSize>
@@ -98,6 +99,25 @@ struct GridFigures
     double medianFps = 0;
 };
 GridFigures Figures(const std::vector<Pictures>& before, const std::vector<Pictures>& after, double seconds);
+// Each window's slowest second of a span: read often, it takes the windows' pictures at every whole
+// second and keeps, per window, the lowest rate of newly shown pictures between two takes. A window that
+// stands still for a while shows here even where its average over the span keeps up.
+class SecondSampler
+{
+public:
+    explicit SecondSampler(std::function<std::vector<Pictures>()> read);
+    void Poll();
+    // The lowest of the windows' slowest seconds; 0 before a whole second passed.
+    double SlowestFps() const;
+
+private:
+    std::function<std::vector<Pictures>()> m_read;
+    QElapsedTimer m_clock;
+    qint64 m_lastMs = 0;
+    std::vector<Pictures> m_last;
+    std::vector<double> m_slowest;
+};
+
 // One line of those figures, indented.
 void PrintFigures(const char* indent, double decodedFps, double convertedFps, double shownFps, double minFps,
                   double medianFps);

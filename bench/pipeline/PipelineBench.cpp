@@ -31,7 +31,7 @@ using namespace LiveBench;
 
 constexpr int kWarmUpMs = 2000;
 constexpr int kPacedSeconds = 3;
-constexpr std::size_t kResultValues = 7;
+constexpr std::size_t kResultValues = 8;
 // The play library's choice of drawing path, given to each child run.
 constexpr char kDrawingVariable[] = "KORVI_VIDEO_DRAWING";
 
@@ -52,8 +52,8 @@ struct Options
 };
 
 // One measurement in this process: prints "result <us per newly shown picture> <min fps> <median fps>
-// <process CPU %> <decoded> <converted> <newly shown>", the last three per window a second, and the
-// drawing path.
+// <process CPU %> <decoded> <converted> <newly shown> <slowest second's fps>", decoded to newly shown per
+// window a second, and the drawing path.
 int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoints)
 {
     const int windows = options.childWindows;
@@ -112,29 +112,34 @@ int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoint
 
     // With OpenGL, a child window of the widget's own draws the pictures.
     bool openGl = false;
-    std::vector<Pictures> before;
     for (int wnd = 0; wnd < windows; ++wnd) {
         QWindow* handle = live.At(wnd).widget->windowHandle();
         openGl = openGl || (handle && handle->findChild<QWindow*>());
-        before.push_back(PicturesOf(live.At(wnd).widget));
     }
+    const auto read = [&] {
+        std::vector<Pictures> pictures;
+        for (int wnd = 0; wnd < windows; ++wnd)
+            pictures.push_back(PicturesOf(live.At(wnd).widget));
+        return pictures;
+    };
+    const std::vector<Pictures> before = read();
+    SecondSampler seconds(read);
     const double cpuBefore = ProcessCpuSeconds();
     QElapsedTimer clock;
     clock.start();
     Pump(
         [&] {
             live.Update();
+            seconds.Poll();
             return false;
         },
         options.seconds * 1000, kMeasureTickMs);
-    const double seconds = double(clock.elapsed()) / 1000.0;
+    const double span = double(clock.elapsed()) / 1000.0;
     const double cpu = ProcessCpuSeconds() - cpuBefore;
-    std::vector<Pictures> after;
-    for (int wnd = 0; wnd < windows; ++wnd)
-        after.push_back(PicturesOf(live.At(wnd).widget));
-    const GridFigures f = Figures(before, after, seconds);
-    std::printf("result %.1f %.2f %.2f %.1f %.2f %.2f %.2f\n", f.shown ? cpu / double(f.shown) * 1e6 : 0.0,
-                f.minFps, f.medianFps, 100.0 * cpu / seconds, f.decodedFps, f.convertedFps, f.shownFps);
+    const GridFigures f = Figures(before, read(), span);
+    std::printf("result %.1f %.2f %.2f %.1f %.2f %.2f %.2f %.2f\n",
+                f.shown ? cpu / double(f.shown) * 1e6 : 0.0, f.minFps, f.medianFps, 100.0 * cpu / span,
+                f.decodedFps, f.convertedFps, f.shownFps, seconds.SlowestFps());
     std::printf("drawing %s on %s\n",
                 openGl ? "OpenGL (YUV planes as textures, converted and scaled in a shader)"
                        : "CPU (one conversion to device pixels)",
@@ -275,6 +280,10 @@ int main(int argc, char** argv)
                             perShown, Median(column[3]));
                 PrintFigures("      ", Median(column[4]), Median(column[5]), Median(column[6]),
                              Median(column[1]), Median(column[2]));
+                std::printf("      the slowest second of any window %.1f fps: the median window shows %.2f "
+                            "times as many\n",
+                            Median(column[7]),
+                            Median(column[7]) > 0 ? Median(column[2]) / Median(column[7]) : 0.0);
                 std::printf(
                     "      plain decode %6.0f us -> ratio %.2f;  plain decode + sws_scale to the tile "
                     "%6.0f us -> ratio %.2f\n",
