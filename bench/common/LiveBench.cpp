@@ -407,7 +407,12 @@ bool PinRun(int cores)
 
 QString CoresText(int cores)
 {
-    return cores > 0 ? QString::number(cores) : QStringLiteral("all");
+    if (cores > 0)
+        return QString::number(cores);
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return QStringLiteral("all");
+    return QStringLiteral("all %1").arg(CPU_COUNT(&allowed));
 }
 
 ChildResult RunChild(const QStringList& args, const QString& home, const QString& program, int limitMs)

@@ -142,7 +142,7 @@ bool Pin(int cores);
 // Pins the rest of a run to `cores` CPUs when asked (0: not), once devsim has started on every core; says
 // why when it cannot.
 bool PinRun(int cores);
-// The cores a run has, for its heading: their number or "all".
+// The cores a run has, for its heading: their number, or all the process may use (a taskset's).
 QString CoresText(int cores);
 
 // One child run: the numbers of its "result" lines in order and the text of its "drawing" line; other
