@@ -11,6 +11,8 @@
 
 class CDrawTarget;
 struct PictureCounts;
+class QPainter;
+class QRegion;
 class QWidget;
 
 // Lives on the GUI thread as a child of the window's widget and paints the newest picture of the
