@@ -60,9 +60,12 @@ constexpr double kIdleCpuGoal = 0.1;
 constexpr int kIdleDevices = 4;
 // Threads listed by name beside the idle totals, at most this many.
 constexpr int kIdleThreadsShown = 6;
+// The values of a live stage's first result line.
+constexpr std::size_t kLiveValues = 13;
 
 struct Options
 {
+    int cores = 0;
     int starts = 5;
     int devices = 1000;
     int channels = 16;
@@ -212,8 +215,9 @@ CRealPlayWidget* LivePage(CKorviMainWidget& window)
     return nullptr;
 }
 
-// "result <us per drawn picture> <median fps> <minimum fps> <ms to every first picture> <KiB per window>
-// <process CPU %>"
+// "result <us per newly drawn picture> <median fps> <minimum fps> <ms to every first picture> <KiB per
+// window> <process CPU %> <decoded> <converted> <newly drawn> <picture width> <picture height> <grid width>
+// <grid height>", the pictures per window a second.
 bool LiveWork(CKorviMainWidget& window, const StreamKind& kind, int windows, int seconds)
 {
     const int devices = (windows + kChannels - 1) / kChannels;
@@ -235,8 +239,12 @@ bool LiveWork(CKorviMainWidget& window, const StreamKind& kind, int windows, int
         return false;
     }
     page->SetRealPreviewWndCount(windows);
-    Pump([] { return false; }, 500);
     CDisplayWidget& display = *page->displayWidget();
+    // The grid gets the 1920x1080 that the pipeline's windows tile, as on a screen larger than this one.
+    window.showNormal();
+    window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window.resize(window.size() + QSize(kGridWidth, kGridHeight) - display.size());
+    Pump([] { return false; }, 500);
     const int base = page->GetBaseWndID();
 
     const ProgramBench::CellFigures figures =
@@ -247,8 +255,11 @@ bool LiveWork(CKorviMainWidget& window, const StreamKind& kind, int windows, int
                 page->onPlayDevice(ids[std::size_t(d)], kind.stream);
             }
         });
-    std::fprintf(g_results, "result %.1f %.2f %.2f %lld %lld %.1f\n", figures.usPerDrawn, figures.medianFps,
-                 figures.minFps, figures.allFirstMs, figures.kibPerCell, figures.cpuPercent);
+    const GridFigures& p = figures.pictures;
+    std::fprintf(g_results, "result %.1f %.2f %.2f %lld %lld %.1f %.2f %.2f %.2f %d %d %d %d\n",
+                 figures.usPerDrawn, p.medianFps, p.minFps, figures.allFirstMs, figures.kibPerCell,
+                 figures.cpuPercent, p.decodedFps, p.convertedFps, p.shownFps, figures.frame.width(),
+                 figures.frame.height(), display.width(), display.height());
     std::fflush(g_results);
     return true;
 }
@@ -527,7 +538,6 @@ void LoginStage(const Options& options, const QString& root)
 
 void LiveStage(const Options& options, const QString& root, const StreamKind& kind, int windows)
 {
-    const QSize tile = TileSize(windows);
     std::printf(
         "\n(c) %d live windows of %s streams (%dx%d H.264 at %d kbit/s, %d fps) on %d devsim devices\n",
         windows, kind.name, kind.width, kind.height, kind.kbps, kFps, (windows + kChannels - 1) / kChannels);
@@ -537,25 +547,33 @@ void LiveStage(const Options& options, const QString& root, const StreamKind& ki
     const ChildResult run =
         RunChild(timing + QStringList{QStringLiteral("--child"), QStringLiteral("live")} + shape,
                  PrepareHome(root + QStringLiteral("/live") + name), {}, LimitMs(options.seconds));
+    if (!run.ok || run.values.size() < kLiveValues) {
+        std::printf("  the live windows did not run\n");
+        PrintShutdown(run, kLiveValues);
+        return;
+    }
+    // The pipeline and the plain scaling draw pictures of the size Korvi's windows drew.
+    const QSize tile(int(run.values[9]), int(run.values[10]));
     const ChildResult pipeline =
-        RunChild(timing + QStringList{QStringLiteral("--child")} + shape,
+        RunChild(timing +
+                     QStringList{QStringLiteral("--tile"),
+                                 QStringLiteral("%1x%2").arg(tile.width()).arg(tile.height()),
+                                 QStringLiteral("--child")} +
+                     shape,
                  root + QStringLiteral("/pipeline") + name, Sibling("pipeline"), LimitMs(options.seconds));
     const double decode = PlainUsPerFrame(kind, QSize());
     const double scaled = PlainUsPerFrame(kind, tile);
-    if (!run.ok || run.values.size() < 6) {
-        std::printf("  the live windows did not run\n");
-        PrintShutdown(run, 6);
-        return;
-    }
     const double perDrawn = run.values[0];
     const double engine = pipeline.ok && !pipeline.values.empty() ? pipeline.values[0] : 0;
-    std::printf("  every first picture after %.0f ms\n", run.values[3]);
-    std::printf("  CPU per drawn picture %.0f us (process at %.0f %% of a core), median %.1f fps, minimum "
-                "%.1f fps per window\n",
-                perDrawn, run.values[5], run.values[1], run.values[2]);
+    std::printf("  a grid of %.0fx%.0f, pictures of %dx%d; every first picture after %.0f ms\n",
+                run.values[11], run.values[12], tile.width(), tile.height(), run.values[3]);
+    std::printf("  CPU per newly drawn picture %.0f us (process at %.0f %% of a core)\n", perDrawn,
+                run.values[5]);
+    PrintFigures("  ", run.values[6], run.values[7], run.values[8], run.values[2], run.values[1]);
     if (engine > 0)
         std::printf(
-            "  pipeline for the same windows %.0f us per shown picture -> ratio %.2f (goal < %.1f: %s)\n",
+            "  pipeline for the same windows and picture size %.0f us per newly shown picture -> ratio "
+            "%.2f (goal < %.1f: %s)\n",
             engine, perDrawn / engine, kPipelineGoal, Meets(perDrawn / engine < kPipelineGoal));
     else
         std::printf("  the pipeline run did not finish\n");
@@ -570,7 +588,7 @@ void LiveStage(const Options& options, const QString& root, const StreamKind& ki
                     Meets(mib < kMainWindowGoalMiB));
     else
         std::printf("  resident memory per window %.1f MiB\n", mib);
-    PrintShutdown(run, 6);
+    PrintShutdown(run, kLiveValues);
 }
 
 void IdleStage(const Options& options, const QString& root)
@@ -616,7 +634,8 @@ void AlarmStage(const Options& options, const QString& root)
 
 bool ParseOptions(const QStringList& args, Options& options)
 {
-    const std::vector<Option> table{IntOption(QStringLiteral("--starts"), options.starts),
+    const std::vector<Option> table{IntOption(QStringLiteral("--cores"), options.cores),
+                                    IntOption(QStringLiteral("--starts"), options.starts),
                                     IntOption(QStringLiteral("--devices"), options.devices),
                                     IntOption(QStringLiteral("--channels"), options.channels),
                                     IntOption(QStringLiteral("--seconds"), options.seconds),
@@ -630,8 +649,9 @@ bool ParseOptions(const QStringList& args, Options& options)
                                          options.second = values[2].toInt(&ok);
                                          return ok;
                                      }}};
-    return LiveBench::ParseOptions(args, table) && options.starts > 0 && options.devices > 0 &&
-           options.channels > 0 && options.seconds > 0 && options.alarmSeconds > 0 && options.idleSeconds > 0;
+    return LiveBench::ParseOptions(args, table) && options.cores >= 0 && options.starts > 0 &&
+           options.devices > 0 && options.channels > 0 && options.seconds > 0 && options.alarmSeconds > 0 &&
+           options.idleSeconds > 0;
 }
 
 } // namespace
@@ -643,7 +663,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     if (!ParseOptions(args, options)) {
-        std::printf("usage: client_bench [--starts N] [--devices N] [--channels N] [--seconds S] "
+        std::printf("usage: client_bench [--cores N] [--starts N] [--devices N] [--channels N] [--seconds S] "
                     "[--alarm-seconds S] [--idle-seconds S] [--live sub:64,main:16]\n");
         return 2;
     }
@@ -659,9 +679,12 @@ int main(int argc, char** argv)
         std::printf("devsim did not start its %d devices\n", devices);
         return 1;
     }
-    std::printf("client_bench: %u cores on the machine, load average %s, %s platform; live spans of %d s\n",
-                std::thread::hardware_concurrency(), qPrintable(LoadAverage()),
-                qPrintable(QGuiApplication::platformName()), options.seconds);
+    if (!PinRun(options.cores))
+        return 1;
+    std::printf("client_bench: %s cores for the programs (devsim apart), %u on the machine, load average %s, "
+                "%s platform; live spans of %d s\n",
+                qPrintable(CoresText(options.cores)), std::thread::hardware_concurrency(),
+                qPrintable(LoadAverage()), qPrintable(QGuiApplication::platformName()), options.seconds);
     StartStage(options, root.path());
     LoginStage(options, root.path());
     for (const Shape& shape : options.live)

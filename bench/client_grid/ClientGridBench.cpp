@@ -1,8 +1,9 @@
 // The program's video grid on live devsim video: the facade logs in, adds the devices and binds every
 // cell of a real CDisplayWidget to a channel, as the live view page does. Per configuration it prints
-// the CPU per drawn picture, the pictures drawn per cell, the time from binding to every cell's first
-// picture and the resident memory per cell, beside plain libavcodec decoding the same bytes. Each
-// configuration runs in a child process of its own, repeated; the figures are medians.
+// the CPU per newly drawn picture, the pictures decoded, converted and newly drawn per cell, the time from
+// binding to every cell's first picture and the resident memory per cell, beside plain libavcodec
+// decoding the same bytes. Each configuration runs in a child process of its own, repeated; the figures
+// are medians. `--cores N` pins the program (not devsim) to N cores.
 
 #include "BenchProcess.h"
 #include "LiveBench.h"
@@ -23,16 +24,20 @@ namespace {
 
 using namespace LiveBench;
 
+constexpr std::size_t kResultValues = 9;
+
 struct Options
 {
+    int cores = 0;
     int seconds = 10;
     int repeat = 3;
     std::vector<Shape> configs{{kSub, 64}, {kMain, 16}};
     Shape child{kMain, 0};
 };
 
-// One measurement in this process: prints "result <us per drawn picture> <min fps> <median fps> <drawn
-// fraction> <process CPU %> <ms to all first pictures> <KiB per cell>".
+// One measurement in this process: prints "result <us per newly drawn picture> <min fps> <median fps>
+// <process CPU %> <ms to all first pictures> <KiB per cell> <decoded> <converted> <newly drawn>", the last
+// three per cell a second.
 int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoints)
 {
     const int cells = options.child.windows;
@@ -70,9 +75,10 @@ int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoint
         });
     if (figures.allFirstMs < 0)
         std::printf("not every cell showed a picture\n");
-    std::printf("result %.1f %.2f %.2f %.4f %.1f %lld %lld\n", figures.usPerDrawn, figures.minFps,
-                figures.medianFps, figures.drawnFraction, figures.cpuPercent, figures.allFirstMs,
-                figures.kibPerCell);
+    const GridFigures& p = figures.pictures;
+    std::printf("result %.1f %.2f %.2f %.1f %lld %lld %.2f %.2f %.2f\n", figures.usPerDrawn, p.minFps,
+                p.medianFps, figures.cpuPercent, figures.allFirstMs, figures.kibPerCell, p.decodedFps,
+                p.convertedFps, p.shownFps);
     std::printf("drawing %s\n", qPrintable(QGuiApplication::platformName()));
     std::fflush(stdout);
     for (int cell = 0; cell < cells; ++cell)
@@ -85,7 +91,8 @@ int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoint
 
 bool ParseOptions(const QStringList& args, Options& options)
 {
-    const std::vector<Option> table{IntOption(QStringLiteral("--seconds"), options.seconds),
+    const std::vector<Option> table{IntOption(QStringLiteral("--cores"), options.cores),
+                                    IntOption(QStringLiteral("--seconds"), options.seconds),
                                     IntOption(QStringLiteral("--repeat"), options.repeat),
                                     ShapesOption(QStringLiteral("--config"), options.configs),
                                     {QStringLiteral("--child"), 2, [&options](const QStringList& values) {
@@ -93,7 +100,8 @@ bool ParseOptions(const QStringList& args, Options& options)
                                          options.child = {KindByName(values[0]), values[1].toInt(&ok)};
                                          return ok;
                                      }}};
-    return LiveBench::ParseOptions(args, table) && options.seconds > 0 && options.repeat > 0;
+    return LiveBench::ParseOptions(args, table) && options.seconds > 0 && options.repeat > 0 &&
+           options.cores >= 0;
 }
 
 } // namespace
@@ -103,7 +111,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Options options;
     if (!ParseOptions(app.arguments(), options)) {
-        std::printf("usage: client_grid [--seconds S] [--repeat R] [--config sub:64,main:16]\n");
+        std::printf("usage: client_grid [--cores N] [--seconds S] [--repeat R] [--config sub:64,main:16]\n");
         return 2;
     }
     if (options.child.windows > 0)
@@ -117,24 +125,27 @@ int main(int argc, char** argv)
         std::printf("devsim did not start its %d devices\n", devices);
         return 1;
     }
-    std::printf("client_grid: %u cores on the machine, load average %s; %d s per run, median of %d runs\n",
-                std::thread::hardware_concurrency(), qPrintable(LoadAverage()), options.seconds,
-                options.repeat);
+    if (!PinRun(options.cores))
+        return 1;
+    std::printf("client_grid: %s cores for the program (devsim apart), %u on the machine, load average %s; "
+                "%d s per run, median of %d runs\n",
+                qPrintable(CoresText(options.cores)), std::thread::hardware_concurrency(),
+                qPrintable(LoadAverage()), options.seconds, options.repeat);
     for (const Shape& config : options.configs) {
         const StreamKind& kind = config.kind;
         const QSize tile = TileSize(config.windows);
         const double decode = PlainUsPerFrame(kind, QSize());
         const double scaled = PlainUsPerFrame(kind, tile);
-        std::vector<double> column[7];
+        std::vector<double> column[kResultValues];
         QString drawing;
         for (int r = 0; r < options.repeat; ++r) {
             const ChildResult result = RunChild(
                 {QStringLiteral("--seconds"), QString::number(options.seconds), QStringLiteral("--child"),
                  QString::fromLatin1(kind.name), QString::number(config.windows)},
                 home.path() + QStringLiteral("/%1-%2-%3").arg(kind.name).arg(config.windows).arg(r));
-            if (!result.ok || result.values.size() < 7)
+            if (!result.ok || result.values.size() < kResultValues)
                 continue;
-            for (std::size_t v = 0; v < 7; ++v)
+            for (std::size_t v = 0; v < kResultValues; ++v)
                 column[v].push_back(result.values[v]);
             drawing = result.drawing;
         }
@@ -148,14 +159,13 @@ int main(int argc, char** argv)
         const double perDrawn = Median(column[0]);
         std::printf("  %zu runs, cells of about %dx%d on %s\n", column[0].size(), tile.width(), tile.height(),
                     qPrintable(drawing));
-        std::printf("    CPU per drawn picture %6.0f us   process CPU %5.0f %% of a core\n", perDrawn,
-                    Median(column[4]));
-        std::printf(
-            "    pictures drawn per cell: minimum %.1f fps, median %.1f fps (%.1f %% of those sent)\n",
-            Median(column[1]), Median(column[2]), 100.0 * Median(column[3]));
+        std::printf("    CPU per newly drawn picture %6.0f us   process CPU %5.0f %% of a core\n", perDrawn,
+                    Median(column[3]));
+        PrintFigures("    ", Median(column[6]), Median(column[7]), Median(column[8]), Median(column[1]),
+                     Median(column[2]));
         std::printf("    binding to every first picture %.0f ms (goal: one GOP + 200 ms = %d ms)\n",
-                    Median(column[5]), 1000 * kGop / kFps + 200);
-        std::printf("    resident memory per cell %.0f KiB\n", Median(column[6]));
+                    Median(column[4]), 1000 * kGop / kFps + 200);
+        std::printf("    resident memory per cell %.0f KiB\n", Median(column[5]));
         std::printf(
             "    plain decode %6.0f us -> ratio %.2f;  plain decode + sws_scale to the cell %6.0f us -> "
             "ratio %.2f\n",

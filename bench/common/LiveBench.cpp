@@ -9,6 +9,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QVariant>
 
 #include <algorithm>
 #include <atomic>
@@ -29,6 +30,7 @@ namespace LiveBench {
 
 namespace {
 constexpr int kPlainFrames = 500;
+constexpr int kWarmGops = 3;
 const char* const kDevicesVariable = "KORVI_PIPELINE_DEVICES";
 } // namespace
 
@@ -122,12 +124,79 @@ bool Pump(const std::function<bool()>& condition, int limitMs, int tickMs)
     return true;
 }
 
-bool PaintCounter::eventFilter(QObject* watched, QEvent* event)
+Pictures PicturesOf(const QObject* window)
 {
-    // A widget paints its picture; an OpenGL view asks for one update per picture it takes.
-    if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)
-        ++paints[watched];
-    return false;
+    // The play library's painter is a child of the window; more than one library may draw into it.
+    Pictures pictures;
+    for (const QObject* child : window->children()) {
+        const QVariant shown = child->property("shownPictures");
+        if (!shown.isValid())
+            continue;
+        pictures.decoded += child->property("decodedPictures").toLongLong();
+        pictures.converted += child->property("convertedPictures").toLongLong();
+        pictures.shown += shown.toLongLong();
+    }
+    return pictures;
+}
+
+GridFigures Figures(const std::vector<Pictures>& before, const std::vector<Pictures>& after, double seconds)
+{
+    GridFigures figures;
+    std::vector<double> fps;
+    long long decoded = 0;
+    long long converted = 0;
+    for (std::size_t w = 0; w < after.size() && w < before.size(); ++w) {
+        decoded += after[w].decoded - before[w].decoded;
+        converted += after[w].converted - before[w].converted;
+        const long long shown = after[w].shown - before[w].shown;
+        figures.shown += shown;
+        fps.push_back(double(shown) / seconds);
+    }
+    if (fps.empty() || seconds <= 0)
+        return figures;
+    const double perWindowSecond = double(fps.size()) * seconds;
+    figures.decodedFps = double(decoded) / perWindowSecond;
+    figures.convertedFps = double(converted) / perWindowSecond;
+    figures.shownFps = double(figures.shown) / perWindowSecond;
+    figures.minFps = *std::min_element(fps.begin(), fps.end());
+    figures.medianFps = Median(fps);
+    return figures;
+}
+
+SecondSampler::SecondSampler(std::function<std::vector<Pictures>()> read)
+    : m_read(std::move(read)), m_last(m_read())
+{
+    m_clock.start();
+}
+
+void SecondSampler::Poll()
+{
+    const qint64 now = m_clock.elapsed();
+    if (now - m_lastMs < 1000)
+        return;
+    std::vector<Pictures> pictures = m_read();
+    const double seconds = double(now - m_lastMs) / 1000.0;
+    m_slowest.resize(pictures.size(), -1);
+    for (std::size_t w = 0; w < pictures.size() && w < m_last.size(); ++w) {
+        const double fps = double(pictures[w].shown - m_last[w].shown) / seconds;
+        if (m_slowest[w] < 0 || fps < m_slowest[w])
+            m_slowest[w] = fps;
+    }
+    m_last = std::move(pictures);
+    m_lastMs = now;
+}
+
+double SecondSampler::SlowestFps() const
+{
+    return m_slowest.empty() ? 0.0 : std::max(0.0, *std::min_element(m_slowest.begin(), m_slowest.end()));
+}
+
+void PrintFigures(const char* indent, double decodedFps, double convertedFps, double shownFps, double minFps,
+                  double medianFps)
+{
+    std::printf("%sper window a second: %.1f decoded, %.1f converted, %.1f newly shown (of %d sent); newly "
+                "shown in the slowest window %.1f fps, median %.1f fps\n",
+                indent, decodedFps, convertedFps, shownFps, kFps, minFps, medianFps);
 }
 
 namespace {
@@ -211,6 +280,9 @@ double PlainUsPerFrame(const StreamKind& kind, QSize tile, int streams)
     const auto decoders = OpenStreams(kind, tile, streams);
     if (decoders.empty())
         return 0;
+    // Warmed first, as a grid's windows are: every decoder past its first key frames, its buffers made.
+    for (int n = 0; n < streams * kGop * kWarmGops; ++n)
+        decoders[std::size_t(n % streams)]->DecodeNext();
     int pictures = 0;
     const int frames = std::max(kPlainFrames, streams * kGop);
     const double start = ThreadCpuSeconds();
@@ -323,6 +395,24 @@ bool Pin(int cores)
         }
     }
     return taken == cores && sched_setaffinity(0, sizeof pinned, &pinned) == 0;
+}
+
+bool PinRun(int cores)
+{
+    if (cores <= 0 || Pin(cores))
+        return true;
+    std::printf("could not pin the run to %d cores\n", cores);
+    return false;
+}
+
+QString CoresText(int cores)
+{
+    if (cores > 0)
+        return QString::number(cores);
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return QStringLiteral("all");
+    return QStringLiteral("all %1").arg(CPU_COUNT(&allowed));
 }
 
 ChildResult RunChild(const QStringList& args, const QString& home, const QString& program, int limitMs)

@@ -3,7 +3,7 @@
 // What the live video benchmarks share: the simulator's camera-like streams, feeding them from the
 // devsim program, plain libavcodec over the same bytes, and measuring runs made in child processes.
 
-#include <QEvent>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
 #include <QSize>
@@ -11,7 +11,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <map>
 #include <vector>
 
 namespace LiveBench {
@@ -78,20 +77,55 @@ constexpr int kPumpTickMs = 5;
 constexpr int kMeasureTickMs = 100;
 bool Pump(const std::function<bool()>& condition, int limitMs, int tickMs = kPumpTickMs);
 
-// Counts each widget's (or OpenGL view's) pictures; installed last, it sees them before the play library's
-// painter takes them.
-class PaintCounter : public QObject
+// What the play library counted for a window so far: pictures decoded for it, converted for it and
+// newly shown in it (a repaint of a picture already shown is not one). Zero where it never drew.
+struct Pictures
+{
+    long long decoded = 0;
+    long long converted = 0;
+    long long shown = 0;
+};
+Pictures PicturesOf(const QObject* window);
+
+// What a grid's windows did between two reads of their pictures: per window and second on average,
+// and the newly shown pictures of the slowest and the median window.
+struct GridFigures
+{
+    long long shown = 0;
+    double decodedFps = 0;
+    double convertedFps = 0;
+    double shownFps = 0;
+    double minFps = 0;
+    double medianFps = 0;
+};
+GridFigures Figures(const std::vector<Pictures>& before, const std::vector<Pictures>& after, double seconds);
+// Each window's slowest second of a span: read often, it takes the windows' pictures at every whole
+// second and keeps, per window, the lowest rate of newly shown pictures between two takes. A window that
+// stands still for a while shows here even where its average over the span keeps up.
+class SecondSampler
 {
 public:
-    std::map<QObject*, long long> paints;
+    explicit SecondSampler(std::function<std::vector<Pictures>()> read);
+    void Poll();
+    // The lowest of the windows' slowest seconds; 0 before a whole second passed.
+    double SlowestFps() const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+private:
+    std::function<std::vector<Pictures>()> m_read;
+    QElapsedTimer m_clock;
+    qint64 m_lastMs = 0;
+    std::vector<Pictures> m_last;
+    std::vector<double> m_slowest;
 };
+
+// One line of those figures, indented.
+void PrintFigures(const char* indent, double decodedFps, double convertedFps, double shownFps, double minFps,
+                  double medianFps);
 
 // Plain libavcodec on the calling thread over the clip of this kind; with a tile size, each picture is
 // also scaled once to it as the play library does. With several streams, that many decoders take turns
-// a frame at a time, as the windows of a grid do. CPU microseconds per picture.
+// a frame at a time, as the windows of a grid do. Each decoder runs three GOPs before the timing starts.
+// CPU microseconds per picture.
 double PlainUsPerFrame(const StreamKind& kind, QSize tile, int streams = 1);
 // The same work as a grid's windows do it: each stream on a thread of its own, a frame every 1/25 s for
 // the given time. CPU microseconds per picture, the threads' own.
@@ -105,6 +139,11 @@ std::vector<Endpoint> InheritedEndpoints();
 
 // Pins this process (and the children it starts from now on) to the first `cores` CPUs it may use.
 bool Pin(int cores);
+// Pins the rest of a run to `cores` CPUs when asked (0: not), once devsim has started on every core; says
+// why when it cannot.
+bool PinRun(int cores);
+// The cores a run has, for its heading: their number, or all the process may use (a taskset's).
+QString CoresText(int cores);
 
 // One child run: the numbers of its "result" lines in order and the text of its "drawing" line; other
 // lines are echoed. A run stopped at its time limit has not finished.

@@ -91,9 +91,9 @@ CellFigures MeasureCells(CDisplayWidget& display, int base, int cells, int secon
     QObject::disconnect(naming);
     Pump([] { return false; }, kWarmUpMs, kMeasureTickMs);
 
-    PaintCounter counter;
+    std::vector<Pictures> before;
     for (int cell = 0; cell < cells; ++cell)
-        CellFrame(display, cell)->installEventFilter(&counter);
+        before.push_back(PicturesOf(CellFrame(display, cell)));
     const double cpuBefore = ProcessCpuSeconds();
     QElapsedTimer clock;
     clock.start();
@@ -101,19 +101,13 @@ CellFigures MeasureCells(CDisplayWidget& display, int base, int cells, int secon
     const double span = double(clock.elapsed()) / 1000.0;
     const double cpu = ProcessCpuSeconds() - cpuBefore;
     figures.kibPerCell = (RssKiB() - rssBeforeKiB) / cells;
-    std::vector<double> fps;
-    long long drawn = 0;
-    for (int cell = 0; cell < cells; ++cell) {
-        QWidget* frame = CellFrame(display, cell);
-        frame->removeEventFilter(&counter);
-        drawn += counter.paints[frame];
-        fps.push_back(double(counter.paints[frame]) / span);
-    }
-    figures.usPerDrawn = drawn ? cpu / double(drawn) * 1e6 : 0.0;
-    figures.minFps = *std::min_element(fps.begin(), fps.end());
-    figures.medianFps = Median(fps);
-    figures.drawnFraction = double(drawn) / (span * kFps * cells);
+    std::vector<Pictures> after;
+    for (int cell = 0; cell < cells; ++cell)
+        after.push_back(PicturesOf(CellFrame(display, cell)));
+    figures.pictures = Figures(before, after, span);
+    figures.usPerDrawn = figures.pictures.shown ? cpu / double(figures.pictures.shown) * 1e6 : 0.0;
     figures.cpuPercent = 100.0 * cpu / span;
+    figures.frame = CellFrame(display, 0)->size();
     return figures;
 }
 

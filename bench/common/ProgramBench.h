@@ -5,7 +5,7 @@
 
 #include "LiveBench.h"
 
-#include <QtGlobal>
+#include <QSize>
 
 #include <functional>
 #include <vector>
@@ -31,12 +31,12 @@ QWidget* CellFrame(CDisplayWidget& display, int index);
 // What the cells of a grid showed over a measured span.
 struct CellFigures
 {
+    // Per newly shown picture.
     double usPerDrawn = 0;
-    double minFps = 0;
-    double medianFps = 0;
-    // Of the pictures sent at full frame rate.
-    double drawnFraction = 0;
+    LiveBench::GridFigures pictures;
     double cpuPercent = 0;
+    // The size of the first cell's picture.
+    QSize frame;
     // -1 when some cell had no picture within the limit.
     qint64 allFirstMs = -1;
     long long kibPerCell = 0;

@@ -1,7 +1,8 @@
 // The live video pipeline beside its physical limit. Camera-like streams (libx264 veryfast, GOP 25, no
 // B-frames; 4 Mbit/s 1280x720 main streams, 512 kbit/s 352x288 sub-streams) come at 25 fps per window
 // from the devsim program through the real connector, session and decode channel into real widgets that
-// tile a 1920x1080 grid. Each run prints the CPU per shown frame and the frames shown per window, and
+// tile a 1920x1080 grid. Each run prints the CPU per newly shown picture and the pictures decoded,
+// converted and newly shown per window, and
 // beside them plain libavcodec decoding the same bytes, alone and with one sws_scale to the tile size, and
 // as many decoders as windows taking turns on one thread, which pays what a grid's streams cost each
 // other in the caches, and on a thread each at the windows' rate, which pays the threads' wake-ups and
@@ -30,6 +31,7 @@ using namespace LiveBench;
 
 constexpr int kWarmUpMs = 2000;
 constexpr int kPacedSeconds = 3;
+constexpr std::size_t kResultValues = 8;
 // The play library's choice of drawing path, given to each child run.
 constexpr char kDrawingVariable[] = "KORVI_VIDEO_DRAWING";
 
@@ -45,10 +47,13 @@ struct Options
     // Child: one measurement of this kind and window count.
     int childWindows = 0;
     StreamKind childKind = kMain;
+    // Child: the windows' size, when not the tiles of a 1920x1080 grid.
+    QSize childTile;
 };
 
-// One measurement in this process: prints "result <us per shown frame> <min fps> <median fps> <shown
-// fraction>" and the drawing path.
+// One measurement in this process: prints "result <us per newly shown picture> <min fps> <median fps>
+// <process CPU %> <decoded> <converted> <newly shown> <slowest second's fps>", decoded to newly shown per
+// window a second, and the drawing path.
 int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoints)
 {
     const int windows = options.childWindows;
@@ -85,7 +90,7 @@ int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoint
         kStartLimitMs);
     if (!connected)
         std::printf("not every device connected\n");
-    const QSize tile = TileSize(windows);
+    const QSize tile = options.childTile.isValid() ? options.childTile : TileSize(windows);
     CHostLiveWindows live(events);
     live.Create(windows, tile.width(), tile.height());
     for (int wnd = 0; wnd < windows; ++wnd)
@@ -106,40 +111,35 @@ int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoint
         kWarmUpMs, kMeasureTickMs);
 
     // With OpenGL, a child window of the widget's own draws the pictures.
-    std::vector<QObject*> painters;
     bool openGl = false;
     for (int wnd = 0; wnd < windows; ++wnd) {
         QWindow* handle = live.At(wnd).widget->windowHandle();
-        QWindow* view = handle ? handle->findChild<QWindow*>() : nullptr;
-        openGl = openGl || view;
-        painters.push_back(view ? static_cast<QObject*>(view) : live.At(wnd).widget);
+        openGl = openGl || (handle && handle->findChild<QWindow*>());
     }
-    PaintCounter counter;
-    for (QObject* painter : painters)
-        painter->installEventFilter(&counter);
+    const auto read = [&] {
+        std::vector<Pictures> pictures;
+        for (int wnd = 0; wnd < windows; ++wnd)
+            pictures.push_back(PicturesOf(live.At(wnd).widget));
+        return pictures;
+    };
+    const std::vector<Pictures> before = read();
+    SecondSampler seconds(read);
     const double cpuBefore = ProcessCpuSeconds();
     QElapsedTimer clock;
     clock.start();
     Pump(
         [&] {
             live.Update();
+            seconds.Poll();
             return false;
         },
         options.seconds * 1000, kMeasureTickMs);
-    const double seconds = double(clock.elapsed()) / 1000.0;
+    const double span = double(clock.elapsed()) / 1000.0;
     const double cpu = ProcessCpuSeconds() - cpuBefore;
-    std::vector<double> fps;
-    long long shown = 0;
-    for (int wnd = 0; wnd < windows; ++wnd) {
-        const long long n = counter.paints[painters[std::size_t(wnd)]];
-        shown += n;
-        fps.push_back(double(n) / seconds);
-    }
-    for (QObject* painter : painters)
-        painter->removeEventFilter(&counter);
-    std::printf("result %.1f %.2f %.2f %.4f %.1f\n", shown ? cpu / double(shown) * 1e6 : 0.0,
-                *std::min_element(fps.begin(), fps.end()), Median(fps),
-                double(shown) / (seconds * kFps * windows), 100.0 * cpu / seconds);
+    const GridFigures f = Figures(before, read(), span);
+    std::printf("result %.1f %.2f %.2f %.1f %.2f %.2f %.2f %.2f\n",
+                f.shown ? cpu / double(f.shown) * 1e6 : 0.0, f.minFps, f.medianFps, 100.0 * cpu / span,
+                f.decodedFps, f.convertedFps, f.shownFps, seconds.SlowestFps());
     std::printf("drawing %s on %s\n",
                 openGl ? "OpenGL (YUV planes as textures, converted and scaled in a shader)"
                        : "CPU (one conversion to device pixels)",
@@ -188,6 +188,12 @@ bool ParseOptions(const QStringList& args, Options& options)
                  return d == QLatin1String("cpu") || d == QLatin1String("opengl");
              });
          }},
+        {QStringLiteral("--tile"), 1,
+         [&options](const QStringList& values) {
+             options.childTile =
+                 QSize(values[0].section('x', 0, 0).toInt(), values[0].section('x', 1).toInt());
+             return !options.childTile.isEmpty();
+         }},
         {QStringLiteral("--child"), 2, [&options](const QStringList& values) {
              bool ok = false;
              options.childKind = KindByName(values[0]);
@@ -222,11 +228,8 @@ int main(int argc, char** argv)
         std::printf("devsim did not start its %d devices\n", devices);
         return 1;
     }
-    // The simulator was started before: it keeps every core.
-    if (options.cores > 0 && !Pin(options.cores)) {
-        std::printf("could not pin the run to %d cores\n", options.cores);
+    if (!PinRun(options.cores))
         return 1;
-    }
     // Under a window system both paths, side by side; the offscreen platform has only the CPU's.
     if (options.drawings.isEmpty())
         options.drawings = QGuiApplication::platformName() == QLatin1String("offscreen")
@@ -234,9 +237,8 @@ int main(int argc, char** argv)
                                : QStringList{QStringLiteral("cpu"), QStringLiteral("opengl")};
     std::printf("pipeline: %s cores for the client (devsim apart), %u on the machine, load average %s; "
                 "%d s per run, median of %d runs\n",
-                options.cores > 0 ? qPrintable(QString::number(options.cores)) : "all",
-                std::thread::hardware_concurrency(), qPrintable(LoadAverage()), options.seconds,
-                options.repeat);
+                qPrintable(CoresText(options.cores)), std::thread::hardware_concurrency(),
+                qPrintable(LoadAverage()), options.seconds, options.repeat);
     for (const StreamKind& kind : options.kinds) {
         std::printf("\n%s streams: %dx%d H.264 at %d kbit/s, %d fps\n", kind.name, kind.width, kind.height,
                     kind.kbps, kFps);
@@ -244,7 +246,8 @@ int main(int argc, char** argv)
             const QSize tile = TileSize(windows);
             for (const QString& path : options.drawings) {
                 qputenv(kDrawingVariable, path.toLatin1());
-                std::vector<double> us, minFps, medianFps, shown, cpu, decode, scaled, turns, paced;
+                std::vector<double> decode, scaled, turns, paced;
+                std::vector<std::vector<double>> column(kResultValues);
                 QString drawing;
                 for (int r = 0; r < options.repeat; ++r) {
                     // The plain figures are taken beside each run, so both see the machine alike.
@@ -258,15 +261,13 @@ int main(int argc, char** argv)
                          QStringLiteral("--child"), QString::fromLatin1(kind.name), QString::number(windows)},
                         home.path() +
                             QStringLiteral("/%1-%2-%3-%4").arg(kind.name).arg(windows).arg(path).arg(r));
-                    if (!result.ok || result.values.size() < 5)
+                    if (!result.ok || result.values.size() < kResultValues)
                         continue;
-                    us.push_back(result.values[0]);
-                    minFps.push_back(result.values[1]);
-                    medianFps.push_back(result.values[2]);
-                    shown.push_back(result.values[3]);
-                    cpu.push_back(result.values[4]);
+                    for (std::size_t v = 0; v < kResultValues; ++v)
+                        column[v].push_back(result.values[v]);
                     drawing = result.drawing;
                 }
+                const std::vector<double>& us = column[0];
                 if (us.empty()) {
                     std::printf("  %2d windows, %s drawing: no run finished\n", windows, qPrintable(path));
                     continue;
@@ -275,12 +276,14 @@ int main(int argc, char** argv)
                 const auto ratio = [perShown](double plain) { return plain > 0 ? perShown / plain : 0.0; };
                 std::printf("  %2d windows of %dx%d (%zu runs, drawing: %s)\n", windows, tile.width(),
                             tile.height(), us.size(), qPrintable(drawing));
-                std::printf("      CPU per shown frame %6.0f us   process CPU %5.0f %% of a core\n", perShown,
-                            Median(cpu));
-                std::printf(
-                    "      frames shown per window: minimum %.1f fps, median %.1f fps (%.1f %% of those "
-                    "sent)\n",
-                    Median(minFps), Median(medianFps), 100.0 * Median(shown));
+                std::printf("      CPU per newly shown picture %6.0f us   process CPU %5.0f %% of a core\n",
+                            perShown, Median(column[3]));
+                PrintFigures("      ", Median(column[4]), Median(column[5]), Median(column[6]),
+                             Median(column[1]), Median(column[2]));
+                std::printf("      the slowest second of any window %.1f fps: the median window shows %.2f "
+                            "times as many\n",
+                            Median(column[7]),
+                            Median(column[7]) > 0 ? Median(column[2]) / Median(column[7]) : 0.0);
                 std::printf(
                     "      plain decode %6.0f us -> ratio %.2f;  plain decode + sws_scale to the tile "
                     "%6.0f us -> ratio %.2f\n",

@@ -13,6 +13,11 @@ QSize DeviceSize(QSize size, qreal ratio)
     return (QSizeF(size) * ratio).toSize();
 }
 
+// A picture this large costs about as much to copy into the window as to convert, so the window converts
+// it straight into its surface as it paints; smaller windows are converted on their decode threads, where a
+// grid's conversions run side by side.
+constexpr int kFrameArea = 1280 * 720;
+
 // The GUI thread's application, or null where no widget can exist.
 QCoreApplication* WidgetApp()
 {
@@ -57,6 +62,7 @@ void CDrawTarget::ResolveOnGui()
         // The view is a child of the widget's own native window.
         m_bPlanes = widget->windowHandle() && CGlVideoView::Available();
         m_painter = painter;
+        m_counts = painter->Counts();
     }
     painter->AddTarget(shared_from_this());
 }
@@ -76,10 +82,12 @@ bool CDrawTarget::Busy() const
     return m_state == State_Drawing && m_bPosted;
 }
 
-bool CDrawTarget::TakesPlanes() const
+CDrawTarget::Takes CDrawTarget::WhatItTakes() const
 {
     std::lock_guard lock(m_mtx);
-    return m_bPlanes;
+    if (m_bPlanes)
+        return Takes_Planes;
+    return m_size.width() * m_size.height() >= kFrameArea ? Takes_Frame : Takes_Picture;
 }
 
 void CDrawTarget::SetOnTaken(std::function<void()> onTaken)
@@ -88,29 +96,38 @@ void CDrawTarget::SetOnTaken(std::function<void()> onTaken)
     m_onTaken = std::move(onTaken);
 }
 
+void CDrawTarget::CountDecoded()
+{
+    std::lock_guard lock(m_mtx);
+    if (m_counts)
+        ++m_counts->decoded;
+}
+
 void CDrawTarget::Offer(QImage image)
 {
-    {
-        std::lock_guard lock(m_mtx);
-        if (m_state != State_Drawing || m_bWithdrawn)
-            return;
-        m_pending = std::move(image);
-        m_pendingPlanes = PlanePicture();
-        if (m_bPosted)
-            return;
-        m_bPosted = true;
-    }
-    Post();
+    Pend([&] { m_pending = std::move(image); }, true);
 }
 
 void CDrawTarget::Offer(PlanePicture planes)
 {
+    Pend([&] { m_pendingPlanes = std::move(planes); }, true);
+}
+
+void CDrawTarget::Offer(FramePicture frame)
+{
+    Pend([&] { m_pendingFrame = std::move(frame); }, false);
+}
+
+void CDrawTarget::Pend(const std::function<void()>& store, bool bConverted)
+{
     {
         std::lock_guard lock(m_mtx);
         if (m_state != State_Drawing || m_bWithdrawn)
             return;
-        m_pendingPlanes = std::move(planes);
-        m_pending = QImage();
+        if (bConverted)
+            ++m_counts->converted;
+        ClearPending();
+        store();
         if (m_bPosted)
             return;
         m_bPosted = true;
@@ -138,19 +155,22 @@ void CDrawTarget::Deliver()
     QPointer<CWidgetPainter> painter;
     QImage image;
     PlanePicture planes;
+    FramePicture frame;
     std::function<void()> onTaken;
     {
         std::lock_guard lock(m_mtx);
         m_bPosted = false;
         image = std::move(m_pending);
-        m_pending = QImage();
         planes = std::move(m_pendingPlanes);
-        m_pendingPlanes = PlanePicture();
+        frame = std::move(m_pendingFrame);
+        ClearPending();
         painter = m_painter;
         onTaken = m_onTaken;
     }
     if (painter && planes.frame)
         painter->ShowPlanes(shared_from_this(), std::move(planes));
+    else if (painter && frame.frame)
+        painter->ShowFrame(shared_from_this(), std::move(frame));
     else if (painter && !image.isNull())
         painter->ShowPicture(shared_from_this(), std::move(image));
     if (onTaken)
@@ -164,8 +184,7 @@ void CDrawTarget::Detach()
         std::lock_guard lock(m_mtx);
         wasDrawing = m_state == State_Drawing;
         m_state = State_None;
-        m_pending = QImage();
-        m_pendingPlanes = PlanePicture();
+        ClearPending();
     }
     if (wasDrawing)
         PostRefresh();
@@ -177,8 +196,7 @@ void CDrawTarget::SetWithdrawn(bool bWithdrawn)
     {
         std::lock_guard lock(m_mtx);
         m_bWithdrawn = bWithdrawn;
-        m_pending = QImage();
-        m_pendingPlanes = PlanePicture();
+        ClearPending();
         drawing = m_state == State_Drawing;
     }
     if (bWithdrawn && drawing)
@@ -230,6 +248,12 @@ void CDrawTarget::SetNone()
 {
     std::lock_guard lock(m_mtx);
     m_state = State_None;
+    ClearPending();
+}
+
+void CDrawTarget::ClearPending()
+{
     m_pending = QImage();
     m_pendingPlanes = PlanePicture();
+    m_pendingFrame = FramePicture();
 }

@@ -200,6 +200,8 @@ void CGlVideoView::Render()
         m_bFullRange = FullRange(*m_picture.frame);
         // The decoder has its buffer back as soon as the planes are on the card.
         m_picture.frame.reset();
+        if (m_onShown)
+            m_onShown();
     }
     if (!m_planeSize.isEmpty()) {
         QOpenGLVertexArrayObject::Binder binder(&m_vao);

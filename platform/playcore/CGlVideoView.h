@@ -42,6 +42,8 @@ public:
     void Clear();
     // Painted over the picture, as the window's draw callback.
     void SetOverlay(std::function<void(QPainter&)> overlay) { m_overlay = std::move(overlay); }
+    // Told once for each new picture drawn.
+    void SetOnShown(std::function<void()> onShown) { m_onShown = std::move(onShown); }
 
 protected:
     bool event(QEvent* event) override;
@@ -61,4 +63,5 @@ private:
     bool m_bUploaded = false;
     bool m_bFullRange = false;
     std::function<void(QPainter&)> m_overlay;
+    std::function<void()> m_onShown;
 };

@@ -17,7 +17,6 @@ extern "C" {
 #include <libavutil/buffer.h>
 #include <libavutil/frame.h>
 #include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
 }
 
 namespace {
@@ -32,8 +31,7 @@ constexpr std::size_t kPoolShareOfFrame = 2;
 // Lengths of the private frame headers made for the frames of an AVI file.
 constexpr std::size_t kAviKeyHeader = 16;
 constexpr std::size_t kAviFrameHeader = 8;
-constexpr int kColorNeutral = 64;
-// Scaled pictures in flight: the one shown, the one posted and the one being written.
+constexpr int kColorNeutral = CFrameScaler::kColorNeutral;
 
 int64_t LocalEpoch(const KeyFrameInfo& info)
 {
@@ -54,11 +52,6 @@ bool LooksRaw(const uint8_t* p, std::size_t n)
         return false;
     return (n >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] == 1) ||
            (n >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 1 && p[3] < 0x80);
-}
-
-bool IsPlanar420(int format)
-{
-    return format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P;
 }
 
 // The decoded planes by reference, with the part and colour adjustments the scaler would apply.
@@ -84,49 +77,14 @@ PlanePicture Planes(const AVFrame* frame, const QRect& region, const PlayColor& 
 }
 
 // Scales into an image of the given size; null when the picture cannot be converted.
-QImage ScaleToImage(AVFrame* frame, const QRect& region, QSize size, QImage::Format format,
-                    AVPixelFormat avFormat, const PlayColor& color, SwsContext*& sws,
+QImage ScaleToImage(const AVFrame& frame, const QRect& region, QSize size, QImage::Format format,
+                    AVPixelFormat avFormat, const PlayColor& color, CFrameScaler& scaler,
                     CCanvasPool* pool = nullptr)
 {
-    int x = 0, y = 0, w = frame->width, h = frame->height;
-    if (IsPlanar420(frame->format) && region.isValid()) {
-        const auto px = [](int v, int side) { return int(qint64(v) * side / CPlayPort::kRegionSpace); };
-        const QRect r = QRect(QPoint(px(region.left(), w), px(region.top(), h)),
-                              QPoint(px(region.right() + 1, w) - 1, px(region.bottom() + 1, h) - 1))
-                            .intersected(QRect(0, 0, frame->width, frame->height));
-        if (r.width() >= 2 && r.height() >= 2) {
-            x = r.x() & ~1;
-            y = r.y() & ~1;
-            w = r.width() & ~1;
-            h = r.height() & ~1;
-        }
-    }
-    sws = sws_getCachedContext(sws, w, h, AVPixelFormat(frame->format), size.width(), size.height(), avFormat,
-                               SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-    if (!sws)
-        return {};
-    if (color.nBrightness != kColorNeutral || color.nContrast != kColorNeutral ||
-        color.nSaturation != kColorNeutral) {
-        int* inv;
-        int* table;
-        int srcRange, dstRange, b, c, s;
-        if (sws_getColorspaceDetails(sws, &inv, &srcRange, &table, &dstRange, &b, &c, &s) >= 0)
-            sws_setColorspaceDetails(
-                sws, inv, srcRange, table, dstRange, ((color.nBrightness - kColorNeutral) << 16) / 256,
-                (color.nContrast << 16) / kColorNeutral, (color.nSaturation << 16) / kColorNeutral);
-    }
-    const uint8_t* src[4] = {frame->data[0], frame->data[1], frame->data[2], nullptr};
-    if (x || y) {
-        src[0] += y * frame->linesize[0] + x;
-        src[1] += (y / 2) * frame->linesize[1] + x / 2;
-        src[2] += (y / 2) * frame->linesize[2] + x / 2;
-    }
     QImage image = pool ? pool->Take(size, format) : QImage(size, format);
-    if (image.isNull())
+    if (image.isNull() || !scaler.Scale(frame, region, color, CCanvasPool::Pixels(image),
+                                        int(image.bytesPerLine()), size, avFormat))
         return {};
-    uint8_t* dst[4] = {CCanvasPool::Pixels(image), nullptr, nullptr, nullptr};
-    const int dstStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    sws_scale(sws, src, frame->linesize, 0, h, dst, dstStride);
     return image;
 }
 
@@ -141,7 +99,6 @@ CPlayPort::~CPlayPort()
     StopDataRecord();
     if (m_file)
         std::fclose(m_file);
-    sws_freeContext(m_sws);
     av_frame_free(&m_held);
     av_frame_free(&m_last);
 }
@@ -440,7 +397,7 @@ void CPlayPort::DrawHeld(std::unique_lock<std::mutex>& lock)
         return;
     lock.unlock();
     if (m_bRender)
-        Draw(m_held, m_sws, &m_canvases);
+        Draw(m_held, m_scaler, &m_canvases);
     av_frame_unref(m_held);
     lock.lock();
 }
@@ -645,6 +602,7 @@ void CPlayPort::Present(AVFrame* frame, bool bDraw)
 {
     PlayDisplayFun fun;
     void* user;
+    std::shared_ptr<CDrawTarget> target;
     {
         std::lock_guard lock(m_picMtx);
         av_frame_unref(m_last);
@@ -652,7 +610,10 @@ void CPlayPort::Present(AVFrame* frame, bool bDraw)
             return;
         fun = m_displayFun;
         user = m_pDisplayUser;
+        target = m_target;
     }
+    if (target)
+        target->CountDecoded();
     // Drawn (or held for the next refresh) before it is told, so a caller told of a picture finds it on
     // its way to the window.
     if (bDraw && m_bRender)
@@ -674,10 +635,10 @@ void CPlayPort::DrawOrHold(AVFrame* frame)
     // Converting a picture the window would replace unseen is wasted: the newest one waits instead.
     if (WindowBusy() && av_frame_ref(m_held, frame) >= 0)
         return;
-    Draw(frame, m_sws, &m_canvases);
+    Draw(frame, m_scaler, &m_canvases);
 }
 
-void CPlayPort::Draw(AVFrame* frame, SwsContext*& sws, CCanvasPool* canvases)
+void CPlayPort::Draw(AVFrame* frame, CFrameScaler& scaler, CCanvasPool* canvases)
 {
     std::shared_ptr<CDrawTarget> target;
     PlayColor color;
@@ -691,22 +652,29 @@ void CPlayPort::Draw(AVFrame* frame, SwsContext*& sws, CCanvasPool* canvases)
     QSize size;
     if (!target || !target->WantsPicture(size))
         return;
-    if (target->TakesPlanes() && IsPlanar420(frame->format)) {
+    const CDrawTarget::Takes takes = target->WhatItTakes();
+    if (takes == CDrawTarget::Takes_Planes && CFrameScaler::IsPlanar420(frame->format)) {
         if (PlanePicture planes = Planes(frame, region, color); planes.frame)
             target->Offer(std::move(planes));
         return;
     }
+    if (takes == CDrawTarget::Takes_Frame) {
+        // A frame that owns no buffer, as a caller's YUV, is copied once here; a decoded one is not.
+        FramePicture picture{{av_frame_clone(frame), [](AVFrame* f) { av_frame_free(&f); }}, region, color};
+        if (picture.frame)
+            target->Offer(std::move(picture));
+        return;
+    }
     QImage image =
-        ScaleToImage(frame, region, size, QImage::Format_RGB32, AV_PIX_FMT_BGRA, color, sws, canvases);
+        ScaleToImage(*frame, region, size, QImage::Format_RGB32, AV_PIX_FMT_BGRA, color, scaler, canvases);
     if (!image.isNull())
         target->Offer(std::move(image));
 }
 
 void CPlayPort::Offer(AVFrame* frame)
 {
-    SwsContext* sws = nullptr;
-    Draw(frame, sws);
-    sws_freeContext(sws);
+    CFrameScaler scaler;
+    Draw(frame, scaler);
 }
 
 void CPlayPort::TellInfoFrame(const uint8_t* pContent, std::size_t nLen)
@@ -878,10 +846,9 @@ bool CPlayPort::CatchPic(const QString& path)
             return false;
         }
     }
-    SwsContext* sws = nullptr;
-    const QImage image = ScaleToImage(frame, QRect(), QSize(frame->width, frame->height),
-                                      QImage::Format_RGB888, AV_PIX_FMT_RGB24, PlayColor(), sws);
-    sws_freeContext(sws);
+    CFrameScaler scaler;
+    const QImage image = ScaleToImage(*frame, QRect(), QSize(frame->width, frame->height),
+                                      QImage::Format_RGB888, AV_PIX_FMT_RGB24, PlayColor(), scaler);
     av_frame_free(&frame);
     return !image.isNull() && image.save(path, "BMP");
 }

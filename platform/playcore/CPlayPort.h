@@ -3,6 +3,7 @@
 #include "CAviRecorder.h"
 #include "CCanvasPool.h"
 #include "CDrawTarget.h"
+#include "CFrameScaler.h"
 #include "CVideoDecoder.h"
 #include "PrivateFrameSplitter.h"
 
@@ -22,7 +23,6 @@
 
 struct AVBufferRef;
 struct AVFrame;
-struct SwsContext;
 
 using PlayDisplayFun = void (*)(int nPort, const uint8_t* pBuf, int nSize, int nWidth, int nHeight,
                                 uint32_t nStamp, int nType, void* pUser);
@@ -30,14 +30,6 @@ using PlayFileEndFun = void (*)(int nPort, void* pUser);
 // Information frame: port, the frame's value and kind, its record and the record's length.
 using PlayInfoFrameFun = void (*)(int nPort, int nValue, int nKind, const uint8_t* pData, int nLength,
                                   void* pUser);
-
-struct PlayColor
-{
-    int nBrightness = 64;
-    int nContrast = 64;
-    int nSaturation = 64;
-    int nHue = 64;
-};
 
 // One play port: a source buffer fed by InputData or a file, a decode thread started by Play, a
 // decoder, the picture drawn into the port's window, sound and the port's own recording.
@@ -87,9 +79,7 @@ public:
     PlayColor GetColor() const;
     bool CatchPic(const QString& path);
     bool GetPictureSize(int& nWidth, int& nHeight) const;
-    // The region is in units of 1/kRegionSpace of the picture's width and height, so it holds for any
-    // picture size the stream changes to.
-    static constexpr int kRegionSpace = 8192;
+    static constexpr int kRegionSpace = CFrameScaler::kRegionSpace;
     void SetDisplayRegion(const QRect& rect, bool bEnable);
     void SetFluency(int nLevel) { m_nFluency = nLevel; }
     void SetRender(bool bRender);
@@ -151,7 +141,7 @@ private:
     // Sleeps until there may be work; unlocks meanwhile.
     void IdleWait(std::unique_lock<std::mutex>& lock);
     // Canvases: the decode thread's reusable images; none for a caller's thread.
-    void Draw(AVFrame* frame, SwsContext*& sws, CCanvasPool* canvases = nullptr);
+    void Draw(AVFrame* frame, CFrameScaler& scaler, CCanvasPool* canvases = nullptr);
     // Draws from a caller's thread, with a scaler of its own.
     void Offer(AVFrame* frame);
     void PlaySound(const uint8_t* pAlaw, std::size_t nLen);
@@ -211,7 +201,7 @@ private:
     // Decode thread only.
     CVideoDecoder m_decoder;
     int m_nCoding = kCodingH264;
-    SwsContext* m_sws = nullptr;
+    CFrameScaler m_scaler;
     AVFrame* m_held = nullptr;
     CCanvasPool m_canvases;
     int m_nFramesSinceKey = 0;

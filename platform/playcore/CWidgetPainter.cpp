@@ -3,8 +3,14 @@
 #include "CDrawTarget.h"
 
 #include <QEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
 
 CWidgetPainter* CWidgetPainter::ForWidget(QWidget* widget)
 {
@@ -13,7 +19,8 @@ CWidgetPainter* CWidgetPainter::ForWidget(QWidget* widget)
     return new CWidgetPainter(widget);
 }
 
-CWidgetPainter::CWidgetPainter(QWidget* widget) : QObject(widget), m_widget(widget)
+CWidgetPainter::CWidgetPainter(QWidget* widget)
+    : QObject(widget), m_widget(widget), m_counts(std::make_shared<PictureCounts>())
 {
     widget->installEventFilter(this);
 }
@@ -26,6 +33,21 @@ CWidgetPainter::~CWidgetPainter()
     }
 }
 
+qlonglong CWidgetPainter::DecodedPictures() const
+{
+    return m_counts->decoded;
+}
+
+qlonglong CWidgetPainter::ConvertedPictures() const
+{
+    return m_counts->converted;
+}
+
+qlonglong CWidgetPainter::ShownPictures() const
+{
+    return m_counts->shown;
+}
+
 void CWidgetPainter::AddTarget(const std::shared_ptr<CDrawTarget>& target)
 {
     std::erase_if(m_targets, [](const std::weak_ptr<CDrawTarget>& w) { return w.expired(); });
@@ -36,7 +58,21 @@ void CWidgetPainter::ShowPicture(const std::shared_ptr<CDrawTarget>& source, QIm
 {
     HideView();
     m_source = source;
+    m_frame = FramePicture();
+    m_scratch = QImage();
     m_image = std::move(image);
+    m_bFresh = true;
+    SetCovered(true);
+    m_widget->update();
+}
+
+void CWidgetPainter::ShowFrame(const std::shared_ptr<CDrawTarget>& source, FramePicture frame)
+{
+    HideView();
+    m_source = source;
+    m_image = QImage();
+    m_frame = std::move(frame);
+    m_bFresh = true;
     SetCovered(true);
     m_widget->update();
 }
@@ -45,6 +81,8 @@ void CWidgetPainter::ShowPlanes(const std::shared_ptr<CDrawTarget>& source, Plan
 {
     m_source = source;
     m_image = QImage();
+    m_frame = FramePicture();
+    m_scratch = QImage();
     SetCovered(false);
     const bool fresh = !m_view;
     if (fresh) {
@@ -53,6 +91,7 @@ void CWidgetPainter::ShowPlanes(const std::shared_ptr<CDrawTarget>& source, Plan
             return;
         m_view = new CGlVideoView(m_widget->windowHandle());
         m_view->setGeometry(QRect(QPoint(0, 0), m_widget->size()));
+        m_view->SetOnShown([counts = m_counts] { ++counts->shown; });
         QPointer<CWidgetPainter> self = this;
         m_view->SetOverlay([self](QPainter& painter) {
             if (auto s = self ? self->m_source.lock() : nullptr)
@@ -79,6 +118,8 @@ bool CWidgetPainter::SourceGone()
     if (source && source->WantsPicture(unused))
         return false;
     m_image = QImage();
+    m_frame = FramePicture();
+    m_scratch = QImage();
     SetCovered(false);
     HideView();
     return true;
@@ -119,7 +160,7 @@ bool CWidgetPainter::eventFilter(QObject* watched, QEvent* event)
         return false;
     // A stopped port leaves the widget its own face; the OpenGL view draws in a window of its own.
     const bool wasCovered = m_bCovered;
-    if (SourceGone() || m_image.isNull()) {
+    if (SourceGone() || (m_image.isNull() && !m_frame.frame)) {
         // This pass skipped what lies under the widget; the next one paints it.
         if (wasCovered)
             m_widget->update();
@@ -128,7 +169,42 @@ bool CWidgetPainter::eventFilter(QObject* watched, QEvent* event)
     auto source = m_source.lock();
     QPainter painter(m_widget);
     // The picture has the widget's device pixels, so this is a plain copy unless the size changed since.
-    painter.drawImage(m_widget->rect(), m_image);
+    if (m_frame.frame)
+        PaintFrame(painter, static_cast<QPaintEvent*>(event)->region());
+    else
+        painter.drawImage(m_widget->rect(), m_image);
+    if (m_bFresh)
+        ++m_counts->shown;
+    m_bFresh = false;
     source->Painted(painter);
     return true;
+}
+
+void CWidgetPainter::PaintFrame(QPainter& painter, const QRegion& region)
+{
+    ++m_counts->converted;
+    const QSize size = (QSizeF(m_widget->size()) * m_widget->devicePixelRatioF()).toSize();
+    const AVFrame& frame = *m_frame.frame;
+    // Where the widget is drawn on the CPU its window's surface is an image; the widget's part of it
+    // takes the pixels as they are when the painter only shifts the widget there and Qt paints all of it.
+    QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const QTransform to = painter.deviceTransform();
+    auto* surface = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    const QRect place(to.map(QPoint(0, 0)), size);
+    const bool plain = surface && (surface->format() == QImage::Format_RGB32 ||
+                                   surface->format() == QImage::Format_ARGB32_Premultiplied);
+    if (plain && to.type() <= QTransform::TxTranslate && surface->rect().contains(place) &&
+        QRegion(m_widget->rect()).subtracted(region).isEmpty()) {
+        uint8_t* pixels = surface->bits() + qsizetype(place.y()) * surface->bytesPerLine() + place.x() * 4;
+        m_scaler.Scale(frame, m_frame.region, m_frame.color, pixels, int(surface->bytesPerLine()), size,
+                       AV_PIX_FMT_BGRA);
+        m_scratch = QImage();
+        return;
+    }
+    if (m_scratch.size() != size)
+        m_scratch = QImage(size, QImage::Format_RGB32);
+    if (m_scratch.isNull() || !m_scaler.Scale(frame, m_frame.region, m_frame.color, m_scratch.bits(),
+                                              int(m_scratch.bytesPerLine()), size, AV_PIX_FMT_BGRA))
+        return;
+    painter.drawImage(m_widget->rect(), m_scratch);
 }

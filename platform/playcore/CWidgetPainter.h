@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CFrameScaler.h"
 #include "CGlVideoView.h"
 
 #include <QImage>
@@ -9,20 +10,32 @@
 #include <memory>
 
 class CDrawTarget;
+struct PictureCounts;
+class QPainter;
+class QRegion;
 class QWidget;
 
 // Lives on the GUI thread as a child of the window's widget and paints the newest picture of the
-// target that drew last.
+// target that drew last. Its counts are properties, so a measuring program finds them by name.
 class CWidgetPainter : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(qlonglong decodedPictures READ DecodedPictures)
+    Q_PROPERTY(qlonglong convertedPictures READ ConvertedPictures)
+    Q_PROPERTY(qlonglong shownPictures READ ShownPictures)
 public:
     static CWidgetPainter* ForWidget(QWidget* widget);
     ~CWidgetPainter() override;
 
+    const std::shared_ptr<PictureCounts>& Counts() const { return m_counts; }
+    qlonglong DecodedPictures() const;
+    qlonglong ConvertedPictures() const;
+    qlonglong ShownPictures() const;
+
     void AddTarget(const std::shared_ptr<CDrawTarget>& target);
     void ShowPicture(const std::shared_ptr<CDrawTarget>& source, QImage image);
     void ShowPlanes(const std::shared_ptr<CDrawTarget>& source, PlanePicture planes);
+    void ShowFrame(const std::shared_ptr<CDrawTarget>& source, FramePicture frame);
     // After a target stopped: the widget shows its own face again unless another target draws.
     void Refresh();
 
@@ -36,11 +49,22 @@ private:
     void HideView();
     // While a picture covers the whole widget, Qt paints nothing under it first.
     void SetCovered(bool bCovered);
+    // Converts the frame into the window's surface where the paint covers the whole widget, into a
+    // picture of its own drawn there otherwise.
+    void PaintFrame(QPainter& painter, const QRegion& region);
 
     QWidget* m_widget;
     std::vector<std::weak_ptr<CDrawTarget>> m_targets;
     std::weak_ptr<CDrawTarget> m_source;
+    // The newest picture, converted or as decoded; never both.
     QImage m_image;
+    FramePicture m_frame;
+    CFrameScaler m_scaler;
+    // Where a paint covers only part of the widget, the frame is converted here first.
+    QImage m_scratch;
+    // The picture has not been painted yet.
+    bool m_bFresh = false;
+    const std::shared_ptr<PictureCounts> m_counts;
     QPointer<CGlVideoView> m_view;
     bool m_bCovered = false;
     bool m_bWasOpaque = false;

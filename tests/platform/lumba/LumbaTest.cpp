@@ -50,6 +50,15 @@ QImage Shown(QWidget& widget)
     return widget.grab().toImage();
 }
 
+// A count the play library keeps for the window, summed over its painters.
+qlonglong PictureCount(const QWidget& widget, const char* name)
+{
+    qlonglong count = 0;
+    for (const QObject* child : widget.children())
+        count += child->property(name).toLongLong();
+    return count;
+}
+
 int GrayOf(int luma)
 {
     return std::clamp((luma - 16) * 255 / 219, 0, 255);
@@ -147,6 +156,18 @@ TEST_F(LumbaTest, WindowShowsOnlyTheNewestPictureScaledToIt)
     // Eight pictures decoded while the GUI thread slept: besides the window's own face, the first one
     // went out and the newest followed once the window took it; the six between were never converted.
     EXPECT_LE(painted, 3);
+    // The play library's counts, read by name as a measuring program reads them: every picture decoded,
+    // only those two converted, and a picture painted again is not shown anew.
+    EXPECT_EQ(PictureCount(widget, "decodedPictures"), streamSpec.nFrames);
+    const qlonglong converted = PictureCount(widget, "convertedPictures");
+    EXPECT_GE(converted, 1);
+    EXPECT_LE(converted, 2);
+    const qlonglong newlyShown = PictureCount(widget, "shownPictures");
+    EXPECT_GE(newlyShown, 1);
+    EXPECT_LE(newlyShown, converted);
+    widget.repaint();
+    Shown(widget);
+    EXPECT_EQ(PictureCount(widget, "shownPictures"), newlyShown);
     // The 16-pixel counter block of a 176-pixel picture covers 8 pixels of the half-size window.
     EXPECT_NEAR(qGray(shown.pixel(3, 3)), GrayOf(255 - LumaOf(streamSpec.nFrames - 1)), 8);
     EXPECT_EQ(VideoView(widget) != nullptr, OpenGlPlatform());
@@ -165,6 +186,58 @@ TEST_F(LumbaTest, WindowShowsOnlyTheNewestPictureScaledToIt)
         return std::abs(qGray(Shown(widget).pixel(60, 50)) - newest) > 20;
     }));
     EXPECT_FALSE(widget.testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
+// A full-screen window converts the newest picture straight into its surface as it paints; what it
+// shows is read from that surface. The engine draws into a native window inside the program's, as here.
+// Also run under Xvfb.
+TEST_F(LumbaTest, FullScreenWindowShowsTheNewestPictureAndNoStaleOne)
+{
+    if (SkipWithoutOpenGl())
+        GTEST_SKIP() << "no OpenGL context on this display: the OpenGL path is not tested";
+    QWidget screen;
+    screen.setGeometry(0, 0, 1920, 1080);
+    QWidget window(&screen);
+    window.setAttribute(Qt::WA_NativeWindow);
+    window.setGeometry(8, 30, 1880, 1040);
+    screen.show();
+    TestStreamSpec streamSpec;
+    streamSpec.nFrames = 16;
+    const std::vector<TestFrame> frames = EncodeTestStream(streamSpec);
+    const int half = streamSpec.nFrames / 2;
+    PlayStream(uintptr_t(window.winId()), {frames.begin(), frames.begin() + half}, half);
+    const auto showing = [&](int frame) {
+        const QImage shown = screen.screen()->grabWindow(screen.winId()).toImage();
+        const QPoint at = window.pos();
+        return shown.size() == screen.size() &&
+               std::abs(qGray(shown.pixel(at + QPoint(940, 520))) - GrayOf(LumaOf(frame))) <= 6 &&
+               std::abs(qGray(shown.pixel(at + QPoint(40, 40))) - GrayOf(255 - LumaOf(frame))) <= 8 &&
+               std::abs(qGray(shown.pixel(at + QPoint(-4, -4))) - GrayOf(LumaOf(frame))) > 20;
+    };
+    const auto shows = [&](int frame) {
+        return WaitFor([&] {
+            QCoreApplication::processEvents();
+            return showing(frame);
+        });
+    };
+    ASSERT_TRUE(shows(half - 1));
+    for (auto f = frames.begin() + half; f != frames.end(); ++f)
+        ASSERT_NE(Lumba_InputData(kPort, f->bytes.data(), uint32_t(f->bytes.size())), 0);
+    ASSERT_TRUE(WaitFor([&] { return decoded == streamSpec.nFrames; }));
+    ASSERT_TRUE(shows(streamSpec.nFrames - 1));
+    // Nothing older follows, and a repaint draws the newest again.
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    window.repaint();
+    EXPECT_TRUE(showing(streamSpec.nFrames - 1));
+    EXPECT_EQ(PictureCount(window, "decodedPictures"), streamSpec.nFrames);
+    EXPECT_LT(PictureCount(window, "shownPictures"), streamSpec.nFrames);
+
+    Lumba_Stop(kPort);
+    ASSERT_TRUE(WaitFor([&] {
+        QCoreApplication::processEvents();
+        return !showing(streamSpec.nFrames - 1);
+    }));
 }
 
 // Also run under Xvfb: the planes a closed window's view held and those still posted to it are let go.
