@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QProcess>
@@ -17,7 +18,7 @@ namespace {
 
 CAppVersionInfo* g_appVersionInfo = nullptr;
 
-// One turn of the check thread; a check runs every kTurnsPerCheck + 1 turns, about ten minutes.
+// The check thread counts in turns; a check runs every kTurnsPerCheck turns, ten minutes.
 constexpr unsigned long kTurnMs = 100;
 constexpr int kTurnsPerCheck = 6000;
 // The first check comes about a second after start.
@@ -135,14 +136,21 @@ VersionInfo CAppVersionInfo::updateVersionInfo() const
 void CAppVersionInfo::run()
 {
     while (_bRunCheck) {
-        if (g_turn.fetch_add(1) == kTurnsPerCheck) {
+        if (g_turn >= kTurnsPerCheck) {
             if (checkMovari() && _currentVerInfo.bUpdatable && _bRunCheck)
                 emit movarid(true);
             g_turn = 0;
         }
-        QMutexLocker lock(&m_mutex);
-        if (_bRunCheck)
-            m_wake.wait(&m_mutex, kTurnMs);
+        // Sleeps through the turns until the next check at once, woken only by the stop, and counts
+        // the turns it slept.
+        QElapsedTimer slept;
+        slept.start();
+        {
+            QMutexLocker lock(&m_mutex);
+            if (_bRunCheck)
+                m_wake.wait(&m_mutex, (kTurnsPerCheck - g_turn) * kTurnMs);
+        }
+        g_turn += int((slept.elapsed() + kTurnMs / 2) / kTurnMs);
     }
 }
 

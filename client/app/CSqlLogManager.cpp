@@ -10,6 +10,7 @@
 #include "OlvarClient.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QMutexLocker>
 #include <QSqlError>
@@ -26,7 +27,8 @@ CSqlLogManager* g_sqlLogManager = nullptr;
 
 const QString kConnection = QStringLiteral("logs");
 // The writer sleeps this long when the queue is empty, unless a new record wakes it.
-constexpr unsigned long kIdleWaitMs = 200;
+// The wait for the file to open also looks at the search thread's interruption, which wakes nobody.
+constexpr unsigned long kOpeningWaitMs = 200;
 constexpr std::chrono::hours kPurgeInterval(24);
 // At shutdown the queue is still written as it stands for this long; what is left then is coalesced.
 constexpr std::chrono::milliseconds kStopDrain(2000);
@@ -295,7 +297,8 @@ void CSqlLogManager::run()
                 if (m_logList.isEmpty() && m_coalesced.empty()) {
                     if (m_bExit)
                         break;
-                    m_wake.wait(&m_mutexLog, kIdleWaitMs);
+                    // A record or the stop wakes the writer; otherwise it sleeps until the next purge.
+                    m_wake.wait(&m_mutexLog, QDeadlineTimer(nextPurge));
                     continue;
                 }
                 records.swap(m_logList);
@@ -399,7 +402,7 @@ bool CSqlLogManager::waitUntilOpen()
 {
     QMutexLocker lock(&m_mutexLog);
     while (m_eOpen == EOpen::Opening && !m_bExit && !m_searchThread.isInterruptionRequested())
-        m_opened.wait(&m_mutexLog, kIdleWaitMs);
+        m_opened.wait(&m_mutexLog, kOpeningWaitMs);
     return m_eOpen == EOpen::Open;
 }
 
