@@ -272,8 +272,9 @@ TEST_F(PlaybackPage, TheListShowsWholeTitlesAndMoreRowsOnALargerScreen)
     ASSERT_NE(search, nullptr);
     EXPECT_GE(search->tabBar()->width(), search->tabBar()->sizeHint().width());
     for (QDateTimeEdit* time : search->findChildren<QDateTimeEdit*>()) {
-        if (time->isVisibleTo(m_page.get()))
+        if (time->isVisibleTo(m_page.get())) {
             EXPECT_GE(time->width(), time->sizeHint().width()) << time->objectName().toStdString();
+        }
     }
     m_page->resize(1910, 990);
     ASSERT_TRUE(waitForGui([&] { return table->viewport()->height() / table->rowHeight(0) >= rows + 3; }));
