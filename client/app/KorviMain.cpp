@@ -30,7 +30,6 @@
 #include "mainwnd/WindowSize.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScreen>
@@ -88,12 +87,7 @@ void applySkin()
 {
     CStyleManager::loadStyles();
     QApplication::setWindowIcon(QIcon(CStyleManager::styleDir() + QStringLiteral("/icons/korvi.png")));
-    QFile style(CStyleManager::styleDir() + QStringLiteral("/style.ss"));
-    QString sheet;
-    if (style.open(QIODevice::ReadOnly))
-        sheet = QString::fromLatin1(style.readAll());
-    CStyleManager::transStyles(sheet);
-    qApp->setStyleSheet(sheet);
+    CStyleManager::applyStyleSheet();
     QFont font = QApplication::font();
     font.setPointSize(CMainIni::currentGUIFontSize());
     font.setFamily(CMainIni::currentGUIFont());

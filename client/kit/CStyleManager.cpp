@@ -2,7 +2,7 @@
 
 #include "ini/CMainIni.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <tinyxml.h>
 
@@ -94,6 +94,16 @@ void CStyleManager::loadStylesFrom(const QString& skinDir)
         parseRGB(m_styleMap.value(QString::fromLatin1(entry.name)), carried);
         m_colorMap.insert(entry.index, carried);
     }
+}
+
+void CStyleManager::applyStyleSheet()
+{
+    QFile style(_styleDir + QStringLiteral("/style.ss"));
+    QString sheet;
+    if (style.open(QIODevice::ReadOnly))
+        sheet = QString::fromLatin1(style.readAll());
+    transStyles(sheet);
+    qApp->setStyleSheet(sheet);
 }
 
 QString CStyleManager::styleDir()

@@ -58,6 +58,9 @@ public:
     // Loads the skin of the given folder; loadStyles names the folder of the chosen theme.
     static void loadStylesFrom(const QString& skinDir);
 
+    // Gives the application the loaded skin's style sheet, its colour names resolved.
+    static void applyStyleSheet();
+
     static QString styleDir();
     static QColor color(int index);
     static void transStyles(QString& styleSheet);
