@@ -33,6 +33,7 @@
 #include <QSlider>
 #include <QStandardItemModel>
 #include <QStyleOptionViewItem>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -269,6 +270,29 @@ TEST_F(PlaybackPage, TheListShowsWholeTitlesAndMoreRowsOnALargerScreen)
     m_page->resize(1910, 990);
     ASSERT_TRUE(waitForGui([&] { return table->viewport()->height() / table->rowHeight(0) >= rows + 3; }));
     EXPECT_EQ(m_page->timeView()->height(), list()->height());
+}
+
+TEST_F(PlaybackPage, BothSearchTabsShowTheirWholeTitles)
+{
+    CStyleManager::loadStyles();
+    CStyleManager::applyStyleSheet();
+    QTabBar* bar = m_page->searchTabs()->tabBar();
+    ASSERT_EQ(bar->count(), 2);
+    // The page lays its tab bar out again for the sheet's tabs.
+    ASSERT_TRUE(waitForGui([&] { return bar->isVisible() && bar->height() == bar->sizeHint().height(); }));
+    for (int tab = 0; tab < bar->count(); ++tab) {
+        const QString title = bar->tabText(tab);
+        EXPECT_TRUE(bar->rect().contains(bar->tabRect(tab))) << title.toStdString();
+        EXPECT_GT(bar->tabRect(tab).width(), bar->fontMetrics().horizontalAdvance(title))
+            << title.toStdString();
+    }
+}
+
+TEST_F(PlaybackPage, AChannelWithoutRecordsIsNamedInTheMessage)
+{
+    FancyMessageBox::Instance()->clear();
+    list()->onRecordSearched(m_device, 1, Olvar_RecordInfo{}, -1);
+    EXPECT_EQ(FancyMessageBox::Instance()->text(), QStringLiteral("hall channel 2: no record file"));
 }
 
 TEST_F(PlaybackPage, ADoubleClickPlaysWithPositionSeekPauseSpeedAndFrameSteps)

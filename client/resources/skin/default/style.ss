@@ -330,6 +330,10 @@ QTabBar::tab:selected {
     color: #StaticText;
     border-bottom-color: #MainBack;
 }
+QTabWidget#TabSearchRecord QTabBar::tab {
+    padding: 6px 12px;
+    min-width: 60px;
+}
 QToolButton#AddUserButton, QToolButton#AddTourNodeButton {
     background: transparent;
     border: none;
