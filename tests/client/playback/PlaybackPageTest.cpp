@@ -394,6 +394,25 @@ TEST_F(PlaybackPage, OnlyTheActiveWindowsEndResetsTheSliderAndButtons)
     }
 }
 
+TEST_F(PlaybackPage, AfterAStopOrANewSearchTheSliderIsBackAtItsStartAndTheChannelPlaysAgain)
+{
+    searchAll();
+    QSlider* slider = m_page->progress();
+    const std::function<void()> stops[] = {[&] { control(PlayBackControlBtnType_Stop)->click(); },
+                                           [&] { m_page->deviceSearch()->searchButton()->click(); }};
+    for (const auto& stop : stops) {
+        ASSERT_TRUE(waitForGui([&] { return list()->model()->rowCount() == kChannels * kFiles; }, kBound));
+        doubleClick(rowOf(1, 0));
+        m_page->onActiveWnd(0);
+        // The same channel plays again after each stop.
+        ASSERT_TRUE(waitForGui([&] { return slider->value() > 0; }, kBound))
+            << FancyMessageBox::Instance()->text().toStdString();
+        stop();
+        EXPECT_NE(1, status(kBase));
+        EXPECT_EQ(0, slider->value());
+    }
+}
+
 TEST_F(PlaybackPage, AStalledDeviceEndsItsPlaybackAndTheRecordPlaysAgainOnceItIsBack)
 {
     // The engine waits seconds for a silent device before it counts as lost.
