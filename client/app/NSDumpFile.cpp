@@ -21,13 +21,18 @@ constexpr int kMaxFrames = 64;
 constexpr std::size_t kAltStackSize = 256 * 1024;
 constexpr int kCrashExitCode = -1;
 
-// All prepared at installation; the handler only reads them.
-std::vector<char> g_dumpPath;
-std::vector<char> g_program;
-std::vector<std::vector<char>> g_arguments;
-std::vector<char*> g_argv;
+// All prepared at installation; the handler only reads them. Never destroyed: a crash while the
+// program's statics are destroyed at its exit still finds them, and its stack.
+struct HandlerData
+{
+    std::vector<char> dumpPath;
+    std::vector<char> program;
+    std::vector<std::vector<char>> arguments;
+    std::vector<char*> argv;
+};
+HandlerData* g_data = nullptr;
 char g_exceptionText[kExceptionTextSize];
-std::vector<char> g_altStack;
+alignas(16) char g_altStack[kAltStackSize];
 // The thread that reports the crash; 0 until one does. Lock-free, so the handler may use it.
 std::atomic<pid_t> g_reporter{0};
 static_assert(std::atomic<pid_t>::is_always_lock_free);
@@ -111,7 +116,7 @@ void Handler(int signal, siginfo_t* info, void* context)
     AppendHex(g_exceptionText, used, reinterpret_cast<uintptr_t>(info->si_addr));
 
     // A file that cannot be written is passed over; the report still follows.
-    const int fd = ::open(g_dumpPath.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = ::open(g_data->dumpPath.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd >= 0) {
         WriteAll(fd, g_exceptionText, std::strlen(g_exceptionText));
         WriteAll(fd, "\n\n", 2);
@@ -119,9 +124,9 @@ void Handler(int signal, siginfo_t* info, void* context)
         ::backtrace_symbols_fd(frames, ::backtrace(frames, kMaxFrames), fd);
         ::close(fd);
     }
-    if (g_program.size() > 1 && ::fork() == 0) {
+    if (g_data->program.size() > 1 && ::fork() == 0) {
         ::setsid();
-        ::execv(g_program.data(), g_argv.data());
+        ::execv(g_data->program.data(), g_data->argv.data());
         ::_exit(127);
     }
     ::_exit(kCrashExitCode);
@@ -132,27 +137,28 @@ void Handler(int signal, siginfo_t* info, void* context)
 bool RunCrashHandler(const QByteArray& dumpPath, const QByteArray& reportProgram,
                      const QList<QByteArray>& arguments)
 {
-    g_dumpPath = Terminated(dumpPath);
-    g_program = Terminated(reportProgram);
-    g_arguments.clear();
-    g_arguments.push_back(Terminated(reportProgram));
+    if (g_data == nullptr)
+        g_data = new HandlerData;
+    g_data->dumpPath = Terminated(dumpPath);
+    g_data->program = Terminated(reportProgram);
+    g_data->arguments.clear();
+    g_data->arguments.push_back(Terminated(reportProgram));
     for (const QByteArray& argument : arguments)
-        g_arguments.push_back(Terminated(argument));
-    g_argv.clear();
-    for (std::vector<char>& argument : g_arguments)
-        g_argv.push_back(argument.data());
+        g_data->arguments.push_back(Terminated(argument));
+    g_data->argv.clear();
+    for (std::vector<char>& argument : g_data->arguments)
+        g_data->argv.push_back(argument.data());
     g_exceptionText[0] = '\0';
-    g_argv.push_back(g_exceptionText);
-    g_argv.push_back(nullptr);
+    g_data->argv.push_back(g_exceptionText);
+    g_data->argv.push_back(nullptr);
 
     // backtrace() loads its unwinder on first use, which must not happen inside the handler.
     void* warmUp[1];
     ::backtrace(warmUp, 1);
 
-    g_altStack.assign(kAltStackSize, 0);
     stack_t stack{};
-    stack.ss_sp = g_altStack.data();
-    stack.ss_size = g_altStack.size();
+    stack.ss_sp = g_altStack;
+    stack.ss_size = sizeof g_altStack;
     if (::sigaltstack(&stack, nullptr) != 0)
         return false;
 

@@ -9,6 +9,19 @@
 #include <latch>
 #include <thread>
 
+namespace {
+bool g_faultAtExit = false;
+
+// Registered before any static is made, so it runs once every static has been destroyed.
+__attribute__((constructor(101))) void FaultAfterTheStatics()
+{
+    std::atexit([] {
+        if (g_faultAtExit)
+            std::raise(SIGSEGV);
+    });
+}
+} // namespace
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
@@ -21,6 +34,8 @@ int main(int argc, char* argv[])
         std::raise(SIGFPE);
     else if (std::strcmp(how, "abort") == 0)
         std::abort();
+    else if (std::strcmp(how, "segv-at-exit") == 0)
+        g_faultAtExit = true;
     else if (std::strcmp(how, "two-threads") == 0) {
         // Both fault at once, each on its own thread.
         std::latch ready(2);

@@ -51,7 +51,9 @@ TEST_F(CrashHandling, ACrashWritesItsFileAndStartsTheReportWithSevenArguments)
     const QString dump = home() + QStringLiteral("/CrashDumpFile.dmp");
     const QString recorded = home() + QStringLiteral("/zodrel-args");
 
-    const std::pair<const char*, int> crashes[] = {{"segv", SIGSEGV}, {"abort", SIGABRT}, {"fpe", SIGFPE}};
+    // A fault at the exit, once the program's statics are destroyed, is reported all the same.
+    const std::pair<const char*, int> crashes[] = {
+        {"segv", SIGSEGV}, {"abort", SIGABRT}, {"fpe", SIGFPE}, {"segv-at-exit", SIGSEGV}};
     for (const auto& [how, signal] : crashes) {
         QFile::remove(recorded);
         QProcess process;
