@@ -39,8 +39,7 @@ stop() {
 stop_record_plan() {
     local lock="$run/home/Hevlo.lock" fd pid
     [[ -e "$lock" ]] || return 0
-    for fd in /proc/[0-9]*/fd/*; do
-        [[ "$(readlink "$fd" 2>/dev/null)" == "$lock" ]] || continue
+    for fd in $(find /proc/[0-9]*/fd -maxdepth 1 -lname "$lock" 2>/dev/null); do
         pid=${fd#/proc/}
         pid=${pid%%/*}
         kill "$pid" 2>/dev/null || true
