@@ -5,16 +5,19 @@
 # lets the wizard add the simulated devices and walks through every page: device manager, logs, the
 # device configuration window on the demo recorder (system, encode, motion detection, network tabs,
 # device users, disks), map, live view with a recorder channel double-clicked in the device tree,
-# sixteen windows and PTZ, record plan, playback with a download, backup and the
+# sixteen windows and PTZ, a manual recording of a live window once the record settings have the data
+# root's drive, the record plan service started and stopped from its page after it recorded, playback
+# with a download and both local recordings played, backup and the
 # restore's question, settings, tours, users, the alarm settings with motion turned on, motion that
 # devsim reports (on SIGUSR1) counted by the desktop alarm tip, the alarm list, and a TV wall scheme
 # with the demo decoder on
 # the decoder page; the record question (no record disk yet) and the close question are answered with
-# Return. A second, short run on a 1280x720 screen over the same data visits the device manager, the
-# live view with the record question and playback, and closes the program. A third run logs in with a
+# Return. A second, short run on a 1280x720 screen over the same data visits the device manager,
+# records a live window, visits playback and closes the program. A third run logs in with a
 # cloud account, lists its devices and logs out. A picture of the screen is saved at each page; the
 # session fails when a step fails, when a question is not the top window, when a table header cuts
-# its text, when a logout is missing from the operator's log or when devsim received no PTZ command.
+# its text, when a logout is missing from the operator's log, when devsim received no PTZ command or
+# when ffprobe finds a recording or download of the session without a picture, frames or a length.
 # Usage: operator-session.sh <bin folder> <screens folder>; non-zero when a step fails.
 set -euo pipefail
 bin=$(realpath "$1")
@@ -31,7 +34,23 @@ stop() {
         wait "$1" 2>/dev/null || true
     fi
 }
+# A record plan service left running by a step that failed before it was stopped holds the run's
+# lock; it is ended by its id, found through that lock.
+stop_record_plan() {
+    local lock="$run/home/Hevlo.lock" fd pid
+    [[ -e "$lock" ]] || return 0
+    for fd in $(find /proc/[0-9]*/fd -maxdepth 1 -lname "$lock" 2>/dev/null); do
+        pid=${fd#/proc/}
+        pid=${pid%%/*}
+        kill "$pid" 2>/dev/null || true
+        for _ in $(seq 100); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+    done
+}
 cleanup() {
+    stop_record_plan
     stop "$devsim_pid"
     stop "$cloudsim_pid"
     rm -rf "$run"
@@ -87,6 +106,61 @@ echo "${KORVI_ADMIN_PASSWORD:-qorvu}" | on_screen 1600x1000 "$bin/korvi_operator
 echo "${KORVI_ADMIN_PASSWORD:-qorvu}" |
     on_screen 1280x720 "$bin/korvi_operator" --screens "$screens/1280x720" --devices 4 --brief
 echo "$cloud_password" | on_screen 1600x1000 "$bin/korvi_operator" --screens "$screens/cloud" --devices 1 --cloud "$cloud_user"
+
+# Every recording and download the session made opens as video with a codec, a size, frames and a
+# length; each file's figures are printed. A download of a device's raw stream has no container to
+# hold its length, which its frames at the stream's rate give.
+probe_video() {
+    local file=$1 info key value codec= width=0 height=0 frames=0 rate= format= duration= note=
+    if ! info=$(ffprobe -v error -select_streams v:0 -count_frames \
+        -show_entries stream=codec_name,width,height,nb_read_frames,avg_frame_rate:format=format_name,duration \
+        -of default=noprint_wrappers=1 "$file" 2>&1); then
+        echo "operator: failed: ffprobe cannot open $file: $info" >&2
+        return 1
+    fi
+    while IFS='=' read -r key value; do
+        case $key in
+        codec_name) codec=$value ;;
+        width) width=$value ;;
+        height) height=$value ;;
+        nb_read_frames) frames=$value ;;
+        avg_frame_rate) rate=$value ;;
+        format_name) format=$value ;;
+        duration) duration=$value ;;
+        esac
+    done <<<"$info"
+    if [[ "$duration" == N/A && ("$format" == h264 || "$format" == hevc) && "$frames" =~ ^[0-9]+$ ]]; then
+        duration=$(awk -v n="$frames" -v r="$rate" 'BEGIN { split(r, f, "/"); if (f[1] > 0 && f[2] > 0) printf "%.3f", n * f[2] / f[1] }')
+        note=" (raw $format stream: $frames frames at $rate fps)"
+    fi
+    echo "operator: ${file#"$KORVI_HOME"/}: $codec ${width}x$height, $frames frames, $duration s$note"
+    if [[ -z "$codec" || ! "$width" =~ ^[1-9][0-9]*$ || ! "$frames" =~ ^[1-9][0-9]*$ ]] ||
+        ! awk -v d="$duration" 'BEGIN { exit !(d + 0 > 0) }'; then
+        echo "operator: failed: $file holds no whole video" >&2
+        return 1
+    fi
+}
+probe_videos() {
+    local kind folder failed=0 file
+    local -a files
+    for kind in manual plan download; do
+        case $kind in
+        manual) mapfile -t files < <(find "$KORVI_HOME/Records" -path "$KORVI_HOME/Records/RecordFiles" -prune \
+            -o -type f -print | sort) ;;
+        plan) mapfile -t files < <(find "$KORVI_HOME/Records/RecordFiles" -type f | sort) ;;
+        download) mapfile -t files < <(find "$KORVI_HOME/data/users" -path '*/downloads/*' -type f | sort) ;;
+        esac
+        if ((${#files[@]} == 0)); then
+            echo "operator: failed: the session left no $kind recording or download" >&2
+            failed=1
+        fi
+        for file in "${files[@]}"; do
+            probe_video "$file" || failed=1
+        done
+    done
+    return "$failed"
+}
+probe_videos
 
 # devsim reports on its way out what each camera was steered to.
 stop "$devsim_pid"

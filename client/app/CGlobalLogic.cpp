@@ -767,8 +767,9 @@ int CGlobalLogic::startPlayback(int window, const QList<Olvar_RecordInfo>& recor
 int CGlobalLogic::stopPlaybackByWnd(int window)
 {
     const int result = Olvar_Client_StopPlayback(window);
+    // The window is named, so that its page lets the channel play again.
     if (result > 0)
-        emit playbackStoped(true);
+        emit playbackStoped(true, 0, 0, window);
     return result;
 }
 

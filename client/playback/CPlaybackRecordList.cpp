@@ -123,8 +123,7 @@ void CPlaybackRecordList::onRecordSearched(long deviceId, long channel, Olvar_Re
     if (result == kNotSupported)
         FancyMessageBox::showMessage(tr("This function is not supported"));
     else if (result == kNoRecordFile)
-        FancyMessageBox::showMessage(name + tr("Channel:") + QString::number(channel + 1) +
-                                     tr("No record file"));
+        FancyMessageBox::showMessage(tr("%1 channel %2: no record file").arg(name).arg(channel + 1));
     else
         FancyMessageBox::showMessage(tr("Could not search the recordings"));
 }

@@ -240,6 +240,8 @@ void CPlaybackWidget::onPlayOrPause()
 void CPlaybackWidget::onStopBtnClicked()
 {
     _currentRecordView->StopPlayback(_nActiveWindowNo);
+    // A stopped playback reports no end, so its last position would stay.
+    _playProgress->setValue(0);
 }
 
 void CPlaybackWidget::onNextFrame()
@@ -375,6 +377,7 @@ void CPlaybackWidget::onSearchRecord_CloseAllPlayBack()
 {
     for (int i = 0; i < kStoppedBySearch; ++i)
         _currentRecordView->StopPlayback(_nBaseWindowNo + i);
+    _playProgress->setValue(0);
     emit preSearchRecord();
 }
 

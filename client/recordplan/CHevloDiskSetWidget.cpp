@@ -18,12 +18,15 @@
 
 #include <sys/statvfs.h>
 
+#include <algorithm>
+
 namespace {
 constexpr int kMinPacketMinutes = 10;
 constexpr int kMaxPacketMinutes = 60;
 constexpr int kMinAlarmSeconds = 10;
 constexpr int kMaxAlarmSeconds = 120;
-const int kColumnWidths[] = {30, 70, 180, 180, 180, 180};
+constexpr int kColumns = 6;
+const int kColumnWidths[kColumns] = {30, 70, 180, 180, 180, 180};
 
 QStandardItem* cell(const QString& text)
 {
@@ -85,7 +88,7 @@ CHevloDiskSetWidget::CHevloDiskSetWidget(QWidget* parent) : QWidget(parent)
                                                   tr("Used Capacity (GB)"), tr("Remaining Capacity (GB)"),
                                                   tr("Remaining (%)")});
     tableViewDisk->setModel(_modelRecordDisks);
-    for (int c = 0; c < 6; ++c)
+    for (int c = 0; c < kColumns; ++c)
         tableViewDisk->setColumnWidth(c, kColumnWidths[c]);
     tableViewDisk->horizontalHeader()->setStretchLastSection(true);
     tableViewDisk->verticalHeader()->hide();
@@ -162,6 +165,11 @@ void CHevloDiskSetWidget::showDiskInfo()
                                       cell(QString::number(disk.ulUseSize)),
                                       cell(QString::number(disk.ulFreeSize)),
                                       cell(QString::number(percent))});
+    }
+    // Titles and drive paths stay whole, however long the data root's folder is.
+    for (int c = 0; c < kColumns; ++c) {
+        tableViewDisk->resizeColumnToContents(c);
+        tableViewDisk->setColumnWidth(c, std::max(kColumnWidths[c], tableViewDisk->columnWidth(c)));
     }
 }
 

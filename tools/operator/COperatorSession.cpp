@@ -1,6 +1,8 @@
 #include "COperatorSession.h"
 
+#include "CIniSettings.h"
 #include "CKorviPaths.h"
+#include "CLockFile.h"
 
 #include "alarm/CAlarmGlobalConfigWidget.h"
 #include "app/CGlobalLogic.h"
@@ -30,7 +32,9 @@
 #include "kit/FancyMessageBox.h"
 #include "kit/FunctionWidget.h"
 #include "live/CRealPlayWidget.h"
+#include "live/CRecordSettings.h"
 #include "live/CVToolBtnPanel.h"
+#include "live/RecordDrives.h"
 #include "log/CLogInfoClient.h"
 #include "log/CLogInfoDevice.h"
 #include "log/CLogInfoWidget.h"
@@ -38,13 +42,19 @@
 #include "mainwnd/CDesktopInfoTipWidget.h"
 #include "mainwnd/CKorviMainWidget.h"
 #include "mainwnd/CLoginDlg.h"
+#include "mainwnd/CMainTab.h"
 #include "mainwnd/CMainTabBar.h"
 #include "playback/CPlaybackRecordList.h"
 #include "playback/CPlaybackSearchDevice.h"
+#include "playback/CPlaybackSearchLocal.h"
 #include "playback/CPlaybackWidget.h"
+#include "playback/PlaybackTypes.h"
+#include "recordplan/CHevloDeviceSetItem.h"
 #include "recordplan/CHevloDeviceSetWidget.h"
+#include "recordplan/CHevloDiskSetWidget.h"
 #include "recordplan/CHevloTimeSetWidget.h"
 #include "recordplan/CHevloWidget.h"
+#include "recordplan/HevloStates.h"
 #include "tvwall/CDecCofingPanel.h"
 #include "tvwall/CInputDialog.h"
 #include "tvwall/QTVWall.h"
@@ -64,6 +74,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QDirIterator>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFrame>
@@ -80,6 +91,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardItemModel>
+#include <QStyleOptionButton>
 #include <QStyleOptionHeader>
 #include <QTabBar>
 #include <QTabWidget>
@@ -109,6 +121,10 @@ constexpr int kLiveWindows = 16;
 constexpr int kRecorderChannels = 16;
 // The recorder's channel the operator double-clicks in the live view's device tree.
 constexpr int kTreeChannel = 1;
+// The recorder's channel the record plan records.
+constexpr int kPlanChannel = 2;
+// How long a recording is watched growing before it is stopped.
+constexpr qint64 kRecordingMs = 3000;
 // Windows spread over the grid whose pictures are compared with their idle face; the first window may
 // still show the device that an earlier page logged in.
 constexpr int kCheckedCells[] = {3, 6, 9, 12, 15};
@@ -195,7 +211,8 @@ QList<COperatorSession::Step> COperatorSession::briefSteps()
         {QStringLiteral("a live window shows video"), [] { return playingWindows() > 0; },
          [this] { screenshot(QStringLiteral("live-view")); }},
     };
-    steps << recordQuestionSteps();
+    // The full walk chose the record drive.
+    steps << manualRecordSteps();
     steps << openFromHome(QStringLiteral("the playback page opens"), QStringLiteral("Playback"))
           << Step{QStringLiteral("the playback page shows"), [] { return playbackPage() != nullptr; },
                   [this] { screenshot(QStringLiteral("playback")); }};
@@ -472,33 +489,6 @@ QList<COperatorSession::Step> COperatorSession::localSteps()
              window->onSelectedFuction(Widget_Home);
              later([window] { clickFunction(window, QStringLiteral("Monitor")); });
          }},
-        openFromHome(QStringLiteral("the record plan page opens"), QStringLiteral("Record Plan")),
-        {QStringLiteral("the record plan page shows its channels"),
-         [] {
-             auto* page =
-                 qobject_cast<CHevloWidget*>(visibleAnywhere(QStringLiteral("MainWidget_CHevloWidget")));
-             return page != nullptr && page->deviceSetTab()->isVisible();
-         },
-         [this] {
-             screenshot(QStringLiteral("record-plan"));
-             auto* page =
-                 qobject_cast<CHevloWidget*>(visibleAnywhere(QStringLiteral("MainWidget_CHevloWidget")));
-             later([page] { page->tabs()->setCurrentWidget(page->timeSetTab()); });
-         }},
-        {QStringLiteral("the record plan week schedule shows"),
-         [] {
-             auto* page =
-                 qobject_cast<CHevloWidget*>(visibleAnywhere(QStringLiteral("MainWidget_CHevloWidget")));
-             return page != nullptr && page->timeSetTab()->isVisible();
-         },
-         [this] {
-             screenshot(QStringLiteral("record-plan-schedule"));
-             auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
-             if (window == nullptr)
-                 return fail(QStringLiteral("no main window"));
-             window->onSelectedFuction(Widget_Home);
-             later([window] { clickFunction(window, QStringLiteral("Playback")); });
-         }},
         {QStringLiteral("the playback page opens"), [] { return playbackPage() != nullptr; },
          [] {
              // Every channel of the first device, which is logged in, over the last day.
@@ -516,19 +506,9 @@ QList<COperatorSession::Step> COperatorSession::localSteps()
         {QStringLiteral("the device records are listed"),
          [] { return playbackPage()->listView()->model()->rowCount() > 0; },
          [this] {
-             CPlaybackWidget* page = playbackPage();
-             connect(page->progress(), &QSlider::valueChanged, this,
+             connect(playbackPage()->progress(), &QSlider::valueChanged, this,
                      [this](int value) { m_playbackShown |= value > 0; });
-             QTableView* table = page->listView()->table();
-             const QPoint cell =
-                 table->visualRect(table->model()->index(0, CPlaybackRecordList::Col_BeginTime)).center();
-             later([table, cell] {
-                 QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
-                 QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
-                 QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, cell);
-                 // The next file would go to the next window; the operator goes back to this one.
-                 playbackPage()->onActiveWnd(0);
-             });
+             playListRow(0);
          }},
         {QStringLiteral("the first record plays with its position shown"), [this] { return m_playbackShown; },
          [this] { screenshot(QStringLiteral("playback")); }},
@@ -545,8 +525,10 @@ QList<COperatorSession::Step> COperatorSession::localSteps()
             steps.insert(index++, step);
     };
     insertBefore(QStringLiteral("the map page is opened from home"), configSectionSteps());
-    insertBefore(QStringLiteral("the record plan page opens"), liveViewSteps());
+    insertBefore(QStringLiteral("the playback page opens"), liveViewSteps());
+    insertBefore(QStringLiteral("the playback page opens"), recordPlanSteps());
     insertBefore(QStringLiteral("the backup page opens"), downloadSteps());
+    insertBefore(QStringLiteral("the backup page opens"), localPlaybackSteps());
     steps << restoreSteps() << clientSettingsSteps() << alarmSteps() << decoderSteps() << logoutSteps();
     return steps;
 }
@@ -1114,7 +1096,180 @@ QList<COperatorSession::Step> COperatorSession::liveViewSteps()
         {QStringLiteral("the PTZ control is closed"),
          [] { return !livePage()->displayWidget()->videoWnd()->ptzPanel()->isVisible(); }, [] {}},
     };
-    return steps << recordQuestionSteps();
+    return steps << recordQuestionSteps() << manualRecordSteps();
+}
+
+QList<COperatorSession::Step> COperatorSession::recordPlanSteps()
+{
+    const auto planTree = [] {
+        return recordPlanPage()->deviceSetTab()->treeWidget()->findChild<QTreeView*>();
+    };
+    const auto planned = [] {
+        const long recorder = deviceWithChannels(kRecorderChannels);
+        for (CHevloDeviceSetItem* tile : recordPlanPage()->deviceSetTab()->tiles()) {
+            const Olvar_HevloDevice* record = tile->getItemDeviceInfo();
+            if (record->lDeviceID == recorder && record->nChannel == kPlanChannel)
+                return true;
+        }
+        return false;
+    };
+    const QString folder = dataRootDrive() + QStringLiteral("Records/RecordFiles");
+    return {
+        openFromHome(QStringLiteral("the record plan page opens"), QStringLiteral("Record Plan")),
+        {QStringLiteral("the record plan page shows its channels"),
+         [planTree] {
+             if (recordPlanPage() == nullptr || !recordPlanPage()->deviceSetTab()->isVisible())
+                 return false;
+             const QModelIndex recorder = treeRecorder(planTree());
+             return recorder.isValid() && recorder.model()->rowCount(recorder) == kRecorderChannels &&
+                    recorder.model()
+                            ->index(kPlanChannel, 0, recorder)
+                            .data(MyDataRoleChannelStatus)
+                            .toInt() != 0;
+         },
+         [this, planTree] {
+             screenshot(QStringLiteral("record-plan"));
+             // The operator adds one of the recorder's channels with a double click in the tree.
+             QTreeView* tree = planTree();
+             const QModelIndex recorder = treeRecorder(tree);
+             tree->expand(recorder.parent());
+             tree->expand(recorder);
+             const QModelIndex channel = tree->model()->index(kPlanChannel, 0, recorder);
+             tree->scrollTo(channel);
+             later([tree, channel] { doubleClick(tree, channel); });
+         }},
+        {QStringLiteral("the record plan holds the recorder's channel"), planned,
+         [this] {
+             screenshot(QStringLiteral("record-plan-channel"));
+             clickTab(recordPlanPage()->tabs(), recordPlanPage()->timeSetTab());
+         }},
+        {QStringLiteral("the record plan week schedule shows the channel"),
+         [] {
+             CHevloTimeSetWidget* tab = recordPlanPage()->timeSetTab();
+             return tab->isVisible() && tab->channelBox()->count() > 0 && tab->defaultButton()->isEnabled();
+         },
+         [] {
+             // Default records the whole of every day.
+             FancyMessageBox::Instance()->clear();
+             QToolButton* button = recordPlanPage()->timeSetTab()->defaultButton();
+             later([button] { QTest::mouseClick(button, Qt::LeftButton); });
+         }},
+        {QStringLiteral("the channel's schedule covers now"),
+         [] {
+             const Olvar_HevloTime& plan = recordPlanPage()->timeSetTab()->editedPlan();
+             const QDateTime now = QDateTime::currentDateTime();
+             const Olvar_HevloTimeInfo_Day& period =
+                 plan.stRecordPanInfo[now.date().dayOfWeek() % kDaysPerWeek].stHevloInfoDay[0];
+             const int second = now.time().msecsSinceStartOfDay() / 1000;
+             return period.nRecordType == HevloRecord_Regular && period.nStartTime <= second &&
+                    second <= period.nEndTime && !FancyMessageBox::Instance()->text().isEmpty();
+         },
+         [this] {
+             screenshot(QStringLiteral("record-plan-schedule"));
+             clickTab(recordPlanPage()->tabs(), recordPlanPage()->diskSetTab());
+         }},
+        {QStringLiteral("the record plan offers the data root's drive"),
+         [] {
+             CHevloDiskSetWidget* tab = recordPlanPage()->diskSetTab();
+             const qsizetype row = driveRow(tab);
+             return tab->isVisible() && row >= 0 && tab->model()->item(int(row), 0)->isEnabled();
+         },
+         [] {
+             // The operator ticks the drive's row with the space bar and presses OK.
+             CHevloDiskSetWidget* tab = recordPlanPage()->diskSetTab();
+             auto* table = tab->findChild<QTableView*>();
+             const QModelIndex tick = tab->model()->index(int(driveRow(tab)), 0);
+             QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(tick).center());
+             if (tab->model()->itemFromIndex(tick)->checkState() != Qt::Checked)
+                 QTest::keyClick(table, Qt::Key_Space);
+             later([tab] { clickButton(tab, QStringLiteral("OK")); });
+         }},
+        // The schedule's toast has faded from the table.
+        {QStringLiteral("the record plan keeps the data root's drive"),
+         [] {
+             return CMainIni::GetHevloDiskNo().split(QLatin1Char(',')).contains(dataRootDrive()) &&
+                    !FancyMessageBox::Instance()->isVisible();
+         },
+         [this] {
+             screenshot(QStringLiteral("record-plan-disks"));
+             QToolButton* run = recordPlanPage()->runButton();
+             later([run] { QTest::mouseClick(run, Qt::LeftButton); });
+         }},
+        {QStringLiteral("the record plan service runs"),
+         [] {
+             return recordPlanState() == Hevlo_RunType_Running &&
+                    recordPlanPage()->runLabel()->text() == HevloStates::runText(Hevlo_RunType_Running);
+         },
+         [] {}},
+        {QStringLiteral("the record plan service records"), [this, folder] { return recordingGrows(folder); },
+         [this] {
+             screenshot(QStringLiteral("record-plan-running"));
+             QToolButton* run = recordPlanPage()->runButton();
+             later([run] { QTest::mouseClick(run, Qt::LeftButton); });
+         }},
+        // The service has ended once it let go of its lock.
+        {QStringLiteral("the record plan service has stopped"),
+         [] {
+             return recordPlanState() == Hevlo_RunType_Stop && !recordPlanPage()->isRunStatus() &&
+                    recordPlanPage()->runLabel()->text() == HevloStates::runText(Hevlo_RunType_Stop) &&
+                    !CLockFile::IsHeld(HevloShared::LockPath());
+         },
+         [this] {
+             std::printf("operator: recorded %s\n", qPrintable(m_growFile));
+             screenshot(QStringLiteral("record-plan-stopped"));
+         }},
+        openFromHome(QStringLiteral("the playback page is opened from home"), QStringLiteral("Playback")),
+    };
+}
+
+QList<COperatorSession::Step> COperatorSession::localPlaybackSteps()
+{
+    const QString manual = dataRootDrive() + QStringLiteral("Records/1/");
+    const QString plan = dataRootDrive() + QStringLiteral("Records/RecordFiles/");
+    const auto played = [this] { return m_firstPosition > 0 && m_topPosition > m_firstPosition; };
+    return {
+        {QStringLiteral("the playback page's local side is chosen"), [] { return true; },
+         [] { clickTab(playbackPage()->searchTabs(), playbackPage()->localSearch()); }},
+        {QStringLiteral("the local search shows"), [] { return playbackPage()->localSearch()->isVisible(); },
+         [this] {
+             // Every channel of the recorder, over the session's run.
+             if (QStandardItem* item = CModelManager::Instance()->findDeviceItem(
+                     ModelType_DeviceTreeSelect, deviceWithChannels(kRecorderChannels)))
+                 item->setCheckState(Qt::Checked);
+             CPlaybackSearchLocal* search = playbackPage()->localSearch();
+             search->beginEdit()->setDateTime(s_started.addSecs(-60));
+             search->endEdit()->setDateTime(QDateTime::currentDateTime().addSecs(60));
+             connect(playbackPage()->progress(), &QSlider::valueChanged, this, [this](int value) {
+                 if (value <= 0)
+                     return;
+                 if (m_firstPosition == 0)
+                     m_firstPosition = value;
+                 m_topPosition = std::max(m_topPosition, value);
+             });
+             later([search] { QTest::mouseClick(search->searchButton(), Qt::LeftButton); });
+         }},
+        {QStringLiteral("the local search lists the manual and the record plan recordings"),
+         [manual, plan] { return localRecordRow(manual) >= 0 && localRecordRow(plan) >= 0; },
+         [this, manual] {
+             m_firstPosition = 0;
+             m_topPosition = 0;
+             QTableView* table = playbackPage()->listView()->table();
+             table->scrollTo(
+                 table->model()->index(localRecordRow(manual), CPlaybackRecordList::Col_DeviceName));
+             // The list is pictured once it has been drawn scrolled.
+             QTimer::singleShot(kSettleMs, this, [this, manual] {
+                 screenshot(QStringLiteral("playback-local"));
+                 playListRow(localRecordRow(manual));
+             });
+         }},
+        {QStringLiteral("the manual recording plays with its position moving"), played,
+         [this, plan] {
+             screenshot(QStringLiteral("playback-local-manual"));
+             playListRow(localRecordRow(plan));
+         }},
+        {QStringLiteral("the record plan's recording plays with its position moving"), played,
+         [this] { screenshot(QStringLiteral("playback-local-plan")); }},
+    };
 }
 
 QList<COperatorSession::Step> COperatorSession::downloadSteps()
@@ -1285,22 +1440,80 @@ QList<COperatorSession::Step> COperatorSession::logoutSteps()
 
 QList<COperatorSession::Step> COperatorSession::recordQuestionSteps()
 {
-    const auto firstCell = [] {
-        CVideoWnd* grid = livePage()->displayWidget()->videoWnd();
-        return qobject_cast<CMonitorWidget*>(grid->GetVideoWidget(grid->GetHWND(0)));
+    const auto settings = [] {
+        return qobject_cast<CRecordSettings*>(
+            visibleAnywhere(QStringLiteral("MainWidget_CRecordSettingsWidget")));
     };
     return {
-        {QStringLiteral("the first live window offers recording"),
-         [firstCell] { return firstCell() != nullptr; },
-         [firstCell] {
-             QToolButton* record = firstCell()->recordButton();
+        {QStringLiteral("the first live window offers recording"), [] { return firstLiveCell() != nullptr; },
+         [] {
+             QToolButton* record = firstLiveCell()->recordButton();
              later([record] { QTest::mouseClick(record, Qt::LeftButton); });
          }},
         questionAnsweredByReturn(QStringLiteral("the record question has the keyboard"),
                                  QStringLiteral("record-question"), [] {}),
-        {QStringLiteral("the record settings page opens"),
-         [] { return visibleAnywhere(QStringLiteral("MainWidget_CRecordSettingsWidget")) != nullptr; },
-         [this] { screenshot(QStringLiteral("record-settings")); }},
+        {QStringLiteral("the record settings page offers the data root's drive"),
+         [settings] {
+             return settings() != nullptr && settings()->diskChecks().contains(dataRootDrive()) &&
+                    settings()->diskChecks().value(dataRootDrive())->isEnabled();
+         },
+         [this, settings] {
+             screenshot(QStringLiteral("record-settings"));
+             QCheckBox* drive = settings()->diskChecks().value(dataRootDrive());
+             if (!drive->isChecked())
+                 clickCheckBox(drive);
+             FancyMessageBox::Instance()->clear();
+             QToolButton* apply = settings()->applyButton();
+             later([apply] { QTest::mouseClick(apply, Qt::LeftButton); });
+         }},
+        {QStringLiteral("the record settings keep the data root's drive"),
+         [] {
+             RecordSettings stored;
+             CGlobalLogic::Instance()->getRecordSetting(&stored);
+             return stored._disks.contains(dataRootDrive()) && !FancyMessageBox::Instance()->text().isEmpty();
+         },
+         [this] {
+             screenshot(QStringLiteral("record-settings-saved"));
+             if (FancyMessageBox::Instance()->text() !=
+                 QCoreApplication::translate("CRecordSettings", "Saved"))
+                 fail(QStringLiteral("the record settings answered: ") + FancyMessageBox::Instance()->text());
+         }},
+    };
+}
+
+QList<COperatorSession::Step> COperatorSession::manualRecordSteps()
+{
+    // The engine keeps a window's manual recordings in a folder named after the window, counted from 1.
+    const QString folder = dataRootDrive() + QStringLiteral("Records/1");
+    return {
+        // Back to the live view that plays, through its tab.
+        {QStringLiteral("the live view's tab is offered"),
+         [] {
+             auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
+             return window != nullptr && window->tabBar()->tab(Widget_Monitor1) != nullptr &&
+                    window->tabBar()->tab(Widget_Monitor1)->isVisible();
+         },
+         [] {
+             auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
+             QToolButton* tab = window->tabBar()->tab(Widget_Monitor1)->button();
+             later([tab] { QTest::mouseClick(tab, Qt::LeftButton); });
+         }},
+        {QStringLiteral("the first live window plays"),
+         [] { return livePage() != nullptr && firstLiveCell() != nullptr && firstLiveCell()->IsPlaying(); },
+         [] {
+             QToolButton* record = firstLiveCell()->recordButton();
+             later([record] { QTest::mouseClick(record, Qt::LeftButton); });
+         }},
+        {QStringLiteral("the first live window records"),
+         [this, folder] { return firstLiveCell()->recordButton()->isChecked() && recordingGrows(folder); },
+         [this] {
+             screenshot(QStringLiteral("live-recording"));
+             QToolButton* record = firstLiveCell()->recordButton();
+             later([record] { QTest::mouseClick(record, Qt::LeftButton); });
+         }},
+        {QStringLiteral("the first live window's recording is stopped"),
+         [] { return !firstLiveCell()->recordButton()->isChecked(); },
+         [this] { std::printf("operator: recorded %s\n", qPrintable(m_growFile)); }},
     };
 }
 
@@ -1523,4 +1736,125 @@ CConfigPageBase* COperatorSession::networkTabPage()
         return nullptr;
     auto* page = qobject_cast<CConfigPageBase*>(tab);
     return page != nullptr ? page : tab->findChild<CConfigPageBase*>();
+}
+
+QString COperatorSession::dataRootDrive()
+{
+    const QString root = QDir(CKorviPaths::DataRoot()).canonicalPath() + QLatin1Char('/');
+    QString best;
+    for (const RecordDrive& drive : RecordDrives()) {
+        if (IsOffered(drive) && root.startsWith(drive.path) && drive.path.size() > best.size())
+            best = drive.path;
+    }
+    return best;
+}
+
+QFileInfo COperatorSession::newestFile(const QString& folder)
+{
+    QFileInfo newest;
+    // The writer's side files (an AVI's index while it records) are no recordings.
+    const QStringList recordings{QStringLiteral("*.avi"), QStringLiteral("*.h264"), QStringLiteral("*.h265")};
+    for (QDirIterator it(folder, recordings, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QFileInfo file(it.next());
+        if (!newest.exists() || file.lastModified() > newest.lastModified())
+            newest = file;
+    }
+    return newest;
+}
+
+bool COperatorSession::recordingGrows(const QString& folder)
+{
+    if (folder != m_growFolder) {
+        m_growFolder = folder;
+        m_growFile.clear();
+    }
+    const QFileInfo file = newestFile(folder);
+    if (!file.exists())
+        return false;
+    if (file.filePath() != m_growFile) {
+        m_growFile = file.filePath();
+        m_growSize = file.size();
+        m_growing.invalidate();
+        return false;
+    }
+    if (file.size() <= m_growSize)
+        return false;
+    m_growSize = file.size();
+    if (!m_growing.isValid())
+        m_growing.start();
+    return m_growing.elapsed() >= kRecordingMs;
+}
+
+CHevloWidget* COperatorSession::recordPlanPage()
+{
+    return qobject_cast<CHevloWidget*>(visibleAnywhere(QStringLiteral("MainWidget_CHevloWidget")));
+}
+
+int COperatorSession::recordPlanState()
+{
+    const CIniSettings ini(CKorviPaths::DataRoot() + QStringLiteral("/config.ini"));
+    return ini.value(QStringLiteral("Hevlo/RunStatus"), int(Hevlo_RunType_UnStart)).toInt();
+}
+
+qsizetype COperatorSession::driveRow(CHevloDiskSetWidget* tab)
+{
+    const QList<RecordDrive>& drives = tab->drives();
+    for (qsizetype row = 0; row < drives.size() && row < tab->model()->rowCount(); ++row) {
+        if (drives[row].path == dataRootDrive())
+            return row;
+    }
+    return -1;
+}
+
+void COperatorSession::clickTab(QTabWidget* tabs, QWidget* page)
+{
+    QTabBar* bar = tabs->tabBar();
+    const QPoint at = bar->tabRect(tabs->indexOf(page)).center();
+    later([bar, at] { QTest::mouseClick(bar, Qt::LeftButton, {}, at); });
+}
+
+void COperatorSession::clickCheckBox(QCheckBox* box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
+}
+
+int COperatorSession::localRecordRow(const QString& folder)
+{
+    const QStandardItemModel* rows = playbackPage()->listView()->model();
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        const QStandardItem* item = rows->item(row, CPlaybackRecordList::Col_DeviceName);
+        if (item->data(MyDataRoleFileSource).toInt() == FileSource_Local &&
+            item->data(MyDataRoleFileName).toString().startsWith(folder))
+            return row;
+    }
+    return -1;
+}
+
+void COperatorSession::playListRow(int row)
+{
+    m_firstPosition = 0;
+    m_topPosition = 0;
+    CPlaybackWidget* page = playbackPage();
+    QTableView* table = page->listView()->table();
+    const QModelIndex index = table->model()->index(row, CPlaybackRecordList::Col_BeginTime);
+    // The row from its device's name on.
+    table->scrollTo(table->model()->index(row, CPlaybackRecordList::Col_DeviceName));
+    const QPoint cell = table->visualRect(index).center();
+    const int window = page->GetActiveWndNo() - page->GetBaseWndID();
+    later([table, cell, window] {
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, cell);
+        // The next file would go to the next window; the operator goes back to this one.
+        playbackPage()->onActiveWnd(window);
+    });
+}
+
+CMonitorWidget* COperatorSession::firstLiveCell()
+{
+    CVideoWnd* grid = livePage()->displayWidget()->videoWnd();
+    return qobject_cast<CMonitorWidget*>(grid->GetVideoWidget(grid->GetHWND(0)));
 }

@@ -18,10 +18,16 @@ class CDecCofingPanel;
 class CDesktopInfoTipWidget;
 class CDeviceConfigWidget;
 class CEMapWidget;
+class CHevloDiskSetWidget;
+class CHevloWidget;
 class CLogInfoWidget;
+class CMonitorWidget;
 class CPlaybackWidget;
+class QCheckBox;
+class QFileInfo;
 class QModelIndex;
 class CRealPlayWidget;
+class QTabWidget;
 class QTimer;
 class QTreeView;
 class QWidget;
@@ -83,8 +89,19 @@ private:
     // Closes the main window; the program ends, and passes when the logout was logged.
     QList<Step> logoutSteps();
     // Records the first live window without a record disk: the question, answered with Return, leads
-    // to the record settings page.
+    // to the record settings page, where the data root's drive is ticked and applied.
     QList<Step> recordQuestionSteps();
+    // Records the first live window for a few seconds and stops it with the same button.
+    QList<Step> manualRecordSteps();
+    // The record plan: a recorder channel, its whole week and the data root's drive; the service runs
+    // until it has recorded for a few seconds, then is stopped from the page.
+    QList<Step> recordPlanSteps();
+    // The local recordings found on the playback page, the manual one and the record plan's, each
+    // played with its position moving.
+    QList<Step> localPlaybackSteps();
+    // Whether the newest recording under the folder has been growing for a few seconds; the first look
+    // at a new folder starts over.
+    bool recordingGrows(const QString& folder);
     // Waits for a question that has the keyboard, pictures it, checks that it is on top and presses
     // Return in the window system, which answers its default button. The act runs before the key.
     Step questionAnsweredByReturn(const QString& name, const QString& shot, const std::function<void()>& act);
@@ -136,6 +153,8 @@ private:
     static CEMapWidget* mapPage();
     static bool drawFloorPlan(const QString& path);
     static CRealPlayWidget* livePage();
+    // The live view's first window.
+    static CMonitorWidget* firstLiveCell();
     // The decoder page while it is shown.
     static CDecCofingPanel* decoderPage();
     // The alarm settings form while its page is shown.
@@ -159,6 +178,24 @@ private:
     bool cellsShowVideo() const;
     // The current tab's page of the configuration window's network section.
     static CConfigPageBase* networkTabPage();
+    // The record drive that stands for the data root's file system, with its trailing "/".
+    static QString dataRootDrive();
+    // The newest recording under the folder and its subfolders.
+    static QFileInfo newestFile(const QString& folder);
+    // The record plan page while it is shown.
+    static CHevloWidget* recordPlanPage();
+    // The record plan service's state as it stored it.
+    static int recordPlanState();
+    // The disk set tab's row of the data root's drive; -1 when it lists none.
+    static qsizetype driveRow(CHevloDiskSetWidget* tab);
+    // Clicks the tab of that page.
+    static void clickTab(QTabWidget* tabs, QWidget* page);
+    // Clicks the box's indicator, which takes the click however wide the box is laid out.
+    static void clickCheckBox(QCheckBox* box);
+    // The row of the local record list whose file lies under the folder; -1 when none.
+    static int localRecordRow(const QString& folder);
+    // Double-clicks the record list's row, and makes the window it plays in the chosen one.
+    void playListRow(int row);
 
     Options m_options;
     QList<Step> m_steps;
@@ -181,6 +218,15 @@ private:
     bool m_playbackShown = false;
     // When devsim was last asked to report motion.
     QElapsedTimer m_motionAsked;
+    // The recording being watched grow: its file, its size at the last look and since when it grows.
+    QString m_growFolder;
+    QString m_growFile;
+    qint64 m_growSize = -1;
+    QElapsedTimer m_growing;
+    // The positions the playback slider showed for the local recording being played: the first one
+    // above 0 and the highest after it.
+    int m_firstPosition = 0;
+    int m_topPosition = 0;
 
     static bool s_passed;
     // The header texts a table cut, as reported.

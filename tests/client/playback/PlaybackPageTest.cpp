@@ -267,10 +267,9 @@ TEST_F(PlaybackPage, TheListShowsWholeTitlesAndMoreRowsOnALargerScreen)
         const QString title = list()->model()->horizontalHeaderItem(c)->text();
         EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << title.toStdString();
     }
-    // The search panel shows its tabs and its times whole.
+    // The search panel shows its times whole.
     auto* search = m_page->findChild<QTabWidget*>(QStringLiteral("TabSearchRecord"));
     ASSERT_NE(search, nullptr);
-    EXPECT_GE(search->tabBar()->width(), search->tabBar()->sizeHint().width());
     for (QDateTimeEdit* time : search->findChildren<QDateTimeEdit*>()) {
         if (time->isVisibleTo(m_page.get())) {
             EXPECT_GE(time->width(), time->sizeHint().width()) << time->objectName().toStdString();
@@ -279,6 +278,28 @@ TEST_F(PlaybackPage, TheListShowsWholeTitlesAndMoreRowsOnALargerScreen)
     m_page->resize(1910, 990);
     ASSERT_TRUE(waitForGui([&] { return table->viewport()->height() / table->rowHeight(0) >= rows + 3; }));
     EXPECT_EQ(m_page->timeView()->height(), list()->height());
+}
+
+TEST_F(PlaybackPage, BothSearchTabsShowTheirWholeTitles)
+{
+    CStyleManager::applySkin();
+    QTabBar* bar = m_page->searchTabs()->tabBar();
+    ASSERT_EQ(bar->count(), 2);
+    // The page lays its tab bar out again for the sheet's tabs.
+    ASSERT_TRUE(waitForGui([&] { return bar->isVisible() && bar->height() == bar->sizeHint().height(); }));
+    for (int tab = 0; tab < bar->count(); ++tab) {
+        const QString title = bar->tabText(tab);
+        EXPECT_TRUE(bar->rect().contains(bar->tabRect(tab))) << title.toStdString();
+        EXPECT_GT(bar->tabRect(tab).width(), bar->fontMetrics().horizontalAdvance(title))
+            << title.toStdString();
+    }
+}
+
+TEST_F(PlaybackPage, AChannelWithoutRecordsIsNamedInTheMessage)
+{
+    FancyMessageBox::Instance()->clear();
+    list()->onRecordSearched(m_device, 1, Olvar_RecordInfo{}, -1);
+    EXPECT_EQ(FancyMessageBox::Instance()->text(), QStringLiteral("hall channel 2: no record file"));
 }
 
 TEST_F(PlaybackPage, ADoubleClickPlaysWithPositionSeekPauseSpeedAndFrameSteps)
@@ -377,6 +398,25 @@ TEST_F(PlaybackPage, OnlyTheActiveWindowsEndResetsTheSliderAndButtons)
         emit CGlobalLogic::Instance()->playbackTimePos(c.window, -1, 0);
         EXPECT_EQ(c.resets ? 0 : 300, m_page->progress()->value()) << c.window;
         EXPECT_EQ(c.resets ? 1 : 0, stopped.count()) << c.window;
+    }
+}
+
+TEST_F(PlaybackPage, AfterAStopOrANewSearchTheSliderIsBackAtItsStartAndTheChannelPlaysAgain)
+{
+    searchAll();
+    QSlider* slider = m_page->progress();
+    const std::function<void()> stops[] = {[&] { control(PlayBackControlBtnType_Stop)->click(); },
+                                           [&] { m_page->deviceSearch()->searchButton()->click(); }};
+    for (const auto& stop : stops) {
+        ASSERT_TRUE(waitForGui([&] { return list()->model()->rowCount() == kChannels * kFiles; }, kBound));
+        doubleClick(rowOf(1, 0));
+        m_page->onActiveWnd(0);
+        // The same channel plays again after each stop.
+        ASSERT_TRUE(waitForGui([&] { return slider->value() > 0; }, kBound))
+            << FancyMessageBox::Instance()->text().toStdString();
+        stop();
+        EXPECT_NE(1, status(kBase));
+        EXPECT_EQ(0, slider->value());
     }
 }
 

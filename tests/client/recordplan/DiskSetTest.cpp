@@ -3,13 +3,16 @@
 #include "CKorviPaths.h"
 #include "FixedText.h"
 #include "ini/CMainIni.h"
+#include "kit/CStyleManager.h"
 #include "kit/FancyMessageBox.h"
 #include "recordplan/CHevloDiskSetWidget.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QTableView>
 
 #include <memory>
 
@@ -144,6 +147,27 @@ TEST_F(DiskSet, OnAOneDiskMachineTheDataRootsFileSystemIsOfferedBesideTheLockedS
     fill("5", "30", "10");
     m_tab->onBtnSave();
     EXPECT_EQ(CMainIni::GetHevloDiskNo(), dataRoot);
+}
+
+TEST_F(DiskSet, TheTableShowsItsTitlesAndTheDataRootsWholePath)
+{
+    CStyleManager::applySkin();
+    SetMountTableSource([] { return QList<MountedVolume>{{"/", "ext4", false}}; });
+    m_tab->hide();
+    m_tab->show();
+    SetMountTableSource({});
+    auto* table = m_tab->findChild<QTableView*>();
+    ASSERT_EQ(m_tab->model()->rowCount(), 2);
+    const QString dataRoot = m_tab->model()->item(1, 1)->text();
+    QHeaderView* header = table->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c) {
+        const QString title = m_tab->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << title.toStdString();
+    }
+    EXPECT_GE(table->columnWidth(1), static_cast<QAbstractItemView*>(table)->sizeHintForColumn(1))
+        << dataRoot.toStdString();
+    EXPECT_GT(table->columnWidth(1), table->fontMetrics().horizontalAdvance(dataRoot))
+        << dataRoot.toStdString();
 }
 
 TEST_F(DiskSet, ANegativeOrNonNumericReserveIsRefused)
