@@ -30,7 +30,6 @@
 #include "mainwnd/WindowSize.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScreen>

@@ -35,15 +35,16 @@ bool CFrameScaler::Scale(const AVFrame& frame, const QRect& region, const PlayCo
                                  AVPixelFormat(format), SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     if (!m_sws)
         return false;
-    if (color.nBrightness != kColorNeutral || color.nContrast != kColorNeutral ||
-        color.nSaturation != kColorNeutral) {
+    if (color.nBrightness != PlayColor::kNeutral || color.nContrast != PlayColor::kNeutral ||
+        color.nSaturation != PlayColor::kNeutral) {
         int* inv;
         int* table;
         int srcRange, dstRange, b, c, s;
         if (sws_getColorspaceDetails(m_sws, &inv, &srcRange, &table, &dstRange, &b, &c, &s) >= 0)
-            sws_setColorspaceDetails(
-                m_sws, inv, srcRange, table, dstRange, ((color.nBrightness - kColorNeutral) << 16) / 256,
-                (color.nContrast << 16) / kColorNeutral, (color.nSaturation << 16) / kColorNeutral);
+            sws_setColorspaceDetails(m_sws, inv, srcRange, table, dstRange,
+                                     ((color.nBrightness - PlayColor::kNeutral) << 16) / 256,
+                                     (color.nContrast << 16) / PlayColor::kNeutral,
+                                     (color.nSaturation << 16) / PlayColor::kNeutral);
     }
     const uint8_t* src[4] = {frame.data[0], frame.data[1], frame.data[2], nullptr};
     if (x || y) {

@@ -11,10 +11,12 @@ struct SwsContext;
 
 struct PlayColor
 {
-    int nBrightness = 64;
-    int nContrast = 64;
-    int nSaturation = 64;
-    int nHue = 64;
+    // Each value leaves the picture as decoded.
+    static constexpr int kNeutral = 64;
+    int nBrightness = kNeutral;
+    int nContrast = kNeutral;
+    int nSaturation = kNeutral;
+    int nHue = kNeutral;
 };
 
 // A decoded picture by reference, with the part of it and the colours the window shows; the window
@@ -33,7 +35,6 @@ public:
     // The region is in units of 1/kRegionSpace of the picture's width and height, so it holds for any
     // picture size the stream changes to.
     static constexpr int kRegionSpace = 8192;
-    static constexpr int kColorNeutral = 64;
 
     CFrameScaler() = default;
     ~CFrameScaler();

@@ -31,7 +31,6 @@ constexpr std::size_t kPoolShareOfFrame = 2;
 // Lengths of the private frame headers made for the frames of an AVI file.
 constexpr std::size_t kAviKeyHeader = 16;
 constexpr std::size_t kAviFrameHeader = 8;
-constexpr int kColorNeutral = CFrameScaler::kColorNeutral;
 
 int64_t LocalEpoch(const KeyFrameInfo& info)
 {
@@ -70,9 +69,9 @@ PlanePicture Planes(const AVFrame* frame, const QRect& region, const PlayColor& 
                 QRectF(part.x() / CPlayPort::kRegionSpace, part.y() / CPlayPort::kRegionSpace,
                        part.width() / CPlayPort::kRegionSpace, part.height() / CPlayPort::kRegionSpace);
     }
-    planes.fBrightness = float(color.nBrightness - kColorNeutral) / 255.0f;
-    planes.fContrast = float(color.nContrast) / kColorNeutral;
-    planes.fSaturation = float(color.nSaturation) / kColorNeutral;
+    planes.fBrightness = float(color.nBrightness - PlayColor::kNeutral) / 255.0f;
+    planes.fContrast = float(color.nContrast) / PlayColor::kNeutral;
+    planes.fSaturation = float(color.nSaturation) / PlayColor::kNeutral;
     return planes;
 }
 

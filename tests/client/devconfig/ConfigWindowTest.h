@@ -159,21 +159,21 @@ inline QCheckBox* Check(QWidget* page, const char* name)
     return page->findChild<QCheckBox*>(QLatin1String(name));
 }
 
-inline QToolButton* ToolButton(QWidget* page, const char* text)
+// The button with that text, with bShownOnly one the page shows, or null.
+inline QToolButton* ToolButton(QWidget* page, const QString& text, bool bShownOnly = false)
 {
     for (QToolButton* b : page->findChildren<QToolButton*>()) {
-        if (b->text() == QLatin1String(text))
+        if (b->text() == text && (!bShownOnly || b->isVisibleTo(page)))
             return b;
     }
     return nullptr;
 }
 
-// The button with that text, or a failure naming the text.
-inline QToolButton* ButtonOf(QWidget* parent, const QString& text)
+// As ToolButton, or a failure naming the text.
+inline QToolButton* ButtonOf(QWidget* parent, const QString& text, bool bShownOnly = false)
 {
-    for (QToolButton* b : parent->findChildren<QToolButton*>())
-        if (b->text() == text)
-            return b;
+    if (QToolButton* b = ToolButton(parent, text, bShownOnly))
+        return b;
     ADD_FAILURE() << "no button " << text.toStdString();
     return nullptr;
 }

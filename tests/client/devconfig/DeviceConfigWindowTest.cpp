@@ -688,14 +688,6 @@ void ClickCell(QWidget* area, QPoint at)
     QCoreApplication::sendEvent(area, &release);
 }
 
-QToolButton* VisibleButton(QWidget* parent, const QString& text)
-{
-    for (QToolButton* b : parent->findChildren<QToolButton*>())
-        if (b->text() == text && b->isVisibleTo(parent))
-            return b;
-    return nullptr;
-}
-
 std::vector<uint8_t> MotionRecord()
 {
     return Record<tagOlvar_MotionDetectConfig>([](tagOlvar_MotionDetectConfig& r) {
@@ -757,7 +749,7 @@ std::vector<PageCase> AlarmPageCases()
                  auto* area = qobject_cast<CAreaSelect*>(dialog)->area();
                  // 711 x 401 pixels in 22 columns and 18 rows: cells of 32 x 22.
                  ClickCell(area, QPoint(3 * 32 + 16, 2 * 22 + 11));
-                 VisibleButton(dialog, QStringLiteral("OK"))->click();
+                 ToolButton(dialog, QStringLiteral("OK"), true)->click();
              });
              page->onUpdateCapturePic(QString());
          },
@@ -1058,14 +1050,14 @@ TEST_F(DeviceConfigWindowTest, TypedNumbersOutsideTheirRangeAreRefusedAtSaveAndN
         QLineEdit* edit = Edit(page, c.field);
         // OK refuses as Apply does and stays on the page.
         ExpectTypedRefused(edit, {c.field, c.refused, QLatin1String(c.message)},
-                           VisibleButton(section, QStringLiteral("OK")));
+                           ToolButton(section, QStringLiteral("OK"), true));
         EXPECT_EQ(sent, 0);
         EXPECT_EQ(m_window->currentPage(), section);
 
         // Typed again within the range, it goes out.
         retype(edit, QLatin1String(c.accepted));
         EXPECT_FALSE(edit->property("refused").toBool());
-        VisibleButton(section, QStringLiteral("Apply"))->click();
+        ToolButton(section, QStringLiteral("Apply"), true)->click();
         EXPECT_EQ(sent, 1);
         std::vector<uint8_t> expected = before;
         c.change(expected);
@@ -1125,11 +1117,11 @@ TEST_F(DeviceConfigWindowTest, RemoteDeviceFoundByTheRecordersSearchIsBoundToADi
             };
             for (const TypedRefusal& c : refused) {
                 SCOPED_TRACE(c.typed);
-                ExpectTypedRefused(Edit(dialog, c.field), c, VisibleButton(dialog, QStringLiteral("OK")));
+                ExpectTypedRefused(Edit(dialog, c.field), c, ToolButton(dialog, QStringLiteral("OK"), true));
                 EXPECT_TRUE(dialog->isVisible());
             }
             retype(Edit(dialog, "lineEditRemoteChannel"), QStringLiteral("2"));
-            VisibleButton(dialog, QStringLiteral("OK"))->click();
+            ToolButton(dialog, QStringLiteral("OK"), true)->click();
         },
         30000ms);
     page->onBtnAdd();

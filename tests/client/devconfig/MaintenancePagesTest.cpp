@@ -26,15 +26,6 @@ using namespace WidgetTestKit;
 
 namespace {
 
-QToolButton* ShownButtonOf(QWidget* parent, const char* text)
-{
-    for (QToolButton* b : parent->findChildren<QToolButton*>())
-        if (b->text() == QLatin1String(text) && b->isVisibleTo(parent))
-            return b;
-    ADD_FAILURE() << "no button " << text;
-    return nullptr;
-}
-
 class MaintenancePagesTest : public ConfigWindowTest
 {
 protected:
@@ -95,7 +86,7 @@ TEST_F(MaintenancePagesTest, RestoreDefaultsSendsExactlyTheTickedParts)
     QObject::connect(
         CGlobalLogic::Instance(), &CGlobalLogic::deviceConfigSaved, page,
         [&](long, int, int type, int r) { result = type == DeviceConfig_ResumeDefault ? r : result; });
-    ShownButtonOf(page, "Apply")->click();
+    ButtonOf(page, "Apply", true)->click();
     ASSERT_TRUE(waitForGui([&] { return result != 0; }, 20000ms));
     EXPECT_GT(result, 0);
     EXPECT_EQ(storedLength(), 0) << "the record schedule is back at its default";
@@ -120,13 +111,13 @@ TEST_F(MaintenancePagesTest, RestoringNetworkOrUserSettingsAsksFirstAndNoSendsNo
         page->partBox(part)->setChecked(true);
         sent = 0;
         answerNextBox(QStringLiteral("No"));
-        ShownButtonOf(page, "OK")->click();
+        ButtonOf(page, "OK", true)->click();
         EXPECT_EQ(sent, 0);
         EXPECT_TRUE(page->isVisible()) << "OK answered no stays on the page";
         EXPECT_TRUE(page->partBox(part)->isChecked());
         const int before = answers;
         answerNextBox(QStringLiteral("Yes"));
-        ShownButtonOf(page, "Apply")->click();
+        ButtonOf(page, "Apply", true)->click();
         EXPECT_EQ(sent, 1);
         ASSERT_TRUE(waitForGui([&] { return answers > before; }, 20000ms));
     }
@@ -188,7 +179,7 @@ TEST_F(MaintenancePagesTest, LocalFirmwareUpgradeRunsToItsEnd)
     ASSERT_NE(page, nullptr);
 
     FancyMessageBox::Instance()->setText(QString());
-    ShownButtonOf(page, "Upgrade")->click();
+    ButtonOf(page, "Upgrade", true)->click();
     EXPECT_EQ(Toast(), QStringLiteral("Please select an upgrade file"));
     EXPECT_FALSE(page->setUpgradeFile(QStringLiteral("/") + QString(256, QLatin1Char('p'))));
     EXPECT_EQ(Toast(), QStringLiteral("The upgrade file path is too long"));
@@ -203,7 +194,7 @@ TEST_F(MaintenancePagesTest, LocalFirmwareUpgradeRunsToItsEnd)
     file.write(bytes);
     file.close();
     ASSERT_TRUE(page->setUpgradeFile(path));
-    ShownButtonOf(page, "Upgrade")->click();
+    ButtonOf(page, "Upgrade", true)->click();
     EXPECT_EQ(m_window->currentPage(), m_window->panel()) << "the panel shows the progress";
     ASSERT_TRUE(waitForGui([&] { return Toast().contains(QStringLiteral("Upgrade ")); }, 90000ms))
         << Toast().toStdString();
