@@ -97,6 +97,11 @@ void Fail(const QString& why)
 {
     std::fprintf(g_results, "operator: %s\n", qPrintable(why));
     std::fflush(g_results);
+    // A failure inside a nested loop (the login dialog's) would end only that loop, and the main loop
+    // started after it would run on; asking again every tick ends whichever loop runs.
+    auto* again = new QTimer(qApp);
+    QObject::connect(again, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    again->start(100);
     QCoreApplication::exit(1);
 }
 
@@ -674,7 +679,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir root;
     QProcess devsim;
-    const int devices = DevicesFor(options.live);
+    const int devices = std::max(DevicesFor(options.live), kIdleDevices);
     if (int(StartDevsim(devsim, root.path(), devices).size()) < devices) {
         std::printf("devsim did not start its %d devices\n", devices);
         return 1;
