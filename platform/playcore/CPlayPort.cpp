@@ -260,15 +260,11 @@ bool CPlayPort::InputData(const uint8_t* pData, std::size_t nLen)
 {
     if (!pData || nLen == 0 || nLen > CPrivateFrameSplitter::kLargestFrame)
         return false;
-    // Copied outside the lock, so the decode thread never waits for it; padded as the decoder wants.
-    AVBufferRef* chunk = nullptr;
-    if (!IsPrivateFrameStart(pData, nLen) ||
-        !(chunk = av_buffer_alloc(nLen + AV_INPUT_BUFFER_PADDING_SIZE))) {
-        chunk = nullptr;
-    } else {
+    // Copied outside the lock, so the decode thread never waits for it, into a pooled buffer padded as
+    // the decoder wants.
+    AVBufferRef* chunk = IsPrivateFrameStart(pData, nLen) ? m_packets.Take(nLen) : nullptr;
+    if (chunk)
         std::memcpy(chunk->data, pData, nLen);
-        std::memset(chunk->data + nLen, 0, AV_INPUT_BUFFER_PADDING_SIZE);
-    }
     {
         std::lock_guard lock(m_mtx);
         if (!m_bOpen || m_bFile) {

@@ -4,6 +4,7 @@
 #include "CCanvasPool.h"
 #include "CDrawTarget.h"
 #include "CFrameScaler.h"
+#include "CPacketPool.h"
 #include "CVideoDecoder.h"
 #include "PrivateFrameSplitter.h"
 
@@ -172,6 +173,7 @@ private:
 
     // Stream source; the mode is decided by the first bytes. Private frames wait in the buffers they
     // were copied into at input, the one copy between the caller and the decoder.
+    CPacketPool m_packets;
     std::deque<Chunk> m_chunks;
     std::size_t m_nChunkBytes = 0;
     std::unique_ptr<CPrivateFrameSplitter> m_splitter;
