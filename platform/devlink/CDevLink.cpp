@@ -173,8 +173,8 @@ void CDevLink::Garbled()
     CWireSocket::Shutdown(m_fd);
 }
 
-// Reads each frame's header, then its payload straight into a buffer of its own that the event takes
-// over: no copy between the socket and the library's callback.
+// Reads each frame's header, then its payload straight into a buffer that the event takes over: no copy
+// between the socket and the library's callback. A buffer whose event was delivered here is read into again.
 void CDevLink::ReadLoop()
 {
     uint8_t head[devsim::kHeaderSize];
@@ -217,8 +217,7 @@ void CDevLink::ReadLoop()
                 Garbled();
                 break;
             }
-            // A fresh buffer: the last one went on with its event.
-            payload = std::vector<uint8_t>(h.length);
+            payload.resize(h.length);
             payloadGot = 0;
             inPayload = h.length > 0;
             if (inPayload)
@@ -261,7 +260,11 @@ bool CDevLink::HandleFrame(const devsim::FrameHeader& h, std::vector<uint8_t>& p
             return false;
         e.nOffset = std::size_t(p - payload.data());
         e.bytes = std::move(payload);
-        Enqueue(std::move(e));
+        if (!DeliverNow(e)) {
+            Enqueue(std::move(e));
+            return true;
+        }
+        payload = std::move(e.bytes);
         return true;
     }
     case Cmd::MediaPos:
@@ -327,21 +330,51 @@ void CDevLink::Enqueue(Event e)
     m_queueCv.notify_one();
 }
 
+bool CDevLink::DeliverNow(Event& e)
+{
+    if (!MayDrop(e.id))
+        return false;
+    {
+        std::lock_guard lock(m_queueMutex);
+        if (m_dispatchStop || m_bDelivering || !m_queue.empty())
+            return false;
+        m_bDelivering = true;
+    }
+    {
+        std::lock_guard busy(m_dispatchMutex);
+        Dispatch(e);
+    }
+    bool queued;
+    {
+        std::lock_guard lock(m_queueMutex);
+        m_bDelivering = false;
+        queued = !m_queue.empty();
+    }
+    if (queued)
+        m_queueCv.notify_one();
+    return true;
+}
+
 void CDevLink::DispatchLoop()
 {
     while (true) {
         Event e;
         {
             std::unique_lock lock(m_queueMutex);
-            m_queueCv.wait(lock, [this] { return m_dispatchStop || !m_queue.empty(); });
+            m_queueCv.wait(lock, [this] { return m_dispatchStop || (!m_queue.empty() && !m_bDelivering); });
             if (m_dispatchStop)
                 return;
             e = std::move(m_queue.front());
             m_queue.pop_front();
             m_queuedBytes -= e.bytes.size();
+            m_bDelivering = true;
         }
-        std::lock_guard busy(m_dispatchMutex);
-        Dispatch(e);
+        {
+            std::lock_guard busy(m_dispatchMutex);
+            Dispatch(e);
+        }
+        std::lock_guard lock(m_queueMutex);
+        m_bDelivering = false;
     }
 }
 
@@ -389,7 +422,8 @@ void CDevLink::Forget(int32_t id)
         std::lock_guard lock(m_holdMutex);
         m_held.erase(id);
     }
-    if (m_dispatcher.get_id() != std::this_thread::get_id()) {
+    const std::thread::id self = std::this_thread::get_id();
+    if (m_dispatcher.get_id() != self && m_reader.get_id() != self) {
         // Waits out a delivery that may be running right now.
         std::lock_guard barrier(m_dispatchMutex);
     }

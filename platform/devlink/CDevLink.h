@@ -14,7 +14,9 @@
 
 // One login's connection to a simulated device, shared by the stand-in device libraries: the reader that
 // answers waiting requests, and the dispatcher thread that hands pushed events to the library, so a slow
-// callback never stalls the connection.
+// callback never stalls the connection. Live video, whose callbacks only queue it for decoding, goes from
+// the reader straight to the library when nothing waits before it: one thread hand-off less per frame.
+// A live data callback therefore never closes the link.
 class CDevLink : public std::enable_shared_from_this<CDevLink>
 {
 public:
@@ -122,6 +124,9 @@ private:
     bool HandleFrame(const devsim::FrameHeader& h, std::vector<uint8_t>& payload);
     void Fail();
     void DispatchLoop();
+    // Delivers live data on the reader thread while no event waits or is being delivered; false leaves
+    // the event to the dispatcher.
+    bool DeliverNow(Event& e);
     void Dispatch(Event& e);
 
     const std::string m_address;
@@ -148,6 +153,8 @@ private:
     std::deque<Event> m_queue;
     std::size_t m_queuedBytes = 0;
     bool m_dispatchStop = false;
+    // One event at a time is delivered, by the dispatcher or the reader, so they arrive in order.
+    bool m_bDelivering = false;
     std::mutex m_dispatchMutex; // held while one event is delivered
 
     std::mutex m_workerMutex;

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <vector>
+
 namespace {
 
 // The widget's size in the pixels of its device, so a picture converted to it is painted unscaled.
@@ -23,6 +25,38 @@ QCoreApplication* WidgetApp()
 {
     return qobject_cast<QApplication*>(QCoreApplication::instance());
 }
+
+// The targets with a new picture for their windows; one queued call hands over all of them, so a grid
+// wakes the GUI thread once for the pictures of many windows rather than once per picture.
+struct DeliveryBatch
+{
+    std::mutex mtx;
+    std::vector<std::weak_ptr<CDrawTarget>> targets;
+    bool bPosted = false;
+    uint64_t nPost = 0;
+};
+
+DeliveryBatch& Batch()
+{
+    static DeliveryBatch batch;
+    return batch;
+}
+
+// A call dropped unrun, as when its application goes first, lets the next picture post again.
+struct UnrunPost
+{
+    explicit UnrunPost(uint64_t nOf) : nPost(nOf) {}
+    UnrunPost(const UnrunPost&) = delete;
+    UnrunPost& operator=(const UnrunPost&) = delete;
+    const uint64_t nPost;
+    ~UnrunPost()
+    {
+        DeliveryBatch& batch = Batch();
+        std::lock_guard lock(batch.mtx);
+        if (batch.nPost == nPost)
+            batch.bPosted = false;
+    }
+};
 
 } // namespace
 
@@ -140,14 +174,36 @@ void CDrawTarget::Post()
     QCoreApplication* app = WidgetApp();
     if (!app)
         return;
-    std::weak_ptr<CDrawTarget> weak = weak_from_this();
+    DeliveryBatch& batch = Batch();
+    uint64_t post;
+    {
+        std::lock_guard lock(batch.mtx);
+        batch.targets.push_back(weak_from_this());
+        if (batch.bPosted)
+            return;
+        batch.bPosted = true;
+        post = ++batch.nPost;
+    }
     QMetaObject::invokeMethod(
-        app,
-        [weak] {
-            if (auto t = weak.lock())
-                t->Deliver();
-        },
-        Qt::QueuedConnection);
+        app, [unrun = std::make_shared<UnrunPost>(post)] { DeliverBatch(); }, Qt::QueuedConnection);
+}
+
+void CDrawTarget::DeliverBatch()
+{
+    DeliveryBatch& batch = Batch();
+    // Swapped with the last batch's emptied list, so neither allocates once both have grown.
+    static std::vector<std::weak_ptr<CDrawTarget>> taken;
+    {
+        std::lock_guard lock(batch.mtx);
+        taken.swap(batch.targets);
+        batch.bPosted = false;
+        ++batch.nPost;
+    }
+    for (const std::weak_ptr<CDrawTarget>& weak : taken) {
+        if (auto t = weak.lock())
+            t->Deliver();
+    }
+    taken.clear();
 }
 
 void CDrawTarget::Deliver()

@@ -85,6 +85,8 @@ private:
     // unless a post is on its way.
     void Pend(const std::function<void()>& store, bool bConverted);
     void Post();
+    // GUI thread: hands every target of the batch its newest picture.
+    static void DeliverBatch();
     void PostRefresh();
     void Deliver();
     // GUI thread: what the painter needs.

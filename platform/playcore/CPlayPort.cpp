@@ -180,7 +180,10 @@ bool CPlayPort::Play(uintptr_t wid)
     auto target = CDrawTarget::Attach(m_nPort, wid);
     // A picture held back while the window was busy goes as soon as it took the last one; the
     // target may outlive the port, the condition shares its life.
-    target->SetOnTaken([wake = m_wake] { wake->notify_all(); });
+    target->SetOnTaken([wake = m_wake] {
+        if (wake->bHeld)
+            wake->cv.notify_all();
+    });
     {
         std::lock_guard lock(m_picMtx);
         target->SetDrawFun(m_drawFun, m_pDrawUser);
@@ -260,15 +263,11 @@ bool CPlayPort::InputData(const uint8_t* pData, std::size_t nLen)
 {
     if (!pData || nLen == 0 || nLen > CPrivateFrameSplitter::kLargestFrame)
         return false;
-    // Copied outside the lock, so the decode thread never waits for it; padded as the decoder wants.
-    AVBufferRef* chunk = nullptr;
-    if (!IsPrivateFrameStart(pData, nLen) ||
-        !(chunk = av_buffer_alloc(nLen + AV_INPUT_BUFFER_PADDING_SIZE))) {
-        chunk = nullptr;
-    } else {
+    // Copied outside the lock, so the decode thread never waits for it, into a pooled buffer padded as
+    // the decoder wants.
+    AVBufferRef* chunk = IsPrivateFrameStart(pData, nLen) ? m_packets.Take(nLen) : nullptr;
+    if (chunk)
         std::memcpy(chunk->data, pData, nLen);
-        std::memset(chunk->data + nLen, 0, AV_INPUT_BUFFER_PADDING_SIZE);
-    }
     {
         std::lock_guard lock(m_mtx);
         if (!m_bOpen || m_bFile) {
@@ -377,6 +376,7 @@ void CPlayPort::Run()
             Pace(lock);
     }
     av_frame_unref(m_held);
+    m_wake->bHeld = false;
 }
 
 void CPlayPort::IdleWait(std::unique_lock<std::mutex>& lock)
@@ -398,6 +398,7 @@ void CPlayPort::DrawHeld(std::unique_lock<std::mutex>& lock)
     if (m_bRender)
         Draw(m_held, m_scaler, &m_canvases);
     av_frame_unref(m_held);
+    m_wake->bHeld = false;
     lock.lock();
 }
 
@@ -631,9 +632,12 @@ void CPlayPort::Present(AVFrame* frame, bool bDraw)
 void CPlayPort::DrawOrHold(AVFrame* frame)
 {
     av_frame_unref(m_held);
-    // Converting a picture the window would replace unseen is wasted: the newest one waits instead.
+    // Converting a picture the window would replace unseen is wasted: the newest one waits instead. Marked
+    // before the look, so a window that takes its picture meanwhile still wakes the thread.
+    m_wake->bHeld = true;
     if (WindowBusy() && av_frame_ref(m_held, frame) >= 0)
         return;
+    m_wake->bHeld = false;
     Draw(frame, m_scaler, &m_canvases);
 }
 

@@ -4,6 +4,7 @@
 #include "CCanvasPool.h"
 #include "CDrawTarget.h"
 #include "CFrameScaler.h"
+#include "CPacketPool.h"
 #include "CVideoDecoder.h"
 #include "PrivateFrameSplitter.h"
 
@@ -152,8 +153,15 @@ private:
 
     const int m_nPort;
     mutable std::mutex m_mtx;
-    const std::shared_ptr<std::condition_variable> m_wake = std::make_shared<std::condition_variable>();
-    std::condition_variable& m_cv = *m_wake;
+    // The window wakes the decode thread once it took a picture only while one is held back for it: a
+    // thread idle for data would wake for nothing once a frame.
+    struct Wake
+    {
+        std::condition_variable cv;
+        std::atomic<bool> bHeld{false};
+    };
+    const std::shared_ptr<Wake> m_wake = std::make_shared<Wake>();
+    std::condition_variable& m_cv = m_wake->cv;
     std::thread m_thread;
     std::atomic<bool> m_bStop{false};
     bool m_bOpen = false;
@@ -172,6 +180,7 @@ private:
 
     // Stream source; the mode is decided by the first bytes. Private frames wait in the buffers they
     // were copied into at input, the one copy between the caller and the decoder.
+    CPacketPool m_packets;
     std::deque<Chunk> m_chunks;
     std::size_t m_nChunkBytes = 0;
     std::unique_ptr<CPrivateFrameSplitter> m_splitter;

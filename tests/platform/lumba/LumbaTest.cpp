@@ -270,6 +270,89 @@ TEST_F(LumbaTest, WindowClosedWhilePicturesAreInFlight)
     EXPECT_NE(Lumba_Stop(kPort), 0);
 }
 
+// The pictures of a grid's windows reach the GUI thread together: one wake-up hands every window the
+// picture decoded for it while the GUI thread slept, and later each still shows its own newest one.
+TEST_F(LumbaTest, AGridsPicturesReachTheGuiThreadInOneWakeUpEachWindowItsNewest)
+{
+    constexpr int kWindows = 6;
+    struct Ports
+    {
+        ~Ports()
+        {
+            for (int i = 0; i < kWindows; ++i) {
+                Lumba_Stop(kPort + i);
+                Lumba_CloseStream(kPort + i);
+            }
+        }
+    } ports;
+    // Calls queued to the application: what wakes the GUI thread for pictures.
+    struct WakeUpCounter : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject* watched, QEvent* e) override
+        {
+            if (e->type() == QEvent::MetaCall && watched == QCoreApplication::instance())
+                ++count;
+            return false;
+        }
+    } wakeUps;
+    TestStreamSpec streamSpec;
+    streamSpec.nFrames = kWindows + 1;
+    streamSpec.nGop = streamSpec.nFrames;
+    const std::vector<TestFrame> frames = EncodeTestStream(streamSpec);
+    std::vector<std::unique_ptr<QWidget>> windows;
+    for (int i = 0; i < kWindows; ++i) {
+        windows.push_back(std::make_unique<QWidget>());
+        windows.back()->setGeometry(i * 100, 0, 88, 72);
+        windows.back()->show();
+        ASSERT_NE(Lumba_OpenStream(kPort + i, nullptr, 0, 1 << 20), 0);
+        Lumba_SetDisplayCallBack(kPort + i, CountPicture, &decoded);
+        ASSERT_NE(Lumba_Play(kPort + i, uintptr_t(windows.back()->winId())), 0);
+    }
+    // The windows are found on the GUI thread.
+    QCoreApplication::processEvents();
+    const auto showsFrame = [&](int window, int frame) {
+        return std::abs(qGray(Shown(*windows[window]).pixel(60, 50)) - GrayOf(LumaOf(frame))) <= 6;
+    };
+    const auto feed = [&](int window, int from, int to) {
+        for (int f = from; f < to; ++f)
+            ASSERT_NE(
+                Lumba_InputData(kPort + window, frames[f].bytes.data(), uint32_t(frames[f].bytes.size())), 0);
+    };
+
+    // Every window's key frame is decoded, and its picture offered, before the GUI thread runs.
+    for (int i = 0; i < kWindows; ++i)
+        feed(i, 0, 1);
+    ASSERT_TRUE(WaitFor([&] { return decoded == kWindows; }));
+    app->installEventFilter(&wakeUps);
+    ASSERT_TRUE(WaitFor([&] {
+        QCoreApplication::processEvents();
+        for (int i = 0; i < kWindows; ++i) {
+            if (!showsFrame(i, 0))
+                return false;
+        }
+        return true;
+    }));
+    app->removeEventFilter(&wakeUps);
+    EXPECT_EQ(wakeUps.count, 1);
+
+    // Window i goes on to frame i + 1, several pictures at once for most: each shows its own newest.
+    for (int i = 0; i < kWindows; ++i)
+        feed(i, 1, i + 2);
+    const int all = kWindows + kWindows * (kWindows + 1) / 2;
+    ASSERT_TRUE(WaitFor([&] { return decoded == all; }));
+    ASSERT_TRUE(WaitFor([&] {
+        QCoreApplication::processEvents();
+        for (int i = 0; i < kWindows; ++i) {
+            if (!showsFrame(i, i + 1))
+                return false;
+        }
+        return true;
+    }));
+    for (int i = 0; i < kWindows; ++i)
+        EXPECT_EQ(PictureCount(*windows[i], "decodedPictures"), i + 2) << i;
+}
+
 TEST_F(LumbaTest, AnUnknownWindowDecodesWithoutDrawing)
 {
     PlayStream(0x7FFF1234, EncodeTestStream(TestStreamSpec{}), TestStreamSpec{}.nFrames);
