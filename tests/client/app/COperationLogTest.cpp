@@ -96,10 +96,13 @@ TEST_F(OperationLogStore, PlaybackOfNoDeviceKeepsTheRememberedOne)
 
 TEST_F(OperationLogStore, KeepDaysAreAtLeastThirty)
 {
-    const QString file = home() + QStringLiteral("/config.ini");
     const std::pair<QByteArray, int> cases[] = {
         {"", 30}, {"[System]\nLogSavingdays=10\n", 30}, {"[system]\nlogsavingdays=45\n", 45}};
+    int n = 0;
     for (const auto& [content, days] : cases) {
+        // A file each: a rewrite of one file to the same size within a clock tick keeps its time stamp,
+        // and the settings cache would serve what the file held before.
+        const QString file = home() + QStringLiteral("/config%1.ini").arg(++n);
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(content);
