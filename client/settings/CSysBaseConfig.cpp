@@ -31,7 +31,7 @@
 #include <QToolButton>
 
 namespace {
-constexpr int kRestartCode = 799;
+constexpr int kSysBaseConfigRestartCode = 799;
 constexpr int kMinCaptureSeconds = 30;
 constexpr int kMaxCaptureSeconds = 6000;
 constexpr int kDefaultCaptureSeconds = 60;
@@ -41,7 +41,7 @@ constexpr int kLivePages = 4;
 const int kLogDays[] = {30, 60, 90};
 const int kAlarmCounts[] = {30000, 60000, 90000};
 
-Olvar_UserInfo loggedInUser()
+Olvar_UserInfo sysBaseConfigLoggedInUser()
 {
     Olvar_UserInfo user{};
     CGlobalLogic::Instance()->getCurrentUser(&user);
@@ -266,7 +266,7 @@ void CSysBaseConfig::loadControls()
     const int language = comboBoxLanguage->findData(CMainIni::currentLanguage());
     if (language >= 0)
         comboBoxLanguage->setCurrentIndex(language);
-    const Olvar_UserInfo user = loggedInUser();
+    const Olvar_UserInfo user = sysBaseConfigLoggedInUser();
     const QString file = userFileOf(user);
     const auto readUser = [&file](const QString& key) {
         return file.isEmpty() ? QVariant() : CIniSettings(file).value(key);
@@ -298,7 +298,7 @@ void CSysBaseConfig::storeFluency(int level)
 
 void CSysBaseConfig::onApply()
 {
-    const Olvar_UserInfo user = loggedInUser();
+    const Olvar_UserInfo user = sysBaseConfigLoggedInUser();
     const bool autoCapture = checkBoxAutoCapture->isChecked();
     const int seconds = lineEditAutoCapture->text().toInt();
     if (seconds < kMinCaptureSeconds) {
@@ -367,12 +367,12 @@ void CSysBaseConfig::askRestart(const QString& userName)
     const QString file = CMainIni::userFileOf(userName);
     if (!file.isEmpty() && CIniSettings(file).value(QStringLiteral("Monitor/ResumePreview")).toBool())
         save_resume_preview(CKorviPaths::DataRoot() + QStringLiteral("/data/users/") + userName);
-    QApplication::exit(kRestartCode);
+    QApplication::exit(kSysBaseConfigRestartCode);
 }
 
 void CSysBaseConfig::onSettingDefault()
 {
-    const Olvar_UserInfo user = loggedInUser();
+    const Olvar_UserInfo user = sysBaseConfigLoggedInUser();
     comboBoxLogRetentionTime->setCurrentIndex(0);
     comboBoxAlarmInfoNum->setCurrentIndex(0);
     const QString file = userFileOf(user);
