@@ -12,6 +12,7 @@
 #include "app/CrashHandling.h"
 #include "app/OperatorNotices.h"
 #include "app/ResumePreview.h"
+#include "app/ResumePreviewPages.h"
 #include "devmgr/CSearchDeviceThread.h"
 #include "ini/CMainIni.h"
 #include "kit/CFuncWidgetManager.h"

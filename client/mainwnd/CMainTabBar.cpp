@@ -4,6 +4,7 @@
 #include "app/CAppVersionInfo.h"
 #include "app/CGlobalLogic.h"
 #include "app/ResumePreview.h"
+#include "app/ResumePreviewPages.h"
 #include "ini/CMainIni.h"
 #include "kit/CFuncWidgetManager.h"
 #include "kit/CMessageBox.h"
