@@ -4,17 +4,14 @@
 #include "CKorviPaths.h"
 #include "FixedText.h"
 #include "app/CAutoCapture.h"
-#include "app/CGlobalData.h"
 #include "app/CGlobalLogic.h"
 #include "app/CSqlLogManager.h"
 #include "app/LoginPassword.h"
 #include "app/ResumePreview.h"
 #include "ini/CMainIni.h"
-#include "kit/CFuncWidgetManager.h"
 #include "kit/CMessageBox.h"
 #include "kit/FancyMessageBox.h"
-#include "kit/FunctionWidget.h"
-#include "live/CRealPlayWidget.h"
+#include "kit/PageHost.h"
 #include "settings/CAutoStartEntry.h"
 
 #include <QApplication>
@@ -37,7 +34,6 @@ constexpr int kMaxCaptureSeconds = 6000;
 constexpr int kDefaultCaptureSeconds = 60;
 constexpr int kDefaultFluency = 4;
 constexpr int kMaxDownloadPathLength = 170;
-constexpr int kLivePages = 4;
 const int kLogDays[] = {30, 60, 90};
 const int kAlarmCounts[] = {30000, 60000, 90000};
 
@@ -355,15 +351,7 @@ void CSysBaseConfig::askRestart(const QString& userName)
     if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"), tr("Restart the program now?"),
                               tr("Yes"), tr("No")) != 0)
         return;
-    CFuncWidgetManager* pages = CFuncWidgetManager::Instance();
-    for (int i = 0; i < kLivePages; ++i) {
-        const bool shown = pages->IsRealPlayWidgetShowed(i);
-        CGlobalData::Instance()->SetRealWidgetShowed(i, shown);
-        if (!shown)
-            continue;
-        if (auto* page = qobject_cast<CRealPlayWidget*>(pages->getFuncWidget(Widget_Monitor1 + i)))
-            CGlobalData::Instance()->SetRealWidgetPlayWndCount(i, page->GetRealPreviewWndCount());
-    }
+    PageHost::rememberLivePages();
     const QString file = CMainIni::userFileOf(userName);
     if (!file.isEmpty() && CIniSettings(file).value(QStringLiteral("Monitor/ResumePreview")).toBool())
         save_resume_preview(CKorviPaths::DataRoot() + QStringLiteral("/data/users/") + userName);
