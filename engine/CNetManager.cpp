@@ -13,7 +13,7 @@
 #include <cstring>
 
 namespace {
-int64_t localSeconds(const _VG_SYSTEM_TIME& t)
+int64_t recordTimeSeconds(const _VG_SYSTEM_TIME& t)
 {
     return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second)).toSecsSinceEpoch();
 }
@@ -65,8 +65,8 @@ int CNetManager::FindRecordFiles(uint32_t lDevID, int nChannel, int64_t tmBegin,
         const int count = std::clamp(page.nCurCount, 0, page.nCount);
         for (int i = 0; i < count; ++i) {
             const VG_DEVICE_RECORD_INFO& entry = page.pRecord[i];
-            const int64_t begin = localSeconds(entry.stBeginTime);
-            const int64_t end = localSeconds(entry.stEndTime);
+            const int64_t begin = recordTimeSeconds(entry.stBeginTime);
+            const int64_t end = recordTimeSeconds(entry.stEndTime);
             const uint8_t channel = static_cast<uint8_t>(entry.ch);
             if (begin != tmBegin || end != tmEnd || channel != nChannel || !fitsRecordTime(begin) ||
                 !fitsRecordTime(end))

@@ -13,7 +13,7 @@
 
 namespace {
 constexpr int kMaxRightFaces = 29;
-constexpr int kRowHeight = 110;
+constexpr int kAiFaceRightInfoWidgetRowHeight = 110;
 } // namespace
 
 CAiFaceRightInfoWidget::CAiFaceRightInfoWidget(QWidget* parent) : QWidget(parent)
@@ -120,7 +120,7 @@ bool CAiFaceRightInfoWidget::GetImageByID(int id, const Olvar_AIFaceInfo_CV_Face
 
 void CAiFaceRightInfoWidget::onGetMaxShowFaceInfoNum(int height)
 {
-    m_nMaxShowFaceInfoNum = height / kRowHeight;
+    m_nMaxShowFaceInfoNum = height / kAiFaceRightInfoWidgetRowHeight;
 }
 
 void CAiFaceRightInfoWidget::SetAllAiFaceInfo(int count, Olvar_AIFaceInfo_CV_Face* faces,

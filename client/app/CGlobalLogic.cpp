@@ -28,7 +28,7 @@ int64_t Seconds(const QDateTime& time)
     return time.isValid() ? time.toSecsSinceEpoch() : 0;
 }
 
-int ChannelCount(const Olvar_DeviceInfo& device)
+int GlobalLogicChannelCount(const Olvar_DeviceInfo& device)
 {
     return device.analogChanNum + device.digtalChanNum;
 }
@@ -406,7 +406,7 @@ int CGlobalLogic::playDevice(long device, int firstWindow, int windowBase, int s
     if (result <= 0)
         return result;
     CGlobalData* data = CGlobalData::Instance();
-    const int channels = ChannelCount(info);
+    const int channels = GlobalLogicChannelCount(info);
     const int windowEnd = windowBase + windowCount;
     for (int i = 0; i < channels; ++i) {
         data->RemoveRealPlayingDevice(device, i);
@@ -430,7 +430,7 @@ int CGlobalLogic::stopDevice(long device)
     const int result = Olvar_Client_GetDeviceInfo(static_cast<int>(device), &info);
     if (result <= 0)
         return result;
-    for (int i = 0; i < ChannelCount(info); ++i) {
+    for (int i = 0; i < GlobalLogicChannelCount(info); ++i) {
         CGlobalData::Instance()->RemoveRealPlayingDevice(device, i);
         Olvar_Client_StopPreview(static_cast<int>(device), i);
     }

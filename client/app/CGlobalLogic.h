@@ -278,6 +278,8 @@ signals:
     void showVideoPicture(int device, char* picture, ulong size, int channel, int value, int result);
     void emitSetAiFaceInfo(int count, Olvar_AIFaceInfo_CV_Face* faces, unsigned char* image, int width,
                            int height);
+    // A short text for the operator, from the engine or about what it answered; the program shows it.
+    void operatorMessage(const QString& text);
 
 private:
     CGlobalLogic();

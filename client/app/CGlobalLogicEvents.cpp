@@ -8,7 +8,6 @@
 #include "FixedText.h"
 #include "app/ClientLog.h"
 #include "ini/CMainIni.h"
-#include "kit/FancyMessageBox.h"
 
 #include "CDataFileCheck.h"
 
@@ -148,7 +147,7 @@ void CGlobalLogic::dispatch(const CEngineEvent& e)
         // Event 1 is the engine's message to the operator; event 0 a failure of its stores, which the
         // operator must hear of too.
         if (e.event == 0 || e.event == 1)
-            FancyMessageBox::showMessage(LocalText(e.copy));
+            emit operatorMessage(LocalText(e.copy));
         else if (e.event == CDataFileCheck::kSetAsideEvent)
             ShowDamagedFileNotice(LocalText(e.copy));
         break;
@@ -256,7 +255,7 @@ void CGlobalLogic::dispatchVideoWindowControl(const CEngineEvent& e)
         break;
     case VideoWindowControlEvent_Caputure:
         if (!e.hasData())
-            FancyMessageBox::showMessage(tr("Could not take the snapshot"));
+            emit operatorMessage(tr("Could not take the snapshot"));
         else if (e.b >= 0)
             emit capturePicture(e.device, e.a, e.b, LocalText(e.copy));
         else
@@ -303,10 +302,9 @@ void CGlobalLogic::dispatchVideoWindowControl(const CEngineEvent& e)
         if (e.b == kPlaybackLost) {
             Olvar_DeviceInfo device;
             getDeviceInfo(e.device, &device);
-            FancyMessageBox::showMessage(
-                tr("Device %1 channel %2 stopped answering: its playback has stopped")
-                    .arg(ReadFixedText(device.name))
-                    .arg(e.a + 1));
+            emit operatorMessage(tr("Device %1 channel %2 stopped answering: its playback has stopped")
+                                     .arg(ReadFixedText(device.name))
+                                     .arg(e.a + 1));
         }
         COperationLog::updatePlaybackState(e.device, e.a, e.b, static_cast<int>(e.c));
         stepPlaybackLogState(e.c);
@@ -507,7 +505,7 @@ void CGlobalLogic::onAlarmInfo(Olvar_LogInfo info)
 void CGlobalLogic::onNotifyRebootResult(long, int result)
 {
     if (result > 0)
-        FancyMessageBox::showMessage(tr("Device rebooted"));
+        emit operatorMessage(tr("Device rebooted"));
     else
-        FancyMessageBox::showMessage(tr("Could not reboot: %1").arg(parseError(result)));
+        emit operatorMessage(tr("Could not reboot: %1").arg(parseError(result)));
 }

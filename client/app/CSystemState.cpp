@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kWidth = 210;
-constexpr int kHeight = 65;
+constexpr int kSystemStateHeight = 65;
 constexpr int kLabelHeight = 18;
 constexpr int kRefreshMs = 1000;
 constexpr int kHighCpu = 90;
@@ -50,7 +50,7 @@ std::optional<SystemSample::CpuTimes> MachineTimes()
 
 CSystemState::CSystemState(QWidget* parent) : QWidget(parent)
 {
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(kWidth, kSystemStateHeight);
     m_pAppCpuState = MakeLabel(QString(), this);
     m_pComputerCpuState = MakeLabel(QString(), this);
     m_pMemoryState = MakeLabel(QString(), this);

@@ -1,25 +1,30 @@
 #include "app/DamagedFileNotice.h"
 
-#include "kit/CMessageBox.h"
-
 #include "CDataFileCheck.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <atomic>
+
+namespace {
+std::atomic<DamagedFileWindow> g_window{nullptr};
+} // namespace
+
+void SetDamagedFileWindow(DamagedFileWindow window)
+{
+    g_window.store(window);
+}
+
 void ShowDamagedFileNotice(const QString& text)
 {
     qWarning().noquote() << text;
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
+    const DamagedFileWindow window = g_window.load();
+    if (!app || !window)
         return;
     QMetaObject::invokeMethod(
-        app,
-        [text] {
-            CMessageBox::warning(nullptr, QCoreApplication::translate("DamagedFileNotice", "Damaged file"),
-                                 text, QCoreApplication::translate("DamagedFileNotice", "OK"));
-        },
-        Qt::QueuedConnection);
+        app, [window, text] { window(text); }, Qt::QueuedConnection);
 }
 
 bool SetAsideDamagedSettings(const QString& file)

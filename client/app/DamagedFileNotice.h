@@ -2,6 +2,10 @@
 
 #include <QString>
 
+// Shows the notice to the operator; the program sets it once at start, before any file is read.
+using DamagedFileWindow = void (*)(const QString& text);
+void SetDamagedFileWindow(DamagedFileWindow window);
+
 // Tells the operator in a window that a damaged data file was set aside (the text names both paths).
 // Any thread; the window opens from the GUI thread's event loop, never inside the caller.
 void ShowDamagedFileNotice(const QString& text);

@@ -10,7 +10,9 @@
 #include "app/ClientLog.h"
 #include "app/CommandLine.h"
 #include "app/CrashHandling.h"
+#include "app/OperatorNotices.h"
 #include "app/ResumePreview.h"
+#include "app/ResumePreviewPages.h"
 #include "devmgr/CSearchDeviceThread.h"
 #include "ini/CMainIni.h"
 #include "kit/CFuncWidgetManager.h"
@@ -186,6 +188,7 @@ int KorviMain(int argc, char* argv[], const std::function<void()>& started)
         QApplication app(argc, argv);
         // Before anything else can fail.
         InstallCrashHandling();
+        ShowDamagedFilesInWindows();
         CTerminationSignals termination;
         QObject::connect(&termination, &CTerminationSignals::requested, &EndAsAsked);
         QApplication::setApplicationName(AppNameFromPath(QApplication::applicationFilePath()));
@@ -206,8 +209,9 @@ int KorviMain(int argc, char* argv[], const std::function<void()>& started)
                 QObject::tr("OK"));
             return 0;
         }
-        // The facade's construction starts the engine.
-        CGlobalLogic::Instance();
+        // The facade's construction starts the engine; its events reach the operator through the
+        // event loop, so none comes before this connection.
+        ShowFacadeMessagesAsToasts(CGlobalLogic::Instance());
         QString resumeFolder;
         {
             CLoginDlg login(nullptr);

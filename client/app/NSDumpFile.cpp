@@ -14,7 +14,7 @@
 namespace NSDumpFile {
 namespace {
 
-constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kNSDumpFileSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr std::size_t kExceptionTextSize = 128;
 constexpr int kMaxFrames = 64;
 // Big enough for the handler and backtrace() even when the crash was a stack overflow.
@@ -105,7 +105,7 @@ void BecomeReporter()
         ::pause();
 }
 
-void Handler(int signal, siginfo_t* info, void* context)
+void NSDumpFileHandler(int signal, siginfo_t* info, void* context)
 {
     BecomeReporter();
     std::size_t used = AppendText(g_exceptionText, 0, "Exception Code:0x");
@@ -169,12 +169,12 @@ bool RunCrashHandler(const QByteArray& dumpPath, const QByteArray& reportProgram
 
     struct sigaction action
     {};
-    action.sa_sigaction = &Handler;
+    action.sa_sigaction = &NSDumpFileHandler;
     // Stays installed: a second thread's fault must reach the handler, not end the process unreported.
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     bool ok = true;
-    for (const int signal : kSignals)
+    for (const int signal : kNSDumpFileSignals)
         ok = ::sigaction(signal, &action, nullptr) == 0 && ok;
     return ok;
 }

@@ -4,9 +4,6 @@
 #include "CGlobalLogic.h"
 #include "XmlNesting.h"
 #include "ini/CMainIni.h"
-#include "kit/CFuncWidgetManager.h"
-#include "live/CRealPlayWidget.h"
-#include "mainwnd/CKorviMainWidget.h"
 
 #include "CIniSettings.h"
 #include "OlvarClient.h"
@@ -20,10 +17,6 @@
 namespace {
 
 constexpr char kFileName[] = "/preview.xml";
-// Function page of live view page 0; page n is this plus n.
-constexpr int kFirstLivePageFunction = 2;
-// The live view page's tool bar code that toggles its tour.
-constexpr int kTourFunction = 2;
 // Far beyond what four pages of 64 windows write.
 constexpr qint64 kMaxFileBytes = 1 << 20;
 constexpr std::size_t kMaxDepth = 8;
@@ -33,12 +26,6 @@ int IntAttribute(const TiXmlElement* element, const char* name)
     int value = 0;
     element->QueryIntAttribute(name, &value);
     return value;
-}
-
-CRealPlayWidget* LivePage(int page)
-{
-    return qobject_cast<CRealPlayWidget*>(
-        CFuncWidgetManager::Instance()->getFuncWidget(page + kFirstLivePageFunction));
 }
 
 // Devices log in while the start-up runs: those already in were announced before the saved list existed,
@@ -111,7 +98,7 @@ void save_resume_preview(const QString& userFolder)
     file.commit();
 }
 
-void parse_resume_preview(const QString& userFolder, CKorviMainWidget* mainWidget)
+void read_resume_preview(const QString& userFolder, const std::function<void(int page, int count)>& showPage)
 {
     QFile file(userFolder + QLatin1String(kFileName));
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
@@ -132,12 +119,10 @@ void parse_resume_preview(const QString& userFolder, CKorviMainWidget* mainWidge
         // A hand-made page number outside the four live view pages names no page.
         if (pageNo < 0 || pageNo >= CGlobalData::kRealPlayPages)
             continue;
-        if (mainWidget)
-            mainWidget->onSelectedFuction(pageNo + kFirstLivePageFunction);
         const int count = IntAttribute(page, "WndCount");
         data->SetRealWidgetPlayWndCount(pageNo, count);
-        if (CRealPlayWidget* live = LivePage(pageNo))
-            live->SetRealPreviewWndCount(count);
+        if (showPage)
+            showPage(pageNo, count);
         for (const TiXmlElement* m = page->FirstChildElement("Monitor"); m; m = m->NextSiblingElement()) {
             REAL_PLAY_INFO info;
             info.nWndNo = IntAttribute(m, "WndNo");
@@ -150,32 +135,6 @@ void parse_resume_preview(const QString& userFolder, CKorviMainWidget* mainWidge
         }
     }
     ResumeLoggedInDevices();
-}
-
-void parse_preview_start_tour(CKorviMainWidget* mainWidget)
-{
-    if (mainWidget)
-        mainWidget->onSelectedFuction(kFirstLivePageFunction);
-    if (CRealPlayWidget* live = LivePage(0))
-        live->onTriggerFunction(kTourFunction);
-}
-
-void auto_start_tour(CKorviMainWidget* mainWidget)
-{
-    if (CIniSettings(CMainIni::globalFile()).value(QStringLiteral("Gui/AutoStartTour"), false).toBool())
-        parse_preview_start_tour(mainWidget);
-}
-
-void remember_live_pages()
-{
-    CGlobalData* data = CGlobalData::Instance();
-    CFuncWidgetManager* pages = CFuncWidgetManager::Instance();
-    for (int page = 0; page < CGlobalData::kRealPlayPages; ++page) {
-        const bool shown = pages->IsRealPlayWidgetShowed(page);
-        data->SetRealWidgetShowed(page, shown);
-        if (CRealPlayWidget* live = shown ? LivePage(page) : nullptr)
-            data->SetRealWidgetPlayWndCount(page, live->GetRealPreviewWndCount());
-    }
 }
 
 QString resume_preview_folder()

@@ -1,9 +1,9 @@
 #include "devconfig/CConfigPageBase.h"
 
 #include "app/CGlobalLogic.h"
-#include "kit/CFuncWidgetManager.h"
 #include "kit/FancyMessageBox.h"
 #include "kit/FunctionWidget.h"
+#include "kit/PageHost.h"
 
 #include <OlvarClient.h>
 
@@ -48,7 +48,7 @@ void CConfigPageBase::showEvent(QShowEvent* event)
     setEnabled(false);
     if (_type == DeviceConfig_SystemFunction)
         emit hideLoading();
-    QWidget* window = CFuncWidgetManager::Instance()->getFuncWidget(Widget_DeviceConfig);
+    QWidget* window = PageHost::page(Widget_DeviceConfig);
     if (window != nullptr) {
         // Each connection exists once however often the page is shown.
         disconnect(this, SIGNAL(getConfig(int, char*, int)), window,

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QToolButton* commonButton(const QString& text, QWidget* parent)
+QToolButton* addGroupDlgCommonButton(const QString& text, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("CommonToolButton"));
@@ -43,10 +43,10 @@ CAddGroupDlg::CAddGroupDlg(QWidget* parent) : CBoxDialog(parent)
     layout->addLayout(nameRow);
 
     auto* buttons = new QHBoxLayout;
-    m_save = commonButton(tr("Save"), this);
+    m_save = addGroupDlgCommonButton(tr("Save"), this);
     m_save->setFixedWidth(80);
-    m_saveAndContinue = commonButton(tr("Save and Continue"), this);
-    auto* cancel = commonButton(tr("Cancel"), this);
+    m_saveAndContinue = addGroupDlgCommonButton(tr("Save and Continue"), this);
+    auto* cancel = addGroupDlgCommonButton(tr("Cancel"), this);
     cancel->setFixedWidth(80);
     buttons->addStretch();
     buttons->addWidget(m_save);

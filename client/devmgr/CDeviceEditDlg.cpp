@@ -44,7 +44,7 @@ bool ownKind(int vendor)
     return vendor == DeviceVendor_Olv || vendor == DeviceVendor_Yadrel || vendor == DeviceVendor_Yadrel_Harlo;
 }
 
-template <class W> W* sized(W* widget, const QString& name)
+template <class W> W* deviceEditDlgSized(W* widget, const QString& name)
 {
     widget->setObjectName(name);
     widget->setMaximumWidth(kFieldWidth);
@@ -66,27 +66,27 @@ CDeviceEditDlg::CDeviceEditDlg(QWidget* parent) : CBoxDialog(parent)
     grid->setVerticalSpacing(14);
     grid->setContentsMargins(44, 16, 44, 10);
 
-    DeviceName = sized(new QLineEdit(this), QStringLiteral("DeviceName"));
+    DeviceName = deviceEditDlgSized(new QLineEdit(this), QStringLiteral("DeviceName"));
     DeviceName->setMaxLength(63);
-    Group = sized(new QComboBox(this), QStringLiteral("Group"));
+    Group = deviceEditDlgSized(new QComboBox(this), QStringLiteral("Group"));
     Group->setView(new QListView(Group));
-    LoginType = sized(new QComboBox(this), QStringLiteral("LoginType"));
-    IPorDomain = sized(new QLineEdit(this), QStringLiteral("IPorDomain"));
+    LoginType = deviceEditDlgSized(new QComboBox(this), QStringLiteral("LoginType"));
+    IPorDomain = deviceEditDlgSized(new QLineEdit(this), QStringLiteral("IPorDomain"));
     IPorDomain->setMaxLength(64);
-    Port = sized(new QLineEdit(this), QStringLiteral("Port"));
+    Port = deviceEditDlgSized(new QLineEdit(this), QStringLiteral("Port"));
     Port->setMaxLength(5);
-    CloudID = sized(new QLineEdit(this), QStringLiteral("CloudID"));
+    CloudID = deviceEditDlgSized(new QLineEdit(this), QStringLiteral("CloudID"));
     CloudID->setMaxLength(16);
     CloudID->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9a-fA-F]+$")), CloudID));
-    lineEditUUID = sized(new QLineEdit(this), QStringLiteral("lineEditUUID"));
-    lineEditIPV6Address = sized(new QLineEdit(this), QStringLiteral("lineEditIPV6Address"));
-    UserName = sized(new QLineEdit(this), QStringLiteral("UserName"));
+    lineEditUUID = deviceEditDlgSized(new QLineEdit(this), QStringLiteral("lineEditUUID"));
+    lineEditIPV6Address = deviceEditDlgSized(new QLineEdit(this), QStringLiteral("lineEditIPV6Address"));
+    UserName = deviceEditDlgSized(new QLineEdit(this), QStringLiteral("UserName"));
     UserName->setMaxLength(31);
-    Password = sized(new QLineEdit(this), QStringLiteral("Password"));
+    Password = deviceEditDlgSized(new QLineEdit(this), QStringLiteral("Password"));
     Password->setMaxLength(31);
     Password->setEchoMode(QLineEdit::Password);
-    comboBoxVendor = sized(new QComboBox(this), QStringLiteral("comboBoxVendor"));
+    comboBoxVendor = deviceEditDlgSized(new QComboBox(this), QStringLiteral("comboBoxVendor"));
 
     const QString cloudName = CMainIni::DeviceDefaultCloudName();
     labelAddr = new QLabel(tr("IP/Domain:"), this);

@@ -10,12 +10,12 @@
 #include "devmgr/CSearchDeviceThread.h"
 #include "devmgr/DeviceFields.h"
 #include "ini/CMainIni.h"
-#include "kit/CFuncWidgetManager.h"
 #include "kit/CItemOperationWidget.h"
 #include "kit/CLoadingTableView.h"
 #include "kit/CModelManager.h"
 #include "kit/CStyleManager.h"
 #include "kit/FancyMessageBox.h"
+#include "kit/PageHost.h"
 #include "kit/TableSizing.h"
 #include "mainwnd/CenterOnDesktop.h"
 
@@ -185,7 +185,7 @@ CDeviceManagerWidget::CDeviceManagerWidget(QWidget* parent)
             &CDeviceManagerWidget::onEnableAutoModDeviceIP);
     connect(checkBoxShowAddedDevices, &QCheckBox::stateChanged, this,
             &CDeviceManagerWidget::onEnableSearchShowAddedDevices);
-    CSearchDeviceThread* search = CFuncWidgetManager::Instance()->getSearchThread();
+    CSearchDeviceThread* search = PageHost::searchThread();
     connect(search, &CSearchDeviceThread::searchStateChanged, ReSearchBtn, &QWidget::setDisabled);
     connect(search, &CSearchDeviceThread::searchStateChanged, searchedDevices, &QWidget::setDisabled);
     connect(ExistingDevices, &QAbstractItemView::clicked, this,
@@ -198,7 +198,7 @@ CDeviceManagerWidget::CDeviceManagerWidget(QWidget* parent)
 
 CDeviceManagerWidget::~CDeviceManagerWidget()
 {
-    CSearchDeviceThread* search = CFuncWidgetManager::Instance()->getSearchThread();
+    CSearchDeviceThread* search = PageHost::searchThread();
     search->cancel();
     search->wait();
 }
@@ -315,12 +315,12 @@ void CDeviceManagerWidget::buildOperationCell(int row, int buttonSize, bool clou
 
 void CDeviceManagerWidget::onSearchDevice()
 {
-    CFuncWidgetManager::Instance()->startSearchDevicesThread(kSearchTimeout, SearchDeviceType_IPV4);
+    PageHost::startSearch(kSearchTimeout, SearchDeviceType_IPV4);
 }
 
 void CDeviceManagerWidget::onIPV6Search()
 {
-    CFuncWidgetManager::Instance()->startSearchDevicesThread(kSearchTimeout, SearchDeviceType_IPV6);
+    PageHost::startSearch(kSearchTimeout, SearchDeviceType_IPV6);
 }
 
 void CDeviceManagerWidget::onSearchDeviceEnded() {}
@@ -545,7 +545,7 @@ void CDeviceManagerWidget::onEnableAutoModDeviceIP(int state)
 
 void CDeviceManagerWidget::onEnableSearchShowAddedDevices(int state)
 {
-    CFuncWidgetManager::Instance()->getSearchThread()->setSearchAddedDevices(state != 0);
+    PageHost::searchThread()->setSearchAddedDevices(state != 0);
 }
 
 void CDeviceManagerWidget::onClickedExistingDevicesTable(const QModelIndex& index)

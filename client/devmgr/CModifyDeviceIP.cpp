@@ -15,7 +15,7 @@
 #include <QToolButton>
 
 namespace {
-const FieldRowSize kRowSize{{90, 25}, {250, 25}, false};
+const FieldRowSize kModifyDeviceIPRowSize{{90, 25}, {250, 25}, false};
 
 QToolButton* toolButton(const QString& text, const char* name, QSize minimum, QWidget* parent)
 {
@@ -36,8 +36,8 @@ CModifyDeviceIP::CModifyDeviceIP(QWidget* parent)
     auto* grid = new QGridLayout(this);
     grid->setSpacing(10);
     grid->setContentsMargins(40, 55, 28, 16);
-    m_address =
-        AddAddressFields(grid, {tr("IP Address"), tr("Subnet Mask"), tr("Default Gateway")}, kRowSize);
+    m_address = AddAddressFields(grid, {tr("IP Address"), tr("Subnet Mask"), tr("Default Gateway")},
+                                 kModifyDeviceIPRowSize);
     for (QLineEdit* e : {m_address.address, m_address.mask, m_address.gateway})
         DeviceFields::setAddressInput(e);
     toolButtonAutoGetAddress =
@@ -47,8 +47,8 @@ CModifyDeviceIP::CModifyDeviceIP(QWidget* parent)
     autoRow->addWidget(toolButtonAutoGetAddress);
     autoRow->addStretch();
     grid->addLayout(autoRow, 3, 0, 1, 2);
-    lineEditName = AddFieldRow(grid, 7, tr("Name"), "lineEditName", kRowSize);
-    lineEditPassword = AddFieldRow(grid, 8, tr("Password"), "lineEditPassword", kRowSize);
+    lineEditName = AddFieldRow(grid, 7, tr("Name"), "lineEditName", kModifyDeviceIPRowSize);
+    lineEditPassword = AddFieldRow(grid, 8, tr("Password"), "lineEditPassword", kModifyDeviceIPRowSize);
     lineEditPassword->setEchoMode(QLineEdit::Password);
     lineEditPassword->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText |
                                           Qt::ImhNoAutoUppercase);

@@ -33,14 +33,14 @@ constexpr int kArrowStep = 50;
 // Wheel delta of one notch.
 constexpr double kWheelNotch = 120.0;
 
-struct PanelButton
+struct EMapViewPanelButton
 {
     const char* name;
     int x;
     int y;
 };
-constexpr PanelButton kPanelButtons[] = {{"up", 20, 0},    {"left", 10, 20},   {"right", 30, 20},
-                                         {"down", 20, 40}, {"larger", 20, 59}, {"smaller", 20, 200}};
+constexpr EMapViewPanelButton kPanelButtons[] = {{"up", 20, 0},    {"left", 10, 20},   {"right", 30, 20},
+                                                 {"down", 20, 40}, {"larger", 20, 59}, {"smaller", 20, 200}};
 } // namespace
 
 CEMapView::CEMapView(bool editable, QWidget* parent) : QGraphicsView(parent), m_bEditable(editable)
@@ -59,7 +59,7 @@ QWidget* CEMapView::buildPanel()
                        "QToolButton:pressed{border-style:inset;}\n"
                        // Transparent, so the map shows between the buttons.
                        "QWidget#ContralPanel, QSlider{background:transparent;}"));
-    for (const PanelButton& b : kPanelButtons) {
+    for (const EMapViewPanelButton& b : kPanelButtons) {
         auto* button = new QToolButton(panel);
         button->setObjectName(QLatin1String(b.name));
         button->setGeometry(b.x, b.y, 16, 16);

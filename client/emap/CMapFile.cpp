@@ -12,12 +12,12 @@
 #include <tinyxml.h>
 
 namespace {
-constexpr char kFileName[] = "/map.xml";
+constexpr char kMapFileFileName[] = "/map.xml";
 constexpr char kPicturesFolder[] = "/maps/";
 // Far beyond what an operator's maps and markers write.
-constexpr qint64 kMaxFileBytes = 16 << 20;
+constexpr qint64 kMapFileMaxFileBytes = 16 << 20;
 // Sub-maps are built recursively; the system itself nests two levels.
-constexpr std::size_t kMaxDepth = 32;
+constexpr std::size_t kMapFileMaxDepth = 32;
 // Positions beyond this are no place on any picture; they would only overflow later sums.
 constexpr qint64 kMaxCoordinate = 1 << 24;
 
@@ -60,7 +60,8 @@ TiXmlElement* nextMapElement(const TiXmlDocument* doc)
 } // namespace
 
 CMapFile::CMapFile(const QString& userFolder)
-    : m_path(userFolder + QLatin1String(kFileName)), m_pictures(userFolder + QLatin1String(kPicturesFolder))
+    : m_path(userFolder + QLatin1String(kMapFileFileName)),
+      m_pictures(userFolder + QLatin1String(kPicturesFolder))
 {}
 
 CMapFile::~CMapFile() = default;
@@ -73,11 +74,11 @@ bool CMapFile::load()
         write(*fresh, m_path);
     }
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMapFileMaxFileBytes)
         return false;
     const QByteArray text = file.readAll();
     if (!IsXmlNestingWithin(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                            kMaxDepth))
+                            kMapFileMaxDepth))
         return false;
     auto doc = std::make_unique<TiXmlDocument>();
     doc->Parse(text.constData(), nullptr, TIXML_ENCODING_UTF8);

@@ -15,7 +15,7 @@
 
 namespace {
 constexpr int kBlinkMs = 400;
-constexpr int kIconSize = 16;
+constexpr int kMapLabelItemIconSize = 16;
 
 int textWidth(const QFontMetrics* metrics, const QString& text)
 {
@@ -81,7 +81,8 @@ void CMapLabelItem::drawIcon(QPainter* painter)
 {
     const QString icon =
         m_type == 0 ? QStringLiteral(":/images/map_Alarm.png") : QStringLiteral(":/images/map_camera.png");
-    painter->drawPixmap(QRectF(iconPosition(), QSizeF(kIconSize, kIconSize)), QPixmap(icon), QRectF());
+    painter->drawPixmap(QRectF(iconPosition(), QSizeF(kMapLabelItemIconSize, kMapLabelItemIconSize)),
+                        QPixmap(icon), QRectF());
 }
 
 void CMapLabelItem::clearXml()
@@ -238,6 +239,6 @@ CMapImageItem::CMapImageItem(TiXmlElement* element, bool editable, QGraphicsItem
 
 void CMapImageItem::drawIcon(QPainter* painter)
 {
-    painter->drawPixmap(QRectF(iconPosition(), QSizeF(kIconSize, kIconSize)),
+    painter->drawPixmap(QRectF(iconPosition(), QSizeF(kMapLabelItemIconSize, kMapLabelItemIconSize)),
                         QPixmap(QStringLiteral(":/images/map.png")), QRectF());
 }

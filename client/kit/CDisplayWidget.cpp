@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kMaxCells = 64;
+constexpr int kDisplayWidgetMaxCells = 64;
 constexpr int kSystemVersion = 6;
 // The engine's play window types.
 constexpr int kLiveWindow = 0;
@@ -56,7 +56,7 @@ CDisplayWidget::CDisplayWidget(QWidget* parent, int displayType, int base, int c
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_videoWindow);
-    m_videoWindow->Init(_WND_TYPE(displayType), kMaxCells, kSystemVersion);
+    m_videoWindow->Init(_WND_TYPE(displayType), kDisplayWidgetMaxCells, kSystemVersion);
     m_videoWindow->installEventFilter(this);
     m_videoWindow->SetShowWndNum(count);
     m_videoWindow->SetActiveWnd(0);
@@ -158,10 +158,10 @@ bool CDisplayWidget::IsChannelPlaying(long lDeviceID, int nChannel) const
 
 void CDisplayWidget::setWindowMode(int count)
 {
-    if (count < 1 || count > kMaxCells)
+    if (count < 1 || count > kDisplayWidgetMaxCells)
         return;
     Facade()->setPlaySDKRender(m_nBaseIndex, m_nBaseIndex + count, 1);
-    Facade()->setPlaySDKRender(m_nBaseIndex + count, m_nBaseIndex + kMaxCells, 0);
+    Facade()->setPlaySDKRender(m_nBaseIndex + count, m_nBaseIndex + kDisplayWidgetMaxCells, 0);
     m_videoWindow->SetShowWndNum(count);
     while (m_nCreatedWindowNum < count)
         createPlayWindow(m_nCreatedWindowNum, false);

@@ -9,9 +9,9 @@
 
 namespace {
 constexpr QSize kSize(400, 300);
-constexpr int kCornerRadius = 15;
+constexpr int kFancyDialogCornerRadius = 15;
 constexpr int kFancyTitleHeight = 38;
-constexpr int kMargin = 6;
+constexpr int kFancyDialogMargin = 6;
 constexpr qreal kShadeOpacity = 0.5;
 } // namespace
 
@@ -35,7 +35,7 @@ CFancyDialog::CFancyDialog(QWidget* parent)
 {
     setWindowOpacity(kShadeOpacity);
     resize(kSize);
-    m_box->setContentsMargins(kMargin, kFancyTitleHeight, kMargin, kMargin);
+    m_box->setContentsMargins(kFancyDialogMargin, kFancyTitleHeight, kFancyDialogMargin, kFancyDialogMargin);
     m_box->setMinimumSize(kSize);
     m_box->installEventFilter(this);
 }
@@ -43,7 +43,7 @@ CFancyDialog::CFancyDialog(QWidget* parent)
 bool CFancyDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_box && event->type() == QEvent::Resize)
-        m_box->setMask(roundedMask(m_box->size(), kCornerRadius));
+        m_box->setMask(roundedMask(m_box->size(), kFancyDialogCornerRadius));
     return QDialog::eventFilter(watched, event);
 }
 

@@ -14,7 +14,7 @@ namespace {
 constexpr QSize kProgressSize(300, 30);
 
 // Firmware upgrade states as the engine reports them.
-enum UpgradeState
+enum LoadingWidgetUpgradeState
 {
     UpgradeFailed = 0,
     UpgradeSucceeded = 1,

@@ -9,7 +9,7 @@
 #include <QScrollBar>
 
 namespace {
-constexpr int kFontPointSize = 9;
+constexpr int kMyFilterTreeViewFontPointSize = 9;
 constexpr int kHintWidth = 200;
 } // namespace
 
@@ -25,7 +25,7 @@ CMyFilterTreeView::CMyFilterTreeView(QWidget* parent)
     QTreeView::setModel(m_FilterModel);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     QFont f = font();
-    f.setPointSize(kFontPointSize);
+    f.setPointSize(kMyFilterTreeViewFontPointSize);
     setFont(f);
     connect(this, &QTreeView::collapsed, this, &CMyFilterTreeView::onexpand_collapse);
     connect(this, &QTreeView::expanded, this, &CMyFilterTreeView::onexpand_collapse);

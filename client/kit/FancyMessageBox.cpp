@@ -16,9 +16,9 @@ namespace {
 constexpr int kCycleMs = 3000;
 constexpr qreal kFadeInEnd = 0.4;
 constexpr qreal kFadeOutStart = 0.9;
-constexpr int kHeight = 50;
+constexpr int kFancyMessageBoxHeight = 50;
 constexpr int kTextPadding = 20;
-constexpr int kFontPointSize = 10;
+constexpr int kFancyMessageBoxFontPointSize = 10;
 // The toast stands centred across its window, a quarter down, clear of a question centred there.
 constexpr int kHeightShare = 4;
 
@@ -65,7 +65,7 @@ void FancyMessageBox::init()
                    Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
-    setFixedHeight(kHeight);
+    setFixedHeight(kFancyMessageBoxHeight);
 
     m_effect = new QGraphicsOpacityEffect(this);
     setGraphicsEffect(m_effect);
@@ -136,14 +136,14 @@ QFont FancyMessageBox::toastFont()
 {
     QFont font;
     font.setWeight(QFont::Bold);
-    font.setPointSize(kFontPointSize);
+    font.setPointSize(kFancyMessageBoxFontPointSize);
     return font;
 }
 
 void FancyMessageBox::slot_message(const QString& text)
 {
     setText(text);
-    resize(QFontMetrics(toastFont()).horizontalAdvance(text) + kTextPadding, kHeight);
+    resize(QFontMetrics(toastFont()).horizontalAdvance(text) + kTextPadding, kFancyMessageBoxHeight);
     placeOverOwner();
     show();
 }

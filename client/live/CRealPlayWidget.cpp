@@ -26,12 +26,12 @@
 namespace {
 constexpr int kShownAtStart = 4;
 const int kSplitModes[] = {1, 4, 6, 8, 9, 16, 25, 36, 64};
-constexpr int kTreeWidth = 200;
+constexpr int kRealPlayWidgetTreeWidth = 200;
 // The engine's answers to a view project save.
 constexpr int kNothingPlaying = -23;
 constexpr int kNameUsed = -33;
 
-CGlobalLogic* Facade()
+CGlobalLogic* RealPlayWidgetFacade()
 {
     return CGlobalLogic::Instance();
 }
@@ -51,7 +51,7 @@ CRealPlayWidget::CRealPlayWidget(QWidget* parent, int baseWindow)
     left->setSpacing(0);
     _displayWidget = new CDisplayWidget(this, Monitor_Wnd, _nBaseWindowNo, kShownAtStart);
     left->addWidget(_displayWidget);
-    Facade()->isSupportOpenGL();
+    RealPlayWidgetFacade()->isSupportOpenGL();
     _displayWidget->setStyleSheet(QStringLiteral("#CVideoWnd{background-color:rgb(92,101,118);}"));
     _displayWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     _displayWidget->setWindowMode(kShownAtStart);
@@ -83,8 +83,8 @@ CRealPlayWidget::CRealPlayWidget(QWidget* parent, int baseWindow)
     m_btnToggle->setIcon(toggle);
     m_btnToggle->setIconSize(QSize(9, 192));
     _deviceTreeWidget = new CDeviceTreeWidget(this, DeviceTreeType_RealPlay);
-    _deviceTreeWidget->setMinimumSize(kTreeWidth, kTreeWidth);
-    _deviceTreeWidget->setMaximumSize(kTreeWidth, 65535);
+    _deviceTreeWidget->setMinimumSize(kRealPlayWidgetTreeWidth, kRealPlayWidgetTreeWidth);
+    _deviceTreeWidget->setMaximumSize(kRealPlayWidgetTreeWidth, 65535);
     _deviceTreeWidget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     right->addWidget(m_btnToggle);
     right->addWidget(_deviceTreeWidget);
@@ -116,19 +116,24 @@ CRealPlayWidget::CRealPlayWidget(QWidget* parent, int baseWindow)
     connect(_deviceTreeWidget, &CDeviceTreeWidget::removeGroup, this, &CRealPlayWidget::onRemoveGroup);
     connect(this, &CRealPlayWidget::emitChangeWindowMode, _displayWidget, &CDisplayWidget::changeWindowMode);
     connect(this, &CRealPlayWidget::emitMaximizeWindow, _displayWidget, &CDisplayWidget::onShowFullScreen);
-    connect(Facade(), &CGlobalLogic::showVideoRsp, _displayWidget, &CDisplayWidget::onOpenVideo);
-    connect(Facade(), &CGlobalLogic::closeVideoRsp, _displayWidget, &CDisplayWidget::onCloseVideo);
-    connect(Facade(), &CGlobalLogic::resolutionChanged, _displayWidget,
+    connect(RealPlayWidgetFacade(), &CGlobalLogic::showVideoRsp, _displayWidget,
+            &CDisplayWidget::onOpenVideo);
+    connect(RealPlayWidgetFacade(), &CGlobalLogic::closeVideoRsp, _displayWidget,
+            &CDisplayWidget::onCloseVideo);
+    connect(RealPlayWidgetFacade(), &CGlobalLogic::resolutionChanged, _displayWidget,
             &CDisplayWidget::changeRealResolution);
     connect(_deviceTreeWidget, &CDeviceTreeWidget::doubleClickedView, this, &CRealPlayWidget::onPlayView);
     connect(this, &CRealPlayWidget::emitSelectDeviceChannel, _deviceTreeWidget,
             &CDeviceTreeWidget::onSelectDeviceChannel);
-    connect(Facade(), &CGlobalLogic::updateRecordStatus, this, &CRealPlayWidget::onUpdateRecordStatus);
+    connect(RealPlayWidgetFacade(), &CGlobalLogic::updateRecordStatus, this,
+            &CRealPlayWidget::onUpdateRecordStatus);
     connect(_displayWidget, &CDisplayWidget::gotoFunctionWidget, this,
             &CRealPlayWidget::emitGotoFunctionWidget);
-    connect(this, &CRealPlayWidget::UpdateTalkStatus, Facade(), &CGlobalLogic::onUpdateTalkStatus);
+    connect(this, &CRealPlayWidget::UpdateTalkStatus, RealPlayWidgetFacade(),
+            &CGlobalLogic::onUpdateTalkStatus);
     connect(_displayWidget, &CDisplayWidget::changeFishMode, this, &CRealPlayWidget::onChangeFishMode);
-    connect(Facade(), &CGlobalLogic::showFishEyeEnable, this, &CRealPlayWidget::onShowFishEyeEnable);
+    connect(RealPlayWidgetFacade(), &CGlobalLogic::showFishEyeEnable, this,
+            &CRealPlayWidget::onShowFishEyeEnable);
     connect(_displayWidget, &CDisplayWidget::changeStream, this, &CRealPlayWidget::onRealPlay);
     connect(m_btnToggle, &QToolButton::clicked, this, &CRealPlayWidget::onToggleDeviceTree);
 }
@@ -193,7 +198,7 @@ void CRealPlayWidget::onTriggerFunction(int code)
 
 void CRealPlayWidget::toggleTour()
 {
-    CGlobalLogic* facade = Facade();
+    CGlobalLogic* facade = RealPlayWidgetFacade();
     auto release = [facade] {
         if (auto* page = qobject_cast<CRealPlayWidget*>(facade->playTourWidget()))
             disconnect(facade, &CGlobalLogic::tourChangeWindowMode, page,
@@ -223,7 +228,7 @@ int CRealPlayWidget::streamType(int stream, int chosen) const
     bool autoStream = false;
     if (chosen != 1) {
         Olvar_UserInfo user{};
-        if (Facade()->getCurrentUser(&user) > 0)
+        if (RealPlayWidgetFacade()->getCurrentUser(&user) > 0)
             autoStream = CMainIni::GetMonitorAutoStream(
                 QString::fromLocal8Bit(user.name, qstrnlen(user.name, sizeof user.name)));
     }
@@ -234,33 +239,33 @@ int CRealPlayWidget::streamType(int stream, int chosen) const
 void CRealPlayWidget::onRealPlay(long device, int channel, int stream, int chosen)
 {
     const int type = streamType(stream, chosen);
-    Facade()->stopRealPlay(device, channel);
-    const int r = Facade()->startRealPlay(device, channel, _nActiveWindowNo, type);
+    RealPlayWidgetFacade()->stopRealPlay(device, channel);
+    const int r = RealPlayWidgetFacade()->startRealPlay(device, channel, _nActiveWindowNo, type);
     if (chosen != 1 && r > 0)
         _displayWidget->ActiveNext(false);
 }
 
 void CRealPlayWidget::onStopRealPlay(long device, int channel)
 {
-    Facade()->stopRealPlay(device, channel);
+    RealPlayWidgetFacade()->stopRealPlay(device, channel);
 }
 
 void CRealPlayWidget::onStopVideo(int window)
 {
     SetActiveWndNo(window);
-    Facade()->stopRealPlayByWnd(_nActiveWindowNo);
+    RealPlayWidgetFacade()->stopRealPlayByWnd(_nActiveWindowNo);
 }
 
 void CRealPlayWidget::onPlayDevice(long device, int stream)
 {
     const int shown = _displayWidget->getWindowMode();
-    Facade()->stopDevice(device);
-    Facade()->playDevice(device, _nActiveWindowNo, _nBaseWindowNo, stream, shown);
+    RealPlayWidgetFacade()->stopDevice(device);
+    RealPlayWidgetFacade()->playDevice(device, _nActiveWindowNo, _nBaseWindowNo, stream, shown);
 }
 
 void CRealPlayWidget::onStopDevice(long device)
 {
-    Facade()->stopDevice(device);
+    RealPlayWidgetFacade()->stopDevice(device);
 }
 
 void CRealPlayWidget::onActiveWnd(int index)
@@ -274,31 +279,31 @@ void CRealPlayWidget::onActiveWnd(int index)
 void CRealPlayWidget::onCapture(int index)
 {
     if (indexRule(index))
-        Facade()->captureByWnd(_nActiveWindowNo, 0, nullptr);
+        RealPlayWidgetFacade()->captureByWnd(_nActiveWindowNo, 0, nullptr);
 }
 
 void CRealPlayWidget::onStartRecord(int index)
 {
     if (indexRule(index))
-        Facade()->startRecordByWnd(_nActiveWindowNo);
+        RealPlayWidgetFacade()->startRecordByWnd(_nActiveWindowNo);
 }
 
 void CRealPlayWidget::onStopRecord(int index)
 {
     if (indexRule(index))
-        Facade()->stopRecordByWnd(_nActiveWindowNo);
+        RealPlayWidgetFacade()->stopRecordByWnd(_nActiveWindowNo);
 }
 
 void CRealPlayWidget::onOpenSound(int index)
 {
     if (indexRule(index))
-        Facade()->openSoundByWnd(_nActiveWindowNo);
+        RealPlayWidgetFacade()->openSoundByWnd(_nActiveWindowNo);
 }
 
 void CRealPlayWidget::onCloseSound(int index)
 {
     if (indexRule(index))
-        Facade()->closeSoundByWnd(_nActiveWindowNo);
+        RealPlayWidgetFacade()->closeSoundByWnd(_nActiveWindowNo);
 }
 
 void CRealPlayWidget::onPTZControl(int command, int value)
@@ -309,7 +314,7 @@ void CRealPlayWidget::onPTZControl(int command, int value)
     }
     LiveViewRules::EngineCommand sent;
     if (LiveViewRules::engineCommand(command, value, &sent))
-        Facade()->ptzControl(_nActiveWindowNo, sent.code, _nPTZSpeed, sent.param);
+        RealPlayWidgetFacade()->ptzControl(_nActiveWindowNo, sent.code, _nPTZSpeed, sent.param);
 }
 
 void CRealPlayWidget::onCruiseControl(int command, int cruise, int preset, int stayTime)
@@ -320,8 +325,8 @@ void CRealPlayWidget::onCruiseControl(int command, int cruise, int preset, int s
 void CRealPlayWidget::onViewSaved(const QString& name)
 {
     const QByteArray local = name.toLocal8Bit();
-    const int r =
-        Facade()->createViewProject(local.constData(), _nBaseWindowNo, _displayWidget->getWindowMode());
+    const int r = RealPlayWidgetFacade()->createViewProject(local.constData(), _nBaseWindowNo,
+                                                            _displayWidget->getWindowMode());
     if (r > 0)
         FancyMessageBox::showMessage(tr("View added"));
     else if (r == kNothingPlaying)
@@ -333,40 +338,40 @@ void CRealPlayWidget::onViewSaved(const QString& name)
 void CRealPlayWidget::onPlayView(int viewId)
 {
     Olvar_ViewProjectInfo view{};
-    if (Facade()->getViewProjectInfo(viewId, &view) <= 0) {
+    if (RealPlayWidgetFacade()->getViewProjectInfo(viewId, &view) <= 0) {
         FancyMessageBox::showMessage(tr("Could not read the view information"));
         return;
     }
     for (int i = 0; i < LiveViewRules::kPageWindows; ++i)
-        Facade()->stopRealPlayByWnd(_nBaseWindowNo + i);
+        RealPlayWidgetFacade()->stopRealPlayByWnd(_nBaseWindowNo + i);
     emit emitChangeWindowMode(view.nCount);
     for (int i = 0; i < LiveViewRules::kPageWindows; ++i) {
         const Olvar_ProjectVideoInfo& slot = view.videoList[i];
         if (slot.bValid == 0)
             continue;
-        Facade()->stopRealPlay(slot.lDevID, slot.nChannel);
-        Facade()->startRealPlay(slot.lDevID, slot.nChannel, _nBaseWindowNo + i, slot.nStream);
+        RealPlayWidgetFacade()->stopRealPlay(slot.lDevID, slot.nChannel);
+        RealPlayWidgetFacade()->startRealPlay(slot.lDevID, slot.nChannel, _nBaseWindowNo + i, slot.nStream);
     }
 }
 
 void CRealPlayWidget::onRebootDevice(long device)
 {
     Olvar_DeviceInfo info{};
-    if (Facade()->getDeviceInfo(device, &info) <= 0)
+    if (RealPlayWidgetFacade()->getDeviceInfo(device, &info) <= 0)
         return;
     const QString name = QString::fromLocal8Bit(info.name, qstrnlen(info.name, sizeof info.name));
     if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"),
                               tr("Are you sure you want to restart device:") + name + QStringLiteral(" ?"),
                               tr("Yes"), tr("No")) != 0)
         return;
-    const int r = Facade()->rebootDevice(device);
+    const int r = RealPlayWidgetFacade()->rebootDevice(device);
     if (r < 0)
         FancyMessageBox::showMessage(CGlobalLogic::parseError(r));
 }
 
 void CRealPlayWidget::onSynDeviceTime(long device)
 {
-    const int r = Facade()->synDeviceTime(device);
+    const int r = RealPlayWidgetFacade()->synDeviceTime(device);
     if (r < 0)
         FancyMessageBox::showMessage(CGlobalLogic::parseError(r));
 }
@@ -374,9 +379,9 @@ void CRealPlayWidget::onSynDeviceTime(long device)
 void CRealPlayWidget::onSyncDeviceTimeByGroup(long group)
 {
     Olvar_DeviceInfo info{};
-    for (int more = Facade()->GetFirstDeviceInfo(&info, group); more != 0;
-         more = Facade()->GetNextDeviceInfo(&info, group))
-        Facade()->synDeviceTime(info.ID);
+    for (int more = RealPlayWidgetFacade()->GetFirstDeviceInfo(&info, group); more != 0;
+         more = RealPlayWidgetFacade()->GetNextDeviceInfo(&info, group))
+        RealPlayWidgetFacade()->synDeviceTime(info.ID);
 }
 
 void CRealPlayWidget::onTalk(long device)
@@ -384,7 +389,7 @@ void CRealPlayWidget::onTalk(long device)
     CGlobalData* data = CGlobalData::Instance();
     const long talking = data->GetTalkingDeviceID();
     if (DEVICE_INFO* current = data->GetDevice(talking)) {
-        Facade()->stopTalk(talking);
+        RealPlayWidgetFacade()->stopTalk(talking);
         current->bTalking = false;
         if (device == talking) {
             data->SetTalkingDeviceID(-1);
@@ -392,7 +397,7 @@ void CRealPlayWidget::onTalk(long device)
         }
     }
     if (DEVICE_INFO* wanted = data->GetDevice(device)) {
-        Facade()->startTalk(device);
+        RealPlayWidgetFacade()->startTalk(device);
         wanted->bTalking = true;
         data->SetTalkingDeviceID(device);
     }
@@ -400,7 +405,7 @@ void CRealPlayWidget::onTalk(long device)
 
 void CRealPlayWidget::onRemoveGroup(long group)
 {
-    Facade()->removeGroup(group);
+    RealPlayWidgetFacade()->removeGroup(group);
 }
 
 void CRealPlayWidget::onUpdateRecordStatus(long, int, int window, bool recording)
@@ -410,7 +415,7 @@ void CRealPlayWidget::onUpdateRecordStatus(long, int, int window, bool recording
 
 void CRealPlayWidget::onChangeFishMode(int window, int mode)
 {
-    Facade()->setFishEyeMode(window, mode);
+    RealPlayWidgetFacade()->setFishEyeMode(window, mode);
 }
 
 void CRealPlayWidget::onShowFishEyeEnable(int, long, int) {}
@@ -418,12 +423,14 @@ void CRealPlayWidget::onShowFishEyeEnable(int, long, int) {}
 void CRealPlayWidget::showEvent(QShowEvent* event)
 {
     SetActiveWndNo(_nActiveWindowNo);
-    Facade()->setPlaySDKRender(_nBaseWindowNo, _nBaseWindowNo + LiveViewRules::kPageWindows, true);
+    RealPlayWidgetFacade()->setPlaySDKRender(_nBaseWindowNo, _nBaseWindowNo + LiveViewRules::kPageWindows,
+                                             true);
     CDropWidget::showEvent(event);
 }
 
 void CRealPlayWidget::hideEvent(QHideEvent* event)
 {
-    Facade()->setPlaySDKRender(_nBaseWindowNo, _nBaseWindowNo + LiveViewRules::kPageWindows, false);
+    RealPlayWidgetFacade()->setPlaySDKRender(_nBaseWindowNo, _nBaseWindowNo + LiveViewRules::kPageWindows,
+                                             false);
     CDropWidget::hideEvent(event);
 }

@@ -51,7 +51,7 @@ uint8_t HevloUnit::*const kDays[7] = {&HevloUnit::_bMon,  &HevloUnit::_bTue, &He
                                       &HevloUnit::_bThur, &HevloUnit::_bFri, &HevloUnit::_bSat,
                                       &HevloUnit::_bSun};
 
-QToolButton* toolButton(const QString& text, QWidget* parent, const QSize& minimum)
+QToolButton* recordSettingsToolButton(const QString& text, QWidget* parent, const QSize& minimum)
 {
     auto* button = new QToolButton(parent);
     button->setText(text);
@@ -195,9 +195,9 @@ void CRecordSettings::buildForm()
         edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
         edit->setContextMenuPolicy(Qt::NoContextMenu);
     }
-    m_btnCopy = toolButton(tr("Copy Plan"), m_left, QSize(60, 26));
-    m_btnPaste = toolButton(tr("Paste Plan"), m_left, QSize(60, 26));
-    m_btnCopyALL = toolButton(tr("Copy To Others"), m_left, QSize(60, 26));
+    m_btnCopy = recordSettingsToolButton(tr("Copy Plan"), m_left, QSize(60, 26));
+    m_btnPaste = recordSettingsToolButton(tr("Paste Plan"), m_left, QSize(60, 26));
+    m_btnCopyALL = recordSettingsToolButton(tr("Copy To Others"), m_left, QSize(60, 26));
     spanRow->addWidget(new QLabel(tr("Time Span:"), m_left));
     spanRow->addWidget(m_teStart);
     spanRow->addWidget(new QLabel(tr("To"), m_left));
@@ -212,8 +212,8 @@ void CRecordSettings::buildForm()
     outer->addWidget(m_groupRecord, 2, 0);
 
     auto* buttons = new QHBoxLayout;
-    m_btnApply = toolButton(tr("Apply"), this, QSize(70, 35));
-    m_btnDefault = toolButton(tr("Restore Default"), this, QSize(60, 35));
+    m_btnApply = recordSettingsToolButton(tr("Apply"), this, QSize(70, 35));
+    m_btnDefault = recordSettingsToolButton(tr("Restore Default"), this, QSize(60, 35));
     buttons->addStretch();
     buttons->addWidget(m_btnApply);
     buttons->addWidget(m_btnDefault);

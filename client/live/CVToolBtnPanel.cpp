@@ -10,7 +10,7 @@
 
 namespace {
 
-QIcon skinIcon(const QString& name, const QSize& size)
+QIcon vToolBtnPanelSkinIcon(const QString& name, const QSize& size)
 {
     QIcon icon;
     icon.addFile(CStyleManager::styleDir() + QStringLiteral("/buttons/%1.png").arg(name), size, QIcon::Normal,
@@ -32,13 +32,14 @@ QFrame* fixedGap(QWidget* parent)
     return frame;
 }
 
-QToolButton* toolButton(QWidget* parent, const QString& picture, const QSize& size, const QString& tip)
+QToolButton* vToolBtnPanelToolButton(QWidget* parent, const QString& picture, const QSize& size,
+                                     const QString& tip)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("VToolBtn"));
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     button->setFixedSize(size);
-    button->setIcon(skinIcon(picture, size));
+    button->setIcon(vToolBtnPanelSkinIcon(picture, size));
     button->setIconSize(size);
     button->setToolTip(tip);
     return button;
@@ -59,8 +60,8 @@ CVToolBtnPanel::CVToolBtnPanel(const int* modes, int count, QWidget* parent, boo
     auto* splitButtons = new QButtonGroup(this);
     for (int i = 0; i < count; ++i) {
         const QString n = QString::number(modes[i]);
-        QToolButton* button = toolButton(splitGroup, QStringLiteral("split") + n, QSize(30, 26),
-                                         QStringLiteral("%1 %2").arg(n, tr("Split")));
+        QToolButton* button = vToolBtnPanelToolButton(splitGroup, QStringLiteral("split") + n, QSize(30, 26),
+                                                      QStringLiteral("%1 %2").arg(n, tr("Split")));
         splitLayout->addWidget(button);
         splitButtons->addButton(button, modes[i]);
     }
@@ -81,9 +82,9 @@ CVToolBtnPanel::CVToolBtnPanel(const int* modes, int count, QWidget* parent, boo
                          {QT_TR_NOOP("Save View"), "SaveView"},
                          {QT_TR_NOOP("Tour"), "StartTour"}};
         for (int i = 0; i < 3; ++i) {
-            QToolButton* button =
-                toolButton(i == Function_Maximize ? static_cast<QWidget*>(splitGroup) : functionGroup,
-                           QLatin1String(functions[i].picture), QSize(30, 30), tr(functions[i].tip));
+            QToolButton* button = vToolBtnPanelToolButton(
+                i == Function_Maximize ? static_cast<QWidget*>(splitGroup) : functionGroup,
+                QLatin1String(functions[i].picture), QSize(30, 30), tr(functions[i].tip));
             (i == Function_Maximize ? splitLayout : functionLayout)->addWidget(button);
             functionButtons->addButton(button, i);
         }
@@ -100,14 +101,14 @@ CVToolBtnPanel::CVToolBtnPanel(const int* modes, int count, QWidget* parent, boo
 void CVToolBtnPanel::onUpdateTourStatus(bool touring)
 {
     if (_btnTour != nullptr)
-        _btnTour->setIcon(
-            skinIcon(touring ? QStringLiteral("StopTour") : QStringLiteral("StartTour"), _btnTour->size()));
+        _btnTour->setIcon(vToolBtnPanelSkinIcon(
+            touring ? QStringLiteral("StopTour") : QStringLiteral("StartTour"), _btnTour->size()));
 }
 
 void CVToolBtnPanel::onUpdateRecordStatus(bool recording)
 {
     if (_btnRecordAll != nullptr)
-        _btnRecordAll->setIcon(
-            skinIcon(recording ? QStringLiteral("StopRecordAll") : QStringLiteral("StartRecordAll"),
-                     _btnRecordAll->size()));
+        _btnRecordAll->setIcon(vToolBtnPanelSkinIcon(recording ? QStringLiteral("StopRecordAll")
+                                                               : QStringLiteral("StartRecordAll"),
+                                                     _btnRecordAll->size()));
 }

@@ -18,7 +18,7 @@
 
 namespace {
 constexpr int kDeviceLogLabelWidth = 120;
-constexpr int kFieldWidth = 220;
+constexpr int kLogInfoDeviceFieldWidth = 220;
 constexpr int kTableColumns = 7;
 constexpr int kModelColumns = 5;
 
@@ -58,7 +58,7 @@ CLogInfoDevice::CLogInfoDevice(QWidget* parent)
     for (QWidget* field :
          {static_cast<QWidget*>(_dateTimeEditBeginTime), static_cast<QWidget*>(_dateTimeEditEndTime),
           static_cast<QWidget*>(TypeComboBox), static_cast<QWidget*>(DeviceNameComboBox)})
-        field->setFixedWidth(kFieldWidth);
+        field->setFixedWidth(kLogInfoDeviceFieldWidth);
     _dateTimeEditEndTime->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* stretch = new QWidget(this);
     stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -12,7 +12,7 @@
 
 namespace {
 const QSize kBoxSize(316, 299);
-constexpr int kCloseSize = 20;
+constexpr int kAboutDialogCloseSize = 20;
 constexpr int kCloseRight = 25;
 } // namespace
 
@@ -77,10 +77,10 @@ CAboutDialog::CAboutDialog(QWidget* parent) : CBoxDialog(parent)
     auto* close = new QToolButton(this);
     close->setObjectName(QStringLiteral("SysClose"));
     close->setToolTip(tr("Close"));
-    close->setFixedSize(kCloseSize, kCloseSize);
+    close->setFixedSize(kAboutDialogCloseSize, kAboutDialogCloseSize);
     close->setIcon(QIcon(CStyleManager::styleDir() + QStringLiteral("/buttons/sys_cls.png")));
     close->setAutoRaise(true);
-    close->move(width() - kCloseRight, (CMainIni::currentBoxDialogTitleHeight() - kCloseSize) / 2);
+    close->move(width() - kCloseRight, (CMainIni::currentBoxDialogTitleHeight() - kAboutDialogCloseSize) / 2);
     connect(close, &QToolButton::clicked, this, &CAboutDialog::onBtnClose);
 }
 

@@ -12,8 +12,8 @@
 #include <QMovie>
 
 namespace {
-constexpr int kCornerRadius = 27;
-constexpr double kOpacity = 0.85;
+constexpr int kDesktopInfoTipWidgetCornerRadius = 27;
+constexpr double kDesktopInfoTipWidgetOpacity = 0.85;
 constexpr int kNumberPointSize = 28;
 // Between the tip and the buttons right of its dock.
 constexpr int kDockMargin = 10;
@@ -27,7 +27,7 @@ CDesktopInfoTipWidget::CDesktopInfoTipWidget(QWidget* parent)
 {
     setObjectName(QStringLiteral("DesktopInfoTipWidget"));
     resize(141, 45);
-    setWindowOpacity(kOpacity);
+    setWindowOpacity(kDesktopInfoTipWidgetOpacity);
     auto* grid = new QGridLayout(this);
     grid->setSpacing(6);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -151,6 +151,6 @@ void CDesktopInfoTipWidget::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CDesktopInfoTipWidget::resizeEvent(QResizeEvent* event)
 {
-    setMask(roundedMask(size(), kCornerRadius));
+    setMask(roundedMask(size(), kDesktopInfoTipWidgetCornerRadius));
     QWidget::resizeEvent(event);
 }

@@ -76,7 +76,7 @@ QIcon functionIcon(const char* file)
                  QStringLiteral(".png"));
 }
 
-bool isLivePage(int id)
+bool korviMainWidgetIsLivePage(int id)
 {
     return id >= Widget_Monitor1 && id <= Widget_Monitor4;
 }
@@ -177,7 +177,7 @@ int CKorviMainWidget::addFunctionWidget(QWidget* page, const QString& name, cons
         id = m_tabBar->addTab(name, icon, canClose, page, id);
         if (page != nullptr && m_centerLayout->indexOf(page) < 0)
             m_centerLayout->addWidget(page);
-        if (isLivePage(id))
+        if (korviMainWidgetIsLivePage(id))
             CFuncWidgetManager::Instance()->SetRealPlayWidgetShowed(id - Widget_Monitor1, true);
     }
     m_mapTabInfo.insert(id, sTabInfo{id, name, icon, canClose, page});

@@ -26,7 +26,7 @@
 
 namespace {
 constexpr int kTitleBand = 55;
-constexpr int kGradientHeight = 65;
+constexpr int kLoginDlgGradientHeight = 65;
 constexpr int kMaxText = 32;
 constexpr int kAccountTypes = 4;
 const char* const kAccountNames[kAccountTypes] = {
@@ -232,7 +232,7 @@ void CLoginDlg::mousePressEvent(QMouseEvent* event)
 void CLoginDlg::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    QLinearGradient gradient(0, 0, 0, kGradientHeight);
+    QLinearGradient gradient(0, 0, 0, kLoginDlgGradientHeight);
     gradient.setColorAt(0, CStyleManager::color(Color_LoginTitleBackBegin));
     gradient.setColorAt(1, CStyleManager::color(Color_LoginTitleBackEnd));
     painter.fillRect(QRect(0, 0, width(), kTitleBand), gradient);

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kCloseSize = 20;
+constexpr int kMainTabCloseSize = 20;
 const QSize kDragPreview(320, 180);
 constexpr int kIconPreview = 50;
 } // namespace
@@ -26,7 +26,7 @@ CMainTab::CMainTab(QWidget* parent)
     btn->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     btn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     btnClose->setObjectName(QStringLiteral("TabCloseButton"));
-    btnClose->setFixedSize(kCloseSize, kCloseSize);
+    btnClose->setFixedSize(kMainTabCloseSize, kMainTabCloseSize);
     btnClose->hide();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -112,6 +112,6 @@ void CMainTab::leaveEvent(QEvent* event)
 void CMainTab::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    btnClose->move(width() - kCloseSize, -1);
+    btnClose->move(width() - kMainTabCloseSize, -1);
     btnClose->raise();
 }

@@ -4,6 +4,7 @@
 #include "app/CAppVersionInfo.h"
 #include "app/CGlobalLogic.h"
 #include "app/ResumePreview.h"
+#include "app/ResumePreviewPages.h"
 #include "ini/CMainIni.h"
 #include "kit/CFuncWidgetManager.h"
 #include "kit/CMessageBox.h"
@@ -31,7 +32,7 @@ constexpr int kWrapLength = 15;
 constexpr int kWrapFrom = 5;
 constexpr int kMoreMenuShift = 40;
 // Exit code that makes start-up run the program again.
-constexpr int kRestartCode = 799;
+constexpr int kMainTabBarRestartCode = 799;
 
 QToolButton* barButton(QWidget* parent, const char* name, const QSize& size, const QString& icon,
                        const QSize& iconSize)
@@ -367,7 +368,7 @@ void CMainTabBar::onSelectSkin(const QString& skin)
     const QString folder = resume_preview_folder();
     if (!folder.isEmpty())
         save_resume_preview(folder);
-    QApplication::exit(kRestartCode);
+    QApplication::exit(kMainTabBarRestartCode);
 }
 
 void CMainTabBar::onUpdate()

@@ -9,7 +9,7 @@
 #include <QToolButton>
 
 namespace {
-constexpr int kTickMs = 1000;
+constexpr int kWaitingWidgetTickMs = 1000;
 } // namespace
 
 CWaitingWidget::CWaitingWidget(int time, const QString& content, QWidget* parent)
@@ -62,7 +62,7 @@ bool CWaitingWidget::start()
     if (_timerid != 0)
         killTimer(_timerid);
     _curTime = _time;
-    _timerid = startTimer(kTickMs);
+    _timerid = startTimer(kWaitingWidgetTickMs);
     return true;
 }
 

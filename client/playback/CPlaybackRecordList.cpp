@@ -32,8 +32,8 @@
 namespace {
 // Least widths; titles and cells widen them.
 constexpr int kColumnWidths[] = {80, 80, 80, 120, 120, 100, 25};
-constexpr int kRowHeight = 20;
-constexpr int kButtonSize = 18;
+constexpr int kPlaybackRecordListRowHeight = 20;
+constexpr int kPlaybackRecordListButtonSize = 18;
 constexpr int kPerMille = 1000;
 constexpr int kNoRecordFile = -1;
 constexpr int kNotSupported = -25;
@@ -159,14 +159,14 @@ void CPlaybackRecordList::appendRow(long deviceId, const Olvar_RecordInfo& recor
     first->setData(FileName(record), MyDataRoleFileName);
     first->setData(record.nProvider, MyDataRoleProvider);
     m_searchedRecordModel->appendRow(items);
-    SearchRecords->setRowHeight(row, kRowHeight);
+    SearchRecords->setRowHeight(row, kPlaybackRecordListRowHeight);
 
     auto* cell = new CItemOperationWidget(SearchRecords);
     auto addButton = [&](QButtonGroup* group, const char* icon, const QString& tip) {
         auto* b = new QToolButton;
         b->setObjectName("EditDeviceButton");
-        b->setFixedSize(kButtonSize, kButtonSize);
-        b->setIconSize(QSize(kButtonSize, kButtonSize));
+        b->setFixedSize(kPlaybackRecordListButtonSize, kPlaybackRecordListButtonSize);
+        b->setIconSize(QSize(kPlaybackRecordListButtonSize, kPlaybackRecordListButtonSize));
         setButton(b, icon, tip);
         cell->appendSubWidget(b, -1);
         group->addButton(b, row);

@@ -16,12 +16,12 @@
 #include <tuple>
 
 namespace {
-constexpr int kBoxMinimumWidth = 80;
+constexpr int kPlaybackToolBtnPanelBoxMinimumWidth = 80;
 constexpr int kModeGap = 10;
 constexpr int kSyncWidth = 100;
 constexpr int kGroupWidth = 400;
 constexpr int kGroupHeight = 52;
-constexpr int kButtonSize = 48;
+constexpr int kPlaybackToolBtnPanelButtonSize = 48;
 constexpr int kSplits = 4;
 constexpr int kFullScreenIndex = 4;
 constexpr int kTimeMode = 1;
@@ -74,7 +74,7 @@ CPlaybackToolBtnPanel::CPlaybackToolBtnPanel(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_comboboxMode->setMinimumWidth(kBoxMinimumWidth);
+    m_comboboxMode->setMinimumWidth(kPlaybackToolBtnPanelBoxMinimumWidth);
     connect(m_comboboxMode, &QComboBox::currentIndexChanged, this,
             &CPlaybackToolBtnPanel::emitChangeRecordPanelType);
     connect(m_comboboxMode, &QComboBox::currentIndexChanged, this, &CPlaybackToolBtnPanel::onPlayModeChanged);
@@ -114,7 +114,7 @@ CPlaybackToolBtnPanel::CPlaybackToolBtnPanel(QWidget* parent)
     _lableSpace->setFixedWidth(kSyncWidth);
     layout->addWidget(_lableSpace);
 
-    comboboxWndMode->setMinimumWidth(kBoxMinimumWidth);
+    comboboxWndMode->setMinimumWidth(kPlaybackToolBtnPanelBoxMinimumWidth);
     comboboxWndMode->addItems(
         {tr("Split 1"), tr("Split 4"), tr("Split 9"), tr("Split 16"), tr("Full Screen")});
     comboboxWndMode->setCurrentIndex(m_nWndNum);
@@ -138,8 +138,8 @@ QToolButton* CPlaybackToolBtnPanel::addButton(int id, const QString& tip)
 {
     auto* b = new QToolButton(this);
     b->setObjectName("VToolBtn");
-    b->setFixedSize(kButtonSize, kButtonSize);
-    b->setIconSize(QSize(kButtonSize, kButtonSize));
+    b->setFixedSize(kPlaybackToolBtnPanelButtonSize, kPlaybackToolBtnPanelButtonSize);
+    b->setIconSize(QSize(kPlaybackToolBtnPanelButtonSize, kPlaybackToolBtnPanelButtonSize));
     b->setFocusPolicy(Qt::StrongFocus);
     b->setToolTip(tip);
     switch (id) {

@@ -33,7 +33,7 @@ constexpr int kRecordViewHeight = 100;
 // Share of the page the result list or the timeline takes, so more than a few rows show on a large screen.
 constexpr int kRecordViewShare = 4;
 // Wide enough for both search tabs and the whole begin and end times.
-constexpr int kSearchWidth = 240;
+constexpr int kPlaybackWidgetSearchWidth = 240;
 constexpr int kFirstSplit = 4;
 // A new search stops the windows the largest split shows.
 constexpr int kStoppedBySearch = 16;
@@ -90,7 +90,7 @@ CPlaybackWidget::CPlaybackWidget(QWidget* parent, int windowBase)
     layout->addWidget(recTimeView, 5, 0);
 
     _tabSearch->setObjectName("TabSearchRecord");
-    _tabSearch->setFixedWidth(kSearchWidth);
+    _tabSearch->setFixedWidth(kPlaybackWidgetSearchWidth);
     m_searchDevice->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_searchLocal->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     _tabSearch->addTab(m_searchDevice, tr("Device"));

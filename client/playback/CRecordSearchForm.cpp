@@ -15,8 +15,8 @@
 #include <iterator>
 
 namespace {
-constexpr int kLabelWidth = 45;
-constexpr int kButtonHeight = 30;
+constexpr int kRecordSearchFormLabelWidth = 45;
+constexpr int kRecordSearchFormButtonHeight = 30;
 constexpr int kSwatchSize = 20;
 constexpr int kSearchTimeMode = 1;
 
@@ -46,7 +46,7 @@ QIcon Swatch(int skinColor)
 QLabel* FormLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    label->setFixedWidth(kLabelWidth);
+    label->setFixedWidth(kRecordSearchFormLabelWidth);
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     return label;
 }
@@ -86,7 +86,7 @@ CRecordSearchForm::CRecordSearchForm(int treeType, int treeColumns, int treeMini
     m_searchButton->setObjectName("CommonToolButton");
     m_searchButton->setText(tr("Search"));
     m_searchButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_searchButton->setFixedHeight(kButtonHeight);
+    m_searchButton->setFixedHeight(kRecordSearchFormButtonHeight);
     layout->addWidget(m_searchButton, 5, 0, 1, treeColumns);
     setCurrentRecordType(0);
 }

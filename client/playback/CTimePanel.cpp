@@ -15,7 +15,7 @@ namespace {
 constexpr int kTextStep = 15;
 constexpr int kBandHeight = 20;
 constexpr int kLabelColumn = 190;
-constexpr int kRowHeight = 24;
+constexpr int kTimePanelRowHeight = 24;
 constexpr int kFirstRows = 4;
 constexpr int kTickTop = 6;
 constexpr int kTickBottom = 10;
@@ -96,7 +96,7 @@ CTimePanelItem::CTimePanelItem(const QString& label, int index, CTimeAxle* axle,
     : QFrame(parent), m_axle(axle), m_index(index)
 {
     setObjectName(label);
-    setFixedHeight(kRowHeight);
+    setFixedHeight(kTimePanelRowHeight);
     setMouseTracking(true);
 }
 
@@ -202,7 +202,7 @@ void CTimePanel::addItem(const QString& label)
     auto* treeItem = new QTreeWidgetItem(m_scrollArea);
     treeItem->setText(0, text);
     treeItem->setTextAlignment(0, Qt::AlignCenter);
-    treeItem->setSizeHint(0, QSize(kLabelColumn, kRowHeight));
+    treeItem->setSizeHint(0, QSize(kLabelColumn, kTimePanelRowHeight));
     auto* row_ = new CTimePanelItem(text, row, m_axle, m_scrollArea);
     row_->installEventFilter(this);
     m_scrollArea->setItemWidget(treeItem, 1, row_);

@@ -6,7 +6,7 @@
 
 namespace {
 constexpr int kSteps = 16;
-constexpr int kPerMille = 1000;
+constexpr int kRecordTextPerMille = 1000;
 constexpr int kKiloPerMega = 1024;
 constexpr int kKiloPerGiga = 1048576;
 
@@ -53,8 +53,8 @@ QString size(int kiloBytes)
 
 int timeDownloadStep(int position, int spanSeconds, int recordSeconds)
 {
-    const int64_t step =
-        recordSeconds > 0 ? int64_t(spanSeconds) * kPerMille / recordSeconds : int64_t(kPerMille);
+    const int64_t step = recordSeconds > 0 ? int64_t(spanSeconds) * kRecordTextPerMille / recordSeconds
+                                           : int64_t(kRecordTextPerMille);
     for (int i = 1; i <= kSteps; ++i) {
         const int64_t c = int64_t(i - 1) * step;
         if (c / kSteps <= position && position <= (c + step) / kSteps)

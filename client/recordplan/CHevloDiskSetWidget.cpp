@@ -25,8 +25,8 @@ constexpr int kMinPacketMinutes = 10;
 constexpr int kMaxPacketMinutes = 60;
 constexpr int kMinAlarmSeconds = 10;
 constexpr int kMaxAlarmSeconds = 120;
-constexpr int kColumns = 6;
-const int kColumnWidths[kColumns] = {30, 70, 180, 180, 180, 180};
+constexpr int kHevloDiskSetWidgetColumns = 6;
+const int kHevloDiskSetWidgetColumnWidths[kHevloDiskSetWidgetColumns] = {30, 70, 180, 180, 180, 180};
 
 QStandardItem* cell(const QString& text)
 {
@@ -88,8 +88,8 @@ CHevloDiskSetWidget::CHevloDiskSetWidget(QWidget* parent) : QWidget(parent)
                                                   tr("Used Capacity (GB)"), tr("Remaining Capacity (GB)"),
                                                   tr("Remaining (%)")});
     tableViewDisk->setModel(_modelRecordDisks);
-    for (int c = 0; c < kColumns; ++c)
-        tableViewDisk->setColumnWidth(c, kColumnWidths[c]);
+    for (int c = 0; c < kHevloDiskSetWidgetColumns; ++c)
+        tableViewDisk->setColumnWidth(c, kHevloDiskSetWidgetColumnWidths[c]);
     tableViewDisk->horizontalHeader()->setStretchLastSection(true);
     tableViewDisk->verticalHeader()->hide();
     tableViewDisk->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -167,9 +167,10 @@ void CHevloDiskSetWidget::showDiskInfo()
                                       cell(QString::number(percent))});
     }
     // Titles and drive paths stay whole, however long the data root's folder is.
-    for (int c = 0; c < kColumns; ++c) {
+    for (int c = 0; c < kHevloDiskSetWidgetColumns; ++c) {
         tableViewDisk->resizeColumnToContents(c);
-        tableViewDisk->setColumnWidth(c, std::max(kColumnWidths[c], tableViewDisk->columnWidth(c)));
+        tableViewDisk->setColumnWidth(
+            c, std::max(kHevloDiskSetWidgetColumnWidths[c], tableViewDisk->columnWidth(c)));
     }
 }
 

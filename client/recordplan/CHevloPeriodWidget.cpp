@@ -8,23 +8,23 @@
 #include <QToolButton>
 
 namespace {
-const char* const kWeekDays[kDaysPerWeek] = {
+const char* const kHevloPeriodWidgetWeekDays[kDaysPerWeek] = {
     QT_TRANSLATE_NOOP("CHevloPeriodWidget", "Sunday"),   QT_TRANSLATE_NOOP("CHevloPeriodWidget", "Monday"),
     QT_TRANSLATE_NOOP("CHevloPeriodWidget", "Tuesday"),  QT_TRANSLATE_NOOP("CHevloPeriodWidget", "Wednesday"),
     QT_TRANSLATE_NOOP("CHevloPeriodWidget", "Thursday"), QT_TRANSLATE_NOOP("CHevloPeriodWidget", "Friday"),
     QT_TRANSLATE_NOOP("CHevloPeriodWidget", "Saturday")};
 
-QTime timeOf(int seconds)
+QTime hevloPeriodWidgetTimeOf(int seconds)
 {
     return QTime(seconds / 3600, (seconds / 60) % 60, seconds % 60);
 }
 
-int secondsOf(const QTime& t)
+int hevloPeriodWidgetSecondsOf(const QTime& t)
 {
     return t.hour() * 3600 + t.minute() * 60 + t.second();
 }
 
-QToolButton* commonButton(const QString& text, QWidget* parent)
+QToolButton* hevloPeriodWidgetCommonButton(const QString& text, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("CommonToolButton"));
@@ -74,7 +74,7 @@ CHevloPeriodWidget::CHevloPeriodWidget(const Olvar_HevloTime* plan, int weekDay,
     auto* days = new QGridLayout(group);
     days->setSpacing(10);
     for (int d = 0; d < kDaysPerWeek; ++d) {
-        m_checkBoxWeekDayList << new QCheckBox(tr(kWeekDays[d]), group);
+        m_checkBoxWeekDayList << new QCheckBox(tr(kHevloPeriodWidgetWeekDays[d]), group);
         days->addWidget(m_checkBoxWeekDayList.last(), d / 4, d % 4);
     }
     m_checkBoxAllWeek = new QCheckBox(tr("All Week"), group);
@@ -83,8 +83,8 @@ CHevloPeriodWidget::CHevloPeriodWidget(const Olvar_HevloTime* plan, int weekDay,
 
     auto* buttons = new QGridLayout;
     buttons->setSpacing(6);
-    m_toolButtonOK = commonButton(tr("OK"), this);
-    m_toolButtonCancel = commonButton(tr("Cancel"), this);
+    m_toolButtonOK = hevloPeriodWidgetCommonButton(tr("OK"), this);
+    m_toolButtonCancel = hevloPeriodWidgetCommonButton(tr("Cancel"), this);
     buttons->setColumnStretch(0, 1);
     buttons->addWidget(m_toolButtonOK, 0, 1);
     buttons->addWidget(m_toolButtonCancel, 0, 2);
@@ -120,8 +120,8 @@ void CHevloPeriodWidget::iniDlg()
     const Olvar_HevloTimeInfo& day = m_hevloTime.stRecordPanInfo[m_nWeekDay];
     for (int k = 0; k < kHevloPeriodCount; ++k) {
         const Olvar_HevloTimeInfo_Day& period = day.stHevloInfoDay[k];
-        m_StartTimeEditList[k]->setTime(timeOf(period.nStartTime));
-        m_EndTimeEditList[k]->setTime(timeOf(period.nEndTime));
+        m_StartTimeEditList[k]->setTime(hevloPeriodWidgetTimeOf(period.nStartTime));
+        m_EndTimeEditList[k]->setTime(hevloPeriodWidgetTimeOf(period.nEndTime));
         m_checkBoxNormalList[k]->setChecked(period.nRecordType & HevloRecord_Regular);
         m_checkBoxMotionList[k]->setChecked(period.nRecordType & HevloRecord_Motion);
         m_checkBoxAlarmList[k]->setChecked(period.nRecordType & HevloRecord_Alarm);
@@ -135,8 +135,8 @@ void CHevloPeriodWidget::onSaveInfo()
     Olvar_HevloTimeInfo& day = m_hevloTime.stRecordPanInfo[m_nWeekDay];
     for (int k = 0; k < kHevloPeriodCount; ++k) {
         Olvar_HevloTimeInfo_Day& period = day.stHevloInfoDay[k];
-        period.nStartTime = secondsOf(m_StartTimeEditList[k]->time());
-        period.nEndTime = secondsOf(m_EndTimeEditList[k]->time());
+        period.nStartTime = hevloPeriodWidgetSecondsOf(m_StartTimeEditList[k]->time());
+        period.nEndTime = hevloPeriodWidgetSecondsOf(m_EndTimeEditList[k]->time());
         period.nRecordType =
             (m_checkBoxNormalList[k]->checkState() != Qt::Unchecked ? HevloRecord_Regular : 0) |
             (m_checkBoxMotionList[k]->checkState() != Qt::Unchecked ? HevloRecord_Motion : 0) |

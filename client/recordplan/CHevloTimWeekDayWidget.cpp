@@ -5,7 +5,7 @@
 #include <QPainter>
 
 namespace {
-constexpr int kSecondsPerDay = 86400;
+constexpr int kHevloTimWeekDayWidgetSecondsPerDay = 86400;
 constexpr int kLanes = 3;
 const QColor kGridLine(240, 240, 240);
 
@@ -48,7 +48,8 @@ QPair<int, int> CHevloTimWeekDayWidget::barColumns(int width, int start, int end
 {
     constexpr int begin = 6;
     const int span = width - 2 * begin;
-    return {begin + span * start / kSecondsPerDay, begin + span * end / kSecondsPerDay - 1};
+    return {begin + span * start / kHevloTimWeekDayWidgetSecondsPerDay,
+            begin + span * end / kHevloTimWeekDayWidgetSecondsPerDay - 1};
 }
 
 int CHevloTimWeekDayWidget::updateWidget()

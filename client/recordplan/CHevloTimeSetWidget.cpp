@@ -23,13 +23,14 @@
 namespace {
 constexpr int kLastSecond = 86399;
 const QString kAllId = QStringLiteral("-100");
-const char* const kWeekDays[kDaysPerWeek] = {QT_TRANSLATE_NOOP("CHevloTimeSetWidget", "Sunday"),
-                                             QT_TRANSLATE_NOOP("CHevloTimeSetWidget", "Monday"),
-                                             QT_TRANSLATE_NOOP("CHevloTimeSetWidget", "Tuesday"),
-                                             QT_TRANSLATE_NOOP("CHevloTimeSetWidget", "Wednesday"),
-                                             QT_TRANSLATE_NOOP("CHevloTimeSetWidget", "Thursday"),
-                                             QT_TRANSLATE_NOOP("CHevloTimeSetWidget", "Friday"),
-                                             QT_TRANSLATE_NOOP("CHevloTimeSetWidget", "Saturday")};
+const char* const kHevloTimeSetWidgetWeekDays[kDaysPerWeek] = {
+    QT_TRANSLATE_NOOP("CHevloTimeSetWidget", "Sunday"),
+    QT_TRANSLATE_NOOP("CHevloTimeSetWidget", "Monday"),
+    QT_TRANSLATE_NOOP("CHevloTimeSetWidget", "Tuesday"),
+    QT_TRANSLATE_NOOP("CHevloTimeSetWidget", "Wednesday"),
+    QT_TRANSLATE_NOOP("CHevloTimeSetWidget", "Thursday"),
+    QT_TRANSLATE_NOOP("CHevloTimeSetWidget", "Friday"),
+    QT_TRANSLATE_NOOP("CHevloTimeSetWidget", "Saturday")};
 
 QString legendStyle(const char* picture)
 {
@@ -40,7 +41,7 @@ QString legendStyle(const char* picture)
         .arg(CStyleManager::styleDir(), QLatin1String(picture));
 }
 
-QToolButton* commonButton(const QString& text, QWidget* parent)
+QToolButton* hevloTimeSetWidgetCommonButton(const QString& text, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("CommonToolButton"));
@@ -120,7 +121,7 @@ CHevloTimeSetWidget::CHevloTimeSetWidget(QWidget* parent) : QWidget(parent), m_p
     ruler->setFixedHeight(20);
     head->addWidget(ruler, 0, 1);
     for (int d = 0; d < kDaysPerWeek; ++d) {
-        auto* name = new QLabel(tr(kWeekDays[d]), widgetPeriod);
+        auto* name = new QLabel(tr(kHevloTimeSetWidgetWeekDays[d]), widgetPeriod);
         name->setFixedSize(80, 25);
         auto* row = new CHevloTimWeekDayWidget(d, this);
         row->iniDlg(&m_hevloTime);
@@ -153,8 +154,8 @@ CHevloTimeSetWidget::CHevloTimeSetWidget(QWidget* parent) : QWidget(parent), m_p
     m_checkComboxCopyChannel = new CCheckCombox(this);
     m_checkComboxCopyChannel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_checkComboxCopyChannel->setFixedSize(200, 30);
-    toolButtonDefault = commonButton(tr("Default"), this);
-    toolButtonSave = commonButton(tr("Save"), this);
+    toolButtonDefault = hevloTimeSetWidgetCommonButton(tr("Default"), this);
+    toolButtonSave = hevloTimeSetWidgetCommonButton(tr("Save"), this);
     bottom->addWidget(new QLabel(tr("Copy"), this), 0, 0);
     bottom->addWidget(m_checkComboxCopyChannel, 0, 1);
     bottom->setColumnStretch(2, 1);

@@ -29,7 +29,7 @@ struct SoundRow
     const char* filter;
 };
 
-const SoundRow kRows[] = {
+const SoundRow kAlarmPromptConfigRows[] = {
     {QT_TRANSLATE_NOOP("CAlarmPromptConfig", "Camera Masking:"), "AlarmSoundPath/CameraMaskingPath",
      QT_TRANSLATE_NOOP("CAlarmPromptConfig", "Camera Masking File")},
     {QT_TRANSLATE_NOOP("CAlarmPromptConfig", "Motion Detect:"), "AlarmSoundPath/MotionDetectPath",
@@ -101,9 +101,9 @@ CAlarmPromptConfig::CAlarmPromptConfig(QWidget* parent) : QWidget(parent)
         &CAlarmPromptConfig::onListenSoundDiskError,     &CAlarmPromptConfig::onListenSoundExternal};
     for (int i = 0; i < 6; ++i) {
         const int row = i + 2;
-        auto* label = new QLabel(tr(kRows[i].label), this);
+        auto* label = new QLabel(tr(kAlarmPromptConfigRows[i].label), this);
         label->setFixedSize(150, 25);
-        *fields[i] = new QLineEdit(read(QLatin1String(kRows[i].key)).toString(), this);
+        *fields[i] = new QLineEdit(read(QLatin1String(kAlarmPromptConfigRows[i].key)).toString(), this);
         auto* browseButton = new QPushButton(tr("Browse"), this);
         browseButton->setFixedSize(80, 35);
         auto* listenButton = new QToolButton(this);
@@ -151,32 +151,32 @@ void CAlarmPromptConfig::listen(const QLineEdit* field)
 
 void CAlarmPromptConfig::onOpenCameraMaskingFilePath()
 {
-    browse(_CameraMaskingLineEdit, tr(kRows[0].filter) + QStringLiteral("(*.wav)"));
+    browse(_CameraMaskingLineEdit, tr(kAlarmPromptConfigRows[0].filter) + QStringLiteral("(*.wav)"));
 }
 
 void CAlarmPromptConfig::onOpenMotionDetectFilePath()
 {
-    browse(_MotionDetectLineEdit, tr(kRows[1].filter) + QStringLiteral("(*.wav)"));
+    browse(_MotionDetectLineEdit, tr(kAlarmPromptConfigRows[1].filter) + QStringLiteral("(*.wav)"));
 }
 
 void CAlarmPromptConfig::onOpenVideoLossFilePath()
 {
-    browse(_VideoLossLineEdit, tr(kRows[2].filter) + QStringLiteral("(*.wav)"));
+    browse(_VideoLossLineEdit, tr(kAlarmPromptConfigRows[2].filter) + QStringLiteral("(*.wav)"));
 }
 
 void CAlarmPromptConfig::onOpenDiskFullFilePath()
 {
-    browse(_DiskFullLineEdit, tr(kRows[3].filter) + QStringLiteral("(*.wav)"));
+    browse(_DiskFullLineEdit, tr(kAlarmPromptConfigRows[3].filter) + QStringLiteral("(*.wav)"));
 }
 
 void CAlarmPromptConfig::onOpenDiskErrorFilePath()
 {
-    browse(_DiskErrorLineEdit, tr(kRows[4].filter) + QStringLiteral("(*.wav)"));
+    browse(_DiskErrorLineEdit, tr(kAlarmPromptConfigRows[4].filter) + QStringLiteral("(*.wav)"));
 }
 
 void CAlarmPromptConfig::onOpenExternalFilePath()
 {
-    browse(_ExternalLineEdit, tr(kRows[5].filter) + QStringLiteral("(*.wav)"));
+    browse(_ExternalLineEdit, tr(kAlarmPromptConfigRows[5].filter) + QStringLiteral("(*.wav)"));
 }
 
 void CAlarmPromptConfig::onListenSoundCameraMasking()
@@ -219,7 +219,7 @@ void CAlarmPromptConfig::onApply()
     const QLineEdit* const fields[] = {_CameraMaskingLineEdit, _MotionDetectLineEdit, _VideoLossLineEdit,
                                        _DiskFullLineEdit,      _DiskErrorLineEdit,    _ExternalLineEdit};
     for (int i = 0; i < 6; ++i)
-        ini->setValue(QLatin1String(kRows[i].key), fields[i]->displayText());
+        ini->setValue(QLatin1String(kAlarmPromptConfigRows[i].key), fields[i]->displayText());
     ini->sync();
 }
 

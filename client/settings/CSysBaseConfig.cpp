@@ -4,17 +4,14 @@
 #include "CKorviPaths.h"
 #include "FixedText.h"
 #include "app/CAutoCapture.h"
-#include "app/CGlobalData.h"
 #include "app/CGlobalLogic.h"
 #include "app/CSqlLogManager.h"
 #include "app/LoginPassword.h"
 #include "app/ResumePreview.h"
 #include "ini/CMainIni.h"
-#include "kit/CFuncWidgetManager.h"
 #include "kit/CMessageBox.h"
 #include "kit/FancyMessageBox.h"
-#include "kit/FunctionWidget.h"
-#include "live/CRealPlayWidget.h"
+#include "kit/PageHost.h"
 #include "settings/CAutoStartEntry.h"
 
 #include <QApplication>
@@ -31,17 +28,16 @@
 #include <QToolButton>
 
 namespace {
-constexpr int kRestartCode = 799;
+constexpr int kSysBaseConfigRestartCode = 799;
 constexpr int kMinCaptureSeconds = 30;
 constexpr int kMaxCaptureSeconds = 6000;
 constexpr int kDefaultCaptureSeconds = 60;
 constexpr int kDefaultFluency = 4;
 constexpr int kMaxDownloadPathLength = 170;
-constexpr int kLivePages = 4;
 const int kLogDays[] = {30, 60, 90};
 const int kAlarmCounts[] = {30000, 60000, 90000};
 
-Olvar_UserInfo loggedInUser()
+Olvar_UserInfo sysBaseConfigLoggedInUser()
 {
     Olvar_UserInfo user{};
     CGlobalLogic::Instance()->getCurrentUser(&user);
@@ -266,7 +262,7 @@ void CSysBaseConfig::loadControls()
     const int language = comboBoxLanguage->findData(CMainIni::currentLanguage());
     if (language >= 0)
         comboBoxLanguage->setCurrentIndex(language);
-    const Olvar_UserInfo user = loggedInUser();
+    const Olvar_UserInfo user = sysBaseConfigLoggedInUser();
     const QString file = userFileOf(user);
     const auto readUser = [&file](const QString& key) {
         return file.isEmpty() ? QVariant() : CIniSettings(file).value(key);
@@ -298,7 +294,7 @@ void CSysBaseConfig::storeFluency(int level)
 
 void CSysBaseConfig::onApply()
 {
-    const Olvar_UserInfo user = loggedInUser();
+    const Olvar_UserInfo user = sysBaseConfigLoggedInUser();
     const bool autoCapture = checkBoxAutoCapture->isChecked();
     const int seconds = lineEditAutoCapture->text().toInt();
     if (seconds < kMinCaptureSeconds) {
@@ -355,24 +351,16 @@ void CSysBaseConfig::askRestart(const QString& userName)
     if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"), tr("Restart the program now?"),
                               tr("Yes"), tr("No")) != 0)
         return;
-    CFuncWidgetManager* pages = CFuncWidgetManager::Instance();
-    for (int i = 0; i < kLivePages; ++i) {
-        const bool shown = pages->IsRealPlayWidgetShowed(i);
-        CGlobalData::Instance()->SetRealWidgetShowed(i, shown);
-        if (!shown)
-            continue;
-        if (auto* page = qobject_cast<CRealPlayWidget*>(pages->getFuncWidget(Widget_Monitor1 + i)))
-            CGlobalData::Instance()->SetRealWidgetPlayWndCount(i, page->GetRealPreviewWndCount());
-    }
+    PageHost::rememberLivePages();
     const QString file = CMainIni::userFileOf(userName);
     if (!file.isEmpty() && CIniSettings(file).value(QStringLiteral("Monitor/ResumePreview")).toBool())
         save_resume_preview(CKorviPaths::DataRoot() + QStringLiteral("/data/users/") + userName);
-    QApplication::exit(kRestartCode);
+    QApplication::exit(kSysBaseConfigRestartCode);
 }
 
 void CSysBaseConfig::onSettingDefault()
 {
-    const Olvar_UserInfo user = loggedInUser();
+    const Olvar_UserInfo user = sysBaseConfigLoggedInUser();
     comboBoxLogRetentionTime->setCurrentIndex(0);
     comboBoxAlarmInfoNum->setCurrentIndex(0);
     const QString file = userFileOf(user);

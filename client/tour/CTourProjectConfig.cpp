@@ -23,7 +23,7 @@ namespace {
 constexpr int kWindows = kProjectWindowCount;
 constexpr int kNewStayTime = 20;
 constexpr int kNewWindowMode = 4;
-const int kSplits[] = {1, 4, 6, 8, 9, 16, 36, 64};
+const int kTourProjectConfigSplits[] = {1, 4, 6, 8, 9, 16, 36, 64};
 
 int windowTime()
 {
@@ -69,7 +69,8 @@ CTourProjectConfig::CTourProjectConfig(QWidget* parent) : CBoxDialog(parent)
     _treeWidget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     grid->addWidget(_treeWidget, 0, 5, 2, 2);
 
-    auto* splits = new CVToolBtnPanel(kSplits, static_cast<int>(std::size(kSplits)), this, true);
+    auto* splits = new CVToolBtnPanel(kTourProjectConfigSplits,
+                                      static_cast<int>(std::size(kTourProjectConfigSplits)), this, true);
     splits->setObjectName(QStringLiteral("VToolBtnPanel"));
     splits->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     splits->setMaximumHeight(50);

@@ -33,7 +33,7 @@ enum MenuAction
     ActionDelete = 2
 };
 
-QToolButton* pageButton(QWidget* parent, const QString& text)
+QToolButton* decCofingPanelPageButton(QWidget* parent, const QString& text)
 {
     auto* button = new QToolButton(parent);
     button->setText(text);
@@ -78,10 +78,10 @@ CDecCofingPanel::CDecCofingPanel(QWidget* parent) : QFrame(parent)
     bottomRow->setSpacing(6);
     bottomRow->setContentsMargins(9, 0, 9, 0);
     bottomRow->addStretch();
-    m_btnNew = pageButton(bottom, tr("New"));
-    m_btnModify = pageButton(bottom, tr("Modify"));
-    m_btnDelete = pageButton(bottom, tr("Delete"));
-    m_btnSave = pageButton(bottom, tr("save"));
+    m_btnNew = decCofingPanelPageButton(bottom, tr("New"));
+    m_btnModify = decCofingPanelPageButton(bottom, tr("Modify"));
+    m_btnDelete = decCofingPanelPageButton(bottom, tr("Delete"));
+    m_btnSave = decCofingPanelPageButton(bottom, tr("save"));
     for (QToolButton* b : {m_btnNew, m_btnModify, m_btnDelete, m_btnSave})
         bottomRow->addWidget(b);
     grid->addWidget(top, 0, 0, 1, 2);

@@ -23,7 +23,7 @@
 #include <cstring>
 
 namespace {
-constexpr int kMaxCells = 64;
+constexpr int kDecoderDisplayBoxMaxCells = 64;
 constexpr int kIpCamera = 2;
 constexpr int kTitleTextColor = 5;
 const char kBarStyle[] = "stop:0 rgba(107, 107, 107, 255), stop:1 rgba(60, 60, 60, 255))";
@@ -38,7 +38,7 @@ int cellsFor(int channels)
         if (channels <= s.upTo)
             return s.cells;
     }
-    return kMaxCells;
+    return kDecoderDisplayBoxMaxCells;
 }
 
 // What a digital channel plays, as its cell shows it.
@@ -70,7 +70,7 @@ CDecoderDisplayBox::CDecoderDisplayBox(QWidget* parent)
     m_titleBar->setFixedHeight(20);
     m_videoWnd = new CVideoWnd(this);
     m_videoWnd->setEventFilter(this);
-    m_videoWnd->Init(Decoder_Wnd, kMaxCells, 6);
+    m_videoWnd->Init(Decoder_Wnd, kDecoderDisplayBoxMaxCells, 6);
     m_videoWnd->SetShowWndNum(36);
     m_videoWnd->SetActiveWnd(0);
     m_videoWnd->setWndProportionEnable(true);
@@ -150,7 +150,7 @@ void CDecoderDisplayBox::onSyncWndMode(bool checked)
 
 void* CDecoderDisplayBox::cellOf(QObject* surface) const
 {
-    for (int i = 0; i < kMaxCells; ++i) {
+    for (int i = 0; i < kDecoderDisplayBoxMaxCells; ++i) {
         void* handle = m_videoWnd->GetHWND(i);
         CVideoWidget* cell = m_videoWnd->GetVideoWidget(handle);
         if (cell != nullptr && cell->GetWndFrame() == surface)

@@ -8,7 +8,7 @@
 #include <QToolButton>
 
 namespace {
-QToolButton* barButton(QWidget* parent, const char* icon)
+QToolButton* decoderFuncBarBarButton(QWidget* parent, const char* icon)
 {
     auto* button = new QToolButton(parent);
     button->setFixedSize(42, 42);
@@ -20,9 +20,9 @@ QToolButton* barButton(QWidget* parent, const char* icon)
 } // namespace
 
 CDecoderFuncBar::CDecoderFuncBar(QWidget* parent)
-    : QFrame(parent), m_btnPreProgramSave(barButton(this, "/icon/PreProgramSave.png")),
-      m_btnPreProgramResave(barButton(this, "/icon/PreProgramResave.png")),
-      m_btnAddTourPlan(barButton(this, "/icon/AddTourPlan.png"))
+    : QFrame(parent), m_btnPreProgramSave(decoderFuncBarBarButton(this, "/icon/PreProgramSave.png")),
+      m_btnPreProgramResave(decoderFuncBarBarButton(this, "/icon/PreProgramResave.png")),
+      m_btnAddTourPlan(decoderFuncBarBarButton(this, "/icon/AddTourPlan.png"))
 {
     resize(300, 52);
     connect(m_btnPreProgramSave, &QToolButton::clicked, this, &CDecoderFuncBar::savePreProgram);

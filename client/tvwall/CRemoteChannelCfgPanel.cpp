@@ -17,9 +17,9 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kHighestPort = 65535;
+constexpr int kRemoteChannelCfgPanelHighestPort = 65535;
 
-QToolButton* dialogButton(QWidget* parent)
+QToolButton* remoteChannelCfgPanelDialogButton(QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setFixedSize(60, 21);
@@ -53,8 +53,8 @@ CRemoteChannelCfgPanel::CRemoteChannelCfgPanel(QWidget* parent) : QDialog(parent
     layout->addLayout(grid);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_btnOk = dialogButton(this);
-    m_btnCancel = dialogButton(this);
+    m_btnOk = remoteChannelCfgPanelDialogButton(this);
+    m_btnCancel = remoteChannelCfgPanelDialogButton(this);
     buttons->addWidget(m_btnOk);
     buttons->addWidget(m_btnCancel);
     layout->addLayout(buttons);
@@ -134,7 +134,7 @@ void CRemoteChannelCfgPanel::onOk()
         FancyMessageBox::showMessage(tr("Please input the IP address."));
         return;
     }
-    if (port <= 0 || port > kHighestPort) {
+    if (port <= 0 || port > kRemoteChannelCfgPanelHighestPort) {
         FancyMessageBox::showMessage(tr("Please input a port from 1 to 65535."));
         return;
     }

@@ -10,7 +10,7 @@
 #include <QGraphicsSceneDragDropEvent>
 
 namespace {
-constexpr int kDecoderType = 3;
+constexpr int kQTVWallSceneDecoderType = 3;
 constexpr int kDecoderTree = 2;
 constexpr int kTVWallSceneBack = 33;
 constexpr int kNewWidth = 100;
@@ -106,7 +106,7 @@ void QTVWallScene::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
     QGraphicsScene::dragEnterEvent(event);
     if (event->mimeData() && event->mimeData()->hasFormat(mimeTypes().first())) {
         for (const QMap<int, QVariant>& row : ItemDropRows::decode(event->mimeData()))
-            bAccept = row.value(DeviceTypeRole).toInt() == kDecoderType;
+            bAccept = row.value(DeviceTypeRole).toInt() == kQTVWallSceneDecoderType;
     }
     event->setDropAction(Qt::IgnoreAction);
     event->accept();
@@ -131,7 +131,7 @@ void QTVWallScene::dropEvent(QGraphicsSceneDragDropEvent* event)
         return;
     const QList<QMap<int, QVariant>> rows = ItemDropRows::decode(event->mimeData());
     for (const QMap<int, QVariant>& row : rows) {
-        if (row.value(DeviceTypeRole).toInt() != kDecoderType) {
+        if (row.value(DeviceTypeRole).toInt() != kQTVWallSceneDecoderType) {
             event->ignore();
             return;
         }

@@ -19,7 +19,7 @@
 namespace {
 constexpr int kMaxNameLength = 32;
 
-Olvar_UserInfo loggedInUser()
+Olvar_UserInfo userInfoWidgetLoggedInUser()
 {
     Olvar_UserInfo user{};
     CGlobalLogic::Instance()->getCurrentUser(&user);
@@ -128,7 +128,7 @@ void CUserInfoWidget::initWithInfo(const Olvar_UserInfo& user)
                                                 : QStringLiteral("/buttons/user_operator.png"))));
     // The administrator account cannot be removed; a new account is dropped with Cancel.
     _btnRemove->setVisible(!admin && !isNew());
-    const Olvar_UserInfo current = loggedInUser();
+    const Olvar_UserInfo current = userInfoWidgetLoggedInUser();
     _btnTag->setVisible(!isNew() && user.id == current.id);
     const bool manager = current.type == UserType_Admin;
     toolButtonUser->setEnabled(manager && !isNew());

@@ -13,7 +13,7 @@ namespace {
 
 const char* const kSelectorStyle = "QComboBox{background-color:transparent;color:rgb(0,255,0);}";
 constexpr int kSelectorPopupWidth = 80;
-constexpr int kTitleHeight = 20;
+constexpr int kMonitorWidgetTitleHeight = 20;
 // The fisheye modes of a ceiling mount, and the one of a wall mount.
 constexpr int kLastCeilingMode = 3;
 constexpr int kWallMode = 4;
@@ -71,7 +71,7 @@ CMonitorWidget::CMonitorWidget(QWidget* parent, int nWndIndex, int nSysVersion)
     m_btnStop->setIcon(QIcon(":/resources/images/close.png"));
     m_hLayout->addWidget(m_btnStop);
 
-    m_TitleWidget->setFixedHeight(kTitleHeight);
+    m_TitleWidget->setFixedHeight(kMonitorWidgetTitleHeight);
     m_TitleWidget->raise();
 
     connect(m_cmbFishMode, &QComboBox::currentIndexChanged, this, &CVideoWidget::slot_OnChangeFishMode);

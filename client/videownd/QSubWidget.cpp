@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kTitleHeight = 20;
+constexpr int kQSubWidgetTitleHeight = 20;
 constexpr int kRegionTimerMs = 10;
 // A region smaller than this in both directions is a click, not a selection.
 constexpr int kMinRegion = 5;
@@ -74,7 +74,7 @@ QSubWidget::QSubWidget(QWidget* parent, int nWinIndex)
 
     m_TitleWidget->setStyleSheet("QToolButton{background:transparent;}");
     m_TitleWidget->hide();
-    m_TitleWidget->setFixedHeight(kTitleHeight);
+    m_TitleWidget->setFixedHeight(kQSubWidgetTitleHeight);
     m_TitleWidget->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     m_TitleWidget->setCursor(Qt::ArrowCursor);
     m_PointFrame = QPoint(0, m_TitleWidget->height());

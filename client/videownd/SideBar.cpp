@@ -12,7 +12,7 @@
 
 namespace {
 constexpr int kItemHeight = 60;
-constexpr int kExpandedWidth = 40;
+constexpr int kSideBarExpandedWidth = 40;
 constexpr int kIconSize = 16;
 // The colour panel stands one item lower than the PTZ panel.
 constexpr int kColorPanelDrop = 60;
@@ -69,7 +69,7 @@ QSize SideBar::sizeHint() const
 {
     const int expanded = kItemHeight * int(_actions.size());
     if (!m_bShrink)
-        return {kExpandedWidth, expanded};
+        return {kSideBarExpandedWidth, expanded};
     return {m_nShrinkWidth, m_activer != nullptr ? qMin(expanded, m_activer->height()) : expanded};
 }
 

@@ -53,7 +53,7 @@ template <typename T> T* Named(QWidget* parent, const char* name)
     return widget;
 }
 
-QLabel* Text(QWidget* parent, const char* name, const QString& text)
+QLabel* OtherToolFunctionConfigText(QWidget* parent, const char* name, const QString& text)
 {
     auto* label = Named<QLabel>(parent, name);
     label->setText(text);
@@ -82,8 +82,9 @@ COtherToolFunctionConfig::COtherToolFunctionConfig(QWidget* parent)
     groupBoxUpgrade = new QGroupBox(tr("Upgrade"), this);
     groupBoxUpgrade->setObjectName(QStringLiteral("ButtonPanelGroup"));
     auto* upgrade = new QGridLayout(groupBoxUpgrade);
-    QLabel* localLabel = Text(groupBoxUpgrade, "labelLocalUpgrade", tr("Local Upgrade:"));
-    QLabel* fileLabel = Text(groupBoxUpgrade, "labelFileName", tr("File Name"));
+    QLabel* localLabel =
+        OtherToolFunctionConfigText(groupBoxUpgrade, "labelLocalUpgrade", tr("Local Upgrade:"));
+    QLabel* fileLabel = OtherToolFunctionConfigText(groupBoxUpgrade, "labelFileName", tr("File Name"));
     lineEditFilePath = Named<QLineEdit>(groupBoxUpgrade, "lineEditFilePath");
     QToolButton* browse = Button(groupBoxUpgrade, tr("Browse"));
     QToolButton* localUpgrade = Button(groupBoxUpgrade, tr("Upgrade"));
@@ -93,8 +94,10 @@ COtherToolFunctionConfig::COtherToolFunctionConfig(QWidget* parent)
     upgrade->addWidget(lineEditFilePath, 0, 2);
     upgrade->addWidget(browse, 0, 3);
     upgrade->addWidget(localUpgrade, 0, 4);
-    labelUpgradeOnlineUpgrade = Text(groupBoxUpgrade, "labelUpgradeOnlineUpgrade", tr("Online Upgrade:"));
-    labelOnlineUpgradeVersion = Text(groupBoxUpgrade, "labelOnlineUpgradeVersion", QString());
+    labelUpgradeOnlineUpgrade =
+        OtherToolFunctionConfigText(groupBoxUpgrade, "labelUpgradeOnlineUpgrade", tr("Online Upgrade:"));
+    labelOnlineUpgradeVersion =
+        OtherToolFunctionConfigText(groupBoxUpgrade, "labelOnlineUpgradeVersion", QString());
     toolButtonOnlineUpgrade = Button(groupBoxUpgrade, tr("Upgrade"));
     upgrade->addWidget(labelUpgradeOnlineUpgrade, 1, 0);
     upgrade->addWidget(labelOnlineUpgradeVersion, 1, 1, 1, 3);
@@ -108,7 +111,7 @@ COtherToolFunctionConfig::COtherToolFunctionConfig(QWidget* parent)
     comboBoxAutoReboot = Named<QComboBox>(maintenance, "comboBoxAutoReboot");
     comboBoxAutoReboot->addItems({tr("Never"), tr("Everyday"), tr("Sunday"), tr("Monday"), tr("Tuesday"),
                                   tr("Wednesday"), tr("Thursday"), tr("Friday"), tr("Saturday")});
-    labelAt = Text(maintenance, "labelAt", tr("At"));
+    labelAt = OtherToolFunctionConfigText(maintenance, "labelAt", tr("At"));
     comboBoxAtTime = Named<QComboBox>(maintenance, "comboBoxAtTime");
     for (int hour = 0; hour < 24; ++hour)
         comboBoxAtTime->addItem(QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0')));
@@ -116,15 +119,15 @@ COtherToolFunctionConfig::COtherToolFunctionConfig(QWidget* parent)
     comboBoxAutoDelete->addItems({tr("Never Delete"), tr("Delete After")});
     lineEditDaysAgo = Named<QLineEdit>(maintenance, "lineEditDaysAgo");
     lineEditDaysAgo->setValidator(new QIntValidator(0, kMostDays, lineEditDaysAgo));
-    labelDaysAgo = Text(maintenance, "labelDaysAgo", tr("Days Ago"));
-    labelOnlineUpgrade = Text(maintenance, "labelOnlineUpgrade", tr("Online Upgrade"));
+    labelDaysAgo = OtherToolFunctionConfigText(maintenance, "labelDaysAgo", tr("Days Ago"));
+    labelOnlineUpgrade = OtherToolFunctionConfigText(maintenance, "labelOnlineUpgrade", tr("Online Upgrade"));
     checkBoxAutoUpgrade = Named<QCheckBox>(maintenance, "checkBoxAutoUpgrade");
     checkBoxAutoUpgrade->setText(tr("Auto Upgrade"));
-    auto_->addWidget(Text(maintenance, "labelAutoReboot", tr("Auto Reboot")), 0, 0);
+    auto_->addWidget(OtherToolFunctionConfigText(maintenance, "labelAutoReboot", tr("Auto Reboot")), 0, 0);
     auto_->addWidget(comboBoxAutoReboot, 0, 1);
     auto_->addWidget(labelAt, 0, 2);
     auto_->addWidget(comboBoxAtTime, 0, 3);
-    auto_->addWidget(Text(maintenance, "labelAutoDelete", tr("Auto Delete")), 1, 0);
+    auto_->addWidget(OtherToolFunctionConfigText(maintenance, "labelAutoDelete", tr("Auto Delete")), 1, 0);
     auto_->addWidget(comboBoxAutoDelete, 1, 1);
     auto_->addWidget(lineEditDaysAgo, 1, 2);
     auto_->addWidget(labelDaysAgo, 1, 3);

@@ -19,7 +19,8 @@
 
 namespace {
 constexpr int kNameBytes = static_cast<int>(sizeof(tagOlvar_ChannelNameConfigAll{}.channelTitle[0]));
-constexpr int kChannels = static_cast<int>(std::size(tagOlvar_ChannelNameConfigAll{}.channelTitle));
+constexpr int kChannelNameSetChannels =
+    static_cast<int>(std::size(tagOlvar_ChannelNameConfigAll{}.channelTitle));
 constexpr int kCornerRadius = 15;
 const BoxTitleStyle kTitleStyle{
     QColor(0xe9, 0xe9, 0xe9), QColor(0x97, 0x97, 0x97), QColor(Qt::gray), QColor(Qt::black), 35, 11};
@@ -39,7 +40,7 @@ int CChannelNameSet::setDataInfo(const tagOlvar_ChannelNameConfigAll* names, int
 {
     std::memcpy(m_channelNameConfig.get(), names, sizeof *names);
     // The block has room for 64 names; a larger count shows those.
-    m_nAllChannelNum = std::clamp(all, 0, kChannels);
+    m_nAllChannelNum = std::clamp(all, 0, kChannelNameSetChannels);
     m_nAnalogChannelNum = analog;
     m_nDigitalChannelNum = digital;
     iniDlg();

@@ -24,9 +24,10 @@
 
 namespace {
 constexpr int kUnits = 8192;
-constexpr int kChannels = static_cast<int>(std::size(tagOlvar_VideoWidgetConfigAll{}.vVideoWidegetConfigAll));
+constexpr int kOutputModeConfigChannels =
+    static_cast<int>(std::size(tagOlvar_VideoWidgetConfigAll{}.vVideoWidegetConfigAll));
 constexpr int kNameLength = 42;
-constexpr int kLabelHeight = 24;
+constexpr int kOutputModeConfigLabelHeight = 24;
 constexpr int kTitleType = 0;
 constexpr int kTimeType = 1;
 constexpr int kDarkBelow = 200;
@@ -261,7 +262,8 @@ CRegionalCoverageWidget* COutputModeConfig::maskWidget(int k)
 
 void COutputModeConfig::fitLabel(COverplayOSDWidget* osd, const QString& text)
 {
-    osd->resize(osd->label()->fontMetrics().horizontalAdvance(text) / 8 * 8 + 8, kLabelHeight);
+    osd->resize(osd->label()->fontMetrics().horizontalAdvance(text) / 8 * 8 + 8,
+                kOutputModeConfigLabelHeight);
     osd->setPicRect(pictureRect(), text);
 }
 
@@ -273,7 +275,8 @@ void COutputModeConfig::placeLabel(int type, const tagOlvar_VIDEO_WIDGET& positi
     const int n = static_cast<int>(text.toUtf8().size());
     const int gx = std::max(0, ToPixels(l.width(), position.rcRelativePos.left));
     const int gy = std::max(0, ToPixels(l.height(), position.rcRelativePos.top));
-    osd->move(l.x() + std::min(l.width() - 8 * n, gx), l.y() + std::min(l.height() - kLabelHeight, gy));
+    osd->move(l.x() + std::min(l.width() - 8 * n, gx),
+              l.y() + std::min(l.height() - kOutputModeConfigLabelHeight, gy));
     fitLabel(osd, text);
     osd->setVisible(shown);
     (type == kTitleType ? m_placedTitle : m_placedTime) = osd->pos();
@@ -323,7 +326,7 @@ void COutputModeConfig::onUpdateConfig(int type, long device, int channel, char*
 
     // A camera's only channel is entry 0; a channel the record has no entry for touches none.
     const int ch = out.bIsIPC ? std::max(channel, 0) : channel;
-    const bool inRecord = ch >= 0 && ch < kChannels;
+    const bool inRecord = ch >= 0 && ch < kOutputModeConfigChannels;
     if (!inRecord) {
         for (QWidget* w : {static_cast<QWidget*>(label), static_cast<QWidget*>(lineEditChannelName)})
             w->hide();
@@ -419,7 +422,7 @@ void COutputModeConfig::onSaveConfig()
 {
     tagOlvar_OutPutConfig& out = _config->stOutPutConfig;
     const int ch = out.bIsIPC ? std::max(_commonInfo.nChannelNo, 0) : _commonInfo.nChannelNo;
-    if (ch >= 0 && ch < kChannels) {
+    if (ch >= 0 && ch < kOutputModeConfigChannels) {
         tagOlvar_CONFIG_VIDEOWIDGET& widgets = out.stVideoWidgetCfgs.vVideoWidegetConfigAll[ch];
         if (Shown(lineEditChannelName) && isEdited(lineEditChannelName)) {
             if (_channelWidget != nullptr) {

@@ -13,7 +13,7 @@
 #include <iterator>
 
 namespace {
-constexpr int kPtzChannels = static_cast<int>(std::size(tagOlvar_COMConfig_ALL{}.ptzAll));
+constexpr int kPTZConfigPtzChannels = static_cast<int>(std::size(tagOlvar_COMConfig_ALL{}.ptzAll));
 constexpr int kProtocols = static_cast<int>(std::size(tagOlvar_COMProtocls{}.vCommProtocol));
 constexpr int kMaxAddress = 255;
 } // namespace
@@ -67,7 +67,7 @@ void CPTZConfig::onUpdateConfig(int type, long device, int channel, char* config
     if (!isMine(type, device, channel))
         return;
     // A channel the record has no entry for keeps the form closed.
-    const bool inRecord = channel >= 0 && channel < kPtzChannels;
+    const bool inRecord = channel >= 0 && channel < kPTZConfigPtzChannels;
     onEnableAllControl(ok != 0 && inRecord);
     comboBoxProtocol->clear();
     const tagOlvar_COMProtocls& protocols = _config->stPtzProtocol;
@@ -91,7 +91,7 @@ void CPTZConfig::onUpdateConfig(int type, long device, int channel, char* config
 void CPTZConfig::onSaveConfig()
 {
     const int channel = _commonInfo.nChannelNo;
-    if (channel < 0 || channel >= kPtzChannels || !rangesHold())
+    if (channel < 0 || channel >= kPTZConfigPtzChannels || !rangesHold())
         return;
     tagOlvar_COMConfig& e = _config->stPtzConfig.ptzAll[channel];
     if (isEdited(comboBoxProtocol))

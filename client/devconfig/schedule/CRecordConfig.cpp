@@ -24,7 +24,7 @@ QLineEdit* NumberField(QWidget* parent, const char* name, int top)
     return edit;
 }
 
-QLabel* Text(QWidget* parent, const char* name, const QString& text)
+QLabel* RecordConfigText(QWidget* parent, const char* name, const QString& text)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
@@ -43,12 +43,12 @@ CRecordConfig::CRecordConfig(QWidget* parent)
     lineEditPreRecord = NumberField(this, "lineEditPreRecord", kMostPreRecordSeconds);
     addRange(lineEditRecordLen, 0, kMostRecordMinutes, tr("Record Length"));
     addRange(lineEditPreRecord, 0, kMostPreRecordSeconds, tr("Pre-record"));
-    rows->addWidget(Text(this, "labelRecordLen", tr("Record Length")), 0, 0);
+    rows->addWidget(RecordConfigText(this, "labelRecordLen", tr("Record Length")), 0, 0);
     rows->addWidget(lineEditRecordLen, 0, 1);
-    rows->addWidget(Text(this, "labelMinter", tr("Minute")), 0, 2);
-    rows->addWidget(Text(this, "labelPreRecord", tr("Pre-record")), 1, 0);
+    rows->addWidget(RecordConfigText(this, "labelMinter", tr("Minute")), 0, 2);
+    rows->addWidget(RecordConfigText(this, "labelPreRecord", tr("Pre-record")), 1, 0);
     rows->addWidget(lineEditPreRecord, 1, 1);
-    rows->addWidget(Text(this, "labelSecond", tr("Second")), 1, 2);
+    rows->addWidget(RecordConfigText(this, "labelSecond", tr("Second")), 1, 2);
     checkBoxEnableReduce = new QCheckBox(tr("Redundancy"), this);
     checkBoxEnableReduce->setObjectName(QStringLiteral("checkBoxEnableReduce"));
     checkBoxEnableSD = new QCheckBox(tr("SD"), this);

@@ -25,7 +25,7 @@ constexpr uint32_t kDetect = 4;
 constexpr uint32_t kKinds = kGeneral | kAlarm | kDetect;
 const QTime kEndOfDay(23, 59);
 
-QTime Shown(int hour, int minute)
+QTime ScheduleConfigBaseShown(int hour, int minute)
 {
     const QTime time(hour, minute);
     return time.isValid() ? time : QTime(0, 0);
@@ -33,15 +33,15 @@ QTime Shown(int hour, int minute)
 
 QTime ShownBegin(const tagOlvar_TimeSection& s)
 {
-    return Shown(s.startHour, s.startMinute);
+    return ScheduleConfigBaseShown(s.startHour, s.startMinute);
 }
 
 QTime ShownEnd(const tagOlvar_TimeSection& s)
 {
-    return s.endHour == 24 ? kEndOfDay : Shown(s.endHour, s.endMinute);
+    return s.endHour == 24 ? kEndOfDay : ScheduleConfigBaseShown(s.endHour, s.endMinute);
 }
 
-template <typename T> T* Named(QWidget* parent, const QString& name)
+template <typename T> T* ScheduleConfigBaseNamed(QWidget* parent, const QString& name)
 {
     auto* widget = new T(parent);
     widget->setObjectName(name);
@@ -50,7 +50,7 @@ template <typename T> T* Named(QWidget* parent, const QString& name)
 
 QLabel* Label(QWidget* parent, const QString& name, const QString& text)
 {
-    auto* label = Named<QLabel>(parent, name);
+    auto* label = ScheduleConfigBaseNamed<QLabel>(parent, name);
     label->setText(text);
     return label;
 }
@@ -66,11 +66,11 @@ CScheduleConfigBase::CScheduleConfigBase(QWidget* parent, const char* objectName
 
     auto* modeRow = new QHBoxLayout;
     modeRow->addWidget(Label(this, QStringLiteral("labelMode"), tr("Mode")));
-    radioButtonAuto = Named<QRadioButton>(this, QStringLiteral("radioButtonAuto"));
+    radioButtonAuto = ScheduleConfigBaseNamed<QRadioButton>(this, QStringLiteral("radioButtonAuto"));
     radioButtonAuto->setText(tr("Auto"));
-    radioButtonManual = Named<QRadioButton>(this, QStringLiteral("radioButtonManual"));
+    radioButtonManual = ScheduleConfigBaseNamed<QRadioButton>(this, QStringLiteral("radioButtonManual"));
     radioButtonManual->setText(tr("Manual"));
-    radioButtonClosed = Named<QRadioButton>(this, QStringLiteral("radioButtonClosed"));
+    radioButtonClosed = ScheduleConfigBaseNamed<QRadioButton>(this, QStringLiteral("radioButtonClosed"));
     radioButtonClosed->setText(tr("Close"));
     auto* modes = new QButtonGroup(this);
     for (QRadioButton* button : {radioButtonAuto, radioButtonManual, radioButtonClosed}) {
@@ -84,7 +84,7 @@ CScheduleConfigBase::CScheduleConfigBase(QWidget* parent, const char* objectName
 
     auto* weekRow = new QHBoxLayout;
     labelWeek = Label(this, QStringLiteral("labelWeek"), tr("Week"));
-    comboBoxWeek = Named<QComboBox>(this, QStringLiteral("comboBoxWeek"));
+    comboBoxWeek = ScheduleConfigBaseNamed<QComboBox>(this, QStringLiteral("comboBoxWeek"));
     const char* const days[] = {QT_TR_NOOP("Sunday"),    QT_TR_NOOP("Monday"),   QT_TR_NOOP("Tuesday"),
                                 QT_TR_NOOP("Wednesday"), QT_TR_NOOP("Thursday"), QT_TR_NOOP("Friday"),
                                 QT_TR_NOOP("Saturday"),  QT_TR_NOOP("All days")};
@@ -108,8 +108,8 @@ CScheduleConfigBase::CScheduleConfigBase(QWidget* parent, const char* objectName
     for (int w = 0; w < kOlvarDaySections; ++w) {
         const QString n = QString::number(w + 1);
         QLabel* label = Label(this, QStringLiteral("labelTimeSection") + n, tr("Time Section %1").arg(n));
-        auto* begin = Named<QTimeEdit>(this, QStringLiteral("timeEditBeginTime") + n);
-        auto* end = Named<QTimeEdit>(this, QStringLiteral("timeEditEndTime") + n);
+        auto* begin = ScheduleConfigBaseNamed<QTimeEdit>(this, QStringLiteral("timeEditBeginTime") + n);
+        auto* end = ScheduleConfigBaseNamed<QTimeEdit>(this, QStringLiteral("timeEditEndTime") + n);
         begin->setDisplayFormat(QStringLiteral("HH:mm"));
         end->setDisplayFormat(QStringLiteral("HH:mm"));
         allTimeLabel << label;
@@ -121,7 +121,7 @@ CScheduleConfigBase::CScheduleConfigBase(QWidget* parent, const char* objectName
         sections->addWidget(end, w + 1, 3);
         column = 4;
         for (const char* kind : {"checkBoxGeneral", "checkBoxDetect", "checkBoxAlarm"}) {
-            auto* box = Named<QCheckBox>(this, QLatin1String(kind) + n);
+            auto* box = ScheduleConfigBaseNamed<QCheckBox>(this, QLatin1String(kind) + n);
             allCheckboxs << box;
             sections->addWidget(box, w + 1, column++, Qt::AlignCenter);
         }
@@ -141,11 +141,11 @@ CScheduleConfigBase::CScheduleConfigBase(QWidget* parent, const char* objectName
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    toolButtonApply = Named<QToolButton>(this, QStringLiteral("NormalControlButton"));
+    toolButtonApply = ScheduleConfigBaseNamed<QToolButton>(this, QStringLiteral("NormalControlButton"));
     toolButtonApply->setText(tr("Apply"));
-    toolButtonOK = Named<QToolButton>(this, QStringLiteral("NormalControlButton"));
+    toolButtonOK = ScheduleConfigBaseNamed<QToolButton>(this, QStringLiteral("NormalControlButton"));
     toolButtonOK->setText(tr("OK"));
-    toolButtonCancel = Named<QToolButton>(this, QStringLiteral("NormalControlButton"));
+    toolButtonCancel = ScheduleConfigBaseNamed<QToolButton>(this, QStringLiteral("NormalControlButton"));
     toolButtonCancel->setText(tr("Cancel"));
     for (QToolButton* button : {toolButtonApply, toolButtonOK, toolButtonCancel}) {
         button->setMinimumSize(80, 35);

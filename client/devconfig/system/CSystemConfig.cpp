@@ -21,9 +21,9 @@
 
 namespace {
 constexpr int kMostStandbyMinutes = 60;
-constexpr int kZones[] = {-1200, -1100, -1000, -900, -800, -700, -600, -500, -400, -330, -300,
-                          -200,  -100,  0,     100,  200,  300,  330,  400,  430,  500,  530,
-                          545,   600,   630,   700,  800,  900,  930,  1000, 1100, 1200, 1300};
+constexpr int kSystemConfigZones[] = {-1200, -1100, -1000, -900, -800, -700, -600, -500, -400, -330, -300,
+                                      -200,  -100,  0,     100,  200,  300,  330,  400,  430,  500,  530,
+                                      545,   600,   630,   700,  800,  900,  930,  1000, 1100, 1200, 1300};
 
 // Device language names; a language's number is its place here.
 const char* const kLanguages[] = {
@@ -49,7 +49,7 @@ constexpr int kEditorMaxWidth = 100;
 constexpr int kListMaxWidth = 120;
 constexpr QSize kSystemButtonSize(80, 35);
 
-QToolButton* Button(QWidget* parent, const QString& name, const QString& text)
+QToolButton* SystemConfigButton(QWidget* parent, const QString& name, const QString& text)
 {
     auto* button = new QToolButton(parent);
     button->setText(text);
@@ -58,7 +58,7 @@ QToolButton* Button(QWidget* parent, const QString& name, const QString& text)
     return button;
 }
 
-QComboBox* List(QWidget* parent, const char* name, const QStringList& items)
+QComboBox* SystemConfigList(QWidget* parent, const char* name, const QStringList& items)
 {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QLatin1String(name));
@@ -87,7 +87,7 @@ CSystemConfig::CSystemConfig(QWidget* parent) : CConfigPageBase(parent)
     labelTimeZone = label("labelTimeZone", tr("Time Zone"), 0);
     comboBoxTimeZone = new QComboBox(this);
     comboBoxTimeZone->setObjectName(QStringLiteral("comboBoxTimeZone"));
-    for (int zone : kZones) {
+    for (int zone : kSystemConfigZones) {
         const QString text = QStringLiteral("[UTC%1%2:%3]")
                                  .arg(zone < 0 ? QLatin1Char('-') : QLatin1Char('+'))
                                  .arg(std::abs(zone) / 100, 2, 10, QLatin1Char('0'))
@@ -116,18 +116,20 @@ CSystemConfig::CSystemConfig(QWidget* parent) : CConfigPageBase(parent)
     grid->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 5);
 
     label("label_3", tr("Date Format"), 2);
-    comboBoxDateFormat = List(this, "comboBoxDateFormat", {tr("YYMMDD"), tr("MMDDYY"), tr("DDMMYY")});
+    comboBoxDateFormat =
+        SystemConfigList(this, "comboBoxDateFormat", {tr("YYMMDD"), tr("MMDDYY"), tr("DDMMYY")});
     label("label_4", tr("Date Separator"), 3);
-    comboBoxDateSeparator =
-        List(this, "comboBoxDateSeparator", {QStringLiteral("."), QStringLiteral("-"), QStringLiteral("/")});
+    comboBoxDateSeparator = SystemConfigList(this, "comboBoxDateSeparator",
+                                             {QStringLiteral("."), QStringLiteral("-"), QStringLiteral("/")});
     label("label_5", tr("Time Format"), 4);
-    comboBoxTimeFormat = List(this, "comboBoxTimeFormat", {tr("24H"), tr("12H")});
+    comboBoxTimeFormat = SystemConfigList(this, "comboBoxTimeFormat", {tr("24H"), tr("12H")});
     label("label_6", tr("Language"), 5);
-    comboBoxLanguage = List(this, "comboBoxLanguage", {});
+    comboBoxLanguage = SystemConfigList(this, "comboBoxLanguage", {});
     label("label_7", tr("Operation When Disk Full"), 6);
-    comboBoxOprWhenDiskFull = List(this, "comboBoxOprWhenDiskFull", {tr("Stop Record"), tr("Overwrite")});
+    comboBoxOprWhenDiskFull =
+        SystemConfigList(this, "comboBoxOprWhenDiskFull", {tr("Stop Record"), tr("Overwrite")});
     label("label_8", tr("Video Standard"), 7);
-    comboBoxVideoStandard = List(this, "comboBoxVideoStandard", {});
+    comboBoxVideoStandard = SystemConfigList(this, "comboBoxVideoStandard", {});
     int row = 2;
     for (QComboBox* combo : {comboBoxDateFormat, comboBoxDateSeparator, comboBoxTimeFormat, comboBoxLanguage,
                              comboBoxOprWhenDiskFull, comboBoxVideoStandard})
@@ -145,9 +147,9 @@ CSystemConfig::CSystemConfig(QWidget* parent) : CConfigPageBase(parent)
     grid->addWidget(minutes, 8, 2);
     grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 9, 0);
 
-    toolButtonApply = Button(this, QStringLiteral("NormalControlButton"), tr("Apply"));
-    toolButtonOK = Button(this, QStringLiteral("NormalControlButton"), tr("OK"));
-    toolButtonCancel = Button(this, QStringLiteral("NormalControlButton"), tr("Cancel"));
+    toolButtonApply = SystemConfigButton(this, QStringLiteral("NormalControlButton"), tr("Apply"));
+    toolButtonOK = SystemConfigButton(this, QStringLiteral("NormalControlButton"), tr("OK"));
+    toolButtonCancel = SystemConfigButton(this, QStringLiteral("NormalControlButton"), tr("Cancel"));
     toolButtonDSTSetting->setObjectName(QStringLiteral("NormalControlButton"));
     grid->addWidget(toolButtonApply, 10, 6);
     grid->addWidget(toolButtonOK, 10, 7);

@@ -25,9 +25,9 @@
 #include <cstring>
 
 namespace {
-constexpr QSize kButtonSize(120, 35);
+constexpr QSize kUserManagerConfigButtonSize(120, 35);
 
-QStandardItem* Cell(const QString& text)
+QStandardItem* UserManagerConfigCell(const QString& text)
 {
     auto* item = new QStandardItem(text);
     item->setTextAlignment(Qt::AlignCenter);
@@ -87,7 +87,7 @@ CUserManagerConfig::CUserManagerConfig(QWidget* parent)
     for (const ButtonSpec& entry : buttons) {
         auto* button = new QToolButton(this);
         button->setText(tr(entry.text));
-        button->setFixedSize(kButtonSize);
+        button->setFixedSize(kUserManagerConfigButtonSize);
         button->setObjectName(QStringLiteral("NormalControlButton"));
         grid->addWidget(button, row++, 1);
         if (entry.slot != nullptr)
@@ -138,10 +138,10 @@ void CUserManagerConfig::showUserInfo()
         if (bIsIPC && name == QLatin1String("default"))
             continue;
         const QString group = ReadFixedText(user.Groupname);
-        QStandardItem* number = Cell(QString::number(++shown));
+        QStandardItem* number = UserManagerConfigCell(QString::number(++shown));
         number->setData(name, Qt::ToolTipRole);
         number->setData(group, Qt::StatusTipRole);
-        m_UserModel->appendRow({number, Cell(name), Cell(group)});
+        m_UserModel->appendRow({number, UserManagerConfigCell(name), UserManagerConfigCell(group)});
     }
 }
 

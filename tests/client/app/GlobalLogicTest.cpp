@@ -6,6 +6,7 @@
 #include "app/COperationLog.h"
 #include "app/CSqlLogManager.h"
 #include "app/LogTime.h"
+#include "app/OperatorNotices.h"
 #include "ini/CMainIni.h"
 #include "kit/FancyMessageBox.h"
 
@@ -315,6 +316,8 @@ TEST_F(GlobalLogicTest, EventsCarryCopiesOfTheirTextsAndRecords)
 TEST_F(GlobalLogicTest, CaptureWithoutPathAppErrorsAndRebootResultsBecomeToasts)
 {
     CGlobalLogic* logic = CGlobalLogic::Instance();
+    // As the program's start-up shows them.
+    ShowFacadeMessagesAsToasts(logic);
     QSignalSpy captured(logic, &CGlobalLogic::capturePicture);
     const auto toastIs = [](const QString& text) {
         return waitForGui([&] { return FancyMessageBox::Instance()->text() == text; });
@@ -677,7 +680,9 @@ TEST_F(DamagedStoresAtLogin, EachIsNamedInAWindowKeptAsItWasAndReplacedByANewOne
         QTest::keyClick(box, Qt::Key_Escape);
     });
     reader.start(10);
-    // The program's first setting read, then the login, which loads the data and writes its log record.
+    // The program's first setting read, as its start-up makes it, then the login, which loads the data
+    // and writes its log record.
+    ShowDamagedFilesInWindows();
     CMainIni::currentLanguage();
     ASSERT_EQ(CGlobalLogic::Instance()->userLogin("admin", "qorvu", Account_Local, nullptr), 1);
     const auto named = [&](const QString& path) {

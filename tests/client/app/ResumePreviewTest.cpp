@@ -4,6 +4,7 @@
 #include "app/CGlobalData.h"
 #include "app/CGlobalLogic.h"
 #include "app/ResumePreview.h"
+#include "app/ResumePreviewPages.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -3,6 +3,7 @@
 #include "app/COperationLog.h"
 #include "app/CSqlLogManager.h"
 #include "app/ResumePreview.h"
+#include "app/ResumePreviewPages.h"
 #include "ini/CMainIni.h"
 #include "kit/CFuncWidgetManager.h"
 #include "kit/FunctionWidget.h"

@@ -1,0 +1,28 @@
+#include "app/OperatorNotices.h"
+
+#include "app/CGlobalLogic.h"
+#include "app/DamagedFileNotice.h"
+#include "kit/CMessageBox.h"
+#include "kit/FancyMessageBox.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+void ShowDamagedFileWindow(const QString& text)
+{
+    CMessageBox::warning(nullptr, QCoreApplication::translate("DamagedFileNotice", "Damaged file"), text,
+                         QCoreApplication::translate("DamagedFileNotice", "OK"));
+}
+
+} // namespace
+
+void ShowDamagedFilesInWindows()
+{
+    SetDamagedFileWindow(&ShowDamagedFileWindow);
+}
+
+void ShowFacadeMessagesAsToasts(CGlobalLogic* logic)
+{
+    QObject::connect(logic, &CGlobalLogic::operatorMessage, &FancyMessageBox::showMessage);
+}

@@ -1,0 +1,24 @@
+#include "kit/PageHost.h"
+
+#include "app/ResumePreviewPages.h"
+#include "kit/CFuncWidgetManager.h"
+
+QWidget* PageHost::page(int id)
+{
+    return CFuncWidgetManager::Instance()->getFuncWidget(id);
+}
+
+void PageHost::rememberLivePages()
+{
+    remember_live_pages();
+}
+
+CSearchDeviceThread* PageHost::searchThread()
+{
+    return CFuncWidgetManager::Instance()->getSearchThread();
+}
+
+void PageHost::startSearch(int timeout, int searchType)
+{
+    CFuncWidgetManager::Instance()->startSearchDevicesThread(timeout, searchType);
+}

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Fails when a room of the program includes a room above it, core includes a widget header, or the
+# engine includes the program, naming each file and include. Layers, from the bottom: core and ini; kit
+# and qrcode; videownd, the video windows several pages share; the pages; app and mainwnd, the program's
+# shell, which alone knows every page. A room includes its own layer and those below; a page includes
+# another page only through an interface listed in page_interfaces.
+# Usage: check-layers.sh [tree] (default: this repository)
+set -euo pipefail
+cd "${1:-$(dirname "$0")/..}"
+
+declare -A layer=(
+    [core]=1 [ini]=1
+    [kit]=2 [qrcode]=2
+    [videownd]=3
+    [alarm]=4 [backup]=4 [devconfig]=4 [devmgr]=4 [emap]=4 [live]=4 [log]=4 [playback]=4 [recordplan]=4
+    [settings]=4 [tour]=4 [tvwall]=4 [users]=4
+    [app]=5 [mainwnd]=5
+)
+pages=4
+# The small interfaces a page may include from another page, as "room/header".
+page_interfaces=()
+
+violations=0
+# report file include why, or report file "" why for a file of no room.
+report() {
+    if [ -n "$2" ]; then echo "$1: includes $2 ($3)"; else echo "$1: $3"; fi
+    violations=$((violations + 1))
+}
+
+sources() {
+    [ -d "$1" ] && find "$1" -type f \( -name '*.h' -o -name '*.cpp' \) | sort
+    return 0
+}
+quoted_includes() {
+    sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$1"
+}
+
+# Core has no widgets: no header of QtWidgets, whether named with its module or without.
+widget_headers=$(qmake6 -query QT_INSTALL_HEADERS 2>/dev/null || echo /usr/include/x86_64-linux-gnu/qt6)/QtWidgets
+[ -d "$widget_headers" ] || { echo "check-layers: no QtWidgets headers at $widget_headers" >&2; exit 2; }
+declare -A is_widget_header=()
+for header in "$widget_headers"/*; do
+    name=${header##*/}
+    is_widget_header[$name]=1
+    is_widget_header[QtWidgets/$name]=1
+done
+
+while IFS= read -r file; do
+    dir=${file%/*}
+    room=${file#client/}
+    # The precompiled header beside the rooms holds Qt's headers only.
+    [ "$room" = "${room%/*}" ] && continue
+    room=${room%%/*}
+    # Resources are the program's pictures and tones, built apart from it.
+    [ "$room" = resources ] && continue
+    if [ "$room" = core ]; then
+        while IFS= read -r include; do
+            [ -n "${is_widget_header[$include]:-}" ] && report "$file" "<$include>" "core includes no widget header"
+        done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*<\([^>]*\)>.*/\1/p' "$file")
+    fi
+    if [ -z "${layer[$room]:-}" ]; then
+        report "$file" "" "client/$room is in no layer; add it to scripts/check-layers.sh"
+        continue
+    fi
+    while IFS= read -r include; do
+        # A path beside the file is its own room's; one that is not under client/ is no room's.
+        [ -e "$dir/$include" ] && continue
+        [ -e "client/$include" ] || continue
+        target=${include%%/*}
+        [ "$target" = "$room" ] && continue
+        if [ -z "${layer[$target]:-}" ]; then
+            report "$file" "\"$include\"" "client/$target is in no layer"
+        elif ((layer[$target] > layer[$room])); then
+            report "$file" "\"$include\"" "$room may not include the higher room $target"
+        elif ((layer[$target] == pages && layer[$room] == pages)); then
+            allowed=0
+            for interface in "${page_interfaces[@]}"; do
+                [ "$include" = "$interface" ] && allowed=1
+            done
+            ((allowed)) || report "$file" "\"$include\"" "a page includes another page only through a listed interface"
+        fi
+    done < <(quoted_includes "$file")
+done < <(sources client)
+
+# The engine knows nothing of the program.
+while IFS= read -r file; do
+    dir=${file%/*}
+    while IFS= read -r include; do
+        [ -e "$dir/$include" ] && continue
+        [ -e "engine/$include" ] && continue
+        case "$include" in client/*) ;; *) [ -e "client/$include" ] || continue ;; esac
+        report "$file" "\"$include\"" "the engine may not include the program"
+    done < <(quoted_includes "$file")
+done < <(sources engine)
+
+if ((violations)); then
+    echo "check-layers: $violations include(s) go up a layer" >&2
+    exit 1
+fi
+echo "check-layers: no include goes up a layer"
