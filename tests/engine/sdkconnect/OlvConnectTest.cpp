@@ -232,8 +232,11 @@ TEST_F(OlvConnectTest, LiveDataReachesTheSessionOfEachPlayHandle)
                 return m_seen.bytes[h] > 1000;
             },
             kWait));
-    std::lock_guard l(m_seen.m);
-    EXPECT_EQ(m_seen.users, expected);
+    {
+        // Released before the disconnect, which waits for a delivery that may be waiting for this lock.
+        std::lock_guard l(m_seen.m);
+        EXPECT_EQ(m_seen.users, expected);
+    }
     const int32_t first = expected.begin()->first;
     EXPECT_EQ(m_conn->DisconnectChannel(first, 0, 0), 1);
     EXPECT_EQ(m_conn->DisconnectChannel(first, 0, 0), 0);
