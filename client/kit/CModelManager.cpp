@@ -1,5 +1,6 @@
 #include "CModelManager.h"
 
+#include "CDeviceTreeModel.h"
 #include "CStyleManager.h"
 #include "FixedText.h"
 #include "app/CDeviceLists.h"
@@ -41,6 +42,11 @@ bool IsIpc(const Olvar_DeviceInfo& d)
 int ChannelCount(const Olvar_DeviceInfo& d)
 {
     return d.analogChanNum + d.digtalChanNum;
+}
+
+bool IsDeviceList(int type)
+{
+    return type == ModelType_DeviceListAdded || type == ModelType_BatchUpgrade;
 }
 
 bool IsTree(int type)
@@ -129,8 +135,16 @@ void CModelManager::Uninstance()
 CModelManager::CModelManager()
 {
     CGlobalLogic* logic = CGlobalLogic::Instance();
-    for (QStandardItemModel*& model : _models)
-        model = new QStandardItemModel(this);
+    for (int type = 0; type < ModelType_Count; ++type) {
+        if (IsTree(type))
+            _models[type] = new CDeviceTreeModel(
+                [this, type](const QStandardItem& device, int count) {
+                    return deferredChannelItems(device, count, type);
+                },
+                this);
+        else
+            _models[type] = new QStandardItemModel(this);
+    }
     m_bVendorColumn = logic->getVendorCap() > 1;
     QStringList searched = {QString(), tr("Name"), CMainIni::DeviceDefaultCloudName(), tr("IP/Port")};
     if (m_bVendorColumn)
@@ -189,6 +203,8 @@ CModelManager::~CModelManager()
 
 QStandardItemModel* CModelManager::getModel(int type) const
 {
+    if (IsDeviceList(type))
+        makeDeviceLists();
     return type >= 0 && type < ModelType_Count ? _models[type] : nullptr;
 }
 
@@ -218,7 +234,14 @@ QStandardItem* CModelManager::findGroupItem(int type, long group) const
 
 QStandardItem* CModelManager::findDeviceItem(int type, long device) const
 {
-    if (type == ModelType_DeviceListAdded || type == ModelType_BatchUpgrade) {
+    if (IsDeviceList(type))
+        makeDeviceLists();
+    return findListedItem(type, device);
+}
+
+QStandardItem* CModelManager::findListedItem(int type, long device) const
+{
+    if (IsDeviceList(type)) {
         QStandardItemModel* model = _models[type];
         for (int r = 0; r < model->rowCount(); ++r) {
             QStandardItem* item = model->item(r, 0);
@@ -244,9 +267,17 @@ QStandardItem* CModelManager::findDeviceItem(int type, long device) const
     return nullptr;
 }
 
+QStandardItem* CModelManager::findDeviceWithChannels(int type, long device) const
+{
+    QStandardItem* item = findDeviceItem(type, device);
+    if (item && IsTree(type))
+        static_cast<CDeviceTreeModel*>(_models[type])->makeChannels(item);
+    return item;
+}
+
 QStandardItem* CModelManager::findChannelItem(int type, long device, int channel, int nodeType) const
 {
-    QStandardItem* dev = findDeviceItem(type, device);
+    QStandardItem* dev = findDeviceWithChannels(type, device);
     if (!dev || !IsTree(type))
         return nullptr;
     if (dev->rowCount() == 0 && dev->data(NodeSubTypeRole).toInt() == 1)
@@ -265,7 +296,7 @@ QString CModelManager::GetChannelNameByIDAndChannelNo(long device, int channel) 
     Olvar_DeviceInfo info;
     if (CGlobalLogic::Instance()->getDeviceInfo(device, &info) < 0 || IsIpc(info))
         return caption;
-    QStandardItem* dev = findDeviceItem(ModelType_DeviceTreeSelect, device);
+    QStandardItem* dev = findDeviceWithChannels(ModelType_DeviceTreeSelect, device);
     if (!dev || channel < 0 || channel >= ChannelCount(info))
         return caption;
     QStandardItem* row = dev->child(channel);
@@ -281,7 +312,7 @@ int CModelManager::getDecoderStatusByIDAndChannelNo(long device, int channel) co
         return 1;
     if (channel >= 0 && channel < info.analogChanNum)
         return 1;
-    QStandardItem* dev = findDeviceItem(ModelType_DeviceTreeSelect, device);
+    QStandardItem* dev = findDeviceWithChannels(ModelType_DeviceTreeSelect, device);
     if (!dev || channel < 0 || channel >= ChannelCount(info))
         return 0;
     QStandardItem* row = dev->child(channel);
@@ -421,6 +452,25 @@ QStandardItem* CModelManager::newDeviceItem(const Olvar_DeviceInfo& d, int type,
     return item;
 }
 
+QStandardItem* CModelManager::newListedDeviceItem(const Olvar_DeviceInfo& d, int type) const
+{
+    QStandardItem* item = newDeviceItem(d, type,
+                                        IsIpc(d) ? QStringLiteral("/icons/IPC_Disconnected.png")
+                                                 : QStringLiteral("/icons/DVR_Disconnected.png"));
+    if (type == ModelType_DeviceTreeSelect && !IsIpc(d))
+        CDeviceTreeModel::deferChannels(item, ChannelCount(d));
+    return item;
+}
+
+QList<QStandardItem*> CModelManager::deferredChannelItems(const QStandardItem& device, int count,
+                                                          int type) const
+{
+    Olvar_DeviceInfo d{};
+    d.ID = device.data(NIDRole).toInt();
+    d.vendorType = device.data(MyDataRoleVendorType).toInt();
+    return newChannelItems(d, count, type == ModelType_DeviceTreeSelect, false);
+}
+
 QList<QStandardItem*> CModelManager::newChannelItems(const Olvar_DeviceInfo& d, int count, bool checkable,
                                                      bool connected) const
 {
@@ -507,7 +557,7 @@ QSet<long> CModelManager::deviceIds(int type) const
     return ids;
 }
 
-void CModelManager::appendAddedRow(const Olvar_DeviceInfo& d, const QString& group)
+void CModelManager::appendAddedRow(const Olvar_DeviceInfo& d, const QString& group) const
 {
     auto* first = Centered(QString(), false);
     first->setCheckable(true);
@@ -521,7 +571,7 @@ void CModelManager::appendAddedRow(const Olvar_DeviceInfo& d, const QString& gro
          Centered(group, false), Centered(tr("Not Connected"), false)});
 }
 
-void CModelManager::appendBatchRow(const Olvar_DeviceInfo& d, const QString& group)
+void CModelManager::appendBatchRow(const Olvar_DeviceInfo& d, const QString& group) const
 {
     auto* first = Centered(QString(), true);
     first->setCheckable(true);
@@ -546,20 +596,14 @@ void CModelManager::onDeviceAdded(Olvar_DeviceInfo d)
     Olvar_DeviceInfo known;
     if (CGlobalLogic::Instance()->getDeviceInfo(d.ID, &known) <= 0)
         return;
-    const QString iconName = IsIpc(d) ? QStringLiteral("/icons/IPC_Disconnected.png")
-                                      : QStringLiteral("/icons/DVR_Disconnected.png");
     for (int type : {ModelType_DeviceTreeNormal, ModelType_DeviceTreeSelect, ModelType_DeviceTreeNoChannel}) {
         QStandardItem* group = findGroupItem(type, d.lGroupID);
         if (!group)
             continue;
-        QStandardItem* item = newDeviceItem(d, type, iconName);
-        if (type == ModelType_DeviceTreeSelect && !IsIpc(d))
-            item->appendRows(newChannelItems(d, ChannelCount(d), true, false));
-        group->appendRow(item);
+        group->appendRow(newListedDeviceItem(d, type));
     }
-    const QString group = groupName(d.lGroupID, false);
-    appendAddedRow(d, group);
-    appendBatchRow(d, group);
+    if (!m_listsWaiting)
+        appendListRows({{d.lGroupID, groupName(d.lGroupID, false)}}, {d});
     registerDevice(d);
 }
 
@@ -588,17 +632,21 @@ void CModelManager::onDeviceListLoaded(const QList<Olvar_DeviceGroupInfo>& group
                     group = findGroupItem(type, d.lGroupID);
                 if (!group || known.contains(d.ID))
                     continue;
-                QStandardItem* item = newDeviceItem(d, type,
-                                                    IsIpc(d) ? QStringLiteral("/icons/IPC_Disconnected.png")
-                                                             : QStringLiteral("/icons/DVR_Disconnected.png"));
-                if (type == ModelType_DeviceTreeSelect && !IsIpc(d))
-                    item->appendRows(newChannelItems(d, ChannelCount(d), true, false));
-                group->appendRow(item);
+                group->appendRow(newListedDeviceItem(d, type));
             }
         }
         for (const Olvar_DeviceGroupInfo& group : newGroups)
             _models[type]->appendRow(fresh.value(group.ID));
     }
+    if (!m_listsWaiting)
+        appendListRows(groupNames, devices);
+    for (const Olvar_DeviceInfo& d : devices)
+        registerDevice(d);
+}
+
+void CModelManager::appendListRows(const QHash<long, QString>& groupNames,
+                                   const QList<Olvar_DeviceInfo>& devices) const
+{
     for (int type : {ModelType_DeviceListAdded, ModelType_BatchUpgrade}) {
         const QSet<long> known = deviceIds(type);
         for (const Olvar_DeviceInfo& d : devices) {
@@ -610,10 +658,26 @@ void CModelManager::onDeviceListLoaded(const QList<Olvar_DeviceGroupInfo>& group
                 appendAddedRow(d, group);
             else
                 appendBatchRow(d, group);
+            const auto status = m_statuses.constFind(d.ID);
+            if (status != m_statuses.constEnd())
+                setListStatus(type, _models[type]->rowCount() - 1, *status);
         }
     }
-    for (const Olvar_DeviceInfo& d : devices)
-        registerDevice(d);
+}
+
+void CModelManager::makeDeviceLists() const
+{
+    if (!m_listsWaiting)
+        return;
+    m_listsWaiting = false;
+    QHash<long, QString> groupNames;
+    QList<Olvar_DeviceInfo> devices;
+    for (const Olvar_DeviceGroupInfo& group : CDeviceLists::groups()) {
+        groupNames.insert(group.ID, group.ID == 0 ? tr("Default Group") : ReadFixedText(group.name));
+        for (const Olvar_DeviceInfo& d : CDeviceLists::devicesOf(group.ID))
+            devices.append(d);
+    }
+    appendListRows(groupNames, devices);
 }
 
 void CModelManager::onDeviceRemoved(Olvar_DeviceInfo d)
@@ -624,10 +688,11 @@ void CModelManager::onDeviceRemoved(Olvar_DeviceInfo d)
         if (group && item && item->parent())
             item->parent()->removeRow(item->row());
     }
-    if (QStandardItem* row = findDeviceItem(ModelType_DeviceListAdded, d.ID))
+    if (QStandardItem* row = findListedItem(ModelType_DeviceListAdded, d.ID))
         _models[ModelType_DeviceListAdded]->removeRow(row->row());
     emit removeDevice(d.ID);
-    if (QStandardItem* row = findDeviceItem(ModelType_BatchUpgrade, d.ID))
+    m_statuses.remove(d.ID);
+    if (QStandardItem* row = findListedItem(ModelType_BatchUpgrade, d.ID))
         _models[ModelType_BatchUpgrade]->removeRow(row->row());
     CGlobalData::Instance()->RemoveDevice(d.ID);
     abandonRequests(d.ID);
@@ -659,7 +724,7 @@ void CModelManager::onUpdateDeviceInfo(Olvar_DeviceInfo d)
         item->setData(type, TreeTypeRole);
     }
     QStandardItemModel* added = _models[ModelType_DeviceListAdded];
-    if (QStandardItem* first = findDeviceItem(ModelType_DeviceListAdded, d.ID)) {
+    if (QStandardItem* first = findListedItem(ModelType_DeviceListAdded, d.ID)) {
         const int r = first->row();
         added->item(r, 1)->setText(name);
         added->item(r, 2)->setText(SerialColumnText(d));
@@ -668,7 +733,7 @@ void CModelManager::onUpdateDeviceInfo(Olvar_DeviceInfo d)
         SetRowRoles(first, d);
     }
     QStandardItemModel* batch = _models[ModelType_BatchUpgrade];
-    if (QStandardItem* first = findDeviceItem(ModelType_BatchUpgrade, d.ID)) {
+    if (QStandardItem* first = findListedItem(ModelType_BatchUpgrade, d.ID)) {
         const int r = first->row();
         batch->item(r, 1)->setText(name);
         batch->item(r, 3)->setText(DeviceTypeText(d.devcType));
@@ -707,6 +772,8 @@ void CModelManager::onDeviceConnected(long device)
             if (item->data(CommandRole).toInt() > 0)
                 continue;
         } else {
+            // A connected device's rows are made now, with its vendor and a closed stream.
+            CDeviceTreeModel::deferChannels(item, 0);
             item->removeRows(0, item->rowCount());
         }
         item->setData(1, CommandRole);
@@ -747,19 +814,23 @@ void CModelManager::onDeviceDisconnected(long device)
     }
 }
 
+void CModelManager::setListStatus(int type, int row, int status) const
+{
+    QStandardItemModel* model = _models[type];
+    model->item(row, 0)->setData(status, MyDataRoleStatus);
+    if (QStandardItem* cell = model->item(row, type == ModelType_DeviceListAdded ? 5 : 2))
+        cell->setText(StatusText(status));
+}
+
 void CModelManager::onDeviceStatusChanged(long device, int status)
 {
-    const QString text = StatusText(status);
+    m_statuses.insert(device, status);
     for (int type : {ModelType_DeviceListAdded, ModelType_BatchUpgrade}) {
         QStandardItemModel* model = _models[type];
-        const int column = type == ModelType_DeviceListAdded ? 5 : 2;
         for (int r = 0; r < model->rowCount(); ++r) {
-            QStandardItem* first = model->item(r, 0);
-            if (!first || first->data(NIDRole).toLongLong() != device)
-                continue;
-            first->setData(status, MyDataRoleStatus);
-            if (QStandardItem* cell = model->item(r, column))
-                cell->setText(text);
+            const QStandardItem* first = model->item(r, 0);
+            if (first && first->data(NIDRole).toLongLong() == device)
+                setListStatus(type, r, status);
         }
     }
 }
@@ -767,7 +838,7 @@ void CModelManager::onDeviceStatusChanged(long device, int status)
 void CModelManager::setChannelPlayState(long device, int channel, bool playing, int stream)
 {
     for (int type : {ModelType_DeviceTreeNormal, ModelType_DeviceTreeSelect}) {
-        QStandardItem* item = findDeviceItem(type, device);
+        QStandardItem* item = findDeviceWithChannels(type, device);
         if (!item)
             continue;
         QStandardItem* target = item;
@@ -805,7 +876,7 @@ void CModelManager::onUpdateChannelName(long device, char* names, int result)
         const auto* all = reinterpret_cast<const tagOlvar_ChannelNameConfigAll*>(names);
         const int count = std::min(ChannelCount(d), kMaxChannels);
         for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeIPCAndDVR; ++type) {
-            QStandardItem* item = findDeviceItem(type, device);
+            QStandardItem* item = findDeviceWithChannels(type, device);
             if (!item)
                 continue;
             for (int n = 0; n < count; ++n) {
@@ -827,7 +898,7 @@ void CModelManager::onUpdateDecoderStatus(long device, char* status, int result)
         const auto* all = reinterpret_cast<const tagOlvar_NetDecorderChnStatusAll*>(status);
         const int digital = std::min(d.digtalChanNum, kMaxChannels);
         for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeIPCAndDVR; ++type) {
-            QStandardItem* item = findDeviceItem(type, device);
+            QStandardItem* item = findDeviceWithChannels(type, device);
             if (!item)
                 continue;
             for (int n = 0; n < digital; ++n) {
@@ -857,7 +928,7 @@ void CModelManager::onUpdateFishEyeEnable(long device, bool enable, int mode, in
         return;
     const bool value = result > 0 && enable;
     for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeIPCAndDVR; ++type) {
-        QStandardItem* item = findDeviceItem(type, device);
+        QStandardItem* item = findDeviceWithChannels(type, device);
         if (!item)
             continue;
         item->setData(value, MyDataRoleFishEyeEnable);
@@ -898,7 +969,7 @@ void CModelManager::onDeviceSearched(Olvar_LanDeviceInfo lan, int searchType)
     const QString ipv4 = ReadFixedText(lan.IP);
     const QString serial = ReadFixedText(lan.cloudSn);
     const QString mac = ReadFixedText(lan.mac);
-    QStandardItemModel* added = _models[ModelType_DeviceListAdded];
+    QStandardItemModel* added = getModel(ModelType_DeviceListAdded);
     for (int r = 0; r < added->rowCount(); ++r) {
         const QStandardItem* first = added->item(r, 0);
         if (!first)

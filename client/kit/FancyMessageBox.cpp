@@ -18,7 +18,7 @@ constexpr qreal kFadeInEnd = 0.4;
 constexpr qreal kFadeOutStart = 0.9;
 constexpr int kHeight = 50;
 constexpr int kTextPadding = 20;
-constexpr int kFontPointSize = 10;
+constexpr int kMessageFontPointSize = 10;
 // The toast stands centred across its window, a quarter down, clear of a question centred there.
 constexpr int kHeightShare = 4;
 
@@ -136,7 +136,7 @@ QFont FancyMessageBox::toastFont()
 {
     QFont font;
     font.setWeight(QFont::Bold);
-    font.setPointSize(kFontPointSize);
+    font.setPointSize(kMessageFontPointSize);
     return font;
 }
 

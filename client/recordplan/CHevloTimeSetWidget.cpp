@@ -23,7 +23,7 @@
 namespace {
 constexpr int kLastSecond = 86399;
 const QString kAllId = QStringLiteral("-100");
-const char* const kWeekDays[kDaysPerWeek] = {QT_TRANSLATE_NOOP("CHevloTimeSetWidget", "Sunday"),
+const char* const kDayNames[kDaysPerWeek] = {QT_TRANSLATE_NOOP("CHevloTimeSetWidget", "Sunday"),
                                              QT_TRANSLATE_NOOP("CHevloTimeSetWidget", "Monday"),
                                              QT_TRANSLATE_NOOP("CHevloTimeSetWidget", "Tuesday"),
                                              QT_TRANSLATE_NOOP("CHevloTimeSetWidget", "Wednesday"),
@@ -40,7 +40,7 @@ QString legendStyle(const char* picture)
         .arg(CStyleManager::styleDir(), QLatin1String(picture));
 }
 
-QToolButton* commonButton(const QString& text, QWidget* parent)
+QToolButton* planButton(const QString& text, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("CommonToolButton"));
@@ -120,7 +120,7 @@ CHevloTimeSetWidget::CHevloTimeSetWidget(QWidget* parent) : QWidget(parent), m_p
     ruler->setFixedHeight(20);
     head->addWidget(ruler, 0, 1);
     for (int d = 0; d < kDaysPerWeek; ++d) {
-        auto* name = new QLabel(tr(kWeekDays[d]), widgetPeriod);
+        auto* name = new QLabel(tr(kDayNames[d]), widgetPeriod);
         name->setFixedSize(80, 25);
         auto* row = new CHevloTimWeekDayWidget(d, this);
         row->iniDlg(&m_hevloTime);
@@ -153,8 +153,8 @@ CHevloTimeSetWidget::CHevloTimeSetWidget(QWidget* parent) : QWidget(parent), m_p
     m_checkComboxCopyChannel = new CCheckCombox(this);
     m_checkComboxCopyChannel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_checkComboxCopyChannel->setFixedSize(200, 30);
-    toolButtonDefault = commonButton(tr("Default"), this);
-    toolButtonSave = commonButton(tr("Save"), this);
+    toolButtonDefault = planButton(tr("Default"), this);
+    toolButtonSave = planButton(tr("Save"), this);
     bottom->addWidget(new QLabel(tr("Copy"), this), 0, 0);
     bottom->addWidget(m_checkComboxCopyChannel, 0, 1);
     bottom->setColumnStretch(2, 1);

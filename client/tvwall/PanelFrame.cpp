@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kTitleTextColor = 5;
+constexpr int kPanelTitleColor = 5;
 } // namespace
 
 CDialogTitle* framePanel(QDialog* panel, QVBoxLayout* layout, const QString& outline)
@@ -16,7 +16,7 @@ CDialogTitle* framePanel(QDialog* panel, QVBoxLayout* layout, const QString& out
     auto* title = new CDialogTitle(panel);
     title->setMinimumHeight(20);
     title->initUI(CStyleManager::styleDir());
-    title->setTextColor(CStyleManager::color(kTitleTextColor));
+    title->setTextColor(CStyleManager::color(kPanelTitleColor));
     title->maxNormalButton()->hide();
     layout->insertWidget(0, title);
     panel->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
