@@ -434,21 +434,28 @@ void CModelManager::JudgeDeviceStatus()
 QStandardItem* CModelManager::newDeviceItem(const Olvar_DeviceInfo& d, int type,
                                             const QString& iconName) const
 {
+    // Each row is a copy of one made with the roles every device row of the tree shares.
+    std::unique_ptr<QStandardItem>& prototype = m_devicePrototypes[type];
+    if (!prototype) {
+        prototype = std::make_unique<QStandardItem>();
+        prototype->setEditable(false);
+        prototype->setSelectable(true);
+        prototype->setData(DeviceTreeItemType_Device, NodeTypeRole);
+        prototype->setData(0, CommandRole);
+        prototype->setData(type, TreeTypeRole);
+        if (type == ModelType_DeviceTreeSelect)
+            prototype->setCheckable(true);
+    }
     const QString name = ReadFixedText(d.name);
-    auto* item = new QStandardItem(icon(iconName), name);
+    QStandardItem* item = prototype->clone();
+    item->setIcon(icon(iconName));
+    item->setText(name);
     item->setToolTip(name);
-    item->setEditable(false);
-    item->setSelectable(true);
-    item->setData(DeviceTreeItemType_Device, NodeTypeRole);
     item->setData(IsIpc(d) ? 1 : 0, NodeSubTypeRole);
     item->setData(d.ID, NIDRole);
     item->setData(name, IDRole);
-    item->setData(0, CommandRole);
     item->setData(d.vendorType, MyDataRoleVendorType);
     item->setData(d.lGroupID, MyDataRoleGroupID);
-    item->setData(type, TreeTypeRole);
-    if (type == ModelType_DeviceTreeSelect)
-        item->setCheckable(true);
     return item;
 }
 

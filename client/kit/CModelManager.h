@@ -215,6 +215,7 @@ private:
     Qt::CheckState checkSibling(QStandardItem* item) const;
 
     QStandardItemModel* _models[ModelType_Count] = {};
+    mutable std::unique_ptr<QStandardItem> m_devicePrototypes[ModelType_Count];
     // The skin's icons by file, made once each; a skin of its own has other paths.
     mutable QHash<QString, QIcon> m_icons;
     mutable bool m_listsWaiting = true;
