@@ -205,6 +205,8 @@ QStandardItemModel* CModelManager::getModel(int type) const
 {
     if (IsDeviceList(type))
         makeDeviceLists();
+    if (!isMade(type))
+        makeAlarmTree();
     return type >= 0 && type < ModelType_Count ? _models[type] : nullptr;
 }
 
@@ -222,6 +224,8 @@ QStandardItem* CModelManager::findGroupItem(int type, long group) const
 {
     if (!IsTree(type))
         return nullptr;
+    if (!isMade(type))
+        makeAlarmTree();
     QStandardItemModel* model = _models[type];
     for (int r = 0; r < model->rowCount(); ++r) {
         QStandardItem* item = model->item(r);
@@ -236,6 +240,8 @@ QStandardItem* CModelManager::findDeviceItem(int type, long device) const
 {
     if (IsDeviceList(type))
         makeDeviceLists();
+    if (!isMade(type))
+        makeAlarmTree();
     return findListedItem(type, device);
 }
 
@@ -535,13 +541,14 @@ QStandardItem* CModelManager::newGroupItem(const Olvar_DeviceGroupInfo& group, i
 void CModelManager::onGroupAdded(Olvar_DeviceGroupInfo group)
 {
     for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeNoChannel; ++type)
-        _models[type]->appendRow(newGroupItem(group, type));
+        if (isMade(type))
+            _models[type]->appendRow(newGroupItem(group, type));
 }
 
 void CModelManager::onGroupRemoved(long group)
 {
     for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeNoChannel; ++type)
-        if (QStandardItem* item = findGroupItem(type, group))
+        if (QStandardItem* item = isMade(type) ? findGroupItem(type, group) : nullptr)
             _models[type]->removeRow(item->row());
 }
 
@@ -604,7 +611,7 @@ void CModelManager::onDeviceAdded(Olvar_DeviceInfo d)
     if (CGlobalLogic::Instance()->getDeviceInfo(d.ID, &known) <= 0)
         return;
     for (int type : {ModelType_DeviceTreeNormal, ModelType_DeviceTreeSelect, ModelType_DeviceTreeNoChannel}) {
-        QStandardItem* group = findGroupItem(type, d.lGroupID);
+        QStandardItem* group = isMade(type) ? findGroupItem(type, d.lGroupID) : nullptr;
         if (!group)
             continue;
         group->appendRow(newListedDeviceItem(d, type));
@@ -625,6 +632,8 @@ void CModelManager::onDeviceListLoaded(const QList<Olvar_DeviceGroupInfo>& group
             newGroups.append(group);
     }
     for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeNoChannel; ++type) {
+        if (!isMade(type))
+            continue;
         // A new group is filled before it joins the tree: one insertion, and the model reaches every row
         // below it, which a list of rows inserted at once does not hand down to the rows' own children.
         QHash<long, QStandardItem*> fresh;
@@ -690,6 +699,8 @@ void CModelManager::makeDeviceLists() const
 void CModelManager::onDeviceRemoved(Olvar_DeviceInfo d)
 {
     for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeNoChannel; ++type) {
+        if (!isMade(type))
+            continue;
         QStandardItem* group = findGroupItem(type, d.lGroupID);
         QStandardItem* item = findDeviceItem(type, d.ID);
         if (group && item && item->parent())
@@ -709,7 +720,7 @@ void CModelManager::onUpdateDeviceInfo(Olvar_DeviceInfo d)
 {
     const QString name = ReadFixedText(d.name);
     for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeNoChannel; ++type) {
-        QStandardItem* item = findDeviceItem(type, d.ID);
+        QStandardItem* item = isMade(type) ? findDeviceItem(type, d.ID) : nullptr;
         if (!item)
             continue;
         if (item->data(MyDataRoleGroupID).toInt() != d.lGroupID) {
@@ -761,6 +772,59 @@ void CModelManager::addConnectedTreeItem(int type, const Olvar_DeviceInfo& d)
     group->appendRow(item);
 }
 
+void CModelManager::connectTreeItem(int type, QStandardItem* item, const Olvar_DeviceInfo& d) const
+{
+    if (type == ModelType_DeviceTreeNormal) {
+        if (item->data(CommandRole).toInt() > 0)
+            return;
+    } else {
+        // A connected device's rows are made now, with its vendor and a closed stream.
+        CDeviceTreeModel::deferChannels(item, 0);
+        item->removeRows(0, item->rowCount());
+    }
+    item->setData(1, CommandRole);
+    item->setData(IsIpc(d) ? 1 : 0, NodeSubTypeRole);
+    item->setData(1, MyDataRoleChannelStatus);
+    if (IsIpc(d)) {
+        item->setIcon(icon(QStringLiteral("/icons/IPC_Connected.png")));
+        item->removeRows(0, item->rowCount());
+        item->setData(StreamType_Close, MyDataRoleStreamType);
+        return;
+    }
+    item->setIcon(icon(QStringLiteral("/icons/DVR_Connected.png")));
+    if (type == ModelType_DeviceTreeNVR || type == ModelType_DeviceTreeNoChannel) {
+        item->removeRows(0, item->rowCount());
+        item->setData(StreamType_Close, MyDataRoleStreamType);
+        return;
+    }
+    const int count = type == ModelType_DeviceTreeIPCAndDVR ? d.analogChanNum : ChannelCount(d);
+    if (count > 0)
+        item->appendRows(newChannelItems(d, count, type == ModelType_DeviceTreeSelect, true));
+}
+
+void CModelManager::makeAlarmTree() const
+{
+    if (!m_alarmTreeWaiting)
+        return;
+    m_alarmTreeWaiting = false;
+    const int type = ModelType_DeviceTreeNoChannel;
+    for (const Olvar_DeviceGroupInfo& group : CDeviceLists::groups()) {
+        QStandardItem* groupItem = newGroupItem(group, type);
+        for (const Olvar_DeviceInfo& d : CDeviceLists::devicesOf(group.ID)) {
+            QStandardItem* item = newListedDeviceItem(d, type);
+            if (d.loginHandle > 0)
+                connectTreeItem(type, item, d);
+            groupItem->appendRow(item);
+        }
+        _models[type]->appendRow(groupItem);
+    }
+}
+
+bool CModelManager::isMade(int type) const
+{
+    return type != ModelType_DeviceTreeNoChannel || !m_alarmTreeWaiting;
+}
+
 void CModelManager::onDeviceConnected(long device)
 {
     Olvar_DeviceInfo d;
@@ -772,35 +836,10 @@ void CModelManager::onDeviceConnected(long device)
     if (IsIpc(d) || d.analogChanNum >= 1)
         addConnectedTreeItem(ModelType_DeviceTreeIPCAndDVR, d);
     for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeNoChannel; ++type) {
-        QStandardItem* item = findDeviceItem(type, device);
-        if (!item)
+        if (!isMade(type))
             continue;
-        if (type == ModelType_DeviceTreeNormal) {
-            if (item->data(CommandRole).toInt() > 0)
-                continue;
-        } else {
-            // A connected device's rows are made now, with its vendor and a closed stream.
-            CDeviceTreeModel::deferChannels(item, 0);
-            item->removeRows(0, item->rowCount());
-        }
-        item->setData(1, CommandRole);
-        item->setData(IsIpc(d) ? 1 : 0, NodeSubTypeRole);
-        item->setData(1, MyDataRoleChannelStatus);
-        if (IsIpc(d)) {
-            item->setIcon(icon(QStringLiteral("/icons/IPC_Connected.png")));
-            item->removeRows(0, item->rowCount());
-            item->setData(StreamType_Close, MyDataRoleStreamType);
-            continue;
-        }
-        item->setIcon(icon(QStringLiteral("/icons/DVR_Connected.png")));
-        if (type == ModelType_DeviceTreeNVR || type == ModelType_DeviceTreeNoChannel) {
-            item->removeRows(0, item->rowCount());
-            item->setData(StreamType_Close, MyDataRoleStreamType);
-            continue;
-        }
-        const int count = type == ModelType_DeviceTreeIPCAndDVR ? d.analogChanNum : ChannelCount(d);
-        if (count > 0)
-            item->appendRows(newChannelItems(d, count, type == ModelType_DeviceTreeSelect, true));
+        if (QStandardItem* item = findDeviceItem(type, device))
+            connectTreeItem(type, item, d);
     }
     requestChannelNames(device);
     requestDecoderStatus(device);
@@ -809,7 +848,7 @@ void CModelManager::onDeviceConnected(long device)
 void CModelManager::onDeviceDisconnected(long device)
 {
     for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeNoChannel; ++type) {
-        QStandardItem* item = findDeviceItem(type, device);
+        QStandardItem* item = isMade(type) ? findDeviceItem(type, device) : nullptr;
         if (!item)
             continue;
         item->setData(0, CommandRole);

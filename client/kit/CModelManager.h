@@ -205,6 +205,12 @@ private:
     void makeDeviceLists() const;
     QStandardItem* findListedItem(int type, long device) const;
     void setListStatus(int type, int row, int status) const;
+    // The alarm settings' tree is made from the engine's lists, with the logins made until then, when
+    // first asked for; until then the facade's changes pass it by.
+    void makeAlarmTree() const;
+    bool isMade(int type) const;
+    // A tree's device row as a login leaves it.
+    void connectTreeItem(int type, QStandardItem* item, const Olvar_DeviceInfo& device) const;
     void registerDevice(const Olvar_DeviceInfo& device);
     void addConnectedTreeItem(int type, const Olvar_DeviceInfo& device);
     void setChannelPlayState(long device, int channel, bool playing, int stream);
@@ -219,6 +225,7 @@ private:
     // The skin's icons by file, made once each; a skin of its own has other paths.
     mutable QHash<QString, QIcon> m_icons;
     mutable bool m_listsWaiting = true;
+    mutable bool m_alarmTreeWaiting = true;
     // The last login status of each device, for list rows made after it came.
     QHash<long, int> m_statuses;
     int32_t _unprocessedAlarmNum = 0;
