@@ -12,6 +12,7 @@
 #include "ProgramBench.h"
 #include "app/CGlobalLogic.h"
 #include "app/KorviMain.h"
+#include "kit/CDeviceTreeModel.h"
 #include "kit/CDisplayWidget.h"
 #include "kit/CModelManager.h"
 #include "kit/FunctionWidget.h"
@@ -171,7 +172,7 @@ void Operate(QElapsedTimer& loggedIn, const std::function<bool(CKorviMainWidget&
 }
 
 // Devices and channels the device tree shows; channels are counted in the selection tree, where devices
-// that are not logged in also list theirs.
+// that are not logged in also list theirs, made or waiting for the device's first expansion.
 std::pair<int, int> TreeCounts()
 {
     CModelManager* models = CModelManager::Instance();
@@ -183,8 +184,11 @@ std::pair<int, int> TreeCounts()
                 n += model->rowCount(group);
                 continue;
             }
-            for (int d = 0; d < model->rowCount(group); ++d)
-                n += model->rowCount(model->index(d, 0, group));
+            for (int d = 0; d < model->rowCount(group); ++d) {
+                const QModelIndex device = model->index(d, 0, group);
+                n += model->rowCount(device) +
+                     CDeviceTreeModel::deferredChannels(model->itemFromIndex(device));
+            }
         }
         return n;
     };

@@ -56,6 +56,9 @@ public slots:
     void onRowsInsert(const QModelIndex& parent, int first, int last);
 
 private:
+    // Devices whose channel rows wait stay folded: their rows are made when the operator opens them.
+    void expandMadeRows();
+
     QModelIndex m_currentIndex;
     FilterWidget* m_filterWidget;
     CDeviceTreeView* m_treeview;

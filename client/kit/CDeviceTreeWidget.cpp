@@ -1,6 +1,7 @@
 #include "CDeviceTreeWidget.h"
 
 #include "CDeviceTree.h"
+#include "CDeviceTreeModel.h"
 #include "CDeviceTreeView.h"
 #include "CModelManager.h"
 #include "CMyListView.h"
@@ -115,6 +116,8 @@ QList<SELECT_CHANNEL> CDeviceTreeWidget::checkedChannels(bool bGroupsCount) cons
                 out.append({id, 0});
                 continue;
             }
+            if (deviceChecked)
+                CDeviceTreeModel::makeChannelsOf(model, device);
             for (int c = 0; c < device->rowCount(); ++c) {
                 if (deviceChecked || Checked(device->child(c)))
                     out.append({id, device->child(c)->data(NIDRole).toInt()});

@@ -1,5 +1,6 @@
 #include "CModelManager.h"
 
+#include "CDeviceTreeModel.h"
 #include "CStyleManager.h"
 #include "FixedText.h"
 #include "app/CDeviceLists.h"
@@ -41,6 +42,11 @@ bool IsIpc(const Olvar_DeviceInfo& d)
 int ChannelCount(const Olvar_DeviceInfo& d)
 {
     return d.analogChanNum + d.digtalChanNum;
+}
+
+bool IsDeviceList(int type)
+{
+    return type == ModelType_DeviceListAdded || type == ModelType_BatchUpgrade;
 }
 
 bool IsTree(int type)
@@ -129,8 +135,16 @@ void CModelManager::Uninstance()
 CModelManager::CModelManager()
 {
     CGlobalLogic* logic = CGlobalLogic::Instance();
-    for (QStandardItemModel*& model : _models)
-        model = new QStandardItemModel(this);
+    for (int type = 0; type < ModelType_Count; ++type) {
+        if (IsTree(type))
+            _models[type] = new CDeviceTreeModel(
+                [this, type](const QStandardItem& device, int count) {
+                    return deferredChannelItems(device, count, type);
+                },
+                this);
+        else
+            _models[type] = new QStandardItemModel(this);
+    }
     m_bVendorColumn = logic->getVendorCap() > 1;
     QStringList searched = {QString(), tr("Name"), CMainIni::DeviceDefaultCloudName(), tr("IP/Port")};
     if (m_bVendorColumn)
@@ -189,6 +203,10 @@ CModelManager::~CModelManager()
 
 QStandardItemModel* CModelManager::getModel(int type) const
 {
+    if (IsDeviceList(type))
+        makeDeviceLists();
+    if (!isMade(type))
+        makeAlarmTree();
     return type >= 0 && type < ModelType_Count ? _models[type] : nullptr;
 }
 
@@ -206,6 +224,8 @@ QStandardItem* CModelManager::findGroupItem(int type, long group) const
 {
     if (!IsTree(type))
         return nullptr;
+    if (!isMade(type))
+        makeAlarmTree();
     QStandardItemModel* model = _models[type];
     for (int r = 0; r < model->rowCount(); ++r) {
         QStandardItem* item = model->item(r);
@@ -218,7 +238,16 @@ QStandardItem* CModelManager::findGroupItem(int type, long group) const
 
 QStandardItem* CModelManager::findDeviceItem(int type, long device) const
 {
-    if (type == ModelType_DeviceListAdded || type == ModelType_BatchUpgrade) {
+    if (IsDeviceList(type))
+        makeDeviceLists();
+    if (!isMade(type))
+        makeAlarmTree();
+    return findListedItem(type, device);
+}
+
+QStandardItem* CModelManager::findListedItem(int type, long device) const
+{
+    if (IsDeviceList(type)) {
         QStandardItemModel* model = _models[type];
         for (int r = 0; r < model->rowCount(); ++r) {
             QStandardItem* item = model->item(r, 0);
@@ -244,9 +273,17 @@ QStandardItem* CModelManager::findDeviceItem(int type, long device) const
     return nullptr;
 }
 
+QStandardItem* CModelManager::findDeviceWithChannels(int type, long device) const
+{
+    QStandardItem* item = findDeviceItem(type, device);
+    if (item && IsTree(type))
+        static_cast<CDeviceTreeModel*>(_models[type])->makeChannels(item);
+    return item;
+}
+
 QStandardItem* CModelManager::findChannelItem(int type, long device, int channel, int nodeType) const
 {
-    QStandardItem* dev = findDeviceItem(type, device);
+    QStandardItem* dev = findDeviceWithChannels(type, device);
     if (!dev || !IsTree(type))
         return nullptr;
     if (dev->rowCount() == 0 && dev->data(NodeSubTypeRole).toInt() == 1)
@@ -265,7 +302,7 @@ QString CModelManager::GetChannelNameByIDAndChannelNo(long device, int channel) 
     Olvar_DeviceInfo info;
     if (CGlobalLogic::Instance()->getDeviceInfo(device, &info) < 0 || IsIpc(info))
         return caption;
-    QStandardItem* dev = findDeviceItem(ModelType_DeviceTreeSelect, device);
+    QStandardItem* dev = findDeviceWithChannels(ModelType_DeviceTreeSelect, device);
     if (!dev || channel < 0 || channel >= ChannelCount(info))
         return caption;
     QStandardItem* row = dev->child(channel);
@@ -281,7 +318,7 @@ int CModelManager::getDecoderStatusByIDAndChannelNo(long device, int channel) co
         return 1;
     if (channel >= 0 && channel < info.analogChanNum)
         return 1;
-    QStandardItem* dev = findDeviceItem(ModelType_DeviceTreeSelect, device);
+    QStandardItem* dev = findDeviceWithChannels(ModelType_DeviceTreeSelect, device);
     if (!dev || channel < 0 || channel >= ChannelCount(info))
         return 0;
     QStandardItem* row = dev->child(channel);
@@ -403,22 +440,48 @@ void CModelManager::JudgeDeviceStatus()
 QStandardItem* CModelManager::newDeviceItem(const Olvar_DeviceInfo& d, int type,
                                             const QString& iconName) const
 {
+    // Each row is a copy of one made with the roles every device row of the tree shares.
+    std::unique_ptr<QStandardItem>& prototype = m_devicePrototypes[type];
+    if (!prototype) {
+        prototype = std::make_unique<QStandardItem>();
+        prototype->setEditable(false);
+        prototype->setSelectable(true);
+        prototype->setData(DeviceTreeItemType_Device, NodeTypeRole);
+        prototype->setData(0, CommandRole);
+        prototype->setData(type, TreeTypeRole);
+        if (type == ModelType_DeviceTreeSelect)
+            prototype->setCheckable(true);
+    }
     const QString name = ReadFixedText(d.name);
-    auto* item = new QStandardItem(icon(iconName), name);
+    QStandardItem* item = prototype->clone();
+    item->setIcon(icon(iconName));
+    item->setText(name);
     item->setToolTip(name);
-    item->setEditable(false);
-    item->setSelectable(true);
-    item->setData(DeviceTreeItemType_Device, NodeTypeRole);
     item->setData(IsIpc(d) ? 1 : 0, NodeSubTypeRole);
     item->setData(d.ID, NIDRole);
     item->setData(name, IDRole);
-    item->setData(0, CommandRole);
     item->setData(d.vendorType, MyDataRoleVendorType);
     item->setData(d.lGroupID, MyDataRoleGroupID);
-    item->setData(type, TreeTypeRole);
-    if (type == ModelType_DeviceTreeSelect)
-        item->setCheckable(true);
     return item;
+}
+
+QStandardItem* CModelManager::newListedDeviceItem(const Olvar_DeviceInfo& d, int type) const
+{
+    QStandardItem* item = newDeviceItem(d, type,
+                                        IsIpc(d) ? QStringLiteral("/icons/IPC_Disconnected.png")
+                                                 : QStringLiteral("/icons/DVR_Disconnected.png"));
+    if (type == ModelType_DeviceTreeSelect && !IsIpc(d))
+        CDeviceTreeModel::deferChannels(item, ChannelCount(d));
+    return item;
+}
+
+QList<QStandardItem*> CModelManager::deferredChannelItems(const QStandardItem& device, int count,
+                                                          int type) const
+{
+    Olvar_DeviceInfo d{};
+    d.ID = device.data(NIDRole).toInt();
+    d.vendorType = device.data(MyDataRoleVendorType).toInt();
+    return newChannelItems(d, count, type == ModelType_DeviceTreeSelect, false);
 }
 
 QList<QStandardItem*> CModelManager::newChannelItems(const Olvar_DeviceInfo& d, int count, bool checkable,
@@ -478,13 +541,14 @@ QStandardItem* CModelManager::newGroupItem(const Olvar_DeviceGroupInfo& group, i
 void CModelManager::onGroupAdded(Olvar_DeviceGroupInfo group)
 {
     for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeNoChannel; ++type)
-        _models[type]->appendRow(newGroupItem(group, type));
+        if (isMade(type))
+            _models[type]->appendRow(newGroupItem(group, type));
 }
 
 void CModelManager::onGroupRemoved(long group)
 {
     for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeNoChannel; ++type)
-        if (QStandardItem* item = findGroupItem(type, group))
+        if (QStandardItem* item = isMade(type) ? findGroupItem(type, group) : nullptr)
             _models[type]->removeRow(item->row());
 }
 
@@ -507,7 +571,7 @@ QSet<long> CModelManager::deviceIds(int type) const
     return ids;
 }
 
-void CModelManager::appendAddedRow(const Olvar_DeviceInfo& d, const QString& group)
+void CModelManager::appendAddedRow(const Olvar_DeviceInfo& d, const QString& group) const
 {
     auto* first = Centered(QString(), false);
     first->setCheckable(true);
@@ -521,7 +585,7 @@ void CModelManager::appendAddedRow(const Olvar_DeviceInfo& d, const QString& gro
          Centered(group, false), Centered(tr("Not Connected"), false)});
 }
 
-void CModelManager::appendBatchRow(const Olvar_DeviceInfo& d, const QString& group)
+void CModelManager::appendBatchRow(const Olvar_DeviceInfo& d, const QString& group) const
 {
     auto* first = Centered(QString(), true);
     first->setCheckable(true);
@@ -546,20 +610,14 @@ void CModelManager::onDeviceAdded(Olvar_DeviceInfo d)
     Olvar_DeviceInfo known;
     if (CGlobalLogic::Instance()->getDeviceInfo(d.ID, &known) <= 0)
         return;
-    const QString iconName = IsIpc(d) ? QStringLiteral("/icons/IPC_Disconnected.png")
-                                      : QStringLiteral("/icons/DVR_Disconnected.png");
     for (int type : {ModelType_DeviceTreeNormal, ModelType_DeviceTreeSelect, ModelType_DeviceTreeNoChannel}) {
-        QStandardItem* group = findGroupItem(type, d.lGroupID);
+        QStandardItem* group = isMade(type) ? findGroupItem(type, d.lGroupID) : nullptr;
         if (!group)
             continue;
-        QStandardItem* item = newDeviceItem(d, type, iconName);
-        if (type == ModelType_DeviceTreeSelect && !IsIpc(d))
-            item->appendRows(newChannelItems(d, ChannelCount(d), true, false));
-        group->appendRow(item);
+        group->appendRow(newListedDeviceItem(d, type));
     }
-    const QString group = groupName(d.lGroupID, false);
-    appendAddedRow(d, group);
-    appendBatchRow(d, group);
+    if (!m_listsWaiting)
+        appendListRows({{d.lGroupID, groupName(d.lGroupID, false)}}, {d});
     registerDevice(d);
 }
 
@@ -574,6 +632,8 @@ void CModelManager::onDeviceListLoaded(const QList<Olvar_DeviceGroupInfo>& group
             newGroups.append(group);
     }
     for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeNoChannel; ++type) {
+        if (!isMade(type))
+            continue;
         // A new group is filled before it joins the tree: one insertion, and the model reaches every row
         // below it, which a list of rows inserted at once does not hand down to the rows' own children.
         QHash<long, QStandardItem*> fresh;
@@ -588,17 +648,21 @@ void CModelManager::onDeviceListLoaded(const QList<Olvar_DeviceGroupInfo>& group
                     group = findGroupItem(type, d.lGroupID);
                 if (!group || known.contains(d.ID))
                     continue;
-                QStandardItem* item = newDeviceItem(d, type,
-                                                    IsIpc(d) ? QStringLiteral("/icons/IPC_Disconnected.png")
-                                                             : QStringLiteral("/icons/DVR_Disconnected.png"));
-                if (type == ModelType_DeviceTreeSelect && !IsIpc(d))
-                    item->appendRows(newChannelItems(d, ChannelCount(d), true, false));
-                group->appendRow(item);
+                group->appendRow(newListedDeviceItem(d, type));
             }
         }
         for (const Olvar_DeviceGroupInfo& group : newGroups)
             _models[type]->appendRow(fresh.value(group.ID));
     }
+    if (!m_listsWaiting)
+        appendListRows(groupNames, devices);
+    for (const Olvar_DeviceInfo& d : devices)
+        registerDevice(d);
+}
+
+void CModelManager::appendListRows(const QHash<long, QString>& groupNames,
+                                   const QList<Olvar_DeviceInfo>& devices) const
+{
     for (int type : {ModelType_DeviceListAdded, ModelType_BatchUpgrade}) {
         const QSet<long> known = deviceIds(type);
         for (const Olvar_DeviceInfo& d : devices) {
@@ -610,24 +674,43 @@ void CModelManager::onDeviceListLoaded(const QList<Olvar_DeviceGroupInfo>& group
                 appendAddedRow(d, group);
             else
                 appendBatchRow(d, group);
+            const auto status = m_statuses.constFind(d.ID);
+            if (status != m_statuses.constEnd())
+                setListStatus(type, _models[type]->rowCount() - 1, *status);
         }
     }
-    for (const Olvar_DeviceInfo& d : devices)
-        registerDevice(d);
+}
+
+void CModelManager::makeDeviceLists() const
+{
+    if (!m_listsWaiting)
+        return;
+    m_listsWaiting = false;
+    QHash<long, QString> groupNames;
+    QList<Olvar_DeviceInfo> devices;
+    for (const Olvar_DeviceGroupInfo& group : CDeviceLists::groups()) {
+        groupNames.insert(group.ID, group.ID == 0 ? tr("Default Group") : ReadFixedText(group.name));
+        for (const Olvar_DeviceInfo& d : CDeviceLists::devicesOf(group.ID))
+            devices.append(d);
+    }
+    appendListRows(groupNames, devices);
 }
 
 void CModelManager::onDeviceRemoved(Olvar_DeviceInfo d)
 {
     for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeNoChannel; ++type) {
+        if (!isMade(type))
+            continue;
         QStandardItem* group = findGroupItem(type, d.lGroupID);
         QStandardItem* item = findDeviceItem(type, d.ID);
         if (group && item && item->parent())
             item->parent()->removeRow(item->row());
     }
-    if (QStandardItem* row = findDeviceItem(ModelType_DeviceListAdded, d.ID))
+    if (QStandardItem* row = findListedItem(ModelType_DeviceListAdded, d.ID))
         _models[ModelType_DeviceListAdded]->removeRow(row->row());
     emit removeDevice(d.ID);
-    if (QStandardItem* row = findDeviceItem(ModelType_BatchUpgrade, d.ID))
+    m_statuses.remove(d.ID);
+    if (QStandardItem* row = findListedItem(ModelType_BatchUpgrade, d.ID))
         _models[ModelType_BatchUpgrade]->removeRow(row->row());
     CGlobalData::Instance()->RemoveDevice(d.ID);
     abandonRequests(d.ID);
@@ -637,7 +720,7 @@ void CModelManager::onUpdateDeviceInfo(Olvar_DeviceInfo d)
 {
     const QString name = ReadFixedText(d.name);
     for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeNoChannel; ++type) {
-        QStandardItem* item = findDeviceItem(type, d.ID);
+        QStandardItem* item = isMade(type) ? findDeviceItem(type, d.ID) : nullptr;
         if (!item)
             continue;
         if (item->data(MyDataRoleGroupID).toInt() != d.lGroupID) {
@@ -659,7 +742,7 @@ void CModelManager::onUpdateDeviceInfo(Olvar_DeviceInfo d)
         item->setData(type, TreeTypeRole);
     }
     QStandardItemModel* added = _models[ModelType_DeviceListAdded];
-    if (QStandardItem* first = findDeviceItem(ModelType_DeviceListAdded, d.ID)) {
+    if (QStandardItem* first = findListedItem(ModelType_DeviceListAdded, d.ID)) {
         const int r = first->row();
         added->item(r, 1)->setText(name);
         added->item(r, 2)->setText(SerialColumnText(d));
@@ -668,7 +751,7 @@ void CModelManager::onUpdateDeviceInfo(Olvar_DeviceInfo d)
         SetRowRoles(first, d);
     }
     QStandardItemModel* batch = _models[ModelType_BatchUpgrade];
-    if (QStandardItem* first = findDeviceItem(ModelType_BatchUpgrade, d.ID)) {
+    if (QStandardItem* first = findListedItem(ModelType_BatchUpgrade, d.ID)) {
         const int r = first->row();
         batch->item(r, 1)->setText(name);
         batch->item(r, 3)->setText(DeviceTypeText(d.devcType));
@@ -689,6 +772,59 @@ void CModelManager::addConnectedTreeItem(int type, const Olvar_DeviceInfo& d)
     group->appendRow(item);
 }
 
+void CModelManager::connectTreeItem(int type, QStandardItem* item, const Olvar_DeviceInfo& d) const
+{
+    if (type == ModelType_DeviceTreeNormal) {
+        if (item->data(CommandRole).toInt() > 0)
+            return;
+    } else {
+        // A connected device's rows are made now, with its vendor and a closed stream.
+        CDeviceTreeModel::deferChannels(item, 0);
+        item->removeRows(0, item->rowCount());
+    }
+    item->setData(1, CommandRole);
+    item->setData(IsIpc(d) ? 1 : 0, NodeSubTypeRole);
+    item->setData(1, MyDataRoleChannelStatus);
+    if (IsIpc(d)) {
+        item->setIcon(icon(QStringLiteral("/icons/IPC_Connected.png")));
+        item->removeRows(0, item->rowCount());
+        item->setData(StreamType_Close, MyDataRoleStreamType);
+        return;
+    }
+    item->setIcon(icon(QStringLiteral("/icons/DVR_Connected.png")));
+    if (type == ModelType_DeviceTreeNVR || type == ModelType_DeviceTreeNoChannel) {
+        item->removeRows(0, item->rowCount());
+        item->setData(StreamType_Close, MyDataRoleStreamType);
+        return;
+    }
+    const int count = type == ModelType_DeviceTreeIPCAndDVR ? d.analogChanNum : ChannelCount(d);
+    if (count > 0)
+        item->appendRows(newChannelItems(d, count, type == ModelType_DeviceTreeSelect, true));
+}
+
+void CModelManager::makeAlarmTree() const
+{
+    if (!m_alarmTreeWaiting)
+        return;
+    m_alarmTreeWaiting = false;
+    const int type = ModelType_DeviceTreeNoChannel;
+    for (const Olvar_DeviceGroupInfo& group : CDeviceLists::groups()) {
+        QStandardItem* groupItem = newGroupItem(group, type);
+        for (const Olvar_DeviceInfo& d : CDeviceLists::devicesOf(group.ID)) {
+            QStandardItem* item = newListedDeviceItem(d, type);
+            if (d.loginHandle > 0)
+                connectTreeItem(type, item, d);
+            groupItem->appendRow(item);
+        }
+        _models[type]->appendRow(groupItem);
+    }
+}
+
+bool CModelManager::isMade(int type) const
+{
+    return type != ModelType_DeviceTreeNoChannel || !m_alarmTreeWaiting;
+}
+
 void CModelManager::onDeviceConnected(long device)
 {
     Olvar_DeviceInfo d;
@@ -700,33 +836,10 @@ void CModelManager::onDeviceConnected(long device)
     if (IsIpc(d) || d.analogChanNum >= 1)
         addConnectedTreeItem(ModelType_DeviceTreeIPCAndDVR, d);
     for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeNoChannel; ++type) {
-        QStandardItem* item = findDeviceItem(type, device);
-        if (!item)
+        if (!isMade(type))
             continue;
-        if (type == ModelType_DeviceTreeNormal) {
-            if (item->data(CommandRole).toInt() > 0)
-                continue;
-        } else {
-            item->removeRows(0, item->rowCount());
-        }
-        item->setData(1, CommandRole);
-        item->setData(IsIpc(d) ? 1 : 0, NodeSubTypeRole);
-        item->setData(1, MyDataRoleChannelStatus);
-        if (IsIpc(d)) {
-            item->setIcon(icon(QStringLiteral("/icons/IPC_Connected.png")));
-            item->removeRows(0, item->rowCount());
-            item->setData(StreamType_Close, MyDataRoleStreamType);
-            continue;
-        }
-        item->setIcon(icon(QStringLiteral("/icons/DVR_Connected.png")));
-        if (type == ModelType_DeviceTreeNVR || type == ModelType_DeviceTreeNoChannel) {
-            item->removeRows(0, item->rowCount());
-            item->setData(StreamType_Close, MyDataRoleStreamType);
-            continue;
-        }
-        const int count = type == ModelType_DeviceTreeIPCAndDVR ? d.analogChanNum : ChannelCount(d);
-        if (count > 0)
-            item->appendRows(newChannelItems(d, count, type == ModelType_DeviceTreeSelect, true));
+        if (QStandardItem* item = findDeviceItem(type, device))
+            connectTreeItem(type, item, d);
     }
     requestChannelNames(device);
     requestDecoderStatus(device);
@@ -735,7 +848,7 @@ void CModelManager::onDeviceConnected(long device)
 void CModelManager::onDeviceDisconnected(long device)
 {
     for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeNoChannel; ++type) {
-        QStandardItem* item = findDeviceItem(type, device);
+        QStandardItem* item = isMade(type) ? findDeviceItem(type, device) : nullptr;
         if (!item)
             continue;
         item->setData(0, CommandRole);
@@ -747,19 +860,23 @@ void CModelManager::onDeviceDisconnected(long device)
     }
 }
 
+void CModelManager::setListStatus(int type, int row, int status) const
+{
+    QStandardItemModel* model = _models[type];
+    model->item(row, 0)->setData(status, MyDataRoleStatus);
+    if (QStandardItem* cell = model->item(row, type == ModelType_DeviceListAdded ? 5 : 2))
+        cell->setText(StatusText(status));
+}
+
 void CModelManager::onDeviceStatusChanged(long device, int status)
 {
-    const QString text = StatusText(status);
+    m_statuses.insert(device, status);
     for (int type : {ModelType_DeviceListAdded, ModelType_BatchUpgrade}) {
         QStandardItemModel* model = _models[type];
-        const int column = type == ModelType_DeviceListAdded ? 5 : 2;
         for (int r = 0; r < model->rowCount(); ++r) {
-            QStandardItem* first = model->item(r, 0);
-            if (!first || first->data(NIDRole).toLongLong() != device)
-                continue;
-            first->setData(status, MyDataRoleStatus);
-            if (QStandardItem* cell = model->item(r, column))
-                cell->setText(text);
+            const QStandardItem* first = model->item(r, 0);
+            if (first && first->data(NIDRole).toLongLong() == device)
+                setListStatus(type, r, status);
         }
     }
 }
@@ -767,7 +884,7 @@ void CModelManager::onDeviceStatusChanged(long device, int status)
 void CModelManager::setChannelPlayState(long device, int channel, bool playing, int stream)
 {
     for (int type : {ModelType_DeviceTreeNormal, ModelType_DeviceTreeSelect}) {
-        QStandardItem* item = findDeviceItem(type, device);
+        QStandardItem* item = findDeviceWithChannels(type, device);
         if (!item)
             continue;
         QStandardItem* target = item;
@@ -805,7 +922,7 @@ void CModelManager::onUpdateChannelName(long device, char* names, int result)
         const auto* all = reinterpret_cast<const tagOlvar_ChannelNameConfigAll*>(names);
         const int count = std::min(ChannelCount(d), kMaxChannels);
         for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeIPCAndDVR; ++type) {
-            QStandardItem* item = findDeviceItem(type, device);
+            QStandardItem* item = findDeviceWithChannels(type, device);
             if (!item)
                 continue;
             for (int n = 0; n < count; ++n) {
@@ -827,7 +944,7 @@ void CModelManager::onUpdateDecoderStatus(long device, char* status, int result)
         const auto* all = reinterpret_cast<const tagOlvar_NetDecorderChnStatusAll*>(status);
         const int digital = std::min(d.digtalChanNum, kMaxChannels);
         for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeIPCAndDVR; ++type) {
-            QStandardItem* item = findDeviceItem(type, device);
+            QStandardItem* item = findDeviceWithChannels(type, device);
             if (!item)
                 continue;
             for (int n = 0; n < digital; ++n) {
@@ -857,7 +974,7 @@ void CModelManager::onUpdateFishEyeEnable(long device, bool enable, int mode, in
         return;
     const bool value = result > 0 && enable;
     for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeIPCAndDVR; ++type) {
-        QStandardItem* item = findDeviceItem(type, device);
+        QStandardItem* item = findDeviceWithChannels(type, device);
         if (!item)
             continue;
         item->setData(value, MyDataRoleFishEyeEnable);
@@ -898,7 +1015,7 @@ void CModelManager::onDeviceSearched(Olvar_LanDeviceInfo lan, int searchType)
     const QString ipv4 = ReadFixedText(lan.IP);
     const QString serial = ReadFixedText(lan.cloudSn);
     const QString mac = ReadFixedText(lan.mac);
-    QStandardItemModel* added = _models[ModelType_DeviceListAdded];
+    QStandardItemModel* added = getModel(ModelType_DeviceListAdded);
     for (int r = 0; r < added->rowCount(); ++r) {
         const QStandardItem* first = added->item(r, 0);
         if (!first)

@@ -108,6 +108,8 @@ public:
 
     QStandardItem* findGroupItem(int type, long group) const;
     QStandardItem* findDeviceItem(int type, long device) const;
+    // A tree's device with its channel rows made, when they waited.
+    QStandardItem* findDeviceWithChannels(int type, long device) const;
     QStandardItem* findChannelItem(int type, long device, int channel, int nodeType) const;
 
     QString GetChannelNameByIDAndChannelNo(long device, int channel) const;
@@ -186,14 +188,29 @@ private:
 
     QStandardItem* newGroupItem(const Olvar_DeviceGroupInfo& group, int type) const;
     QStandardItem* newDeviceItem(const Olvar_DeviceInfo& device, int type, const QString& icon) const;
+    // A device row of a tree as a loaded list makes it; the selection tree's channel rows wait.
+    QStandardItem* newListedDeviceItem(const Olvar_DeviceInfo& device, int type) const;
+    QList<QStandardItem*> deferredChannelItems(const QStandardItem& device, int count, int type) const;
     // The channel rows of a device; a connected device's rows also carry its vendor and a closed stream.
     QList<QStandardItem*> newChannelItems(const Olvar_DeviceInfo& device, int count, bool checkable,
                                           bool connected) const;
     QString groupName(int group, bool mustExist) const;
     // Ids of the devices a tree or list holds.
     QSet<long> deviceIds(int type) const;
-    void appendAddedRow(const Olvar_DeviceInfo& device, const QString& group);
-    void appendBatchRow(const Olvar_DeviceInfo& device, const QString& group);
+    void appendAddedRow(const Olvar_DeviceInfo& device, const QString& group) const;
+    void appendBatchRow(const Olvar_DeviceInfo& device, const QString& group) const;
+    // Rows of the added and upgrade lists for the devices they do not hold yet, with known statuses.
+    void appendListRows(const QHash<long, QString>& groupNames, const QList<Olvar_DeviceInfo>& devices) const;
+    // The lists of the device pages are made from the engine's lists when first asked for.
+    void makeDeviceLists() const;
+    QStandardItem* findListedItem(int type, long device) const;
+    void setListStatus(int type, int row, int status) const;
+    // The alarm settings' tree is made from the engine's lists, with the logins made until then, when
+    // first asked for; until then the facade's changes pass it by.
+    void makeAlarmTree() const;
+    bool isMade(int type) const;
+    // A tree's device row as a login leaves it.
+    void connectTreeItem(int type, QStandardItem* item, const Olvar_DeviceInfo& device) const;
     void registerDevice(const Olvar_DeviceInfo& device);
     void addConnectedTreeItem(int type, const Olvar_DeviceInfo& device);
     void setChannelPlayState(long device, int channel, bool playing, int stream);
@@ -204,8 +221,13 @@ private:
     Qt::CheckState checkSibling(QStandardItem* item) const;
 
     QStandardItemModel* _models[ModelType_Count] = {};
+    mutable std::unique_ptr<QStandardItem> m_devicePrototypes[ModelType_Count];
     // The skin's icons by file, made once each; a skin of its own has other paths.
     mutable QHash<QString, QIcon> m_icons;
+    mutable bool m_listsWaiting = true;
+    mutable bool m_alarmTreeWaiting = true;
+    // The last login status of each device, for list rows made after it came.
+    QHash<long, int> m_statuses;
     int32_t _unprocessedAlarmNum = 0;
     bool m_bVendorColumn = true;
     std::atomic<bool> m_bDevideExitThread{false};

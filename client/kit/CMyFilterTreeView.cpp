@@ -1,5 +1,6 @@
 #include "CMyFilterTreeView.h"
 
+#include "CDeviceTreeModel.h"
 #include "CMyFilterProxyModel.h"
 #include "CheckStrip.h"
 
@@ -52,6 +53,10 @@ void CMyFilterTreeView::setAllHide(bool bAllHide)
 
 void CMyFilterTreeView::patternChanged(const QString& pattern)
 {
+    // A channel's row can match only once it is made.
+    if (!pattern.isEmpty())
+        if (auto* tree = qobject_cast<CDeviceTreeModel*>(m_FilterModel->sourceModel()))
+            tree->makeAllChannels();
     // The operator's text is matched as it stands, whatever characters it holds.
     m_FilterModel->setFilterRegularExpression(
         QRegularExpression(QRegularExpression::escape(pattern), QRegularExpression::CaseInsensitiveOption));

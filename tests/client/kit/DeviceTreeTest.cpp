@@ -1,11 +1,14 @@
 #include "ClientEngineTest.h"
 
+#include "FixedText.h"
 #include "app/CGlobalLogic.h"
 #include "kit/CDeviceTree.h"
+#include "kit/CDeviceTreeModel.h"
 #include "kit/CDeviceTreeView.h"
 #include "kit/CDeviceTreeWidget.h"
 #include "kit/CDisplayWidget.h"
 #include "kit/CModelManager.h"
+#include "kit/CMyFilterTreeView.h"
 #include "kit/FancyMessageBox.h"
 #include "videownd/CVideoWidget.h"
 #include "videownd/CVideoWnd.h"
@@ -338,6 +341,130 @@ TEST_F(DeviceTreeTest, TheCheckBoxZoneSelectsChannelsForTheAlarmSources)
     partial->setCheckState(Qt::PartiallyChecked);
     releaseAt(partial, 5);
     EXPECT_EQ(partial->checkState(), Qt::Unchecked) << "a partly checked item unchecks";
+}
+
+// The selection tree as a login over a store leaves it: the recorder is known with its channels, and
+// their rows wait until they are needed.
+class WaitingChannelsTest : public DeviceTreeTest
+{
+protected:
+    void SetUp() override
+    {
+        DeviceTreeTest::SetUp();
+        // The connection's questions are answered before their owner goes.
+        ASSERT_TRUE(waitForGui([] { return CModelManager::Instance()->pendingRequestCount() == 0; }, kBound));
+        CModelManager::Uninstance();
+        startModels();
+        QStandardItem* device = deviceItem(ModelType_DeviceTreeSelect);
+        ASSERT_NE(device, nullptr);
+        ASSERT_EQ(device->rowCount(), 0);
+        ASSERT_EQ(CDeviceTreeModel::deferredChannels(device), kChannels);
+        ASSERT_TRUE(device->model()->hasChildren(device->index()));
+    }
+
+    static void expectChannelRows(QStandardItem* device, long id)
+    {
+        ASSERT_EQ(device->rowCount(), kChannels);
+        for (int c = 0; c < kChannels; ++c) {
+            const QStandardItem* row = device->child(c);
+            EXPECT_EQ(row->text(), QStringLiteral("Channel%1").arg(c + 1));
+            EXPECT_EQ(row->data(NodeTypeRole).toInt(), DeviceTreeItemType_Channel);
+            EXPECT_EQ(row->data(CommandRole).toLongLong(), id);
+            EXPECT_EQ(row->data(NIDRole).toInt(), c);
+            EXPECT_TRUE(row->isCheckable());
+        }
+    }
+};
+
+TEST_F(WaitingChannelsTest, AnExpansionOrAFilterMakesTheChannelRows)
+{
+    CDeviceTreeWidget tree(nullptr, DeviceTreeType_PlaybackDevice);
+    CDeviceTreeView* view = shown(tree);
+    QStandardItem* device = deviceItem(ModelType_DeviceTreeSelect);
+    view->scrollTo(device->index());
+    view->setCurrentIndex(device->index());
+    EXPECT_EQ(device->rowCount(), 0) << "shown, not expanded";
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_TRUE(view->isExpanded(device->index()));
+    expectChannelRows(device, m_device);
+    EXPECT_EQ(CDeviceTreeModel::deferredChannels(device), 0);
+
+    // A filter over the tree looks into every device.
+    CModelManager::Uninstance();
+    CModelManager* models = startModels();
+    CMyFilterTreeView filtered;
+    filtered.setModel(models->getModel(ModelType_DeviceTreeSelect));
+    filtered.searchActived(QStringLiteral("Channel3"));
+    expectChannelRows(deviceItem(ModelType_DeviceTreeSelect), m_device);
+}
+
+TEST_F(WaitingChannelsTest, ChannelsOfANotExpandedRecorderAreCheckedAndSelected)
+{
+    CDeviceTreeWidget tree(nullptr, DeviceTreeType_AlarmConfigSource);
+    CDeviceTreeView* view = shown(tree);
+    QSignalSpy checked(&tree, &CDeviceTreeWidget::changedChannelCheck);
+    QStandardItem* device = deviceItem(ModelType_DeviceTreeSelect);
+    view->scrollTo(device->index());
+    const QRect rect = view->visualRect(device->index());
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 5, rect.center().y()));
+    EXPECT_EQ(device->checkState(), Qt::Checked);
+    QList<SELECT_CHANNEL> all;
+    for (int c = 0; c < kChannels; ++c)
+        all.append({m_device, c});
+    EXPECT_EQ(tree.getSelectedChannels(), all);
+    EXPECT_EQ(checked.count(), kChannels);
+    expectChannelRows(device, m_device);
+    for (int c = 0; c < kChannels; ++c)
+        EXPECT_EQ(device->child(c)->checkState(), Qt::Checked) << c;
+
+    // A channel asked for by id in a recorder not expanded yet.
+    CModelManager::Uninstance();
+    CModelManager* models = startModels();
+    CDeviceTreeWidget again(nullptr, DeviceTreeType_PlaybackDevice);
+    CDeviceTreeView* againView = shown(again);
+    EXPECT_EQ(models->GetChannelNameByIDAndChannelNo(m_device, 2), QStringLiteral("Channel3"));
+    QStandardItem* channel = channelItem(ModelType_DeviceTreeSelect, 2);
+    ASSERT_NE(channel, nullptr);
+    again.deviceTree()->selectItem(channel);
+    EXPECT_EQ(againView->currentIndex(), channel->index());
+    EXPECT_EQ(againView->currentIndex().data(NIDRole).toInt(), 2);
+}
+
+TEST_F(WaitingChannelsTest, ARecorderGoingOnLineRenamedOrRemovedUpdatesItsRowsExpandedOrNot)
+{
+    CGlobalLogic* logic = CGlobalLogic::Instance();
+    Olvar_DeviceInfo info;
+    ASSERT_GT(logic->getDeviceInfo(m_device, &info), 0);
+    for (const bool expanded : {false, true}) {
+        SCOPED_TRACE(expanded ? "expanded" : "not expanded");
+        CModelManager::Uninstance();
+        startModels();
+        CDeviceTreeWidget tree(nullptr, DeviceTreeType_PlaybackDevice);
+        CDeviceTreeView* view = shown(tree);
+        QStandardItem* device = deviceItem(ModelType_DeviceTreeSelect);
+        if (expanded)
+            view->expand(device->index());
+        EXPECT_EQ(device->rowCount(), expanded ? kChannels : 0);
+
+        // The engine reports the login it made.
+        emit logic->deviceConnected(m_device);
+        expectChannelRows(device, m_device);
+        EXPECT_EQ(CDeviceTreeModel::deferredChannels(device), 0);
+        EXPECT_EQ(device->data(CommandRole).toInt(), 1);
+        EXPECT_EQ(device->child(0)->data(MyDataRoleStreamType).toInt(), int(StreamType_Close));
+        // The connection's questions are answered before their owner goes.
+        ASSERT_TRUE(waitForGui([] { return CModelManager::Instance()->pendingRequestCount() == 0; }, kBound));
+
+        Olvar_DeviceInfo renamed = info;
+        CopyFixedText(renamed.name, QStringLiteral("porch"));
+        emit logic->updateDeviceInfo(renamed);
+        EXPECT_EQ(device->text(), QStringLiteral("porch"));
+        QStandardItem* group = device->parent();
+        const int before = group->rowCount();
+        emit logic->deviceRemoved(info);
+        EXPECT_EQ(deviceItem(ModelType_DeviceTreeSelect), nullptr);
+        EXPECT_EQ(group->rowCount(), before - 1);
+    }
 }
 
 } // namespace

@@ -289,16 +289,19 @@ TEST_F(ModelManagerTest, ABulkBuiltListEqualsDevicesAddedOneByOne)
     m_models = startModels();
     EXPECT_EQ(Rows(*m_models), expected);
 
-    // What the pages read: the recorders' channel rows under each, the camera without.
+    // What the pages read: the recorders' channel rows under each, made when first asked for, the
+    // camera without.
     QStandardItem* yard = m_models->findDeviceItem(ModelType_DeviceTreeSelect, devices[2]);
     ASSERT_NE(yard, nullptr);
     EXPECT_EQ(yard->parent(), m_models->findGroupItem(ModelType_DeviceTreeSelect, hall));
+    EXPECT_EQ(yard->rowCount(), 0);
+    EXPECT_EQ(m_models->findDeviceWithChannels(ModelType_DeviceTreeSelect, devices[2]), yard);
     ASSERT_EQ(yard->rowCount(), 5);
     for (int c = 0; c < yard->rowCount(); ++c)
         ExpectChannelRow(yard->child(c), devices[2], c, QStringLiteral("Channel%1").arg(c + 1), true, false,
                          0);
     EXPECT_EQ(m_models->findDeviceItem(ModelType_DeviceTreeSelect, devices[1])->rowCount(), 0);
-    EXPECT_EQ(m_models->findDeviceItem(ModelType_DeviceTreeSelect, devices[0])->rowCount(), 3);
+    EXPECT_EQ(m_models->findDeviceWithChannels(ModelType_DeviceTreeSelect, devices[0])->rowCount(), 3);
     EXPECT_NE(m_models->findDeviceItem(ModelType_DeviceListAdded, devices[1]), nullptr);
     EXPECT_NE(m_models->findDeviceItem(ModelType_BatchUpgrade, devices[2]), nullptr);
     EXPECT_EQ(m_models->GetChannelNameByIDAndChannelNo(devices[0], 2), QStringLiteral("Channel3"));
@@ -309,9 +312,10 @@ TEST_F(ModelManagerTest, ABulkBuiltListEqualsDevicesAddedOneByOne)
     EXPECT_EQ(added->item(m_models->findDeviceItem(ModelType_DeviceListAdded, devices[0])->row(), 4)->text(),
               QStringLiteral("Default Group"));
 
-    // Loading the list again adds no row twice.
+    // Loading the list again adds no row twice, nor any made since.
+    const QStringList made = Rows(*m_models);
     logic->updateDeviceList();
-    EXPECT_EQ(Rows(*m_models), expected);
+    EXPECT_EQ(Rows(*m_models), made);
 
     // Later changes reach the rows the load built: a device added, then the list loaded again, is
     // listed once; a loaded device removed leaves every tree and list.
