@@ -5,6 +5,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
 
+# A room that includes a higher one fails here, before the build.
+bash scripts/check-layers.sh
+
 build=build/test
 # Paths relative to the tree, so a fresh clone elsewhere reuses what ccache already holds.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1

@@ -10,15 +10,15 @@
 #include "BenchProcess.h"
 #include "LiveBench.h"
 #include "ProgramBench.h"
-#include "app/CGlobalLogic.h"
 #include "app/KorviMain.h"
+#include "core/CGlobalLogic.h"
 #include "kit/CDeviceTreeModel.h"
-#include "kit/CDisplayWidget.h"
 #include "kit/CModelManager.h"
 #include "kit/FunctionWidget.h"
 #include "live/CRealPlayWidget.h"
 #include "mainwnd/CKorviMainWidget.h"
 #include "mainwnd/CLoginDlg.h"
+#include "videownd/CDisplayWidget.h"
 
 #include <QAbstractButton>
 #include <QApplication>

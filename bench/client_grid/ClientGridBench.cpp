@@ -8,9 +8,9 @@
 #include "BenchProcess.h"
 #include "LiveBench.h"
 #include "ProgramBench.h"
-#include "app/CGlobalLogic.h"
-#include "kit/CDisplayWidget.h"
+#include "core/CGlobalLogic.h"
 #include "kit/CModelManager.h"
+#include "videownd/CDisplayWidget.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 // log store beside the same statements on a plain SQLite connection to the same file, and the page
 // itself driven through its buttons while a 1 ms timer measures the longest stall of the GUI thread.
 
-#include "app/CGlobalLogic.h"
-#include "app/CSqlLogManager.h"
+#include "core/CGlobalLogic.h"
+#include "core/CSqlLogManager.h"
 #include "log/CLogInfoClient.h"
 
 #include "CKorviPaths.h"

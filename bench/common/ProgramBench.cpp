@@ -1,9 +1,9 @@
 #include "ProgramBench.h"
 
 #include "BenchProcess.h"
-#include "app/CGlobalLogic.h"
-#include "kit/CDisplayWidget.h"
+#include "core/CGlobalLogic.h"
 #include "kit/CModelManager.h"
+#include "videownd/CDisplayWidget.h"
 #include "videownd/CVideoFrame.h"
 #include "videownd/CVideoWidget.h"
 #include "videownd/CVideoWnd.h"

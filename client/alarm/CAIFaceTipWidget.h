@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/EngineMetaTypes.h"
+#include "core/EngineMetaTypes.h"
 
 #include <QImage>
 #include <QWidget>

@@ -3,7 +3,7 @@
 #include "CKorviPaths.h"
 #include "alarm/AiFaceResult.h"
 #include "alarm/CAIFaceTipWidget.h"
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 
 #include <QListWidget>
 #include <QScrollBar>

@@ -1,7 +1,7 @@
 #include "alarm/CAiFaceRightInfoWidget.h"
 
 #include "alarm/AiFaceResult.h"
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 
 #include <QCoreApplication>
 #include <QImage>

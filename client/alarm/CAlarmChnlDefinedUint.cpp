@@ -1,6 +1,6 @@
 #include "alarm/CAlarmChnlDefinedUint.h"
 
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

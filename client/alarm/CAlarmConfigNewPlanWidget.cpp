@@ -1,7 +1,7 @@
 #include "alarm/CAlarmConfigNewPlanWidget.h"
 
-#include "app/CGlobalLogic.h"
-#include "app/ClientLog.h"
+#include "core/CGlobalLogic.h"
+#include "core/ClientLog.h"
 #include "kit/CDeviceTreeWidget.h"
 #include "kit/DeviceTreeTypes.h"
 

@@ -2,7 +2,7 @@
 
 #include "alarm/CAlarmChnlDefinedUint.h"
 #include "alarm/CAlarmLinkPanel.h"
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "alarm/CAlarmGlobalConfigWidget.h"
 
-#include "app/CAlarmSound.h"
-#include "app/CGlobalData.h"
+#include "core/CAlarmSound.h"
+#include "core/CGlobalData.h"
 #include "ini/CMainIni.h"
 #include "kit/FancyMessageBox.h"
 

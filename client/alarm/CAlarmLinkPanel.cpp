@@ -1,8 +1,8 @@
 #include "alarm/CAlarmLinkPanel.h"
 
 #include "OlvarConfigAlarm.h"
-#include "app/CGlobalLogic.h"
-#include "app/ClientLog.h"
+#include "core/CGlobalLogic.h"
+#include "core/ClientLog.h"
 #include "kit/CModelManager.h"
 #include "kit/CStyleManager.h"
 

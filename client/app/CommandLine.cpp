@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "app/CAppVersionInfo.h"
+#include "core/CAppVersionInfo.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 #include "CrashHandling.h"
 
-#include "AppName.h"
 #include "CKorviPaths.h"
 #include "NSDumpFile.h"
+#include "core/AppName.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CAppVersionInfo.h"
+#include "core/CAppVersionInfo.h"
 
 #include <QList>
 #include <QString>

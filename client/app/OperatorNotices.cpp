@@ -1,7 +1,7 @@
 #include "app/OperatorNotices.h"
 
-#include "app/CGlobalLogic.h"
-#include "app/DamagedFileNotice.h"
+#include "core/CGlobalLogic.h"
+#include "core/DamagedFileNotice.h"
 #include "kit/CMessageBox.h"
 #include "kit/FancyMessageBox.h"
 

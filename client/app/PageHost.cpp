@@ -1,7 +1,7 @@
 #include "kit/PageHost.h"
 
+#include "app/CFuncWidgetManager.h"
 #include "app/ResumePreviewPages.h"
-#include "kit/CFuncWidgetManager.h"
 
 QWidget* PageHost::page(int id)
 {

@@ -1,9 +1,9 @@
 #include "app/ResumePreviewPages.h"
 
-#include "app/CGlobalData.h"
-#include "app/ResumePreview.h"
+#include "app/CFuncWidgetManager.h"
+#include "core/CGlobalData.h"
+#include "core/ResumePreview.h"
 #include "ini/CMainIni.h"
-#include "kit/CFuncWidgetManager.h"
 #include "live/CRealPlayWidget.h"
 #include "mainwnd/CKorviMainWidget.h"
 

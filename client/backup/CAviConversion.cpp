@@ -1,6 +1,6 @@
 #include "backup/CAviConversion.h"
 
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 
 #include <QDebug>
 #include <QThread>

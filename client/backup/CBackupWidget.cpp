@@ -1,11 +1,11 @@
 #include "backup/CBackupWidget.h"
 
-#include "app/CAppVersionInfo.h"
-#include "app/CGlobalLogic.h"
-#include "app/ClientLog.h"
-#include "app/UserFolder.h"
 #include "backup/CAviConversion.h"
 #include "backup/CDataBackup.h"
+#include "core/CAppVersionInfo.h"
+#include "core/CGlobalLogic.h"
+#include "core/ClientLog.h"
+#include "core/UserFolder.h"
 #include "kit/CMessageBox.h"
 #include "kit/FancyMessageBox.h"
 

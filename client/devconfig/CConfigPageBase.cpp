@@ -1,6 +1,6 @@
 #include "devconfig/CConfigPageBase.h"
 
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "kit/FancyMessageBox.h"
 #include "kit/FunctionWidget.h"
 #include "kit/PageHost.h"

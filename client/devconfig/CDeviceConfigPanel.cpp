@@ -1,10 +1,10 @@
 #include "devconfig/CDeviceConfigPanel.h"
 
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
+#include "kit/CButtonPanel.h"
 #include "kit/CModelManager.h"
 #include "kit/CStyleManager.h"
 #include "kit/FunctionWidget.h"
-#include "mainwnd/CButtonPanel.h"
 
 #include <OlvarClient.h>
 

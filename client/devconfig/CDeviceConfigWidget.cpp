@@ -1,6 +1,6 @@
 #include "devconfig/CDeviceConfigWidget.h"
 
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "devconfig/CConfigPageBase.h"
 #include "devconfig/CDeviceConfigPanel.h"
 #include "devconfig/alarm/CAlarmInputConfig.h"

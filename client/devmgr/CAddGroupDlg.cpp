@@ -1,7 +1,7 @@
 #include "devmgr/CAddGroupDlg.h"
 
-#include "app/CGlobalLogic.h"
-#include "devmgr/DeviceFields.h"
+#include "core/CGlobalLogic.h"
+#include "kit/DeviceFields.h"
 #include "kit/FancyMessageBox.h"
 
 #include <QHBoxLayout>

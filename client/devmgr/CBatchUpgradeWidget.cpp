@@ -1,10 +1,10 @@
 #include "devmgr/CBatchUpgradeWidget.h"
 
-#include "app/CGlobalLogic.h"
-#include "app/ClientLog.h"
-#include "devmgr/DeviceFields.h"
+#include "core/CGlobalLogic.h"
+#include "core/ClientLog.h"
 #include "kit/CItemProcessbarDelegate.h"
 #include "kit/CModelManager.h"
+#include "kit/DeviceFields.h"
 #include "kit/FancyMessageBox.h"
 #include "kit/TableSizing.h"
 

@@ -1,9 +1,9 @@
 #include "devmgr/CDeviceEditDlg.h"
 
-#include "app/CDeviceLists.h"
-#include "app/CGlobalLogic.h"
-#include "devmgr/DeviceFields.h"
+#include "core/CDeviceLists.h"
+#include "core/CGlobalLogic.h"
 #include "ini/CMainIni.h"
+#include "kit/DeviceFields.h"
 #include "kit/FancyMessageBox.h"
 
 #include "FixedText.h"

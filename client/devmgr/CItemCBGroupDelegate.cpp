@@ -1,7 +1,7 @@
 #include "devmgr/CItemCBGroupDelegate.h"
 
-#include "devmgr/DeviceFields.h"
 #include "kit/CModelManager.h"
+#include "kit/DeviceFields.h"
 
 #include <QComboBox>
 

@@ -1,9 +1,9 @@
 #include "devmgr/CModifyDeviceIP.h"
 
-#include "app/CGlobalLogic.h"
-#include "app/ClientLog.h"
-#include "devmgr/DeviceFields.h"
+#include "core/CGlobalLogic.h"
+#include "core/ClientLog.h"
 #include "kit/AddressFields.h"
+#include "kit/DeviceFields.h"
 #include "kit/FancyMessageBox.h"
 
 #include "FixedText.h"

@@ -1,6 +1,6 @@
 #include "emap/CEMapView.h"
 
-#include "app/ClientLog.h"
+#include "core/ClientLog.h"
 #include "emap/CEditMapSources.h"
 #include "emap/CMapFile.h"
 #include "emap/CMapLabelItem.h"

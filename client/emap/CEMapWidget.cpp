@@ -1,8 +1,8 @@
 #include "emap/CEMapWidget.h"
 
 #include "FixedText.h"
-#include "app/CGlobalLogic.h"
-#include "app/UserFolder.h"
+#include "core/CGlobalLogic.h"
+#include "core/UserFolder.h"
 #include "emap/CEMapView.h"
 #include "emap/CEditMapSources.h"
 #include "emap/CMapFile.h"

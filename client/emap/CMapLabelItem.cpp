@@ -1,7 +1,7 @@
 #include "emap/CMapLabelItem.h"
 
 #include "FixedText.h"
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "emap/CMapFile.h"
 #include "emap/CMapScene.h"
 #include "kit/CStyleManager.h"

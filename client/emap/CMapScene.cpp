@@ -1,6 +1,6 @@
 #include "emap/CMapScene.h"
 
-#include "app/ClientLog.h"
+#include "core/ClientLog.h"
 #include "emap/CEMapView.h"
 #include "emap/CMapFile.h"
 #include "emap/CMapLabelItem.h"

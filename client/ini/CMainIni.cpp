@@ -1,6 +1,6 @@
 #include "CMainIni.h"
 
-#include "app/DamagedFileNotice.h"
+#include "core/DamagedFileNotice.h"
 
 #include "CIniSettings.h"
 #include "CKorviPaths.h"

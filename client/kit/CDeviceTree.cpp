@@ -4,8 +4,8 @@
 #include "CDeviceTreeView.h"
 #include "CModelManager.h"
 #include "FilterWidget.h"
-#include "app/CGlobalData.h"
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalData.h"
+#include "core/CGlobalLogic.h"
 
 #include <QCursor>
 #include <QMenu>

@@ -6,7 +6,7 @@
 #include "CModelManager.h"
 #include "CMyListView.h"
 #include "FancyMessageBox.h"
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 
 #include <QAction>
 #include <QCursor>

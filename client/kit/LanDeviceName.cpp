@@ -2,7 +2,7 @@
 
 #include "FixedText.h"
 #include "OlvarClientDefine.h"
-#include "devmgr/DeviceFields.h"
+#include "kit/DeviceFields.h"
 
 QString LanDeviceName(const Olvar_LanDeviceInfo& device, const QString& fallback)
 {

@@ -1,6 +1,6 @@
 #include "CCaptureDialog.h"
 
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 
 #include <QDateTime>
 #include <QDesktopServices>

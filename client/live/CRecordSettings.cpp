@@ -1,9 +1,9 @@
 #include "CRecordSettings.h"
 
-#include "RecordDrives.h"
-#include "app/CGlobalLogic.h"
-#include "app/ClientLog.h"
-#include "app/FailureText.h"
+#include "core/CGlobalLogic.h"
+#include "core/ClientLog.h"
+#include "core/FailureText.h"
+#include "core/RecordDrives.h"
 #include "ini/CMainIni.h"
 #include "kit/CMessageBox.h"
 #include "kit/FancyMessageBox.h"

@@ -1,8 +1,8 @@
 #include "log/CLogInfoClient.h"
 
-#include "app/CGlobalLogic.h"
-#include "app/CSqlLogManager.h"
-#include "app/LogTime.h"
+#include "core/CGlobalLogic.h"
+#include "core/CSqlLogManager.h"
+#include "core/LogTime.h"
 #include "kit/FancyMessageBox.h"
 #include "log/LogPageParts.h"
 

@@ -1,7 +1,7 @@
 #include "log/CLogInfoDevice.h"
 
-#include "app/CGlobalLogic.h"
-#include "app/LogTime.h"
+#include "core/CGlobalLogic.h"
+#include "core/LogTime.h"
 #include "kit/FancyMessageBox.h"
 #include "log/DeviceLogText.h"
 #include "log/LogPageParts.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/EngineMetaTypes.h"
+#include "core/EngineMetaTypes.h"
 
 #include <QDateTime>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "log/CLogInfoWidget.h"
 
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "log/CLogInfoClient.h"
 #include "log/CLogInfoDevice.h"
 

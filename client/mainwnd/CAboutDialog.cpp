@@ -1,6 +1,6 @@
 #include "mainwnd/CAboutDialog.h"
 
-#include "app/CAppVersionInfo.h"
+#include "core/CAppVersionInfo.h"
 #include "ini/CMainIni.h"
 #include "kit/CStyleManager.h"
 

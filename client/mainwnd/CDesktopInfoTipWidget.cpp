@@ -1,6 +1,6 @@
 #include "mainwnd/CDesktopInfoTipWidget.h"
 
-#include "kit/CFuncWidgetManager.h"
+#include "app/CFuncWidgetManager.h"
 #include "kit/CStyleManager.h"
 #include "kit/FunctionWidget.h"
 #include "kit/RoundedMask.h"

@@ -1,9 +1,9 @@
 #include "mainwnd/CHomeWidget.h"
 
-#include "kit/CFuncWidgetManager.h"
+#include "app/CFuncWidgetManager.h"
+#include "kit/CButtonPanel.h"
 #include "kit/CStyleManager.h"
 #include "kit/FunctionWidget.h"
-#include "mainwnd/CButtonPanel.h"
 
 #include <QVBoxLayout>
 

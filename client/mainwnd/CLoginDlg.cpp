@@ -1,13 +1,13 @@
 #include "mainwnd/CLoginDlg.h"
 
-#include "app/CGlobalLogic.h"
-#include "app/LoginPassword.h"
+#include "core/CGlobalLogic.h"
+#include "core/LoginPassword.h"
 #include "ini/CMainIni.h"
 #include "kit/BoxDialogPainter.h"
 #include "kit/CStyleManager.h"
+#include "kit/CenterOnDesktop.h"
 #include "kit/FancyMessageBox.h"
 #include "kit/RoundedMask.h"
-#include "mainwnd/CenterOnDesktop.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwnd/CTitleBar.h"
+#include "kit/CTitleBar.h"
 #include "mainwnd/sTabInfo.h"
 
 #include <QList>

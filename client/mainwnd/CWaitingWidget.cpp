@@ -1,6 +1,6 @@
 #include "mainwnd/CWaitingWidget.h"
 
-#include "mainwnd/CenterOnDesktop.h"
+#include "kit/CenterOnDesktop.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

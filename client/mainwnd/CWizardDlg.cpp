@@ -2,14 +2,14 @@
 
 #include "CIniSettings.h"
 #include "CKorviPaths.h"
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "ini/CMainIni.h"
 #include "kit/BoxDialogPainter.h"
 #include "kit/CMessageBox.h"
+#include "kit/CenterOnDesktop.h"
 #include "kit/FunctionWidget.h"
 #include "kit/LanDeviceName.h"
 #include "mainwnd/CWaitingWidget.h"
-#include "mainwnd/CenterOnDesktop.h"
 
 #include <QApplication>
 #include <QCheckBox>

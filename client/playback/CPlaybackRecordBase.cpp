@@ -1,6 +1,6 @@
 #include "playback/CPlaybackRecordBase.h"
 
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 
 CPlaybackRecordBase::CPlaybackRecordBase(int windowBase, QWidget* parent)
     : QWidget(parent), m_nWndBaseIndex(windowBase)

@@ -1,6 +1,6 @@
 #include "playback/CPlaybackRecordList.h"
 
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "kit/CItemOperationWidget.h"
 #include "kit/CItemProcessbarDelegate.h"
 #include "kit/CMessageBox.h"

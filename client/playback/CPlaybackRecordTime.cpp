@@ -1,6 +1,6 @@
 #include "playback/CPlaybackRecordTime.h"
 
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "kit/CStyleManager.h"
 #include "kit/FancyMessageBox.h"
 #include "playback/CTimePanel.h"

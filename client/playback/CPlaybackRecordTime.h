@@ -2,7 +2,7 @@
 
 #include "playback/CPlaybackRecordBase.h"
 
-#include "app/EngineMetaTypes.h"
+#include "core/EngineMetaTypes.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,6 @@
 #include "playback/CPlaybackWidget.h"
 
-#include "app/CGlobalLogic.h"
-#include "kit/CDisplayWidget.h"
+#include "core/CGlobalLogic.h"
 #include "kit/CStyleManager.h"
 #include "kit/FancyMessageBox.h"
 #include "playback/CPlaybackRecordList.h"
@@ -11,6 +10,7 @@
 #include "playback/CPlaybackToolBtnPanel.h"
 #include "playback/PlaybackTypes.h"
 #include "playback/RecordFilePath.h"
+#include "videownd/CDisplayWidget.h"
 #include "videownd/VideoWndTypes.h"
 
 #include <QFileDialog>

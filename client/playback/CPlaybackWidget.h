@@ -2,7 +2,7 @@
 
 #include "kit/CDropWidget.h"
 
-#include "app/EngineMetaTypes.h"
+#include "core/EngineMetaTypes.h"
 
 #include <QDateTime>
 #include <QList>

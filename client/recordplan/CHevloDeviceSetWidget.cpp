@@ -1,7 +1,7 @@
 #include "recordplan/CHevloDeviceSetWidget.h"
 
 #include "FixedText.h"
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "kit/CDeviceTreeWidget.h"
 #include "kit/CMessageBox.h"
 #include "kit/CModelManager.h"

@@ -1,9 +1,9 @@
 #include "recordplan/CHevloDiskSetWidget.h"
 
 #include "FixedText.h"
+#include "core/RecordDrives.h"
 #include "ini/CMainIni.h"
 #include "kit/FancyMessageBox.h"
-#include "live/RecordDrives.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "live/RecordDrives.h"
+#include "core/RecordDrives.h"
 
 #include <QList>
 #include <QWidget>

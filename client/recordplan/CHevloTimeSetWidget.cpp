@@ -1,7 +1,7 @@
 #include "recordplan/CHevloTimeSetWidget.h"
 
 #include "FixedText.h"
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "kit/CMessageBox.h"
 #include "kit/CStyleManager.h"
 #include "kit/FancyMessageBox.h"

@@ -1,7 +1,7 @@
 #include "recordplan/CHevloVersionWidget.h"
 
 #include "OlvarClientRecords.h"
-#include "app/CAppVersionInfo.h"
+#include "core/CAppVersionInfo.h"
 
 #include <QGridLayout>
 #include <QLabel>

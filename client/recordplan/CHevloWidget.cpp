@@ -4,7 +4,7 @@
 #include "CKorviPaths.h"
 #include "CLockFile.h"
 #include "DetachedStart.h"
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "ini/CMainIni.h"
 #include "kit/CStyleManager.h"
 #include "kit/FancyMessageBox.h"

@@ -2,8 +2,8 @@
 
 #include "CIniSettings.h"
 #include "FixedText.h"
-#include "app/CAlarmSound.h"
-#include "app/CGlobalLogic.h"
+#include "core/CAlarmSound.h"
+#include "core/CGlobalLogic.h"
 #include "ini/CMainIni.h"
 
 #include <QCheckBox>

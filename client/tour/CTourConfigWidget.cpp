@@ -1,6 +1,6 @@
 #include "tour/CTourConfigWidget.h"
 
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "kit/FancyMessageBox.h"
 #include "tour/CTourNodeWidget.h"
 #include "tour/CTourProjectConfig.h"

@@ -1,13 +1,13 @@
 #include "tour/CTourProjectConfig.h"
 
 #include "FixedText.h"
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "ini/CMainIni.h"
 #include "kit/CDeviceTreeWidget.h"
 #include "kit/CStyleManager.h"
+#include "kit/CVToolBtnPanel.h"
 #include "kit/DeviceTreeTypes.h"
 #include "kit/FancyMessageBox.h"
-#include "live/CVToolBtnPanel.h"
 #include "videownd/CVideoWnd.h"
 
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "tvwall/CDecCofingPanel.h"
 
 #include "CKorviPaths.h"
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "kit/CDrawerBox.h"
 #include "kit/CMessageBox.h"
 #include "kit/CModelManager.h"

@@ -1,11 +1,11 @@
 #include "tvwall/CDecoderDisplayBox.h"
 
 #include "OlvarConfigEncode.h"
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "kit/CModelManager.h"
 #include "kit/CStyleManager.h"
+#include "kit/CTitleBar.h"
 #include "kit/FancyMessageBox.h"
-#include "mainwnd/CTitleBar.h"
 #include "tvwall/DigitalChannelRecord.h"
 #include "tvwall/ItemDropRows.h"
 #include "videownd/CMonitorToolBar.h"

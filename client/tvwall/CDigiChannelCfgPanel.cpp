@@ -1,9 +1,9 @@
 #include "tvwall/CDigiChannelCfgPanel.h"
 
 #include "OlvarConfigEncode.h"
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
+#include "kit/CTitleBar.h"
 #include "kit/FancyMessageBox.h"
-#include "mainwnd/CTitleBar.h"
 #include "tvwall/CRemoteChannelCfgPanel.h"
 #include "tvwall/CTreeGridDelegate.h"
 #include "tvwall/DigitalChannelRecord.h"

@@ -1,7 +1,7 @@
 #include "tvwall/CRemoteChannelCfgPanel.h"
 
+#include "kit/CTitleBar.h"
 #include "kit/FancyMessageBox.h"
-#include "mainwnd/CTitleBar.h"
 #include "tvwall/DigitalChannelRecord.h"
 #include "tvwall/PanelFrame.h"
 

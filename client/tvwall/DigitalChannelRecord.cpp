@@ -1,7 +1,7 @@
 #include "tvwall/DigitalChannelRecord.h"
 
 #include "OlvarConfigEncode.h"
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 
 #include <FixedText.h>
 

@@ -1,7 +1,7 @@
 #include "tvwall/PanelFrame.h"
 
 #include "kit/CStyleManager.h"
-#include "mainwnd/CTitleBar.h"
+#include "kit/CTitleBar.h"
 
 #include <QDialog>
 #include <QToolButton>

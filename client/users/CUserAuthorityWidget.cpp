@@ -1,6 +1,6 @@
 #include "users/CUserAuthorityWidget.h"
 
-#include "mainwnd/CenterOnDesktop.h"
+#include "kit/CenterOnDesktop.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "users/CUserInfoWidget.h"
 
 #include "FixedText.h"
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "kit/CStyleManager.h"
 #include "kit/FancyMessageBox.h"
 #include "users/CUserAuthorityWidget.h"

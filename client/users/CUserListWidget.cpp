@@ -1,7 +1,7 @@
 #include "users/CUserListWidget.h"
 
 #include "FixedText.h"
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "kit/FancyMessageBox.h"
 #include "users/CUserInfoWidget.h"
 

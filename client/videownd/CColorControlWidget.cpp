@@ -1,8 +1,8 @@
 #include "CColorControlWidget.h"
 
 #include "kit/CStyleManager.h"
-#include "mainwnd/CTitleBar.h"
-#include "mainwnd/CenterOnDesktop.h"
+#include "kit/CTitleBar.h"
+#include "kit/CenterOnDesktop.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

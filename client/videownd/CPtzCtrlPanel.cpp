@@ -5,8 +5,8 @@
 #include "CPointTourDialog.h"
 #include "PtzCommand.h"
 #include "kit/CStyleManager.h"
-#include "mainwnd/CTitleBar.h"
-#include "mainwnd/CenterOnDesktop.h"
+#include "kit/CTitleBar.h"
+#include "kit/CenterOnDesktop.h"
 
 #include <QComboBox>
 #include <QEvent>

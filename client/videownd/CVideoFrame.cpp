@@ -1,6 +1,6 @@
 #include "CVideoFrame.h"
 
-#include "app/ClientLog.h"
+#include "core/ClientLog.h"
 #include "kit/CStyleManager.h"
 
 #include <QDebug>

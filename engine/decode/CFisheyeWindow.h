@@ -1,6 +1,6 @@
 #pragma once
 
-#include "COpenGLThread.h"
+#include "render/COpenGLThread.h"
 
 #include <QMetaObject>
 #include <QObject>

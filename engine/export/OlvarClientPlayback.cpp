@@ -1,12 +1,12 @@
 #include "OlvarClient.h"
 
-#include "CNetManager.h"
-#include "CStorageManager.h"
 #include "ExportArgs.h"
 #include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
 #include "global/CPlaybackDataCenter.h"
 #include "handler/CPlaybackHandle.h"
+#include "logic/CNetManager.h"
+#include "store/CStorageManager.h"
 
 #include <cstring>
 

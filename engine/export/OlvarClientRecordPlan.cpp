@@ -1,6 +1,5 @@
 #include "OlvarClient.h"
 
-#include "CAlarmData.h"
 #include "ExportArgs.h"
 #include "ExportData.h"
 #include "FixedText.h"
@@ -9,6 +8,7 @@
 #include "global/CPlayWndInfo.h"
 #include "global/CRecordData.h"
 #include "global/DeviceFields.h"
+#include "store/CAlarmData.h"
 
 #include <cstring>
 #include <vector>

@@ -1,21 +1,21 @@
 #include "CDataCenter.h"
 
-#include "CAlarmManager.h"
 #include "CGlobalAppData.h"
-#include "CHevloManager.h"
 #include "CIniSettings.h"
 #include "CKorviPaths.h"
 #include "CRecordData.h"
-#include "CStorageManager.h"
-#include "CTourInfoManager.h"
-#include "CUserInfoManager.h"
-#include "CViewProjectInfoManager.h"
 #include "CWriteLogThread.h"
 #include "FixedText.h"
 #include "Ping.h"
 #include "global/LogicOperate.h"
 #include "logic/CAppThread.h"
 #include "logic/CLogicMdl.h"
+#include "store/CAlarmManager.h"
+#include "store/CHevloManager.h"
+#include "store/CStorageManager.h"
+#include "store/CTourInfoManager.h"
+#include "store/CUserInfoManager.h"
+#include "store/CViewProjectInfoManager.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "CDeviceInfoManager.h"
 #include "CDeviceRuntimeMaps.h"
 #include "CLanDeviceList.h"
 #include "CPtzCache.h"
@@ -8,6 +7,7 @@
 #include "OlvarClientRecords.h"
 #include "SystemConfig.h"
 #include "handler/IAppHandler.h"
+#include "store/CDeviceInfoManager.h"
 #include "xml/CXmlBackUpManager.h"
 #include "xml/CXmlBackupPeriodTimeManager.h"
 #include "xml/XMLAlarmLink.h"

@@ -3,9 +3,9 @@
 #include "CDataCenter.h"
 #include "CIniSettings.h"
 #include "CKorviPaths.h"
-#include "CStorageManager.h"
 #include "FixedText.h"
 #include "IRecordPlanHost.h"
+#include "store/CStorageManager.h"
 
 namespace {
 QString userSettingsFile()

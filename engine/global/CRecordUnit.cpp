@@ -1,8 +1,8 @@
 #include "CRecordUnit.h"
 
 #include "CRecordData.h"
-#include "CStorageManager.h"
 #include "IRecordPlanHost.h"
+#include "store/CStorageManager.h"
 
 CRecordUnit::CRecordUnit() : HevloUnit{0, 0, 1, 0, 86399, 1, 1, 1, 1, 1, 1, 1, 1} {}
 

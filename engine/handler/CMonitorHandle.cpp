@@ -1,7 +1,6 @@
 #include "CMonitorHandle.h"
 
 #include "CMonitorProcess.h"
-#include "CStorageManager.h"
 #include "FixedText.h"
 #include "OlvarRemoteConfigDefine.h"
 #include "decode/CDecodeManager.h"
@@ -13,6 +12,7 @@
 #include "global/LogicOperate.h"
 #include "logic/CAppThread.h"
 #include "logic/CLogicMdl.h"
+#include "store/CStorageManager.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "CStorageManager.h"
 #include "IAppHandler.h"
 #include "OlvarClientDefine.h"
 #include "global/CPlayWndInfo.h"
 #include "global/IRecordPlanHost.h"
+#include "store/CStorageManager.h"
 
 #include <QString>
 

@@ -1,6 +1,5 @@
 #include "CPlaybackHandle.h"
 
-#include "CStorageManager.h"
 #include "decode/CDecodeChannel.h"
 #include "decode/CDecodeManager.h"
 #include "global/CDataCenter.h"
@@ -8,6 +7,7 @@
 #include "global/LogicOperate.h"
 #include "logic/CAppThread.h"
 #include "session/CPlaybackSession.h"
+#include "store/CStorageManager.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,5 @@
 #include "CLoginDeviceMdl.h"
 
-#include "CDeviceInfoManager.h"
 #include "FixedText.h"
 #include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
@@ -11,6 +10,7 @@
 #include "global/PeerCounts.h"
 #include "handler/CAlarmHandle.h"
 #include "sdkconnect/ISocketInterFace.h"
+#include "store/CDeviceInfoManager.h"
 
 #include <QDateTime>
 

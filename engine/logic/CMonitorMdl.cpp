@@ -1,7 +1,5 @@
 #include "CMonitorMdl.h"
 
-#include "COpenGLThread.h"
-#include "CStorageManager.h"
 #include "FixedText.h"
 #include "decode/CDecodeManager.h"
 #include "decode/LocalRecordPath.h"
@@ -11,7 +9,9 @@
 #include "global/DataCenterRecords.h"
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
+#include "render/COpenGLThread.h"
 #include "session/CRealPlaySession.h"
+#include "store/CStorageManager.h"
 
 #include <QDateTime>
 #include <QDebug>

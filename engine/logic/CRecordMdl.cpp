@@ -1,11 +1,11 @@
 #include "CRecordMdl.h"
 
-#include "CStorageManager.h"
 #include "global/CDataCenter.h"
 #include "global/CRecordData.h"
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
 #include "handler/CMonitorHandle.h"
+#include "store/CStorageManager.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "devconfig/alarm/CAlarmOutputConfig.h"
 
-#include "app/ClientLog.h"
+#include "core/ClientLog.h"
 #include "devconfig/CPageButtons.h"
 
 #include <QButtonGroup>

@@ -1,6 +1,6 @@
 #include "devconfig/alarm/CDetectPage.h"
 
-#include "app/ClientLog.h"
+#include "core/ClientLog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "devconfig/channel/CChannelModeConfig.h"
 
-#include "app/ClientLog.h"
+#include "core/ClientLog.h"
 #include "devconfig/channel/ChannelTable.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "devconfig/channel/CDigitalChannelConfig.h"
 
-#include "app/ClientLog.h"
+#include "core/ClientLog.h"
 #include "devconfig/channel/CRemoteChannelDlg.h"
 #include "devconfig/channel/ChannelTable.h"
 

@@ -1,16 +1,16 @@
 #include "devconfig/channel/CRemoteChannelDlg.h"
 
-#include "app/CGlobalLogic.h"
-#include "app/FailureText.h"
+#include "core/CGlobalLogic.h"
+#include "core/FailureText.h"
 #include "devconfig/CFieldRanges.h"
 #include "devconfig/channel/CRemoteNetSetDlg.h"
 #include "devconfig/channel/ChannelAddress.h"
 #include "devconfig/channel/ChannelTable.h"
-#include "devmgr/DeviceFields.h"
 #include "ini/CMainIni.h"
 #include "kit/CLoadingTableView.h"
+#include "kit/CenterOnDesktop.h"
+#include "kit/DeviceFields.h"
 #include "kit/FancyMessageBox.h"
-#include "mainwnd/CenterOnDesktop.h"
 
 #include <FixedText.h>
 

@@ -2,10 +2,10 @@
 
 #include "devconfig/CFieldRanges.h"
 #include "devconfig/channel/ChannelAddress.h"
-#include "devmgr/DeviceFields.h"
 #include "kit/AddressFields.h"
+#include "kit/CenterOnDesktop.h"
+#include "kit/DeviceFields.h"
 #include "kit/FancyMessageBox.h"
-#include "mainwnd/CenterOnDesktop.h"
 
 #include <FixedText.h>
 

@@ -1,6 +1,6 @@
 #include "devconfig/encode/CEncodeMediaConfig.h"
 
-#include "app/ClientLog.h"
+#include "core/ClientLog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

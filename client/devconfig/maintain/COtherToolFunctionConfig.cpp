@@ -1,7 +1,7 @@
 #include "devconfig/maintain/COtherToolFunctionConfig.h"
 
-#include "app/CGlobalLogic.h"
-#include "app/FailureText.h"
+#include "core/CGlobalLogic.h"
+#include "core/FailureText.h"
 #include "kit/FancyMessageBox.h"
 
 #include <FixedText.h>

@@ -1,6 +1,6 @@
 #include "devconfig/network/CNetDDNSConfig.h"
 
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "kit/FancyMessageBox.h"
 
 #include <FixedText.h>

@@ -1,6 +1,6 @@
 #include "devconfig/network/CNetEmailConfig.h"
 
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "devconfig/network/CNetIpv6Config.h"
 
-#include "app/Ipv6Text.h"
+#include "core/Ipv6Text.h"
 #include "kit/FancyMessageBox.h"
 
 #include <FixedText.h>

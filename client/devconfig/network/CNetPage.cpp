@@ -1,6 +1,6 @@
 #include "devconfig/network/CNetPage.h"
 
-#include "devmgr/DeviceFields.h"
+#include "kit/DeviceFields.h"
 
 #include <QCheckBox>
 #include <QComboBox>

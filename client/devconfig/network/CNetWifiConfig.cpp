@@ -1,6 +1,6 @@
 #include "devconfig/network/CNetWifiConfig.h"
 
-#include "devmgr/DeviceFields.h"
+#include "kit/DeviceFields.h"
 #include "kit/FancyMessageBox.h"
 
 #include <FixedText.h>

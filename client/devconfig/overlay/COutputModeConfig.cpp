@@ -1,6 +1,6 @@
 #include "devconfig/overlay/COutputModeConfig.h"
 
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "devconfig/overlay/CChannelNameSet.h"
 #include "devconfig/overlay/COverplayOSDWidget.h"
 #include "devconfig/overlay/CRegionalCoverageWidget.h"

@@ -1,7 +1,7 @@
 #include "devconfig/storage/CDiskConfig.h"
 
-#include "app/CGlobalLogic.h"
-#include "app/FailureText.h"
+#include "core/CGlobalLogic.h"
+#include "core/FailureText.h"
 #include "devconfig/storage/CDiskPartitionWidget.h"
 #include "kit/CMessageBox.h"
 #include "kit/FancyMessageBox.h"

@@ -1,7 +1,7 @@
 #include "devconfig/storage/CDiskPartitionWidget.h"
 
+#include "kit/CenterOnDesktop.h"
 #include "kit/FancyMessageBox.h"
-#include "mainwnd/CenterOnDesktop.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

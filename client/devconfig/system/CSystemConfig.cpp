@@ -1,6 +1,6 @@
 #include "devconfig/system/CSystemConfig.h"
 
-#include "app/ClientLog.h"
+#include "core/ClientLog.h"
 #include "devconfig/system/CDSTSettingDlg.h"
 
 #include <FixedText.h>

@@ -1,7 +1,7 @@
 #include "devconfig/system/CSystemVersion.h"
 
-#include "app/CGlobalLogic.h"
-#include "app/ClientLog.h"
+#include "core/CGlobalLogic.h"
+#include "core/ClientLog.h"
 #include "qrcode/CCQR_Encode.h"
 
 #include <FixedText.h>

@@ -1,10 +1,10 @@
 #include "devconfig/users/CAccountDialog.h"
 
-#include "app/CGlobalLogic.h"
-#include "app/FailureText.h"
+#include "core/CGlobalLogic.h"
+#include "core/FailureText.h"
 #include "devconfig/users/UserAccountRules.h"
+#include "kit/CenterOnDesktop.h"
 #include "kit/FancyMessageBox.h"
-#include "mainwnd/CenterOnDesktop.h"
 
 #include <FixedText.h>
 #include <OlvarConfigUsers.h>

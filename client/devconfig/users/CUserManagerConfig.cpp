@@ -1,7 +1,7 @@
 #include "devconfig/users/CUserManagerConfig.h"
 
-#include "app/CGlobalLogic.h"
-#include "app/FailureText.h"
+#include "core/CGlobalLogic.h"
+#include "core/FailureText.h"
 #include "devconfig/users/CUserManagerAddGroup.h"
 #include "devconfig/users/CUserManagerAddUser.h"
 #include "devconfig/users/CUserManagerDeleteGroup.h"

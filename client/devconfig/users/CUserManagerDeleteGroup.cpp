@@ -1,6 +1,6 @@
 #include "devconfig/users/CUserManagerDeleteGroup.h"
 
-#include "app/FailureText.h"
+#include "core/FailureText.h"
 #include "kit/FancyMessageBox.h"
 
 #include <FixedText.h>

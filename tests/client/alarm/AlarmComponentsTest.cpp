@@ -11,7 +11,7 @@
 #include "alarm/CAlarmDefinedPanel.h"
 #include "alarm/CAlarmDefinedTable.h"
 #include "alarm/CAlarmLinkPanel.h"
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "kit/CModelManager.h"
 #include "kit/FancyMessageBox.h"
 

@@ -1,5 +1,5 @@
-#include "app/CAppVersionInfo.h"
-#include "app/AppName.h"
+#include "core/CAppVersionInfo.h"
+#include "core/AppName.h"
 
 #include "CCloudSim.h"
 #include "CIniSettings.h"

@@ -1,6 +1,6 @@
-#include "app/COperationLog.h"
-#include "app/CSqlLogManager.h"
-#include "app/LogTime.h"
+#include "core/COperationLog.h"
+#include "core/CSqlLogManager.h"
+#include "core/LogTime.h"
 
 #include "TempHome.h"
 

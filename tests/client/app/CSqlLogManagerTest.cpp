@@ -1,6 +1,6 @@
 #include "LogStoreFixture.h"
 
-#include "app/CSqlLogManager.h"
+#include "core/CSqlLogManager.h"
 
 #include "WaitFor.h"
 

@@ -1,5 +1,5 @@
 #include "app/CrashHandling.h"
-#include "app/CAppVersionInfo.h"
+#include "core/CAppVersionInfo.h"
 
 #include "TempHome.h"
 #include "WaitFor.h"

@@ -1,12 +1,12 @@
 #include "ClientEngineTest.h"
 
-#include "app/CAlarmSound.h"
-#include "app/CGlobalData.h"
-#include "app/CGlobalLogic.h"
-#include "app/COperationLog.h"
-#include "app/CSqlLogManager.h"
-#include "app/LogTime.h"
 #include "app/OperatorNotices.h"
+#include "core/CAlarmSound.h"
+#include "core/CGlobalData.h"
+#include "core/CGlobalLogic.h"
+#include "core/COperationLog.h"
+#include "core/CSqlLogManager.h"
+#include "core/LogTime.h"
 #include "ini/CMainIni.h"
 #include "kit/FancyMessageBox.h"
 

@@ -1,4 +1,4 @@
-#include "app/Ipv6Text.h"
+#include "core/Ipv6Text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "LogStoreFixture.h"
 
-#include "app/CSqlLogManager.h"
-#include "app/LogTime.h"
+#include "core/CSqlLogManager.h"
+#include "core/LogTime.h"
 
 #include "FixedText.h"
 #include "OlvarClient.h"

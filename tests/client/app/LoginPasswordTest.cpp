@@ -1,4 +1,4 @@
-#include "app/LoginPassword.h"
+#include "core/LoginPassword.h"
 
 #include "TempHome.h"
 

@@ -1,10 +1,10 @@
 #include "ClientEngineTest.h"
 
-#include "app/CAutoCapture.h"
-#include "app/CGlobalData.h"
-#include "app/CGlobalLogic.h"
-#include "app/ResumePreview.h"
 #include "app/ResumePreviewPages.h"
+#include "core/CAutoCapture.h"
+#include "core/CGlobalData.h"
+#include "core/CGlobalLogic.h"
+#include "core/ResumePreview.h"
 
 #include <QDir>
 #include <QDirIterator>

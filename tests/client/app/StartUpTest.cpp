@@ -1,10 +1,10 @@
 // The program's own start against devsim: whatever start-up forgets to wire (the alarm tip's count, the
 // alarm sounds, the device status pass) shows here, as no test that wires things itself can show it.
-#include "app/CAlarmSound.h"
-#include "app/CGlobalData.h"
-#include "app/CGlobalLogic.h"
+#include "app/CFuncWidgetManager.h"
 #include "app/KorviMain.h"
-#include "kit/CFuncWidgetManager.h"
+#include "core/CAlarmSound.h"
+#include "core/CGlobalData.h"
+#include "core/CGlobalLogic.h"
 #include "kit/CModelManager.h"
 #include "kit/FunctionWidget.h"
 #include "mainwnd/CDesktopInfoTipWidget.h"

@@ -1,5 +1,5 @@
-#include "app/CSystemState.h"
-#include "app/SystemSample.h"
+#include "core/SystemSample.h"
+#include "kit/CSystemState.h"
 
 #include "TempHome.h"
 #include "WidgetTestKit.h"

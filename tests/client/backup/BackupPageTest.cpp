@@ -3,9 +3,9 @@
 #include "FfProbe.h"
 #include "FileTree.h"
 #include "WaitFor.h"
-#include "app/CGlobalLogic.h"
-#include "app/UserFolder.h"
 #include "backup/CBackupWidget.h"
+#include "core/CGlobalLogic.h"
+#include "core/UserFolder.h"
 #include "kit/FancyMessageBox.h"
 
 #include <QDir>

@@ -2,11 +2,11 @@
 
 #include "ClientEngineTest.h"
 
-#include "app/CGlobalLogic.h"
+#include "app/CFuncWidgetManager.h"
+#include "core/CGlobalLogic.h"
 #include "devconfig/CConfigPageBase.h"
 #include "devconfig/CDeviceConfigPanel.h"
 #include "devconfig/CDeviceConfigWidget.h"
-#include "kit/CFuncWidgetManager.h"
 #include "kit/CModelManager.h"
 #include "kit/FancyMessageBox.h"
 #include "kit/FunctionWidget.h"

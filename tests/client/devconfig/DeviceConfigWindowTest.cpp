@@ -3,7 +3,8 @@
 #include "ConfigWindowTest.h"
 #include "TypedRefusal.h"
 
-#include "app/CGlobalLogic.h"
+#include "app/CFuncWidgetManager.h"
+#include "core/CGlobalLogic.h"
 #include "devconfig/CConfigTabs.h"
 #include "devconfig/CDeviceConfigPanel.h"
 #include "devconfig/CDeviceConfigWidget.h"
@@ -25,11 +26,10 @@
 #include "devconfig/ptz/CPTZConfig.h"
 #include "devconfig/ptz/cuartconfig.h"
 #include "devconfig/system/CSystemConfig.h"
-#include "kit/CFuncWidgetManager.h"
+#include "kit/CButtonPanel.h"
 #include "kit/CModelManager.h"
 #include "kit/FancyMessageBox.h"
 #include "kit/FunctionWidget.h"
-#include "mainwnd/CButtonPanel.h"
 
 #include "DevsimConfigCommands.h"
 #include "DevsimTestKit.h"

@@ -1,13 +1,13 @@
 #include "DevmgrTestKit.h"
 
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "devmgr/CDeviceManagerWidget.h"
 #include "devmgr/CItemModifyIPDelegate.h"
 #include "devmgr/CModifyDeviceIP.h"
 #include "devmgr/CModifyIPWidget.h"
-#include "devmgr/DeviceFields.h"
 #include "kit/CLoadingTableView.h"
 #include "kit/CModelManager.h"
+#include "kit/DeviceFields.h"
 
 #include "OlvarRemoteConfigDefine.h"
 

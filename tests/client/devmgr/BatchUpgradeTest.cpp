@@ -1,6 +1,6 @@
 #include "DevmgrTestKit.h"
 
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "devmgr/CBatchUpgradeWidget.h"
 #include "kit/CItemProcessbarDelegate.h"
 #include "kit/CModelManager.h"

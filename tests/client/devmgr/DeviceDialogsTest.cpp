@@ -1,10 +1,10 @@
 #include "DevmgrTestKit.h"
 
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "devmgr/CAddGroupDlg.h"
 #include "devmgr/CDeviceEditDlg.h"
-#include "devmgr/DeviceFields.h"
 #include "kit/CModelManager.h"
+#include "kit/DeviceFields.h"
 
 #include "FixedText.h"
 

@@ -1,14 +1,14 @@
 #include "DevmgrTestKit.h"
 
-#include "app/CGlobalLogic.h"
+#include "app/CFuncWidgetManager.h"
+#include "core/CGlobalLogic.h"
 #include "devmgr/CDeviceEditDlg.h"
 #include "devmgr/CDeviceManagerWidget.h"
-#include "devmgr/DeviceFields.h"
 #include "ini/CMainIni.h"
-#include "kit/CFuncWidgetManager.h"
 #include "kit/CLoadingTableView.h"
 #include "kit/CModelManager.h"
 #include "kit/CStyleManager.h"
+#include "kit/DeviceFields.h"
 #include "kit/FunctionWidget.h"
 
 #include "CIniSettings.h"

@@ -1,9 +1,9 @@
 #include "DevmgrTestKit.h"
 
-#include "app/CGlobalLogic.h"
-#include "devmgr/CSearchDeviceThread.h"
-#include "kit/CFuncWidgetManager.h"
+#include "app/CFuncWidgetManager.h"
+#include "core/CGlobalLogic.h"
 #include "kit/CModelManager.h"
+#include "kit/CSearchDeviceThread.h"
 #include "kit/FancyMessageBox.h"
 
 #include <QStandardItemModel>

@@ -1,11 +1,11 @@
 #include "DevmgrTestKit.h"
 
-#include "app/CGlobalLogic.h"
+#include "app/CFuncWidgetManager.h"
+#include "core/CGlobalLogic.h"
 #include "devmgr/CDeviceManagerWidget.h"
-#include "devmgr/CSearchDeviceThread.h"
-#include "kit/CFuncWidgetManager.h"
 #include "kit/CLoadingTableView.h"
 #include "kit/CModelManager.h"
+#include "kit/CSearchDeviceThread.h"
 
 #include "OlvarRemoteConfigDefine.h"
 

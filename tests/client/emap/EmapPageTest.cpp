@@ -2,7 +2,7 @@
 #include "EmapTestKit.h"
 
 #include "CKorviPaths.h"
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "emap/CEMapView.h"
 #include "emap/CEMapWidget.h"
 #include "emap/CMapFile.h"

@@ -1,15 +1,15 @@
 #include "ClientEngineTest.h"
 
 #include "FixedText.h"
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "kit/CDeviceTree.h"
 #include "kit/CDeviceTreeModel.h"
 #include "kit/CDeviceTreeView.h"
 #include "kit/CDeviceTreeWidget.h"
-#include "kit/CDisplayWidget.h"
 #include "kit/CModelManager.h"
 #include "kit/CMyFilterTreeView.h"
 #include "kit/FancyMessageBox.h"
+#include "videownd/CDisplayWidget.h"
 #include "videownd/CVideoWidget.h"
 #include "videownd/CVideoWnd.h"
 

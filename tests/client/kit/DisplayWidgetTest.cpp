@@ -1,7 +1,7 @@
 #include "ClientEngineTest.h"
 
-#include "app/CGlobalLogic.h"
-#include "kit/CDisplayWidget.h"
+#include "core/CGlobalLogic.h"
+#include "videownd/CDisplayWidget.h"
 #include "videownd/CVideoFrame.h"
 #include "videownd/CVideoWidget.h"
 #include "videownd/CVideoWnd.h"

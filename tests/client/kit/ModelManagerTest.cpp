@@ -1,9 +1,9 @@
 #include "ClientEngineTest.h"
 
 #include "FixedText.h"
-#include "app/CDeviceLists.h"
-#include "app/CGlobalData.h"
-#include "app/CGlobalLogic.h"
+#include "core/CDeviceLists.h"
+#include "core/CGlobalData.h"
+#include "core/CGlobalLogic.h"
 #include "ini/CMainIni.h"
 #include "kit/CModelManager.h"
 #include "kit/CStyleManager.h"

@@ -2,7 +2,7 @@
 
 #include "devconfig/CDeviceConfigPanel.h"
 #include "ini/CMainIni.h"
-#include "mainwnd/CButtonPanel.h"
+#include "kit/CButtonPanel.h"
 
 #include "WidgetTestKit.h"
 

@@ -1,8 +1,8 @@
-#include "app/CGlobalLogic.h"
-#include "kit/CFuncWidgetManager.h"
+#include "app/CFuncWidgetManager.h"
+#include "core/CGlobalLogic.h"
+#include "kit/CVToolBtnPanel.h"
 #include "live/CAddViewProjectDlg.h"
 #include "live/CCaptureDialog.h"
-#include "live/CVToolBtnPanel.h"
 
 #include "ClientEngineTest.h"
 

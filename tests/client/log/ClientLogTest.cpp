@@ -1,7 +1,7 @@
 #include "ClientEngineTest.h"
 
-#include "app/CGlobalLogic.h"
-#include "app/CSqlLogManager.h"
+#include "core/CGlobalLogic.h"
+#include "core/CSqlLogManager.h"
 #include "kit/FancyMessageBox.h"
 #include "log/CLogInfoClient.h"
 

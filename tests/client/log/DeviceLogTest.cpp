@@ -1,6 +1,6 @@
 #include "ClientEngineTest.h"
 
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "kit/FancyMessageBox.h"
 #include "log/CLogInfoDevice.h"
 #include "log/CLogInfoWidget.h"

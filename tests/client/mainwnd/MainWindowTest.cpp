@@ -1,6 +1,6 @@
-#include "app/CGlobalLogic.h"
+#include "app/CFuncWidgetManager.h"
+#include "core/CGlobalLogic.h"
 #include "ini/CMainIni.h"
-#include "kit/CFuncWidgetManager.h"
 #include "kit/FunctionWidget.h"
 #include "mainwnd/CHomeWidget.h"
 #include "mainwnd/CKorviMainWidget.h"

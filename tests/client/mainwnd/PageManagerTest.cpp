@@ -1,6 +1,6 @@
 #include "alarm/CAlarmInfoWidget.h"
-#include "app/CGlobalLogic.h"
-#include "kit/CFuncWidgetManager.h"
+#include "app/CFuncWidgetManager.h"
+#include "core/CGlobalLogic.h"
 #include "kit/FunctionWidget.h"
 #include "mainwnd/CDesktopInfoTipWidget.h"
 #include "mainwnd/CKorviMainWidget.h"

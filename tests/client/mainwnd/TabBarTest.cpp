@@ -1,4 +1,4 @@
-#include "kit/CFuncWidgetManager.h"
+#include "app/CFuncWidgetManager.h"
 #include "mainwnd/CMainTab.h"
 #include "mainwnd/CMainTabBar.h"
 

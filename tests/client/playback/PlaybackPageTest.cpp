@@ -1,7 +1,6 @@
 #include "ClientEngineTest.h"
 
-#include "app/CGlobalLogic.h"
-#include "kit/CDisplayWidget.h"
+#include "core/CGlobalLogic.h"
 #include "kit/CItemProcessbarDelegate.h"
 #include "kit/CModelManager.h"
 #include "kit/CStyleManager.h"
@@ -15,6 +14,7 @@
 #include "playback/CPlaybackWidget.h"
 #include "playback/CTimePanel.h"
 #include "playback/PlaybackTypes.h"
+#include "videownd/CDisplayWidget.h"
 #include "videownd/CVideoWnd.h"
 
 #include "OlvarClient.h"

@@ -1,7 +1,7 @@
 #include "RecordPlanTestKit.h"
 
 #include "FixedText.h"
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "recordplan/CHevloDeviceSetItem.h"
 #include "recordplan/CHevloDeviceSetWidget.h"
 #include "recordplan/CScrollArea.h"

@@ -1,7 +1,7 @@
 #include "RecordPlanTestKit.h"
 
-#include "app/CGlobalLogic.h"
-#include "kit/CFuncWidgetManager.h"
+#include "app/CFuncWidgetManager.h"
+#include "core/CGlobalLogic.h"
 #include "kit/CModelManager.h"
 #include "kit/FancyMessageBox.h"
 

@@ -1,6 +1,6 @@
 #include "RecordPlanTestKit.h"
 
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "kit/CStyleManager.h"
 #include "recordplan/CCheckCombox.h"
 #include "recordplan/CHevloDeviceSetWidget.h"

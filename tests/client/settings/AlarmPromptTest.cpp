@@ -1,7 +1,7 @@
 #include "ClientEngineTest.h"
 
 #include "CIniSettings.h"
-#include "app/CAlarmSound.h"
+#include "core/CAlarmSound.h"
 #include "ini/CMainIni.h"
 #include "settings/CAlarmPromptConfig.h"
 

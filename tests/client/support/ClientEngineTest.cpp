@@ -1,9 +1,9 @@
 #include "ClientEngineTest.h"
 
-#include "app/CAlarmSound.h"
-#include "app/CGlobalData.h"
-#include "app/CGlobalLogic.h"
-#include "app/CSqlLogManager.h"
+#include "core/CAlarmSound.h"
+#include "core/CGlobalData.h"
+#include "core/CGlobalLogic.h"
+#include "core/CSqlLogManager.h"
 #include "kit/CModelManager.h"
 #include "kit/FancyMessageBox.h"
 

@@ -1,6 +1,6 @@
 #include "WidgetTestKit.h"
 
-#include "app/CAppVersionInfo.h"
+#include "core/CAppVersionInfo.h"
 
 #include <QAbstractButton>
 #include <QApplication>

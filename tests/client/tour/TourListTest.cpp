@@ -1,7 +1,7 @@
 #include "ClientEngineTest.h"
 
 #include "CKorviPaths.h"
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "tour/CTourConfigWidget.h"
 #include "tour/CTourNodeWidget.h"
 #include "tour/CTourNodeWnd.h"

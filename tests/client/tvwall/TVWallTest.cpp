@@ -3,7 +3,7 @@
 #include "CKorviPaths.h"
 #include "DevsimConfigCommands.h"
 #include "OlvarConfigEncode.h"
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "kit/CModelManager.h"
 #include "kit/FancyMessageBox.h"
 #include "tvwall/CDecCofingPanel.h"

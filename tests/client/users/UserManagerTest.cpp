@@ -2,7 +2,7 @@
 
 #include "FixedText.h"
 #include "OlvarClient.h"
-#include "app/CGlobalLogic.h"
+#include "core/CGlobalLogic.h"
 #include "kit/FancyMessageBox.h"
 #include "users/CUserAuthorityWidget.h"
 #include "users/CUserInfoWidget.h"

@@ -1,10 +1,10 @@
-#include "CSqlStore.h"
 #include "FakeServices.h"
 #include "StoreFixture.h"
 #include "WaitFor.h"
 #include "global/LogicOperate.h"
 #include "logic/CAppThread.h"
 #include "logic/CLogicMdl.h"
+#include "store/CSqlStore.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "CDeviceBackup.h"
 #include "StoreFixture.h"
+#include "store/CDeviceBackup.h"
 
 #include <QFile>
 #include <QTextStream>

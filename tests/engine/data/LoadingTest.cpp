@@ -1,11 +1,11 @@
-#include "CAlarmData.h"
-#include "CAlarmManager.h"
-#include "CStorageManager.h"
 #include "FakeServices.h"
 #include "StoreFixture.h"
 #include "WaitFor.h"
 #include "global/CRecordData.h"
 #include "logic/CLogicMdl.h"
+#include "store/CAlarmData.h"
+#include "store/CAlarmManager.h"
+#include "store/CStorageManager.h"
 #include "xml/XMLAlarmLink.h"
 
 #include <QFile>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "CDeviceInfoManager.h"
 #include "FixedText.h"
 #include "TempHome.h"
 #include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
+#include "store/CDeviceInfoManager.h"
 
 #include <QDir>
 #include <QString>

@@ -1,5 +1,5 @@
-#include "CUserInfoManager.h"
 #include "StoreFixture.h"
+#include "store/CUserInfoManager.h"
 
 #include <QFile>
 #include <QSqlDatabase>

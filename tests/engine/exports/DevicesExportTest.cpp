@@ -1,8 +1,8 @@
-#include "CDeviceInfoManager.h"
 #include "DevsimTestKit.h"
 #include "ExportsFixture.h"
 #include "FixedText.h"
 #include "global/CDataCenter.h"
+#include "store/CDeviceInfoManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,3 @@
-#include "CStorageManager.h"
 #include "DeviceTestKit.h"
 #include "ExportsFixture.h"
 #include "FfProbe.h"
@@ -6,6 +5,7 @@
 #include "decode/CDecodeManager.h"
 #include "global/CGlobalAppData.h"
 #include "handler/CPlaybackHandle.h"
+#include "store/CStorageManager.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "COpenGLThread.h"
 #include "FisheyeReference.h"
 #include "TempHome.h"
+#include "render/COpenGLThread.h"
 
 #include <QImage>
 

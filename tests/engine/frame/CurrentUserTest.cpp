@@ -1,8 +1,8 @@
-#include "CStorageManager.h"
 #include "FixedText.h"
 #include "TempHome.h"
 #include "WaitFor.h"
 #include "global/CDataCenter.h"
+#include "store/CStorageManager.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -1,4 +1,3 @@
-#include "CNetManager.h"
 #include "OlvarClient.h"
 #include "TempHome.h"
 #include "WaitFor.h"
@@ -6,6 +5,7 @@
 #include "global/CGlobalAppData.h"
 #include "global/LogicOperate.h"
 #include "logic/CAppThread.h"
+#include "logic/CNetManager.h"
 
 #include <gtest/gtest.h>
 

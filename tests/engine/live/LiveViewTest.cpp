@@ -1,6 +1,4 @@
 #include "CIniSettings.h"
-#include "CSqlStore.h"
-#include "CStorageManager.h"
 #include "FixedText.h"
 #include "LogicFixture.h"
 #include "WaitFor.h"
@@ -17,6 +15,8 @@
 #include "logic/CMonitorMdl.h"
 #include "logic/CRecordMdl.h"
 #include "sdkconnect/COlvConnect.h"
+#include "store/CSqlStore.h"
+#include "store/CStorageManager.h"
 
 #include <QDateTime>
 #include <QDir>

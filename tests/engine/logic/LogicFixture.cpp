@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "CDeviceInfoManager.h"
 #include "FixedText.h"
 #include "OlvarClient.h"
 #include "WaitFor.h"
@@ -15,6 +14,7 @@
 #include "logic/CLogicMdl.h"
 #include "logic/CLoginDeviceMdl.h"
 #include "sdkconnect/ISocketInterFace.h"
+#include "store/CDeviceInfoManager.h"
 
 #include <QDir>
 

@@ -1,4 +1,3 @@
-#include "CNetManager.h"
 #include "Lumba.h"
 #include "SessionFixture.h"
 #include "WaitFor.h"
@@ -6,6 +5,7 @@
 #include "global/LogicOperate.h"
 #include "handler/CPlaybackHandle.h"
 #include "logic/CAppThread.h"
+#include "logic/CNetManager.h"
 #include "session/CPlaybackSession.h"
 #include "session/CRealPlaySession.h"
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "CDeviceInfoManager.h"
 #include "DeviceTestKit.h"
 #include "FixedText.h"
 #include "HostEventLog.h"
@@ -8,6 +7,7 @@
 #include "decode/CDecodeManager.h"
 #include "global/CDataCenter.h"
 #include "global/CGlobalAppData.h"
+#include "store/CDeviceInfoManager.h"
 
 #include <QDir>
 

@@ -1,9 +1,9 @@
-#include "CAiFaceInfoManager.h"
-#include "CAlarmData.h"
-#include "CAlarmManager.h"
-#include "CSqlStore.h"
 #include "StoreFixture.h"
 #include "WaitFor.h"
+#include "store/CAiFaceInfoManager.h"
+#include "store/CAlarmData.h"
+#include "store/CAlarmManager.h"
+#include "store/CSqlStore.h"
 
 #include <QSqlQuery>
 

@@ -1,10 +1,10 @@
-#include "CNetManager.h"
 #include "OlvarClient.h"
 #include "StoreFixture.h"
 #include "WaitFor.h"
 #include "global/CPlaybackDataCenter.h"
 #include "global/LogicOperate.h"
 #include "logic/CAppThread.h"
+#include "logic/CNetManager.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
-#include "CSqlStore.h"
-#include "CTourInfoManager.h"
-#include "CViewProjectInfoManager.h"
 #include "StoreFixture.h"
+#include "store/CSqlStore.h"
+#include "store/CTourInfoManager.h"
+#include "store/CViewProjectInfoManager.h"
 
 #include <QSqlQuery>
 

@@ -1,11 +1,11 @@
-#include "CMountPointCache.h"
-#include "CSqlStore.h"
-#include "CStorageManager.h"
 #include "StoreFixture.h"
 #include "Tovrin.h"
 #include "decode/AviConv.h"
 #include "global/CDataCenter.h"
 #include "global/CRecordData.h"
+#include "store/CMountPointCache.h"
+#include "store/CSqlStore.h"
+#include "store/CStorageManager.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,12 +1,12 @@
-#include "CHevloManager.h"
 #include "CIniSettings.h"
 #include "CKorviPaths.h"
-#include "CSqlStore.h"
 #include "FakePlanHost.h"
 #include "PasswordCipher.h"
 #include "StoreFixture.h"
 #include "WaitFor.h"
 #include "global/CDataCenter.h"
+#include "store/CHevloManager.h"
+#include "store/CSqlStore.h"
 
 #include <QSqlQuery>
 

@@ -1,10 +1,10 @@
 #include "CIniSettings.h"
 #include "CKorviPaths.h"
-#include "CStorageManager.h"
 #include "FakePlanHost.h"
 #include "StoreFixture.h"
 #include "global/CDataCenter.h"
 #include "global/CRecordData.h"
+#include "store/CStorageManager.h"
 
 namespace {
 // 2017-07-02 is a Sunday.

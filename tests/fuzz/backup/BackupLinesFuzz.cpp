@@ -1,6 +1,6 @@
 // Lines of the device list backup, one per input line. A line that reads must write back as a line
 // that reads to the same row.
-#include "CDeviceBackup.h"
+#include "store/CDeviceBackup.h"
 
 #include <QByteArray>
 #include <QSqlField>

@@ -1,0 +1,85 @@
+#include "logic/CNetManager.h"
+
+#include "FixedText.h"
+#include "global/CPlaybackDataCenter.h"
+#include "global/InnerMsg.h"
+#include "global/LogicOperate.h"
+#include "logic/CAppThread.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace {
+int64_t recordTimeSeconds(const _VG_SYSTEM_TIME& t)
+{
+    return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second)).toSecsSinceEpoch();
+}
+
+bool fitsRecordTime(int64_t t)
+{
+    return t >= INT32_MIN && t <= INT32_MAX;
+}
+} // namespace
+
+void CNetManager::SetClientMsgCallBack(fClientMsgCallback callback, void* user)
+{
+    if (callback)
+        m_CallBackClientMsg = callback;
+    m_bInit = true;
+    if (user)
+        m_dwMsgUser = user;
+}
+
+int CNetManager::QueryRecord(const VG_RECORD_INFO& query, int nSearchCount)
+{
+    Inner_Msg msg{};
+    msg.nOperate = LOT_Query_Recod;
+    msg.nMsgType = LMT_Request;
+    msg.nParam1 = query.chn;
+    msg.nParam2 = query.bPic ? 1 : 0;
+    msg.nParam3 = query.recordType;
+    msg.nParam4 = nSearchCount;
+    msg.llParam1 = query.lID;
+    msg.llParam2 = static_cast<uint32_t>(query.length);
+    msg.llParam3 = static_cast<uint32_t>(query.lstartTime);
+    msg.llParam4 = static_cast<uint32_t>(query.lendTime);
+    const size_t nameLen = strnlen(query.name, sizeof(query.name) - 1);
+    std::memcpy(msg.szParam1, query.name, nameLen);
+    CAppThread::SendLogicMsg(msg);
+    return 0;
+}
+
+int CNetManager::FindRecordFiles(uint32_t lDevID, int nChannel, int64_t tmBegin, int64_t tmEnd,
+                                 QList<VG_RECORD_INFO>& list)
+{
+    VG_Record_Result_Info page{};
+    for (uint32_t id = 0;; ++id) {
+        const int result = CPlaybackDataCenter::Instance()->GetQueryRecordResult(id, page);
+        if (result != 0)
+            return result;
+        if (page.lDeviceID != static_cast<int32_t>(lDevID) || !page.pRecord)
+            continue;
+        const int count = std::clamp(page.nCurCount, 0, page.nCount);
+        for (int i = 0; i < count; ++i) {
+            const VG_DEVICE_RECORD_INFO& entry = page.pRecord[i];
+            const int64_t begin = recordTimeSeconds(entry.stBeginTime);
+            const int64_t end = recordTimeSeconds(entry.stEndTime);
+            const uint8_t channel = static_cast<uint8_t>(entry.ch);
+            if (begin != tmBegin || end != tmEnd || channel != nChannel || !fitsRecordTime(begin) ||
+                !fitsRecordTime(end))
+                continue;
+            VG_RECORD_INFO record{};
+            record.lID = lDevID;
+            record.source = 1;
+            record.chn = channel;
+            record.lstartTime = static_cast<int32_t>(begin);
+            record.lendTime = static_cast<int32_t>(end);
+            std::memcpy(record.name, entry.sFileName, strnlen(entry.sFileName, sizeof(entry.sFileName) - 1));
+            record.length = entry.size;
+            list.append(record);
+        }
+    }
+}

@@ -1,0 +1,437 @@
+#include "store/CStorageManager.h"
+
+#include "decode/AviConv.h"
+#include "global/CDataCenter.h"
+#include "global/CRecordData.h"
+#include "global/EngineLog.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace {
+constexpr int kManualRecordType = 4;
+constexpr int kAlwaysListedType = 2;
+constexpr int kRecycleBatch = 10;
+constexpr int kLiveWindowCount = 256;
+constexpr int64_t kRecycleHeadroomMB = 1024;
+
+const char* const kRecordColumns =
+    "(ID INTEGER PRIMARY KEY AUTOINCREMENT, Wnd INTEGER NOT NULL, DevID INTEGER NOT NULL, Channel INTEGER "
+    "NOT "
+    "NULL, Date INTEGER NOT NULL, StartTime INTEGER NOT NULL, EndTime INTEGER NOT NULL, Type INTEGER NOT "
+    "NULL, "
+    "FileSize INTEGER NOT NULL, FileDriver VARCHAR(256) NOT NULL, FilePath VARCHAR(256) NOT NULL, Provider "
+    "INTEGER NOT NULL)";
+const char* const kRecordSelect =
+    "SELECT Wnd,DevID,Channel,StartTime,EndTime,Type,FileSize,FilePath,Provider "
+    "FROM ManualRecord ";
+const char* const kPlanColumns = "Enable,DaysOfWeek,Begin,End,bDaysWeek,bMon,bTue,bWedn,bThur,bFri,bSat,bSun";
+
+int64_t statvfsFreeBytes(const QString& path)
+{
+    struct statvfs info
+    {};
+    if (::statvfs(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return static_cast<int64_t>(info.f_bavail) * static_cast<int64_t>(info.f_frsize);
+}
+
+std::mutex g_freeSpaceMutex;
+CStorageManager::FreeSpaceSource g_freeSpace = statvfsFreeBytes;
+
+LocalRecordFile readRecord(const QSqlQuery& row)
+{
+    LocalRecordFile record;
+    record.nWnd = row.value(0).toInt();
+    record.lDevID = row.value(1).toUInt();
+    record.nChannel = row.value(2).toInt();
+    record.tmStart = row.value(3).toLongLong();
+    record.tmEnd = row.value(4).toLongLong();
+    record.nType = row.value(5).toInt();
+    record.nSizeKiB = row.value(6).toLongLong();
+    record.strPath = row.value(7).toString();
+    record.nProvider = row.value(8).toInt();
+    return record;
+}
+
+QVariantList planValues(const HevloUnit& unit)
+{
+    return {unit._bEnabled ? 1 : 0,  unit._bDaysOfWeek,  unit._nBeginTime,   unit._nEndTime,
+            unit._bDaysWeek ? 1 : 0, unit._bMon ? 1 : 0, unit._bTue ? 1 : 0, unit._bWedn ? 1 : 0,
+            unit._bThur ? 1 : 0,     unit._bFri ? 1 : 0, unit._bSat ? 1 : 0, unit._bSun ? 1 : 0};
+}
+
+// Columns 1 to 12 of a Plan row, in the order of kPlanColumns after Wnd.
+void readPlan(const QSqlQuery& row, HevloUnit& unit)
+{
+    auto flag = [&](int column) { return static_cast<uint8_t>(row.value(column).toLongLong() != 0); };
+    unit._bEnabled = flag(1);
+    unit._bDaysOfWeek = 1;
+    unit._nBeginTime = row.value(3).toInt();
+    unit._nEndTime = row.value(4).toInt();
+    unit._bDaysWeek = flag(5);
+    unit._bMon = flag(6);
+    unit._bTue = flag(7);
+    unit._bWedn = flag(8);
+    unit._bThur = flag(9);
+    unit._bFri = flag(10);
+    unit._bSat = flag(11);
+    unit._bSun = flag(12);
+}
+
+QStringList recordDrives()
+{
+    const auto data = CRecordData::Instance();
+    std::lock_guard lock(data->m_mutex);
+    return CDataCenter::Instance()->m_nOlvarClientType == OlvarClientType_Hevlo ? data->_hevloDisks
+                                                                                : data->_disks;
+}
+} // namespace
+
+CStorageManager::CStorageManager()
+    : _dbase(QStringLiteral("storage"), QStringLiteral("storage.db")), m_mountPoints(MountPointOf)
+{
+    if (_dbase.isOpen()) {
+        CreateTable(0);
+        CreateTable(2);
+        _dbase.execText(QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS OpenRecord (FilePath VARCHAR(256) PRIMARY KEY, Wnd INTEGER NOT NULL, "
+            "DevID INTEGER NOT NULL, Channel INTEGER NOT NULL, StartTime INTEGER NOT NULL, Type INTEGER NOT "
+            "NULL, Provider INTEGER NOT NULL, Finish INTEGER NOT NULL)"));
+    }
+}
+
+void CStorageManager::RememberOpenRecord(const LocalRecordFile& record, bool bFinish)
+{
+    {
+        std::lock_guard lock(m_openMutex);
+        m_openPaths.insert(record.strPath);
+    }
+    _dbase.exec(QStringLiteral("INSERT OR REPLACE INTO OpenRecord (FilePath,Wnd,DevID,Channel,StartTime,Type,"
+                               "Provider,Finish) VALUES (?,?,?,?,?,?,?,?)"),
+                {record.strPath, record.nWnd, record.lDevID, record.nChannel,
+                 static_cast<qlonglong>(record.tmStart), record.nType, record.nProvider, bFinish ? 1 : 0});
+}
+
+void CStorageManager::ForgetOpenRecord(const QString& strPath)
+{
+    QString avi = strPath;
+    if (avi.endsWith(QLatin1String(".h265")))
+        avi = avi.left(avi.size() - 4) + QStringLiteral("avi");
+    {
+        std::lock_guard lock(m_openMutex);
+        m_openPaths.erase(strPath);
+        m_openPaths.erase(avi);
+    }
+    _dbase.exec(QStringLiteral("DELETE FROM OpenRecord WHERE FilePath=? OR FilePath=?"), {strPath, avi});
+}
+
+int CStorageManager::RecoverOpenRecords()
+{
+    std::vector<std::pair<LocalRecordFile, bool>> left;
+    _dbase.select(QStringLiteral("SELECT Wnd,DevID,Channel,StartTime,Type,Provider,Finish,FilePath FROM "
+                                 "OpenRecord"),
+                  {}, [&](const QSqlQuery& row) {
+                      LocalRecordFile record;
+                      record.nWnd = row.value(0).toInt();
+                      record.lDevID = row.value(1).toUInt();
+                      record.nChannel = row.value(2).toInt();
+                      record.tmStart = row.value(3).toLongLong();
+                      record.nType = row.value(4).toInt();
+                      record.nProvider = row.value(5).toInt();
+                      record.strPath = row.value(7).toString();
+                      left.emplace_back(record, row.value(6).toInt() != 0);
+                  });
+    int indexed = 0;
+    for (auto& [record, finish] : left) {
+        {
+            std::lock_guard lock(m_openMutex);
+            if (m_openPaths.count(record.strPath))
+                continue;
+        }
+        _dbase.exec(QStringLiteral("DELETE FROM OpenRecord WHERE FilePath=?"), {record.strPath});
+        // An AVI recording of an H.265 stream went on as an .h265 file of the same name.
+        const QString h265 = record.strPath.left(record.strPath.size() - 3) + QStringLiteral("h265");
+        if (!QFileInfo::exists(record.strPath) && record.strPath.endsWith(QLatin1String(".avi")) &&
+            QFileInfo::exists(h265)) {
+            record.strPath = h265;
+            finish = false;
+        }
+        if (!QFileInfo::exists(record.strPath))
+            continue;
+        // The recording ended with its last write; finishing the file below writes it again, now.
+        const int64_t lastWrite = QFileInfo(record.strPath).lastModified().toSecsSinceEpoch();
+        if (finish)
+            aviConv_recover(QFile::encodeName(record.strPath).constData());
+        const QFileInfo file(record.strPath);
+        if (file.size() <= kEmptyRecordBytes) {
+            QFile::remove(record.strPath);
+            continue;
+        }
+        record.tmEnd = std::max<int64_t>(record.tmStart, lastWrite);
+        record.nSizeKiB = file.size() / 1024;
+        indexed += WriteRecordFile(record) ? 1 : 0;
+    }
+    return indexed;
+}
+
+void CStorageManager::CreateTable(int nKind)
+{
+    if (nKind == 0 || nKind == 1) {
+        _dbase.execText(QStringLiteral("CREATE TABLE %1 %2")
+                            .arg(nKind == 0 ? QStringLiteral("ManualRecord") : QStringLiteral("TimeRecord"),
+                                 QLatin1String(kRecordColumns)));
+    }
+    if (nKind == 0) {
+        // The searches by channel and by window, and the removal by path.
+        _dbase.execText(QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS ManualRecordChannel ON ManualRecord (DevID, Channel, StartTime)"));
+        _dbase.execText(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS ManualRecordWnd ON ManualRecord (Wnd, StartTime)"));
+        _dbase.execText(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS ManualRecordPath ON ManualRecord (FilePath)"));
+    } else if (nKind == 2) {
+        _dbase.execText(QStringLiteral(
+            "CREATE TABLE Plan (Wnd INTEGER PRIMARY KEY AUTOINCREMENT, Enable INTEGER NOT NULL, "
+            "DaysOfWeek INTEGER NOT NULL, Begin INTEGER NOT NULL, End INTEGER NOT NULL, bDaysWeek "
+            "INTEGER NOT NULL, bMon INTEGER NOT NULL, bTue INTEGER NOT NULL, bWedn INTEGER NOT "
+            "NULL, bThur INTEGER NOT NULL, bFri INTEGER NOT NULL, bSat INTEGER NOT NULL, bSun "
+            "INTEGER NOT NULL)"));
+    }
+}
+
+QString CStorageManager::MountPointOf(const QString& strPath)
+{
+    QFileInfo info(strPath);
+    // The file may not exist yet; its nearest existing folder lies on the same file system.
+    QDir dir = info.isDir() ? QDir(info.absoluteFilePath()) : info.absoluteDir();
+    while (!dir.exists() && !dir.isRoot())
+        dir.setPath(QFileInfo(dir.absolutePath()).absolutePath());
+    const QStorageInfo storage(dir.absolutePath());
+    return storage.isValid() ? storage.rootPath() : QString();
+}
+
+bool CStorageManager::WriteRecordFile(const LocalRecordFile& record)
+{
+    const QDate day = QDateTime::fromSecsSinceEpoch(record.tmStart).date();
+    const bool written = _dbase.exec(
+        QStringLiteral("INSERT INTO ManualRecord (Wnd,DevID,Channel,Date,StartTime,EndTime,Type,FileSize,"
+                       "FileDriver,FilePath,Provider) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+        {record.nWnd, record.lDevID, record.nChannel, day.year() * 10000 + day.month() * 100 + day.day(),
+         static_cast<qlonglong>(record.tmStart), static_cast<qlonglong>(record.tmEnd), record.nType,
+         static_cast<qlonglong>(record.nSizeKiB), m_mountPoints.Of(record.strPath), record.strPath,
+         record.nProvider});
+    if (!written)
+        qCDebug(lcEngineRecord) << "CStorageManager::WriteRecordFile" << _dbase.lastError();
+    return written;
+}
+
+bool CStorageManager::RemoveRecordFile(const QString& strPath)
+{
+    return _dbase.exec(QStringLiteral("DELETE FROM ManualRecord WHERE FilePath=?"), {strPath});
+}
+
+bool CStorageManager::GetTimes(uint32_t lDevID, int nChannel, int64_t tmStart, int64_t& tmBegin,
+                               int64_t& tmEnd)
+{
+    bool found = false;
+    _dbase.select(QStringLiteral("SELECT StartTime,EndTime FROM ManualRecord WHERE DevID=? AND Channel=? AND "
+                                 "StartTime=? AND EndTime>? ORDER BY ID"),
+                  {lDevID, nChannel, static_cast<qlonglong>(tmStart), static_cast<qlonglong>(tmStart)},
+                  [&](const QSqlQuery& row) {
+                      if (found)
+                          return;
+                      found = true;
+                      tmBegin = row.value(0).toLongLong();
+                      tmEnd = row.value(1).toLongLong();
+                  });
+    return found;
+}
+
+int CStorageManager::QueryRecordByWnd(int nWnd, int64_t tmBegin, int64_t tmEnd, QList<LocalRecordFile>& list)
+{
+    list.clear();
+    _dbase.select(QLatin1String(kRecordSelect) +
+                      QStringLiteral("WHERE Wnd=? AND StartTime<=? AND EndTime>=? ORDER BY ID"),
+                  {nWnd, static_cast<qlonglong>(tmEnd), static_cast<qlonglong>(tmBegin)},
+                  [&](const QSqlQuery& row) {
+                      LocalRecordFile record = readRecord(row);
+                      if (QFileInfo::exists(record.strPath))
+                          list.append(record);
+                  });
+    return static_cast<int>(list.size());
+}
+
+int CStorageManager::QueryRecordByChannel(uint32_t lDevID, int nChannel, int64_t tmBegin, int64_t tmEnd,
+                                          QList<LocalRecordFile>& list, int nType)
+{
+    list.clear();
+    QString sql = QLatin1String(kRecordSelect) +
+                  QStringLiteral("WHERE DevID=? AND Channel=? AND StartTime<=? AND EndTime>=?");
+    QVariantList values{lDevID, nChannel, static_cast<qlonglong>(tmEnd), static_cast<qlonglong>(tmBegin)};
+    if (nType != 0) {
+        sql += QStringLiteral(" AND Type=?");
+        values << nType;
+    }
+    _dbase.select(sql + QStringLiteral(" ORDER BY ID"), values, [&](const QSqlQuery& row) {
+        LocalRecordFile record = readRecord(row);
+        if (record.nType == kAlwaysListedType || QFileInfo::exists(record.strPath))
+            list.append(record);
+    });
+    return static_cast<int>(list.size());
+}
+
+int CStorageManager::QueryRecordTop10(QList<LocalRecordFile>& list, const QStringList& drives)
+{
+    list.clear();
+    QVariantList values;
+    QStringList marks;
+    for (const QString& drive : drives) {
+        const QString mountPoint = drive.isEmpty() ? QString() : MountPointOf(drive);
+        if (mountPoint.isEmpty() || values.contains(mountPoint))
+            continue;
+        values << mountPoint;
+        marks << QStringLiteral("?");
+    }
+    if (values.isEmpty())
+        return 0;
+    const bool service = CDataCenter::Instance()->m_nOlvarClientType == OlvarClientType_Hevlo;
+    values << kManualRecordType << kRecycleBatch;
+    _dbase.select(
+        QLatin1String(kRecordSelect) +
+            QStringLiteral("WHERE FileDriver IN (%1) AND Type%2? ORDER BY ID LIMIT ?")
+                .arg(marks.join(QLatin1Char(',')), service ? QStringLiteral("<>") : QStringLiteral("=")),
+        values, [&](const QSqlQuery& row) { list.append(readRecord(row)); });
+    return static_cast<int>(list.size());
+}
+
+void CStorageManager::RemoveFile()
+{
+    QList<LocalRecordFile> oldest;
+    if (QueryRecordTop10(oldest, recordDrives()) == 0)
+        return;
+    for (const LocalRecordFile& record : oldest) {
+        if (QFileInfo::exists(record.strPath)) {
+            if (!QFile::remove(record.strPath))
+                continue;
+            qCDebug(lcEngineRecord) << "RemoveFile()"
+                                    << "Files is Exists." << record.strPath;
+        } else {
+            qCDebug(lcEngineRecord) << "RemoveFile()"
+                                    << "Files is not Exists." << record.strPath;
+        }
+        RemoveRecordFile(record.strPath);
+    }
+}
+
+bool CStorageManager::IsRecycleNeeded()
+{
+    const auto data = CRecordData::Instance();
+    QStringList drives;
+    int64_t reserveMB = 0;
+    bool overwrite = false;
+    {
+        std::lock_guard lock(data->m_mutex);
+        if (CDataCenter::Instance()->m_nOlvarClientType == OlvarClientType_Hevlo) {
+            drives = data->_hevloDisks;
+            reserveMB = int64_t{data->_Hevlo_nDiskReserveSpace} * 1024;
+            overwrite = data->_Hevlo_bOverWrite;
+        } else {
+            drives = data->_disks;
+            reserveMB = data->_nLeaveSpace;
+            overwrite = data->_bCover;
+        }
+    }
+    if (!overwrite)
+        return false;
+    for (const QString& drive : drives) {
+        const QString mountPoint = drive.isEmpty() ? QString() : MountPointOf(drive);
+        if (!mountPoint.isEmpty() && FreeBytes(mountPoint) / (1024 * 1024) > reserveMB + kRecycleHeadroomMB)
+            return false;
+    }
+    return true;
+}
+
+void CStorageManager::SetFreeSpaceSource(FreeSpaceSource source)
+{
+    std::lock_guard lock(g_freeSpaceMutex);
+    g_freeSpace = source ? std::move(source) : FreeSpaceSource(statvfsFreeBytes);
+}
+
+int64_t CStorageManager::FreeBytes(const QString& path)
+{
+    std::lock_guard lock(g_freeSpaceMutex);
+    return g_freeSpace(path);
+}
+
+int CStorageManager::insertPlan(const HevloUnit* unit)
+{
+    if (!unit)
+        return 0;
+    return _dbase.exec(QStringLiteral("INSERT INTO Plan (Wnd,%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                           .arg(QLatin1String(kPlanColumns)),
+                       QVariantList{unit->_nChannel} + planValues(*unit))
+               ? 1
+               : 0;
+}
+
+int CStorageManager::updatePlan(const HevloUnit* unit)
+{
+    if (!unit)
+        return 0;
+    return _dbase.exec(
+               QStringLiteral("UPDATE Plan SET Enable=?,DaysOfWeek=?,Begin=?,End=?,bDaysWeek=?,bMon=?,"
+                              "bTue=?,bWedn=?,bThur=?,bFri=?,bSat=?,bSun=? WHERE Wnd=?"),
+               planValues(*unit) + QVariantList{unit->_nChannel})
+               ? 1
+               : 0;
+}
+
+int CStorageManager::selectPlan(int nWnd, HevloUnit* unit)
+{
+    if (!unit)
+        return 0;
+    return _dbase.select(
+               QStringLiteral("SELECT Wnd,%1 FROM Plan WHERE Wnd=?").arg(QLatin1String(kPlanColumns)), {nWnd},
+               [&](const QSqlQuery& row) { readPlan(row, *unit); })
+               ? 1
+               : 0;
+}
+
+int CStorageManager::readAllPlan()
+{
+    std::map<int, HevloUnit> rows;
+    const bool read =
+        _dbase.select(QStringLiteral("SELECT Wnd,%1 FROM Plan").arg(QLatin1String(kPlanColumns)), {},
+                      [&](const QSqlQuery& row) {
+                          const qlonglong wnd = row.value(0).toLongLong();
+                          if (wnd < 0 || wnd >= kLiveWindowCount)
+                              return;
+                          HevloUnit unit{};
+                          readPlan(row, unit);
+                          rows[static_cast<int>(wnd)] = unit;
+                      });
+    if (!read)
+        return 0;
+    // The store's lock is released before the record data's lock is taken.
+    const auto data = CRecordData::Instance();
+    std::lock_guard lock(data->m_mutex);
+    for (const auto& [wnd, unit] : rows) {
+        CRecordUnit* target = data->ensureUnit(wnd);
+        std::lock_guard unitLock(target->m_mutex);
+        static_cast<HevloUnit&>(*target) = unit;
+        target->_nChannel = wnd;
+    }
+    return 1;
+}
