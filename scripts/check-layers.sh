@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Fails when a room of the program includes a room above it, core includes a widget header, or the
-# engine includes the program, naming each file and include. Layers, from the bottom: core and ini; kit
-# and qrcode; videownd, the video windows several pages share; the pages; app and mainwnd, the program's
-# shell, which alone knows every page. A room includes its own layer and those below; a page includes
-# another page only through an interface listed in page_interfaces.
+# engine includes the program, naming each file and include. Layers, from the bottom: ini, the settings
+# files; core; kit and qrcode; videownd, the video windows several pages share; the pages; app and
+# mainwnd, the program's shell, which alone knows every page. A room includes its own layer and those
+# below; a page includes another page only through an interface listed in page_interfaces.
 # Usage: check-layers.sh [tree] (default: this repository)
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
 declare -A layer=(
-    [core]=1 [ini]=1
+    [ini]=0
+    [core]=1
     [kit]=2 [qrcode]=2
     [videownd]=3
     [alarm]=4 [backup]=4 [devconfig]=4 [devmgr]=4 [emap]=4 [live]=4 [log]=4 [playback]=4 [recordplan]=4

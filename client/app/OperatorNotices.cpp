@@ -1,7 +1,7 @@
 #include "app/OperatorNotices.h"
 
 #include "core/CGlobalLogic.h"
-#include "core/DamagedFileNotice.h"
+#include "ini/DamagedFileNotice.h"
 #include "kit/CMessageBox.h"
 #include "kit/FancyMessageBox.h"
 

@@ -6,7 +6,7 @@
 #include "core/COperationLog.h"
 #include "core/CSqlLogManager.h"
 #include "core/ClientLog.h"
-#include "core/DamagedFileNotice.h"
+#include "ini/DamagedFileNotice.h"
 #include "ini/CMainIni.h"
 
 #include "CDataFileCheck.h"

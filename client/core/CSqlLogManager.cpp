@@ -1,7 +1,7 @@
 #include "core/CSqlLogManager.h"
 
 #include "core/ClientLog.h"
-#include "core/DamagedFileNotice.h"
+#include "ini/DamagedFileNotice.h"
 
 #include "CDataFileCheck.h"
 #include "CKorviPaths.h"

@@ -1,6 +1,6 @@
 #include "CMainIni.h"
 
-#include "core/DamagedFileNotice.h"
+#include "DamagedFileNotice.h"
 
 #include "CIniSettings.h"
 #include "CKorviPaths.h"

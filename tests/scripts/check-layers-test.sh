@@ -12,7 +12,7 @@ cases=(
     "fail client/core/CFacade.h <QtWidgets/QLabel>"
     "fail client/core/CFacade.cpp \"kit/CButton.h\""
     "fail client/core/CFacade.cpp \"live/CLivePage.h\""
-    "pass client/ini/CIni.cpp \"core/CState.h\""
+    "fail client/ini/CIni.cpp \"core/CState.h\""
     "pass client/kit/CTree.cpp \"core/CState.h\""
     "pass client/kit/CTree.cpp \"qrcode/CQr.h\""
     "fail client/kit/CTree.cpp \"live/CLivePage.h\""

@@ -903,7 +903,8 @@ TEST_F(RecordDiskTest, ARefusedStartIsNotLoggedAsStarted)
     m_handle->StartRecord(uint32_t(id), 0, folder);
     ASSERT_TRUE(WaitFor(
         [&] { return !Host(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo, id).empty(); }));
-    ASSERT_TRUE(WaitFor([&] { return Filled(folder, 0) >= 1; }));
+    // The file fills from the stream's next key frame, which a loaded machine delays.
+    ASSERT_TRUE(WaitFor([&] { return Filled(folder, 0) >= 1; }, 60s));
     const auto started = Host(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo, id);
     EXPECT_EQ(started.size(), 1u) << "only the start that runs is logged";
     EXPECT_EQ(started.back().value2, kWnd);

@@ -1,4 +1,4 @@
-#include "core/DamagedFileNotice.h"
+#include "DamagedFileNotice.h"
 
 #include "CDataFileCheck.h"
 
