@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/CrashHandling.h"
 #include "app/OperatorNotices.h"
+#include "app/RestartRequest.h"
 #include "app/ResumePreviewPages.h"
 #include "core/AppName.h"
 #include "core/CAppVersionInfo.h"
@@ -41,8 +42,6 @@
 #include <memory>
 
 namespace {
-// The event loop's answer that asks for a new instance.
-constexpr int kRestartCode = 799;
 const QSize kDefaultSize(1080, 720);
 
 // The main window while it exists, for an end the system asks for.
@@ -238,7 +237,7 @@ int KorviMain(int argc, char* argv[], const std::function<void()>& started)
         CModelManager::Uninstance();
         qCDebug(lcClientApp) << "CModelManager::UnInstance"
                              << "after";
-        if (code == kRestartCode)
+        if (code == kRestartExitCode)
             instance.restart(QApplication::applicationFilePath());
     }
     return 0;

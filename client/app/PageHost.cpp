@@ -1,6 +1,7 @@
 #include "kit/PageHost.h"
 
 #include "app/CFuncWidgetManager.h"
+#include "app/RestartRequest.h"
 #include "app/ResumePreviewPages.h"
 
 QWidget* PageHost::page(int id)
@@ -11,6 +12,11 @@ QWidget* PageHost::page(int id)
 void PageHost::rememberLivePages()
 {
     remember_live_pages();
+}
+
+void PageHost::askRestart()
+{
+    AskToRestart();
 }
 
 CSearchDeviceThread* PageHost::searchThread()

@@ -525,9 +525,14 @@ QString CModelManager::groupName(int group, bool mustExist) const
     return ReadFixedText(info.name);
 }
 
+QString CModelManager::groupCaption(const Olvar_DeviceGroupInfo& group)
+{
+    return group.ID == 0 ? tr("Default Group") : ReadFixedText(group.name);
+}
+
 QStandardItem* CModelManager::newGroupItem(const Olvar_DeviceGroupInfo& group, int type) const
 {
-    const QString text = group.ID == 0 ? tr("Default Group") : ReadFixedText(group.name);
+    const QString text = groupCaption(group);
     auto* item = new QStandardItem(icon(QStringLiteral("/icons/Group.png")), text);
     item->setToolTip(text);
     item->setEditable(false);
@@ -627,7 +632,7 @@ void CModelManager::onDeviceListLoaded(const QList<Olvar_DeviceGroupInfo>& group
     QHash<long, QString> groupNames;
     QList<Olvar_DeviceGroupInfo> newGroups;
     for (const Olvar_DeviceGroupInfo& group : groups) {
-        groupNames.insert(group.ID, group.ID == 0 ? tr("Default Group") : ReadFixedText(group.name));
+        groupNames.insert(group.ID, groupCaption(group));
         if (!findGroupItem(ModelType_DeviceTreeNormal, group.ID))
             newGroups.append(group);
     }
@@ -689,7 +694,7 @@ void CModelManager::makeDeviceLists() const
     QHash<long, QString> groupNames;
     QList<Olvar_DeviceInfo> devices;
     for (const Olvar_DeviceGroupInfo& group : CDeviceLists::groups()) {
-        groupNames.insert(group.ID, group.ID == 0 ? tr("Default Group") : ReadFixedText(group.name));
+        groupNames.insert(group.ID, groupCaption(group));
         for (const Olvar_DeviceInfo& d : CDeviceLists::devicesOf(group.ID))
             devices.append(d);
     }

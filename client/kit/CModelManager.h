@@ -195,6 +195,7 @@ private:
     QList<QStandardItem*> newChannelItems(const Olvar_DeviceInfo& device, int count, bool checkable,
                                           bool connected) const;
     QString groupName(int group, bool mustExist) const;
+    static QString groupCaption(const Olvar_DeviceGroupInfo& group);
     // Ids of the devices a tree or list holds.
     QSet<long> deviceIds(int type) const;
     void appendAddedRow(const Olvar_DeviceInfo& device, const QString& group) const;

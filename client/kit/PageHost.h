@@ -10,6 +10,8 @@ namespace PageHost {
 QWidget* page(int id);
 // Keeps which live view pages are in use, with their window counts, for the next save of the view.
 void rememberLivePages();
+// Asks the operator to restart the program now, keeping the live view for its next start.
+void askRestart();
 // The program's LAN search; one runs at a time, and a request while one runs starts no second.
 CSearchDeviceThread* searchThread();
 void startSearch(int timeout, int searchType);

@@ -2,17 +2,15 @@
 
 #include "CKorviPaths.h"
 #include "app/CFuncWidgetManager.h"
+#include "app/RestartRequest.h"
 #include "app/ResumePreviewPages.h"
 #include "core/CAppVersionInfo.h"
 #include "core/CGlobalLogic.h"
-#include "core/ResumePreview.h"
 #include "ini/CMainIni.h"
-#include "kit/CMessageBox.h"
 #include "kit/CStyleManager.h"
 #include "mainwnd/CAboutDialog.h"
 #include "mainwnd/CMainTab.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -31,8 +29,6 @@ constexpr int kRightMargin = 90;
 constexpr int kWrapLength = 15;
 constexpr int kWrapFrom = 5;
 constexpr int kMoreMenuShift = 40;
-// Exit code that makes start-up run the program again.
-constexpr int kMainTabBarRestartCode = 799;
 
 QToolButton* barButton(QWidget* parent, const char* name, const QSize& size, const QString& icon,
                        const QSize& iconSize)
@@ -361,14 +357,7 @@ void CMainTabBar::onSelectSkin(const QString& skin)
     if (skin == CMainIni::currentThemeName())
         return;
     CMainIni::setThemeName(skin);
-    if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"), tr("Restart the program now?"),
-                              tr("Yes"), tr("No")) != 0)
-        return;
-    remember_live_pages();
-    const QString folder = resume_preview_folder();
-    if (!folder.isEmpty())
-        save_resume_preview(folder);
-    QApplication::exit(kMainTabBarRestartCode);
+    AskToRestart();
 }
 
 void CMainTabBar::onUpdate()

@@ -7,14 +7,11 @@
 #include "core/CGlobalLogic.h"
 #include "core/CSqlLogManager.h"
 #include "core/LoginPassword.h"
-#include "core/ResumePreview.h"
 #include "ini/CMainIni.h"
-#include "kit/CMessageBox.h"
 #include "kit/FancyMessageBox.h"
 #include "kit/PageHost.h"
 #include "settings/CAutoStartEntry.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -28,7 +25,6 @@
 #include <QToolButton>
 
 namespace {
-constexpr int kSysBaseConfigRestartCode = 799;
 constexpr int kMinCaptureSeconds = 30;
 constexpr int kMaxCaptureSeconds = 6000;
 constexpr int kDefaultCaptureSeconds = 60;
@@ -343,19 +339,7 @@ void CSysBaseConfig::onApply()
     CMainIni::setLanguage(language);
     if (!stored)
         FancyMessageBox::showMessage(tr("Some settings could not be saved"));
-    askRestart(userName);
-}
-
-void CSysBaseConfig::askRestart(const QString& userName)
-{
-    if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"), tr("Restart the program now?"),
-                              tr("Yes"), tr("No")) != 0)
-        return;
-    PageHost::rememberLivePages();
-    const QString file = CMainIni::userFileOf(userName);
-    if (!file.isEmpty() && CIniSettings(file).value(QStringLiteral("Monitor/ResumePreview")).toBool())
-        save_resume_preview(CKorviPaths::DataRoot() + QStringLiteral("/data/users/") + userName);
-    QApplication::exit(kSysBaseConfigRestartCode);
+    PageHost::askRestart();
 }
 
 void CSysBaseConfig::onSettingDefault()

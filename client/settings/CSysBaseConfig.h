@@ -39,7 +39,6 @@ private:
     void buildForm();
     void loadControls();
     void storeFluency(int level);
-    void askRestart(const QString& userName);
 
     QComboBox* comboBoxLogRetentionTime = nullptr;
     QComboBox* comboBoxAlarmInfoNum = nullptr;

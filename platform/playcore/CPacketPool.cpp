@@ -25,9 +25,10 @@ CPacketPool::~CPacketPool()
 AVBufferRef* CPacketPool::Take(std::size_t nLen)
 {
     const int shift = std::max(kSmallestShift, int(std::bit_width(nLen > 0 ? nLen - 1 : 0)));
-    if (shift > kLargestShift || !m_pools[std::size_t(shift - kSmallestShift)])
+    if (shift > kLargestShift)
         return nullptr;
-    AVBufferRef* buffer = av_buffer_pool_get(m_pools[std::size_t(shift - kSmallestShift)]);
+    AVBufferPool* pool = m_pools[std::size_t(shift - kSmallestShift)];
+    AVBufferRef* buffer = pool ? av_buffer_pool_get(pool) : nullptr;
     if (buffer)
         std::memset(buffer->data + nLen, 0, AV_INPUT_BUFFER_PADDING_SIZE);
     return buffer;
