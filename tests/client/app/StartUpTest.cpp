@@ -1,11 +1,13 @@
 // The program's own start against devsim: whatever start-up forgets to wire (the alarm tip's count, the
-// alarm sounds, the device status pass) shows here, as no test that wires things itself can show it.
+// alarm sounds, the device status pass, the facade's toasts, the damaged-file window) shows here, as no test
+// that wires things itself can show it.
 #include "app/CFuncWidgetManager.h"
 #include "app/KorviMain.h"
 #include "core/CAlarmSound.h"
 #include "core/CGlobalData.h"
 #include "core/CGlobalLogic.h"
 #include "kit/CModelManager.h"
+#include "kit/FancyMessageBox.h"
 #include "kit/FunctionWidget.h"
 #include "mainwnd/CDesktopInfoTipWidget.h"
 #include "mainwnd/CKorviMainWidget.h"
@@ -17,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -100,6 +103,18 @@ CDesktopInfoTipWidget* shownTip()
     return tip != nullptr && tip->isVisible() ? tip : nullptr;
 }
 
+// Runs the program as its main does while the operator takes the steps; what the operator waited for in
+// vain, or nothing.
+QString RunProgram(const QList<Operator::Step>& steps)
+{
+    QString failed;
+    char name[] = "korvi-startup-test";
+    char* argv[] = {name, nullptr};
+    int argc = 1;
+    KorviMain(argc, argv, [&] { new Operator(steps, &failed); });
+    return failed;
+}
+
 class StartUp : public TempHome
 {};
 
@@ -115,12 +130,12 @@ TEST_F(StartUp, TheProgramsStartCountsAlarmsOnTheTipPlaysTheirSoundAndRunsTheSta
         StartDevSim(1, [](int, DevsimDeviceConfig& c) { c.deviceType = DeviceType_DVR; });
     ASSERT_TRUE(sim);
 
-    QString failed;
     QString soundPath;
     QString played;
     QString tipBefore;
     QString tipAfter;
     bool animated = false;
+    bool toasted = false;
     std::atomic<long> device{0};
     std::atomic<bool> passAsked{false};
     QElapsedTimer alarmClock;
@@ -128,75 +143,75 @@ TEST_F(StartUp, TheProgramsStartCountsAlarmsOnTheTipPlaysTheirSoundAndRunsTheSta
 
     // Quiet by default: the whole start, login and alarm let no trace through.
     const LogCapture log;
-    char name[] = "korvi-startup-test";
-    char* argv[] = {name, nullptr};
-    int argc = 1;
-    KorviMain(argc, argv, [&] {
-        QList<Operator::Step> steps;
-        steps.append({"the login dialog",
-                      [] { return qobject_cast<CLoginDlg*>(QApplication::activeModalWidget()) != nullptr; },
-                      [] {
-                          auto* login = qobject_cast<CLoginDlg*>(QApplication::activeModalWidget());
-                          QTest::keyClicks(login->passwordEdit(), QStringLiteral("qorvu"));
-                          login->acceptButton()->click();
-                      }});
-        steps.append({"the main window with the alarm tip",
-                      [] { return mainWindow() != nullptr && shownTip() != nullptr; },
-                      [&] {
-                          soundPath = CGlobalData::Instance()->GetSoundPath();
-                          models = CModelManager::Instance();
-                          tipBefore = shownTip()->infoLabel()->text();
-                          // Only the status thread asks from a thread of its own.
-                          QObject::connect(
-                              CModelManager::Instance(), &CModelManager::getChannelName, qApp,
-                              [&](long asked, char*) {
-                                  if (asked == device && QThread::currentThread() != qApp->thread())
-                                      passAsked = true;
-                              },
-                              Qt::DirectConnection);
-                          // As the device manager adds it, then a live view opens it.
-                          CGlobalLogic* logic = CGlobalLogic::Instance();
-                          device = logic->addDevice(
-                              0, DeviceLoginType_Addr, QString::fromStdString(sim->DeviceAddress(0)),
-                              sim->DevicePort(0), QString(), QStringLiteral("admin"), QStringLiteral("admin"),
-                              QStringLiteral("Gate"), DeviceVendor_Olv);
-                          logic->playDevice(device, 0, 0, 1, 0);
-                      }});
-        steps.append({"the device's login",
-                      [&] {
-                          Olvar_DeviceInfo info;
-                          return device > 0 && CGlobalLogic::Instance()->getDeviceInfo(device, &info) == 1 &&
-                                 info.loginHandle > 0;
-                      },
-                      [] {}});
-        steps.append({"the tip's count of the alarm",
-                      [&] {
-                          // The device subscribes to alarms just after its login; a motion alarm
-                          // repeats until one arrives.
-                          if (!alarmClock.isValid() || alarmClock.elapsed() >= kAlarmRepeatMs) {
-                              sim->InjectAlarm(0, 0, CDevSim::kMotionEvent, 1);
-                              alarmClock.start();
-                          }
-                          return shownTip()->infoLabel()->text() != QLatin1String("0");
-                      },
-                      [&] {
-                          tipAfter = shownTip()->infoLabel()->text();
-                          animated = shownTip()->movie()->state() == QMovie::Running;
-                          played = CAlarmSound::Instance()->lastPlayed();
-                      }});
-        steps.append({"the status pass", [&] { return passAsked.load(); }, [] {}});
-        // The close asks first; "Yes" confirms it.
-        steps.append({"the close", [] { return true; },
-                      [] { QTimer::singleShot(0, qApp, [] { mainWindow()->close(); }); }});
-        steps.append({"the close question", [] { return QApplication::activeModalWidget() != nullptr; },
-                      [] {
-                          for (QAbstractButton* b :
-                               QApplication::activeModalWidget()->findChildren<QAbstractButton*>())
-                              if (b->text() == QStringLiteral("Yes") && b->isVisible())
-                                  b->click();
-                      }});
-        new Operator(steps, &failed);
-    });
+    QList<Operator::Step> steps;
+    steps.append({"the login dialog",
+                  [] { return qobject_cast<CLoginDlg*>(QApplication::activeModalWidget()) != nullptr; },
+                  [] {
+                      auto* login = qobject_cast<CLoginDlg*>(QApplication::activeModalWidget());
+                      QTest::keyClicks(login->passwordEdit(), QStringLiteral("qorvu"));
+                      login->acceptButton()->click();
+                  }});
+    steps.append({"the main window with the alarm tip",
+                  [] { return mainWindow() != nullptr && shownTip() != nullptr; },
+                  [&] {
+                      soundPath = CGlobalData::Instance()->GetSoundPath();
+                      models = CModelManager::Instance();
+                      tipBefore = shownTip()->infoLabel()->text();
+                      // Only the status thread asks from a thread of its own.
+                      QObject::connect(
+                          CModelManager::Instance(), &CModelManager::getChannelName, qApp,
+                          [&](long asked, char*) {
+                              if (asked == device && QThread::currentThread() != qApp->thread())
+                                  passAsked = true;
+                          },
+                          Qt::DirectConnection);
+                      // As the device manager adds it, then a live view opens it.
+                      CGlobalLogic* logic = CGlobalLogic::Instance();
+                      device = logic->addDevice(
+                          0, DeviceLoginType_Addr, QString::fromStdString(sim->DeviceAddress(0)),
+                          sim->DevicePort(0), QString(), QStringLiteral("admin"), QStringLiteral("admin"),
+                          QStringLiteral("Gate"), DeviceVendor_Olv);
+                      logic->playDevice(device, 0, 0, 1, 0);
+                  }});
+    steps.append({"the device's login",
+                  [&] {
+                      Olvar_DeviceInfo info;
+                      return device > 0 && CGlobalLogic::Instance()->getDeviceInfo(device, &info) == 1 &&
+                             info.loginHandle > 0;
+                  },
+                  [] {}});
+    steps.append({"the tip's count of the alarm",
+                  [&] {
+                      // The device subscribes to alarms just after its login; a motion alarm
+                      // repeats until one arrives.
+                      if (!alarmClock.isValid() || alarmClock.elapsed() >= kAlarmRepeatMs) {
+                          sim->InjectAlarm(0, 0, CDevSim::kMotionEvent, 1);
+                          alarmClock.start();
+                      }
+                      return shownTip()->infoLabel()->text() != QLatin1String("0");
+                  },
+                  [&] {
+                      tipAfter = shownTip()->infoLabel()->text();
+                      animated = shownTip()->movie()->state() == QMovie::Running;
+                      played = CAlarmSound::Instance()->lastPlayed();
+                  }});
+    // What the facade has to tell the operator reaches its toast.
+    steps.append({"the status pass", [&] { return passAsked.load(); },
+                  [&] { CGlobalLogic::Instance()->rebootDevice(device); }});
+    steps.append({"the reboot's toast",
+                  [] { return FancyMessageBox::Instance()->text() == QStringLiteral("Device rebooted"); },
+                  [&] { toasted = true; }});
+    // The close asks first; "Yes" confirms it.
+    steps.append({"the close", [] { return true; },
+                  [] { QTimer::singleShot(0, qApp, [] { mainWindow()->close(); }); }});
+    steps.append({"the close question", [] { return QApplication::activeModalWidget() != nullptr; },
+                  [] {
+                      for (QAbstractButton* b :
+                           QApplication::activeModalWidget()->findChildren<QAbstractButton*>())
+                          if (b->text() == QStringLiteral("Yes") && b->isVisible())
+                              b->click();
+                  }});
+    const QString failed = RunProgram(steps);
 
     EXPECT_EQ(failed, QString()) << "the operator waited in vain for " << failed.toStdString();
     // The sounds the alarm settings name lie in the folder start-up gave.
@@ -213,9 +228,49 @@ TEST_F(StartUp, TheProgramsStartCountsAlarmsOnTheTipPlaysTheirSoundAndRunsTheSta
     EXPECT_GE(tipAfter.toInt(), 1) << tipAfter.toStdString();
     EXPECT_TRUE(animated);
     EXPECT_TRUE(passAsked.load());
+    EXPECT_TRUE(toasted);
     // The shutdown releases the device models with the rest of the program.
     EXPECT_TRUE(models.isNull()) << "the model owner outlived the program's shutdown";
     EXPECT_TRUE(log.Traces().isEmpty()) << log.Traces().join('\n').toStdString();
+}
+
+TEST_F(StartUp, ADamagedSettingsFileIsNamedInAWindowBeforeTheLogin)
+{
+    const QString file = home() + QStringLiteral("/config.ini");
+    const QByteArray damaged = QByteArray("\x01\x02\x00\xff", 4).repeated(30);
+    {
+        QFile config(file);
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(damaged);
+    }
+
+    QString shown;
+    // The notice is also written to the log.
+    const LogCapture log;
+    QList<Operator::Step> steps;
+    steps.append({"the damaged-file window",
+                  [] {
+                      QWidget* box = QApplication::activeModalWidget();
+                      return box != nullptr && qobject_cast<CLoginDlg*>(box) == nullptr;
+                  },
+                  [&] {
+                      QWidget* box = QApplication::activeModalWidget();
+                      for (QLabel* label : box->findChildren<QLabel*>())
+                          shown += label->text();
+                      QTest::keyClick(box, Qt::Key_Escape);
+                  }});
+    steps.append({"the login dialog",
+                  [] { return qobject_cast<CLoginDlg*>(QApplication::activeModalWidget()) != nullptr; },
+                  [] { QApplication::activeModalWidget()->close(); }});
+    const QString failed = RunProgram(steps);
+
+    EXPECT_EQ(failed, QString()) << "the operator waited in vain for " << failed.toStdString();
+    EXPECT_TRUE(shown.contains(file + QStringLiteral(" is damaged"))) << shown.toStdString();
+    const QStringList aside = QDir(home()).entryList({QStringLiteral("config.ini.damaged-*")});
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(QDir(home()).filePath(aside[0]));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
 }
 
 } // namespace
