@@ -16,6 +16,7 @@
 using onvifxml::Child;
 using onvifxml::Escape;
 using onvifxml::Find;
+using onvifxml::IsoTime;
 using onvifxml::TextOf;
 
 namespace {
@@ -50,16 +51,6 @@ constexpr double kSpeedSteps = 8.0;
 
 // Operations any client may call before it knows the account, as ONVIF devices allow.
 constexpr const char* kOpen[] = {"GetSystemDateAndTime", "GetServices", "GetCapabilities"};
-
-std::string IsoTime(int64_t t)
-{
-    const std::time_t tt = static_cast<std::time_t>(t);
-    std::tm tm{};
-    gmtime_r(&tt, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return text;
-}
 
 bool ParseIsoTime(const std::string& text, int64_t& out)
 {

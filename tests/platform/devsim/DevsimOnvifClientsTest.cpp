@@ -201,7 +201,8 @@ TEST(DevsimOnvifRtsp, DigestGuardsTheStreamsOfADeviceThatWantsIt)
 
 // The npm client logs in (with its clock correction for a device an hour ahead, or by HTTP Digest),
 // lists the profiles, gets a stream URI that ffprobe then plays, moves the camera, keeps, uses and
-// removes a preset and sets the clock and zone: what it did is the device's state.
+// removes a preset, sets the clock and zone, reads the MAC, asks for a key frame and reboots the
+// device: what it did is the device's state.
 TEST(DevsimOnvifNpm, LogsInListsProfilesAndDrivesTheDevice)
 {
     REQUIRE_NPM_ONVIF();
@@ -226,9 +227,6 @@ TEST(DevsimOnvifNpm, LogsInListsProfilesAndDrivesTheDevice)
             << r.out;
         const std::string uri = Step(r.out, "uri");
         EXPECT_EQ(uri, "\"" + StreamUrl(*sim, i, 1) + "\"");
-        const Ran probe =
-            RunCommand("ffprobe -v error -rtsp_transport tcp -show_entries stream=width -of csv=p=0 " + uri);
-        EXPECT_EQ(probe.out, "176\n");
         EXPECT_EQ(Step(r.out, "presets"), "{\"door\":\"Preset_1\"}");
         EXPECT_EQ(Step(r.out, "presetsAfterRemove"), "{}");
         EXPECT_TRUE(sim->OnvifPresets(i, 0).empty());
@@ -241,14 +239,18 @@ TEST(DevsimOnvifNpm, LogsInListsProfilesAndDrivesTheDevice)
         EXPECT_EQ(ptz.pan, -4);
         EXPECT_TRUE(ptz.stopped);
         EXPECT_EQ(sim->OnvifTimeZone(i), "CST-8");
-        std::tm set{};
-        set.tm_year = 130;
-        set.tm_mday = 2;
-        set.tm_hour = 3;
-        set.tm_min = 4;
-        set.tm_sec = 5;
-        EXPECT_NEAR(static_cast<double>(sim->DeviceTime(i)), static_cast<double>(timegm(&set)), 60);
+        // 2030-01-02T03:04:05Z, as the client set it.
+        EXPECT_NEAR(static_cast<double>(sim->DeviceTime(i)), 1893553445.0, 60);
         EXPECT_EQ(sim->LoginTimes(i).size(), 1u) << "GetDeviceInformation with the account";
+        EXPECT_EQ(Step(r.out, "mac"), "\"00:12:31:aa:bb:0" + std::to_string(i) + "\"");
+        EXPECT_EQ(sim->KeyFrameRequests(i), 1);
+        EXPECT_EQ(Step(r.out, "reboot"), "\"Rebooting\"");
+        EXPECT_EQ(sim->Reboots(i), 1);
+        EXPECT_TRUE(WaitFor([&] { return sim->IsOnline(i); }, kWaitMs)) << "back after the reboot";
+        // The URI outlives the reboot, as the device said.
+        const Ran probe =
+            RunCommand("ffprobe -v error -rtsp_transport tcp -show_entries stream=width -of csv=p=0 " + uri);
+        EXPECT_EQ(probe.out, "176\n");
     }
 }
 

@@ -2,6 +2,7 @@
 // fresh token, so a stale or missing one is sent here by hand, as is a probe on the unicast port.
 #include "CDevSim.h"
 #include "COnvifCrypto.h"
+#include "COnvifXml.h"
 #include "CWireSocket.h"
 #include "DevsimTestKit.h"
 
@@ -16,21 +17,11 @@ namespace {
 constexpr const char* kSoap12 = "http://www.w3.org/2003/05/soap-envelope";
 constexpr const char* kSoap11 = "http://schemas.xmlsoap.org/soap/envelope/";
 
-std::string IsoTime(int64_t t)
-{
-    const std::time_t tt = static_cast<std::time_t>(t);
-    std::tm tm{};
-    gmtime_r(&tt, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return text;
-}
-
 // A WS-UsernameToken header, under prefixes of its own: the device must match by namespace.
 std::string Token(const std::string& user, const std::string& password, int64_t created)
 {
     const std::vector<uint8_t> nonce = onvifcrypto::RandomBytes(16);
-    const std::string when = IsoTime(created);
+    const std::string when = onvifxml::IsoTime(created);
     return "<h:Header><x:Security xmlns:x=\"http://docs.oasis-open.org/wss/2004/01/"
            "oasis-200401-wss-wssecurity-secext-1.0.xsd\" xmlns:y=\"http://docs.oasis-open.org/wss/2004/01/"
            "oasis-200401-wss-wssecurity-utility-1.0.xsd\"><x:UsernameToken><x:Username>" +

@@ -44,6 +44,11 @@ async function walk(cam) {
         dateTimeType: 'Manual', daylightSavings: false, timezone: 'CST-8',
         dateTime: new Date(Date.UTC(2030, 0, 2, 3, 4, 5))});
     print('time', set.toISOString());
+    const interfaces = await call(cam, 'getNetworkInterfaces');
+    print('mac', (Array.isArray(interfaces) ? interfaces[0] : interfaces).info.hwAddress);
+    await call(cam, 'setSynchronizationPoint', {profileToken: cam.profiles[0].$.token});
+    print('keyFrame', true);
+    print('reboot', await call(cam, 'systemReboot'));
 }
 
 async function refused(cam) {
@@ -60,6 +65,7 @@ async function refused(cam) {
 async function events(cam) {
     await call(cam, 'connect');
     await call(cam, 'createPullPointSubscription');
+    await call(cam, 'renew', {});
     print('subscribed', true);
     for (let i = 0; i < 10; ++i) {
         const messages = await call(cam, 'pullMessages', {timeout: 5000, messageLimit: 10});
