@@ -276,21 +276,27 @@ TEST(DevsimOnvifNpm, RefusesAWrongPasswordALockedAccountAndAnUnknownUser)
     EXPECT_TRUE(sim->LoginTimes(1).empty());
 }
 
-// Motion on the camera reaches the client's pull-point subscription as ONVIF's motion topic.
-TEST(DevsimOnvifNpm, MotionReachesAPullPointSubscription)
+// Motion and an alarm input reach the client's pull-point subscription under ONVIF's topics.
+TEST(DevsimOnvifNpm, MotionAndAlarmInputsReachAPullPointSubscription)
 {
     REQUIRE_NPM_ONVIF();
     auto sim = StartDevSim(1, [](int i, DevsimDeviceConfig& c) { c = OnvifCamera(i); });
     ASSERT_TRUE(sim);
     auto client =
         std::async(std::launch::async, [&] { return Node("events " + Login(*sim, 0, "admin", "admin")); });
+    // The device's own numbering: motion begins with 0, an alarm input with 1.
     EXPECT_TRUE(WaitFor([&] { return sim->InjectAlarm(0, 0, CDevSim::kMotionEvent, 0) == 1; }, kWaitMs))
         << "the client never subscribed";
+    EXPECT_EQ(sim->InjectAlarm(0, 2, 1, 1), 1);
     const Ran r = client.get();
     ASSERT_EQ(r.status, 0) << r.out;
     const std::string messages = Step(r.out, "messages");
-    EXPECT_NE(messages.find("tns1:RuleEngine/CellMotionDetector/Motion"), std::string::npos) << messages;
-    EXPECT_NE(messages.find("\"Name\":\"IsMotion\",\"Value\":true"), std::string::npos) << messages;
+    const std::regex motion(
+        R"("_":"tns1:RuleEngine/CellMotionDetector/Motion".*"Name":"IsMotion","Value":true)");
+    const std::regex input(
+        R"("_":"tns1:Device/Trigger/DigitalInput".*"Name":"InputToken","Value":"DigitalInput_2".*"Name":"LogicalState","Value":true)");
+    EXPECT_TRUE(std::regex_search(messages, motion)) << messages;
+    EXPECT_TRUE(std::regex_search(messages, input)) << messages;
     EXPECT_EQ(sim->InjectAlarm(0, 0, CDevSim::kMotionEvent, 0), 0) << "the client unsubscribed";
 }
 

@@ -67,15 +67,17 @@ async function events(cam) {
     await call(cam, 'createPullPointSubscription');
     await call(cam, 'renew', {});
     print('subscribed', true);
-    for (let i = 0; i < 10; ++i) {
+    // Two events are sent: motion, then an alarm input.
+    const seen = [];
+    for (let i = 0; i < 10 && seen.length < 2; ++i) {
         const messages = await call(cam, 'pullMessages', {timeout: 5000, messageLimit: 10});
-        if (messages && messages.notificationMessage) {
-            print('messages', messages.notificationMessage);
-            await call(cam, 'unsubscribe');
-            return;
-        }
+        if (messages && messages.notificationMessage)
+            seen.push(...[].concat(messages.notificationMessage));
     }
-    fail('messages', 'no event arrived');
+    print('messages', seen);
+    if (seen.length < 2)
+        fail('events', 'fewer events arrived than were sent');
+    await call(cam, 'unsubscribe');
 }
 
 function discover() {
