@@ -592,6 +592,8 @@ std::string COnvifSoap::PresetCall(const Call& c, Reply& reply)
         return Fault(c, reply, 400, "Sender", "ter:NoProfile", "no such profile");
     const std::string name = onvifxml::LocalName(c.op);
     const std::string token = TextOf(c.op, "PresetToken");
+    // Read first: the device's state has a lock of its own, never taken under this one.
+    const DevsimPtzState here = m_device.PtzState(channel);
     std::unique_lock lock(m_mutex);
     std::vector<Preset>& presets = m_presets[channel];
     auto found =
@@ -614,15 +616,10 @@ std::string COnvifSoap::PresetCall(const Call& c, Reply& reply)
         }
         const std::string given = TextOf(c.op, "PresetName");
         found->name = given.empty() ? found->token : given;
-        lock.unlock();
-        const DevsimPtzState s = m_device.PtzState(channel);
-        lock.lock();
-        auto& kept = *std::find_if(m_presets[channel].begin(), m_presets[channel].end(),
-                                   [&](const Preset& p) { return p.token == found->token; });
-        kept.pan = s.pan;
-        kept.tilt = s.tilt;
-        kept.zoom = s.zoom;
-        return Envelope(c.soapNs, "<tptz:SetPresetResponse>" + Tag("tptz:PresetToken", kept.token) +
+        found->pan = here.pan;
+        found->tilt = here.tilt;
+        found->zoom = here.zoom;
+        return Envelope(c.soapNs, "<tptz:SetPresetResponse>" + Tag("tptz:PresetToken", found->token) +
                                       "</tptz:SetPresetResponse>");
     }
     if (found == presets.end())
