@@ -273,6 +273,7 @@ void CPlayPort::Close()
     m_nFramesSinceKey = 0;
     m_bSkipToKey = false;
     m_bShowBehind = false;
+    m_bDroppedLastGroup = false;
     m_showMeter.Reset();
     m_nStamp = 0;
     std::lock_guard pic(m_picMtx);
@@ -366,11 +367,15 @@ void CPlayPort::Run()
         const bool video = bRaw || IsVideo(info.nMarker);
         if (video && m_nSteps > 0)
             --m_nSteps;
-        const bool behind = m_nMode == 0 && m_nQueuedFrames > uint32_t(m_nDisplayBuf * (1 + m_nFluency));
+        const uint32_t allowance = uint32_t(m_nDisplayBuf * (1 + m_nFluency));
+        const bool behind = m_nMode == 0 && m_nQueuedFrames > allowance;
+        // A window that dropped the end of its last group lets twice as much queue up before it drops again,
+        // so under overload the dropped groups go round a grid's windows instead of staying with a few.
+        const bool dropGroup = behind && (!m_bDroppedLastGroup || m_nQueuedFrames > 2 * allowance);
         // Behind the source in real time: the frames up to the next key frame are dropped undecoded, so a
         // window short of time still shows every key frame and what it can of each group after it, rather
         // than decoding everything and drawing nothing until it catches up.
-        if (!bRaw && video && SkipVideo(info.nMarker, behind)) {
+        if (!bRaw && video && SkipVideo(info.nMarker, dropGroup)) {
             ++m_nFramesSinceKey;
             av_buffer_unref(&chunk);
             continue;
@@ -394,12 +399,13 @@ void CPlayPort::Run()
     m_wake->bHeld = false;
 }
 
-bool CPlayPort::SkipVideo(uint8_t nMarker, bool bBehind)
+bool CPlayPort::SkipVideo(uint8_t nMarker, bool bDropGroup)
 {
     if (nMarker == CPrivateFrameSplitter::Marker_Key) {
         // A group decoded whole while the window took every picture in time: it caught up.
         if (!m_bSkipToKey)
             m_bShowBehind = false;
+        m_bDroppedLastGroup = m_bSkipToKey;
         m_bSkipToKey = false;
         return false;
     }
@@ -415,7 +421,7 @@ bool CPlayPort::SkipVideo(uint8_t nMarker, bool bBehind)
         m_bSkipToKey = true;
     }
     // Once behind, a picture is decoded only while the window has taken the last one.
-    if (bBehind || (m_bShowBehind && (m_held->data[0] || WindowBusy())))
+    if (bDropGroup || (m_bShowBehind && (m_held->data[0] || WindowBusy())))
         m_bSkipToKey = true;
     return m_bSkipToKey;
 }

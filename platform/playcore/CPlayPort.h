@@ -141,8 +141,9 @@ private:
     void DrawHeld(std::unique_lock<std::mutex>& lock);
     bool WindowBusy() const;
     std::shared_ptr<CDrawTarget> Target() const;
-    // Real time: whether the frame is dropped as the window falls behind, by its queue or its screen.
-    bool SkipVideo(uint8_t nMarker, bool bBehind);
+    // Real time: whether the frame is dropped as the window falls behind, by its queue (bDropGroup) or its
+    // screen.
+    bool SkipVideo(uint8_t nMarker, bool bDropGroup);
     // Sleeps until there may be work; unlocks meanwhile.
     void IdleWait(std::unique_lock<std::mutex>& lock);
     // Canvases: the decode thread's reusable images; none for a caller's thread.
@@ -220,6 +221,7 @@ private:
     int m_nFramesSinceKey = 0;
     // Behind the source: video frames are dropped until the next key frame.
     bool m_bSkipToKey = false;
+    bool m_bDroppedLastGroup = false;
     CShowMeter m_showMeter;
     // The window lets decoded pictures go unshown: from each key frame on, only what it takes in time is
     // decoded, until it took a whole group.
