@@ -231,15 +231,8 @@ double SlowestSecond(const std::vector<std::vector<qint64>>& shownTimes, qint64 
         return 0;
     long long slowest = -1;
     for (const std::vector<qint64>& times : shownTimes) {
-        // The fewest pictures in a second [s, s + 1 s) within the span: the count only falls where a
-        // picture leaves the second, so the seconds starting at the span's start or just past a picture
-        // are the ones to look at.
-        std::vector<qint64> starts{fromMs};
-        for (qint64 t : times) {
-            if (t >= fromMs && t + 1 + kSecondMs <= toMs)
-                starts.push_back(t + 1);
-        }
-        for (qint64 s : starts) {
+        // The whole seconds of the span, counted from its start.
+        for (qint64 s = fromMs; s + kSecondMs <= toMs; s += kSecondMs) {
             const auto first = std::lower_bound(times.begin(), times.end(), s);
             const auto last = std::lower_bound(times.begin(), times.end(), s + kSecondMs);
             const long long count = last - first;

@@ -115,8 +115,8 @@ qint64 SteadyMs();
 // library's own record, which keeps the newest few hundred: taken every few seconds, none is missed.
 void AddShownTimes(std::vector<qint64>& times, const QObject* window);
 constexpr int kShownTimesEveryMs = 5000;
-// The lowest number of pictures any window showed in a whole second within the span, taken from the
-// windows' own picture times, so a measuring loop that polls late cannot move it.
+// The lowest number of pictures any window showed in one of the span's whole seconds (counted from its
+// start), taken from the windows' own picture times, so a measuring loop that polls late cannot move it.
 double SlowestSecond(const std::vector<std::vector<qint64>>& shownTimes, qint64 fromMs, qint64 toMs);
 
 // One line of those figures, indented.

@@ -420,8 +420,8 @@ bool CPlayPort::SkipVideo(uint8_t nMarker, bool bDropGroup)
         m_showMeter.Reset();
         m_bSkipToKey = true;
     }
-    // Once behind, a picture is decoded only while the window has taken the last one.
-    if (bDropGroup || (m_bShowBehind && (m_held->data[0] || WindowBusy())))
+    // Once behind, a picture is decoded only while none waits for the window beside the one on its way.
+    if (bDropGroup || (m_bShowBehind && m_held->data[0]))
         m_bSkipToKey = true;
     return m_bSkipToKey;
 }

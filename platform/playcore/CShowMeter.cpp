@@ -24,7 +24,7 @@ bool CShowMeter::Behind(Clock::time_point now, int nFrameRate, long long nSupers
     if (m_nCount == 0 || m_nCount * 4 < std::size_t(nFrameRate) * 3)
         return false;
     const long long superseded = nSuperseded - m_entries[m_nFirst].nSuperseded;
-    return superseded * 5 > (long long)(m_nCount);
+    return superseded * 3 > (long long)(m_nCount);
 }
 
 void CShowMeter::DropOlderThanASecond(Clock::time_point now)

@@ -14,7 +14,7 @@ public:
     // A picture goes to the window; nSuperseded is the window's count of superseded pictures before it.
     void Decoded(Clock::time_point now, long long nSuperseded);
     // A steady stream's last second (at least three quarters of its frame rate decoded) of which more than
-    // a fifth never reached the screen.
+    // a third never reached the screen: a window short of time, not one the GUI thread was late for once.
     bool Behind(Clock::time_point now, int nFrameRate, long long nSuperseded);
     void Reset() { m_nCount = 0; }
 
