@@ -274,6 +274,7 @@ void CPlayPort::Close()
     m_bSkipToKey = false;
     m_bShowBehind = false;
     m_bDroppedLastGroup = false;
+    m_nHeldReplaced = 0;
     m_showMeter.Reset();
     m_nStamp = 0;
     std::lock_guard pic(m_picMtx);
@@ -407,6 +408,7 @@ bool CPlayPort::SkipVideo(uint8_t nMarker, bool bDropGroup)
             m_bShowBehind = false;
         m_bDroppedLastGroup = m_bSkipToKey;
         m_bSkipToKey = false;
+        m_nHeldReplaced = 0;
         return false;
     }
     if (m_nMode != 0 || m_bSkipToKey)
@@ -420,8 +422,10 @@ bool CPlayPort::SkipVideo(uint8_t nMarker, bool bDropGroup)
         m_showMeter.Reset();
         m_bSkipToKey = true;
     }
-    // Once behind, a picture is decoded only while none waits for the window beside the one on its way.
-    if (bDropGroup || (m_bShowBehind && m_held->data[0]))
+    // Once behind, a picture is decoded only while none waits for the window beside the one on its way;
+    // one that dropped the end of its last group goes on until a waiting picture was replaced, so the
+    // dropped groups go round the grid.
+    if (bDropGroup || (m_bShowBehind && m_held->data[0] && (!m_bDroppedLastGroup || m_nHeldReplaced > 0)))
         m_bSkipToKey = true;
     return m_bSkipToKey;
 }
@@ -684,6 +688,7 @@ void CPlayPort::Present(AVFrame* frame, bool bDraw)
 void CPlayPort::DrawOrHold(AVFrame* frame)
 {
     if (m_held->data[0]) {
+        ++m_nHeldReplaced;
         if (std::shared_ptr<CDrawTarget> target = Target())
             target->CountSuperseded();
     }

@@ -222,6 +222,8 @@ private:
     // Behind the source: video frames are dropped until the next key frame.
     bool m_bSkipToKey = false;
     bool m_bDroppedLastGroup = false;
+    // Pictures held back for the window and replaced unshown since the last key frame.
+    int m_nHeldReplaced = 0;
     CShowMeter m_showMeter;
     // The window lets decoded pictures go unshown: from each key frame on, only what it takes in time is
     // decoded, until it took a whole group.
