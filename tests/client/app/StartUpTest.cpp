@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMovie>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -245,6 +246,9 @@ TEST_F(StartUp, ADamagedSettingsFileIsNamedInAWindowBeforeTheLogin)
     }
 
     QString shown;
+    bool textCut = true;
+    int boxWidth = 0;
+    int screenWidth = 0;
     // The notice is also written to the log.
     const LogCapture log;
     QList<Operator::Step> steps;
@@ -255,8 +259,15 @@ TEST_F(StartUp, ADamagedSettingsFileIsNamedInAWindowBeforeTheLogin)
                   },
                   [&] {
                       QWidget* box = QApplication::activeModalWidget();
-                      for (QLabel* label : box->findChildren<QLabel*>())
+                      for (QLabel* label : box->findChildren<QLabel*>()) {
                           shown += label->text();
+                          // Every line of the notice, the set-aside name among them, within the box.
+                          if (!label->text().isEmpty() && label->pixmap().isNull())
+                              textCut = label->heightForWidth(label->width()) > label->height() ||
+                                        (!label->wordWrap() && label->sizeHint().width() > label->width());
+                      }
+                      boxWidth = box->frameGeometry().width();
+                      screenWidth = box->screen()->availableGeometry().width();
                       QTest::keyClick(box, Qt::Key_Escape);
                   }});
     steps.append({"the login dialog",
@@ -266,6 +277,10 @@ TEST_F(StartUp, ADamagedSettingsFileIsNamedInAWindowBeforeTheLogin)
 
     EXPECT_EQ(failed, QString()) << "the operator waited in vain for " << failed.toStdString();
     EXPECT_TRUE(shown.contains(file + QStringLiteral(" is damaged"))) << shown.toStdString();
+    // A long notice wraps, narrower than the screen.
+    EXPECT_FALSE(textCut);
+    EXPECT_GT(boxWidth, 0);
+    EXPECT_LE(boxWidth, screenWidth);
     const QStringList aside = QDir(home()).entryList({QStringLiteral("config.ini.damaged-*")});
     ASSERT_EQ(aside.size(), 1);
     QFile kept(QDir(home()).filePath(aside[0]));
