@@ -208,8 +208,11 @@ int KorviMain(int argc, char* argv[], const std::function<void()>& started)
                 QObject::tr("OK"));
             return 0;
         }
-        // The facade's construction starts the engine; its events reach the operator through the
-        // event loop, so none comes before this connection.
+        // The model owner makes the facade, whose construction starts the engine, before the login:
+        // the engine logs the stored devices in during it, and the models hear each connection. The
+        // engine's events reach the operator through the event loop, so none comes before this
+        // connection.
+        CModelManager::Instance();
         ShowFacadeMessagesAsToasts(CGlobalLogic::Instance());
         QString resumeFolder;
         {

@@ -13,6 +13,8 @@
 #include "mainwnd/CKorviMainWidget.h"
 #include "mainwnd/CLoginDlg.h"
 
+#include <QStandardItemModel>
+
 #include "DevsimTestKit.h"
 #include "LogCapture.h"
 #include "TempHome.h"
@@ -35,6 +37,7 @@
 
 #include <atomic>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -233,6 +236,163 @@ TEST_F(StartUp, TheProgramsStartCountsAlarmsOnTheTipPlaysTheirSoundAndRunsTheSta
     // The shutdown releases the device models with the rest of the program.
     EXPECT_TRUE(models.isNull()) << "the model owner outlived the program's shutdown";
     EXPECT_TRUE(log.Traces().isEmpty()) << log.Traces().join('\n').toStdString();
+}
+
+// Runs the action inside the login's wait for the engine: the dialog is disabled while the login runs,
+// and what is posted then comes before the login's end.
+class WhileLoggingIn : public QObject
+{
+public:
+    WhileLoggingIn(QWidget* login, std::function<void()> action) : QObject(login), m_action(std::move(action))
+    {
+        login->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* login = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::EnabledChange && !login->isEnabled() && m_action) {
+            QTimer::singleShot(0, this, std::exchange(m_action, {}));
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+Operator::Step LoginStep(const std::function<void()>& beforeAccept = {})
+{
+    return {"the login dialog",
+            [] { return qobject_cast<CLoginDlg*>(QApplication::activeModalWidget()) != nullptr; },
+            [beforeAccept] {
+                auto* login = qobject_cast<CLoginDlg*>(QApplication::activeModalWidget());
+                QTest::keyClicks(login->passwordEdit(), QStringLiteral("qorvu"));
+                if (beforeAccept)
+                    beforeAccept();
+                login->acceptButton()->click();
+            }};
+}
+
+// The close asks first; "Yes" confirms it.
+QList<Operator::Step> CloseSteps()
+{
+    return {{"the close", [] { return true; },
+             [] { QTimer::singleShot(0, qApp, [] { mainWindow()->close(); }); }},
+            {"the close question", [] { return QApplication::activeModalWidget() != nullptr; },
+             [] {
+                 for (QAbstractButton* b :
+                      QApplication::activeModalWidget()->findChildren<QAbstractButton*>())
+                     if (b->text() == QStringLiteral("Yes") && b->isVisible())
+                         b->click();
+             }}};
+}
+
+bool LoggedIn(long device)
+{
+    Olvar_DeviceInfo info;
+    return device > 0 && CGlobalLogic::Instance()->getDeviceInfo(device, &info) == 1 && info.loginHandle > 0;
+}
+
+// What a tree or list shows of a device, or why it does not show it as connected.
+QString ConnectedIn(int type, long device, long group)
+{
+    CModelManager* models = CModelManager::Instance();
+    QStandardItem* item = models->findDeviceItem(type, device);
+    if (item == nullptr)
+        return QStringLiteral("not listed");
+    if (type == ModelType_DeviceListAdded) {
+        const QString status = models->getModel(type)->item(item->row(), 5)->text();
+        return status == QStringLiteral("Connected") ? QString() : status;
+    }
+    if (item->parent() == nullptr || item->parent()->data(NIDRole).toLongLong() != group)
+        return QStringLiteral("outside its group");
+    return item->data(CommandRole).toInt() > 0 ? QString() : QStringLiteral("not connected");
+}
+
+TEST_F(StartUp, StoredDevicesThatLogInDuringTheLoginShowConnectedInTheDeviceListTheLiveTreeAndTheTVWallTrees)
+{
+    {
+        QFile config(home() + QStringLiteral("/config.ini"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("[GUI]\nshowwizard=false\n");
+    }
+    // A decoder with analog and digital channels and a camera, in a group of their own.
+    std::unique_ptr<CDevSim> sim = StartDevSim(2, [](int index, DevsimDeviceConfig& c) {
+        if (index == 0) {
+            c.deviceType = DeviceType_HVR;
+            c.channels.resize(2);
+            c.digitalChannels = 2;
+        }
+    });
+    ASSERT_TRUE(sim);
+    long group = 0;
+    long decoder = 0;
+    long camera = 0;
+    QList<Operator::Step> first = {LoginStep()};
+    first.append({"the main window", [] { return mainWindow() != nullptr; },
+                  [&] {
+                      CGlobalLogic* logic = CGlobalLogic::Instance();
+                      group = logic->addGroup(QStringLiteral("Wall"));
+                      const auto add = [&](int i, const char* name) {
+                          return logic->addDevice(
+                              int(group), DeviceLoginType_Addr, QString::fromStdString(sim->DeviceAddress(i)),
+                              sim->DevicePort(i), QString(), QStringLiteral("admin"), QStringLiteral("admin"),
+                              QLatin1String(name), DeviceVendor_Olv);
+                      };
+                      decoder = add(0, "Decoder");
+                      camera = add(1, "Camera");
+                  }});
+    first.append({"the devices' first login", [&] { return LoggedIn(decoder) && LoggedIn(camera); }, [] {}});
+    first.append(CloseSteps());
+    ASSERT_EQ(RunProgram(first), QString());
+    ASSERT_GT(group, 0);
+
+    // The restart: the engine logs the stored devices in while the login dialog still waits for the
+    // user's login, before the program goes on to its main window.
+    int heard = 0;
+    QHash<int, QHash<long, QString>> shown;
+    const QList<int> types = {ModelType_DeviceListAdded, ModelType_DeviceTreeNormal, ModelType_DeviceTreeNVR,
+                              ModelType_DeviceTreeIPCAndDVR};
+    const auto state = [&] {
+        shown.clear();
+        for (int type : types) {
+            shown[type][decoder] = ConnectedIn(type, decoder, group);
+            if (type != ModelType_DeviceTreeNVR)
+                shown[type][camera] = ConnectedIn(type, camera, group);
+        }
+        for (const QHash<long, QString>& devices : shown)
+            for (const QString& why : devices)
+                if (!why.isEmpty())
+                    return false;
+        return true;
+    };
+    QList<Operator::Step> restart = {LoginStep([&] {
+        QObject::connect(CGlobalLogic::Instance(), &CGlobalLogic::deviceConnected, qApp,
+                         [&](long device) { heard += device == decoder || device == camera ? 1 : 0; });
+        // Once the login is under way, its wait is held until both connections have reached the
+        // program.
+        auto* login = qobject_cast<CLoginDlg*>(QApplication::activeModalWidget());
+        new WhileLoggingIn(login, [&heard] {
+            QElapsedTimer clock;
+            clock.start();
+            while (heard < 2 && clock.elapsed() < kStepBoundMs)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, kPollMs);
+        });
+    })};
+    restart.append({"every device connected in the device list, the live tree and the TV wall trees",
+                    [&] { return mainWindow() != nullptr && state(); }, [] {}});
+    restart.append(CloseSteps());
+    const QString failed = RunProgram(restart);
+
+    EXPECT_EQ(heard, 2) << "the connections did not come during the login";
+    EXPECT_EQ(failed, QString()) << "the operator waited in vain for " << failed.toStdString();
+    const char* const names[] = {"device list", "live tree", "decoder tree", "camera tree"};
+    for (int t = 0; t < types.size(); ++t)
+        for (auto it = shown[types[t]].cbegin(); it != shown[types[t]].cend(); ++it)
+            EXPECT_EQ(it.value(), QString())
+                << names[t] << ": " << (it.key() == decoder ? "decoder" : "camera");
 }
 
 TEST_F(StartUp, ADamagedSettingsFileIsNamedInAWindowBeforeTheLogin)
