@@ -456,6 +456,36 @@ TEST_F(PlaybackPage, AStalledDeviceEndsItsPlaybackAndTheRecordPlaysAgainOnceItIs
     EXPECT_TRUE(waitForGui([&] { return m_page->progress()->value() > 0; }, kBound));
 }
 
+// As the operator goes: the page moves on to the next window once a play starts, so the stalled play
+// is not in the active window, and the record plays again once its device is back.
+TEST_F(PlaybackPage, ARecordWhosePlayStalledOutsideTheActiveWindowPlaysAgainOnceItsDeviceIsBack)
+{
+    constexpr auto kLostBound = 90000ms;
+    searchAll();
+    const int row = rowOf(0, 0);
+    doubleClick(row);
+    ASSERT_TRUE(waitForGui([] { return status(kBase) == 1; }, kBound));
+    ASSERT_NE(m_page->GetActiveWndNo(), kBase);
+    ASSERT_TRUE(waitForGui([&] { return m_page->displayWidget()->IsChannelPlaying(m_device, 0); }, kBound));
+
+    m_sim->StallDevice(0);
+    ASSERT_TRUE(waitForGui([] { return status(kBase) == -1; }, kLostBound)) << "the window still plays";
+    EXPECT_TRUE(waitForGui([&] { return !m_page->displayWidget()->IsChannelPlaying(m_device, 0); }, kBound));
+
+    m_sim->ResumeDevice(0);
+    Olvar_DeviceInfo device{};
+    ASSERT_TRUE(waitForGui(
+        [&] {
+            return CGlobalLogic::Instance()->getDeviceInfo(m_device, &device) > 0 && device.loginHandle > 0;
+        },
+        kLostBound));
+    const int window = m_page->GetActiveWndNo();
+    FancyMessageBox::Instance()->setText(QString());
+    doubleClick(row);
+    EXPECT_TRUE(waitForGui([&] { return status(window) == 1; }, kBound))
+        << "the record did not play again: " << FancyMessageBox::Instance()->text().toStdString();
+}
+
 TEST_F(PlaybackPage, SyncPlayStartsEveryRowFromTheClickedTime)
 {
     searchAll();
