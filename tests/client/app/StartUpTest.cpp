@@ -13,10 +13,9 @@
 #include "mainwnd/CKorviMainWidget.h"
 #include "mainwnd/CLoginDlg.h"
 
-#include <QStandardItemModel>
-
 #include "DevsimTestKit.h"
 #include "LogCapture.h"
+#include "ProgramOperator.h"
 #include "TempHome.h"
 
 #include <QAbstractButton>
@@ -29,6 +28,7 @@
 #include <QMovie>
 #include <QPointer>
 #include <QScreen>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -41,83 +41,7 @@
 
 namespace {
 
-constexpr int kPollMs = 20;
 constexpr int kAlarmRepeatMs = 1000;
-// The status pass runs every 30 seconds; a step waits longer than one pause.
-constexpr qint64 kStepBoundMs = 75000;
-
-// The operator at the program's keyboard: steps run in order, each once its condition holds.
-class Operator : public QObject
-{
-public:
-    struct Step
-    {
-        const char* what;
-        std::function<bool()> ready;
-        std::function<void()> act;
-    };
-
-    Operator(QList<Step> steps, QString* failed) : QObject(qApp), m_steps(std::move(steps)), m_failed(failed)
-    {
-        auto* timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, &Operator::poll);
-        timer->start(kPollMs);
-        m_clock.start();
-    }
-
-private:
-    void poll()
-    {
-        if (m_steps.isEmpty())
-            return;
-        if (m_steps.first().ready()) {
-            const Step step = m_steps.takeFirst();
-            step.act();
-            m_clock.restart();
-            return;
-        }
-        if (m_clock.elapsed() < kStepBoundMs)
-            return;
-        *m_failed = QString::fromLatin1(m_steps.first().what);
-        m_steps.clear();
-        QCoreApplication::exit(1);
-    }
-
-    QList<Step> m_steps;
-    QString* m_failed;
-    QElapsedTimer m_clock;
-};
-
-CKorviMainWidget* mainWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* window = qobject_cast<CKorviMainWidget*>(w);
-        if (window != nullptr && window->isVisible())
-            return window;
-    }
-    return nullptr;
-}
-
-CDesktopInfoTipWidget* shownTip()
-{
-    if (!CFuncWidgetManager::hasFuncWidget(Widget_DesktopAlarmTip))
-        return nullptr;
-    auto* tip = qobject_cast<CDesktopInfoTipWidget*>(
-        CFuncWidgetManager::Instance()->getFuncWidget(Widget_DesktopAlarmTip));
-    return tip != nullptr && tip->isVisible() ? tip : nullptr;
-}
-
-// Runs the program as its main does while the operator takes the steps; what the operator waited for in
-// vain, or nothing.
-QString RunProgram(const QList<Operator::Step>& steps)
-{
-    QString failed;
-    char name[] = "korvi-startup-test";
-    char* argv[] = {name, nullptr};
-    int argc = 1;
-    KorviMain(argc, argv, [&] { new Operator(steps, &failed); });
-    return failed;
-}
 
 class StartUp : public TempHome
 {};
@@ -148,13 +72,7 @@ TEST_F(StartUp, TheProgramsStartCountsAlarmsOnTheTipPlaysTheirSoundAndRunsTheSta
     // Quiet by default: the whole start, login and alarm let no trace through.
     const LogCapture log;
     QList<Operator::Step> steps;
-    steps.append({"the login dialog",
-                  [] { return qobject_cast<CLoginDlg*>(QApplication::activeModalWidget()) != nullptr; },
-                  [] {
-                      auto* login = qobject_cast<CLoginDlg*>(QApplication::activeModalWidget());
-                      QTest::keyClicks(login->passwordEdit(), QStringLiteral("qorvu"));
-                      login->acceptButton()->click();
-                  }});
+    steps.append(LoginStep());
     steps.append({"the main window with the alarm tip",
                   [] { return mainWindow() != nullptr && shownTip() != nullptr; },
                   [&] {
@@ -205,16 +123,7 @@ TEST_F(StartUp, TheProgramsStartCountsAlarmsOnTheTipPlaysTheirSoundAndRunsTheSta
     steps.append({"the reboot's toast",
                   [] { return FancyMessageBox::Instance()->text() == QStringLiteral("Device rebooted"); },
                   [&] { toasted = true; }});
-    // The close asks first; "Yes" confirms it.
-    steps.append({"the close", [] { return true; },
-                  [] { QTimer::singleShot(0, qApp, [] { mainWindow()->close(); }); }});
-    steps.append({"the close question", [] { return QApplication::activeModalWidget() != nullptr; },
-                  [] {
-                      for (QAbstractButton* b :
-                           QApplication::activeModalWidget()->findChildren<QAbstractButton*>())
-                          if (b->text() == QStringLiteral("Yes") && b->isVisible())
-                              b->click();
-                  }});
+    steps.append(CloseSteps());
     const QString failed = RunProgram(steps);
 
     EXPECT_EQ(failed, QString()) << "the operator waited in vain for " << failed.toStdString();
@@ -261,33 +170,6 @@ protected:
 private:
     std::function<void()> m_action;
 };
-
-Operator::Step LoginStep(const std::function<void()>& beforeAccept = {})
-{
-    return {"the login dialog",
-            [] { return qobject_cast<CLoginDlg*>(QApplication::activeModalWidget()) != nullptr; },
-            [beforeAccept] {
-                auto* login = qobject_cast<CLoginDlg*>(QApplication::activeModalWidget());
-                QTest::keyClicks(login->passwordEdit(), QStringLiteral("qorvu"));
-                if (beforeAccept)
-                    beforeAccept();
-                login->acceptButton()->click();
-            }};
-}
-
-// The close asks first; "Yes" confirms it.
-QList<Operator::Step> CloseSteps()
-{
-    return {{"the close", [] { return true; },
-             [] { QTimer::singleShot(0, qApp, [] { mainWindow()->close(); }); }},
-            {"the close question", [] { return QApplication::activeModalWidget() != nullptr; },
-             [] {
-                 for (QAbstractButton* b :
-                      QApplication::activeModalWidget()->findChildren<QAbstractButton*>())
-                     if (b->text() == QStringLiteral("Yes") && b->isVisible())
-                         b->click();
-             }}};
-}
 
 bool LoggedIn(long device)
 {
