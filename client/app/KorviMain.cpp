@@ -145,6 +145,7 @@ int runLoggedIn(CLoginDlg& login, QString& resumeFolder, const CTerminationSigna
                      &CDesktopInfoTipWidget::onUpdateUnprocessedInfoNum);
     // Over the tab bar's empty stretch the always-on-top tip hides none of the program's controls.
     window.tabBar()->keepFreeWidth(tip->dockedWidth());
+    tip->stayAbove(&window);
     tip->dockTo(window.tabBar()->freeArea());
     tip->show();
 
