@@ -30,6 +30,7 @@ constexpr int kMaxCaptureSeconds = 6000;
 constexpr int kDefaultCaptureSeconds = 60;
 constexpr int kDefaultFluency = 4;
 constexpr int kMaxDownloadPathLength = 170;
+constexpr int kRefusalWidth = 320;
 const int kLogDays[] = {30, 60, 90};
 const int kAlarmCounts[] = {30000, 60000, 90000};
 
@@ -221,7 +222,6 @@ void CSysBaseConfig::buildForm()
         (*button)->setObjectName(QLatin1String(buttonName));
         *refusal = new QLabel(this);
         (*refusal)->setObjectName(QLatin1String(fieldName) + QStringLiteral("Refused"));
-        (*refusal)->setWordWrap(true);
         (*refusal)->setStyleSheet(QStringLiteral("color: red;"));
         folders->addWidget(label, row, 0);
         folders->addWidget(field, row, 1);
@@ -362,9 +362,13 @@ bool CSysBaseConfig::applyFolder(QLineEdit* field, QLabel* refusal, int (CGlobal
     const QString asked = field->text().replace(QLatin1Char('\\'), QLatin1Char('/'));
     if ((logic->*set)(asked) > 0) {
         refusal->clear();
+        refusal->setToolTip(QString());
         return true;
     }
-    refusal->setText(tr("Refused: %1").arg(asked));
+    // A long name is cut in its middle, so that the page keeps its width; the whole name is its tip.
+    const QString text = tr("Refused: %1").arg(asked);
+    refusal->setText(refusal->fontMetrics().elidedText(text, Qt::ElideMiddle, kRefusalWidth));
+    refusal->setToolTip(text);
     field->setText((logic->*get)());
     return false;
 }

@@ -372,7 +372,8 @@ TEST_F(SystemSettingsTest, AFolderTheEngineRefusesIsNamedBesideItsFieldWhichKeep
 
         auto* refusal = child<QLabel>((QByteArray(c.field) + "Refused").constData());
         ASSERT_NE(refusal, nullptr);
-        EXPECT_EQ(refusal->text(), QStringLiteral("Refused: ") + c.refused) << c.field;
+        EXPECT_EQ(refusal->toolTip(), QStringLiteral("Refused: ") + c.refused) << c.field;
+        EXPECT_TRUE(refusal->text().startsWith(QStringLiteral("Refused: "))) << c.field;
         EXPECT_TRUE(refusal->isVisible()) << c.field;
         EXPECT_EQ(field->text(), inForce) << c.field;
         EXPECT_EQ(toast(), QStringLiteral("Some settings could not be saved")) << c.field;
