@@ -154,6 +154,21 @@ protected:
         const int s = CGlobalLogic::Instance()->getPlayStatus(window, &type);
         return type == playType ? s : -1;
     }
+    // The engine waits seconds for a silent device before it counts as lost, and as long to log it in
+    // again once it answers.
+    static constexpr auto kLostBound = 90000ms;
+    // The stalled device answers again and the engine has logged it back in.
+    bool resumeDevice()
+    {
+        m_sim->ResumeDevice(0);
+        return waitForGui(
+            [&] {
+                Olvar_DeviceInfo device{};
+                return CGlobalLogic::Instance()->getDeviceInfo(m_device, &device) > 0 &&
+                       device.loginHandle > 0;
+            },
+            kLostBound);
+    }
     void doubleClick(int row) const
     {
         QTableView* table = list()->table();
@@ -422,8 +437,6 @@ TEST_F(PlaybackPage, AfterAStopOrANewSearchTheSliderIsBackAtItsStartAndTheChanne
 
 TEST_F(PlaybackPage, AStalledDeviceEndsItsPlaybackAndTheRecordPlaysAgainOnceItIsBack)
 {
-    // The engine waits seconds for a silent device before it counts as lost.
-    constexpr auto kLostBound = 90000ms;
     searchAll();
     const int row = rowOf(0, 0);
     doubleClick(row);
@@ -442,13 +455,7 @@ TEST_F(PlaybackPage, AStalledDeviceEndsItsPlaybackAndTheRecordPlaysAgainOnceItIs
         },
         kBound));
 
-    m_sim->ResumeDevice(0);
-    Olvar_DeviceInfo device{};
-    ASSERT_TRUE(waitForGui(
-        [&] {
-            return CGlobalLogic::Instance()->getDeviceInfo(m_device, &device) > 0 && device.loginHandle > 0;
-        },
-        kLostBound));
+    ASSERT_TRUE(resumeDevice());
     m_page->onActiveWnd(0);
     doubleClick(row);
     ASSERT_TRUE(waitForGui([] { return status(kBase) == 1; }, kBound)) << "the record did not play again";
@@ -460,7 +467,6 @@ TEST_F(PlaybackPage, AStalledDeviceEndsItsPlaybackAndTheRecordPlaysAgainOnceItIs
 // is not in the active window, and the record plays again once its device is back.
 TEST_F(PlaybackPage, ARecordWhosePlayStalledOutsideTheActiveWindowPlaysAgainOnceItsDeviceIsBack)
 {
-    constexpr auto kLostBound = 90000ms;
     searchAll();
     const int row = rowOf(0, 0);
     doubleClick(row);
@@ -472,13 +478,7 @@ TEST_F(PlaybackPage, ARecordWhosePlayStalledOutsideTheActiveWindowPlaysAgainOnce
     ASSERT_TRUE(waitForGui([] { return status(kBase) == -1; }, kLostBound)) << "the window still plays";
     EXPECT_TRUE(waitForGui([&] { return !m_page->displayWidget()->IsChannelPlaying(m_device, 0); }, kBound));
 
-    m_sim->ResumeDevice(0);
-    Olvar_DeviceInfo device{};
-    ASSERT_TRUE(waitForGui(
-        [&] {
-            return CGlobalLogic::Instance()->getDeviceInfo(m_device, &device) > 0 && device.loginHandle > 0;
-        },
-        kLostBound));
+    ASSERT_TRUE(resumeDevice());
     const int window = m_page->GetActiveWndNo();
     FancyMessageBox::Instance()->setText(QString());
     doubleClick(row);
