@@ -145,6 +145,7 @@ int runLoggedIn(CLoginDlg& login, QString& resumeFolder, const CTerminationSigna
                      &CDesktopInfoTipWidget::onUpdateUnprocessedInfoNum);
     // Over the tab bar's empty stretch the always-on-top tip hides none of the program's controls.
     window.tabBar()->keepFreeWidth(tip->dockedWidth());
+    tip->stayAbove(&window);
     tip->dockTo(window.tabBar()->freeArea());
     tip->show();
 
@@ -208,8 +209,11 @@ int KorviMain(int argc, char* argv[], const std::function<void()>& started)
                 QObject::tr("OK"));
             return 0;
         }
-        // The facade's construction starts the engine; its events reach the operator through the
-        // event loop, so none comes before this connection.
+        // The model owner makes the facade, whose construction starts the engine, before the login:
+        // the engine logs the stored devices in during it, and the models hear each connection. The
+        // engine's events reach the operator through the event loop, so none comes before this
+        // connection.
+        CModelManager::Instance();
         ShowFacadeMessagesAsToasts(CGlobalLogic::Instance());
         QString resumeFolder;
         {
