@@ -193,6 +193,12 @@ bool CLoginDlg::onAccept()
     const int result = login(user, password, type, server);
     if (result != 1) {
         FancyMessageBox::showMessage(CGlobalLogic::parseError(result));
+        // The disabled wait took the focus away; the password is ready to be typed again.
+        if (isVisible()) {
+            activateWindow();
+            m_password->setFocus(Qt::OtherFocusReason);
+            m_password->selectAll();
+        }
         return false;
     }
     if (isVisible()) {

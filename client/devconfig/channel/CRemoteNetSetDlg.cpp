@@ -1,8 +1,8 @@
 #include "devconfig/channel/CRemoteNetSetDlg.h"
 
-#include "devconfig/CFieldRanges.h"
 #include "devconfig/channel/ChannelAddress.h"
 #include "kit/AddressFields.h"
+#include "kit/CFieldRanges.h"
 #include "kit/CenterOnDesktop.h"
 #include "kit/DeviceFields.h"
 #include "kit/FancyMessageBox.h"
