@@ -311,8 +311,10 @@ TEST_F(DeviceDialogs, TheNameFollowsTheAddressUntilTypedAndRefusesForbiddenChara
     EXPECT_EQ(name->text(), QStringLiteral("Gate"));
     EXPECT_EQ(toast(), DeviceFields::forbiddenNameMessage());
 
+    // Escape is the dialog's Cancel.
     QTest::keyClick(&dlg, Qt::Key_Escape);
-    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
 }
 
 TEST_F(DeviceDialogs, GroupDialogChecksTheNameAndStaysOpenOnAnyFailure)
