@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <cstddef>
 #include <gtest/gtest.h>
@@ -187,17 +188,24 @@ TEST_F(NetworkChecksTest, TheIpFilterAddressLooksDisabledUntilEnableIsTicked)
     Loaded<CNetIPFiliter> page(&record);
     page.resize(640, 480);
     QLineEdit* address = Edit(&page, "lineEditIPAddress");
+    QToolButton* add = ToolButton(&page, QStringLiteral("Add"));
     ASSERT_FALSE(address->isEnabled());
-    // Left of the text, inside the frame: the field's own background.
-    const auto background = [address] {
-        return WidgetTestKit::pixelAt(address, QPoint(4, address->height() / 2));
+    ASSERT_FALSE(add->isEnabled());
+    // Left of the text, inside the frame: the field's and the button's own background.
+    const auto looks = [&] {
+        return std::pair{WidgetTestKit::pixelAt(address, QPoint(4, address->height() / 2)),
+                         WidgetTestKit::pixelAt(add, QPoint(4, add->height() / 2))};
     };
-    const QColor off = background();
+    const auto off = looks();
     page.findChild<QCheckBox*>(QStringLiteral("checkBoxEnableIPFiliter"))->click();
     ASSERT_TRUE(address->isEnabled());
     QTest::keyClicks(address, QStringLiteral("10.0.0.1"));
     EXPECT_EQ(address->text(), QStringLiteral("10.0.0.1"));
-    EXPECT_FALSE(WidgetTestKit::near(background(), off, 12)) << qPrintable(off.name()) << " both ways";
+    const auto on = looks();
+    EXPECT_FALSE(WidgetTestKit::near(on.first, off.first, 12))
+        << qPrintable(off.first.name()) << " both ways";
+    EXPECT_FALSE(WidgetTestKit::near(on.second, off.second, 12))
+        << qPrintable(off.second.name()) << " both ways";
     qApp->setStyleSheet(QString());
 }
 } // namespace

@@ -315,7 +315,8 @@ QToolButton#EnableToolButton {
 QToolButton#EnableToolButton:hover {
     background-color: #HoverAccent;
 }
-QToolButton#EnableToolButton:disabled, QToolButton#CommonToolButton:disabled {
+QToolButton#EnableToolButton:disabled, QToolButton#CommonToolButton:disabled,
+QToolButton#NormalFunctionToolButton:disabled {
     background-color: #Border;
     color: #Muted;
 }
