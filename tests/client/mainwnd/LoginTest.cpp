@@ -82,7 +82,9 @@ TEST_F(Login, ARefusedPasswordIsSelectedForRetyping)
     QLineEdit* password = login.passwordEdit();
     password->setFocus();
     QTest::keyClicks(password, QStringLiteral("wrong"));
-    QTest::keyClick(password, Qt::Key_Return);
+    // Return in the user name is the dialog's Login too.
+    login.userNameEdit()->setFocus();
+    QTest::keyClick(login.userNameEdit(), Qt::Key_Return);
     ASSERT_TRUE(waitForGui([&] { return !FancyMessageBox::Instance()->text().isEmpty(); }));
     EXPECT_TRUE(login.isVisible());
     EXPECT_EQ(QApplication::focusWidget(), password);
