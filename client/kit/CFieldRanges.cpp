@@ -28,7 +28,10 @@ bool CFieldRanges::holdsValue(const Range& range)
 {
     if (range.hostLength == kNumber)
         return holds(range.edit, range.low, range.high);
-    const QString text = range.edit->text().trimmed();
+    // The text goes to the record as it stands, so a blank around it is no part of an address.
+    const QString text = range.edit->text();
+    if (text != text.trimmed())
+        return false;
     if (DeviceFields::isAddress(text))
         return true;
     return range.hostLength > 0 && DeviceFields::isHostName(text, range.hostLength);

@@ -196,6 +196,7 @@ TEST_F(TypedFieldsTest, ServerFieldsKeepWhatWasTypedRefuseItByNameAtApplyAndSend
         {"lineEditHostIP", "1234567890123456", server},
         {"lineEditHostIP", "time_server.lan", server},
         {"lineEditHostIP", "-time.example.net", server},
+        {"lineEditHostIP", "time.example.net ", server},
         {"lineEditHostPort", "70000", port},
         {"lineEditHostPort", "12a", port},
         {"lineEditUpdateInterval", "0", QStringLiteral("Update Interval must be a number from 1 to 99999.")},
