@@ -9,7 +9,7 @@ packages=(
     libtinyxml-dev libglew-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-utils openbox xdotool
-    zbar-tools python3-segno
+    zbar-tools python3-segno appstream libxml2-utils
     # Outside ONVIF clients the devsim tests check against (the npm package goes into the build tree),
     # and the network namespaces they run in.
     nodejs onvif-tools iproute2
