@@ -6,6 +6,7 @@ line, "ready http=H rtsp=R discovery=D", tells the ports."""
 
 import argparse
 import base64
+import calendar
 import hashlib
 import http.server
 import os
@@ -78,7 +79,7 @@ def token_ok(root):
     created = token.findtext("{%s}Created" % WSU, "")
     expected = base64.b64encode(hashlib.sha1(nonce + created.encode() + args.password.encode()).digest())
     try:
-        stamp = time.mktime(time.strptime(created, "%Y-%m-%dT%H:%M:%SZ")) - time.timezone
+        stamp = calendar.timegm(time.strptime(created, "%Y-%m-%dT%H:%M:%SZ"))
     except ValueError:
         return False
     return user == args.user and password.encode() == expected and abs(stamp - device_time()) < 30
@@ -125,11 +126,12 @@ def answer(op, root, port):
                 '<sch:Day>%d</sch:Day></sch:Date></sch:UTCDateTime></tds:SystemDateAndTime>'
                 '</tds:GetSystemDateAndTimeResponse>' % (t.tm_hour, t.tm_min, t.tm_sec, t.tm_year, t.tm_mon, t.tm_mday))
     if op == "GetCapabilities":
-        # The media service named by an address nobody reaches: Talpin keeps the dialled host.
+        # The media service named by an address nobody answers on (the listener is on 127.0.0.1 only):
+        # Talpin keeps the dialled host.
         return ('<tds:GetCapabilitiesResponse><tds:Capabilities><sch:Device><sch:XAddr>%s/device_service'
                 '</sch:XAddr><sch:IO><sch:InputConnectors>2</sch:InputConnectors><sch:RelayOutputs>1'
                 '</sch:RelayOutputs></sch:IO></sch:Device><sch:Events><sch:XAddr>%s/events</sch:XAddr></sch:Events>'
-                '<sch:Media><sch:XAddr>http://192.0.2.1:%d/onvif/media</sch:XAddr></sch:Media><sch:PTZ><sch:XAddr>'
+                '<sch:Media><sch:XAddr>http://127.0.0.9:%d/onvif/media</sch:XAddr></sch:Media><sch:PTZ><sch:XAddr>'
                 '%s/ptz</sch:XAddr></sch:PTZ></tds:Capabilities></tds:GetCapabilitiesResponse>'
                 % (base, base, port, base))
     if op == "GetDeviceInformation":
@@ -173,6 +175,9 @@ def answer(op, root, port):
                 '</tptz:GetPresetsResponse>')
     if op == "SetSystemDateAndTime":
         log("SetSystemDateAndTime %s %s-%s-%s" % (text("TZ"), text("Year"), text("Month"), text("Day")))
+        # The device's clock follows, so later tokens must be stamped in the new time.
+        fields = [int(text(k)) for k in ("Year", "Month", "Day", "Hour", "Minute", "Second")]
+        args.clock_offset = calendar.timegm(tuple(fields) + (0, 0, 0)) - time.time()
         return "<tds:SetSystemDateAndTimeResponse/>"
     if op == "SystemReboot":
         log("SystemReboot")
