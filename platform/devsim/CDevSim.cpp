@@ -1,7 +1,11 @@
 #include "CDevSim.h"
 
+#include "COnvifCrypto.h"
+#include "COnvifServer.h"
 #include "CSimDevice.h"
+#include "CSimVendor.h"
 #include "CWireSocket.h"
+#include "CWsDiscovery.h"
 #include "DevsimProtocol.h"
 
 #include <arpa/inet.h>
@@ -43,6 +47,15 @@ bool CDevSim::Start()
     if (m_discoveryFd < 0)
         return false;
     m_discoveryPort = bound;
+    if (m_wsWanted) {
+        m_wsDiscovery = std::make_unique<CWsDiscovery>([this] { return OnvifMatches(); });
+        if (!(m_wsMulticast ? m_wsDiscovery->StartMulticast() : m_wsDiscovery->StartUnicast(m_wsPort))) {
+            m_wsDiscovery.reset();
+            CWireSocket::Close(m_discoveryFd);
+            return false;
+        }
+        m_wsPort = m_wsDiscovery->Port();
+    }
     m_running = true;
     m_discoveryThread = std::thread(&CDevSim::DiscoveryLoop, this, m_discoveryFd);
     bool ok = true;
@@ -62,6 +75,7 @@ void CDevSim::Stop()
     m_running = false;
     if (m_discoveryThread.joinable())
         m_discoveryThread.join();
+    m_wsDiscovery.reset();
     CWireSocket::Close(m_discoveryFd);
 }
 
@@ -176,6 +190,61 @@ int CDevSim::Reboots(int index) const
 int CDevSim::KeyFrameRequests(int index) const
 {
     return m_devices.at(static_cast<std::size_t>(index))->KeyFrameRequests();
+}
+
+void CDevSim::SetWsDiscovery(uint16_t port, bool multicast)
+{
+    m_wsWanted = true;
+    m_wsPort = port;
+    m_wsMulticast = multicast;
+}
+
+uint16_t CDevSim::WsDiscoveryPort() const
+{
+    return m_wsDiscovery ? m_wsPort : 0;
+}
+
+std::string CDevSim::OnvifAddress(int index) const
+{
+    const CSimDevice& d = *m_devices.at(static_cast<std::size_t>(index));
+    if (!d.Onvif())
+        return {};
+    return "http://" + d.Address() + ":" + std::to_string(d.Port()) + "/onvif/device_service";
+}
+
+std::vector<DevsimPreset> CDevSim::OnvifPresets(int index, int channel) const
+{
+    const CSimDevice& d = *m_devices.at(static_cast<std::size_t>(index));
+    return d.Onvif() ? d.Onvif()->Soap().Presets(channel) : std::vector<DevsimPreset>{};
+}
+
+std::string CDevSim::OnvifTimeZone(int index) const
+{
+    const CSimDevice& d = *m_devices.at(static_cast<std::size_t>(index));
+    return d.Onvif() ? d.Onvif()->Soap().TimeZone() : std::string();
+}
+
+std::vector<CWsDiscovery::Match> CDevSim::OnvifMatches() const
+{
+    std::vector<CWsDiscovery::Match> out;
+    for (std::size_t i = 0; i < m_devices.size(); ++i) {
+        const CSimDevice& d = *m_devices[i];
+        if (!d.Onvif() || !d.IsOnline())
+            continue;
+        const DevsimDeviceConfig& c = d.Config();
+        // One endpoint per device that stays across restarts, as a camera's does.
+        const std::string h = onvifcrypto::Md5Hex(c.serial + "/" + c.mac + "/" + std::to_string(i));
+        std::string name;
+        for (const char ch : c.name)
+            name += ch == ' ' ? std::string("%20") : std::string(1, ch);
+        out.push_back({"urn:uuid:" + h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" +
+                           h.substr(16, 4) + "-" + h.substr(20),
+                       OnvifAddress(static_cast<int>(i)),
+                       "onvif://www.onvif.org/type/video_encoder onvif://www.onvif.org/Profile/Streaming "
+                       "onvif://www.onvif.org/name/" +
+                           name + " onvif://www.onvif.org/hardware/" + c.hardVersion});
+    }
+    return out;
 }
 
 std::size_t CDevSim::Connections(int index) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CWsDiscovery.h"
 #include "DevsimConfig.h"
 
 #include <atomic>
@@ -27,6 +28,10 @@ public:
     int AddDevice(const DevsimDeviceConfig& config);
     // Port 0 picks a free discovery port at the first start and keeps it.
     void SetDiscoveryPort(uint16_t port) { m_discoveryPort = port; }
+    // Before the first Start: the ONVIF devices answer WS-Discovery probes on this loopback port (0 picks
+    // a free one), or with `multicast` on the discovery group, which only a test in a network namespace of
+    // its own may ask for.
+    void SetWsDiscovery(uint16_t port, bool multicast = false);
 
     bool Start();
     // Every device and the discovery port go away at once, as when the process dies.
@@ -41,6 +46,10 @@ public:
     std::string DeviceAddress(int index) const;
     uint16_t DevicePort(int index) const;
     uint16_t DiscoveryPort() const { return m_discoveryPort; }
+    // 0 when there is no WS-Discovery responder.
+    uint16_t WsDiscoveryPort() const;
+    // An ONVIF device's service address, "http://ADDRESS:PORT/onvif/device_service"; empty for others.
+    std::string OnvifAddress(int index) const;
     bool IsOnline(int index) const;
 
     // The device event number of motion on a channel.
@@ -62,14 +71,22 @@ public:
     int Upgrades(int index) const;
     int Reboots(int index) const;
     int KeyFrameRequests(int index) const;
+    // What ONVIF clients set on a device of vendor type 1: the PTZ presets and the POSIX time zone.
+    std::vector<DevsimPreset> OnvifPresets(int index, int channel) const;
+    std::string OnvifTimeZone(int index) const;
     std::size_t Connections(int index) const;
 
 private:
     void DiscoveryLoop(int fd);
+    std::vector<CWsDiscovery::Match> OnvifMatches() const;
 
     std::vector<std::unique_ptr<CSimDevice>> m_devices;
     uint16_t m_discoveryPort = 0;
     int m_discoveryFd = -1;
     std::thread m_discoveryThread;
     std::atomic<bool> m_running{false};
+    bool m_wsWanted = false;
+    uint16_t m_wsPort = 0;
+    bool m_wsMulticast = false;
+    std::unique_ptr<CWsDiscovery> m_wsDiscovery;
 };

@@ -91,6 +91,12 @@ bool ApplyKey(DevsimDeviceConfig& d, DevsimChannel& ch, int& channels, bool& acc
         d.recordFrames = n;
     else if (key == "rebootms" && ToInt(value, n, 0, 600000))
         d.rebootMs = n;
+    else if (key == "clockoffset" && ToInt(value, n, -366 * 86400, 366 * 86400))
+        d.clockOffsetSeconds = n;
+    else if (key == "httpdigest" && ToInt(value, n, 0, 1))
+        d.onvifHttpDigest = n == 1;
+    else if (key == "rtspdigest" && ToInt(value, n, 0, 1))
+        d.rtspDigest = n == 1;
     else if (key == "user") {
         DevsimAccount a;
         if (!ToAccount(value, a))
@@ -127,6 +133,11 @@ CDeviceListFile::Result CDeviceListFile::Parse(const std::string& text)
             int port = 0;
             if (key == "discovery" && ToInt(value, port, 1, 65535)) {
                 result.discoveryPort = static_cast<uint16_t>(port);
+                continue;
+            }
+            if (key == "wsdiscovery" && (value == "multicast" || ToInt(value, port, 0, 65535))) {
+                result.wsMulticast = value == "multicast";
+                result.wsDiscoveryPort = result.wsMulticast ? -1 : port;
                 continue;
             }
             if (eq == std::string::npos || !ApplyKey(dev, ch, channels, accountsSet, key, value)) {

@@ -195,13 +195,13 @@ void CPatternEncoder::Collect(std::time_t t, std::vector<uint8_t>& out)
         AppendFramed(p, t, m_width, m_height, m_fps, m_h265, out);
 }
 
-bool CPatternEncoder::EncodePackets(uint32_t frameNo, std::vector<Packet>& out)
+bool CPatternEncoder::EncodePackets(uint32_t frameNo, std::vector<Packet>& out, std::time_t t, bool forceKey)
 {
     if (!m_ctx)
         return false;
-    Draw(frameNo, 0);
+    Draw(frameNo, t);
     m_frame->pts = frameNo;
-    m_frame->pict_type = AV_PICTURE_TYPE_NONE;
+    m_frame->pict_type = forceKey ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     if (avcodec_send_frame(m_ctx, m_frame) < 0)
         return false;
     Receive(out);

@@ -32,8 +32,8 @@ public:
     bool Encode(uint32_t frameNo, std::time_t t, bool forceKey, std::vector<uint8_t>& out);
     // Drains frames still held by the encoder.
     void Flush(std::time_t t, std::vector<uint8_t>& out);
-    // Encodes frame number frameNo; appends the bare codec packets.
-    bool EncodePackets(uint32_t frameNo, std::vector<Packet>& out);
+    // Encodes frame number frameNo showing time t; appends the bare codec packets.
+    bool EncodePackets(uint32_t frameNo, std::vector<Packet>& out, std::time_t t = 0, bool forceKey = false);
     // Appends one bare packet wrapped in the private frame header of a picture of this size and rate.
     static void AppendFramed(const Packet& packet, std::time_t t, int width, int height, int fps, bool h265,
                              std::vector<uint8_t>& out);

@@ -1,7 +1,9 @@
 #include "CSimDevice.h"
 
+#include "COnvifServer.h"
 #include "CSimConfigStore.h"
 #include "CSimConnection.h"
+#include "CSimVendor.h"
 #include "CWireSocket.h"
 
 #include <algorithm>
@@ -23,10 +25,13 @@ const char* const kLogTypeNames[] = {"",       "LogIn",   "LogOut",  "SaveConfig
 } // namespace
 
 CSimDevice::CSimDevice(const DevsimDeviceConfig& config)
-    : m_config(config), m_startTime(static_cast<int64_t>(std::time(nullptr)))
+    : m_config(config), m_startTime(static_cast<int64_t>(std::time(nullptr))),
+      m_clockOffset(config.clockOffsetSeconds)
 {
     m_recordings = std::make_unique<CSimRecordings>(m_config, m_startTime);
     m_configStore = std::make_unique<CSimConfigStore>(*this);
+    if (m_config.vendorType == devsim::vendor::kOnvif)
+        m_onvif = std::make_unique<COnvifServer>(*this);
     AddLog(4, "system", "power on");
 }
 
@@ -71,6 +76,9 @@ void CSimDevice::Stop()
     if (acceptThread.joinable())
         acceptThread.join();
     CWireSocket::Close(fd);
+    // First: its connections may still hand private ones over.
+    if (m_onvif)
+        m_onvif->Stop();
     std::vector<std::shared_ptr<CSimConnection>> conns;
     {
         std::lock_guard lock(m_connMutex);
@@ -116,14 +124,26 @@ void CSimDevice::AcceptLoop(int listenFd)
             close(fd);
             break;
         }
-        auto conn = std::make_shared<CSimConnection>(fd, *this);
-        PruneConnections();
-        {
-            std::lock_guard lock(m_connMutex);
-            m_connections.push_back(conn);
-        }
-        conn->Start();
+        if (m_onvif)
+            m_onvif->Accept(fd);
+        else
+            AdoptConnection(fd);
     }
+}
+
+void CSimDevice::AdoptConnection(int fd)
+{
+    if (!m_online) {
+        close(fd);
+        return;
+    }
+    auto conn = std::make_shared<CSimConnection>(fd, *this);
+    PruneConnections();
+    {
+        std::lock_guard lock(m_connMutex);
+        m_connections.push_back(conn);
+    }
+    conn->Start();
 }
 
 void CSimDevice::PruneConnections()
@@ -364,7 +384,7 @@ int CSimDevice::PushAlarm(int channel, int event, int status, const std::string&
         std::lock_guard lock(m_connMutex);
         conns = m_connections;
     }
-    int delivered = 0;
+    int delivered = m_onvif ? m_onvif->Soap().PushAlarm(channel, event, status) : 0;
     for (auto& c : conns)
         if (c->SendAlarm(channel, event, status, extra))
             ++delivered;

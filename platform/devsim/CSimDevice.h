@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+class COnvifServer;
 class CSimConfigStore;
 class CSimConnection;
 
@@ -31,6 +32,11 @@ public:
         std::string data;
         int64_t time;
     };
+
+    // The device event numbers of motion on a channel and of the alarm inputs.
+    static constexpr int kMotionEvent = 4;
+    static constexpr int kFirstInputEvent = 1;
+    static constexpr int kLastInputEvent = 3;
 
     explicit CSimDevice(const DevsimDeviceConfig& config);
     ~CSimDevice();
@@ -90,6 +96,11 @@ public:
     int32_t ChangeAddress(const std::string& user, const std::string& password, const std::string& address,
                           int32_t port);
     std::size_t ConnectionCount() const;
+    // Serves an accepted connection in the private protocol.
+    void AdoptConnection(int fd);
+    // The ONVIF services of a device of vendor type 1; null for the other vendors.
+    COnvifServer* Onvif() { return m_onvif.get(); }
+    const COnvifServer* Onvif() const { return m_onvif.get(); }
 
 private:
     void AcceptLoop(int listenFd);
@@ -109,10 +120,11 @@ private:
     std::vector<std::shared_ptr<CSimConnection>> m_connections;
 
     mutable std::mutex m_stateMutex;
-    std::atomic<int64_t> m_clockOffset{0};
+    std::atomic<int64_t> m_clockOffset;
     std::vector<LogEntry> m_logs;
     std::map<std::pair<int, int>, std::vector<uint8_t>> m_configs;
     std::unique_ptr<CSimConfigStore> m_configStore;
+    std::unique_ptr<COnvifServer> m_onvif;
     std::map<int, DevsimPtzState> m_ptz;
     std::atomic<std::size_t> m_talkBytes{0};
     std::vector<uint8_t> m_talkData;

@@ -84,6 +84,12 @@ struct DevsimDeviceConfig
     // and drops the connection.
     bool malformedAfterLogin = false;
     int rebootMs = 1000;
+    // Seconds the device's clock runs ahead of the machine's (behind when negative).
+    int64_t clockOffsetSeconds = 0;
+    // An ONVIF device whose SOAP services want HTTP Digest instead of WS-UsernameToken, and whose RTSP
+    // service wants Digest.
+    bool onvifHttpDigest = false;
+    bool rtspDigest = false;
     // Time the device takes to "flash" a received firmware, in steps of 20 %.
     int upgradeStepMs = 50;
 };
@@ -96,6 +102,16 @@ struct DevsimRecord
     int64_t end = 0;
     std::string name;
     int32_t size = 0;
+};
+
+// A PTZ preset of an ONVIF device: the token it chose, the client's name and the position kept.
+struct DevsimPreset
+{
+    std::string token;
+    std::string name;
+    int pan = 0;
+    int tilt = 0;
+    int zoom = 0;
 };
 
 struct DevsimPtzState

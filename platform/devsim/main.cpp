@@ -2,6 +2,7 @@
 #include "CDevSim.h"
 #include "CDeviceListFile.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,10 @@ constexpr const char* kUsage =
     "\n"
     "The device list: one device per line as key=value words; '#' starts a comment.\n"
     "  discovery=PORT       (a line of its own) the LAN search port; a free one when missing\n"
+    "  wsdiscovery=PORT     (a line of its own) WS-Discovery for the ONVIF devices on 127.0.0.1:PORT (0: a\n"
+    "                       free one); wsdiscovery=multicast joins 239.255.255.250:3702 instead, only for a\n"
+    "                       network namespace of its own (unshare -n); probes from off loopback go "
+    "unanswered\n"
     "  address=IPV4         the device's loopback address (127.0.0.2)\n"
     "  port=PORT            its port (a free one)\n"
     "  name=TEXT            its name, as it answers a LAN search (devsim)\n"
@@ -42,6 +47,14 @@ constexpr const char* kUsage =
     "  recordframes=N       frames each stored recording plays (10)\n"
     "  rebootms=N           time a reboot takes in milliseconds (1000)\n"
     "  user=NAME:PASSWORD[:locked|:blacklisted]  an account; repeat for more (admin with no password)\n"
+    "  clockoffset=SECONDS  how far the device's clock runs ahead of the machine's (0)\n"
+    "  httpdigest=0|1       an ONVIF device wants HTTP Digest instead of WS-UsernameToken (0)\n"
+    "  rtspdigest=0|1       an ONVIF device wants RTSP Digest (0)\n"
+    "\n"
+    "An ONVIF device (vendor=1) speaks ONVIF on its address and port beside the private protocol: SOAP at\n"
+    "http://ADDRESS:PORT/onvif/device_service (media, PTZ and events services beside it) and RTSP over TCP "
+    "at\n"
+    "rtsp://ADDRESS:PORT/live/CHANNEL/STREAM (channel from 0, stream 0 main, 1 sub).\n"
     "Example:\n"
     "  address=127.0.0.2 name=Entrance serial=DEMO0001 type=2 channels=1 user=admin:\n"
     "  address=127.0.0.4 name=Hall serial=DEMO0003 type=0 channels=16 user=admin:secret\n";
@@ -110,6 +123,8 @@ int main(int argc, char** argv)
     const sigset_t others = BlockServedSignals();
     CDevSim sim;
     sim.SetDiscoveryPort(list.discoveryPort);
+    if (list.wsMulticast || list.wsDiscoveryPort >= 0)
+        sim.SetWsDiscovery(static_cast<uint16_t>(std::max(0, list.wsDiscoveryPort)), list.wsMulticast);
     for (const DevsimDeviceConfig& d : list.devices)
         sim.AddDevice(d);
     if (!sim.Start()) {
@@ -117,8 +132,14 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("devsim: discovery on 127.0.0.1:%u\n", sim.DiscoveryPort());
-    for (int i = 0; i < sim.DeviceCount(); ++i)
+    if (sim.WsDiscoveryPort() != 0)
+        std::printf("devsim: WS-Discovery on %s:%u\n", list.wsMulticast ? "239.255.255.250" : "127.0.0.1",
+                    sim.WsDiscoveryPort());
+    for (int i = 0; i < sim.DeviceCount(); ++i) {
         std::printf("devsim: device %d on %s:%u\n", i, sim.DeviceAddress(i).c_str(), sim.DevicePort(i));
+        if (!sim.OnvifAddress(i).empty())
+            std::printf("devsim: device %d ONVIF at %s\n", i, sim.OnvifAddress(i).c_str());
+    }
     std::fflush(stdout);
     ServeSignals(sim, others);
     sim.Stop();
