@@ -82,9 +82,21 @@ int32_t COnvifDevice::ErrorOf(Status st)
     }
 }
 
-CSoapClient::Result COnvifDevice::Call(const QString& url, const QString& body, bool withToken)
+CSoapClient::Result COnvifDevice::Call(const QString& url, const QString& body, bool withToken, int waitMs)
 {
-    return m_soap.Call(url, body, m_waitMs, withToken);
+    const int wait = waitMs > 0 ? waitMs : m_waitMs;
+    CSoapClient::Result r = m_soap.Call(url, body, wait, withToken);
+    if (r.status != Status::Refused || !withToken)
+        return r;
+    // The device's clock may have been set since login: stamp the token in its new time and ask again.
+    const CSoapClient::Result clock =
+        m_soap.Call(m_addresses.device, QStringLiteral("<tds:GetSystemDateAndTime/>"), m_waitMs, false);
+    const std::optional<int64_t> device =
+        clock.status == Status::Ok ? onvifreply::ReadSystemTime(clock.reply.body) : std::nullopt;
+    if (!device || *device - QDateTime::currentSecsSinceEpoch() == m_soap.ClockOffset())
+        return r;
+    m_soap.SetClockOffset(*device - QDateTime::currentSecsSinceEpoch());
+    return m_soap.Call(url, body, wait, withToken);
 }
 
 QString COnvifDevice::Reachable(const QString& xaddr) const
@@ -353,19 +365,18 @@ int32_t COnvifDevice::SetTime(int64_t utc, int32_t zoneMinutes)
 {
     const QDateTime t = QDateTime::fromSecsSinceEpoch(utc, QTimeZone::utc());
     const QString body =
-        QStringLiteral(
-            "<tds:SetSystemDateAndTime><tds:DateTimeType>Manual</tds:DateTimeType>"
-            "<tds:DaylightSavings>false</tds:DaylightSavings><tds:TimeZone><tt:TZ>%1</tt:TZ>"
-            "</tds:TimeZone><tds:UTCDateTime><tt:Time><tt:Hour>%2</tt:Hour><tt:Minute>%3</tt:Minute>"
-            "<tt:Second>%4</tt:Second></tt:Time><tt:Date><tt:Year>%5</tt:Year><tt:Month>%6"
-            "</tt:Month><tt:Day>%7</tt:Day></tt:Date></tds:UTCDateTime></tds:SetSystemDateAndTime>")
+        QStringLiteral("<tds:SetSystemDateAndTime><tds:DateTimeType>Manual</tds:DateTimeType>"
+                       "<tds:DaylightSavings>false</tds:DaylightSavings><tds:TimeZone><tt:TZ>%1</tt:TZ>"
+                       "</tds:TimeZone><tds:UTCDateTime><tt:Date><tt:Year>%2</tt:Year><tt:Month>%3</tt:Month>"
+                       "<tt:Day>%4</tt:Day></tt:Date><tt:Time><tt:Hour>%5</tt:Hour><tt:Minute>%6</tt:Minute>"
+                       "<tt:Second>%7</tt:Second></tt:Time></tds:UTCDateTime></tds:SetSystemDateAndTime>")
             .arg(PosixZone(zoneMinutes))
-            .arg(t.time().hour())
-            .arg(t.time().minute())
-            .arg(t.time().second())
             .arg(t.date().year())
             .arg(t.date().month())
-            .arg(t.date().day());
+            .arg(t.date().day())
+            .arg(t.time().hour())
+            .arg(t.time().minute())
+            .arg(t.time().second());
     const int32_t error = ErrorOf(Call(m_addresses.device, body).status);
     if (error == 0)
         m_soap.SetClockOffset(utc - QDateTime::currentSecsSinceEpoch());
@@ -387,76 +398,88 @@ int COnvifDevice::ChannelOf(const QString& token) const
     return index >= 0 ? static_cast<int>(index) : 0;
 }
 
+bool COnvifDevice::Subscribe(QString& address, int64_t& renewAt)
+{
+    const CSoapClient::Result r =
+        Call(m_addresses.events,
+             QStringLiteral("<tev:CreatePullPointSubscription><tev:InitialTerminationTime>PT%1S"
+                            "</tev:InitialTerminationTime></tev:CreatePullPointSubscription>")
+                 .arg(kSubscriptionSeconds));
+    const std::optional<onvifreply::Subscription> s =
+        r.status == Status::Ok ? onvifreply::ReadSubscription(r.reply.body) : std::nullopt;
+    if (!s)
+        return false;
+    address = Reachable(s->address);
+    const int64_t life = s->lifeSeconds > 0 ? s->lifeSeconds : kSubscriptionSeconds;
+    renewAt = QDateTime::currentSecsSinceEpoch() + std::max<int64_t>(life / 2, 1);
+    return true;
+}
+
 bool COnvifDevice::AttachAlarm(EventSink sink)
 {
     if (m_addresses.events.isEmpty())
         return false;
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_alarmMutex);
     if (m_pull.joinable())
         return true;
+    QString address;
+    int64_t renewAt = 0;
+    if (!Subscribe(address, renewAt))
+        return false;
+    {
+        std::lock_guard state(m_mutex);
+        m_alarmStop = false;
+    }
     m_sink = std::move(sink);
-    m_alarmStop = false;
-    m_pull = std::thread(&COnvifDevice::PullLoop, this);
+    m_pull = std::thread(&COnvifDevice::PullLoop, this, address, renewAt);
     return true;
 }
 
 bool COnvifDevice::DetachAlarm()
 {
-    std::thread pull;
+    std::lock_guard lock(m_alarmMutex);
     {
-        std::lock_guard lock(m_mutex);
+        std::lock_guard state(m_mutex);
         m_alarmStop = true;
-        pull = std::move(m_pull);
     }
     m_cv.notify_all();
-    if (!pull.joinable())
+    if (!m_pull.joinable())
         return false;
-    pull.join();
+    m_pull.join();
     return true;
 }
 
-void COnvifDevice::PullLoop()
+void COnvifDevice::PullLoop(QString address, int64_t renewAt)
 {
     auto stopped = [this] {
         std::lock_guard lock(m_mutex);
         return m_alarmStop || m_stop;
     };
-    const QString create = QStringLiteral("<tev:CreatePullPointSubscription><tev:InitialTerminationTime>PT%1S"
-                                          "</tev:InitialTerminationTime></tev:CreatePullPointSubscription>")
-                               .arg(kSubscriptionSeconds);
-    QString address;
-    int64_t renewAt = 0;
     while (!stopped()) {
-        const int64_t now = QDateTime::currentSecsSinceEpoch();
         if (address.isEmpty()) {
-            const CSoapClient::Result r = Call(m_addresses.events, create);
-            const std::optional<onvifreply::Subscription> s =
-                r.status == Status::Ok ? onvifreply::ReadSubscription(r.reply.body) : std::nullopt;
-            if (!s) {
+            if (!Subscribe(address, renewAt)) {
                 std::unique_lock lock(m_mutex);
                 m_cv.wait_for(lock, std::chrono::milliseconds(kRetryMs),
                               [this] { return m_alarmStop || m_stop; });
-                continue;
             }
-            address = Reachable(s->address);
-            const int64_t life = s->lifeSeconds > 0 ? s->lifeSeconds : kSubscriptionSeconds;
-            renewAt = now + std::max<int64_t>(life / 2, 1);
-        } else if (now >= renewAt) {
+            continue;
+        }
+        if (QDateTime::currentSecsSinceEpoch() >= renewAt) {
             const CSoapClient::Result r =
                 Call(address, QStringLiteral("<wsnt:Renew><wsnt:TerminationTime>PT%1S</wsnt:TerminationTime>"
                                              "</wsnt:Renew>")
                                   .arg(kSubscriptionSeconds));
             if (r.status != Status::Ok)
                 address.clear();
-            renewAt = now + kSubscriptionSeconds / 2;
+            renewAt = QDateTime::currentSecsSinceEpoch() + kSubscriptionSeconds / 2;
             continue;
         }
-        const CSoapClient::Result r = m_soap.Call(
-            address,
-            QStringLiteral("<tev:PullMessages><tev:Timeout>PT%1S</tev:Timeout><tev:MessageLimit>16"
-                           "</tev:MessageLimit></tev:PullMessages>")
-                .arg(kPullSeconds),
-            m_waitMs + kPullSeconds * 1000);
+        const CSoapClient::Result r =
+            Call(address,
+                 QStringLiteral("<tev:PullMessages><tev:Timeout>PT%1S</tev:Timeout><tev:MessageLimit>16"
+                                "</tev:MessageLimit></tev:PullMessages>")
+                     .arg(kPullSeconds),
+                 true, m_waitMs + kPullSeconds * 1000);
         if (r.status != Status::Ok) {
             address.clear();
             continue;

@@ -66,13 +66,15 @@ public:
     static std::string WithCredentials(const QString& uri, const QString& user, const QString& password);
 
 private:
-    CSoapClient::Result Call(const QString& url, const QString& body, bool withToken = true);
+    // A refused token is stamped once more in the device's clock read again.
+    CSoapClient::Result Call(const QString& url, const QString& body, bool withToken = true, int waitMs = 0);
+    bool Subscribe(QString& address, int64_t& renewAt);
     // A service address whose host cannot be reached is taken on the dialled host.
     QString Reachable(const QString& xaddr) const;
     const onvifreply::Profile* ProfileOf(int channel, int stream) const;
     QString PresetToken(int channel, int number);
     void WatchLoop();
-    void PullLoop();
+    void PullLoop(QString address, int64_t renewAt);
     int ChannelOf(const QString& token) const;
     bool Sleep(int ms);
     static int32_t ErrorOf(CSoapClient::Status st);
@@ -95,6 +97,8 @@ private:
     // The engine's preset numbers per channel, as the device's tokens.
     std::map<std::pair<int, int>, QString> m_presets;
 
+    // Held while alarms are attached or detached.
+    std::mutex m_alarmMutex;
     std::mutex m_mutex;
     std::condition_variable m_cv;
     bool m_stop = false;
@@ -104,5 +108,4 @@ private:
     std::thread m_watch;
     std::thread m_pull;
     EventSink m_sink;
-    QString m_subscription;
 };

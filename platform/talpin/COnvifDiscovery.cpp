@@ -92,14 +92,15 @@ COnvifDiscovery::Collect(const std::vector<std::pair<QByteArray, QString>>& repl
         for (const onvifreply::ProbeMatch& m : onvifreply::ReadProbeMatches(xml)) {
             if (!seen.insert(m.endpoint).second)
                 continue;
-            // The address that answered wins over an XAddr naming another one.
+            // Of several XAddrs, the one on the address that answered; a responder may answer for
+            // devices other than itself, so the XAddr's host wins over the sender's.
             QUrl chosen(m.xaddrs.first());
             for (const QString& x : m.xaddrs)
                 if (QUrl(x).host() == sender)
                     chosen = QUrl(x);
             Found f;
             f.endpoint = m.endpoint;
-            f.host = sender.isEmpty() ? chosen.host() : sender;
+            f.host = chosen.host().isEmpty() ? sender : chosen.host();
             f.port = chosen.port(80);
             f.name = ScopeValue(m.scopes, QStringLiteral("name"));
             f.hardware = ScopeValue(m.scopes, QStringLiteral("hardware"));

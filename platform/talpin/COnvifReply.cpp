@@ -232,7 +232,10 @@ std::vector<Notification> ReadNotifications(const CXmlNode& body)
             if (name == QLatin1String("IsMotion") || name == QLatin1String("State") ||
                 name == QLatin1String("LogicalState"))
                 event.active = value == QLatin1String("true") || value == QLatin1String("1");
-            else if (name.endsWith(QLatin1String("Token")) || name == QLatin1String("Source"))
+            else if (event.sourceToken.isEmpty() &&
+                     (name == QLatin1String("VideoSourceConfigurationToken") ||
+                      name == QLatin1String("VideoSourceToken") || name == QLatin1String("Source") ||
+                      name == QLatin1String("InputToken")))
                 event.sourceToken = item->Attribute(QStringLiteral("Value"));
         }
         out.push_back(std::move(event));

@@ -3,7 +3,6 @@
 #include "COnvifDevice.h"
 #include "COnvifDiscovery.h"
 #include "CRtspSource.h"
-#include "DevsimTalpin.h"
 #include "TalpinRecords.h"
 
 #include <QDateTime>
@@ -20,10 +19,6 @@
 namespace {
 
 constexpr int32_t kOnvifNotLoggedIn = -5;
-
-// Which way this process speaks to devices, chosen once at set-up: real ONVIF, or devsim's own
-// protocol while devsim's ONVIF devices speak only that ("TALPIN_PROTOCOL=devsim").
-bool g_devsim = false;
 
 struct Play
 {
@@ -97,10 +92,6 @@ void ReportAlarm(int32_t loginId, const onvifreply::Notification& n, int channel
 
 TALPIN_API int32_t ONVIF_SDK_Init()
 {
-    const char* protocol = std::getenv("TALPIN_PROTOCOL");
-    g_devsim = protocol && std::strcmp(protocol, "devsim") == 0;
-    if (g_devsim)
-        return devsimtalpin::Init();
     std::lock_guard lock(S().mutex);
     S().inited = true;
     return 1;
@@ -108,8 +99,6 @@ TALPIN_API int32_t ONVIF_SDK_Init()
 
 TALPIN_API int32_t ONVIF_SDK_CleanUp()
 {
-    if (g_devsim)
-        return devsimtalpin::CleanUp();
     std::map<int32_t, std::shared_ptr<COnvifDevice>> logins;
     std::map<int32_t, std::shared_ptr<Play>> plays;
     {
@@ -128,8 +117,6 @@ TALPIN_API int32_t ONVIF_SDK_CleanUp()
 
 TALPIN_API int32_t ONVIF_SDK_SetDisconnectCB(fOnvifDisconnect cb, void* pUser)
 {
-    if (g_devsim)
-        return devsimtalpin::SetDisconnectCB(cb, pUser);
     std::lock_guard lock(S().mutex);
     if (!S().inited)
         return 0;
@@ -140,30 +127,22 @@ TALPIN_API int32_t ONVIF_SDK_SetDisconnectCB(fOnvifDisconnect cb, void* pUser)
 
 TALPIN_API int32_t ONVIF_SDK_SetAlarmCB(fOnvifAlarm cb, void* pUser)
 {
-    if (g_devsim)
-        return devsimtalpin::SetAlarmCB(cb, pUser);
     std::lock_guard lock(S().mutex);
     S().onAlarm = cb;
     S().alarmUser = pUser;
     return 1;
 }
 
-TALPIN_API int32_t ONVIF_SDK_SetConnectParam(int32_t nWaitMs, int32_t nTryTimes)
+TALPIN_API int32_t ONVIF_SDK_SetConnectParam(int32_t nWaitMs, int32_t)
 {
-    if (g_devsim)
-        return devsimtalpin::SetConnectParam(nWaitMs, nTryTimes);
     std::lock_guard lock(S().mutex);
     S().waitMs = nWaitMs > 0 ? nWaitMs : 5000;
     return 1;
 }
 
 TALPIN_API int32_t ONVIF_SDK_Login(const char* sAddress, uint16_t wPort, const char* sUser,
-                                   const char* sPassword, int32_t nReserved1, int32_t nReserved2,
-                                   int32_t nReserved3, int32_t* error)
+                                   const char* sPassword, int32_t, int32_t, int32_t, int32_t* error)
 {
-    if (g_devsim)
-        return devsimtalpin::Login(sAddress, wPort, sUser, sPassword, nReserved1, nReserved2, nReserved3,
-                                   error);
     auto fail = [error](int32_t e) {
         if (error)
             *error = e;
@@ -194,8 +173,6 @@ TALPIN_API int32_t ONVIF_SDK_Login(const char* sAddress, uint16_t wPort, const c
 
 TALPIN_API int32_t ONVIF_SDK_Logout(int32_t lLoginID)
 {
-    if (g_devsim)
-        return devsimtalpin::Logout(lLoginID);
     std::shared_ptr<COnvifDevice> device;
     std::vector<std::shared_ptr<Play>> plays;
     {
@@ -218,11 +195,9 @@ TALPIN_API int32_t ONVIF_SDK_Logout(int32_t lLoginID)
     return 1;
 }
 
-TALPIN_API int32_t ONVIF_SDK_QueryDevInfo(int32_t lLoginID, int32_t nType, int32_t nChannel, void* pBuf,
-                                          int32_t nSize, int32_t* pReturned)
+TALPIN_API int32_t ONVIF_SDK_QueryDevInfo(int32_t lLoginID, int32_t, int32_t, void* pBuf, int32_t nSize,
+                                          int32_t* pReturned)
 {
-    if (g_devsim)
-        return devsimtalpin::QueryDevInfo(lLoginID, nType, nChannel, pBuf, nSize, pReturned);
     const std::shared_ptr<COnvifDevice> device = DeviceOf(lLoginID);
     if (!device)
         return kOnvifNotLoggedIn;
@@ -236,11 +211,9 @@ TALPIN_API int32_t ONVIF_SDK_QueryDevInfo(int32_t lLoginID, int32_t nType, int32
     return talpin::Give(g, pBuf, nSize, pReturned);
 }
 
-TALPIN_API int32_t ONVIF_SDK_GetDevAbility(int32_t lLoginID, int32_t nAbility, int32_t nChannel, void* pBuf,
+TALPIN_API int32_t ONVIF_SDK_GetDevAbility(int32_t lLoginID, int32_t nAbility, int32_t, void* pBuf,
                                            int32_t nSize, int32_t* pReturned)
 {
-    if (g_devsim)
-        return devsimtalpin::GetDevAbility(lLoginID, nAbility, nChannel, pBuf, nSize, pReturned);
     const std::shared_ptr<COnvifDevice> device = DeviceOf(lLoginID);
     if (!device)
         return kOnvifNotLoggedIn;
@@ -263,11 +236,9 @@ TALPIN_API int32_t ONVIF_SDK_GetDevAbility(int32_t lLoginID, int32_t nAbility, i
     return talpin::Give(*a, pBuf, nSize, pReturned);
 }
 
-TALPIN_API int32_t ONVIF_SDK_GetDevConfig(int32_t lLoginID, int32_t nConfig, int32_t nChannel, void* pBuf,
+TALPIN_API int32_t ONVIF_SDK_GetDevConfig(int32_t lLoginID, int32_t nConfig, int32_t, void* pBuf,
                                           int32_t nSize, int32_t* pReturned)
 {
-    if (g_devsim)
-        return devsimtalpin::GetDevConfig(lLoginID, nConfig, nChannel, pBuf, nSize, pReturned);
     if (!DeviceOf(lLoginID))
         return kOnvifNotLoggedIn;
     if (nConfig != EZ_CONFIG_CH_MODE)
@@ -279,8 +250,6 @@ TALPIN_API int32_t ONVIF_SDK_GetDevConfig(int32_t lLoginID, int32_t nConfig, int
 TALPIN_API int32_t ONVIF_SDK_StartRealPlay(int32_t lLoginID, EZ_SDK_REALPLAY_REQ req, fOnvifRealData cb,
                                            void* pUser)
 {
-    if (g_devsim)
-        return devsimtalpin::StartRealPlay(lLoginID, req, cb, pUser);
     const std::shared_ptr<COnvifDevice> device = DeviceOf(lLoginID);
     if (!device)
         return 0;
@@ -321,8 +290,6 @@ TALPIN_API int32_t ONVIF_SDK_StartRealPlay(int32_t lLoginID, EZ_SDK_REALPLAY_REQ
 
 TALPIN_API int32_t ONVIF_SDK_StopRealPlay(int32_t lRealHandle)
 {
-    if (g_devsim)
-        return devsimtalpin::StopRealPlay(lRealHandle);
     std::shared_ptr<Play> play;
     {
         std::lock_guard lock(S().mutex);
@@ -338,8 +305,6 @@ TALPIN_API int32_t ONVIF_SDK_StopRealPlay(int32_t lRealHandle)
 
 TALPIN_API int32_t ONVIF_SDK_ForceIFrame(int32_t lLoginID, int32_t nChannel, int32_t nStream)
 {
-    if (g_devsim)
-        return devsimtalpin::ForceIFrame(lLoginID, nChannel, nStream);
     const std::shared_ptr<COnvifDevice> device = DeviceOf(lLoginID);
     return device && device->KeyFrame(nChannel, nStream) ? 1 : 0;
 }
@@ -347,8 +312,6 @@ TALPIN_API int32_t ONVIF_SDK_ForceIFrame(int32_t lLoginID, int32_t nChannel, int
 TALPIN_API int32_t ONVIF_SDK_PTZ_Control(int32_t lLoginID, int32_t nChannel, EZ_SDK_PTZ_OPT opt,
                                          int32_t bStop)
 {
-    if (g_devsim)
-        return devsimtalpin::PTZ_Control(lLoginID, nChannel, opt, bStop);
     const std::shared_ptr<COnvifDevice> device = DeviceOf(lLoginID);
     return device ? device->Ptz(nChannel, opt.cmd, opt.arg1, bStop != 0) : kOnvifNotLoggedIn;
 }
@@ -356,8 +319,6 @@ TALPIN_API int32_t ONVIF_SDK_PTZ_Control(int32_t lLoginID, int32_t nChannel, EZ_
 TALPIN_API int32_t ONVIF_SDK_SearchDevice(EZ_SDK_SEARCH_DEVICE* pList, int32_t nCapacity, int32_t* pFound,
                                           int32_t nWaitMs)
 {
-    if (g_devsim)
-        return devsimtalpin::SearchDevice(pList, nCapacity, pFound, nWaitMs);
     if (!pFound || nCapacity < 0 || (!pList && nCapacity > 0))
         return 0;
     // Tests name a unicast target on loopback, so no probe leaves the machine.
@@ -382,8 +343,6 @@ TALPIN_API int32_t ONVIF_SDK_SearchDevice(EZ_SDK_SEARCH_DEVICE* pList, int32_t n
 
 TALPIN_API int32_t ONVIF_SDK_DevProc(int32_t lLoginID, int32_t nProc, void* pData, int32_t nSize)
 {
-    if (g_devsim)
-        return devsimtalpin::DevProc(lLoginID, nProc, pData, nSize);
     const std::shared_ptr<COnvifDevice> device = DeviceOf(lLoginID);
     if (!device)
         return kOnvifNotLoggedIn;
@@ -407,8 +366,6 @@ TALPIN_API int32_t ONVIF_SDK_DevProc(int32_t lLoginID, int32_t nProc, void* pDat
 
 TALPIN_API int32_t ONVIF_SDK_AttachAlarm(int32_t lLoginID)
 {
-    if (g_devsim)
-        return devsimtalpin::AttachAlarm(lLoginID);
     const std::shared_ptr<COnvifDevice> device = DeviceOf(lLoginID);
     return device && device->AttachAlarm([lLoginID](const onvifreply::Notification& n, int channel) {
         ReportAlarm(lLoginID, n, channel);
@@ -419,8 +376,6 @@ TALPIN_API int32_t ONVIF_SDK_AttachAlarm(int32_t lLoginID)
 
 TALPIN_API int32_t ONVIF_SDK_DetachAlarm(int32_t lLoginID)
 {
-    if (g_devsim)
-        return devsimtalpin::DetachAlarm(lLoginID);
     const std::shared_ptr<COnvifDevice> device = DeviceOf(lLoginID);
     return device && device->DetachAlarm() ? 1 : 0;
 }

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <string>
 
-// Filling the caller's records, shared by both ways Talpin speaks to devices.
+// Filling the caller's records.
 namespace talpin {
 
 template <std::size_t N> void CopyText(char (&dst)[N], const std::string& src)

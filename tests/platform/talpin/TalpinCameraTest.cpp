@@ -168,12 +168,7 @@ bool HasNal(const QByteArray& data, int offset, bool h265, int type)
 class TalpinCamera : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        // The library speaks ONVIF here, whatever the suite's environment chose for devsim.
-        ::unsetenv("TALPIN_PROTOCOL");
-        ASSERT_EQ(ONVIF_SDK_Init(), 1);
-    }
+    void SetUp() override { ASSERT_EQ(ONVIF_SDK_Init(), 1); }
     void TearDown() override { ONVIF_SDK_CleanUp(); }
 
     void StartCamera(const std::vector<std::string>& options)
