@@ -155,7 +155,8 @@ int32_t CDHConnect::MessCallBack(int32_t lCommand, int32_t lLoginID, char* pBuf,
     }
     VendorAlarm alarm;
     alarm.nEvent = event;
-    alarm.nStatus = 1;
+    // The own devices' state word of an alarm that starts: 1 for inputs, 0 for the others.
+    alarm.nStatus = type == AlarmType_Sensor ? 1 : 0;
     TimeToSystemTime(alarm, std::time(nullptr));
     for (uint32_t channel = 0; channel < dwBufLen; ++channel) {
         if (pBuf[channel] == 0)

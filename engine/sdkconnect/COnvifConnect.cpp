@@ -94,7 +94,8 @@ void COnvifConnect::OnvifAlarmCallback(int32_t lLoginID, int32_t nType, int32_t 
     VendorAlarm alarm;
     alarm.nChannel = nChannel;
     alarm.nEvent = motion ? 4 : input ? 1 : 0;
-    alarm.nStatus = nState;
+    // The own devices' state word: 0 starts an alarm and 1 ends it, the other way round for inputs.
+    alarm.nStatus = input ? (nState != 0 ? 1 : 0) : (nState != 0 ? 0 : 1);
     alarm.year = pTime->year;
     alarm.month = pTime->month;
     alarm.day = pTime->day;

@@ -178,7 +178,9 @@ DHNETSDK_API void CLIENT_SetDVRMessCallBack(fMessCallBack cbMessage, intptr_t dw
         if (!cbMessage || e.v2 < 1 || e.v2 > 6 || e.v1 < 0 || e.v1 >= kMaxChannels)
             return;
         std::vector<char> channels(static_cast<std::size_t>(e.v1) + 1, 0);
-        channels.back() = e.v3 != 0 ? 1 : 0;
+        // devsim's state word: an input is in alarm while it is not 0, the other events while it is 0.
+        const bool active = e.v2 <= 3 ? e.v3 != 0 : e.v3 == 0;
+        channels.back() = active ? 1 : 0;
         std::vector<char> ip(link.Address().begin(), link.Address().end());
         ip.push_back('\0');
         cbMessage(kCommands[e.v2 - 1], link.LoginId(), channels.data(),

@@ -405,8 +405,8 @@ TEST_P(VendorConnectTest, AMotionAlarmReachesTheRegisteredHandler)
     const int32_t login = Login();
     ASSERT_GT(login, 0);
     ASSERT_TRUE(m_conn->SetAlarmEnable(login, true));
-    // devsim's ONVIF side reports motion for status 0; the own protocol's devices for any status but 0.
-    EXPECT_EQ(m_sim->InjectAlarm(0, 1, 4, GetParam().vendor == DeviceVendor_Onvif ? 0 : 1), 1);
+    // A motion alarm that starts: devsim's state word 0, as the own devices send it.
+    EXPECT_EQ(m_sim->InjectAlarm(0, 1, 4, 0), 1);
     EXPECT_TRUE(WaitFor(
         [&] {
             std::lock_guard l(alarms.m);
@@ -422,7 +422,7 @@ TEST_P(VendorConnectTest, AMotionAlarmReachesTheRegisteredHandler)
     EXPECT_EQ(a.type, AlarmType_Motion);
     EXPECT_EQ(a.words[0], 1) << "the channel";
     EXPECT_EQ(a.words[1], 4) << "the own devices' motion event";
-    EXPECT_EQ(a.words[2], 1) << "in alarm";
+    EXPECT_EQ(a.words[2], 0) << "the own devices' state word of a starting alarm";
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
