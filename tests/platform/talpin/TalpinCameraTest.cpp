@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -153,15 +154,30 @@ struct Received
     }
 };
 
-// Whether an Annex B picture holds a NAL unit of the type.
-bool HasNal(const QByteArray& data, int offset, bool h265, int type)
+// The NAL unit types of an Annex B picture.
+std::vector<int> NalTypes(const QByteArray& data, int offset, bool h265)
 {
-    for (int i = data.indexOf(QByteArray("\0\0\1", 3), offset); i >= 0;
+    std::vector<int> out;
+    for (int i = data.indexOf(QByteArray("\0\0\1", 3), offset); i >= 0 && i + 3 < data.size();
          i = data.indexOf(QByteArray("\0\0\1", 3), i + 3)) {
         const auto b = static_cast<uint8_t>(data[i + 3]);
-        if ((h265 ? (b >> 1) & 0x3F : b & 0x1F) == type)
-            return true;
+        out.push_back(h265 ? (b >> 1) & 0x3F : b & 0x1F);
     }
+    return out;
+}
+
+bool HasNal(const QByteArray& data, int offset, bool h265, int type)
+{
+    const std::vector<int> types = NalTypes(data, offset, h265);
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+// Whether the picture holds a slice: a parameter set or SEI alone is a piece of a picture.
+bool HasSlice(const QByteArray& data, int offset, bool h265)
+{
+    for (int type : NalTypes(data, offset, h265))
+        if (h265 ? type < 32 : type >= 1 && type <= 5)
+            return true;
     return false;
 }
 
@@ -213,6 +229,7 @@ protected:
             std::memcpy(&length, b.data.constData() + head - 4, 4);
             EXPECT_EQ(length + head, static_cast<uint32_t>(b.data.size())) << "one header per picture";
             EXPECT_EQ(b.data.mid(head, 4), QByteArray("\0\0\0\1", 4));
+            EXPECT_TRUE(HasSlice(b.data, head, h265)) << "a whole picture, not a piece of one";
         }
         // 25 pictures a second with a key frame each second: a picture cut in pieces would be counted
         // many times over.
@@ -290,6 +307,15 @@ TEST_F(TalpinCamera, H264MainAndSubStreamsArriveAsWholePicturesWithTheirSizesAnd
     EXPECT_EQ(ONVIF_SDK_StopRealPlay(play), 1);
     req.stream = 2;
     EXPECT_EQ(ONVIF_SDK_StartRealPlay(login, req, &Received::Take, &got), 0) << "the device has two streams";
+}
+
+TEST_F(TalpinCamera, KeyFramesGetTheSdpsParameterSetsWhenTheStreamHasNone)
+{
+    StartCamera({"--sdp-only-headers"});
+    int32_t error = 0;
+    const int32_t login = Login("secret", &error);
+    ASSERT_GT(login, 0) << error;
+    ExpectPictures(login, 0, 640, 480, false);
 }
 
 TEST_F(TalpinCamera, H265PicturesCarryTheirCodecAndSizeForAnAccountWithAnAtSign)

@@ -263,6 +263,8 @@ def main():
     parser.add_argument("--log", required=True)
     parser.add_argument("--codec", default="h264")
     parser.add_argument("--sub", action="store_true")
+    # The parameter sets only in the SDP, never in the stream, as some cameras send them.
+    parser.add_argument("--sdp-only-headers", action="store_true")
     parser.add_argument("--auth", default="token")
     parser.add_argument("--clock-offset", type=float, default=0)
     parser.add_argument("--user", default="admin")
@@ -282,7 +284,9 @@ def main():
     if args.codec == "h265":
         encode = "x265enc tune=zerolatency speed-preset=ultrafast key-int-max=25 ! rtph265pay name=pay0 pt=96"
     else:
-        encode = "x264enc tune=zerolatency speed-preset=ultrafast key-int-max=25 ! rtph264pay name=pay0 pt=96"
+        headers = ' option-string="repeat-headers=0"' if args.sdp_only_headers else ""
+        encode = ("x264enc tune=zerolatency speed-preset=ultrafast key-int-max=25%s ! rtph264pay name=pay0 pt=96"
+                  % headers)
     mounts = server.get_mount_points()
     for path, (w, h), audio in (("/main", (640, 480), True), ("/sub", (320, 240), False)):
         factory = GstRtspServer.RTSPMediaFactory()
