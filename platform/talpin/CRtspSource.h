@@ -40,7 +40,6 @@ public:
     // Reads on a thread of its own; onEnd runs once when the stream fails or goes silent (not after Stop).
     void Start(Sink sink, std::function<void()> onEnd);
     void Stop();
-    bool IsH265() const { return m_h265; }
 
 private:
     static int Interrupt(void* opaque);

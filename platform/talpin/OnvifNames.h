@@ -15,7 +15,6 @@ inline const QString kSchema = QStringLiteral("http://www.onvif.org/ver10/schema
 inline const QString kAddressing = QStringLiteral("http://www.w3.org/2005/08/addressing");
 inline const QString kAddressing2004 = QStringLiteral("http://schemas.xmlsoap.org/ws/2004/08/addressing");
 inline const QString kDiscovery = QStringLiteral("http://schemas.xmlsoap.org/ws/2005/04/discovery");
-inline const QString kNetwork = QStringLiteral("http://www.onvif.org/ver10/network/wsdl");
 inline const QString kSecurity =
     QStringLiteral("http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd");
 inline const QString kUtility =
