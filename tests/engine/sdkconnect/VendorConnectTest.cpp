@@ -120,7 +120,7 @@ const VendorCase kCases[] = {
      OLVAR_CLIENT_ERROR_USER_LOCKED, OLVAR_CLIENT_ERROR_BLACK_LIST, 2, 0, true, 9,
      static_cast<int>(devsim::PtzKind::Basic), true, true, 1, true, true, OLVAR_CLIENT_ERROR_NOT_SUPPORT},
     {"Hikvision", DeviceVendor_HK, OLVAR_CLIENT_ERROR_PASSWORD, OLVAR_CLIENT_ERROR_NO_USER, 0,
-     OLVAR_CLIENT_ERROR_NO_POWER, 2, 3, false, -1, -1, false, false, 0, false, false,
+     OLVAR_CLIENT_ERROR_NO_POWER, 2, 3, false, -1, -1, false, false, 0, false, true,
      OLVAR_CLIENT_ERROR_NOT_SUPPORT},
     // Talpin's own error numbers reach the record unmapped; ONVIF refuses a locked account as any other.
     // Each video source is a channel. The zoom becomes a continuous move, which devsim keeps as its zoom in.
