@@ -79,7 +79,8 @@ void COnvifServer::Stop()
     for (auto& c : connections) {
         if (c->thread.joinable())
             c->thread.join();
-        CWireSocket::Close(c->fd);
+        int fd = c->fd;
+        CWireSocket::Close(fd);
     }
     m_soap.DropSubscriptions();
     m_stop = false;
@@ -97,7 +98,8 @@ void COnvifServer::Prune()
     }
     for (auto& c : done) {
         c->thread.join();
-        CWireSocket::Close(c->fd);
+        int fd = c->fd;
+        CWireSocket::Close(fd);
     }
 }
 
@@ -139,9 +141,7 @@ void COnvifServer::Serve(Connection* c)
     switch (Sniff(c->fd)) {
     case Kind::Private: {
         // The device owns the descriptor from here on.
-        const int fd = c->fd;
-        c->fd = -1;
-        m_device.AdoptConnection(fd);
+        m_device.AdoptConnection(c->fd.exchange(-1));
         break;
     }
     case Kind::Http:

@@ -33,7 +33,8 @@ public:
 private:
     struct Connection
     {
-        int fd = -1;
+        // Handed to the device when the connection turns out to speak the private protocol.
+        std::atomic<int> fd{-1};
         std::thread thread;
         std::atomic<bool> finished{false};
     };

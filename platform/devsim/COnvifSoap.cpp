@@ -16,6 +16,7 @@
 using onvifxml::Child;
 using onvifxml::Escape;
 using onvifxml::Find;
+using onvifxml::IsoTime;
 using onvifxml::TextOf;
 
 namespace {
@@ -50,16 +51,6 @@ constexpr double kSpeedSteps = 8.0;
 
 // Operations any client may call before it knows the account, as ONVIF devices allow.
 constexpr const char* kOpen[] = {"GetSystemDateAndTime", "GetServices", "GetCapabilities"};
-
-std::string IsoTime(int64_t t)
-{
-    const std::time_t tt = static_cast<std::time_t>(t);
-    std::tm tm{};
-    gmtime_r(&tt, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return text;
-}
 
 bool ParseIsoTime(const std::string& text, int64_t& out)
 {
@@ -277,6 +268,8 @@ std::string COnvifSoap::Dispatch(Call& c, Reply& reply, const std::function<bool
             out = VideoSources();
         else if (name == "GetProfiles")
             out = Profiles();
+        else if (name == "GetProfile")
+            return OneProfile(c, reply);
         else if (name == "GetStreamUri")
             return StreamUri(c, reply);
         else if (name == "SetSynchronizationPoint")
@@ -472,45 +465,55 @@ std::string COnvifSoap::VideoSources() const
 std::string COnvifSoap::Profiles() const
 {
     std::string out = "<trt:GetProfilesResponse>";
-    const auto& channels = m_device.Config().channels;
-    for (std::size_t i = 0; i < channels.size(); ++i) {
-        const DevsimChannel& ch = channels[i];
-        const std::string n = std::to_string(i);
-        for (int stream = 0; stream < 2; ++stream) {
-            const std::string token = "Profile_" + n + "_" + std::to_string(stream);
-            const int w = stream == 0 ? ch.mainWidth : ch.subWidth;
-            const int h = stream == 0 ? ch.mainHeight : ch.subHeight;
-            const int kbps = stream == 0 ? ch.mainKbps : ch.subKbps;
-            const char* encoding = ch.h265 ? "H265" : "H264";
-            out += "<trt:Profiles token=\"" + token + "\" fixed=\"true\">" +
-                   Tag("tt:Name", (stream == 0 ? "MainStream_" : "SubStream_") + n) +
-                   "<tt:VideoSourceConfiguration token=\"VideoSourceConfig_" + n + "\">" +
-                   Tag("tt:Name", "VideoSourceConfig_" + n) + "<tt:UseCount>2</tt:UseCount>" +
-                   Tag("tt:SourceToken", "VideoSource_" + n) + "<tt:Bounds x=\"0\" y=\"0\" width=\"" +
-                   std::to_string(ch.mainWidth) + "\" height=\"" + std::to_string(ch.mainHeight) +
-                   "\"/></tt:VideoSourceConfiguration>"
-                   "<tt:VideoEncoderConfiguration token=\"VideoEncoder_" +
-                   n + "_" + std::to_string(stream) + "\">" + Tag("tt:Name", token) +
-                   "<tt:UseCount>1</tt:UseCount>" + Tag("tt:Encoding", encoding) + Resolution(w, h) +
-                   "<tt:Quality>4</tt:Quality><tt:RateControl>" +
-                   Tag("tt:FrameRateLimit", std::to_string(ch.fps)) +
-                   "<tt:EncodingInterval>1</tt:EncodingInterval>" +
-                   Tag("tt:BitrateLimit", std::to_string(kbps > 0 ? kbps : 512)) + "</tt:RateControl>" +
-                   (ch.h265 ? std::string()
-                            : "<tt:H264>" + Tag("tt:GovLength", std::to_string(ch.fps)) +
-                                  "<tt:H264Profile>Main</tt:H264Profile></tt:H264>") +
-                   "<tt:SessionTimeout>PT60S</tt:SessionTimeout></tt:VideoEncoderConfiguration>"
-                   "<tt:PTZConfiguration token=\"PTZConfig_" +
-                   n + "\">" + Tag("tt:Name", "PTZConfig_" + n) + "<tt:UseCount>2</tt:UseCount>" +
-                   Tag("tt:NodeToken", "PTZNode_" + n) +
-                   "<tt:DefaultContinuousPanTiltVelocitySpace>http://www.onvif.org/ver10/tptz/PanTiltSpaces/"
-                   "VelocityGenericSpace</tt:DefaultContinuousPanTiltVelocitySpace>"
-                   "<tt:DefaultContinuousZoomVelocitySpace>http://www.onvif.org/ver10/tptz/ZoomSpaces/"
-                   "VelocityGenericSpace</tt:DefaultContinuousZoomVelocitySpace>"
-                   "<tt:DefaultPTZTimeout>PT5S</tt:DefaultPTZTimeout></tt:PTZConfiguration></trt:Profiles>";
-        }
-    }
+    for (std::size_t i = 0; i < m_device.Config().channels.size(); ++i)
+        for (int stream = 0; stream < 2; ++stream)
+            out += Profile("trt:Profiles", static_cast<int>(i), stream);
     return out + "</trt:GetProfilesResponse>";
+}
+
+std::string COnvifSoap::OneProfile(const Call& c, Reply& reply) const
+{
+    int channel = 0, stream = 0;
+    if (!ProfileOf(c.op, channel, stream))
+        return Fault(c, reply, 400, "Sender", "ter:NoProfile", "no such profile");
+    return Envelope(c.soapNs, "<trt:GetProfileResponse>" + Profile("trt:Profile", channel, stream) +
+                                  "</trt:GetProfileResponse>");
+}
+
+std::string COnvifSoap::Profile(const char* element, int channel, int stream) const
+{
+    const DevsimChannel& ch = m_device.Config().channels[static_cast<std::size_t>(channel)];
+    const std::string n = std::to_string(channel);
+    const std::string token = "Profile_" + n + "_" + std::to_string(stream);
+    const int w = stream == 0 ? ch.mainWidth : ch.subWidth;
+    const int h = stream == 0 ? ch.mainHeight : ch.subHeight;
+    const int kbps = stream == 0 ? ch.mainKbps : ch.subKbps;
+    const char* encoding = ch.h265 ? "H265" : "H264";
+    return std::string("<") + element + " token=\"" + token + "\" fixed=\"true\">" +
+           Tag("tt:Name", (stream == 0 ? "MainStream_" : "SubStream_") + n) +
+           "<tt:VideoSourceConfiguration token=\"VideoSourceConfig_" + n + "\">" +
+           Tag("tt:Name", "VideoSourceConfig_" + n) + "<tt:UseCount>2</tt:UseCount>" +
+           Tag("tt:SourceToken", "VideoSource_" + n) + "<tt:Bounds x=\"0\" y=\"0\" width=\"" +
+           std::to_string(ch.mainWidth) + "\" height=\"" + std::to_string(ch.mainHeight) +
+           "\"/></tt:VideoSourceConfiguration>"
+           "<tt:VideoEncoderConfiguration token=\"VideoEncoder_" +
+           n + "_" + std::to_string(stream) + "\">" + Tag("tt:Name", token) + "<tt:UseCount>1</tt:UseCount>" +
+           Tag("tt:Encoding", encoding) + Resolution(w, h) + "<tt:Quality>4</tt:Quality><tt:RateControl>" +
+           Tag("tt:FrameRateLimit", std::to_string(ch.fps)) + "<tt:EncodingInterval>1</tt:EncodingInterval>" +
+           Tag("tt:BitrateLimit", std::to_string(kbps > 0 ? kbps : 512)) + "</tt:RateControl>" +
+           (ch.h265 ? std::string()
+                    : "<tt:H264>" + Tag("tt:GovLength", std::to_string(ch.fps)) +
+                          "<tt:H264Profile>Main</tt:H264Profile></tt:H264>") +
+           "<tt:SessionTimeout>PT60S</tt:SessionTimeout></tt:VideoEncoderConfiguration>"
+           "<tt:PTZConfiguration token=\"PTZConfig_" +
+           n + "\">" + Tag("tt:Name", "PTZConfig_" + n) + "<tt:UseCount>2</tt:UseCount>" +
+           Tag("tt:NodeToken", "PTZNode_" + n) +
+           "<tt:DefaultContinuousPanTiltVelocitySpace>http://www.onvif.org/ver10/tptz/PanTiltSpaces/"
+           "VelocityGenericSpace</tt:DefaultContinuousPanTiltVelocitySpace>"
+           "<tt:DefaultContinuousZoomVelocitySpace>http://www.onvif.org/ver10/tptz/ZoomSpaces/"
+           "VelocityGenericSpace</tt:DefaultContinuousZoomVelocitySpace>"
+           "<tt:DefaultPTZTimeout>PT5S</tt:DefaultPTZTimeout></tt:PTZConfiguration></" +
+           element + ">";
 }
 
 bool COnvifSoap::ProfileOf(const TiXmlElement* op, int& channel, int& stream) const
@@ -589,6 +592,8 @@ std::string COnvifSoap::PresetCall(const Call& c, Reply& reply)
         return Fault(c, reply, 400, "Sender", "ter:NoProfile", "no such profile");
     const std::string name = onvifxml::LocalName(c.op);
     const std::string token = TextOf(c.op, "PresetToken");
+    // Read first: the device's state has a lock of its own, never taken under this one.
+    const DevsimPtzState here = m_device.PtzState(channel);
     std::unique_lock lock(m_mutex);
     std::vector<Preset>& presets = m_presets[channel];
     auto found =
@@ -611,15 +616,10 @@ std::string COnvifSoap::PresetCall(const Call& c, Reply& reply)
         }
         const std::string given = TextOf(c.op, "PresetName");
         found->name = given.empty() ? found->token : given;
-        lock.unlock();
-        const DevsimPtzState s = m_device.PtzState(channel);
-        lock.lock();
-        auto& kept = *std::find_if(m_presets[channel].begin(), m_presets[channel].end(),
-                                   [&](const Preset& p) { return p.token == found->token; });
-        kept.pan = s.pan;
-        kept.tilt = s.tilt;
-        kept.zoom = s.zoom;
-        return Envelope(c.soapNs, "<tptz:SetPresetResponse>" + Tag("tptz:PresetToken", kept.token) +
+        found->pan = here.pan;
+        found->tilt = here.tilt;
+        found->zoom = here.zoom;
+        return Envelope(c.soapNs, "<tptz:SetPresetResponse>" + Tag("tptz:PresetToken", found->token) +
                                       "</tptz:SetPresetResponse>");
     }
     if (found == presets.end())

@@ -83,6 +83,8 @@ private:
     std::string NetworkInterfaces() const;
     std::string VideoSources() const;
     std::string Profiles() const;
+    std::string OneProfile(const Call& c, Reply& reply) const;
+    std::string Profile(const char* element, int channel, int stream) const;
     std::string StreamUri(const Call& c, Reply& reply) const;
     std::string SyncPoint(const Call& c, Reply& reply);
     std::string Move(const Call& c, Reply& reply, bool stop);

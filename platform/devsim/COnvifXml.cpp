@@ -2,6 +2,8 @@
 
 #include <tinyxml.h>
 
+#include <ctime>
+
 namespace onvifxml {
 
 namespace {
@@ -100,6 +102,16 @@ std::string Escape(const std::string& text)
         }
     }
     return out;
+}
+
+std::string IsoTime(int64_t t)
+{
+    const std::time_t tt = static_cast<std::time_t>(t);
+    std::tm tm{};
+    gmtime_r(&tt, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return text;
 }
 
 } // namespace onvifxml

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class TiXmlElement;
@@ -20,5 +21,7 @@ std::string Text(const TiXmlElement* e);
 // Text of the first element of that local name below parent; empty when there is none.
 std::string TextOf(const TiXmlElement* parent, const char* local);
 std::string Escape(const std::string& text);
+// An xs:dateTime in UTC, "YYYY-MM-DDThh:mm:ssZ".
+std::string IsoTime(int64_t t);
 
 } // namespace onvifxml
