@@ -667,6 +667,11 @@ void CMonitorHandle::OnLogicMsgAck(const Inner_Msg& request, const Inner_Msg& re
         if (CPlayWndInfo* wnd = appData()->GetPlayWndInfo(int(request.nContext)))
             wnd->SetRecord(
                 CDataCenter::Instance()->GetLocalRecord(channelKey(request.llParam1, request.nParam1)));
+        // A start that could not record (no stream, a file that cannot be written) says so: not recording.
+        if (request.nOperate == LOT_Start_Local_Record && response.nResult != 0)
+            emitHandleEvent(Msg_VideoWindowControl, VideoWindowControlEvent_RecordStart,
+                            int32_t(request.llParam1), request.nParam1, int32_t(request.nContext), nullptr,
+                            0);
         break;
     case LOT_Real_CapturePicture:
         emitHandleEvent(Msg_VideoWindowControl, VideoWindowControlEvent_Caputure, int32_t(request.llParam1),

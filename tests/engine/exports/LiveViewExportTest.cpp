@@ -346,6 +346,33 @@ TEST_F(LiveViewDeviceTest, AManualRecordingLandsInTheWindowsFolderAndIsIndexedWh
     EXPECT_EQ(Olvar_Client_StopManualRecord(-1), 1);
 }
 
+// A recording that is not going to happen is refused or reported failed, never answered as started.
+TEST_F(LiveViewDeviceTest, AManualRecordingThatCannotRecordIsRefusedOrReportedFailed)
+{
+    EXPECT_EQ(Olvar_Client_StartManualRecord(kLiveWnd, RecordFormat_H264, nullptr),
+              OLVAR_CLIENT_ERROR_NOTHING_PLAYING)
+        << "the window plays nothing";
+    ASSERT_TRUE(Show(kLiveWnd, kLiveChannel));
+    ASSERT_TRUE(Decoding(kLiveWnd));
+    for (const char* refused : {"/proc/self", "records", "/etc"})
+        EXPECT_EQ(Olvar_Client_StartManualRecord(kLiveWnd, RecordFormat_H264, refused),
+                  OLVAR_CLIENT_ERROR_PARAM)
+            << refused;
+
+    // A folder below a file passes every check but holds no recording.
+    const QString blocker = home() + "/not-a-folder";
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QByteArray path = (blocker + "/records").toLocal8Bit();
+    ASSERT_EQ(Olvar_Client_StartManualRecord(kLiveWnd, RecordFormat_H264, path.constData()), 1);
+    ASSERT_TRUE(WaitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_RecordStart));
+    const Event failed = Events(Msg_VideoWindowControl, VideoWindowControlEvent_RecordStart).front();
+    EXPECT_EQ(failed.device, m_id);
+    EXPECT_EQ(failed.value2, kLiveWnd);
+    EXPECT_EQ(failed.value3, 0u) << "not recording";
+}
+
 TEST_F(LiveViewDeviceTest, SoundAndColourFollowTheHostAndReportBack)
 {
     ASSERT_TRUE(Show(kLiveWnd, kLiveChannel));
