@@ -9,6 +9,7 @@
 #include "global/DataCenterRecords.h"
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
+#include "logic/CLoginDeviceMdl.h"
 #include "render/COpenGLThread.h"
 #include "session/CRealPlaySession.h"
 #include "store/CStorageManager.h"
@@ -191,11 +192,20 @@ void CMonitorMdl::HandleOpenVideo(Logic_Msg& msg)
     const int32_t nStream = m.nParam2;
     const auto nWnd = int32_t(m.llParam3);
     qCDebug(lcEngineVideo) << "CMonitorMdl::HandleOpenVideo() before";
-    if (!isKnownDevice(lDevID))
+    // The window was marked playing when the open was posted: a device not in the store frees it.
+    if (!isKnownDevice(lDevID)) {
+        NotifyVideoOpenResult(-1, nStream, nWnd, lDevID, nChannel, m.nContext);
         return;
+    }
     const int status = CDataCenter::Instance()->GetDevStatus(uint32_t(lDevID));
     if (status == Dev_LoginOut) {
         RequestLogin(msg);
+        return;
+    }
+    // The login module answers once the login in progress is over (its result, or that the device is
+    // logged in now), and the open then goes on or fails with it.
+    if (status == Dev_Logining) {
+        m_opensAfterLogin.insert(RequestLogin(msg));
         return;
     }
     if (status != Dev_Logined)
@@ -287,7 +297,7 @@ bool CMonitorMdl::OpenRunsFor(const QString& key, int32_t nWnd)
     return m_openingKeys.count(key) != 0 || m_openingWnds.count(nWnd) != 0;
 }
 
-void CMonitorMdl::RequestLogin(const Logic_Msg& original)
+uint32_t CMonitorMdl::RequestLogin(const Logic_Msg& original)
 {
     Logic_Msg login = original;
     login.innerMsg.nOperate = LOT_Login_Device;
@@ -296,6 +306,7 @@ void CMonitorMdl::RequestLogin(const Logic_Msg& original)
     login.nDestType = Proc_Type_Login;
     login.innerMsg.nContext = PushOriginalMsg(original);
     SendMsg(login);
+    return login.innerMsg.nContext;
 }
 
 void CMonitorMdl::OnLoginDeviceResponse(const Logic_Msg& response, const Logic_Msg& request)
@@ -303,11 +314,15 @@ void CMonitorMdl::OnLoginDeviceResponse(const Logic_Msg& response, const Logic_M
     Logic_Msg original{};
     if (PopOriginalMsg(request.innerMsg.nContext, original) != 0)
         return;
+    const bool openAfterLogin = m_opensAfterLogin.erase(request.innerMsg.nContext) != 0;
     const Inner_Msg& o = original.innerMsg;
     NotifyDevStatus(int32_t(o.llParam1));
     const int result = response.innerMsg.nResult;
     if ((result == 0 || result == 1) && o.nOperate == LOT_Real_CapturePicture)
         HandleCapturePicture(original);
+    if (openAfterLogin && (result == 0 || result == CLoginDeviceMdl::kAlreadyLoggedIn ||
+                           result == CLoginDeviceMdl::kLoggedInNow))
+        HandleOpenVideo(original);
     // A refused login ends the waiting open here, so its window is freed for a later try.
     if (result < 0 && o.nOperate == LOT_Open_Video)
         NotifyVideoOpenResult(result, o.nParam2, int32_t(o.llParam3), int32_t(o.llParam1), o.nParam1,
