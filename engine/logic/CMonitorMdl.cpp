@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <chrono>
@@ -60,6 +61,19 @@ void emitMonitorEvent(int32_t kind, int32_t event, int32_t device, int32_t value
 int64_t freeMiB(const QString& path)
 {
     return CStorageManager::FreeBytes(path) >> 20;
+}
+
+// When a recording's file was last written; 0 when there is none. A recording cut by a lost device
+// ended then, not when the loss was noticed; read before the stop, which writes the file once more.
+uint32_t lastWrite(const CRealPlaySession& session, const QString& folder, const QString& file)
+{
+    const QFileInfo info(LocalRecordFilePath(folder, session.m_nWndId, file));
+    return info.exists() ? uint32_t(info.lastModified().toSecsSinceEpoch()) : 0;
+}
+
+uint32_t endOf(uint32_t written, uint32_t start, uint32_t stopped)
+{
+    return written == 0 ? stopped : std::clamp(written, start, std::max(start, stopped));
 }
 
 // Whether the current local time lies in a period of today's plan row for the kind.
@@ -437,24 +451,30 @@ void CMonitorMdl::HandleCheckSession(const Logic_Msg& msg)
             ++it;
             continue;
         }
-        StopWindowRecords(session, true);
+        StopWindowRecords(session, true, true);
         session.CloseVideo(0, 0);
         it = m_sessionMap.erase(it);
     }
 }
 
-void CMonitorMdl::StopSessionRecords(CRealPlaySession& session, bool bManual)
+void CMonitorMdl::StopSessionRecords(CRealPlaySession& session, bool bManual, bool bCut)
 {
     if (bManual && session.m_bRecord) {
+        const uint32_t written = bCut ? lastWrite(session, session.m_strFileDir, session.m_strFileName) : 0;
         session.StopLocalRecord();
         NotifyLocalRecordInfo(session.m_nWndId, session.m_lDevID, session.m_nChannelNo, 0,
-                              session.m_lTimebegine, session.m_lTimeEnd, session.m_strFileName,
-                              session.m_strFileDir, kRecordTypeManual);
+                              session.m_lTimebegine,
+                              endOf(written, session.m_lTimebegine, session.m_lTimeEnd),
+                              session.m_strFileName, session.m_strFileDir, kRecordTypeManual);
     }
-    if (session.m_bRecord1 && session.StopRecord())
+    if (!session.m_bRecord1)
+        return;
+    const uint32_t written = bCut ? lastWrite(session, session.m_strFileDir1, session.m_strFileName1) : 0;
+    if (session.StopRecord())
         NotifyLocalRecordInfo(session.m_nWndId, session.m_lDevID, session.m_nChannelNo, 0,
-                              session.m_lTimebegine1, session.m_lTimeEnd1, session.m_strFileName1,
-                              session.m_strFileDir1, settingsRecordType());
+                              session.m_lTimebegine1,
+                              endOf(written, session.m_lTimebegine1, session.m_lTimeEnd1),
+                              session.m_strFileName1, session.m_strFileDir1, settingsRecordType());
 }
 
 int CMonitorMdl::HandleStartLocalRecord(const Logic_Msg& msg)
@@ -615,22 +635,29 @@ void CMonitorMdl::RememberOpen(const CRealPlaySession& session, LocalRecordKind 
     CStorageManager::Instance()->RememberOpenRecord(record, finish);
 }
 
-void CMonitorMdl::StopEventRecords(CRealPlaySession& session, int nContinue)
+void CMonitorMdl::StopEventRecords(CRealPlaySession& session, int nContinue, bool bCut)
 {
-    if (session.m_bMotionRecord1 && session.StopMotionRecord())
-        NotifyLocalRecordInfo(session.m_nWndId, session.m_lDevID, session.m_nChannelNo, nContinue,
-                              session.m_lMotionTimebegine1, session.m_lMotionTimeEnd1,
-                              session.m_strMotionFileName1, session.m_strMotionFileDir1, kRecordTypeMotion);
-    if (session.m_bAlarmRecord1 && session.StopAlarmRecord())
-        NotifyLocalRecordInfo(session.m_nWndId, session.m_lDevID, session.m_nChannelNo, nContinue,
-                              session.m_lAlarmTimebegine1, session.m_lAlarmTimeEnd1,
-                              session.m_strAlarmFileName1, session.m_strAlarmFileDir1, kRecordTypeAlarm);
+    // The stop sets the end time and may rename the file, which the notice reads after it.
+    const auto stop = [&](bool running, bool (CRealPlaySession::*stopKind)(), const uint32_t& start,
+                          const uint32_t& end, const QString& file, const QString& folder, int nType) {
+        if (!running)
+            return;
+        const uint32_t written = bCut ? lastWrite(session, folder, file) : 0;
+        if ((session.*stopKind)())
+            NotifyLocalRecordInfo(session.m_nWndId, session.m_lDevID, session.m_nChannelNo, nContinue, start,
+                                  endOf(written, start, end), file, folder, nType);
+    };
+    stop(session.m_bMotionRecord1, &CRealPlaySession::StopMotionRecord, session.m_lMotionTimebegine1,
+         session.m_lMotionTimeEnd1, session.m_strMotionFileName1, session.m_strMotionFileDir1,
+         kRecordTypeMotion);
+    stop(session.m_bAlarmRecord1, &CRealPlaySession::StopAlarmRecord, session.m_lAlarmTimebegine1,
+         session.m_lAlarmTimeEnd1, session.m_strAlarmFileName1, session.m_strAlarmFileDir1, kRecordTypeAlarm);
 }
 
-void CMonitorMdl::StopWindowRecords(CRealPlaySession& session, bool bManual)
+void CMonitorMdl::StopWindowRecords(CRealPlaySession& session, bool bManual, bool bCut)
 {
-    StopSessionRecords(session, bManual);
-    StopEventRecords(session, 0);
+    StopSessionRecords(session, bManual, bCut);
+    StopEventRecords(session, 0, bCut);
 }
 
 void CMonitorMdl::HandleStartHevloAlarmRecord(const Logic_Msg& msg)

@@ -87,17 +87,18 @@ private:
     static uint32_t CheckRecord(void* user);
     void CheckRecordTime();
 
-    // Stops the session's running recordings with their notices; the caller holds the session mutex.
-    void StopSessionRecords(CRealPlaySession& session, bool bManual);
+    // Stops the session's running recordings with their notices; the caller holds the session mutex. A
+    // recording cut (bCut) by a lost device ends at its file's last write.
+    void StopSessionRecords(CRealPlaySession& session, bool bManual, bool bCut = false);
     // A recording just started is kept in the store until its stop is handled.
     void RememberOpen(const CRealPlaySession& session, LocalRecordKind nKind);
     // Stops and reports the session's motion and alarm recordings, with the continuation flag of the
     // notices; callers hold m_sessionMutex.
-    void StopEventRecords(CRealPlaySession& session, int nContinue);
+    void StopEventRecords(CRealPlaySession& session, int nContinue, bool bCut = false);
     // The session leaves its window: its recordings by settings (and the play library's when bManual),
     // motion and alarm recordings stop and are reported, so that each is indexed; callers hold
     // m_sessionMutex.
-    void StopWindowRecords(CRealPlaySession& session, bool bManual);
+    void StopWindowRecords(CRealPlaySession& session, bool bManual, bool bCut = false);
 
     void Ack(const Logic_Msg& request, int result);
     // nOpen is the window's open the result answers, as its open message carried it.
