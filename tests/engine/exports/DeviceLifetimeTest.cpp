@@ -170,6 +170,37 @@ TEST_P(UserSwitchTest, ClosesThePreviousUsersWindowsAndIndexesTheirRecordingsFir
     EXPECT_GT(found[0].stEndTime, found[0].stBeginTime);
 }
 
+// The switch logs the previous user's devices out and tells the host what it closed.
+TEST_P(UserSwitchTest, LogsThePreviousUsersDevicesOutAndReportsTheWindowsItCloses)
+{
+    const int32_t id = AddSimDevice("cam");
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(Show(id));
+    const QByteArray path = (home() + "/records").toLocal8Bit();
+    ASSERT_EQ(Olvar_Client_StartManualRecord(kLifetimeWnd, RecordFormat_H264, path.constData()), 1);
+    ASSERT_TRUE(WaitFor([&] {
+        return Olvar_Client_StartManualRecord(kLifetimeWnd, RecordFormat_H264, path.constData()) ==
+               OLVAR_CLIENT_ERROR_PARAM;
+    })) << "recording";
+    ASSERT_GT(m_sim->Connections(0), 0);
+    const auto windowEvents = [&](int32_t event) {
+        std::size_t n = 0;
+        for (const HostEvent& e : Events(Msg_VideoWindowControl, event))
+            n += e.device == id && e.value1 == kLifetimeChannel && e.value2 == kLifetimeWnd;
+        return n;
+    };
+    ASSERT_EQ(windowEvents(VideoWindowControlEvent_CloseVideo), 0u);
+
+    if (GetParam() == Account_Local)
+        ASSERT_EQ(Olvar_Client_UserLogin("op", "opw", Account_Local, nullptr), 1);
+    else
+        ASSERT_EQ(Olvar_Client_UserLogin("alice", "pw", Account_Cloud, "127.0.0.1"), 1);
+    EXPECT_EQ(windowEvents(VideoWindowControlEvent_CloseVideo), 1u);
+    EXPECT_EQ(windowEvents(VideoWindowControlEvent_RecordStop), 1u);
+    EXPECT_TRUE(WaitFor([&] { return m_sim->Connections(0) == 0; }))
+        << m_sim->Connections(0) << " connections of the previous user's device left";
+}
+
 INSTANTIATE_TEST_SUITE_P(ToALocalUserOrACloudAccount, UserSwitchTest,
                          ::testing::Values(int(Account_Local), int(Account_Cloud)));
 
