@@ -11,6 +11,7 @@
 #include "global/LogicOperate.h"
 #include "logic/CLoginDeviceMdl.h"
 #include "render/COpenGLThread.h"
+#include "session/CLinkCloser.h"
 #include "session/CRealPlaySession.h"
 #include "store/CStorageManager.h"
 
@@ -114,6 +115,8 @@ CMonitorMdl::~CMonitorMdl()
     m_recordCheckStop.Stop();
     m_recordCheckthread.wait();
     ClearRealSession();
+    // The streams' closes on their devices end before the vendor libraries do.
+    CLinkCloser::WaitForAll();
 }
 
 QString CMonitorMdl::SessionKey(int32_t lDevID, int32_t nChannel)

@@ -154,6 +154,9 @@ std::size_t CPrivateFrameSplitter::FindInnerFrame(const uint8_t* base, std::size
     for (; q + 4 <= to; ++q) {
         if (!IsPrivateFrameStart(base + q, avail - q))
             continue;
+        // A header not yet whole is looked at again later.
+        if (avail - q < kOtherHeader)
+            break;
         std::size_t headerLen = 0;
         uint32_t contentLen = 0;
         const Header header = ReadHeader(base + q, avail - q, headerLen, contentLen);
