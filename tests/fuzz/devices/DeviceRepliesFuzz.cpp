@@ -9,6 +9,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr int kWaitMs = 2000;
+// How long the device waits for the library's next request before it sends what is left.
+constexpr int kQuietMs = 100;
 // The configurations read: network, disk manager and a kind the device may not know.
 constexpr uint32_t kConfigs[] = {E_SDK_CONFIG_SYSNET, E_SDK_CONFIG_DISK_MANAGER, 9999};
 constexpr std::size_t kConfigBytes = 64 * 1024;
@@ -93,6 +96,12 @@ private:
         return ReadAll(fd, payload.data(), payload.size());
     }
 
+    static bool Readable(int fd)
+    {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, kQuietMs) > 0;
+    }
+
     static bool ReadAll(int fd, uint8_t* p, std::size_t n)
     {
         while (n > 0) {
@@ -128,7 +137,8 @@ private:
     {
         std::size_t at = 0;
         uint32_t seq = 0;
-        while (at < input.size() && ReadFrame(fd, seq)) {
+        // A library that sends nothing more waits for what the input does not hold: the rest goes at once.
+        while (at < input.size() && Readable(fd) && ReadFrame(fd, seq)) {
             const std::size_t end = NextChunk(input, at, seq);
             if (::send(fd, input.data() + at, end - at, MSG_NOSIGNAL) < 0)
                 break;
