@@ -606,7 +606,7 @@ void CSimConnection::StopStream(uint32_t id)
         s = std::move(it->second);
         m_streams.erase(it);
     }
-    s->stop = true;
+    Wake(*s);
     if (s->thread.joinable())
         s->thread.join();
 }
@@ -619,19 +619,33 @@ void CSimConnection::StopAllStreams()
         streams.swap(m_streams);
     }
     for (auto& [id, s] : streams)
-        s->stop = true;
+        Wake(*s);
     for (auto& [id, s] : streams)
         if (s->thread.joinable())
             s->thread.join();
 }
 
+void CSimConnection::Wake(Stream& s)
+{
+    {
+        std::lock_guard lock(s.wakeMutex);
+        s.stop = true;
+    }
+    s.wake.notify_all();
+}
+
+bool CSimConnection::SleepUntil(Stream* s, Clock::time_point until)
+{
+    // The connection's own stop comes without a wake-up: looked at every 20 ms.
+    std::unique_lock lock(s->wakeMutex);
+    while (!s->stop && !m_stop && Clock::now() < until)
+        s->wake.wait_until(lock, std::min(until, Clock::now() + std::chrono::milliseconds(20)));
+    return !s->stop && !m_stop;
+}
+
 bool CSimConnection::Pause(Stream* s, int ms)
 {
-    const auto until = Clock::now() + std::chrono::milliseconds(ms);
-    while (!s->stop && !m_stop && Clock::now() < until)
-        std::this_thread::sleep_for(
-            std::min<Clock::duration>(until - Clock::now(), std::chrono::milliseconds(20)));
-    return !s->stop && !m_stop;
+    return SleepUntil(s, Clock::now() + std::chrono::milliseconds(ms));
 }
 
 void CSimConnection::RunLive(uint32_t id, Stream* s)
@@ -674,7 +688,7 @@ void CSimConnection::RunLive(uint32_t id, Stream* s)
         next += interval;
         const auto now = Clock::now();
         if (next > now)
-            std::this_thread::sleep_until(next);
+            SleepUntil(s, next);
         else if (now - next > interval * 25)
             next = now; // fell far behind: do not burst to catch up
     }
