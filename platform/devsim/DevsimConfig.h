@@ -95,7 +95,7 @@ struct DevsimRecord
     int64_t begin = 0;
     int64_t end = 0;
     std::string name;
-    int32_t size = 0;
+    int32_t size = 0; // KiB
 };
 
 struct DevsimPtzState

@@ -1084,6 +1084,20 @@ TEST_F(DeviceConfigWindowTest, RemoteDeviceFoundByTheRecordersSearchIsBoundToADi
     const std::vector<uint8_t> before = stored(devsim::cfg::kDigChannel, -1);
     ASSERT_EQ(before.size(), sizeof(tagOlvar_DigitalChannelConfig));
     const QString neighbour = QString::fromStdString(m_sim->DeviceAddress(1));
+    // Add says what it waits for: a channel of its own, then Enable.
+    auto* channels = page->findChild<QComboBox*>(QStringLiteral("comboBoxChannel"));
+    auto* add = ToolButton(page, QStringLiteral("Add"), true);
+    const int shownChannel = channels->currentIndex();
+    channels->setCurrentIndex(channels->findText(QStringLiteral("All")));
+    ASSERT_GE(channels->currentIndex(), 0);
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(FancyMessageBox::Instance()->text(),
+              QStringLiteral("Choose one channel, not \"All\", to add a remote device to it"));
+    channels->setCurrentIndex(shownChannel);
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(FancyMessageBox::Instance()->text(),
+              QStringLiteral("Tick Enable to add a remote device to this channel"));
+    EXPECT_EQ(page->model()->rowCount(), 0);
     page->findChild<QCheckBox*>(QStringLiteral("checkBoxEnable"))->setChecked(true);
 
     CRemoteChannelDlg* dialog = page->remoteChannelDialog();

@@ -5,6 +5,7 @@
 #include "devmgr/CDeviceEditDlg.h"
 #include "devmgr/CDeviceManagerWidget.h"
 #include "ini/CMainIni.h"
+#include "kit/CEmptyHint.h"
 #include "kit/CLoadingTableView.h"
 #include "kit/CModelManager.h"
 #include "kit/CStyleManager.h"
@@ -151,6 +152,27 @@ TEST_F(DeviceManagerPage, TitlesGroupsAndStatusesAreWholeAt1280x720)
             })) << text.toStdString();
         }
     }
+}
+
+TEST_F(DeviceManagerPage, ASearchThatFindsNothingSaysSoInTheEmptyList)
+{
+    CDeviceManagerWidget page(nullptr);
+    page.resize(kPageAt1280x720);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    auto* hint = page.searchedTable()->findChild<CEmptyHint*>();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->isVisible()) << "nothing to say before a search";
+    ASSERT_TRUE(search(SearchDeviceType_IPV4));
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text(),
+              QStringLiteral("The search found no device on this network. Search again, or add a "
+                             "device by its address with \"Manual Add\"."));
+    // A search that finds a device takes the word away.
+    startDevices(1);
+    ASSERT_TRUE(search(SearchDeviceType_IPV4));
+    EXPECT_TRUE(waitForGui([&] { return model(ModelType_DeviceListSearched)->rowCount() == 1; }));
+    EXPECT_FALSE(hint->isVisible());
 }
 
 TEST_F(DeviceManagerPage, ManualAddThroughTheDialogReachesTheAddedList)

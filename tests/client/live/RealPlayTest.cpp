@@ -393,9 +393,19 @@ TEST_F(RealPlayTest, TalkRebootAndTimeSyncReachTheDevices)
 
     const int64_t now = std::time(nullptr);
     m_sim->SetDeviceTime(1, now - 86400);
+    QSignalSpy said(CGlobalLogic::Instance(), &CGlobalLogic::operatorMessage);
     p->onSynDeviceTime(m_devices[1]);
     EXPECT_TRUE(
         waitForGui([&] { return std::llabs(m_sim->DeviceTime(1) - std::time(nullptr)) < 60; }, kBound));
+    // The operator hears that it was done.
+    EXPECT_TRUE(waitForGui(
+        [&] {
+            return std::any_of(said.cbegin(), said.cend(), [](const QList<QVariant>& m) {
+                return m.at(0).toString() ==
+                       QStringLiteral("cam1: the device's time is set to this computer's time");
+            });
+        },
+        kBound));
     m_sim->SetDeviceTime(1, now - 86400);
     p->onSyncDeviceTimeByGroup(0);
     EXPECT_TRUE(
@@ -447,19 +457,8 @@ protected:
     void SetUp() override
     {
         ClientEngineTest::SetUp();
-        CModelManager* models = startModels();
-        startDevices(1, [](int, DevsimDeviceConfig& c) {
-            c.channels.resize(kChannels);
-            c.deviceType = DeviceType_DVR;
-        });
-        m_device = addSimDevice(0, "recorder");
+        m_device = addConnectedRecorder(kChannels, "recorder");
         ASSERT_GT(m_device, 0);
-        ASSERT_TRUE(waitForGui(
-            [&] {
-                QStandardItem* device = models->findDeviceItem(ModelType_DeviceTreeNormal, m_device);
-                return device && device->data(CommandRole).toInt() > 0 && channel(kChannels - 1);
-            },
-            kBound));
     }
 
     void TearDown() override
