@@ -39,12 +39,15 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTimeEdit>
 #include <QToolButton>
 
 #include <cstddef>
@@ -235,6 +238,23 @@ TEST_F(DeviceConfigWindowTest, SystemPageSavesOnlyTheChangedField)
     page->onApply();
     ASSERT_TRUE(waitForGui([&] { return saved == 1; }, 20000ms));
     EXPECT_EQ(storedGeneral(), changed);
+}
+
+TEST_F(DeviceConfigWindowTest, SystemPageShowsTheDevicesOwnClock)
+{
+    openFor([](DevsimDeviceConfig&) {}, 0);
+    // A clock a day behind, as a device without time sync keeps it.
+    const QDateTime behind = QDateTime::currentDateTime().addDays(-1);
+    m_sim->SetDeviceTime(0, behind.toSecsSinceEpoch());
+    CSystemConfig* page = openSystemPage();
+    ASSERT_NE(page, nullptr);
+    auto* date = page->findChild<QDateEdit*>(QStringLiteral("dateEditDate"));
+    auto* time = page->findChild<QTimeEdit*>(QStringLiteral("timeEditTime"));
+    ASSERT_TRUE(date && time);
+    ASSERT_TRUE(waitForGui(
+        [&] { return date->date() == behind.date() || date->date() == behind.addSecs(60).date(); }, 20000ms))
+        << date->date().toString(Qt::ISODate).toStdString();
+    EXPECT_LE(std::abs(QDateTime(date->date(), time->time()).secsTo(behind)), 60);
 }
 
 // A camera's overlays: a shown title in the middle, a hidden time, one mask over the whole picture.
@@ -905,6 +925,16 @@ TEST_F(DeviceConfigWindowTest, EachPageSavesExactlyTheOneChangedField)
             EncodeOf(r, 1).dstMainFmt[0].vfFormat.iResolution = 11;
             EncodeOf(r, 1).dstMainFmt[0].vfFormat.nBitRate = page->property("rate").toInt();
             EXPECT_GT(EncodeOf(r, 1).dstMainFmt[0].vfFormat.nBitRate, 0);
+        }
+        if (c.type == DeviceConfig_OutputModeConfig) {
+            // The general part carries the clock the device sent with it, no field of the page.
+            const std::size_t clock = offsetof(tagOlvar_OUTPUT_MODE_CONFIG_INFO, stGeneralConfig) +
+                                      offsetof(tagOlvar_GeneralConfig, stConfigNormal) +
+                                      offsetof(tagOlvar_NormalConfig, sysTime);
+            const std::vector<uint8_t> saved = stored(c.command, c.key);
+            ASSERT_GE(saved.size(), clock + sizeof(Olvar_Time));
+            std::copy_n(saved.begin() + std::ptrdiff_t(clock), sizeof(Olvar_Time),
+                        expected.begin() + std::ptrdiff_t(clock));
         }
         EXPECT_EQ(FirstDifference(stored(c.command, c.key), expected), -1);
         m_window->onReturnMainPanel();
