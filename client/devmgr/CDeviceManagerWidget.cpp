@@ -330,8 +330,8 @@ void CDeviceManagerWidget::onIPV6Search()
 void CDeviceManagerWidget::onSearchDeviceEnded()
 {
     // Shown only while the found list stays empty.
-    m_searchHint->setHint(tr("The search found no device on this network. Search again, or add a device "
-                             "by its address with \"Manual Add\"."));
+    m_searchHint->setHint(tr("The search found no device that is not added yet. Search again, or add a "
+                             "device by its address with \"Manual Add\"."));
 }
 
 void CDeviceManagerWidget::onAddSearchedDevice()

@@ -300,8 +300,13 @@ QString CModelManager::GetChannelNameByIDAndChannelNo(long device, int channel) 
 {
     const QString caption = ChannelCaption(channel);
     Olvar_DeviceInfo info;
-    if (CGlobalLogic::Instance()->getDeviceInfo(device, &info) < 0 || IsIpc(info))
+    if (CGlobalLogic::Instance()->getDeviceInfo(device, &info) < 0)
         return caption;
+    // A camera is its own one channel: the trees show it by the camera's name.
+    if (IsIpc(info)) {
+        const QStandardItem* camera = findDeviceItem(ModelType_DeviceTreeNormal, device);
+        return camera != nullptr && !camera->text().isEmpty() ? camera->text() : caption;
+    }
     QStandardItem* dev = findDeviceWithChannels(ModelType_DeviceTreeSelect, device);
     if (!dev || channel < 0 || channel >= ChannelCount(info))
         return caption;

@@ -166,7 +166,7 @@ TEST_F(DeviceManagerPage, ASearchThatFindsNothingSaysSoInTheEmptyList)
     ASSERT_TRUE(search(SearchDeviceType_IPV4));
     EXPECT_TRUE(hint->isVisible());
     EXPECT_EQ(hint->text(),
-              QStringLiteral("The search found no device on this network. Search again, or add a "
+              QStringLiteral("The search found no device that is not added yet. Search again, or add a "
                              "device by its address with \"Manual Add\"."));
     // A search that finds a device takes the word away.
     startDevices(1);
