@@ -6,8 +6,10 @@
 #include "kit/CLoadingTableView.h"
 #include "kit/CModelManager.h"
 #include "kit/CStyleManager.h"
+#include "live/CRecordSettings.h"
 #include "mainwnd/CAboutDialog.h"
 #include "mainwnd/CWizardDlg.h"
+#include "recordplan/CHevloDiskSetWidget.h"
 #include "videownd/CColorControlWidget.h"
 #include "videownd/CPtzCtrlPanel.h"
 
@@ -15,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTest>
@@ -110,6 +113,29 @@ TEST_F(TextFit, TheDeviceManagerShowsWholeStatusesHeadersAndEmptyTables)
         },
         30s));
     EXPECT_EQ(cutIn(&page, kPageAt1280x720), "");
+}
+
+// The local record settings and the record plan name the packet time's unit alike.
+TEST_F(TextFit, RecordSettingsAndTheRecordPlanNameThePacketTimeInOneUnit)
+{
+    CRecordSettings settings(nullptr);
+    CHevloDiskSetWidget plan;
+    const auto units = [](QWidget* page) {
+        QStringList texts;
+        for (QLabel* label : page->findChildren<QLabel*>())
+            texts << label->text();
+        return texts;
+    };
+    const QStringList local = units(&settings);
+    const QStringList planned = units(&plan);
+    EXPECT_TRUE(std::any_of(local.cbegin(), local.cend(), [](const QString& t) {
+        return t.endsWith("(min)");
+    })) << local.join('|').toStdString();
+    EXPECT_TRUE(planned.contains(QStringLiteral("min"))) << planned.join('|').toStdString();
+    for (const QStringList& texts : {local, planned})
+        for (const QString& t : texts)
+            EXPECT_FALSE(t.contains(QStringLiteral("minute")) || t == QStringLiteral("Min"))
+                << t.toStdString();
 }
 
 } // namespace
