@@ -175,6 +175,23 @@ TEST_F(DeviceManagerPage, ASearchThatFindsNothingSaysSoInTheEmptyList)
     EXPECT_FALSE(hint->isVisible());
 }
 
+TEST_F(DeviceManagerPage, ADeviceThatDoesNotAnswerSaysSoWithTheAddressTried)
+{
+    // Nothing listens on port 1 of the loopback address.
+    const int dev = CGlobalLogic::Instance()->addDevice(
+        0, DeviceLoginType_Addr, QStringLiteral("127.0.0.1"), 1, QString(), QStringLiteral("admin"),
+        QStringLiteral("admin"), QStringLiteral("gone"), DeviceVendor_Olv);
+    ASSERT_GT(dev, 0);
+    ASSERT_TRUE(waitForGui([&] {
+        const int row = rowOf(ModelType_DeviceListAdded, dev);
+        return row >= 0 && added()->item(row, 5)->text() == QStringLiteral("No answer");
+    }));
+    const int row = rowOf(ModelType_DeviceListAdded, dev);
+    EXPECT_EQ(added()->item(row, 5)->toolTip(),
+              QStringLiteral(
+                  "No answer from 127.0.0.1:1: check the address and the port, and that the device is on"));
+}
+
 TEST_F(DeviceManagerPage, ManualAddThroughTheDialogReachesTheAddedList)
 {
     startDevices(1);
