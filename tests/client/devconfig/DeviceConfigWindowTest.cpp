@@ -931,8 +931,17 @@ TEST_F(DeviceConfigWindowTest, EachPageSavesExactlyTheOneChangedField)
             const std::size_t clock = offsetof(tagOlvar_OUTPUT_MODE_CONFIG_INFO, stGeneralConfig) +
                                       offsetof(tagOlvar_GeneralConfig, stConfigNormal) +
                                       offsetof(tagOlvar_NormalConfig, sysTime);
-            const std::vector<uint8_t> saved = stored(c.command, c.key);
-            ASSERT_GE(saved.size(), clock + sizeof(Olvar_Time));
+            // The record goes in chunks; the one that holds the clock is the last.
+            std::vector<uint8_t> saved;
+            ASSERT_TRUE(waitForGui(
+                [&] {
+                    saved = stored(c.command, c.key);
+                    Olvar_Time t{};
+                    if (saved.size() >= clock + sizeof t)
+                        std::memcpy(&t, saved.data() + clock, sizeof t);
+                    return t.year != 0;
+                },
+                20000ms));
             std::copy_n(saved.begin() + std::ptrdiff_t(clock), sizeof(Olvar_Time),
                         expected.begin() + std::ptrdiff_t(clock));
         }
