@@ -141,6 +141,9 @@ CDeviceManagerWidget::CDeviceManagerWidget(QWidget* parent)
     setUpTable(searchedDevices, QStringLiteral("SearchedDeviceTable"));
     m_searchHint = new CEmptyHint(searchedDevices);
     searchedDevices->setModel(m_searched);
+    // The start-up search may have ended before the page was first opened.
+    if (PageHost::searchThread()->isFinished())
+        onSearchDeviceEnded();
     QList<int> leftWidths = {25, 80, 80, 100};
     if (vendorColumn)
         leftWidths << 60;

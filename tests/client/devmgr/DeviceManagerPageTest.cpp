@@ -168,6 +168,13 @@ TEST_F(DeviceManagerPage, ASearchThatFindsNothingSaysSoInTheEmptyList)
     EXPECT_EQ(hint->text(),
               QStringLiteral("The search found no device that is not added yet. Search again, or add a "
                              "device by its address with \"Manual Add\"."));
+    // A page first opened after the search ended says it as well.
+    {
+        CDeviceManagerWidget later(nullptr);
+        later.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
+        EXPECT_TRUE(later.searchedTable()->findChild<CEmptyHint*>()->isVisible());
+    }
     // A search that finds a device takes the word away.
     startDevices(1);
     ASSERT_TRUE(search(SearchDeviceType_IPV4));
