@@ -237,9 +237,10 @@ int CSqlLogManager::initDB()
         return -2;
     m_dbPath = folder + QStringLiteral("/logs.db");
     QString setAsideAs;
+    QString refused;
     if (!CDataFileCheck::ReadyStore(m_dbPath, CDataFileCheck::LogStoreSchema(), CDataFileCheck::EEmpty::New,
-                                    &setAsideAs)) {
-        qWarning() << m_dbPath << "is damaged and could not be set aside";
+                                    &setAsideAs, &refused)) {
+        qWarning().noquote() << refused;
         return -2;
     }
     if (!setAsideAs.isEmpty())
