@@ -26,7 +26,10 @@ int main(int argc, char* argv[])
     Vemba dialog;
     // A notice that stays open after a failure ends the program when it is closed.
     QApplication::setQuitOnLastWindowClosed(false);
-    QObject::connect(&dialog, &QDialog::finished, &app, [&dialog] { QApplication::exit(dialog.exitCode()); });
+    QObject::connect(&dialog, &QDialog::finished, &app, [&dialog] {
+        dialog.closedWhileWaiting();
+        QApplication::exit(dialog.exitCode());
+    });
     dialog.show();
     dialog.setBackupPath(request.backupFolder);
     dialog.setUserDataPath(request.userFolder);
