@@ -103,6 +103,9 @@ OLVAR_API int Olvar_Client_GetLoginProblem(char* text, int size);
 // The record plan service's devices and weeks, the live windows' record plans, the record settings, the
 // windows' alarm handling and the update check.
 OLVAR_API int Olvar_Client_AddHevloDevice(Olvar_HevloDevice device);
+// Whether the record module's last look at the chosen record drives found one it can record to (room
+// above the reserve, the file system it was chosen on): 1, 0 when none, -1 before its first look.
+OLVAR_API int Olvar_Client_GetRecordDriveState();
 // Copies at most nNum planned slots; the number copied.
 OLVAR_API int Olvar_Client_GetAllHevloDevices(Olvar_HevloDevice* pDevice, int nNum);
 OLVAR_API int Olvar_Client_AddHevloTime(const Olvar_HevloTime* pHevloTime);

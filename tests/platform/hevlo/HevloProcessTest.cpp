@@ -10,6 +10,10 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStorageInfo>
 
 #include <algorithm>
 #include <atomic>
@@ -261,6 +265,115 @@ std::vector<Olvar_RecordInfo> IndexedPlanRecords(int32_t id, int channel)
         Olvar_Client_QureyLocalRecordByChannel(id, channel, 0, INT32_MAX, kPlanRecord, found.data(), &count);
     found.resize(size_t(std::clamp(n, 0, count)));
     return found;
+}
+
+// A small file system of its own as the record drive, which the test can fill and take away.
+class CTmpfsDrive
+{
+public:
+    CTmpfsDrive(const QString& folder, int sizeMiB) : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        QProcess mount;
+        mount.start(QStringLiteral("mount"),
+                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                     QStringLiteral("size=%1m,mode=0700").arg(sizeMiB), QStringLiteral("korvi-test"),
+                     folder});
+        m_bMounted = mount.waitForFinished(30000) && mount.exitStatus() == QProcess::NormalExit &&
+                     mount.exitCode() == 0;
+        m_why = QString::fromLocal8Bit(mount.readAllStandardError()) + mount.errorString();
+    }
+    ~CTmpfsDrive() { unmount(); }
+
+    bool mounted() const { return m_bMounted; }
+    QString why() const { return m_why; }
+    bool unmount()
+    {
+        if (!m_bMounted)
+            return true;
+        m_bMounted = QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_folder}) != 0;
+        return !m_bMounted;
+    }
+
+private:
+    QString m_folder;
+    QString m_why;
+    bool m_bMounted = false;
+};
+
+bool WriteFile(const QString& path, qint64 mib)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray chunk(1 << 20, 'r');
+    for (qint64 i = 0; i < mib; ++i) {
+        if (file.write(chunk) != chunk.size())
+            return false;
+    }
+    return file.flush();
+}
+
+// A plan recording in the user's record index, as the service leaves it when a recording ends.
+void IndexPlanRecording(const QString& storage, const QString& file, const QString& driver)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("index"));
+        db.setDatabaseName(storage);
+        ASSERT_TRUE(db.open());
+        QSqlQuery insert(db);
+        ASSERT_TRUE(insert.prepare(QStringLiteral(
+            "INSERT INTO ManualRecord (Wnd,DevID,Channel,Date,StartTime,EndTime,Type,FileSize,FileDriver,"
+            "FilePath,Provider) VALUES (0,1,0,20260101,1000,1100,1,100,?,?,0)")));
+        insert.addBindValue(driver);
+        insert.addBindValue(file);
+        ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("index"));
+}
+
+TEST_F(HevloProcessTest, ADriveThatFillsOrIsUnmountedIsReportedAndOnlyAFullChosenOneIsFreed)
+{
+    // The user's stores exist, as the desktop program leaves them.
+    loginAsAdmin();
+    closeEngine();
+    const QString drive = home() + QStringLiteral("/drive");
+    // Room for the headroom a drive needs above its reserve, and some to fill.
+    CTmpfsDrive tmpfs(drive, 1300);
+    if (!tmpfs.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs drive here: " << tmpfs.why().toStdString();
+    const QString storage = home() + QStringLiteral("/data/users/admin/storage.db");
+    const QString onDrive = drive + QStringLiteral("/old-on-drive.h264");
+    const QString onSystem = home() + QStringLiteral("/old-on-system.h264");
+    ASSERT_TRUE(WriteFile(onDrive, 1));
+    ASSERT_TRUE(WriteFile(onSystem, 1));
+    IndexPlanRecording(storage, onSystem, QStorageInfo(home()).rootPath());
+    IndexPlanRecording(storage, onDrive, drive);
+    {
+        CIniSettings ini(home() + QStringLiteral("/data/users/admin/config.ini"));
+        ini.setValue(QStringLiteral("Hevlo/DiskNo"), drive + QStringLiteral("/"));
+        ini.setValue(QStringLiteral("Hevlo/DiskReserveSpace"), 0);
+        ini.setValue(QStringLiteral("Hevlo/OverWrite"), true);
+        ASSERT_TRUE(ini.sync());
+    }
+    start({QStringLiteral("admin")}, QByteArray(kAdminPassword) + "\n");
+    ASSERT_TRUE(waitForState(kRunning));
+
+    // Full: nothing can be recorded, and the overwrite frees the chosen drive alone.
+    ASSERT_TRUE(WriteFile(drive + QStringLiteral("/filler"), 400));
+    ASSERT_TRUE(waitForState(kRunningNoDisk));
+    ASSERT_TRUE(WaitFor([&] { return !QFileInfo::exists(onDrive); }, 60s));
+    EXPECT_TRUE(QFileInfo::exists(onSystem));
+    ASSERT_TRUE(QFile::remove(drive + QStringLiteral("/filler")));
+    ASSERT_TRUE(waitForState(kRunning));
+
+    // Unmounted: its mount point is a folder of the system disk, which is not the drive chosen.
+    ASSERT_TRUE(tmpfs.unmount());
+    ASSERT_TRUE(waitForState(kRunningNoDisk));
+    EXPECT_TRUE(QDir(drive).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_TRUE(QFileInfo::exists(onSystem));
+    stopThroughKey();
+    EXPECT_TRUE(QFileInfo::exists(onSystem));
 }
 
 TEST_F(HevloProcessTest, RecordsTheChannelOfItsPlan)
