@@ -1,5 +1,6 @@
 // Vemba, the data restore: started by Korvi's backup page with the backup folder, the user's data
 // folder and the program's name, after which Korvi ends.
+#include "PrivatePath.h"
 #include "ToolTranslator.h"
 #include "Vemba.h"
 #include "VembaRequest.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char* argv[])
 {
+    CreateFilesOwnerOnly();
     QApplication app(argc, argv);
     VembaRequest request;
     const QString refused = ParseVembaArguments(QApplication::arguments().mid(1), &request);

@@ -3,6 +3,7 @@
 #include "FfProbe.h"
 #include "OlvarClient.h"
 #include "TempHome.h"
+#include "TmpfsMount.h"
 #include "WaitFor.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,8 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 
@@ -267,40 +270,6 @@ std::vector<Olvar_RecordInfo> IndexedPlanRecords(int32_t id, int channel)
     return found;
 }
 
-// A small file system of its own as the record drive, which the test can fill and take away.
-class CTmpfsDrive
-{
-public:
-    CTmpfsDrive(const QString& folder, int sizeMiB) : m_folder(folder)
-    {
-        QDir().mkpath(folder);
-        QProcess mount;
-        mount.start(QStringLiteral("mount"),
-                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                     QStringLiteral("size=%1m,mode=0700").arg(sizeMiB), QStringLiteral("korvi-test"),
-                     folder});
-        m_bMounted = mount.waitForFinished(30000) && mount.exitStatus() == QProcess::NormalExit &&
-                     mount.exitCode() == 0;
-        m_why = QString::fromLocal8Bit(mount.readAllStandardError()) + mount.errorString();
-    }
-    ~CTmpfsDrive() { unmount(); }
-
-    bool mounted() const { return m_bMounted; }
-    QString why() const { return m_why; }
-    bool unmount()
-    {
-        if (!m_bMounted)
-            return true;
-        m_bMounted = QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_folder}) != 0;
-        return !m_bMounted;
-    }
-
-private:
-    QString m_folder;
-    QString m_why;
-    bool m_bMounted = false;
-};
-
 bool WriteFile(const QString& path, qint64 mib)
 {
     QFile file(path);
@@ -339,7 +308,7 @@ TEST_F(HevloProcessTest, ADriveThatFillsOrIsUnmountedIsReportedAndOnlyAFullChose
     closeEngine();
     const QString drive = home() + QStringLiteral("/drive");
     // Room for the headroom a drive needs above its reserve, and some to fill.
-    CTmpfsDrive tmpfs(drive, 1300);
+    CTmpfsMount tmpfs(drive, 1300);
     if (!tmpfs.mounted())
         GTEST_SKIP() << "cannot mount a tmpfs drive here: " << tmpfs.why().toStdString();
     const QString storage = home() + QStringLiteral("/data/users/admin/storage.db");
@@ -416,10 +385,21 @@ TEST_F(HevloProcessTest, RecordsTheChannelOfItsPlan)
     }
 
     // The service records while the desktop program stays open beside it.
+    ::umask(022);
     start({QStringLiteral("admin")}, QByteArray(kAdminPassword) + "\n");
     ASSERT_TRUE(waitForState(kRunning));
     const QString folder = disk + QStringLiteral("Records/RecordFiles/1/");
     ASSERT_TRUE(WaitFor([&] { return FilledRecordings(folder) >= 1; }, 20s)) << "slot 1 records in window 0";
+    // The drive's folders and recordings are the user's alone, whatever the mask it was started with.
+    QDirIterator made(disk + QStringLiteral("Records"),
+                      QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (made.hasNext()) {
+        const QFileInfo entry = made.nextFileInfo();
+        EXPECT_EQ(entry.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                         QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                  QFile::Permissions())
+            << entry.filePath().toStdString();
+    }
     EXPECT_TRUE(IndexedPlanRecords(id, 0).empty()) << "a recording is indexed once it ends";
 
     // The camera going offline ends the recording, which the service then indexes.
