@@ -244,7 +244,7 @@ OLVAR_API int Olvar_Client_RemoveDeviceFromUser(const char*, int)
 OLVAR_API int Olvar_Client_GetLoginProblem(char* text, int size)
 {
     if (!text || size <= 0)
-        return 0;
+        return OLVAR_CLIENT_ERROR_PARAM;
     QByteArray local;
     {
         std::lock_guard lock(g_loginProblemMutex);

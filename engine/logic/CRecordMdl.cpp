@@ -112,7 +112,8 @@ void CRecordMdl::CheckDiskPass(bool& bDiskUsed)
     const QStringList chosenDisks = diskFolders(plan ? data->_hevloDisks : data->_disks);
     const QStringList disks = sameDrives(chosenDisks);
     if (disks.isEmpty()) {
-        data->nWritableDrive = 0;
+        if (plan)
+            data->nWritableDrive = 0;
         if (bDiskUsed) {
             data->bInit = false;
             data->path.clear();
@@ -148,7 +149,8 @@ void CRecordMdl::CheckDiskPass(bool& bDiskUsed)
         data->path.clear();
         SleepUnlessExit(kDiskPassMs);
     }
-    data->nWritableDrive = chosen.isEmpty() ? 0 : 1;
+    if (plan)
+        data->nWritableDrive = chosen.isEmpty() ? 0 : 1;
     const bool overwrite = plan ? data->_Hevlo_bOverWrite : data->_bCover;
     // Only here is every drive of the list full; a drive no longer on its file system is not in it.
     if (overwrite && margin <= kDiskHeadroomMiB && !m_removeThread.isRunning()) {
