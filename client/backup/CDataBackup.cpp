@@ -15,6 +15,7 @@
 namespace {
 // Backups may run while another is still being checked; each copy has a connection of its own.
 std::atomic<int> g_nextConnection{0};
+constexpr int kBusyWaitMs = 30000;
 
 bool isStore(const QString& name)
 {
@@ -29,6 +30,8 @@ bool copyStore(const QString& from, const QString& part)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(from);
+        // A writer in the middle of a long turn holds the store; the copy waits for it rather than fail.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyWaitMs));
         if (db.open()) {
             QSqlQuery query(db);
             // The target may exist only while it is empty, as the part file is.
