@@ -102,6 +102,8 @@ protected:
     {
         CIniSettings ini(home() + QStringLiteral("/data/users/admin/config.ini"));
         ini.setValue(QStringLiteral("Hevlo/DiskNo"), drives);
+        // A drive below its reserve takes no recording; the build machine's free space must not decide.
+        ini.setValue(QStringLiteral("Hevlo/DiskReserveSpace"), 0);
         ASSERT_TRUE(ini.sync());
     }
 
