@@ -193,9 +193,6 @@ QList<COperatorSession::Step> COperatorSession::briefSteps()
                  wizard->close();
              screenshot(QStringLiteral("home"));
          }},
-    };
-    steps << restartSteps();
-    steps << QList<Step>{
         openFromHome(QStringLiteral("the device manager page opens"), QStringLiteral("Device Manager")),
         {QStringLiteral("the device manager lists the devices"),
          [this] {
@@ -219,6 +216,9 @@ QList<COperatorSession::Step> COperatorSession::briefSteps()
     steps << openFromHome(QStringLiteral("the playback page opens"), QStringLiteral("Playback"))
           << Step{QStringLiteral("the playback page shows"), [] { return playbackPage() != nullptr; },
                   [this] { screenshot(QStringLiteral("playback")); }};
+    // Last before the close: the live view it opens is one more page, which the steps above do not
+    // expect.
+    steps << restartSteps();
     return steps << logoutSteps();
 }
 

@@ -46,8 +46,8 @@ public:
         int devices = 0;
         // Logs in with this cloud account instead of as the local administrator.
         QString cloudUser;
-        // A short walk over the data a full walk left: the devices after the restart, device manager,
-        // live view with the record question, playback and the close question.
+        // A short walk over the data a full walk left: device manager, live view with the record
+        // question, playback, the devices after the restart and the close question.
         bool brief = false;
         // The demo devsim of the full walk, which reports motion on its devices when sent SIGUSR1.
         pid_t devsim = 0;
