@@ -58,6 +58,13 @@ struct SignalLog
     QStringList lines;
 };
 
+// The simulated devices of these tests: recorders of a few channels.
+void AsRecorder(int, DevsimDeviceConfig& c)
+{
+    c.channels.resize(kChannels);
+    c.deviceType = DeviceType_DVR;
+}
+
 CDeviceTreeView* shown(CDeviceTreeWidget& tree)
 {
     tree.resize(300, 500);
@@ -96,10 +103,7 @@ protected:
     {
         ClientEngineTest::SetUp();
         CModelManager* models = startModels();
-        startDevices(1, [](int, DevsimDeviceConfig& c) {
-            c.channels.resize(kChannels);
-            c.deviceType = DeviceType_DVR;
-        });
+        startDevices(1, AsRecorder);
         m_device = addSimDevice(0, "tree");
         ASSERT_GT(m_device, 0);
         // The engine logs a new device in by itself; its channel rows come with the connection.
@@ -484,10 +488,7 @@ protected:
     {
         ClientEngineTest::SetUp();
         CModelManager* models = startModels();
-        startDevices(3, [](int, DevsimDeviceConfig& c) {
-            c.channels.resize(kChannels);
-            c.deviceType = DeviceType_DVR;
-        });
+        startDevices(3, AsRecorder);
         for (int i = 0; i < 3; ++i) {
             m_devices[i] = addSimDevice(i, QStringLiteral("rec%1").arg(i));
             ASSERT_GT(m_devices[i], 0);
