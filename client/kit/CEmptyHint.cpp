@@ -3,17 +3,21 @@
 #include <QAbstractItemView>
 #include <QEvent>
 
+#include <algorithm>
+
 namespace {
 constexpr int kHintMargin = 20;
 } // namespace
 
-CEmptyHint::CEmptyHint(QAbstractItemView* view) : QLabel(view->viewport()), m_view(view)
+// A child of the view rather than of its viewport, so a frozen column laid over the viewport cannot
+// cover the start of the text.
+CEmptyHint::CEmptyHint(QAbstractItemView* view) : QLabel(view), m_view(view), m_viewport(view->viewport())
 {
     setObjectName(QStringLiteral("EmptyHint"));
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    view->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
     hide();
 }
 
@@ -35,13 +39,21 @@ void CEmptyHint::follow()
 {
     const QAbstractItemModel* model = m_view->model();
     const bool empty = model == nullptr || model->rowCount(m_view->rootIndex()) == 0;
-    setGeometry(parentWidget()->rect().adjusted(kHintMargin, kHintMargin, -kHintMargin, -kHintMargin));
+    // The text starts right of a frozen column that stands over the viewport's left edge.
+    QRect area = m_viewport->geometry();
+    for (const QAbstractItemView* overlay :
+         m_view->findChildren<QAbstractItemView*>(Qt::FindDirectChildrenOnly)) {
+        if (overlay->isVisible() && overlay->geometry().left() <= area.left())
+            area.setLeft(std::max(area.left(), overlay->geometry().right() + 1));
+    }
+    setGeometry(area.adjusted(kHintMargin, kHintMargin, -kHintMargin, -kHintMargin));
     setVisible(empty && !text().isEmpty());
+    raise();
 }
 
 bool CEmptyHint::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    if (watched == m_viewport && event->type() == QEvent::Resize)
         follow();
     return QLabel::eventFilter(watched, event);
 }

@@ -22,4 +22,6 @@ private:
     void follow();
 
     QAbstractItemView* m_view;
+    // Kept apart from the view: it still sends events while the view is being destroyed.
+    QWidget* m_viewport;
 };
