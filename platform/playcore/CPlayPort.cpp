@@ -40,6 +40,10 @@ constexpr std::size_t kAviFrameHeader = 8;
 // decoding, which can drop frames, yields to drawing and to the readers of the sockets, which cannot.
 constexpr int kDecodeNice = 10;
 constexpr int kLowestNice = 19;
+// A window behind on showing still takes this share of each second's group, in percent.
+constexpr int kTakenOfEachSecond = 40;
+// How many frame times the first part of a group waits for its window to take a picture.
+constexpr int kAwaitedFrames = 4;
 
 void LowerDecodePriority()
 {
@@ -372,11 +376,13 @@ void CPlayPort::Run()
         const bool behind = m_nMode == 0 && m_nQueuedFrames > allowance;
         // A window that dropped the end of its last group lets twice as much queue up before it drops again,
         // so under overload the dropped groups go round a grid's windows instead of staying with a few.
-        const bool dropGroup = behind && (!m_bDroppedLastGroup || m_nQueuedFrames > 2 * allowance);
+        // So does the first part of a group while the window is behind on showing, which waits for it.
+        const bool patient = m_bDroppedLastGroup || InTakenPart();
+        const bool dropGroup = behind && (!patient || m_nQueuedFrames > 2 * allowance);
         // Behind the source in real time: the frames up to the next key frame are dropped undecoded, so a
         // window short of time still shows every key frame and what it can of each group after it, rather
         // than decoding everything and drawing nothing until it catches up.
-        if (!bRaw && video && SkipVideo(info.nMarker, dropGroup)) {
+        if (!bRaw && video && SkipVideo(lock, info.nMarker, dropGroup)) {
             ++m_nFramesSinceKey;
             av_buffer_unref(&chunk);
             continue;
@@ -400,7 +406,7 @@ void CPlayPort::Run()
     m_wake->bHeld = false;
 }
 
-bool CPlayPort::SkipVideo(uint8_t nMarker, bool bDropGroup)
+bool CPlayPort::SkipVideo(std::unique_lock<std::mutex>& lock, uint8_t nMarker, bool bDropGroup)
 {
     if (nMarker == CPrivateFrameSplitter::Marker_Key) {
         // A group decoded whole while the window took every picture in time: it caught up.
@@ -422,12 +428,38 @@ bool CPlayPort::SkipVideo(uint8_t nMarker, bool bDropGroup)
         m_showMeter.Reset();
         m_bSkipToKey = true;
     }
+    if (bDropGroup) {
+        m_bSkipToKey = true;
+        return true;
+    }
+    // Every frame of a camera's group is a reference, so what is dropped is the group's whole rest: the
+    // first part of each group waits for the window to take its picture instead, or a window would go a
+    // second with only its key frame.
+    if (!m_bSkipToKey && InTakenPart())
+        AwaitWindow(lock);
     // Once behind, a picture is decoded only while none waits for the window beside the one on its way;
     // one that dropped the end of its last group goes on until a waiting picture was replaced, so the
     // dropped groups go round the grid.
-    if (bDropGroup || (m_bShowBehind && m_held->data[0] && (!m_bDroppedLastGroup || m_nHeldReplaced > 0)))
+    if (m_bShowBehind && m_held->data[0] && (!m_bDroppedLastGroup || m_nHeldReplaced > 0))
         m_bSkipToKey = true;
     return m_bSkipToKey;
+}
+
+bool CPlayPort::InTakenPart() const
+{
+    return m_bShowBehind && m_nFramesSinceKey + 1 < std::max(1, m_nFrameRate * kTakenOfEachSecond / 100);
+}
+
+void CPlayPort::AwaitWindow(std::unique_lock<std::mutex>& lock)
+{
+    // A window that takes nothing for a few frames is starved, not slow: its group is dropped after all.
+    const auto until = std::chrono::steady_clock::now() +
+                       kAwaitedFrames * std::chrono::microseconds(1000000 / std::max(1, m_nFrameRate));
+    while (!m_bStop && m_held->data[0] && std::chrono::steady_clock::now() < until) {
+        DrawHeld(lock);
+        if (m_held->data[0])
+            m_cv.wait_until(lock, until);
+    }
 }
 
 void CPlayPort::IdleWait(std::unique_lock<std::mutex>& lock)

@@ -143,7 +143,11 @@ private:
     std::shared_ptr<CDrawTarget> Target() const;
     // Real time: whether the frame is dropped as the window falls behind, by its queue (bDropGroup) or its
     // screen.
-    bool SkipVideo(uint8_t nMarker, bool bDropGroup);
+    bool SkipVideo(std::unique_lock<std::mutex>& lock, uint8_t nMarker, bool bDropGroup);
+    // The window is behind on showing and the next frame lies in the part of its group it still takes.
+    bool InTakenPart() const;
+    // Waits a few frame times for the window to take the picture held for it; unlocks meanwhile.
+    void AwaitWindow(std::unique_lock<std::mutex>& lock);
     // Sleeps until there may be work; unlocks meanwhile.
     void IdleWait(std::unique_lock<std::mutex>& lock);
     // Canvases: the decode thread's reusable images; none for a caller's thread.

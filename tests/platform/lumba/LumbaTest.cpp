@@ -497,6 +497,43 @@ void RememberLuma(int, const uint8_t* buf, int, int w, int h, uint32_t, int, voi
     seen->lumas.push_back(buf[(h / 2) * w + w / 2]);
 }
 
+// Which of the frames from `first` on the pictures from `at` on were, matched in order; `at` ends past the
+// last one matched.
+std::vector<bool> FramesOfPictures(const std::vector<int>& lumas, std::size_t& at, int first, int nFrames)
+{
+    std::vector<bool> decoded(std::size_t(nFrames), false);
+    for (int f = first; f < nFrames && at < lumas.size(); ++f) {
+        if (std::abs(lumas[at] - LumaOf(f)) <= 4) {
+            decoded[std::size_t(f)] = true;
+            ++at;
+        }
+    }
+    return decoded;
+}
+
+// Splits the pictures from `at` on into the groups from `group` on, each a run of its frames from its key
+// frame on, as a window dropping to the next key frame decodes them; `taken` gets each group's run.
+bool SplitIntoGroups(const std::vector<int>& lumas, std::size_t at, int nGop, int group, int nGroups,
+                     std::vector<int>& taken)
+{
+    if (group == nGroups)
+        return at == lumas.size();
+    for (int n = 1; n <= nGop && at + std::size_t(n) <= lumas.size(); ++n) {
+        if (std::abs(lumas[at + std::size_t(n) - 1] - LumaOf(group * nGop + n - 1)) > 4)
+            break;
+        taken.resize(std::size_t(group) + 1);
+        taken[std::size_t(group)] = n;
+        if (SplitIntoGroups(lumas, at + std::size_t(n), nGop, group + 1, nGroups, taken))
+            return true;
+    }
+    return false;
+}
+
+bool SplitIntoGroups(const std::vector<int>& lumas, int nGop, int nGroups, std::vector<int>& taken)
+{
+    return SplitIntoGroups(lumas, 0, nGop, 0, nGroups, taken);
+}
+
 } // namespace
 
 TEST_F(LumbaTest, AWindowWhosePicturesGoUnshownDecodesLessUntilItCatchesUp)
@@ -549,14 +586,8 @@ TEST_F(LumbaTest, AWindowWhosePicturesGoUnshownDecodesLessUntilItCatchesUp)
     EXPECT_GE(int(decodedStarved), 2) << "no key frame decoded while behind";
     // Once the window takes its pictures again, it goes back to decoding every frame of a group.
     std::lock_guard lock(seen.mtx);
-    std::vector<bool> decodedFrame(std::size_t(streamSpec.nFrames), false);
     std::size_t at = decodedStarved;
-    for (int f = starved; f < streamSpec.nFrames && at < seen.lumas.size(); ++f) {
-        if (std::abs(seen.lumas[at] - LumaOf(f)) <= 4) {
-            decodedFrame[std::size_t(f)] = true;
-            ++at;
-        }
-    }
+    const std::vector<bool> decodedFrame = FramesOfPictures(seen.lumas, at, starved, streamSpec.nFrames);
     EXPECT_EQ(at, seen.lumas.size()) << "a picture of no frame fed after the starved part";
     bool wholeGroup = false;
     for (int g = kStarvedGroups; g < kGroups; ++g) {
@@ -567,6 +598,47 @@ TEST_F(LumbaTest, AWindowWhosePicturesGoUnshownDecodesLessUntilItCatchesUp)
     }
     EXPECT_TRUE(wholeGroup) << "no group decoded whole after the window caught up";
     EXPECT_TRUE(decodedFrame[std::size_t(streamSpec.nFrames - 1)]);
+}
+
+// A window behind on showing whose GUI thread takes a picture every other frame time: every frame of a
+// group is a reference, so it still decodes the first part of each group, waiting for the window, instead
+// of losing the group's rest whenever its picture waits.
+TEST_F(LumbaTest, AWindowBehindOnShowingTakesTheFirstPartOfEveryGroup)
+{
+    QWidget widget;
+    widget.resize(88, 72);
+    widget.show();
+    TestStreamSpec streamSpec;
+    streamSpec.nGop = 25;
+    constexpr int kGroups = 5;
+    streamSpec.nFrames = kGroups * streamSpec.nGop;
+    const std::vector<TestFrame> frames = EncodeTestStream(streamSpec);
+    DecodedFrames seen;
+    ASSERT_NE(Lumba_OpenStream(kPort, nullptr, 0, 1 << 20), 0);
+    Lumba_SetDisplayCallBack(kPort, RememberLuma, &seen);
+    ASSERT_NE(Lumba_Play(kPort, uintptr_t(widget.winId())), 0);
+    QCoreApplication::processEvents();
+    const auto interval = std::chrono::microseconds(1000000 / streamSpec.nFrameRate);
+    auto due = std::chrono::steady_clock::now();
+    // The first group starved, so the window goes behind; then the GUI thread runs once every other frame.
+    for (int f = 0; f < streamSpec.nFrames; ++f) {
+        ASSERT_NE(Lumba_InputData(kPort, frames[f].bytes.data(), uint32_t(frames[f].bytes.size())), 0);
+        due += interval;
+        std::this_thread::sleep_until(due);
+        if (f >= streamSpec.nGop && f % 2 == 0) {
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+    ASSERT_TRUE(WaitFor([&] { return Lumba_GetBufferValue(kPort, 1) == 0; }));
+    Lumba_Stop(kPort);
+
+    std::lock_guard lock(seen.mtx);
+    std::vector<int> taken;
+    ASSERT_TRUE(SplitIntoGroups(seen.lumas, streamSpec.nGop, kGroups, taken)) << "pictures of no group";
+    // The group after the starved one may begin before the window went behind.
+    for (int g = 2; g < kGroups; ++g)
+        EXPECT_GE(taken[std::size_t(g)], streamSpec.nGop / 3) << "group " << g << " lost its rest";
 }
 
 TEST_F(LumbaTest, DecodeThreadsRunBelowTheGuiThread)
