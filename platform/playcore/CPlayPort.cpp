@@ -42,8 +42,6 @@ constexpr int kDecodeNice = 10;
 constexpr int kLowestNice = 19;
 // A window behind on showing still takes this share of each second's group, in percent.
 constexpr int kTakenOfEachSecond = 40;
-// How many frame times the first part of a group waits for its window to take a picture.
-constexpr int kAwaitedFrames = 4;
 
 void LowerDecodePriority()
 {
@@ -277,8 +275,8 @@ void CPlayPort::Close()
     m_nFramesSinceKey = 0;
     m_bSkipToKey = false;
     m_bShowBehind = false;
+    m_bAwaitedWindow = false;
     m_bDroppedLastGroup = false;
-    m_nHeldReplaced = 0;
     m_showMeter.Reset();
     m_nStamp = 0;
     std::lock_guard pic(m_picMtx);
@@ -382,7 +380,7 @@ void CPlayPort::Run()
         // Behind the source in real time: the frames up to the next key frame are dropped undecoded, so a
         // window short of time still shows every key frame and what it can of each group after it, rather
         // than decoding everything and drawing nothing until it catches up.
-        if (!bRaw && video && SkipVideo(lock, info.nMarker, dropGroup)) {
+        if (!bRaw && video && SkipVideo(lock, info.nMarker, dropGroup, 2 * allowance)) {
             ++m_nFramesSinceKey;
             av_buffer_unref(&chunk);
             continue;
@@ -406,15 +404,19 @@ void CPlayPort::Run()
     m_wake->bHeld = false;
 }
 
-bool CPlayPort::SkipVideo(std::unique_lock<std::mutex>& lock, uint8_t nMarker, bool bDropGroup)
+bool CPlayPort::SkipVideo(std::unique_lock<std::mutex>& lock, uint8_t nMarker, bool bDropGroup,
+                          uint32_t nPatience)
 {
     if (nMarker == CPrivateFrameSplitter::Marker_Key) {
         // A group decoded whole while the window took every picture in time: it caught up.
-        if (!m_bSkipToKey)
+        if (!m_bSkipToKey && !m_bAwaitedWindow)
             m_bShowBehind = false;
+        m_bAwaitedWindow = false;
+        m_bAwaitedWindow = false;
         m_bDroppedLastGroup = m_bSkipToKey;
         m_bSkipToKey = false;
-        m_nHeldReplaced = 0;
+        if (m_bShowBehind)
+            AwaitWindow(lock, nPatience);
         return false;
     }
     if (m_nMode != 0 || m_bSkipToKey)
@@ -426,21 +428,20 @@ bool CPlayPort::SkipVideo(std::unique_lock<std::mutex>& lock, uint8_t nMarker, b
         m_showMeter.Behind(CShowMeter::Clock::now(), m_nFrameRate, target->Superseded())) {
         m_bShowBehind = true;
         m_showMeter.Reset();
-        m_bSkipToKey = true;
     }
     if (bDropGroup) {
         m_bSkipToKey = true;
         return true;
     }
     // Every frame of a camera's group is a reference, so what is dropped is the group's whole rest: the
-    // first part of each group waits for the window to take its picture instead, or a window would go a
-    // second with only its key frame.
-    if (!m_bSkipToKey && InTakenPart())
-        AwaitWindow(lock);
-    // Once behind, a picture is decoded only while none waits for the window beside the one on its way;
-    // one that dropped the end of its last group goes on until a waiting picture was replaced, so the
-    // dropped groups go round the grid.
-    if (m_bShowBehind && m_held->data[0] && (!m_bDroppedLastGroup || m_nHeldReplaced > 0))
+    // first part of each group waits for the window to take its picture instead, and is decoded even when
+    // the window stalls, or a window would go a second with only its key frame.
+    if (!m_bSkipToKey && InTakenPart()) {
+        AwaitWindow(lock, nPatience);
+        return false;
+    }
+    // Past it, a picture is decoded only while none waits for the window beside the one on its way.
+    if (m_bShowBehind && m_held->data[0])
         m_bSkipToKey = true;
     return m_bSkipToKey;
 }
@@ -450,12 +451,14 @@ bool CPlayPort::InTakenPart() const
     return m_bShowBehind && m_nFramesSinceKey + 1 < std::max(1, m_nFrameRate * kTakenOfEachSecond / 100);
 }
 
-void CPlayPort::AwaitWindow(std::unique_lock<std::mutex>& lock)
+void CPlayPort::AwaitWindow(std::unique_lock<std::mutex>& lock, uint32_t nFrames)
 {
-    // A window that takes nothing for a few frames is starved, not slow: its group is dropped after all.
+    // As long as the frames take to come in, also where no more come.
     const auto until = std::chrono::steady_clock::now() +
-                       kAwaitedFrames * std::chrono::microseconds(1000000 / std::max(1, m_nFrameRate));
-    while (!m_bStop && m_held->data[0] && std::chrono::steady_clock::now() < until) {
+                       nFrames * std::chrono::microseconds(1000000 / std::max(1, m_nFrameRate));
+    m_bAwaitedWindow = m_bAwaitedWindow || m_held->data[0];
+    while (!m_bStop && m_held->data[0] && m_nQueuedFrames <= nFrames &&
+           std::chrono::steady_clock::now() < until) {
         DrawHeld(lock);
         if (m_held->data[0])
             m_cv.wait_until(lock, until);
@@ -720,7 +723,6 @@ void CPlayPort::Present(AVFrame* frame, bool bDraw)
 void CPlayPort::DrawOrHold(AVFrame* frame)
 {
     if (m_held->data[0]) {
-        ++m_nHeldReplaced;
         if (std::shared_ptr<CDrawTarget> target = Target())
             target->CountSuperseded();
     }

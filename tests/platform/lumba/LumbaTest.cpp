@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -497,20 +498,6 @@ void RememberLuma(int, const uint8_t* buf, int, int w, int h, uint32_t, int, voi
     seen->lumas.push_back(buf[(h / 2) * w + w / 2]);
 }
 
-// Which of the frames from `first` on the pictures from `at` on were, matched in order; `at` ends past the
-// last one matched.
-std::vector<bool> FramesOfPictures(const std::vector<int>& lumas, std::size_t& at, int first, int nFrames)
-{
-    std::vector<bool> decoded(std::size_t(nFrames), false);
-    for (int f = first; f < nFrames && at < lumas.size(); ++f) {
-        if (std::abs(lumas[at] - LumaOf(f)) <= 4) {
-            decoded[std::size_t(f)] = true;
-            ++at;
-        }
-    }
-    return decoded;
-}
-
 // Splits the pictures from `at` on into the groups from `group` on, each a run of its frames from its key
 // frame on, as a window dropping to the next key frame decodes them; `taken` gets each group's run.
 bool SplitIntoGroups(const std::vector<int>& lumas, std::size_t at, int nGop, int group, int nGroups,
@@ -586,18 +573,12 @@ TEST_F(LumbaTest, AWindowWhosePicturesGoUnshownDecodesLessUntilItCatchesUp)
     EXPECT_GE(int(decodedStarved), 2) << "no key frame decoded while behind";
     // Once the window takes its pictures again, it goes back to decoding every frame of a group.
     std::lock_guard lock(seen.mtx);
-    std::size_t at = decodedStarved;
-    const std::vector<bool> decodedFrame = FramesOfPictures(seen.lumas, at, starved, streamSpec.nFrames);
-    EXPECT_EQ(at, seen.lumas.size()) << "a picture of no frame fed after the starved part";
-    bool wholeGroup = false;
-    for (int g = kStarvedGroups; g < kGroups; ++g) {
-        bool whole = true;
-        for (int f = g * streamSpec.nGop; f < (g + 1) * streamSpec.nGop; ++f)
-            whole = whole && decodedFrame[std::size_t(f)];
-        wholeGroup = wholeGroup || whole;
-    }
-    EXPECT_TRUE(wholeGroup) << "no group decoded whole after the window caught up";
-    EXPECT_TRUE(decodedFrame[std::size_t(streamSpec.nFrames - 1)]);
+    std::vector<int> taken;
+    ASSERT_TRUE(SplitIntoGroups(seen.lumas, decodedStarved, streamSpec.nGop, kStarvedGroups, kGroups, taken))
+        << "a picture of no frame fed after the starved part";
+    EXPECT_NE(std::find(taken.begin() + kStarvedGroups, taken.end(), streamSpec.nGop), taken.end())
+        << "no group decoded whole after the window caught up";
+    EXPECT_EQ(taken.back(), streamSpec.nGop) << "the last group was not decoded whole";
 }
 
 // A window behind on showing whose GUI thread takes a picture every other frame time: every frame of a
