@@ -521,24 +521,37 @@ bool SplitIntoGroups(const std::vector<int>& lumas, int nGop, int nGroups, std::
     return SplitIntoGroups(lumas, 0, nGop, 0, nGroups, taken);
 }
 
-} // namespace
-
-TEST_F(LumbaTest, AWindowWhosePicturesGoUnshownDecodesLessUntilItCatchesUp)
+// Groups of a second, as cameras send.
+TestStreamSpec CameraGroups(int nGroups)
 {
-    QWidget widget;
-    widget.resize(88, 72);
-    widget.show();
     TestStreamSpec streamSpec;
     streamSpec.nGop = 25;
-    constexpr int kStarvedGroups = 2;
-    constexpr int kGroups = 6;
-    streamSpec.nFrames = kGroups * streamSpec.nGop;
-    const std::vector<TestFrame> frames = EncodeTestStream(streamSpec);
-    DecodedFrames seen;
+    streamSpec.nFrames = nGroups * streamSpec.nGop;
+    return streamSpec;
+}
+
+// Shows the window and plays a stream into it, remembering the luma of each decoded picture.
+void PlayLiveInto(QWidget& widget, DecodedFrames& seen)
+{
+    widget.resize(88, 72);
+    widget.show();
     ASSERT_NE(Lumba_OpenStream(kPort, nullptr, 0, 1 << 20), 0);
     Lumba_SetDisplayCallBack(kPort, RememberLuma, &seen);
     ASSERT_NE(Lumba_Play(kPort, uintptr_t(widget.winId())), 0);
     QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST_F(LumbaTest, AWindowWhosePicturesGoUnshownDecodesLessUntilItCatchesUp)
+{
+    constexpr int kStarvedGroups = 2;
+    constexpr int kGroups = 6;
+    const TestStreamSpec streamSpec = CameraGroups(kGroups);
+    const std::vector<TestFrame> frames = EncodeTestStream(streamSpec);
+    QWidget widget;
+    DecodedFrames seen;
+    ASSERT_NO_FATAL_FAILURE(PlayLiveInto(widget, seen));
     // Live video, a frame every 40 ms; while the GUI thread is starved, the window takes no picture.
     const auto interval = std::chrono::microseconds(1000000 / streamSpec.nFrameRate);
     auto due = std::chrono::steady_clock::now();
@@ -586,19 +599,12 @@ TEST_F(LumbaTest, AWindowWhosePicturesGoUnshownDecodesLessUntilItCatchesUp)
 // of losing the group's rest whenever its picture waits.
 TEST_F(LumbaTest, AWindowBehindOnShowingTakesTheFirstPartOfEveryGroup)
 {
-    QWidget widget;
-    widget.resize(88, 72);
-    widget.show();
-    TestStreamSpec streamSpec;
-    streamSpec.nGop = 25;
     constexpr int kGroups = 5;
-    streamSpec.nFrames = kGroups * streamSpec.nGop;
+    const TestStreamSpec streamSpec = CameraGroups(kGroups);
     const std::vector<TestFrame> frames = EncodeTestStream(streamSpec);
+    QWidget widget;
     DecodedFrames seen;
-    ASSERT_NE(Lumba_OpenStream(kPort, nullptr, 0, 1 << 20), 0);
-    Lumba_SetDisplayCallBack(kPort, RememberLuma, &seen);
-    ASSERT_NE(Lumba_Play(kPort, uintptr_t(widget.winId())), 0);
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(PlayLiveInto(widget, seen));
     const auto interval = std::chrono::microseconds(1000000 / streamSpec.nFrameRate);
     auto due = std::chrono::steady_clock::now();
     // The first group starved, so the window goes behind; then the GUI thread runs once every other frame.
