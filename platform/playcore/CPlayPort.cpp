@@ -412,9 +412,9 @@ bool CPlayPort::SkipVideo(std::unique_lock<std::mutex>& lock, uint8_t nMarker, b
         if (!m_bSkipToKey && !m_bAwaitedWindow)
             m_bShowBehind = false;
         m_bAwaitedWindow = false;
-        m_bAwaitedWindow = false;
         m_bDroppedLastGroup = m_bSkipToKey;
         m_bSkipToKey = false;
+        // Behind on showing, a key frame replacing the group before's last picture unshown is wasted too.
         if (m_bShowBehind)
             AwaitWindow(lock, nPatience);
         return false;
