@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavutil/base64.h>
 #include <libavutil/md5.h>
+#include <libavutil/mem.h>
 #include <libavutil/random_seed.h>
 #include <libavutil/sha.h>
 }

@@ -40,6 +40,8 @@ constexpr std::size_t kAviFrameHeader = 8;
 // decoding, which can drop frames, yields to drawing and to the readers of the sockets, which cannot.
 constexpr int kDecodeNice = 10;
 constexpr int kLowestNice = 19;
+// A window behind on showing still takes this share of each second's group, in percent.
+constexpr int kTakenOfEachSecond = 40;
 
 void LowerDecodePriority()
 {
@@ -273,8 +275,8 @@ void CPlayPort::Close()
     m_nFramesSinceKey = 0;
     m_bSkipToKey = false;
     m_bShowBehind = false;
+    m_bAwaitedWindow = false;
     m_bDroppedLastGroup = false;
-    m_nHeldReplaced = 0;
     m_showMeter.Reset();
     m_nStamp = 0;
     std::lock_guard pic(m_picMtx);
@@ -372,11 +374,13 @@ void CPlayPort::Run()
         const bool behind = m_nMode == 0 && m_nQueuedFrames > allowance;
         // A window that dropped the end of its last group lets twice as much queue up before it drops again,
         // so under overload the dropped groups go round a grid's windows instead of staying with a few.
-        const bool dropGroup = behind && (!m_bDroppedLastGroup || m_nQueuedFrames > 2 * allowance);
+        // So does the first part of a group while the window is behind on showing, which waits for it.
+        const bool patient = m_bDroppedLastGroup || InTakenPart();
+        const bool dropGroup = behind && (!patient || m_nQueuedFrames > 2 * allowance);
         // Behind the source in real time: the frames up to the next key frame are dropped undecoded, so a
         // window short of time still shows every key frame and what it can of each group after it, rather
         // than decoding everything and drawing nothing until it catches up.
-        if (!bRaw && video && SkipVideo(info.nMarker, dropGroup)) {
+        if (!bRaw && video && SkipVideo(lock, info.nMarker, dropGroup, 2 * allowance)) {
             ++m_nFramesSinceKey;
             av_buffer_unref(&chunk);
             continue;
@@ -400,15 +404,19 @@ void CPlayPort::Run()
     m_wake->bHeld = false;
 }
 
-bool CPlayPort::SkipVideo(uint8_t nMarker, bool bDropGroup)
+bool CPlayPort::SkipVideo(std::unique_lock<std::mutex>& lock, uint8_t nMarker, bool bDropGroup,
+                          uint32_t nPatience)
 {
     if (nMarker == CPrivateFrameSplitter::Marker_Key) {
         // A group decoded whole while the window took every picture in time: it caught up.
-        if (!m_bSkipToKey)
+        if (!m_bSkipToKey && !m_bAwaitedWindow)
             m_bShowBehind = false;
+        m_bAwaitedWindow = false;
         m_bDroppedLastGroup = m_bSkipToKey;
         m_bSkipToKey = false;
-        m_nHeldReplaced = 0;
+        // Behind on showing, a key frame replacing the group before's last picture unshown is wasted too.
+        if (m_bShowBehind)
+            AwaitWindow(lock, nPatience);
         return false;
     }
     if (m_nMode != 0 || m_bSkipToKey)
@@ -420,14 +428,41 @@ bool CPlayPort::SkipVideo(uint8_t nMarker, bool bDropGroup)
         m_showMeter.Behind(CShowMeter::Clock::now(), m_nFrameRate, target->Superseded())) {
         m_bShowBehind = true;
         m_showMeter.Reset();
-        m_bSkipToKey = true;
     }
-    // Once behind, a picture is decoded only while none waits for the window beside the one on its way;
-    // one that dropped the end of its last group goes on until a waiting picture was replaced, so the
-    // dropped groups go round the grid.
-    if (bDropGroup || (m_bShowBehind && m_held->data[0] && (!m_bDroppedLastGroup || m_nHeldReplaced > 0)))
+    if (bDropGroup) {
+        m_bSkipToKey = true;
+        return true;
+    }
+    // Every frame of a camera's group is a reference, so what is dropped is the group's whole rest: the
+    // first part of each group waits for the window to take its picture instead, and is decoded even when
+    // the window stalls, or a window would go a second with only its key frame.
+    if (!m_bSkipToKey && InTakenPart()) {
+        AwaitWindow(lock, nPatience);
+        return false;
+    }
+    // Past it, a picture is decoded only while none waits for the window beside the one on its way.
+    if (m_bShowBehind && m_held->data[0])
         m_bSkipToKey = true;
     return m_bSkipToKey;
+}
+
+bool CPlayPort::InTakenPart() const
+{
+    return m_bShowBehind && m_nFramesSinceKey + 1 < std::max(1, m_nFrameRate * kTakenOfEachSecond / 100);
+}
+
+void CPlayPort::AwaitWindow(std::unique_lock<std::mutex>& lock, uint32_t nFrames)
+{
+    // As long as the frames take to come in, also where no more come.
+    const auto until = std::chrono::steady_clock::now() +
+                       nFrames * std::chrono::microseconds(1000000 / std::max(1, m_nFrameRate));
+    m_bAwaitedWindow = m_bAwaitedWindow || m_held->data[0];
+    while (!m_bStop && m_held->data[0] && m_nQueuedFrames <= nFrames &&
+           std::chrono::steady_clock::now() < until) {
+        DrawHeld(lock);
+        if (m_held->data[0])
+            m_cv.wait_until(lock, until);
+    }
 }
 
 void CPlayPort::IdleWait(std::unique_lock<std::mutex>& lock)
@@ -688,7 +723,6 @@ void CPlayPort::Present(AVFrame* frame, bool bDraw)
 void CPlayPort::DrawOrHold(AVFrame* frame)
 {
     if (m_held->data[0]) {
-        ++m_nHeldReplaced;
         if (std::shared_ptr<CDrawTarget> target = Target())
             target->CountSuperseded();
     }

@@ -142,8 +142,13 @@ private:
     bool WindowBusy() const;
     std::shared_ptr<CDrawTarget> Target() const;
     // Real time: whether the frame is dropped as the window falls behind, by its queue (bDropGroup) or its
-    // screen.
-    bool SkipVideo(uint8_t nMarker, bool bDropGroup);
+    // screen; the window is waited for while no more than nPatience frames queue up.
+    bool SkipVideo(std::unique_lock<std::mutex>& lock, uint8_t nMarker, bool bDropGroup, uint32_t nPatience);
+    // The window is behind on showing and the next frame lies in the part of its group it still takes.
+    bool InTakenPart() const;
+    // Waits for the window to take the picture held for it while fewer than nFrames frames queue up and
+    // as long as they take to come in; unlocks meanwhile.
+    void AwaitWindow(std::unique_lock<std::mutex>& lock, uint32_t nFrames);
     // Sleeps until there may be work; unlocks meanwhile.
     void IdleWait(std::unique_lock<std::mutex>& lock);
     // Canvases: the decode thread's reusable images; none for a caller's thread.
@@ -222,12 +227,12 @@ private:
     // Behind the source: video frames are dropped until the next key frame.
     bool m_bSkipToKey = false;
     bool m_bDroppedLastGroup = false;
-    // Pictures held back for the window and replaced unshown since the last key frame.
-    int m_nHeldReplaced = 0;
     CShowMeter m_showMeter;
-    // The window lets decoded pictures go unshown: from each key frame on, only what it takes in time is
-    // decoded, until it took a whole group.
+    // The window lets decoded pictures go unshown: the first part of each group is decoded as the window
+    // takes it, the rest only while it takes each picture in time, until it took a whole group.
     bool m_bShowBehind = false;
+    // A picture of this group waited for the window: it did not take the group in time.
+    bool m_bAwaitedWindow = false;
     int m_nFrameRate = kDefaultFrameRate;
     int64_t m_nKeyTime = 0;
 

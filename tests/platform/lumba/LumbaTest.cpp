@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -497,24 +498,60 @@ void RememberLuma(int, const uint8_t* buf, int, int w, int h, uint32_t, int, voi
     seen->lumas.push_back(buf[(h / 2) * w + w / 2]);
 }
 
-} // namespace
-
-TEST_F(LumbaTest, AWindowWhosePicturesGoUnshownDecodesLessUntilItCatchesUp)
+// Splits the pictures from `at` on into the groups from `group` on, each a run of its frames from its key
+// frame on, as a window dropping to the next key frame decodes them; `taken` gets each group's run.
+bool SplitIntoGroups(const std::vector<int>& lumas, std::size_t at, int nGop, int group, int nGroups,
+                     std::vector<int>& taken)
 {
-    QWidget widget;
-    widget.resize(88, 72);
-    widget.show();
+    if (group == nGroups)
+        return at == lumas.size();
+    for (int n = 1; n <= nGop && at + std::size_t(n) <= lumas.size(); ++n) {
+        if (std::abs(lumas[at + std::size_t(n) - 1] - LumaOf(group * nGop + n - 1)) > 4)
+            break;
+        taken.resize(std::size_t(group) + 1);
+        taken[std::size_t(group)] = n;
+        if (SplitIntoGroups(lumas, at + std::size_t(n), nGop, group + 1, nGroups, taken))
+            return true;
+    }
+    return false;
+}
+
+bool SplitIntoGroups(const std::vector<int>& lumas, int nGop, int nGroups, std::vector<int>& taken)
+{
+    return SplitIntoGroups(lumas, 0, nGop, 0, nGroups, taken);
+}
+
+// Groups of a second, as cameras send.
+TestStreamSpec CameraGroups(int nGroups)
+{
     TestStreamSpec streamSpec;
     streamSpec.nGop = 25;
-    constexpr int kStarvedGroups = 2;
-    constexpr int kGroups = 6;
-    streamSpec.nFrames = kGroups * streamSpec.nGop;
-    const std::vector<TestFrame> frames = EncodeTestStream(streamSpec);
-    DecodedFrames seen;
+    streamSpec.nFrames = nGroups * streamSpec.nGop;
+    return streamSpec;
+}
+
+// Shows the window and plays a stream into it, remembering the luma of each decoded picture.
+void PlayLiveInto(QWidget& widget, DecodedFrames& seen)
+{
+    widget.resize(88, 72);
+    widget.show();
     ASSERT_NE(Lumba_OpenStream(kPort, nullptr, 0, 1 << 20), 0);
     Lumba_SetDisplayCallBack(kPort, RememberLuma, &seen);
     ASSERT_NE(Lumba_Play(kPort, uintptr_t(widget.winId())), 0);
     QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST_F(LumbaTest, AWindowWhosePicturesGoUnshownDecodesLessUntilItCatchesUp)
+{
+    constexpr int kStarvedGroups = 2;
+    constexpr int kGroups = 6;
+    const TestStreamSpec streamSpec = CameraGroups(kGroups);
+    const std::vector<TestFrame> frames = EncodeTestStream(streamSpec);
+    QWidget widget;
+    DecodedFrames seen;
+    ASSERT_NO_FATAL_FAILURE(PlayLiveInto(widget, seen));
     // Live video, a frame every 40 ms; while the GUI thread is starved, the window takes no picture.
     const auto interval = std::chrono::microseconds(1000000 / streamSpec.nFrameRate);
     auto due = std::chrono::steady_clock::now();
@@ -549,24 +586,46 @@ TEST_F(LumbaTest, AWindowWhosePicturesGoUnshownDecodesLessUntilItCatchesUp)
     EXPECT_GE(int(decodedStarved), 2) << "no key frame decoded while behind";
     // Once the window takes its pictures again, it goes back to decoding every frame of a group.
     std::lock_guard lock(seen.mtx);
-    std::vector<bool> decodedFrame(std::size_t(streamSpec.nFrames), false);
-    std::size_t at = decodedStarved;
-    for (int f = starved; f < streamSpec.nFrames && at < seen.lumas.size(); ++f) {
-        if (std::abs(seen.lumas[at] - LumaOf(f)) <= 4) {
-            decodedFrame[std::size_t(f)] = true;
-            ++at;
+    std::vector<int> taken;
+    ASSERT_TRUE(SplitIntoGroups(seen.lumas, decodedStarved, streamSpec.nGop, kStarvedGroups, kGroups, taken))
+        << "a picture of no frame fed after the starved part";
+    EXPECT_NE(std::find(taken.begin() + kStarvedGroups, taken.end(), streamSpec.nGop), taken.end())
+        << "no group decoded whole after the window caught up";
+    EXPECT_EQ(taken.back(), streamSpec.nGop) << "the last group was not decoded whole";
+}
+
+// A window behind on showing whose GUI thread takes a picture every other frame time: every frame of a
+// group is a reference, so it still decodes the first part of each group, waiting for the window, instead
+// of losing the group's rest whenever its picture waits.
+TEST_F(LumbaTest, AWindowBehindOnShowingTakesTheFirstPartOfEveryGroup)
+{
+    constexpr int kGroups = 5;
+    const TestStreamSpec streamSpec = CameraGroups(kGroups);
+    const std::vector<TestFrame> frames = EncodeTestStream(streamSpec);
+    QWidget widget;
+    DecodedFrames seen;
+    ASSERT_NO_FATAL_FAILURE(PlayLiveInto(widget, seen));
+    const auto interval = std::chrono::microseconds(1000000 / streamSpec.nFrameRate);
+    auto due = std::chrono::steady_clock::now();
+    // The first group starved, so the window goes behind; then the GUI thread runs once every other frame.
+    for (int f = 0; f < streamSpec.nFrames; ++f) {
+        ASSERT_NE(Lumba_InputData(kPort, frames[f].bytes.data(), uint32_t(frames[f].bytes.size())), 0);
+        due += interval;
+        std::this_thread::sleep_until(due);
+        if (f >= streamSpec.nGop && f % 2 == 0) {
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
         }
     }
-    EXPECT_EQ(at, seen.lumas.size()) << "a picture of no frame fed after the starved part";
-    bool wholeGroup = false;
-    for (int g = kStarvedGroups; g < kGroups; ++g) {
-        bool whole = true;
-        for (int f = g * streamSpec.nGop; f < (g + 1) * streamSpec.nGop; ++f)
-            whole = whole && decodedFrame[std::size_t(f)];
-        wholeGroup = wholeGroup || whole;
-    }
-    EXPECT_TRUE(wholeGroup) << "no group decoded whole after the window caught up";
-    EXPECT_TRUE(decodedFrame[std::size_t(streamSpec.nFrames - 1)]);
+    ASSERT_TRUE(WaitFor([&] { return Lumba_GetBufferValue(kPort, 1) == 0; }));
+    Lumba_Stop(kPort);
+
+    std::lock_guard lock(seen.mtx);
+    std::vector<int> taken;
+    ASSERT_TRUE(SplitIntoGroups(seen.lumas, streamSpec.nGop, kGroups, taken)) << "pictures of no group";
+    // The group after the starved one may begin before the window went behind.
+    for (int g = 2; g < kGroups; ++g)
+        EXPECT_GE(taken[std::size_t(g)], streamSpec.nGop / 3) << "group " << g << " lost its rest";
 }
 
 TEST_F(LumbaTest, DecodeThreadsRunBelowTheGuiThread)
