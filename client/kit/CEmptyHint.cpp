@@ -43,7 +43,7 @@ void CEmptyHint::follow()
     QRect area = m_viewport->geometry();
     for (const QAbstractItemView* overlay :
          m_view->findChildren<QAbstractItemView*>(Qt::FindDirectChildrenOnly)) {
-        if (overlay->isVisible() && overlay->geometry().left() <= area.left())
+        if (!overlay->isHidden() && overlay->geometry().left() <= area.left())
             area.setLeft(std::max(area.left(), overlay->geometry().right() + 1));
     }
     setGeometry(area.adjusted(kHintMargin, kHintMargin, -kHintMargin, -kHintMargin));
