@@ -2,11 +2,11 @@
 
 #include "decode/CDecodeManager.h"
 #include "decode/LocalRecordPath.h"
-#include "global/CDataCenter.h"
-#include "global/CGlobalAppData.h"
 #include "global/EngineLog.h"
 #include "global/ToolFunctions.h"
 #include "sdkconnect/ISocketInterFace.h"
+#include "store/CDataCenter.h"
+#include "store/CGlobalAppData.h"
 
 #include <QDateTime>
 #include <QDebug>
