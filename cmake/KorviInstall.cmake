@@ -24,3 +24,12 @@ install(FILES ${PROJECT_SOURCE_DIR}/client/resources/korvi.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/skin/default/icons/korvi.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps)
+foreach(size 128 256)
+    install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/skin/default/icons/korvi-${size}.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME korvi.png)
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/client/resources/korvi.svg
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/client/resources/net.olvar.Korvi.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/korvi)

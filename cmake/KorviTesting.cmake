@@ -1,12 +1,14 @@
 # What every test runs with, so that ctest alone, for one test or all, gives what scripts/test.sh gives.
 # The devsim discovery port variable must exist from the start: the test kit replaces it in place once
-# engine threads may read the environment (0 means the default port).
+# engine threads may read the environment (0 means the default port). So must the ONVIF search's target,
+# a unicast one on loopback, so that no test sends a WS-Discovery probe onto the machine's network.
 set(KORVI_TEST_ENVIRONMENT
     QT_QPA_PLATFORM=offscreen
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    KORVI_DEVSIM_DISCOVERY_PORT=0)
+    KORVI_DEVSIM_DISCOVERY_PORT=0
+    KORVI_ONVIF_DISCOVERY=127.0.0.1:9)
 
 # korvi_test_environment(<out-var> [<NAME>=<value>...])
 # The common test environment with the given variables replacing or joining it.

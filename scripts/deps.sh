@@ -9,7 +9,10 @@ packages=(
     libtinyxml-dev libglew-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-utils openbox xdotool
-    zbar-tools python3-segno
+    zbar-tools python3-segno appstream libxml2-utils
+    # GStreamer's RTSP server, which Talpin's tests check against.
+    gir1.2-gst-rtsp-server-1.0 python3-gi gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+    gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly
     # Outside ONVIF clients the devsim tests check against (the npm package goes into the build tree),
     # and the network namespaces they run in.
     nodejs onvif-tools iproute2

@@ -87,6 +87,9 @@ export QT_QPA_PLATFORM=xcb
 # driver is unloaded when the display closes, so a leak inside it would reach the leak checker with no
 # library name its suppressions could match: the session leaves GL out.
 export QT_XCB_GL_INTEGRATION=none KORVI_VIDEO_DRAWING=cpu
+# Its LAN search stays on loopback: the ONVIF probe goes to devsim's WS-Discovery responder, not onto the
+# machine's network.
+export KORVI_ONVIF_DISCOVERY="127.0.0.1:$demo_ws_discovery"
 # A run on a display of that size with a window manager, as on a desktop.
 on_screen() {
     local size=$1

@@ -684,12 +684,15 @@ int main(int argc, char** argv)
     QTemporaryDir root;
     QProcess devsim;
     const int devices = std::max(DevicesFor(options.live), kIdleDevices);
+    if (!PinDevsimApart(options.cores))
+        return 1;
     if (int(StartDevsim(devsim, root.path(), devices).size()) < devices) {
         std::printf("devsim did not start its %d devices\n", devices);
         return 1;
     }
     if (!PinRun(options.cores))
         return 1;
+    const CoreTimes runStart = CoreTimesNow();
     std::printf("client_bench: %s cores for the programs (devsim apart), %u on the machine, load average %s, "
                 "%s platform; live spans of %d s\n",
                 qPrintable(CoresText(options.cores)), std::thread::hardware_concurrency(),
@@ -700,7 +703,7 @@ int main(int argc, char** argv)
         LiveStage(options, root.path(), shape.kind, shape.windows);
     AlarmStage(options, root.path());
     IdleStage(options, root.path());
-    std::printf("\nload average at the end %s\n", qPrintable(LoadAverage()));
+    std::printf("\nthe whole run: %s\n", qPrintable(MachineText(runStart)));
     devsim.terminate();
     devsim.waitForFinished(5000);
     return 0;

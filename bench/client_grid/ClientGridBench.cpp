@@ -3,7 +3,7 @@
 // the CPU per newly drawn picture, the pictures decoded, converted and newly drawn per cell, the time from
 // binding to every cell's first picture and the resident memory per cell, beside plain libavcodec
 // decoding the same bytes. Each configuration runs in a child process of its own, repeated; the figures
-// are medians. `--cores N` pins the program (not devsim) to N cores.
+// are medians. `--cores N` pins the program to N cores and keeps devsim off them.
 
 #include "BenchProcess.h"
 #include "LiveBench.h"
@@ -24,7 +24,8 @@ namespace {
 
 using namespace LiveBench;
 
-constexpr std::size_t kResultValues = 9;
+constexpr std::size_t kResultValues = 12;
+constexpr int kPacedSeconds = 3;
 
 struct Options
 {
@@ -36,8 +37,9 @@ struct Options
 };
 
 // One measurement in this process: prints "result <us per newly drawn picture> <min fps> <median fps>
-// <process CPU %> <ms to all first pictures> <KiB per cell> <decoded> <converted> <newly drawn>", the last
-// three per cell a second.
+// <process CPU %> <ms to all first pictures> <KiB per cell> <decoded> <converted> <newly drawn> <width>
+// <height> <slowest second's fps>", decoded to newly drawn per cell a second, then the size of the
+// pictures the cells draw.
 int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoints)
 {
     const int cells = options.child.windows;
@@ -76,9 +78,10 @@ int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoint
     if (figures.allFirstMs < 0)
         std::printf("not every cell showed a picture\n");
     const GridFigures& p = figures.pictures;
-    std::printf("result %.1f %.2f %.2f %.1f %lld %lld %.2f %.2f %.2f\n", figures.usPerDrawn, p.minFps,
-                p.medianFps, figures.cpuPercent, figures.allFirstMs, figures.kibPerCell, p.decodedFps,
-                p.convertedFps, p.shownFps);
+    std::printf("result %.1f %.2f %.2f %.1f %lld %lld %.2f %.2f %.2f %d %d %.2f\n", figures.usPerDrawn,
+                p.minFps, p.medianFps, figures.cpuPercent, figures.allFirstMs, figures.kibPerCell,
+                p.decodedFps, p.convertedFps, p.shownFps, figures.frame.width(), figures.frame.height(),
+                figures.slowestSecondFps);
     std::printf("drawing %s\n", qPrintable(QGuiApplication::platformName()));
     std::fflush(stdout);
     for (int cell = 0; cell < cells; ++cell)
@@ -121,23 +124,26 @@ int main(int argc, char** argv)
     qputenv("KORVI_HOME", home.path().toUtf8());
     QProcess devsim;
     const int devices = DevicesFor(options.configs);
+    if (!PinDevsimApart(options.cores))
+        return 1;
     if (int(StartDevsim(devsim, home.path(), devices).size()) < devices) {
         std::printf("devsim did not start its %d devices\n", devices);
         return 1;
     }
     if (!PinRun(options.cores))
         return 1;
+    const CoreTimes runStart = CoreTimesNow();
     std::printf("client_grid: %s cores for the program (devsim apart), %u on the machine, load average %s; "
                 "%d s per run, median of %d runs\n",
                 qPrintable(CoresText(options.cores)), std::thread::hardware_concurrency(),
                 qPrintable(LoadAverage()), options.seconds, options.repeat);
     for (const Shape& config : options.configs) {
         const StreamKind& kind = config.kind;
-        const QSize tile = TileSize(config.windows);
-        const double decode = PlainUsPerFrame(kind, QSize());
-        const double scaled = PlainUsPerFrame(kind, tile);
+        const CoreTimes configStart = CoreTimesNow();
         std::vector<double> column[kResultValues];
+        std::vector<double> decode, scaled, paced;
         QString drawing;
+        QSize drawn;
         for (int r = 0; r < options.repeat; ++r) {
             const ChildResult result = RunChild(
                 {QStringLiteral("--seconds"), QString::number(options.seconds), QStringLiteral("--child"),
@@ -148,6 +154,11 @@ int main(int argc, char** argv)
             for (std::size_t v = 0; v < kResultValues; ++v)
                 column[v].push_back(result.values[v]);
             drawing = result.drawing;
+            // The plain figures beside each run, at the size its cells drew, so both see the machine alike.
+            drawn = QSize(int(result.values[9]), int(result.values[10]));
+            decode.push_back(PlainUsPerFrame(kind, QSize()));
+            scaled.push_back(PlainUsPerFrame(kind, drawn));
+            paced.push_back(PacedUsPerFrame(kind, drawn, config.windows, kPacedSeconds));
         }
         std::printf("\n%d cells, %s streams (%dx%d H.264 at %d kbit/s, %d fps, GOP %d) on %d devices\n",
                     config.windows, kind.name, kind.width, kind.height, kind.kbps, kFps, kGop,
@@ -157,22 +168,28 @@ int main(int argc, char** argv)
             continue;
         }
         const double perDrawn = Median(column[0]);
-        std::printf("  %zu runs, cells of about %dx%d on %s\n", column[0].size(), tile.width(), tile.height(),
+        const auto ratio = [perDrawn](double plain) { return plain > 0 ? perDrawn / plain : 0.0; };
+        std::printf("  %zu runs, pictures of %dx%d on %s\n", column[0].size(), drawn.width(), drawn.height(),
                     qPrintable(drawing));
         std::printf("    CPU per newly drawn picture %6.0f us   process CPU %5.0f %% of a core\n", perDrawn,
                     Median(column[3]));
         PrintFigures("    ", Median(column[6]), Median(column[7]), Median(column[8]), Median(column[1]),
                      Median(column[2]));
+        std::printf("    the slowest second of any cell %.1f fps (from the cells' own picture times)\n",
+                    Median(column[11]));
         std::printf("    binding to every first picture %.0f ms (goal: one GOP + 200 ms = %d ms)\n",
                     Median(column[4]), 1000 * kGop / kFps + 200);
         std::printf("    resident memory per cell %.0f KiB\n", Median(column[5]));
         std::printf(
-            "    plain decode %6.0f us -> ratio %.2f;  plain decode + sws_scale to the cell %6.0f us -> "
+            "    plain decode %6.0f us -> ratio %.2f;  plain decode + sws_scale to the picture %6.0f us -> "
             "ratio %.2f\n",
-            decode, decode > 0 ? perDrawn / decode : 0.0, scaled, scaled > 0 ? perDrawn / scaled : 0.0);
+            Median(decode), ratio(Median(decode)), Median(scaled), ratio(Median(scaled)));
+        std::printf("    plain decode + sws_scale, a thread per stream at %d fps %6.0f us -> ratio %.2f\n",
+                    kFps, Median(paced), ratio(Median(paced)));
+        std::printf("    machine during these runs: %s\n", qPrintable(MachineText(configStart)));
         std::fflush(stdout);
     }
-    std::printf("\nload average at the end %s\n", qPrintable(LoadAverage()));
+    std::printf("\nthe whole run: %s\n", qPrintable(MachineText(runStart)));
     devsim.terminate();
     devsim.waitForFinished(5000);
     return 0;

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <sched.h>
 #include <thread>
@@ -60,6 +61,44 @@ QString LoadAverage()
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("?");
     return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+CoreTimes CoreTimesNow()
+{
+    CoreTimes times;
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        CPU_ZERO(&allowed);
+    QFile file(QStringLiteral("/proc/stat"));
+    if (!file.open(QIODevice::ReadOnly))
+        return times;
+    // "cpuN user nice system idle iowait irq softirq steal guest guest_nice": guest time is in user already.
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        bool isCore = false;
+        const int cpu =
+            fields.size() > 8 && fields[0].startsWith("cpu") ? fields[0].mid(3).toInt(&isCore) : -1;
+        if (!isCore || cpu < 0 || cpu >= CPU_SETSIZE || !CPU_ISSET(cpu, &allowed))
+            continue;
+        for (int f = 1; f <= 8; ++f)
+            times.total += fields[f].toLongLong();
+        times.steal += fields[8].toLongLong();
+    }
+    return times;
+}
+
+QString MachineText(const CoreTimes& since)
+{
+    const CoreTimes now = CoreTimesNow();
+    const long long total = now.total - since.total;
+    cpu_set_t allowed;
+    const int cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+    const QString steal =
+        total > 0 ? QString::number(100.0 * double(now.steal - since.steal) / double(total), 'f', 1)
+                  : QStringLiteral("?");
+    return QStringLiteral("load average %1, steal %2 % of the %3 cores used")
+        .arg(LoadAverage(), steal)
+        .arg(cores);
 }
 
 QSize TileSize(int windows)
@@ -163,32 +202,45 @@ GridFigures Figures(const std::vector<Pictures>& before, const std::vector<Pictu
     return figures;
 }
 
-SecondSampler::SecondSampler(std::function<std::vector<Pictures>()> read)
-    : m_read(std::move(read)), m_last(m_read())
+qint64 SteadyMs()
 {
-    m_clock.start();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
-void SecondSampler::Poll()
+void AddShownTimes(std::vector<qint64>& times, const QObject* window)
 {
-    const qint64 now = m_clock.elapsed();
-    if (now - m_lastMs < 1000)
-        return;
-    std::vector<Pictures> pictures = m_read();
-    const double seconds = double(now - m_lastMs) / 1000.0;
-    m_slowest.resize(pictures.size(), -1);
-    for (std::size_t w = 0; w < pictures.size() && w < m_last.size(); ++w) {
-        const double fps = double(pictures[w].shown - m_last[w].shown) / seconds;
-        if (m_slowest[w] < 0 || fps < m_slowest[w])
-            m_slowest[w] = fps;
+    std::vector<qint64> kept;
+    for (const QObject* child : window->children()) {
+        for (qint64 t : child->property("shownTimes").value<QList<qint64>>())
+            kept.push_back(t);
     }
-    m_last = std::move(pictures);
-    m_lastMs = now;
+    std::sort(kept.begin(), kept.end());
+    const qint64 last = times.empty() ? std::numeric_limits<qint64>::min() : times.back();
+    for (qint64 t : kept) {
+        if (t > last)
+            times.push_back(t);
+    }
 }
 
-double SecondSampler::SlowestFps() const
+double SlowestSecond(const std::vector<std::vector<qint64>>& shownTimes, qint64 fromMs, qint64 toMs)
 {
-    return m_slowest.empty() ? 0.0 : std::max(0.0, *std::min_element(m_slowest.begin(), m_slowest.end()));
+    constexpr qint64 kSecondMs = 1000;
+    if (shownTimes.empty() || toMs - fromMs < kSecondMs)
+        return 0;
+    long long slowest = -1;
+    for (const std::vector<qint64>& times : shownTimes) {
+        // The whole seconds of the span, counted from its start.
+        for (qint64 s = fromMs; s + kSecondMs <= toMs; s += kSecondMs) {
+            const auto first = std::lower_bound(times.begin(), times.end(), s);
+            const auto last = std::lower_bound(times.begin(), times.end(), s + kSecondMs);
+            const long long count = last - first;
+            if (slowest < 0 || count < slowest)
+                slowest = count;
+        }
+    }
+    return double(std::max(0LL, slowest));
 }
 
 void PrintFigures(const char* indent, double decodedFps, double convertedFps, double shownFps, double minFps,
@@ -297,6 +349,9 @@ double PacedUsPerFrame(const StreamKind& kind, QSize tile, int streams, int seco
     const auto decoders = OpenStreams(kind, tile, streams);
     if (decoders.empty())
         return 0;
+    // Warmed as the other references are, before the first paced frame.
+    for (int n = 0; n < streams * kGop * kWarmGops; ++n)
+        decoders[std::size_t(n % streams)]->DecodeNext();
     const auto interval = std::chrono::microseconds(1000000 / kFps);
     const auto start = std::chrono::steady_clock::now();
     const auto end = start + std::chrono::seconds(seconds);
@@ -380,21 +435,60 @@ std::vector<Endpoint> InheritedEndpoints()
     return endpoints;
 }
 
-bool Pin(int cores)
+namespace {
+
+// What the process could use before PinDevsimApart moved it off the run's cores.
+std::unique_ptr<cpu_set_t> g_original;
+
+// The first `cores` CPUs of the set, or false where it has fewer.
+bool FirstCores(const cpu_set_t& allowed, int cores, cpu_set_t& first)
 {
-    cpu_set_t allowed;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
-        return false;
-    cpu_set_t pinned;
-    CPU_ZERO(&pinned);
+    CPU_ZERO(&first);
     int taken = 0;
     for (int cpu = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu) {
         if (CPU_ISSET(cpu, &allowed)) {
-            CPU_SET(cpu, &pinned);
+            CPU_SET(cpu, &first);
             ++taken;
         }
     }
-    return taken == cores && sched_setaffinity(0, sizeof pinned, &pinned) == 0;
+    return taken == cores;
+}
+
+} // namespace
+
+bool PinDevsimApart(int cores)
+{
+    if (cores <= 0)
+        return true;
+    auto allowed = std::make_unique<cpu_set_t>();
+    cpu_set_t run;
+    if (sched_getaffinity(0, sizeof *allowed, allowed.get()) != 0 || !FirstCores(*allowed, cores, run)) {
+        std::printf("could not pin the run to %d cores\n", cores);
+        return false;
+    }
+    cpu_set_t rest;
+    CPU_XOR(&rest, allowed.get(), &run);
+    g_original = std::move(allowed);
+    if (CPU_COUNT(&rest) == 0) {
+        std::printf("no core is left for devsim beside the run's %d: devsim shares them\n", cores);
+        return true;
+    }
+    if (sched_setaffinity(0, sizeof rest, &rest) != 0) {
+        std::printf("could not keep devsim off the run's cores\n");
+        return false;
+    }
+    return true;
+}
+
+bool Pin(int cores)
+{
+    cpu_set_t allowed;
+    if (g_original)
+        allowed = *g_original;
+    else if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return false;
+    cpu_set_t pinned;
+    return FirstCores(allowed, cores, pinned) && sched_setaffinity(0, sizeof pinned, &pinned) == 0;
 }
 
 bool PinRun(int cores)

@@ -45,6 +45,16 @@ double Median(std::vector<double> values);
 double ThreadCpuSeconds();
 // The first three fields of /proc/loadavg.
 QString LoadAverage();
+// The time the cores this process may use spent, summed from /proc/stat, and the part of it the
+// hypervisor gave to other guests.
+struct CoreTimes
+{
+    long long total = 0;
+    long long steal = 0;
+};
+CoreTimes CoreTimesNow();
+// What the machine did since `since`: "load average a b c, steal s % of the N cores used".
+QString MachineText(const CoreTimes& since);
 // The tile of one of `windows` windows in a square grid filling 1920x1080.
 QSize TileSize(int windows);
 // A command-line option: its name, how many values follow it, and what takes them (false refuses them).
@@ -99,24 +109,15 @@ struct GridFigures
     double medianFps = 0;
 };
 GridFigures Figures(const std::vector<Pictures>& before, const std::vector<Pictures>& after, double seconds);
-// Each window's slowest second of a span: read often, it takes the windows' pictures at every whole
-// second and keeps, per window, the lowest rate of newly shown pictures between two takes. A window that
-// stands still for a while shows here even where its average over the span keeps up.
-class SecondSampler
-{
-public:
-    explicit SecondSampler(std::function<std::vector<Pictures>()> read);
-    void Poll();
-    // The lowest of the windows' slowest seconds; 0 before a whole second passed.
-    double SlowestFps() const;
-
-private:
-    std::function<std::vector<Pictures>()> m_read;
-    QElapsedTimer m_clock;
-    qint64 m_lastMs = 0;
-    std::vector<Pictures> m_last;
-    std::vector<double> m_slowest;
-};
+// The steady clock in milliseconds, the clock of the windows' picture times.
+qint64 SteadyMs();
+// Adds the times at which the window newly showed pictures since the last one in `times`, from the play
+// library's own record, which keeps the newest few hundred: taken every few seconds, none is missed.
+void AddShownTimes(std::vector<qint64>& times, const QObject* window);
+constexpr int kShownTimesEveryMs = 5000;
+// The lowest number of pictures any window showed in one of the span's whole seconds (counted from its
+// start), taken from the windows' own picture times, so a measuring loop that polls late cannot move it.
+double SlowestSecond(const std::vector<std::vector<qint64>>& shownTimes, qint64 fromMs, qint64 toMs);
 
 // One line of those figures, indented.
 void PrintFigures(const char* indent, double decodedFps, double convertedFps, double shownFps, double minFps,
@@ -139,8 +140,11 @@ std::vector<Endpoint> InheritedEndpoints();
 
 // Pins this process (and the children it starts from now on) to the first `cores` CPUs it may use.
 bool Pin(int cores);
-// Pins the rest of a run to `cores` CPUs when asked (0: not), once devsim has started on every core; says
-// why when it cannot.
+// Before devsim starts, when a run is pinned to `cores` CPUs (0: not): moves this process, and so devsim,
+// onto the other CPUs it may use, so devsim never takes the run's; says why when it cannot.
+bool PinDevsimApart(int cores);
+// Pins the rest of a run to `cores` CPUs when asked (0: not), the first ones this process could use before
+// PinDevsimApart; says why when it cannot.
 bool PinRun(int cores);
 // The cores a run has, for its heading: their number, or all the process may use (a taskset's).
 QString CoresText(int cores);

@@ -95,11 +95,29 @@ CellFigures MeasureCells(CDisplayWidget& display, int base, int cells, int secon
     for (int cell = 0; cell < cells; ++cell)
         before.push_back(PicturesOf(CellFrame(display, cell)));
     const double cpuBefore = ProcessCpuSeconds();
+    const qint64 fromMs = SteadyMs();
+    std::vector<std::vector<qint64>> times(static_cast<std::size_t>(cells));
+    const auto takeTimes = [&] {
+        for (int cell = 0; cell < cells; ++cell)
+            AddShownTimes(times[std::size_t(cell)], CellFrame(display, cell));
+    };
     QElapsedTimer clock;
     clock.start();
-    Pump([] { return false; }, seconds * 1000, kMeasureTickMs);
+    qint64 takenMs = 0;
+    Pump(
+        [&] {
+            if (clock.elapsed() - takenMs >= kShownTimesEveryMs) {
+                takeTimes();
+                takenMs = clock.elapsed();
+            }
+            return false;
+        },
+        seconds * 1000, kMeasureTickMs);
     const double span = double(clock.elapsed()) / 1000.0;
     const double cpu = ProcessCpuSeconds() - cpuBefore;
+    const qint64 toMs = SteadyMs();
+    takeTimes();
+    figures.slowestSecondFps = SlowestSecond(times, fromMs, toMs);
     figures.kibPerCell = (RssKiB() - rssBeforeKiB) / cells;
     std::vector<Pictures> after;
     for (int cell = 0; cell < cells; ++cell)

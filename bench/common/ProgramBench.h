@@ -34,6 +34,8 @@ struct CellFigures
     // Per newly shown picture.
     double usPerDrawn = 0;
     LiveBench::GridFigures pictures;
+    // The fewest pictures any cell newly showed in a whole second of the span.
+    double slowestSecondFps = 0;
     double cpuPercent = 0;
     // The size of the first cell's picture.
     QSize frame;

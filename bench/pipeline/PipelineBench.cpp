@@ -123,23 +123,34 @@ int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoint
         return pictures;
     };
     const std::vector<Pictures> before = read();
-    SecondSampler seconds(read);
     const double cpuBefore = ProcessCpuSeconds();
+    const qint64 fromMs = SteadyMs();
+    std::vector<std::vector<qint64>> times(static_cast<std::size_t>(windows));
+    const auto takeTimes = [&] {
+        for (int wnd = 0; wnd < windows; ++wnd)
+            AddShownTimes(times[std::size_t(wnd)], live.At(wnd).widget);
+    };
     QElapsedTimer clock;
     clock.start();
+    qint64 takenMs = 0;
     Pump(
         [&] {
             live.Update();
-            seconds.Poll();
+            if (clock.elapsed() - takenMs >= kShownTimesEveryMs) {
+                takeTimes();
+                takenMs = clock.elapsed();
+            }
             return false;
         },
         options.seconds * 1000, kMeasureTickMs);
     const double span = double(clock.elapsed()) / 1000.0;
     const double cpu = ProcessCpuSeconds() - cpuBefore;
+    const qint64 toMs = SteadyMs();
     const GridFigures f = Figures(before, read(), span);
+    takeTimes();
     std::printf("result %.1f %.2f %.2f %.1f %.2f %.2f %.2f %.2f\n",
                 f.shown ? cpu / double(f.shown) * 1e6 : 0.0, f.minFps, f.medianFps, 100.0 * cpu / span,
-                f.decodedFps, f.convertedFps, f.shownFps, seconds.SlowestFps());
+                f.decodedFps, f.convertedFps, f.shownFps, SlowestSecond(times, fromMs, toMs));
     std::printf("drawing %s on %s\n",
                 openGl ? "OpenGL (YUV planes as textures, converted and scaled in a shader)"
                        : "CPU (one conversion to device pixels)",
@@ -223,6 +234,8 @@ int main(int argc, char** argv)
     const int most = *std::max_element(options.windows.begin(), options.windows.end());
     QProcess devsim;
     const int devices = (most + kChannels - 1) / kChannels;
+    if (!PinDevsimApart(options.cores))
+        return 1;
     const std::vector<Endpoint> endpoints = StartDevsim(devsim, home.path(), devices);
     if (int(endpoints.size()) < devices) {
         std::printf("devsim did not start its %d devices\n", devices);
@@ -230,6 +243,7 @@ int main(int argc, char** argv)
     }
     if (!PinRun(options.cores))
         return 1;
+    const CoreTimes runStart = CoreTimesNow();
     // Under a window system both paths, side by side; the offscreen platform has only the CPU's.
     if (options.drawings.isEmpty())
         options.drawings = QGuiApplication::platformName() == QLatin1String("offscreen")
@@ -246,6 +260,7 @@ int main(int argc, char** argv)
             const QSize tile = TileSize(windows);
             for (const QString& path : options.drawings) {
                 qputenv(kDrawingVariable, path.toLatin1());
+                const CoreTimes configStart = CoreTimesNow();
                 std::vector<double> decode, scaled, turns, paced;
                 std::vector<std::vector<double>> column(kResultValues);
                 QString drawing;
@@ -296,11 +311,12 @@ int main(int argc, char** argv)
                 std::printf(
                     "      plain decode + sws_scale, a thread per stream at %d fps %6.0f us -> ratio %.2f\n",
                     kFps, Median(paced), ratio(Median(paced)));
+                std::printf("      machine during these runs: %s\n", qPrintable(MachineText(configStart)));
                 std::fflush(stdout);
             }
         }
     }
-    std::printf("\nload average at the end %s\n", qPrintable(LoadAverage()));
+    std::printf("\nthe whole run: %s\n", qPrintable(MachineText(runStart)));
     devsim.terminate();
     devsim.waitForFinished(5000);
     return 0;

@@ -4,6 +4,7 @@
 #include "core/ClientLog.h"
 #include "kit/CDeviceTreeWidget.h"
 #include "kit/DeviceTreeTypes.h"
+#include "kit/DialogKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -174,6 +175,7 @@ CAlarmConfigNewPlanWidget::CAlarmConfigNewPlanWidget(QWidget* parent) : CBoxDial
     connect(btnPrevious, &QToolButton::clicked, this, &CAlarmConfigNewPlanWidget::onPreChangeTabShow);
     connect(btnNext, &QToolButton::clicked, this, &CAlarmConfigNewPlanWidget::onNextChangeTabShow);
     connect(btnCancel, &QToolButton::clicked, this, &CAlarmConfigNewPlanWidget::onCancel);
+    AnswerKeys(this, btnNext, btnCancel);
     connect(this, &CAlarmConfigNewPlanWidget::changeTabShow, newPlanTab, &QTabWidget::setCurrentIndex);
 }
 

@@ -61,6 +61,26 @@ void EndAsAsked()
     QCoreApplication::exit(0);
 }
 
+// A second start's call: the window the operator works in comes to the front, a question over the
+// main window first, then the main window, else the login.
+void ShowFrontWindow()
+{
+    QWidget* front = QApplication::activeModalWidget();
+    if (front == nullptr && g_mainWindow && g_mainWindow->isVisible())
+        front = g_mainWindow;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = widget->windowType();
+        if (front == nullptr && widget->isVisible() && (type == Qt::Window || type == Qt::Dialog))
+            front = widget;
+    }
+    if (front == nullptr)
+        return;
+    if (front->isMinimized())
+        front->setWindowState(front->windowState() & ~Qt::WindowMinimized);
+    front->raise();
+    front->activateWindow();
+}
+
 void loadTranslations(QTranslator& program, QTranslator& qt)
 {
     const QString folder = CKorviPaths::ResourcePath(QStringLiteral("translations")) + QStringLiteral("/");
@@ -145,6 +165,7 @@ int runLoggedIn(CLoginDlg& login, QString& resumeFolder, const CTerminationSigna
                      &CDesktopInfoTipWidget::onUpdateUnprocessedInfoNum);
     // Over the tab bar's empty stretch the always-on-top tip hides none of the program's controls.
     window.tabBar()->keepFreeWidth(tip->dockedWidth());
+    tip->stayAbove(&window);
     tip->dockTo(window.tabBar()->freeArea());
     tip->show();
 
@@ -180,7 +201,7 @@ int runLoggedIn(CLoginDlg& login, QString& resumeFolder, const CTerminationSigna
 
 int KorviMain(int argc, char* argv[], const std::function<void()>& started)
 {
-    if (const std::optional<int> answered = AnswerCommandLine(argc, argv, stdout))
+    if (const std::optional<int> answered = AnswerCommandLine(argc, argv, stdout, stderr))
         return *answered;
     int code = 0;
     {
@@ -202,14 +223,20 @@ int KorviMain(int argc, char* argv[], const std::function<void()>& started)
 
         CSingleInstance instance(QApplication::applicationName());
         if (!instance.tryLock()) {
+            if (instance.askRunningToShow())
+                return 0;
             CMessageBox::information(
                 nullptr, QString(),
                 QStringLiteral("%1 %2").arg(QApplication::applicationName(), QObject::tr("is running")),
                 QObject::tr("OK"));
             return 0;
         }
-        // The facade's construction starts the engine; its events reach the operator through the
-        // event loop, so none comes before this connection.
+        instance.answerStarts(&ShowFrontWindow);
+        // The model owner makes the facade, whose construction starts the engine, before the login:
+        // the engine logs the stored devices in during it, and the models hear each connection. The
+        // engine's events reach the operator through the event loop, so none comes before this
+        // connection.
+        CModelManager::Instance();
         ShowFacadeMessagesAsToasts(CGlobalLogic::Instance());
         QString resumeFolder;
         {

@@ -163,6 +163,11 @@ void CConfigPageBase::addRange(QLineEdit* edit, int low, int high, const QString
     m_ranges.add(edit, low, high, name);
 }
 
+void CConfigPageBase::addAddressCheck(QLineEdit* edit, const QString& name, int hostLength)
+{
+    m_ranges.addAddress(edit, name, hostLength);
+}
+
 bool CConfigPageBase::rangesHold() const
 {
     return m_ranges.hold([this](const QLineEdit* edit) { return isEdited(edit); });

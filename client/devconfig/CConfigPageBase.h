@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devconfig/CFieldRanges.h"
+#include "kit/CFieldRanges.h"
 #include "kit/CLoadingWidget.h"
 
 #include <OlvarClient.h>
@@ -72,7 +72,9 @@ protected:
     virtual void rememberLoadedValues();
     // A typed number of the field must lie within low..high when the page saves; `name` is its label.
     void addRange(QLineEdit* edit, int low, int high, const QString& name);
-    // Every field the operator changed holds a number within its range; otherwise the first one out is
+    // The field must hold an IPv4 address when the page saves, or with `hostLength` a host name too.
+    void addAddressCheck(QLineEdit* edit, const QString& name, int hostLength = 0);
+    // Every field the operator changed holds its kind of value; otherwise the first one out is
     // refused (marked, focused and named) and nothing may be sent.
     bool rangesHold() const;
     // The answer is for this page's kind and the bound device and channel.

@@ -2,6 +2,7 @@
 
 #include "core/CGlobalLogic.h"
 #include "kit/DeviceFields.h"
+#include "kit/DialogKeys.h"
 #include "kit/FancyMessageBox.h"
 
 #include <QHBoxLayout>
@@ -57,6 +58,7 @@ CAddGroupDlg::CAddGroupDlg(QWidget* parent) : CBoxDialog(parent)
     connect(m_save, &QToolButton::clicked, this, &CAddGroupDlg::onSave);
     connect(m_saveAndContinue, &QToolButton::clicked, this, &CAddGroupDlg::onSaveAndContinue);
     connect(cancel, &QToolButton::clicked, this, &CAddGroupDlg::onCancel);
+    AnswerKeys(this, m_save, cancel);
 }
 
 bool CAddGroupDlg::addGroup()

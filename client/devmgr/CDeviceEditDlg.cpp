@@ -3,7 +3,9 @@
 #include "core/CDeviceLists.h"
 #include "core/CGlobalLogic.h"
 #include "ini/CMainIni.h"
+#include "kit/CFieldRanges.h"
 #include "kit/DeviceFields.h"
+#include "kit/DialogKeys.h"
 #include "kit/FancyMessageBox.h"
 
 #include "FixedText.h"
@@ -11,7 +13,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -22,6 +23,8 @@
 namespace {
 constexpr int kFieldWidth = 250;
 constexpr int kFieldHeight = 25;
+constexpr int kLowestPort = 1;
+constexpr int kHighestPort = 65535;
 
 struct VendorEntry
 {
@@ -74,7 +77,6 @@ CDeviceEditDlg::CDeviceEditDlg(QWidget* parent) : CBoxDialog(parent)
     IPorDomain = deviceEditDlgSized(new QLineEdit(this), QStringLiteral("IPorDomain"));
     IPorDomain->setMaxLength(64);
     Port = deviceEditDlgSized(new QLineEdit(this), QStringLiteral("Port"));
-    Port->setMaxLength(5);
     CloudID = deviceEditDlgSized(new QLineEdit(this), QStringLiteral("CloudID"));
     CloudID->setMaxLength(16);
     CloudID->setValidator(
@@ -153,6 +155,7 @@ CDeviceEditDlg::CDeviceEditDlg(QWidget* parent) : CBoxDialog(parent)
     connect(accept, &QToolButton::clicked, this, &CDeviceEditDlg::onAccept);
     connect(SaveAndContinueBtn, &QPushButton::clicked, this, &CDeviceEditDlg::onSaveDeviceInfo);
     connect(cancel, &QToolButton::clicked, this, &CDeviceEditDlg::onCancel);
+    AnswerKeys(this, accept, cancel);
     connect(LoginType, &QComboBox::currentIndexChanged, this, &CDeviceEditDlg::onSelectedLoginType);
     for (QLineEdit* e : {IPorDomain, CloudID, lineEditUUID, lineEditIPV6Address})
         connect(e, &QLineEdit::textEdited, this, &CDeviceEditDlg::onAddrChanged);
@@ -419,6 +422,10 @@ bool CDeviceEditDlg::onSaveDeviceInfo()
         FancyMessageBox::showMessage(refused);
         return false;
     }
+    if (!Port->isHidden() && !CFieldRanges::holds(Port, kLowestPort, kHighestPort)) {
+        CFieldRanges::refuse(Port, CFieldRanges::rangeMessage(tr("Port"), kLowestPort, kHighestPort));
+        return false;
+    }
     const int vendor = comboBoxVendor->currentData().toInt();
     int result = 0;
     if (m_lDeviceID > 0) {
@@ -460,11 +467,4 @@ void CDeviceEditDlg::showEvent(QShowEvent* event)
 {
     iniDlg();
     CBoxDialog::showEvent(event);
-}
-
-void CDeviceEditDlg::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Enter || event->key() == Qt::Key_Return)
-        onAccept();
-    event->accept();
 }

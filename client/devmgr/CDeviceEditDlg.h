@@ -35,7 +35,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showRows(bool address, bool port, bool cloud, bool uid, bool ipv6);

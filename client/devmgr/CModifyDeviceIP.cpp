@@ -4,6 +4,7 @@
 #include "core/ClientLog.h"
 #include "kit/AddressFields.h"
 #include "kit/DeviceFields.h"
+#include "kit/DialogKeys.h"
 #include "kit/FancyMessageBox.h"
 
 #include "FixedText.h"
@@ -65,6 +66,7 @@ CModifyDeviceIP::CModifyDeviceIP(QWidget* parent)
     connect(toolButtonAutoGetAddress, &QToolButton::clicked, this, &CModifyDeviceIP::onbtnAutoGetAddress);
     connect(toolButtonModify, &QToolButton::clicked, this, &CModifyDeviceIP::onbtnModifyIPAddress);
     connect(cancel, &QToolButton::clicked, this, &CModifyDeviceIP::onbtnClose);
+    AnswerKeys(this, toolButtonModify, cancel);
     CGlobalLogic* logic = CGlobalLogic::Instance();
     connect(logic, &CGlobalLogic::updateGetAutoGetAddressInfo, this,
             &CModifyDeviceIP::onUpdateGetAutoGetAddressInfo);

@@ -1,5 +1,6 @@
 #include "emap/CEditMapSources.h"
 
+#include "kit/DialogKeys.h"
 #include "kit/FancyMessageBox.h"
 
 #include <QDir>
@@ -66,6 +67,7 @@ CEditMapSources::CEditMapSources(QWidget* parent) : CBoxDialog(parent)
     connect(browse, &QToolButton::clicked, this, &CEditMapSources::on_browse_clicked);
     connect(ok, &QToolButton::clicked, this, &CEditMapSources::on_ok_clicked);
     connect(cancel, &QToolButton::clicked, this, &CEditMapSources::on_cancel_clicked);
+    AnswerKeys(this, ok, cancel);
 }
 
 void CEditMapSources::setFile(const QString& file)

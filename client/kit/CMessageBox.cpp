@@ -18,6 +18,8 @@
 
 namespace {
 constexpr int kBoxMinimumWidth = 250;
+// A longer line of text is wrapped, so that a long file name stays inside any screen.
+constexpr int kTextMaximumWidth = 560;
 constexpr qreal kBoxShadeOpacity = 0.5;
 // What a question answers when the operator dismisses it without choosing a button.
 constexpr int kDismissed = -1;
@@ -109,7 +111,11 @@ void CMessageBox::setText(const QString& text)
 {
     label->setText(text);
     const Qt::TextFormat format = label->textFormat();
-    label->setWordWrap(format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text)));
+    const bool rich = format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text));
+    const bool wide = label->fontMetrics().horizontalAdvance(text) > kTextMaximumWidth;
+    label->setWordWrap(rich || wide);
+    label->setMinimumWidth(wide ? kTextMaximumWidth : 0);
+    label->setMaximumWidth(wide ? kTextMaximumWidth : QWIDGETSIZE_MAX);
 }
 
 void CMessageBox::setIcon(Icon icon)

@@ -621,6 +621,9 @@ void CModelManager::onDeviceAdded(Olvar_DeviceInfo d)
             continue;
         group->appendRow(newListedDeviceItem(d, type));
     }
+    // A device the engine logged in before it reached the list shows its login at once.
+    if (known.loginHandle > 0)
+        showConnected(known);
     if (!m_listsWaiting)
         appendListRows({{d.lGroupID, groupName(d.lGroupID, false)}}, {d});
     registerDevice(d);
@@ -631,6 +634,7 @@ void CModelManager::onDeviceListLoaded(const QList<Olvar_DeviceGroupInfo>& group
 {
     QHash<long, QString> groupNames;
     QList<Olvar_DeviceGroupInfo> newGroups;
+    const QSet<long> knownBefore = deviceIds(ModelType_DeviceTreeNormal);
     for (const Olvar_DeviceGroupInfo& group : groups) {
         groupNames.insert(group.ID, groupCaption(group));
         if (!findGroupItem(ModelType_DeviceTreeNormal, group.ID))
@@ -644,25 +648,37 @@ void CModelManager::onDeviceListLoaded(const QList<Olvar_DeviceGroupInfo>& group
         QHash<long, QStandardItem*> fresh;
         for (const Olvar_DeviceGroupInfo& group : newGroups)
             fresh.insert(group.ID, newGroupItem(group, type));
-        // The recorder and camera trees list a device once it is connected.
-        if (type != ModelType_DeviceTreeNVR && type != ModelType_DeviceTreeIPCAndDVR) {
-            const QSet<long> known = deviceIds(type);
-            for (const Olvar_DeviceInfo& d : devices) {
-                QStandardItem* group = fresh.value(d.lGroupID);
-                if (!group)
-                    group = findGroupItem(type, d.lGroupID);
-                if (!group || known.contains(d.ID))
-                    continue;
-                group->appendRow(newListedDeviceItem(d, type));
-            }
+        // Each row as the engine's login leaves the device now: a login heard before its row existed
+        // is not heard again. The decoder and camera trees list a device once it is connected.
+        const QSet<long> known = deviceIds(type);
+        for (const Olvar_DeviceInfo& d : devices) {
+            QStandardItem* group = fresh.value(d.lGroupID);
+            if (!group)
+                group = findGroupItem(type, d.lGroupID);
+            const bool connected = d.loginHandle > 0;
+            if (!group || known.contains(d.ID) ||
+                (!listsUnconnected(type) && !(connected && listsConnected(type, d))))
+                continue;
+            QStandardItem* item =
+                listsUnconnected(type) ? newListedDeviceItem(d, type) : newConnectedItem(type, d);
+            if (connected)
+                connectTreeItem(type, item, d);
+            group->appendRow(item);
         }
         for (const Olvar_DeviceGroupInfo& group : newGroups)
             _models[type]->appendRow(fresh.value(group.ID));
     }
     if (!m_listsWaiting)
         appendListRows(groupNames, devices);
-    for (const Olvar_DeviceInfo& d : devices)
+    const QSet<long> listed = deviceIds(ModelType_DeviceTreeNormal);
+    for (const Olvar_DeviceInfo& d : devices) {
         registerDevice(d);
+        // Names and channel states asked for at a login heard before the row existed found no row.
+        if (d.loginHandle > 0 && !knownBefore.contains(d.ID) && listed.contains(d.ID)) {
+            requestChannelNames(d.ID);
+            requestDecoderStatus(d.ID);
+        }
+    }
 }
 
 void CModelManager::appendListRows(const QHash<long, QString>& groupNames,
@@ -679,9 +695,12 @@ void CModelManager::appendListRows(const QHash<long, QString>& groupNames,
                 appendAddedRow(d, group);
             else
                 appendBatchRow(d, group);
+            // Without a status heard, the engine's login of the device stands.
             const auto status = m_statuses.constFind(d.ID);
             if (status != m_statuses.constEnd())
                 setListStatus(type, _models[type]->rowCount() - 1, *status);
+            else if (d.loginHandle > 0)
+                setListStatus(type, _models[type]->rowCount() - 1, 1);
         }
     }
 }
@@ -766,15 +785,34 @@ void CModelManager::onUpdateDeviceInfo(Olvar_DeviceInfo d)
     }
 }
 
-void CModelManager::addConnectedTreeItem(int type, const Olvar_DeviceInfo& d)
+bool CModelManager::listsUnconnected(int type)
 {
-    QStandardItem* group = findGroupItem(type, d.lGroupID);
-    if (!group || findDeviceItem(type, d.ID))
-        return;
+    return type != ModelType_DeviceTreeNVR && type != ModelType_DeviceTreeIPCAndDVR;
+}
+
+bool CModelManager::listsConnected(int type, const Olvar_DeviceInfo& d)
+{
+    if (type == ModelType_DeviceTreeNVR)
+        return d.devcType == DeviceType_HVR && d.digtalChanNum >= 1;
+    if (type == ModelType_DeviceTreeIPCAndDVR)
+        return IsIpc(d) || d.analogChanNum >= 1;
+    return true;
+}
+
+QStandardItem* CModelManager::newConnectedItem(int type, const Olvar_DeviceInfo& d) const
+{
     QStandardItem* item = newDeviceItem(d, type, QStringLiteral("/icons/DVR_Connected.png"));
     item->setData(type == ModelType_DeviceTreeIPCAndDVR && IsIpc(d) ? 1 : 0, NodeSubTypeRole);
     item->setData(d.devcType, DeviceTypeRole);
-    group->appendRow(item);
+    return item;
+}
+
+void CModelManager::addConnectedTreeItem(int type, const Olvar_DeviceInfo& d)
+{
+    QStandardItem* group = findGroupItem(type, d.lGroupID);
+    if (!group || !listsConnected(type, d) || findDeviceItem(type, d.ID))
+        return;
+    group->appendRow(newConnectedItem(type, d));
 }
 
 void CModelManager::connectTreeItem(int type, QStandardItem* item, const Olvar_DeviceInfo& d) const
@@ -836,18 +874,21 @@ void CModelManager::onDeviceConnected(long device)
     if (CGlobalLogic::Instance()->getDeviceInfo(device, &d) < 0)
         return;
     qCDebug(lcClientDevices) << "device connected" << device << ReadFixedText(d.IP) << d.devcType;
-    if (d.devcType == DeviceType_HVR && d.digtalChanNum >= 1)
-        addConnectedTreeItem(ModelType_DeviceTreeNVR, d);
-    if (IsIpc(d) || d.analogChanNum >= 1)
-        addConnectedTreeItem(ModelType_DeviceTreeIPCAndDVR, d);
+    showConnected(d);
+    requestChannelNames(device);
+    requestDecoderStatus(device);
+}
+
+void CModelManager::showConnected(const Olvar_DeviceInfo& d)
+{
+    addConnectedTreeItem(ModelType_DeviceTreeNVR, d);
+    addConnectedTreeItem(ModelType_DeviceTreeIPCAndDVR, d);
     for (int type = ModelType_DeviceTreeNormal; type <= ModelType_DeviceTreeNoChannel; ++type) {
         if (!isMade(type))
             continue;
-        if (QStandardItem* item = findDeviceItem(type, device))
+        if (QStandardItem* item = findDeviceItem(type, d.ID))
             connectTreeItem(type, item, d);
     }
-    requestChannelNames(device);
-    requestDecoderStatus(device);
 }
 
 void CModelManager::onDeviceDisconnected(long device)

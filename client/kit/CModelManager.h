@@ -213,7 +213,13 @@ private:
     // A tree's device row as a login leaves it.
     void connectTreeItem(int type, QStandardItem* item, const Olvar_DeviceInfo& device) const;
     void registerDevice(const Olvar_DeviceInfo& device);
+    // The decoder and camera trees list only connected devices, each tree those of its kind.
+    static bool listsUnconnected(int type);
+    static bool listsConnected(int type, const Olvar_DeviceInfo& device);
+    QStandardItem* newConnectedItem(int type, const Olvar_DeviceInfo& device) const;
     void addConnectedTreeItem(int type, const Olvar_DeviceInfo& device);
+    // Every tree's rows of a device as its login leaves them.
+    void showConnected(const Olvar_DeviceInfo& device);
     void setChannelPlayState(long device, int channel, bool playing, int stream);
     void setAlarmRowState(int row, bool processed);
     QIcon icon(const QString& name) const;

@@ -83,6 +83,20 @@ bool isAddress(const QString& text)
     return AddressPattern().match(text.trimmed()).hasMatch();
 }
 
+bool isHostName(const QString& text, int length)
+{
+    static const QRegularExpression kLabel(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$"));
+    static const QRegularExpression kDigits(QStringLiteral("^[0-9]+$"));
+    if (text.isEmpty() || text.size() > length)
+        return false;
+    const QStringList labels = text.split(QLatin1Char('.'));
+    for (const QString& label : labels) {
+        if (!kLabel.match(label).hasMatch())
+            return false;
+    }
+    return !kDigits.match(labels.last()).hasMatch();
+}
+
 quint32 addressValue(const QString& text)
 {
     const QStringList parts = text.split(QLatin1Char('.'));

@@ -40,6 +40,10 @@ constexpr int kAddressLength = 15;
 void setAddressInput(QLineEdit* edit);
 // Exactly four dotted numbers, each 0 to 255.
 bool isAddress(const QString& text);
+// A host name of letters, digits and hyphens in dotted labels of 1 to 63 characters, none beginning
+// or ending with a hyphen, at most `length` bytes in all; the last label is not all digits, so a
+// mistyped address is no name.
+bool isHostName(const QString& text, int length);
 // Four dotted numbers; a missing or unreadable one counts as 0.
 quint32 addressValue(const QString& text);
 // A mask whose one bits form one unbroken run from the top bit; 0.0.0.0 is no mask.

@@ -1,5 +1,6 @@
 #include "CAddViewProjectDlg.h"
 
+#include "kit/DialogKeys.h"
 #include "kit/FancyMessageBox.h"
 
 #include <QHBoxLayout>
@@ -39,6 +40,7 @@ CAddViewProjectDlg::CAddViewProjectDlg(QWidget* parent)
     layout->addLayout(buttonRow);
     connect(m_btnSave, &QToolButton::clicked, this, &CAddViewProjectDlg::onSave);
     connect(m_btnCancel, &QToolButton::clicked, this, &CAddViewProjectDlg::onCancel);
+    AnswerKeys(this, m_btnSave, m_btnCancel);
 }
 
 void CAddViewProjectDlg::onSave()

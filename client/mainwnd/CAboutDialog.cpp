@@ -3,6 +3,7 @@
 #include "core/CAppVersionInfo.h"
 #include "ini/CMainIni.h"
 #include "kit/CStyleManager.h"
+#include "kit/DialogKeys.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -82,6 +83,7 @@ CAboutDialog::CAboutDialog(QWidget* parent) : CBoxDialog(parent)
     close->setAutoRaise(true);
     close->move(width() - kCloseRight, (CMainIni::currentBoxDialogTitleHeight() - kAboutDialogCloseSize) / 2);
     connect(close, &QToolButton::clicked, this, &CAboutDialog::onBtnClose);
+    AnswerKeys(this, close, close);
 }
 
 QLabel* CAboutDialog::valueLabel(const QString& objectName) const

@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QMovie>
 
+#include <utility>
+
 namespace {
 constexpr int kDesktopInfoTipWidgetCornerRadius = 27;
 constexpr double kDesktopInfoTipWidgetOpacity = 0.85;
@@ -49,7 +51,7 @@ CDesktopInfoTipWidget::CDesktopInfoTipWidget(QWidget* parent)
     if (frame.height() > 0)
         setFixedHeight(frame.height());
 
-    setToolTip(tr("Double click to see the messages"));
+    setToolTip(tr("Click to see the messages"));
     onUpdateUnprocessedInfoNum(0, 0);
     CFuncWidgetManager* pages = CFuncWidgetManager::Instance();
     connect(this, &CDesktopInfoTipWidget::setActionText, pages, &CFuncWidgetManager::onSetActionText);
@@ -103,6 +105,17 @@ int CDesktopInfoTipWidget::dockedWidth() const
     return width() + 2 * kDockMargin;
 }
 
+void CDesktopInfoTipWidget::stayAbove(QWidget* window)
+{
+    // A window manager keeps a window's own tool window above it, also in the layer of a window that
+    // fills the screen, and stacks the window's later dialogs above both; an always-on-top window is
+    // stacked in a layer of its own, below the first and above the others.
+    const bool shown = isVisible();
+    setParent(window, (windowFlags() | Qt::Tool) & ~Qt::WindowStaysOnTopHint);
+    if (shown)
+        show();
+}
+
 void CDesktopInfoTipWidget::placeInDock()
 {
     const QRect area(m_dock->mapToGlobal(QPoint(0, 0)), m_dock->size());
@@ -122,6 +135,7 @@ void CDesktopInfoTipWidget::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         m_pressOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        m_pressOpens = true;
         event->accept();
     } else if (event->button() == Qt::RightButton) {
         if (_menuTool == nullptr) {
@@ -138,15 +152,26 @@ void CDesktopInfoTipWidget::mouseMoveEvent(QMouseEvent* event)
     if (event->buttons() & Qt::LeftButton) {
         // The operator's place for the tip outranks the dock.
         dockTo(nullptr);
+        m_pressOpens = false;
         move(event->globalPosition().toPoint() - m_pressOffset);
         event->accept();
     }
 }
 
+void CDesktopInfoTipWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !std::exchange(m_pressOpens, false))
+        return;
+    event->accept();
+    emit showFunction(Widget_AlarmInfo);
+}
+
 void CDesktopInfoTipWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->buttons() & Qt::LeftButton)
+    if (event->buttons() & Qt::LeftButton) {
+        m_pressOpens = false;
         emit showFunction(Widget_AlarmInfo);
+    }
 }
 
 void CDesktopInfoTipWidget::resizeEvent(QResizeEvent* event)

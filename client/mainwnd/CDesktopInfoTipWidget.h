@@ -7,8 +7,8 @@ class QLabel;
 class QMenu;
 class QMovie;
 
-// The desktop alarm tip: a small always-on-top window with an alarm picture and the number of alarms
-// not yet processed. A double click opens the alarm information page.
+// The desktop alarm tip: a small window with an alarm picture and the number of alarms not yet
+// processed, kept above the main window. A click opens the alarm information page.
 class CDesktopInfoTipWidget : public QWidget
 {
     Q_OBJECT
@@ -23,6 +23,9 @@ public:
     void dockTo(QWidget* area);
     // The width the dock keeps free for the tip.
     int dockedWidth() const;
+    // Keeps the tip above that window whatever its state, maximised among them, and below the
+    // dialogs opened over it.
+    void stayAbove(QWidget* window);
 
 signals:
     void showFunction(int pageId);
@@ -35,6 +38,7 @@ public slots:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,5 +52,7 @@ private:
     QMenu* _menuTool = nullptr;
     bool _bShowThis = true;
     QPoint m_pressOffset;
+    // A press that dragged the tip, or ended a double click, opens nothing when released.
+    bool m_pressOpens = false;
     QPointer<QWidget> m_dock;
 };

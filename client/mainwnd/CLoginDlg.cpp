@@ -127,6 +127,8 @@ CLoginDlg::CLoginDlg(QWidget* parent)
     connect(m_cancel, &QToolButton::clicked, this, &CLoginDlg::onCancel);
     connect(m_accountType, &QComboBox::currentIndexChanged, this, &CLoginDlg::onAccountTypeChanged);
     connect(m_password, &QLineEdit::returnPressed, this, &CLoginDlg::onAccept);
+    // Return anywhere a name is typed is the dialog's Login, as Enter is.
+    connect(m_userName, &QLineEdit::returnPressed, this, &CLoginDlg::onAccept);
     m_accept->setShortcut(QKeySequence(Qt::Key_Enter));
 
     const CMainIni::UserInfo remembered = CMainIni::currentUser();
@@ -193,6 +195,12 @@ bool CLoginDlg::onAccept()
     const int result = login(user, password, type, server);
     if (result != 1) {
         FancyMessageBox::showMessage(CGlobalLogic::parseError(result));
+        // The disabled wait took the focus away; the password is ready to be typed again.
+        if (isVisible()) {
+            activateWindow();
+            m_password->setFocus(Qt::OtherFocusReason);
+            m_password->selectAll();
+        }
         return false;
     }
     if (isVisible()) {

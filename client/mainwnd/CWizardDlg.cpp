@@ -7,6 +7,7 @@
 #include "kit/BoxDialogPainter.h"
 #include "kit/CMessageBox.h"
 #include "kit/CenterOnDesktop.h"
+#include "kit/DialogKeys.h"
 #include "kit/FunctionWidget.h"
 #include "kit/LanDeviceName.h"
 #include "mainwnd/CWaitingWidget.h"
@@ -71,6 +72,7 @@ CWizardDlg::CWizardDlg(QWidget* parent)
     connect(m_cancel, &QToolButton::clicked, this, &QDialog::accept);
     connect(m_next, &QToolButton::clicked, this, &CWizardDlg::onNext);
     connect(m_dontShow, &QCheckBox::stateChanged, this, &CWizardDlg::onNextDontShowStateChanged);
+    AnswerKeys(this, m_next, m_cancel);
     CGlobalLogic* logic = CGlobalLogic::Instance();
     connect(logic, &CGlobalLogic::searchDeviceStarted, this, [this] { m_found.clear(); });
     connect(logic, &CGlobalLogic::searchedOneDevice, this, &CWizardDlg::onSearchedDevice);

@@ -282,31 +282,39 @@ void CPlaybackWidget::onPlaybackRecordsByFile(QList<Olvar_RecordInfo> records)
         }
     }
     const int window = _nActiveWindowNo;
-    if (logic->startPlayback(window, records, QDateTime()) > 0) {
+    if (startPlayback(window, records, QDateTime())) {
         _displayWidget->ActiveNext(true);
         recTimeView->onPlayRecordsDirect(window - _nBaseWindowNo, records);
     }
 }
 
+bool CPlaybackWidget::startPlayback(int window, const QList<Olvar_RecordInfo>& records, const QDateTime& from)
+{
+    const int result = CGlobalLogic::Instance()->startPlayback(window, records, from);
+    if (result > 0)
+        return true;
+    FancyMessageBox::showMessage(
+        tr("The record could not be played: %1").arg(CGlobalLogic::parseError(result)));
+    return false;
+}
+
 void CPlaybackWidget::onPlaybackAlarmRecord(Olvar_RecordInfo record)
 {
     const QList<Olvar_RecordInfo> records{record};
-    if (CGlobalLogic::Instance()->startPlayback(_nActiveWindowNo, records,
-                                                QDateTime::fromSecsSinceEpoch(record.stBeginTime)) > 0)
+    if (startPlayback(_nActiveWindowNo, records, QDateTime::fromSecsSinceEpoch(record.stBeginTime)))
         recTimeView->onPlayRecordsDirect(_nActiveWindowNo - _nBaseWindowNo, records);
 }
 
 void CPlaybackWidget::onPlaybackRecordsByTime(int row, QList<Olvar_RecordInfo> records, QDateTime from)
 {
-    CGlobalLogic::Instance()->startPlayback(_nBaseWindowNo + row, records, from);
+    startPlayback(_nBaseWindowNo + row, records, from);
 }
 
 void CPlaybackWidget::onPlayLocalFile(QString path)
 {
     if (!RecordFilePath::fits(path))
         return;
-    CGlobalLogic::Instance()->startPlayback(_nActiveWindowNo, {RecordFilePath::localRecord(path)},
-                                            QDateTime());
+    startPlayback(_nActiveWindowNo, {RecordFilePath::localRecord(path)}, QDateTime());
 }
 
 void CPlaybackWidget::onOpenFile()
@@ -365,12 +373,13 @@ bool CPlaybackWidget::eventFilter(QObject* watched, QEvent* event)
     return CDropWidget::eventFilter(watched, event);
 }
 
-void CPlaybackWidget::onStoped(bool stopped, long device, int, int window)
+void CPlaybackWidget::onStoped(bool stopped, long device, int channel, int window)
 {
+    // The window the engine names: the active one has moved on to the next since the play began.
     if (stopped)
         _displayWidget->onCloseVideo(window);
     else
-        _displayWidget->onOpenVideo(_nActiveWindowNo, device);
+        _displayWidget->onOpenVideo(window, MakeWndParam(device, channel));
 }
 
 void CPlaybackWidget::onSearchRecord_CloseAllPlayBack()

@@ -82,6 +82,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Starts the window's play; a play that cannot start says why.
+    bool startPlayback(int window, const QList<Olvar_RecordInfo>& records, const QDateTime& from);
     QToolButton* makeToggle(const char* checkedIcon, const char* uncheckedIcon, QSize iconSize);
     void connectAll();
 

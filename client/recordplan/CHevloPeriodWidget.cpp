@@ -1,5 +1,7 @@
 #include "recordplan/CHevloPeriodWidget.h"
 
+#include "kit/DialogKeys.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -98,6 +100,7 @@ CHevloPeriodWidget::CHevloPeriodWidget(const Olvar_HevloTime* plan, int weekDay,
     }
     connect(m_toolButtonOK, &QToolButton::clicked, this, &CHevloPeriodWidget::onBtnOK);
     connect(m_toolButtonCancel, &QToolButton::clicked, this, &CHevloPeriodWidget::onBtnCancel);
+    AnswerKeys(this, m_toolButtonOK, m_toolButtonCancel);
     connect(m_checkBoxAllWeek, &QCheckBox::stateChanged, this, &CHevloPeriodWidget::onSelectAllWeek);
 }
 

@@ -12,7 +12,8 @@ target_link_libraries(SkinPainter PRIVATE Qt6::Gui)
 set_target_properties(SkinPainter PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 
 set(KORVI_SKIN_PICTURES
-    ${KORVI_SKIN_DIR}/icons/korvi.png ${KORVI_SKIN_DIR}/icons/Group.png
+    ${KORVI_SKIN_DIR}/icons/korvi.png ${KORVI_SKIN_DIR}/icons/korvi-128.png
+    ${KORVI_SKIN_DIR}/icons/korvi-256.png ${KORVI_SKIN_DIR}/icons/Group.png
     ${KORVI_SKIN_DIR}/buttons/skin.png ${KORVI_SKIN_DIR}/buttons/sys_cls.png
     ${KORVI_SKIN_DIR}/logos/logo.png
     ${KORVI_SKIN_DIR}/icon/checkbox_checked.png ${KORVI_SKIN_DIR}/icon/checkbox_unchecked.png

@@ -68,9 +68,13 @@ void drawMark(QPainter& p, const QRectF& r)
     p.drawEllipse(QPointF(r.right() - s * 0.2, r.top() + s * 0.2), s * 0.055, s * 0.055);
 }
 
-QImage appIcon()
+// The mark fills 60 of every 64 pixels, at the sizes the desktop's icon theme asks for.
+QImage appIcon(int size)
 {
-    return painted(64, 64, [](QPainter& p) { drawMark(p, QRectF(2, 2, 60, 60)); });
+    const qreal margin = size / 32.0;
+    return painted(size, size, [&](QPainter& p) {
+        drawMark(p, QRectF(margin, margin, size - 2 * margin, size - 2 * margin));
+    });
 }
 
 QImage logo()
@@ -588,7 +592,8 @@ int main(int argc, char* argv[])
     const QString skin = QString::fromLocal8Bit(argv[1]);
     const QString kit = QString::fromLocal8Bit(argv[2]);
     const bool ok =
-        save(appIcon(), skin + "/icons/korvi.png") && save(groupIcon(), skin + "/icons/Group.png") &&
+        save(appIcon(64), skin + "/icons/korvi.png") && save(appIcon(128), skin + "/icons/korvi-128.png") &&
+        save(appIcon(256), skin + "/icons/korvi-256.png") && save(groupIcon(), skin + "/icons/Group.png") &&
         save(skinButton(), skin + "/buttons/skin.png") &&
         save(closeButton(), skin + "/buttons/sys_cls.png") && save(logo(), skin + "/logos/logo.png") &&
         save(checkBox(true), skin + "/icon/checkbox_checked.png") &&

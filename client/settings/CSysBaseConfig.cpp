@@ -30,6 +30,7 @@ constexpr int kMaxCaptureSeconds = 6000;
 constexpr int kDefaultCaptureSeconds = 60;
 constexpr int kDefaultFluency = 4;
 constexpr int kMaxDownloadPathLength = 170;
+constexpr int kRefusalWidth = 320;
 const int kLogDays[] = {30, 60, 90};
 const int kAlarmCounts[] = {30000, 60000, 90000};
 
@@ -208,7 +209,7 @@ void CSysBaseConfig::buildForm()
     folders->setObjectName(QStringLiteral("gridLayout_5"));
     folders->setSpacing(10);
     const auto addFolder = [&](int row, const char* labelName, const QString& text, const char* fieldName,
-                               const char* buttonName, QToolButton** button) {
+                               const char* buttonName, QToolButton** button, QLabel** refusal) {
         auto* label = new QLabel(text, this);
         label->setObjectName(QLatin1String(labelName));
         auto* field = new QLineEdit(this);
@@ -219,15 +220,20 @@ void CSysBaseConfig::buildForm()
         field->setContextMenuPolicy(Qt::NoContextMenu);
         *button = baseConfigButton(tr("Browse"), this);
         (*button)->setObjectName(QLatin1String(buttonName));
+        *refusal = new QLabel(this);
+        (*refusal)->setObjectName(QLatin1String(fieldName) + QStringLiteral("Refused"));
+        (*refusal)->setStyleSheet(QStringLiteral("color: red;"));
         folders->addWidget(label, row, 0);
         folders->addWidget(field, row, 1);
         folders->addWidget(*button, row, 2);
+        folders->addWidget(*refusal, row, 3);
         return field;
     };
     lineEditPicturePath = addFolder(0, "label_3", tr("Picture Path"), "lineEditPicturePath",
-                                    "toolButtonBrowse", &toolButtonBrowse);
-    lineEditDownloadPath = addFolder(1, "labelDownloadPath", tr("Download Path"), "lineEditDownloadPath",
-                                     "toolButtonDownloadBrowse", &toolButtonDownloadBrowse);
+                                    "toolButtonBrowse", &toolButtonBrowse, &labelPicturePathRefused);
+    lineEditDownloadPath =
+        addFolder(1, "labelDownloadPath", tr("Download Path"), "lineEditDownloadPath",
+                  "toolButtonDownloadBrowse", &toolButtonDownloadBrowse, &labelDownloadPathRefused);
     folders->setColumnStretch(3, 1);
     outer->addLayout(folders, 2, 0);
 
@@ -258,6 +264,7 @@ void CSysBaseConfig::loadControls()
     const int language = comboBoxLanguage->findData(CMainIni::currentLanguage());
     if (language >= 0)
         comboBoxLanguage->setCurrentIndex(language);
+    m_loadedLanguage = comboBoxLanguage->currentData().toString();
     const Olvar_UserInfo user = sysBaseConfigLoggedInUser();
     const QString file = userFileOf(user);
     const auto readUser = [&file](const QString& key) {
@@ -270,6 +277,8 @@ void CSysBaseConfig::loadControls()
     checkBoxAutoStartApp->setChecked(CAutoStartEntry::isEnabled());
     lineEditPicturePath->setText(CGlobalLogic::Instance()->getCapturePath());
     lineEditDownloadPath->setText(CGlobalLogic::Instance()->getDownloadPath());
+    labelPicturePathRefused->clear();
+    labelDownloadPathRefused->clear();
     checkBoxAutoSelectStream->setChecked(readUser(QStringLiteral("Monitor/AutoStream")).toBool());
     checkBoxResumeLastPreviewStatus->setChecked(readUser(QStringLiteral("Monitor/ResumePreview")).toBool());
     checkBoxShowWizard->setChecked(CMainIni::isShowWizard());
@@ -317,10 +326,12 @@ void CSysBaseConfig::onApply()
     }
     CSqlLogManager::Instance()->SetLogMaxSaveDays(days);
     stored = CAutoStartEntry::setEnabled(checkBoxAutoStartApp->isChecked()) && stored;
-    CGlobalLogic::Instance()->setCapturePath(
-        lineEditPicturePath->text().replace(QLatin1Char('\\'), QLatin1Char('/')));
-    CGlobalLogic::Instance()->setDownloadPath(
-        lineEditDownloadPath->text().replace(QLatin1Char('\\'), QLatin1Char('/')));
+    stored = applyFolder(lineEditPicturePath, labelPicturePathRefused, &CGlobalLogic::setCapturePath,
+                         &CGlobalLogic::getCapturePath) &&
+             stored;
+    stored = applyFolder(lineEditDownloadPath, labelDownloadPathRefused, &CGlobalLogic::setDownloadPath,
+                         &CGlobalLogic::getDownloadPath) &&
+             stored;
 
     CMainIni::setShowWizard(checkBoxShowWizard->isChecked());
     CMainIni::setAutoLogin(checkBoxAutoLogin->isChecked());
@@ -332,7 +343,9 @@ void CSysBaseConfig::onApply()
                           user.accountType);
 
     const QString language = comboBoxLanguage->currentData().toString();
-    if (language == CMainIni::currentLanguage()) {
+    // A stored language without a catalogue shows as the one loading left selected.
+    const bool offered = comboBoxLanguage->findData(CMainIni::currentLanguage()) >= 0;
+    if (language == (offered ? CMainIni::currentLanguage() : m_loadedLanguage)) {
         FancyMessageBox::showMessage(stored ? tr("Saved") : tr("Some settings could not be saved"));
         return;
     }
@@ -340,6 +353,24 @@ void CSysBaseConfig::onApply()
     if (!stored)
         FancyMessageBox::showMessage(tr("Some settings could not be saved"));
     PageHost::askRestart();
+}
+
+bool CSysBaseConfig::applyFolder(QLineEdit* field, QLabel* refusal, int (CGlobalLogic::*set)(const QString&),
+                                 QString (CGlobalLogic::*get)())
+{
+    CGlobalLogic* logic = CGlobalLogic::Instance();
+    const QString asked = field->text().replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if ((logic->*set)(asked) > 0) {
+        refusal->clear();
+        refusal->setToolTip(QString());
+        return true;
+    }
+    // A long name is cut in its middle, so that the page keeps its width; the whole name is its tip.
+    const QString text = tr("Refused: %1").arg(asked);
+    refusal->setText(refusal->fontMetrics().elidedText(text, Qt::ElideMiddle, kRefusalWidth));
+    refusal->setToolTip(text);
+    field->setText((logic->*get)());
+    return false;
 }
 
 void CSysBaseConfig::onSettingDefault()

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class CGlobalLogic;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -39,6 +40,10 @@ private:
     void buildForm();
     void loadControls();
     void storeFluency(int level);
+    // Hands the field's folder to the engine; a refused folder is named beside the field, which goes
+    // back to the folder in force. False when refused.
+    bool applyFolder(QLineEdit* field, QLabel* refusal, int (CGlobalLogic::*set)(const QString&),
+                     QString (CGlobalLogic::*get)());
 
     QComboBox* comboBoxLogRetentionTime = nullptr;
     QComboBox* comboBoxAlarmInfoNum = nullptr;
@@ -56,8 +61,12 @@ private:
     QToolButton* toolButtonShowWizard = nullptr;
     QLineEdit* lineEditPicturePath = nullptr;
     QToolButton* toolButtonBrowse = nullptr;
+    QLabel* labelPicturePathRefused = nullptr;
     QLineEdit* lineEditDownloadPath = nullptr;
     QToolButton* toolButtonDownloadBrowse = nullptr;
+    QLabel* labelDownloadPathRefused = nullptr;
+    // The language the panel showed when loaded, which stands for a stored language it does not offer.
+    QString m_loadedLanguage;
     QToolButton* toolButtonApply = nullptr;
     QToolButton* toolButtonDefault = nullptr;
 };

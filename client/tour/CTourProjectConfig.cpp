@@ -7,6 +7,7 @@
 #include "kit/CStyleManager.h"
 #include "kit/CVToolBtnPanel.h"
 #include "kit/DeviceTreeTypes.h"
+#include "kit/DialogKeys.h"
 #include "kit/FancyMessageBox.h"
 #include "videownd/CVideoWnd.h"
 
@@ -102,6 +103,7 @@ CTourProjectConfig::CTourProjectConfig(QWidget* parent) : CBoxDialog(parent)
     connect(cancel, &QToolButton::clicked, this, &CTourProjectConfig::close);
     connect(save, &QToolButton::clicked, this, &CTourProjectConfig::onSave);
     connect(saveContinue, &QToolButton::clicked, this, &CTourProjectConfig::onContinue);
+    AnswerKeys(this, save, cancel);
     connect(_treeWidget, &CDeviceTreeWidget::realPlay, this, &CTourProjectConfig::onBindChannel);
     connect(_treeWidget, &CDeviceTreeWidget::doubleClickedView, this, &CTourProjectConfig::onBindView);
     connect(_videoWnd, &CVideoWnd::wndBtnClicked, this, &CTourProjectConfig::onVideoOpration);

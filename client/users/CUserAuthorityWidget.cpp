@@ -1,6 +1,7 @@
 #include "users/CUserAuthorityWidget.h"
 
 #include "kit/CenterOnDesktop.h"
+#include "kit/DialogKeys.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -58,6 +59,7 @@ CUserAuthorityWidget::CUserAuthorityWidget(QWidget* parent)
     connect(toolButtonOK, &QToolButton::clicked, this, &CUserAuthorityWidget::onBtnOk);
     connect(toolButtonCancel, &QToolButton::clicked, this, &CUserAuthorityWidget::onBtnCancel);
     connect(checkBoxSelectAll, &QCheckBox::stateChanged, this, &CUserAuthorityWidget::onStateChangded);
+    AnswerKeys(this, toolButtonOK, toolButtonCancel);
     centerOnDesktop(this);
 }
 

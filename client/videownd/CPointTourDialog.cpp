@@ -3,6 +3,7 @@
 #include "PtzCommand.h"
 #include "ini/CMainIni.h"
 #include "kit/CStyleManager.h"
+#include "kit/DialogKeys.h"
 #include "kit/FancyMessageBox.h"
 
 #include <QComboBox>
@@ -68,6 +69,7 @@ CPointTourDialog::CPointTourDialog(QWidget* parent) : CBoxDialog(parent)
     connect(m_btnRemove, &QToolButton::clicked, this, &CPointTourDialog::onRemovePreset);
     connect(m_btnClear, &QToolButton::clicked, this, &CPointTourDialog::onClearPreset);
     connect(m_btnClose, &QToolButton::clicked, this, &CPointTourDialog::onBtnClose);
+    AnswerKeys(this, nullptr, m_btnClose);
 }
 
 void CPointTourDialog::initDlg(int cruise)

@@ -6,8 +6,31 @@
 
 #include <QApplication>
 
+#include <cstring>
+
+namespace {
+bool AsksForHelp(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char* help : {"-h", "--help", "-?", "--help-all"}) {
+            if (std::strcmp(argv[i], help) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
+    // The usage needs no display: a terminal without one gets it instead of the platform's abort.
+    if (AsksForHelp(argc, argv)) {
+        QCoreApplication core(argc, argv);
+        HostOptions options;
+        int exitCode = 0;
+        ParseHostOptions(QCoreApplication::arguments(), options, exitCode);
+        return exitCode;
+    }
     QApplication app(argc, argv);
     HostOptions options;
     int exitCode = 0;

@@ -20,7 +20,8 @@
 namespace {
 
 // The vendors whose libraries report disconnects and alarms to this module.
-constexpr int32_t kCallbackVendors[] = {DeviceVendor_Olv, DeviceVendor_DH, DeviceVendor_Onvif};
+constexpr int32_t kCallbackVendors[] = {DeviceVendor_Olv, DeviceVendor_HK, DeviceVendor_DH,
+                                        DeviceVendor_Onvif};
 
 // Callbacks from library threads reach only a module that still stands.
 std::mutex g_liveMutex;

@@ -121,6 +121,50 @@ void CDHConnect::InitSdk()
 {
     s_bEnableSDK = CLIENT_Init(DisConnectBackCallFunc, reinterpret_cast<intptr_t>(this)) != 0;
     CLIENT_SetAutoReconnect(nullptr, 0);
+    CLIENT_SetDVRMessCallBack(MessCallBack, reinterpret_cast<intptr_t>(this));
+}
+
+int32_t CDHConnect::MessCallBack(int32_t lCommand, int32_t lLoginID, char* pBuf, uint32_t dwBufLen, char*,
+                                 int32_t, intptr_t dwUser)
+{
+    auto* self = reinterpret_cast<CDHConnect*>(dwUser);
+    if (!self || !pBuf)
+        return 1;
+    // The engine's alarm type and the own devices' event code of each message.
+    int32_t type = 0;
+    int32_t event = 0;
+    switch (lCommand) {
+    case DH_ALARM_ALARM_EX:
+        type = AlarmType_Sensor;
+        event = 1;
+        break;
+    case DH_MOTION_ALARM_EX:
+        type = AlarmType_Motion;
+        event = 4;
+        break;
+    case DH_VIDEOLOST_ALARM_EX:
+        type = AlarmType_Loss;
+        event = 5;
+        break;
+    case DH_SHELTER_ALARM_EX:
+        type = AlarmType_Blind;
+        event = 6;
+        break;
+    default:
+        return 1;
+    }
+    VendorAlarm alarm;
+    alarm.nEvent = event;
+    // The own devices' state word of an alarm that starts: 1 for inputs, 0 for the others.
+    alarm.nStatus = type == AlarmType_Sensor ? 1 : 0;
+    TimeToSystemTime(alarm, std::time(nullptr));
+    for (uint32_t channel = 0; channel < dwBufLen; ++channel) {
+        if (pBuf[channel] == 0)
+            continue;
+        alarm.nChannel = static_cast<int32_t>(channel);
+        self->NotifyAlarm(lLoginID, type, alarm);
+    }
+    return 1;
 }
 
 void CDHConnect::DisConnectBackCallFunc(int32_t lLoginID, char*, int32_t, intptr_t dwUser)

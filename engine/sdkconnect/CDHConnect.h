@@ -40,6 +40,8 @@ private:
     CDHConnect();
     ~CDHConnect() override;
 
+    static int32_t MessCallBack(int32_t lCommand, int32_t lLoginID, char* pBuf, uint32_t dwBufLen,
+                                char* pchDVRIP, int32_t nDVRPort, intptr_t dwUser);
     static void DisConnectBackCallFunc(int32_t lLoginID, char* pchDVRIP, int32_t nDVRPort, intptr_t dwUser);
 
     static CDHConnect* s_pSDKSocket;

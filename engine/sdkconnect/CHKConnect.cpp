@@ -3,6 +3,10 @@
 #include "CErrorParser.h"
 #include "FixedText.h"
 #include "HCDorna.h"
+#include "global/ToolFunctions.h"
+
+#include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -41,6 +45,7 @@ CHKConnect::~CHKConnect()
 void CHKConnect::InitSdk()
 {
     s_bEnableSDK = NET_DVR_Init();
+    NET_DVR_SetDVRMessageCallBack_V31(MessageCallBack, this);
 }
 
 int32_t CHKConnect::ConnectDevice(Olvar_DeviceInfo devInfo, Olvar_DeviceInfo* pOut)
@@ -74,6 +79,11 @@ int32_t CHKConnect::ConnectDevice(Olvar_DeviceInfo devInfo, Olvar_DeviceInfo* pO
 
 int CHKConnect::DisconnectDevice(int32_t lLoginHandle)
 {
+    {
+        // The login's alarm channel ends with it.
+        std::lock_guard lock(m_alarmMutex);
+        m_alarmHandles.erase(lLoginHandle);
+    }
     return NET_DVR_Logout(lLoginHandle - 1);
 }
 
@@ -170,9 +180,72 @@ bool CHKConnect::SynDeviceTime(int32_t)
     return false;
 }
 
-bool CHKConnect::SetAlarmEnable(int32_t, bool)
+bool CHKConnect::SetAlarmEnable(int32_t lLoginHandle, bool bEnable)
 {
-    return false;
+    std::lock_guard lock(m_alarmMutex);
+    auto it = m_alarmHandles.find(lLoginHandle);
+    if (!bEnable) {
+        if (it == m_alarmHandles.end())
+            return false;
+        const bool closed = NET_DVR_CloseAlarmChan_V30(it->second) != 0;
+        m_alarmHandles.erase(it);
+        return closed;
+    }
+    if (it != m_alarmHandles.end())
+        return true;
+    const int32_t handle = NET_DVR_SetupAlarmChan_V30(lLoginHandle - 1);
+    if (handle < 0)
+        return false;
+    m_alarmHandles[lLoginHandle] = handle;
+    return true;
+}
+
+int32_t CHKConnect::MessageCallBack(int32_t lCommand, NET_DVR_ALARMER* pAlarmer, char* pAlarmInfo,
+                                    uint32_t dwBufLen, void* pUser)
+{
+    auto* self = static_cast<CHKConnect*>(pUser);
+    if (!self || !pAlarmer || !pAlarmInfo || lCommand != COMM_ALARM_V30 ||
+        dwBufLen < sizeof(NET_DVR_ALARMINFO_V30))
+        return 1;
+    NET_DVR_ALARMINFO_V30 info;
+    std::memcpy(&info, pAlarmInfo, sizeof info);
+    // The engine's alarm type, the own devices' event code and their state word of an alarm that starts.
+    int32_t type = 0;
+    VendorAlarm alarm;
+    switch (info.dwAlarmType) {
+    case 0:
+        type = AlarmType_Sensor;
+        alarm.nEvent = 1;
+        alarm.nStatus = 1;
+        break;
+    case 2:
+        type = AlarmType_Loss;
+        alarm.nEvent = 5;
+        break;
+    case 3:
+        type = AlarmType_Motion;
+        alarm.nEvent = 4;
+        break;
+    case 6:
+        type = AlarmType_Blind;
+        alarm.nEvent = 6;
+        break;
+    default:
+        return 1;
+    }
+    TimeToSystemTime(alarm, std::time(nullptr));
+    const int32_t login = pAlarmer->lUserID + 1;
+    if (type == AlarmType_Sensor) {
+        alarm.nChannel = static_cast<int32_t>(info.dwAlarmInputNumber);
+        self->NotifyAlarm(login, type, alarm);
+        return 1;
+    }
+    for (int32_t channel = 0; channel < static_cast<int32_t>(sizeof info.byChannel); ++channel)
+        if (info.byChannel[channel] != 0) {
+            alarm.nChannel = channel;
+            self->NotifyAlarm(login, type, alarm);
+        }
+    return 1;
 }
 
 bool CHKConnect::RebootDevice(int32_t lLoginHandle)

@@ -2,6 +2,11 @@
 
 #include "CVendorConnect.h"
 
+#include <map>
+#include <mutex>
+
+struct NET_DVR_ALARMER;
+
 // The connector of Hikvision devices (vendor type 2), over the HCDorna library. HCDorna's handles start at
 // 0 while the engine's start at 1: every handle leaves here one higher than HCDorna gave it.
 class CHKConnect : public CVendorConnect
@@ -41,8 +46,14 @@ private:
     CHKConnect();
     ~CHKConnect() override;
 
+    static int32_t MessageCallBack(int32_t lCommand, NET_DVR_ALARMER* pAlarmer, char* pAlarmInfo,
+                                   uint32_t dwBufLen, void* pUser);
     static void fHKRealDataCallBack(int32_t lRealHandle, uint32_t dwDataType, uint8_t* pBuffer,
                                     uint32_t dwBufSize, void* pUser);
+
+    std::mutex m_alarmMutex;
+    // Each login's alarm channel.
+    std::map<int32_t, int32_t> m_alarmHandles;
 
     static CHKConnect* s_pSDKSocket;
     static int32_t s_bEnableSDK;

@@ -79,6 +79,31 @@ void COnvifConnect::InitSdk()
 {
     ONVIF_SDK_Init();
     s_bEnableSDK = ONVIF_SDK_SetDisconnectCB(OnvifDisConnectBackCallFunc, this) != 0;
+    ONVIF_SDK_SetAlarmCB(OnvifAlarmCallback, this);
+}
+
+void COnvifConnect::OnvifAlarmCallback(int32_t lLoginID, int32_t nType, int32_t nChannel, int32_t nState,
+                                       const EZ_SDK_SYSTEM_TIME* pTime, void* pUser)
+{
+    auto* self = static_cast<COnvifConnect*>(pUser);
+    if (!self || !pTime)
+        return;
+    // The own devices' event codes: 1 a local input, 4 motion.
+    const bool motion = nType == EZ_ALARM_MOTION;
+    const bool input = nType == EZ_ALARM_DIGITAL_INPUT;
+    VendorAlarm alarm;
+    alarm.nChannel = nChannel;
+    alarm.nEvent = motion ? 4 : input ? 1 : 0;
+    // The own devices' state word: 0 starts an alarm and 1 ends it, the other way round for inputs.
+    alarm.nStatus = input ? (nState != 0 ? 1 : 0) : (nState != 0 ? 0 : 1);
+    alarm.year = pTime->year;
+    alarm.month = pTime->month;
+    alarm.day = pTime->day;
+    alarm.wday = pTime->wday;
+    alarm.hour = pTime->hour;
+    alarm.minute = pTime->minute;
+    alarm.second = pTime->second;
+    self->NotifyAlarm(lLoginID, motion ? AlarmType_Motion : input ? AlarmType_Sensor : AlarmType_Loss, alarm);
 }
 
 int32_t COnvifConnect::OnvifDisConnectBackCallFunc(int32_t lLoginID, int32_t, int32_t, void* pUser)

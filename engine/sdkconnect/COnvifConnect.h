@@ -6,6 +6,7 @@
 
 struct EZ_SDK_PACKET_INFO;
 struct EZ_SDK_PROC_SET_TIME;
+struct EZ_SDK_SYSTEM_TIME;
 struct _VG_SYSTEM_TIME;
 
 // A local date and time without week day or daylight-saving flag.
@@ -80,6 +81,8 @@ private:
 
     static void OnvifRealDataCallback(int32_t lRealHandle, EZ_SDK_PACKET_INFO* pPacket, char* pBuffer,
                                       uint32_t dwSize, void* pUser);
+    static void OnvifAlarmCallback(int32_t lLoginID, int32_t nType, int32_t nChannel, int32_t nState,
+                                   const EZ_SDK_SYSTEM_TIME* pTime, void* pUser);
     static int32_t OnvifDisConnectBackCallFunc(int32_t lLoginID, int32_t nValue1, int32_t nValue2,
                                                void* pUser);
 

@@ -1,5 +1,7 @@
 #include "CVendorConnect.h"
 
+#include <cstring>
+
 #include <arpa/inet.h>
 #include <netdb.h>
 
@@ -69,6 +71,25 @@ void CVendorConnect::SetDisconnectHandler(fDeviceDisconnectCallBack pFunc, intpt
     std::lock_guard lock(m_handlerMutex);
     m_DisDevcFunc = pFunc;
     m_dwDisDevcUser = dwUser;
+}
+
+void CVendorConnect::NotifyAlarm(int32_t lLoginID, int32_t nType, const VendorAlarm& alarm)
+{
+    fAlarmInfoCallBack cb;
+    intptr_t user;
+    {
+        std::lock_guard lock(m_handlerMutex);
+        cb = m_AlarmInfoFunc;
+        user = m_dwAlarmUser;
+    }
+    if (!cb)
+        return;
+    // The own devices' record: three words, an eight-word time and 128 bytes of text.
+    uint8_t record[172] = {};
+    const int32_t words[] = {alarm.nChannel, alarm.nEvent, alarm.nStatus, alarm.year,   alarm.month,
+                             alarm.day,      alarm.wday,   alarm.hour,    alarm.minute, alarm.second};
+    std::memcpy(record, words, sizeof words);
+    cb(lLoginID, nType, record, sizeof record, user);
 }
 
 void CVendorConnect::NotifyDisconnect(int32_t lLoginID)

@@ -6,6 +6,21 @@
 
 #include <mutex>
 
+// One alarm of a vendor library: what it says, with the own devices' event codes.
+struct VendorAlarm
+{
+    int32_t nChannel = 0;
+    int32_t nEvent = 0;
+    int32_t nStatus = 0;
+    int32_t year = 0;
+    int32_t month = 0;
+    int32_t day = 0;
+    int32_t wday = 0;
+    int32_t hour = 0;
+    int32_t minute = 0;
+    int32_t second = 0;
+};
+
 // What the Dahua, Hikvision and ONVIF connectors share: the registered alarm and disconnect handlers, the
 // lock held while a live channel opens, and the answers of the slots none of them supports.
 class CVendorConnect : public ISocketInterFace
@@ -35,6 +50,9 @@ public:
 protected:
     // Tells the registered disconnect handler that the login's device went away.
     void NotifyDisconnect(int32_t lLoginID);
+    // Hands an alarm to the registered alarm handler in the layout of the own devices' alarm record:
+    // channel, event code, status, then the device's local date and time. The type is the engine's.
+    void NotifyAlarm(int32_t lLoginID, int32_t nType, const VendorAlarm& alarm);
     // A host name becomes its first IPv4 address; false when it does not resolve.
     static bool ResolveIpv4(QString& address);
 

@@ -32,12 +32,19 @@ void CVendorLibrary::Init(std::function<void(CVendorLink&)> onDisconnect)
     m_onDisconnect = std::move(onDisconnect);
 }
 
+void CVendorLibrary::SetAlarmHandler(CVendorLink::AlarmHandler onAlarm)
+{
+    std::lock_guard lock(m_mutex);
+    m_onAlarm = std::move(onAlarm);
+}
+
 void CVendorLibrary::Cleanup()
 {
     {
         std::lock_guard lock(m_mutex);
         m_inited = false;
         m_onDisconnect = nullptr;
+        m_onAlarm = nullptr;
     }
     for (const auto& link : m_table.TakeAll())
         link->CloseAll();
@@ -69,15 +76,18 @@ CDevLink::Status CVendorLibrary::Login(const std::string& address, uint16_t port
     int waitMs;
     int tries;
     std::function<void(CVendorLink&)> onDisconnect;
+    CVendorLink::AlarmHandler onAlarm;
     {
         std::lock_guard lock(m_mutex);
         waitMs = m_waitMs;
         tries = m_tries;
         onDisconnect = m_onDisconnect;
+        onAlarm = m_onAlarm;
     }
     const int32_t id = m_table.NewHandle();
     auto link = std::make_shared<CVendorLink>(id, address, port, waitMs);
     link->SetDisconnectHandler(std::move(onDisconnect));
+    link->SetAlarmHandler(std::move(onAlarm));
     const CDevLink::Status st = link->Open(tries, user, password, 0, result, info);
     if (st != CDevLink::Status::Ok || result != devsim::code::kOk) {
         link->CloseAll();

@@ -29,6 +29,8 @@ public:
     explicit CVendorLibrary(int32_t firstHandle) : m_table(firstHandle) {}
 
     void Init(std::function<void(CVendorLink&)> onDisconnect);
+    // Alarms the devices of later logins push.
+    void SetAlarmHandler(CVendorLink::AlarmHandler onAlarm);
     // Logs every login out.
     void Cleanup();
     bool Inited() const;
@@ -59,5 +61,6 @@ private:
     int m_waitMs = 5000;
     int m_tries = 1;
     std::function<void(CVendorLink&)> m_onDisconnect;
+    CVendorLink::AlarmHandler m_onAlarm;
     CHandleTable<CVendorLink> m_table;
 };

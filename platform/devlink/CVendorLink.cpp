@@ -11,6 +11,12 @@ void CVendorLink::SetDisconnectHandler(std::function<void(CVendorLink&)> handler
     m_onDisconnect = std::move(handler);
 }
 
+void CVendorLink::SetAlarmHandler(AlarmHandler handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_onAlarm = std::move(handler);
+}
+
 void CVendorLink::CloseAll()
 {
     Close();
@@ -76,6 +82,16 @@ void CVendorLink::Deliver(Event& e)
         }
         if (handler)
             handler(*this);
+        return;
+    }
+    if (e.type == EventType::Alarm) {
+        AlarmHandler handler;
+        {
+            std::lock_guard lock(m_mutex);
+            handler = m_onAlarm;
+        }
+        if (handler)
+            handler(*this, e);
         return;
     }
     Stream s;

@@ -23,6 +23,9 @@ public:
         uint32_t total = 0;
     };
 
+    // A pushed alarm: channel, event, status, device time and extra text as the event carries them.
+    using AlarmHandler = std::function<void(CVendorLink&, const Event&)>;
+
     CVendorLink(int32_t loginId, std::string address, uint16_t port, int waitMs)
         : CDevLink(std::move(address), port, waitMs), m_loginId(loginId)
     {}
@@ -30,6 +33,7 @@ public:
 
     int32_t LoginId() const { return m_loginId; }
     void SetDisconnectHandler(std::function<void(CVendorLink&)> handler);
+    void SetAlarmHandler(AlarmHandler handler);
     void CloseAll();
 
     void AddStream(int32_t id, Stream s);
@@ -46,4 +50,5 @@ private:
     std::mutex m_mutex;
     std::map<int32_t, Stream> m_streams;
     std::function<void(CVendorLink&)> m_onDisconnect;
+    AlarmHandler m_onAlarm;
 };

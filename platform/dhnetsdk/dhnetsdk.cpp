@@ -168,6 +168,26 @@ DHNETSDK_API int32_t CLIENT_Init(fDisConnect cbDisConnect, intptr_t dwUser)
     return 1;
 }
 
+DHNETSDK_API void CLIENT_SetDVRMessCallBack(fMessCallBack cbMessage, intptr_t dwUser)
+{
+    Lib().SetAlarmHandler([cbMessage, dwUser](CVendorLink& link, const CDevLink::Event& e) {
+        // devsim numbers its events as the own devices do: 1 to 3 inputs, 4 motion, 5 video loss, 6 blind.
+        static const int32_t kCommands[] = {DH_ALARM_ALARM_EX,  DH_ALARM_ALARM_EX,     DH_ALARM_ALARM_EX,
+                                            DH_MOTION_ALARM_EX, DH_VIDEOLOST_ALARM_EX, DH_SHELTER_ALARM_EX};
+        constexpr int32_t kMaxChannels = 256;
+        if (!cbMessage || e.v2 < 1 || e.v2 > 6 || e.v1 < 0 || e.v1 >= kMaxChannels)
+            return;
+        std::vector<char> channels(static_cast<std::size_t>(e.v1) + 1, 0);
+        // devsim's state word: an input is in alarm while it is not 0, the other events while it is 0.
+        const bool active = e.v2 <= 3 ? e.v3 != 0 : e.v3 == 0;
+        channels.back() = active ? 1 : 0;
+        std::vector<char> ip(link.Address().begin(), link.Address().end());
+        ip.push_back('\0');
+        cbMessage(kCommands[e.v2 - 1], link.LoginId(), channels.data(),
+                  static_cast<uint32_t>(channels.size()), ip.data(), link.Port(), dwUser);
+    });
+}
+
 DHNETSDK_API void CLIENT_Cleanup()
 {
     Lib().Cleanup();

@@ -93,7 +93,17 @@ typedef void (*fDownLoadPosCallBack)(int32_t lPlayHandle, uint32_t dwTotalSize, 
 typedef int (*fDataCallBack)(int32_t lRealHandle, int32_t dwDataType, unsigned char* pBuffer,
                              int32_t dwBufSize, intptr_t dwUser);
 
+// Alarm messages of the logins that listen (CLIENT_StartListenEx): the command names the kind and the buffer
+// holds one byte per channel, 1 for a channel in alarm.
+constexpr int32_t DH_ALARM_ALARM_EX = 0x2101;
+constexpr int32_t DH_MOTION_ALARM_EX = 0x2102;
+constexpr int32_t DH_VIDEOLOST_ALARM_EX = 0x2103;
+constexpr int32_t DH_SHELTER_ALARM_EX = 0x2104;
+typedef int32_t (*fMessCallBack)(int32_t lCommand, int32_t lLoginID, char* pBuf, uint32_t dwBufLen,
+                                 char* pchDVRIP, int32_t nDVRPort, intptr_t dwUser);
+
 DHNETSDK_API int32_t CLIENT_Init(fDisConnect cbDisConnect, intptr_t dwUser);
+DHNETSDK_API void CLIENT_SetDVRMessCallBack(fMessCallBack cbMessage, intptr_t dwUser);
 DHNETSDK_API void CLIENT_Cleanup();
 DHNETSDK_API void CLIENT_SetAutoReconnect(fHaveReConnect cbAutoConnect, intptr_t dwUser);
 DHNETSDK_API void CLIENT_SetConnectTime(int32_t nWaitTime, int32_t nTryTimes);

@@ -152,3 +152,37 @@ HCDORNA_API int32_t NET_DVR_RebootDVR(int32_t lUserID)
 {
     return Simple(lUserID, Cmd::Reboot);
 }
+
+HCDORNA_API int32_t NET_DVR_SetDVRMessageCallBack_V31(MSGCallBack_V31 fMessageCallBack, void* pUser)
+{
+    Lib().SetAlarmHandler([fMessageCallBack, pUser](CVendorLink& link, const CDevLink::Event& e) {
+        // devsim numbers its events as the own devices do: 1 to 3 inputs, 4 motion, 5 video loss, 6 blind;
+        // an input is in alarm while its state is not 0, the others while it is 0. An alarm that ends sends
+        // no message.
+        static const uint32_t kTypes[] = {0, 0, 0, 3, 2, 6};
+        NET_DVR_ALARMINFO_V30 info{};
+        if (!fMessageCallBack || e.v2 < 1 || e.v2 > 6 || e.v1 < 0 ||
+            e.v1 >= static_cast<int32_t>(sizeof info.byChannel) || (e.v2 <= 3 ? e.v3 == 0 : e.v3 != 0))
+            return;
+        info.dwAlarmType = kTypes[e.v2 - 1];
+        info.dwAlarmInputNumber = static_cast<uint32_t>(e.v1);
+        info.byChannel[e.v1] = 1;
+        NET_DVR_ALARMER who{};
+        who.lUserID = link.LoginId();
+        std::strncpy(who.sDeviceIP, link.Address().c_str(), sizeof who.sDeviceIP - 1);
+        who.wLinkPort = link.Port();
+        fMessageCallBack(COMM_ALARM_V30, &who, reinterpret_cast<char*>(&info), sizeof info, pUser);
+    });
+    return 1;
+}
+
+// The alarm channel of a login is named by the login's handle.
+HCDORNA_API int32_t NET_DVR_SetupAlarmChan_V30(int32_t lUserID)
+{
+    return Simple(lUserID, Cmd::AlarmSetup) ? lUserID : -1;
+}
+
+HCDORNA_API int32_t NET_DVR_CloseAlarmChan_V30(int32_t lAlarmHandle)
+{
+    return Simple(lAlarmHandle, Cmd::AlarmClose);
+}

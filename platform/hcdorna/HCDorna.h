@@ -38,6 +38,29 @@ static_assert(sizeof(void*) != 8 || sizeof(NET_DVR_CLIENTINFO) == 32);
 typedef void (*fRealDataCallBack_V30)(int32_t lRealHandle, uint32_t dwDataType, uint8_t* pBuffer,
                                       uint32_t dwBufSize, void* pUser);
 
+// Who sent an alarm message.
+struct NET_DVR_ALARMER
+{
+    int32_t lUserID;
+    char sDeviceIP[128];
+    uint16_t wLinkPort;
+    uint8_t byRes[2];
+};
+
+// An alarm (message COMM_ALARM_V30). dwAlarmType: 0 an alarm input (dwAlarmInputNumber, from 0), 2 video
+// loss, 3 motion, 6 tampering; byChannel holds 1 for each channel in alarm.
+constexpr int32_t COMM_ALARM_V30 = 0x4000;
+struct NET_DVR_ALARMINFO_V30
+{
+    uint32_t dwAlarmType;
+    uint32_t dwAlarmInputNumber;
+    uint8_t byChannel[64];
+};
+static_assert(sizeof(NET_DVR_ALARMINFO_V30) == 72);
+
+typedef int32_t (*MSGCallBack_V31)(int32_t lCommand, NET_DVR_ALARMER* pAlarmer, char* pAlarmInfo,
+                                   uint32_t dwBufLen, void* pUser);
+
 HCDORNA_API int32_t NET_DVR_Init();
 HCDORNA_API int32_t NET_DVR_Cleanup();
 HCDORNA_API uint32_t NET_DVR_GetLastError();
@@ -51,3 +74,8 @@ HCDORNA_API int32_t NET_DVR_StopRealPlay(int32_t lRealHandle);
 HCDORNA_API int32_t NET_DVR_MakeKeyFrame(int32_t lUserID, int32_t lChannel);
 HCDORNA_API int32_t NET_DVR_MakeKeyFrameSub(int32_t lUserID, int32_t lChannel);
 HCDORNA_API int32_t NET_DVR_RebootDVR(int32_t lUserID);
+// Alarm messages of every login with an alarm channel.
+HCDORNA_API int32_t NET_DVR_SetDVRMessageCallBack_V31(MSGCallBack_V31 fMessageCallBack, void* pUser);
+// The alarm channel's handle (0 or more), or -1.
+HCDORNA_API int32_t NET_DVR_SetupAlarmChan_V30(int32_t lUserID);
+HCDORNA_API int32_t NET_DVR_CloseAlarmChan_V30(int32_t lAlarmHandle);

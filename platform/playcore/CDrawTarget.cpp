@@ -137,6 +137,19 @@ void CDrawTarget::CountDecoded()
         ++m_counts->decoded;
 }
 
+void CDrawTarget::CountSuperseded()
+{
+    std::lock_guard lock(m_mtx);
+    if (m_counts)
+        ++m_counts->superseded;
+}
+
+long long CDrawTarget::Superseded() const
+{
+    std::lock_guard lock(m_mtx);
+    return m_counts ? m_counts->superseded.load() : 0;
+}
+
 void CDrawTarget::Offer(QImage image)
 {
     Pend([&] { m_pending = std::move(image); }, true);
@@ -160,6 +173,8 @@ void CDrawTarget::Pend(const std::function<void()>& store, bool bConverted)
             return;
         if (bConverted)
             ++m_counts->converted;
+        if (m_bPosted && (!m_pending.isNull() || m_pendingPlanes.frame || m_pendingFrame.frame))
+            ++m_counts->superseded;
         ClearPending();
         store();
         if (m_bPosted)

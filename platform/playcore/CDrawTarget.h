@@ -24,10 +24,12 @@ using PlayDrawFun = void (*)(int nPort, void* hDc, void* pUser);
 struct PictureCounts
 {
     std::atomic<long long> decoded{0};
-    // Converted to the window's pixels: on the decode thread, or as the window paints a frame (once more
-    // for each repaint); planes handed on for the window's OpenGL view count too.
+    // Converted to the window's pixels: on the decode thread, or as the window first paints a frame (a
+    // repaint draws what that made); planes handed on for the window's OpenGL view count too.
     std::atomic<long long> converted{0};
     std::atomic<long long> shown{0};
+    // Replaced by a newer one before the window showed them: held back, on their way or not yet painted.
+    std::atomic<long long> superseded{0};
 };
 
 // One port's way into a window. Decode threads offer pictures; the window's widget, found from the
@@ -59,6 +61,8 @@ public:
     void SetOnTaken(std::function<void()> onTaken);
     // Decode thread: a picture was decoded for the window, drawn or not.
     void CountDecoded();
+    void CountSuperseded();
+    long long Superseded() const;
     void Offer(QImage image);
     void Offer(PlanePicture planes);
     void Offer(FramePicture frame);

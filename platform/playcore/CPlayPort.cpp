@@ -9,8 +9,13 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -31,6 +36,19 @@ constexpr std::size_t kPoolShareOfFrame = 2;
 // Lengths of the private frame headers made for the frames of an AVI file.
 constexpr std::size_t kAviKeyHeader = 16;
 constexpr std::size_t kAviFrameHeader = 8;
+// How far a decode thread's nice value lies above the thread that started it: where the cores are short,
+// decoding, which can drop frames, yields to drawing and to the readers of the sockets, which cannot.
+constexpr int kDecodeNice = 10;
+constexpr int kLowestNice = 19;
+
+void LowerDecodePriority()
+{
+    pthread_setname_np(pthread_self(), "play decode");
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, id_t(gettid()));
+    if (errno == 0)
+        setpriority(PRIO_PROCESS, id_t(gettid()), std::min(nice + kDecodeNice, kLowestNice));
+}
 
 int64_t LocalEpoch(const KeyFrameInfo& info)
 {
@@ -254,6 +272,10 @@ void CPlayPort::Close()
     m_nKeyTime = 0;
     m_nFramesSinceKey = 0;
     m_bSkipToKey = false;
+    m_bShowBehind = false;
+    m_bDroppedLastGroup = false;
+    m_nHeldReplaced = 0;
+    m_showMeter.Reset();
     m_nStamp = 0;
     std::lock_guard pic(m_picMtx);
     av_frame_unref(m_last);
@@ -326,6 +348,7 @@ bool CPlayPort::RenderYUV420(const uint8_t* pData, int nWidth, int nHeight)
 
 void CPlayPort::Run()
 {
+    LowerDecodePriority();
     std::vector<uint8_t> frame;
     std::unique_lock lock(m_mtx);
     while (!m_bStop) {
@@ -345,20 +368,18 @@ void CPlayPort::Run()
         const bool video = bRaw || IsVideo(info.nMarker);
         if (video && m_nSteps > 0)
             --m_nSteps;
-        const bool behind = m_nMode == 0 && m_nQueuedFrames > uint32_t(m_nDisplayBuf * (1 + m_nFluency));
+        const uint32_t allowance = uint32_t(m_nDisplayBuf * (1 + m_nFluency));
+        const bool behind = m_nMode == 0 && m_nQueuedFrames > allowance;
+        // A window that dropped the end of its last group lets twice as much queue up before it drops again,
+        // so under overload the dropped groups go round a grid's windows instead of staying with a few.
+        const bool dropGroup = behind && (!m_bDroppedLastGroup || m_nQueuedFrames > 2 * allowance);
         // Behind the source in real time: the frames up to the next key frame are dropped undecoded, so a
         // window short of time still shows every key frame and what it can of each group after it, rather
         // than decoding everything and drawing nothing until it catches up.
-        if (!bRaw && video) {
-            if (info.nMarker == CPrivateFrameSplitter::Marker_Key)
-                m_bSkipToKey = false;
-            else if (behind)
-                m_bSkipToKey = true;
-            if (m_bSkipToKey) {
-                ++m_nFramesSinceKey;
-                av_buffer_unref(&chunk);
-                continue;
-            }
+        if (!bRaw && video && SkipVideo(info.nMarker, dropGroup)) {
+            ++m_nFramesSinceKey;
+            av_buffer_unref(&chunk);
+            continue;
         }
         lock.unlock();
         if (bRaw) {
@@ -377,6 +398,36 @@ void CPlayPort::Run()
     }
     av_frame_unref(m_held);
     m_wake->bHeld = false;
+}
+
+bool CPlayPort::SkipVideo(uint8_t nMarker, bool bDropGroup)
+{
+    if (nMarker == CPrivateFrameSplitter::Marker_Key) {
+        // A group decoded whole while the window took every picture in time: it caught up.
+        if (!m_bSkipToKey)
+            m_bShowBehind = false;
+        m_bDroppedLastGroup = m_bSkipToKey;
+        m_bSkipToKey = false;
+        m_nHeldReplaced = 0;
+        return false;
+    }
+    if (m_nMode != 0 || m_bSkipToKey)
+        return m_bSkipToKey;
+    // Pictures the screen never shows are decoding wasted on a short machine: such a window takes the
+    // same path as one whose frames queue up, so the shortage lowers the work.
+    std::shared_ptr<CDrawTarget> target = Target();
+    if (!m_bShowBehind && target && m_bRender &&
+        m_showMeter.Behind(CShowMeter::Clock::now(), m_nFrameRate, target->Superseded())) {
+        m_bShowBehind = true;
+        m_showMeter.Reset();
+        m_bSkipToKey = true;
+    }
+    // Once behind, a picture is decoded only while none waits for the window beside the one on its way;
+    // one that dropped the end of its last group goes on until a waiting picture was replaced, so the
+    // dropped groups go round the grid.
+    if (bDropGroup || (m_bShowBehind && m_held->data[0] && (!m_bDroppedLastGroup || m_nHeldReplaced > 0)))
+        m_bSkipToKey = true;
+    return m_bSkipToKey;
 }
 
 void CPlayPort::IdleWait(std::unique_lock<std::mutex>& lock)
@@ -402,13 +453,15 @@ void CPlayPort::DrawHeld(std::unique_lock<std::mutex>& lock)
     lock.lock();
 }
 
+std::shared_ptr<CDrawTarget> CPlayPort::Target() const
+{
+    std::lock_guard lock(m_picMtx);
+    return m_target;
+}
+
 bool CPlayPort::WindowBusy() const
 {
-    std::shared_ptr<CDrawTarget> target;
-    {
-        std::lock_guard lock(m_picMtx);
-        target = m_target;
-    }
+    std::shared_ptr<CDrawTarget> target = Target();
     return target && m_bRender && target->Busy();
 }
 
@@ -616,8 +669,11 @@ void CPlayPort::Present(AVFrame* frame, bool bDraw)
         target->CountDecoded();
     // Drawn (or held for the next refresh) before it is told, so a caller told of a picture finds it on
     // its way to the window.
-    if (bDraw && m_bRender)
+    if (bDraw && m_bRender) {
+        if (target)
+            m_showMeter.Decoded(CShowMeter::Clock::now(), target->Superseded());
         DrawOrHold(frame);
+    }
     if (fun && (frame->format == AV_PIX_FMT_YUV420P || frame->format == AV_PIX_FMT_YUVJ420P)) {
         const int size = av_image_get_buffer_size(AV_PIX_FMT_YUV420P, frame->width, frame->height, 1);
         if (size > 0) {
@@ -631,6 +687,11 @@ void CPlayPort::Present(AVFrame* frame, bool bDraw)
 
 void CPlayPort::DrawOrHold(AVFrame* frame)
 {
+    if (m_held->data[0]) {
+        ++m_nHeldReplaced;
+        if (std::shared_ptr<CDrawTarget> target = Target())
+            target->CountSuperseded();
+    }
     av_frame_unref(m_held);
     // Converting a picture the window would replace unseen is wasted: the newest one waits instead. Marked
     // before the look, so a window that takes its picture meanwhile still wakes the thread.

@@ -5,6 +5,7 @@
 #include "CDrawTarget.h"
 #include "CFrameScaler.h"
 #include "CPacketPool.h"
+#include "CShowMeter.h"
 #include "CVideoDecoder.h"
 #include "PrivateFrameSplitter.h"
 
@@ -139,6 +140,10 @@ private:
     // Draws the picture held back once its window can take it; unlocks meanwhile.
     void DrawHeld(std::unique_lock<std::mutex>& lock);
     bool WindowBusy() const;
+    std::shared_ptr<CDrawTarget> Target() const;
+    // Real time: whether the frame is dropped as the window falls behind, by its queue (bDropGroup) or its
+    // screen.
+    bool SkipVideo(uint8_t nMarker, bool bDropGroup);
     // Sleeps until there may be work; unlocks meanwhile.
     void IdleWait(std::unique_lock<std::mutex>& lock);
     // Canvases: the decode thread's reusable images; none for a caller's thread.
@@ -216,6 +221,13 @@ private:
     int m_nFramesSinceKey = 0;
     // Behind the source: video frames are dropped until the next key frame.
     bool m_bSkipToKey = false;
+    bool m_bDroppedLastGroup = false;
+    // Pictures held back for the window and replaced unshown since the last key frame.
+    int m_nHeldReplaced = 0;
+    CShowMeter m_showMeter;
+    // The window lets decoded pictures go unshown: from each key frame on, only what it takes in time is
+    // decoded, until it took a whole group.
+    bool m_bShowBehind = false;
     int m_nFrameRate = kDefaultFrameRate;
     int64_t m_nKeyTime = 0;
 

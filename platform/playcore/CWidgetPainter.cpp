@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <chrono>
+
 extern "C" {
 #include <libavutil/pixfmt.h>
 }
@@ -48,6 +50,29 @@ qlonglong CWidgetPainter::ShownPictures() const
     return m_counts->shown;
 }
 
+QList<qint64> CWidgetPainter::ShownTimes() const
+{
+    QList<qint64> times;
+    times.reserve(qsizetype(m_shownTimes.size()));
+    for (std::size_t i = 0; i < m_shownTimes.size(); ++i)
+        times.push_back(m_shownTimes[(m_nNextTime + i) % m_shownTimes.size()]);
+    return times;
+}
+
+void CWidgetPainter::CountShown()
+{
+    ++m_counts->shown;
+    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    if (m_shownTimes.size() < std::size_t(kShownTimes)) {
+        m_shownTimes.push_back(now);
+        return;
+    }
+    m_shownTimes[m_nNextTime] = now;
+    m_nNextTime = (m_nNextTime + 1) % m_shownTimes.size();
+}
+
 void CWidgetPainter::AddTarget(const std::shared_ptr<CDrawTarget>& target)
 {
     std::erase_if(m_targets, [](const std::weak_ptr<CDrawTarget>& w) { return w.expired(); });
@@ -57,6 +82,7 @@ void CWidgetPainter::AddTarget(const std::shared_ptr<CDrawTarget>& target)
 void CWidgetPainter::ShowPicture(const std::shared_ptr<CDrawTarget>& source, QImage image)
 {
     HideView();
+    CountSuperseded();
     m_source = source;
     m_frame = FramePicture();
     m_scratch = QImage();
@@ -69,9 +95,11 @@ void CWidgetPainter::ShowPicture(const std::shared_ptr<CDrawTarget>& source, QIm
 void CWidgetPainter::ShowFrame(const std::shared_ptr<CDrawTarget>& source, FramePicture frame)
 {
     HideView();
+    CountSuperseded();
     m_source = source;
     m_image = QImage();
     m_frame = std::move(frame);
+    m_bScratchHolds = false;
     m_bFresh = true;
     SetCovered(true);
     m_widget->update();
@@ -91,8 +119,11 @@ void CWidgetPainter::ShowPlanes(const std::shared_ptr<CDrawTarget>& source, Plan
             return;
         m_view = new CGlVideoView(m_widget->windowHandle());
         m_view->setGeometry(QRect(QPoint(0, 0), m_widget->size()));
-        m_view->SetOnShown([counts = m_counts] { ++counts->shown; });
         QPointer<CWidgetPainter> self = this;
+        m_view->SetOnShown([self] {
+            if (self)
+                self->CountShown();
+        });
         m_view->SetOverlay([self](QPainter& painter) {
             if (auto s = self ? self->m_source.lock() : nullptr)
                 s->Painted(painter);
@@ -103,6 +134,13 @@ void CWidgetPainter::ShowPlanes(const std::shared_ptr<CDrawTarget>& source, Plan
     // Under the controls the window may hold, which are native windows too.
     if (fresh)
         m_view->lower();
+}
+
+void CWidgetPainter::CountSuperseded()
+{
+    // A hidden window paints nothing; what it is not shown is not lost on the screen.
+    if (m_bFresh && m_widget->isVisible())
+        ++m_counts->superseded;
 }
 
 void CWidgetPainter::Refresh()
@@ -174,7 +212,7 @@ bool CWidgetPainter::eventFilter(QObject* watched, QEvent* event)
     else
         painter.drawImage(m_widget->rect(), m_image);
     if (m_bFresh)
-        ++m_counts->shown;
+        CountShown();
     m_bFresh = false;
     source->Painted(painter);
     return true;
@@ -182,8 +220,14 @@ bool CWidgetPainter::eventFilter(QObject* watched, QEvent* event)
 
 void CWidgetPainter::PaintFrame(QPainter& painter, const QRegion& region)
 {
-    ++m_counts->converted;
     const QSize size = (QSizeF(m_widget->size()) * m_widget->devicePixelRatioF()).toSize();
+    // A repaint of the picture already shown draws the conversion kept from before, made once.
+    if (!m_bFresh && m_bScratchHolds && m_scratch.size() == size) {
+        painter.drawImage(m_widget->rect(), m_scratch);
+        return;
+    }
+    if (m_bFresh)
+        ++m_counts->converted;
     const AVFrame& frame = *m_frame.frame;
     // Where the widget is drawn on the CPU its window's surface is an image; the widget's part of it
     // takes the pixels as they are when the painter only shifts the widget there and Qt paints all of it.
@@ -193,18 +237,19 @@ void CWidgetPainter::PaintFrame(QPainter& painter, const QRegion& region)
     const QRect place(to.map(QPoint(0, 0)), size);
     const bool plain = surface && (surface->format() == QImage::Format_RGB32 ||
                                    surface->format() == QImage::Format_ARGB32_Premultiplied);
-    if (plain && to.type() <= QTransform::TxTranslate && surface->rect().contains(place) &&
+    if (m_bFresh && plain && to.type() <= QTransform::TxTranslate && surface->rect().contains(place) &&
         QRegion(m_widget->rect()).subtracted(region).isEmpty()) {
         uint8_t* pixels = surface->bits() + qsizetype(place.y()) * surface->bytesPerLine() + place.x() * 4;
         m_scaler.Scale(frame, m_frame.region, m_frame.color, pixels, int(surface->bytesPerLine()), size,
                        AV_PIX_FMT_BGRA);
-        m_scratch = QImage();
+        m_bScratchHolds = false;
         return;
     }
     if (m_scratch.size() != size)
         m_scratch = QImage(size, QImage::Format_RGB32);
-    if (m_scratch.isNull() || !m_scaler.Scale(frame, m_frame.region, m_frame.color, m_scratch.bits(),
-                                              int(m_scratch.bytesPerLine()), size, AV_PIX_FMT_BGRA))
-        return;
-    painter.drawImage(m_widget->rect(), m_scratch);
+    m_bScratchHolds =
+        !m_scratch.isNull() && m_scaler.Scale(frame, m_frame.region, m_frame.color, m_scratch.bits(),
+                                              int(m_scratch.bytesPerLine()), size, AV_PIX_FMT_BGRA);
+    if (m_bScratchHolds)
+        painter.drawImage(m_widget->rect(), m_scratch);
 }

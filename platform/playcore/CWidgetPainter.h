@@ -7,7 +7,10 @@
 #include <QObject>
 #include <QPointer>
 
+#include <QList>
+
 #include <memory>
+#include <vector>
 
 class CDrawTarget;
 struct PictureCounts;
@@ -23,7 +26,11 @@ class CWidgetPainter : public QObject
     Q_PROPERTY(qlonglong decodedPictures READ DecodedPictures)
     Q_PROPERTY(qlonglong convertedPictures READ ConvertedPictures)
     Q_PROPERTY(qlonglong shownPictures READ ShownPictures)
+    Q_PROPERTY(QList<qint64> shownTimes READ ShownTimes)
 public:
+    // The newest newly shown pictures whose times are kept.
+    static constexpr int kShownTimes = 512;
+
     static CWidgetPainter* ForWidget(QWidget* widget);
     ~CWidgetPainter() override;
 
@@ -31,6 +38,9 @@ public:
     qlonglong DecodedPictures() const;
     qlonglong ConvertedPictures() const;
     qlonglong ShownPictures() const;
+    // When the newest newly shown pictures were shown, oldest first, in milliseconds of the steady clock
+    // (std::chrono::steady_clock), so a measuring program takes each window's own seconds.
+    QList<qint64> ShownTimes() const;
 
     void AddTarget(const std::shared_ptr<CDrawTarget>& target);
     void ShowPicture(const std::shared_ptr<CDrawTarget>& source, QImage image);
@@ -47,10 +57,13 @@ private:
     // The source stopped drawing: forget its picture.
     bool SourceGone();
     void HideView();
+    // A new picture replaces one never painted.
+    void CountSuperseded();
+    void CountShown();
     // While a picture covers the whole widget, Qt paints nothing under it first.
     void SetCovered(bool bCovered);
-    // Converts the frame into the window's surface where the paint covers the whole widget, into a
-    // picture of its own drawn there otherwise.
+    // Converts a new frame into the window's surface where the paint covers the whole widget, into a
+    // picture of its own drawn there otherwise or on a repaint.
     void PaintFrame(QPainter& painter, const QRegion& region);
 
     QWidget* m_widget;
@@ -60,10 +73,15 @@ private:
     QImage m_image;
     FramePicture m_frame;
     CFrameScaler m_scaler;
-    // Where a paint covers only part of the widget, the frame is converted here first.
+    // Where a paint covers only part of the widget, or repaints the frame, it is converted here first.
     QImage m_scratch;
+    // The scratch picture holds the frame's conversion.
+    bool m_bScratchHolds = false;
     // The picture has not been painted yet.
     bool m_bFresh = false;
+    // A ring of the newest shown pictures' times.
+    std::vector<qint64> m_shownTimes;
+    std::size_t m_nNextTime = 0;
     const std::shared_ptr<PictureCounts> m_counts;
     QPointer<CGlVideoView> m_view;
     bool m_bCovered = false;

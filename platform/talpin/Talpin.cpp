@@ -1,167 +1,142 @@
 #include "Talpin.h"
 
-#include "CDevDiscovery.h"
-#include "CVendorLibrary.h"
-#include "CWireSocket.h"
+#include "COnvifDevice.h"
+#include "COnvifDiscovery.h"
+#include "CRtspSource.h"
+#include "TalpinRecords.h"
 
-#include <algorithm>
-#include <array>
-#include <climits>
+#include <QDateTime>
+
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
-
-using devsim::Cmd;
-using devsim::CWireReader;
-using devsim::CWireWriter;
+#include <thread>
 
 namespace {
 
-constexpr int32_t kParamError = -1;
-constexpr int32_t kConnectError = -2;
-constexpr int32_t kTimeout = -3;
-constexpr int32_t kNotLoggedIn = -5;
-constexpr int32_t kDataError = -9;
-constexpr int32_t kNotSupported = -10;
-constexpr std::size_t kKeyHeadSize = 16;
+constexpr int32_t kOnvifNotLoggedIn = -5;
 
-CVendorLibrary& Lib()
+struct Play
 {
-    static CVendorLibrary lib(1);
-    return lib;
-}
-
-// What each login's device told at login, for the information and ability queries.
-std::mutex g_infoMutex;
-std::map<int32_t, CDevLink::LoginInfo> g_infos;
-
-int32_t ErrorOf(CDevLink::Status st, int32_t result)
-{
-    return CVendorLibrary::ErrorOf(st, result, {kTimeout, kDataError, kConnectError});
-}
-
-// 0 when the device agreed, else an error number below 0.
-int32_t Ask(int32_t loginId, Cmd cmd, const CVendorLibrary::Fields& fields = {})
-{
-    int32_t result = 0;
-    const CDevLink::Status st = Lib().Simple(loginId, cmd, fields, result);
-    const int32_t error = ErrorOf(st, result);
-    return error == devsim::code::kOk ? 0 : std::min(error, -1);
-}
-
-template <std::size_t N> void CopyText(char (&dst)[N], const std::string& src)
-{
-    const std::size_t n = std::min(src.size(), N - 1);
-    std::memcpy(dst, src.data(), n);
-    dst[n] = '\0';
-}
-
-// Hands the caller at most size bytes of the record.
-template <typename T> int32_t Give(const T& record, void* pBuf, int32_t nSize, int32_t* pReturned)
-{
-    if (!pBuf || nSize < 0)
-        return kParamError;
-    const std::size_t n = std::min(sizeof record, static_cast<std::size_t>(nSize));
-    std::memcpy(pBuf, &record, n);
-    if (pReturned)
-        *pReturned = static_cast<int32_t>(n);
-    return 0;
-}
-
-bool InfoOf(int32_t loginId, CDevLink::LoginInfo& info)
-{
-    std::lock_guard lock(g_infoMutex);
-    auto it = g_infos.find(loginId);
-    if (it == g_infos.end())
-        return false;
-    info = it->second;
-    return true;
-}
-
-// Digital then analogue counts of one channel mode, six each.
-using DevsimModeCounts = std::array<int32_t, 12>;
-
-struct Modes
-{
-    int32_t current = 0;
-    std::vector<DevsimModeCounts> list;
+    int32_t loginId = 0;
+    std::unique_ptr<CRtspSource> source;
 };
 
-bool ChannelModes(int32_t loginId, Modes& out)
+struct State
 {
-    auto link = Lib().Session(loginId);
-    if (!link)
-        return false;
-    CWireWriter w(Cmd::ChannelModes, 0, link->NextSeq());
-    std::vector<uint8_t> reply;
-    if (link->Request(w, Lib().WaitMs(), reply) != CDevLink::Status::Ok)
-        return false;
-    CWireReader r(reply.data(), reply.size());
-    const int32_t result = r.I32();
-    out.current = r.I32();
-    out.list.resize(r.Count(devsim::kMaxChannelModes, 12 * 4));
-    for (DevsimModeCounts& m : out.list)
-        for (int32_t& n : m)
-            n = r.I32();
-    if (!r.Done()) {
-        link->Garbled();
-        return false;
-    }
-    return result == devsim::code::kOk;
+    std::mutex mutex;
+    bool inited = false;
+    int waitMs = 5000;
+    fOnvifDisconnect onDisconnect = nullptr;
+    void* disconnectUser = nullptr;
+    fOnvifAlarm onAlarm = nullptr;
+    void* alarmUser = nullptr;
+    int32_t nextLogin = 1;
+    int32_t nextPlay = 1;
+    std::map<int32_t, std::shared_ptr<COnvifDevice>> logins;
+    std::map<int32_t, std::shared_ptr<Play>> plays;
+    // Disconnect reports run on threads of their own, so a handler may log out; set-up waits for them.
+    int reporting = 0;
+    std::condition_variable reported;
+};
+
+State& S()
+{
+    static State state;
+    return state;
 }
 
-// What a private-framed block is, as the ONVIF packet record tells it.
-EZ_SDK_PACKET_INFO PacketOf(const uint8_t* p, std::size_t n)
+std::shared_ptr<COnvifDevice> DeviceOf(int32_t loginId)
 {
-    EZ_SDK_PACKET_INFO info{};
-    info.packetType = EZ_PACKET_FILE;
-    if (n < 8 || p[0] != 0 || p[1] != 0 || p[2] != 1)
-        return info;
-    if (p[3] == 0xFC && n >= kKeyHeadSize) {
-        info.packetType = EZ_PACKET_I_FRAME;
-        info.frameRate = p[5];
-        info.width = (((p[4] >> 4) & 3) << 8 | p[6]) * 8;
-        info.height = (((p[4] >> 6) & 3) << 8 | p[7]) * 8;
-    } else if (p[3] == 0xFD) {
-        info.packetType = EZ_PACKET_P_FRAME;
-    } else if (p[3] == 0xFA) {
-        info.packetType = EZ_PACKET_AUDIO;
+    std::lock_guard lock(S().mutex);
+    auto it = S().logins.find(loginId);
+    return it == S().logins.end() ? nullptr : it->second;
+}
+
+void ReportLost(int32_t loginId)
+{
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    if (!s.onDisconnect || !s.logins.count(loginId))
+        return;
+    ++s.reporting;
+    std::thread([cb = s.onDisconnect, user = s.disconnectUser, loginId] {
+        cb(loginId, 0, 0, user);
+        std::lock_guard done(S().mutex);
+        --S().reporting;
+        S().reported.notify_all();
+    }).detach();
+}
+
+void ReportAlarm(int32_t loginId, const onvifreply::Notification& n, int channel)
+{
+    fOnvifAlarm cb;
+    void* user;
+    {
+        std::lock_guard lock(S().mutex);
+        cb = S().onAlarm;
+        user = S().alarmUser;
     }
-    return info;
+    if (!cb)
+        return;
+    const EZ_SDK_SYSTEM_TIME t = talpin::LocalTimeOf(n.utc > 0 ? n.utc : QDateTime::currentSecsSinceEpoch());
+    cb(loginId, n.kind == onvifreply::Notification::Kind::Motion ? EZ_ALARM_MOTION : EZ_ALARM_DIGITAL_INPUT,
+       channel, n.active ? 1 : 0, &t, user);
 }
 
 } // namespace
 
 TALPIN_API int32_t ONVIF_SDK_Init()
 {
-    Lib().Init({});
+    std::lock_guard lock(S().mutex);
+    S().inited = true;
     return 1;
 }
 
 TALPIN_API int32_t ONVIF_SDK_CleanUp()
 {
-    Lib().Cleanup();
-    std::lock_guard lock(g_infoMutex);
-    g_infos.clear();
+    std::map<int32_t, std::shared_ptr<COnvifDevice>> logins;
+    std::map<int32_t, std::shared_ptr<Play>> plays;
+    {
+        std::unique_lock lock(S().mutex);
+        S().inited = false;
+        S().onDisconnect = nullptr;
+        S().onAlarm = nullptr;
+        logins.swap(S().logins);
+        plays.swap(S().plays);
+        S().reported.wait(lock, [] { return S().reporting == 0; });
+    }
+    plays.clear();
+    logins.clear();
     return 1;
 }
 
 TALPIN_API int32_t ONVIF_SDK_SetDisconnectCB(fOnvifDisconnect cb, void* pUser)
 {
-    if (!Lib().Inited())
+    std::lock_guard lock(S().mutex);
+    if (!S().inited)
         return 0;
-    Lib().Init([cb, pUser](CVendorLink& link) {
-        if (cb)
-            cb(link.LoginId(), 0, 0, pUser);
-    });
+    S().onDisconnect = cb;
+    S().disconnectUser = pUser;
     return 1;
 }
 
-TALPIN_API int32_t ONVIF_SDK_SetConnectParam(int32_t nWaitMs, int32_t nTryTimes)
+TALPIN_API int32_t ONVIF_SDK_SetAlarmCB(fOnvifAlarm cb, void* pUser)
 {
-    Lib().SetConnectTime(nWaitMs, nTryTimes);
+    std::lock_guard lock(S().mutex);
+    S().onAlarm = cb;
+    S().alarmUser = pUser;
+    return 1;
+}
+
+TALPIN_API int32_t ONVIF_SDK_SetConnectParam(int32_t nWaitMs, int32_t)
+{
+    std::lock_guard lock(S().mutex);
+    S().waitMs = nWaitMs > 0 ? nWaitMs : 5000;
     return 1;
 }
 
@@ -173,18 +148,24 @@ TALPIN_API int32_t ONVIF_SDK_Login(const char* sAddress, uint16_t wPort, const c
             *error = e;
         return 0;
     };
-    if (!Lib().Inited() || !sAddress || !sUser || !sPassword)
-        return fail(kParamError);
-    int32_t result = 0;
-    int32_t id = 0;
-    CDevLink::LoginInfo info;
-    const CDevLink::Status st = Lib().Login(sAddress, wPort, sUser, sPassword, result, info, id);
-    if (st != CDevLink::Status::Ok || result != devsim::code::kOk)
-        return fail(ErrorOf(st, result));
+    int waitMs;
     {
-        std::lock_guard lock(g_infoMutex);
-        g_infos[id] = info;
+        std::lock_guard lock(S().mutex);
+        if (!S().inited || !sAddress || !sUser || !sPassword)
+            return fail(COnvifDevice::kParamError);
+        waitMs = S().waitMs;
     }
+    auto device = std::make_shared<COnvifDevice>(sAddress, wPort, QString::fromUtf8(sUser),
+                                                 QString::fromUtf8(sPassword), waitMs);
+    if (const int32_t e = device->Login())
+        return fail(e);
+    int32_t id;
+    {
+        std::lock_guard lock(S().mutex);
+        id = S().nextLogin++;
+        S().logins[id] = device;
+    }
+    device->Watch([id] { ReportLost(id); });
     if (error)
         *error = 0;
     return id;
@@ -192,117 +173,147 @@ TALPIN_API int32_t ONVIF_SDK_Login(const char* sAddress, uint16_t wPort, const c
 
 TALPIN_API int32_t ONVIF_SDK_Logout(int32_t lLoginID)
 {
+    std::shared_ptr<COnvifDevice> device;
+    std::vector<std::shared_ptr<Play>> plays;
     {
-        std::lock_guard lock(g_infoMutex);
-        g_infos.erase(lLoginID);
+        std::lock_guard lock(S().mutex);
+        auto it = S().logins.find(lLoginID);
+        if (it == S().logins.end())
+            return 0;
+        device = std::move(it->second);
+        S().logins.erase(it);
+        for (auto p = S().plays.begin(); p != S().plays.end();)
+            if (p->second->loginId == lLoginID) {
+                plays.push_back(std::move(p->second));
+                p = S().plays.erase(p);
+            } else {
+                ++p;
+            }
     }
-    return Lib().Logout(lLoginID) ? 1 : 0;
+    plays.clear();
+    device.reset();
+    return 1;
 }
 
 TALPIN_API int32_t ONVIF_SDK_QueryDevInfo(int32_t lLoginID, int32_t, int32_t, void* pBuf, int32_t nSize,
                                           int32_t* pReturned)
 {
-    CDevLink::LoginInfo info;
-    if (!InfoOf(lLoginID, info))
-        return kNotLoggedIn;
+    const std::shared_ptr<COnvifDevice> device = DeviceOf(lLoginID);
+    if (!device)
+        return kOnvifNotLoggedIn;
+    const onvifreply::DeviceInformation& info = device->Information();
     EZ_SDK_GENERAL_INFO g{};
-    CopyText(g.serialNo, info.serial);
-    CopyText(g.softVersion, info.softVersion);
-    CopyText(g.hardVersion, info.hardVersion);
-    g.runtime = static_cast<int32_t>(std::min<uint32_t>(info.runSeconds, INT32_MAX));
-    g.devType = info.deviceType;
-    CopyText(g.productName, info.hardVersion);
-    return Give(g, pBuf, nSize, pReturned);
+    talpin::CopyText(g.serialNo, info.serial.toStdString());
+    talpin::CopyText(g.softVersion, info.firmware.toStdString());
+    talpin::CopyText(g.hardVersion, info.hardwareId.toStdString());
+    g.devType = device->VideoSources() > 1 ? EZ_SDK_DEV_HVR : EZ_SDK_DEV_IPC;
+    talpin::CopyText(g.productName, info.model.toStdString());
+    return talpin::Give(g, pBuf, nSize, pReturned);
 }
 
 TALPIN_API int32_t ONVIF_SDK_GetDevAbility(int32_t lLoginID, int32_t nAbility, int32_t, void* pBuf,
                                            int32_t nSize, int32_t* pReturned)
 {
-    CDevLink::LoginInfo info;
-    if (!InfoOf(lLoginID, info))
-        return kNotLoggedIn;
+    const std::shared_ptr<COnvifDevice> device = DeviceOf(lLoginID);
+    if (!device)
+        return kOnvifNotLoggedIn;
     if (nAbility == EZ_ABILITY_GENERAL) {
         EZ_SDK_ABILITY_GENERAL a{};
-        a.numVideoInCh = info.channels;
-        a.numVideoStream = 2;
-        a.numAudioInCh = info.talkIn;
-        a.numTalkInCh = info.talkIn;
-        a.numTalkOutCh = info.talkOut;
-        a.numDigCh = info.digitalChannels;
-        a.numAlarmIn = info.alarmIn;
-        a.numAlarmOut = info.alarmOut;
-        a.numDisk = 1;
+        a.numVideoInCh = device->VideoSources();
+        a.numVideoStream = device->Streams();
+        a.numAlarmIn = device->Inputs();
+        a.numAlarmOut = device->Relays();
         a.numNetInterface = 1;
-        return Give(a, pBuf, nSize, pReturned);
+        return talpin::Give(a, pBuf, nSize, pReturned);
     }
     if (nAbility != EZ_ABILITY_HVR_CH_MODE)
-        return kNotSupported;
-    Modes modes;
-    if (!ChannelModes(lLoginID, modes))
-        return kDataError;
+        return COnvifDevice::kNotSupported;
+    // One mode: every video source a channel.
     auto a = std::make_unique<EZ_SDK_ABILITY_HVR_CH_MODE>();
     *a = EZ_SDK_ABILITY_HVR_CH_MODE{};
-    a->modeNum = static_cast<int32_t>(modes.list.size());
-    for (std::size_t i = 0; i < modes.list.size(); ++i) {
-        const DevsimModeCounts& m = modes.list[i];
-        EZ_SDK_HVR_CH_PARAM* caps[2] = {&a->mode[i].digitalCap, &a->mode[i].analogCap};
-        for (int half = 0; half < 2; ++half) {
-            const int32_t* n = m.data() + half * 6;
-            *caps[half] = EZ_SDK_HVR_CH_PARAM{n[0], n[1], n[2], n[3], n[4], n[5], {}};
-        }
-    }
-    return Give(*a, pBuf, nSize, pReturned);
+    a->modeNum = 1;
+    a->mode[0].analogCap.n1080PChn = device->VideoSources();
+    return talpin::Give(*a, pBuf, nSize, pReturned);
 }
 
 TALPIN_API int32_t ONVIF_SDK_GetDevConfig(int32_t lLoginID, int32_t nConfig, int32_t, void* pBuf,
                                           int32_t nSize, int32_t* pReturned)
 {
+    if (!DeviceOf(lLoginID))
+        return kOnvifNotLoggedIn;
     if (nConfig != EZ_CONFIG_CH_MODE)
-        return kNotSupported;
-    Modes modes;
-    if (!ChannelModes(lLoginID, modes))
-        return kDataError;
-    return Give(modes.current, pBuf, nSize, pReturned);
+        return COnvifDevice::kNotSupported;
+    const int32_t mode = 0;
+    return talpin::Give(mode, pBuf, nSize, pReturned);
 }
 
 TALPIN_API int32_t ONVIF_SDK_StartRealPlay(int32_t lLoginID, EZ_SDK_REALPLAY_REQ req, fOnvifRealData cb,
                                            void* pUser)
 {
-    CVendorLink::Stream s;
-    s.live = true;
-    s.onData = [cb, pUser](int32_t id, uint8_t* p, std::size_t n) {
-        EZ_SDK_PACKET_INFO info = PacketOf(p, n);
-        if (cb)
-            cb(id, &info, reinterpret_cast<char*>(p), static_cast<uint32_t>(n), pUser);
-    };
-    CDevLink::Status st;
-    int32_t result = 0;
-    const int32_t handle = Lib().OpenStream(
-        lLoginID, std::move(s), Cmd::RealPlay, [&](CWireWriter& w) { w.I32(req.channel).I32(req.stream); },
-        st, result);
-    return handle > 0 ? handle : 0;
+    const std::shared_ptr<COnvifDevice> device = DeviceOf(lLoginID);
+    if (!device)
+        return 0;
+    int32_t error = 0;
+    const std::string url = device->StreamUrl(req.channel, req.stream, error);
+    int waitMs;
+    {
+        std::lock_guard lock(S().mutex);
+        waitMs = S().waitMs;
+    }
+    auto play = std::make_shared<Play>();
+    play->loginId = lLoginID;
+    play->source = std::make_unique<CRtspSource>();
+    if (url.empty() || !play->source->Open(url, waitMs))
+        return 0;
+    int32_t handle;
+    {
+        std::lock_guard lock(S().mutex);
+        handle = S().nextPlay++;
+        S().plays[handle] = play;
+    }
+    auto frameSeq = std::make_shared<int32_t>(0);
+    play->source->Start(
+        [handle, cb, pUser, frameSeq](const CRtspSource::Picture& p) {
+            EZ_SDK_PACKET_INFO info{};
+            info.packetType = p.audio ? EZ_PACKET_AUDIO : p.key ? EZ_PACKET_I_FRAME : EZ_PACKET_P_FRAME;
+            info.time = talpin::LocalTimeOf(QDateTime::currentSecsSinceEpoch());
+            info.frameSeq = p.audio ? 0 : ++*frameSeq;
+            info.width = p.width;
+            info.height = p.height;
+            if (cb)
+                cb(handle, &info, reinterpret_cast<char*>(const_cast<uint8_t*>(p.framed.data())),
+                   static_cast<uint32_t>(p.framed.size()), pUser);
+        },
+        [device] { device->Lost(); });
+    return handle;
 }
 
 TALPIN_API int32_t ONVIF_SDK_StopRealPlay(int32_t lRealHandle)
 {
-    return Lib().StopStream(lRealHandle) ? 1 : 0;
+    std::shared_ptr<Play> play;
+    {
+        std::lock_guard lock(S().mutex);
+        auto it = S().plays.find(lRealHandle);
+        if (it == S().plays.end())
+            return 0;
+        play = std::move(it->second);
+        S().plays.erase(it);
+    }
+    play.reset();
+    return 1;
 }
 
 TALPIN_API int32_t ONVIF_SDK_ForceIFrame(int32_t lLoginID, int32_t nChannel, int32_t nStream)
 {
-    return Ask(lLoginID, Cmd::KeyFrame, [&](CWireWriter& w) { w.I32(nChannel).I32(nStream); }) == 0 ? 1 : 0;
+    const std::shared_ptr<COnvifDevice> device = DeviceOf(lLoginID);
+    return device && device->KeyFrame(nChannel, nStream) ? 1 : 0;
 }
 
 TALPIN_API int32_t ONVIF_SDK_PTZ_Control(int32_t lLoginID, int32_t nChannel, EZ_SDK_PTZ_OPT opt,
                                          int32_t bStop)
 {
-    return Ask(lLoginID, Cmd::Ptz,
-               [&](CWireWriter& w) {
-                   w.I32(static_cast<int32_t>(devsim::PtzKind::Extended)).I32(nChannel).I32(opt.cmd);
-                   w.I32(opt.arg1).I32(opt.arg2).I32(opt.arg3).I32(bStop ? 1 : 0);
-               }) == 0
-               ? 1
-               : 0;
+    const std::shared_ptr<COnvifDevice> device = DeviceOf(lLoginID);
+    return device ? device->Ptz(nChannel, opt.cmd, opt.arg1, bStop != 0) : kOnvifNotLoggedIn;
 }
 
 TALPIN_API int32_t ONVIF_SDK_SearchDevice(EZ_SDK_SEARCH_DEVICE* pList, int32_t nCapacity, int32_t* pFound,
@@ -310,22 +321,21 @@ TALPIN_API int32_t ONVIF_SDK_SearchDevice(EZ_SDK_SEARCH_DEVICE* pList, int32_t n
 {
     if (!pFound || nCapacity < 0 || (!pList && nCapacity > 0))
         return 0;
-    const auto found = CDevDiscovery::Search(1, nWaitMs);
+    // Tests name a unicast target on loopback, so no probe leaves the machine.
+    const char* target = std::getenv("KORVI_ONVIF_DISCOVERY");
+    const auto found = COnvifDiscovery::Search(nWaitMs, target ? target : "");
     const std::size_t n = std::min(found.size(), static_cast<std::size_t>(nCapacity));
     for (std::size_t i = 0; i < n; ++i) {
-        const devsim::DeviceEntry& e = found[i];
+        const COnvifDiscovery::Found& f = found[i];
         EZ_SDK_SEARCH_DEVICE& d = pList[i];
         d = EZ_SDK_SEARCH_DEVICE{};
-        CopyText(d.serialNo, e.serial);
-        d.devType = e.deviceType;
-        CopyText(d.hostname, e.hostName);
-        CopyText(d.interfaces[0].hostIP, CWireSocket::FormatIpv4(e.ip));
-        CopyText(d.interfaces[0].subMask, CWireSocket::FormatIpv4(e.mask));
-        CopyText(d.interfaces[0].gateway, CWireSocket::FormatIpv4(e.gateway));
-        CopyText(d.interfaces[0].mac, e.mac);
-        d.tcpPort = e.tcpPort;
-        d.udpPort = e.udpPort;
-        d.httpPort = e.httpPort;
+        d.devType = EZ_SDK_DEV_IPC;
+        talpin::CopyText(d.productName, f.hardware.toStdString());
+        talpin::CopyText(d.hostname, (f.name.isEmpty() ? f.host : f.name).toStdString());
+        talpin::CopyText(d.interfaces[0].hostIP, f.host.toStdString());
+        talpin::CopyText(d.interfaces[0].mac, f.mac.toStdString());
+        d.tcpPort = f.port;
+        d.httpPort = f.port;
     }
     *pFound = static_cast<int32_t>(n);
     return 1;
@@ -333,12 +343,15 @@ TALPIN_API int32_t ONVIF_SDK_SearchDevice(EZ_SDK_SEARCH_DEVICE* pList, int32_t n
 
 TALPIN_API int32_t ONVIF_SDK_DevProc(int32_t lLoginID, int32_t nProc, void* pData, int32_t nSize)
 {
+    const std::shared_ptr<COnvifDevice> device = DeviceOf(lLoginID);
+    if (!device)
+        return kOnvifNotLoggedIn;
     if (nProc == REBOOT_DEV)
-        return Ask(lLoginID, Cmd::Reboot);
+        return device->Reboot();
     if (nProc != SET_UTC_TIME_ZONE)
-        return kNotSupported;
+        return COnvifDevice::kNotSupported;
     if (!pData || nSize < static_cast<int32_t>(sizeof(EZ_SDK_PROC_SET_TIME)))
-        return kParamError;
+        return COnvifDevice::kParamError;
     EZ_SDK_PROC_SET_TIME t;
     std::memcpy(&t, pData, sizeof t);
     std::tm tm{};
@@ -348,16 +361,21 @@ TALPIN_API int32_t ONVIF_SDK_DevProc(int32_t lLoginID, int32_t nProc, void* pDat
     tm.tm_hour = t.time.hour;
     tm.tm_min = t.time.minute;
     tm.tm_sec = t.time.second;
-    const int64_t utc = static_cast<int64_t>(timegm(&tm));
-    return Ask(lLoginID, Cmd::SetTime, [utc](CWireWriter& w) { w.I64(utc); });
+    return device->SetTime(static_cast<int64_t>(timegm(&tm)), t.timezonemin);
 }
 
 TALPIN_API int32_t ONVIF_SDK_AttachAlarm(int32_t lLoginID)
 {
-    return Ask(lLoginID, Cmd::AlarmSetup) == 0 ? 1 : 0;
+    const std::shared_ptr<COnvifDevice> device = DeviceOf(lLoginID);
+    return device && device->AttachAlarm([lLoginID](const onvifreply::Notification& n, int channel) {
+        ReportAlarm(lLoginID, n, channel);
+    })
+               ? 1
+               : 0;
 }
 
 TALPIN_API int32_t ONVIF_SDK_DetachAlarm(int32_t lLoginID)
 {
-    return Ask(lLoginID, Cmd::AlarmClose) == 0 ? 1 : 0;
+    const std::shared_ptr<COnvifDevice> device = DeviceOf(lLoginID);
+    return device && device->DetachAlarm() ? 1 : 0;
 }

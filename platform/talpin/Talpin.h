@@ -51,6 +51,14 @@ enum EZ_SDK_PACKET_TYPE
     EZ_PACKET_TRANSPARENT = 6,
 };
 
+// What an alarm callback reports.
+enum EZ_SDK_ALARM_TYPE
+{
+    EZ_ALARM_MOTION = 1,
+    EZ_ALARM_DIGITAL_INPUT = 2,
+    EZ_ALARM_OTHER = 3,
+};
+
 // Operation codes of the PTZ call; the engine renumbers only the zoom, lamp and preset commands.
 typedef int32_t EZ_SDK_PTZ_OP_CODE;
 
@@ -190,12 +198,17 @@ static_assert(sizeof(EZ_SDK_PTZ_OPT) == 20);
 
 typedef void (*fOnvifRealData)(int32_t lRealHandle, EZ_SDK_PACKET_INFO* pPacket, char* pBuffer,
                                uint32_t dwSize, void* pUser);
+// An alarm of an attached login: its type, channel (video source or input, from 0), state (1 on, 0 off)
+// and the PC's local time of the event.
+typedef void (*fOnvifAlarm)(int32_t lLoginID, int32_t nType, int32_t nChannel, int32_t nState,
+                            const EZ_SDK_SYSTEM_TIME* pTime, void* pUser);
 typedef int32_t (*fOnvifDisconnect)(int32_t lLoginID, int32_t nValue1, int32_t nValue2, void* pUser);
 
 // 1 on success, 0 on failure, unless stated.
 TALPIN_API int32_t ONVIF_SDK_Init();
 TALPIN_API int32_t ONVIF_SDK_CleanUp();
 TALPIN_API int32_t ONVIF_SDK_SetDisconnectCB(fOnvifDisconnect cb, void* pUser);
+TALPIN_API int32_t ONVIF_SDK_SetAlarmCB(fOnvifAlarm cb, void* pUser);
 TALPIN_API int32_t ONVIF_SDK_SetConnectParam(int32_t nWaitMs, int32_t nTryTimes);
 // The login handle, or 0 with the error in *error.
 TALPIN_API int32_t ONVIF_SDK_Login(const char* sAddress, uint16_t wPort, const char* sUser,

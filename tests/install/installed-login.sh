@@ -26,7 +26,19 @@ done
 [[ -L "$prefix/bin/korvi" && "$(readlink -f "$prefix/bin/korvi")" == "$(readlink -f "$program/Korvi")" ]] ||
     fail "bin/korvi does not lead to the installed program"
 grep -qx "Exec=korvi" "$prefix/share/applications/korvi.desktop" || fail "no desktop entry"
-[[ -s "$prefix/share/icons/hicolor/64x64/apps/korvi.png" ]] || fail "no icon"
+# The icon at each size the desktop asks for, each PNG as large as its folder says.
+for size in 64 128 256; do
+    icon=$prefix/share/icons/hicolor/${size}x${size}/apps/korvi.png
+    [[ -s "$icon" ]] || fail "no ${size}-pixel icon"
+    [[ "$(od -An -tu1 -j16 -N8 "$icon" | tr -s ' ')" == " 0 0 $((size >> 8)) $((size & 255)) 0 0 $((size >> 8)) $((size & 255))" ]] ||
+        fail "the ${size}-pixel icon is not ${size} pixels square"
+done
+xmllint --noout "$prefix/share/icons/hicolor/scalable/apps/korvi.svg" || fail "no scalable icon"
+command -v appstreamcli >/dev/null || fail "appstreamcli is missing (scripts/deps.sh installs appstream)"
+metainfo=$prefix/share/metainfo/net.olvar.Korvi.metainfo.xml
+[[ -s "$metainfo" ]] || fail "no AppStream metainfo"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refuses the metainfo"
+grep -q "The Korvi developers" "$prefix/share/doc/korvi/LICENSE" || fail "no licence"
 # Every library the installed programs load is found from the program folder, not the build tree.
 for f in Korvi Zodrel Vemba Hevlo; do
     if LD_LIBRARY_PATH= ldd "$program/$f" | grep -q "not found"; then
@@ -36,6 +48,19 @@ for f in Korvi Zodrel Vemba Hevlo; do
         fail "$f loads a library from the build tree"
     fi
 done
+
+# A second start hands over to the running program, which takes the focus back, and ends at once.
+second_start() {
+    local login=$1
+    xdotool windowfocus --sync "$(xwininfo -root | awk '/Window id:/ {print $4}')" ||
+        fail "could not take the focus from the login"
+    timeout 60 "$prefix/bin/korvi" >"$work/second.log" 2>&1 || { cat "$work/second.log"; fail "the second start did not end by itself with 0"; }
+    for _ in $(seq 1 60); do
+        (($(xdotool getwindowfocus) == login)) && return 0
+        sleep 0.5
+    done
+    fail "the login did not come to the front: the focus is on $(xdotool getwindowfocus), the login is $login"
+}
 
 export KORVI_HOME=$work/home
 mkdir -p "$KORVI_HOME"
@@ -48,6 +73,7 @@ for _ in $(seq 1 240); do
     if window=$(xwininfo -root -tree 2>/dev/null | grep -E '"Korvi": \("[^"]*" "Korvi"\)'); then
         echo "installed Korvi shows:$window"
         kill -0 "$korvi_pid" || fail "the program ended"
+        second_start "$(awk '{print $1}' <<<"$window")"
         exit 0
     fi
     kill -0 "$korvi_pid" 2>/dev/null || { cat "$work/korvi.log"; fail "the installed program ended before its login"; }

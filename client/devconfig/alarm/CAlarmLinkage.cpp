@@ -1,6 +1,6 @@
 #include "devconfig/alarm/CAlarmLinkage.h"
 
-#include "devconfig/CFieldRanges.h"
+#include "kit/CFieldRanges.h"
 #include "kit/FancyMessageBox.h"
 
 #include <QCheckBox>

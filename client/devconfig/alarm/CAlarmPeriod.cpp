@@ -1,5 +1,6 @@
 #include "devconfig/alarm/CAlarmPeriod.h"
 
+#include "kit/DialogKeys.h"
 #include "kit/FancyMessageBox.h"
 
 #include <QCheckBox>
@@ -136,6 +137,7 @@ CAlarmPeriod::CAlarmPeriod(QWidget* parent) : CBoxDialog(parent)
 
     connect(ok, &QToolButton::clicked, this, &CAlarmPeriod::onbtnOK);
     connect(cancel, &QToolButton::clicked, this, &CAlarmPeriod::onbtnCancel);
+    AnswerKeys(this, ok, cancel);
     connect(comboBoxWeek, &QComboBox::currentIndexChanged, this, &CAlarmPeriod::onWeekChanged);
     for (QLineEdit* edit : m_edits)
         connect(edit, &QLineEdit::textChanged, this, &CAlarmPeriod::onTimeChanged);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "devconfig/CFieldRanges.h"
 #include "kit/CBoxDialog.h"
+#include "kit/CFieldRanges.h"
 
 #include <OlvarConfigTypes.h>
 

@@ -2,6 +2,7 @@
 
 #include "devconfig/alarm/CMotionDetectArea.h"
 #include "kit/CStyleManager.h"
+#include "kit/DialogKeys.h"
 
 #include <QLabel>
 #include <QScreen>
@@ -48,6 +49,7 @@ CAreaSelect::CAreaSelect(QWidget* parent)
 
     connect(ok, &QToolButton::clicked, this, &CAreaSelect::onbtnOK);
     connect(cancel, &QToolButton::clicked, this, &CAreaSelect::onbtnCancel);
+    AnswerKeys(this, ok, cancel);
     connect(selectAll, &QToolButton::clicked, this, &CAreaSelect::onSelectAll);
     for (QToolButton* b : {ok, cancel, selectAll})
         b->setObjectName(QStringLiteral("NormalControlButton"));

@@ -2,14 +2,15 @@
 
 #include "core/CGlobalLogic.h"
 #include "core/FailureText.h"
-#include "devconfig/CFieldRanges.h"
 #include "devconfig/channel/CRemoteNetSetDlg.h"
 #include "devconfig/channel/ChannelAddress.h"
 #include "devconfig/channel/ChannelTable.h"
 #include "ini/CMainIni.h"
+#include "kit/CFieldRanges.h"
 #include "kit/CLoadingTableView.h"
 #include "kit/CenterOnDesktop.h"
 #include "kit/DeviceFields.h"
+#include "kit/DialogKeys.h"
 #include "kit/FancyMessageBox.h"
 
 #include <FixedText.h>
@@ -26,7 +27,6 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -41,6 +41,8 @@ constexpr int kSearchAll = -1;
 constexpr int kDeviceTypeLocked = 3;
 constexpr int kLowestPort = 1;
 constexpr int kHighestPort = 65535;
+// The most channels the program handles on one device.
+constexpr int kMostRemoteChannels = 64;
 constexpr const char* kTcpOnlyVersions[] = {"R07", "R08", "R09", "R10"};
 
 int RecordCount(const tagOlvar_NetDevList& list)
@@ -155,6 +157,7 @@ CRemoteChannelDlg::CRemoteChannelDlg(QWidget* parent, int)
     connect(tableViewDevice, &QTableView::clicked, this, &CRemoteChannelDlg::onClickedRow);
     connect(ok, &QToolButton::clicked, this, &CRemoteChannelDlg::onbtnOK);
     connect(cancel, &QToolButton::clicked, this, &CRemoteChannelDlg::onbtnCancel);
+    AnswerKeys(this, ok, cancel);
     connect(toolButtonNetCommonConfig, &QToolButton::clicked, this, &CRemoteChannelDlg::onbtnSetNetConfig);
     connect(toolButtonSearch, &QToolButton::clicked, this, &CRemoteChannelDlg::onbtnSearch);
     connect(this, &CRemoteChannelDlg::searchStateChanged, tableViewDevice, &QWidget::setDisabled);
@@ -524,7 +527,7 @@ bool CRemoteChannelDlg::fieldsHold() const
         return false;
     }
     CFieldRanges ranges;
-    ranges.add(lineEditRemoteChannel, 1, std::numeric_limits<int>::max(), tr("Remote Channel"));
+    ranges.add(lineEditRemoteChannel, 1, kMostRemoteChannels, tr("Remote Channel"));
     ranges.add(lineEditPortNum, kLowestPort, kHighestPort, labelPortNum->text());
     return ranges.hold();
 }

@@ -1,10 +1,11 @@
 #include "devconfig/channel/CRemoteNetSetDlg.h"
 
-#include "devconfig/CFieldRanges.h"
 #include "devconfig/channel/ChannelAddress.h"
 #include "kit/AddressFields.h"
+#include "kit/CFieldRanges.h"
 #include "kit/CenterOnDesktop.h"
 #include "kit/DeviceFields.h"
+#include "kit/DialogKeys.h"
 #include "kit/FancyMessageBox.h"
 
 #include <FixedText.h>
@@ -72,6 +73,7 @@ CRemoteNetSetDlg::CRemoteNetSetDlg(QWidget* parent) : CBoxDialog(parent)
     connect(autoButton, &QToolButton::clicked, this, &CRemoteNetSetDlg::onBtnAuto);
     connect(ok, &QToolButton::clicked, this, &CRemoteNetSetDlg::onbtnOK);
     connect(cancel, &QToolButton::clicked, this, &CRemoteNetSetDlg::onbtnCancel);
+    AnswerKeys(this, ok, cancel);
     centerOnDesktop(this);
 }
 

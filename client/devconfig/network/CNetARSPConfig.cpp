@@ -15,8 +15,8 @@ CNetARSPConfig::CNetARSPConfig(QWidget* parent) : CEntryPage(parent, "CNetARSPCo
     addEntryRows<Entry>(
         {
             {RowKind::Enable, nullptr, nullptr, [](Entry& e) -> FieldRef { return &e.bEnable; }},
-            {RowKind::Address, "lineEditHostIP", QT_TR_NOOP("Server Address"),
-             [](Entry& e) -> FieldRef { return e.Server.ServerName; }},
+            {RowKind::Host, "lineEditHostIP", QT_TR_NOOP("Server Address"),
+             [](Entry& e) -> FieldRef { return e.Server.ServerName; }, 0, kServerNameLength},
             {RowKind::Number, "lineEditHostPort", QT_TR_NOOP("Server Port"),
              [](Entry& e) -> FieldRef { return &e.Server.Port; }, 1, 65535},
             {RowKind::Edit, "lineEditUpdateInterval", QT_TR_NOOP("Update Interval"),

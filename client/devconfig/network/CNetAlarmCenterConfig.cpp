@@ -13,8 +13,8 @@ CNetAlarmCenterConfig::CNetAlarmCenterConfig(QWidget* parent) : CEntryPage(paren
     addEntryRows<Entry>(
         {
             {RowKind::Enable, nullptr, nullptr, [](Entry& e) -> FieldRef { return &e.bEnable; }},
-            {RowKind::Address, "lineEditServerName", QT_TR_NOOP("Server Address"),
-             [](Entry& e) -> FieldRef { return e.Server.ServerName; }},
+            {RowKind::Host, "lineEditServerName", QT_TR_NOOP("Server Address"),
+             [](Entry& e) -> FieldRef { return e.Server.ServerName; }, 0, kServerNameLength},
             {RowKind::Number, "lineEditFtpHostPort", QT_TR_NOOP("Server Port"),
              [](Entry& e) -> FieldRef { return &e.Server.Port; }, 1, 65535},
             {RowKind::Check, "checkBoxEnableAlarmReport", QT_TR_NOOP("Alarm Report"),

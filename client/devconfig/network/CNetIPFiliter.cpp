@@ -31,7 +31,8 @@ CNetIPFiliter::CNetIPFiliter(QWidget* parent)
     QCheckBox* enable = addEnable("checkBoxEnableIPFiliter");
     comboBoxRestrictType =
         addCombo("comboBoxRestrictType", tr("Restrict Type"), {tr("Black list"), tr("White list")});
-    lineEditIPAddress = addAddress("lineEditIPAddress", tr("IP"));
+    // Add checks this field, not the save: it is no part of the record.
+    lineEditIPAddress = addEdit("lineEditIPAddress", tr("IP"));
     auto* add = new QToolButton(this);
     add->setText(tr("Add"));
     auto* remove = new QToolButton(this);
@@ -122,7 +123,8 @@ void CNetIPFiliter::onAddIPAddress()
 {
     Olvar_IPAddress address{};
     if (!ParseIpv4(lineEditIPAddress->text(), address)) {
-        FancyMessageBox::showMessage(tr("Please enter an IP address"));
+        CFieldRanges::refuse(lineEditIPAddress,
+                             CFieldRanges::addressMessage(labelOf(lineEditIPAddress)->text()));
         return;
     }
     if (isOwnAddress(address)) {

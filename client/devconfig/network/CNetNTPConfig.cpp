@@ -20,7 +20,7 @@ CNetNTPConfig::CNetNTPConfig(QWidget* parent) : CNetPage(parent, "CNetNTPConfig"
 {
     init(DeviceConfig_NetNTP, &_config, sizeof(tagOlvar_NetNTPConfig));
     QCheckBox* enable = addEnable("checkBoxEnableNtp");
-    QLineEdit* address = addAddress("lineEditHostIP", tr("Address"));
+    QLineEdit* address = addHost("lineEditHostIP", tr("Address"), kServerNameLength);
     QLineEdit* port = addNumber("lineEditHostPort", tr("Port"), 1, 65535);
     QStringList zones;
     for (const char* zone : kZones)

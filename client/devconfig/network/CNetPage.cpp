@@ -1,12 +1,9 @@
 #include "devconfig/network/CNetPage.h"
 
-#include "kit/DeviceFields.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -57,24 +54,25 @@ QLineEdit* CNetPage::addPassword(const char* name, const QString& label)
     return edit;
 }
 
+// The field keeps every keystroke; the save refuses what is no address, naming the field.
 QLineEdit* CNetPage::addAddress(const char* name, const QString& label)
 {
     QLineEdit* edit = addEdit(name, label);
-    DeviceFields::setAddressInput(edit);
+    addAddressCheck(edit, label);
+    return edit;
+}
+
+QLineEdit* CNetPage::addHost(const char* name, const QString& label, int length)
+{
+    QLineEdit* edit = addEdit(name, label);
+    addAddressCheck(edit, label, length);
     return edit;
 }
 
 QLineEdit* CNetPage::addNumber(const char* name, const QString& label, int low, int high)
 {
     QLineEdit* edit = addEdit(name, label);
-    edit->setValidator(new QIntValidator(0, high, edit));
-    connect(edit, &QLineEdit::textEdited, edit, [edit, low, high](const QString& text) {
-        const qlonglong value = text.toLongLong();
-        if (value < low)
-            edit->setText(QString::number(low));
-        else if (value > high)
-            edit->setText(QString::number(high));
-    });
+    addRange(edit, low, high, label);
     return edit;
 }
 
@@ -109,11 +107,14 @@ QWidget* CNetPage::addRowControl(RowKind kind, const char* name, const char* lab
     case RowKind::Address:
         control = edit = addAddress(name, text);
         break;
+    case RowKind::Host:
+        control = edit = addHost(name, text, max);
+        break;
     case RowKind::Number:
         control = addNumber(name, text, min, max);
         break;
     }
-    if (edit != nullptr && max > 0)
+    if (edit != nullptr && max > 0 && kind != RowKind::Host)
         edit->setMaxLength(max);
     if (!free)
         follow({control});
@@ -183,6 +184,8 @@ void CNetPage::rememberLoadedValues()
 
 void CNetPage::onSaveConfig()
 {
+    if (!rangesHold())
+        return;
     const std::vector<char> loadedRecord(_pConfig, _pConfig + _nConfigSize);
     m_fields.save();
     store();

@@ -15,6 +15,10 @@ class QLineEdit;
 // and on save writes the changed controls back, asks the page whether the record may go and sends it.
 class CNetPage : public CConfigPageBase
 {
+protected:
+    // The longest name a server record holds, less its terminating zero.
+    static constexpr int kServerNameLength = 63;
+
     Q_OBJECT
 public:
     explicit CNetPage(QWidget* parent, const char* className);
@@ -30,8 +34,11 @@ protected:
     QCheckBox* addEnable(const char* name = "checkBoxEnable");
     QLineEdit* addEdit(const char* name, const QString& label);
     QLineEdit* addPassword(const char* name, const QString& label);
+    // An IPv4 address, checked when the page saves.
     QLineEdit* addAddress(const char* name, const QString& label);
-    // A whole number from low to high; below it the field shows low, above it high.
+    // A host name of at most `length` bytes or an IPv4 address, checked when the page saves.
+    QLineEdit* addHost(const char* name, const QString& label, int length);
+    // A whole number from low to high, checked when the page saves.
     QLineEdit* addNumber(const char* name, const QString& label, int low, int high);
     QComboBox* addCombo(const char* name, const QString& label, const QStringList& items = {});
     void addRow(const QString& label, QWidget* control);
@@ -58,6 +65,8 @@ protected:
         Edit,
         Password,
         Address,
+        // A host name or an address; max is the longest name.
+        Host,
         Number,
     };
     // A row of a form over a record R: its control, object name and label, and the field it shows. A

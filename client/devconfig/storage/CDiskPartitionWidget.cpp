@@ -1,6 +1,7 @@
 #include "devconfig/storage/CDiskPartitionWidget.h"
 
 #include "kit/CenterOnDesktop.h"
+#include "kit/DialogKeys.h"
 #include "kit/FancyMessageBox.h"
 
 #include <QGridLayout>
@@ -60,6 +61,7 @@ CDiskPartitionWidget::CDiskPartitionWidget(QWidget* parent)
             &CDiskPartitionWidget::onRecPartitionChanged);
     connect(toolButtonOK, &QToolButton::clicked, this, &CDiskPartitionWidget::onBtnOK);
     connect(toolButtonCancel, &QToolButton::clicked, this, &CDiskPartitionWidget::onBtnCancel);
+    AnswerKeys(this, toolButtonOK, toolButtonCancel);
 }
 
 void CDiskPartitionWidget::showEvent(QShowEvent* event)

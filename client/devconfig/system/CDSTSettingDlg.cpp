@@ -1,5 +1,7 @@
 #include "devconfig/system/CDSTSettingDlg.h"
 
+#include "kit/DialogKeys.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -85,6 +87,7 @@ CDSTSettingDlg::CDSTSettingDlg(QWidget* parent) : CBoxDialog(parent)
 
     connect(ok, &QToolButton::clicked, this, &QDialog::accept);
     connect(cancel, &QToolButton::clicked, this, &QDialog::reject);
+    AnswerKeys(this, ok, cancel);
     connect(radioButtonWeek, &QRadioButton::toggled, this, &CDSTSettingDlg::onSelectWeek);
 }
 

@@ -4,6 +4,7 @@
 #include "core/FailureText.h"
 #include "devconfig/users/UserAccountRules.h"
 #include "kit/CenterOnDesktop.h"
+#include "kit/DialogKeys.h"
 #include "kit/FancyMessageBox.h"
 
 #include <FixedText.h>
@@ -100,6 +101,7 @@ void CAccountDialog::addButtons(const QString& okText, QToolButton** ok, QToolBu
     }
     static_cast<QBoxLayout*>(layout())->addLayout(row);
     connect(*cancel, &QToolButton::clicked, this, &QDialog::close);
+    AnswerKeys(this, *ok, *cancel);
 }
 
 void CAccountDialog::fillGroups(QComboBox* box, const QString& selected) const

@@ -169,4 +169,26 @@ TEST_F(AlarmPagesTest, AlarmListCountsProcessesAndClearsDeviceAlarms)
     EXPECT_EQ(m_info->countButton()->text(), QStringLiteral("0/0"));
 }
 
+// An ONVIF camera's motion comes by its pull-point subscription, which the login attaches, and is listed
+// as the own devices' motion is.
+TEST_F(AlarmPagesTest, AnOnvifCamerasMotionBecomesARowOfTheAlarmList)
+{
+    CMainIni::EnableMotionDetect(true);
+    startModels();
+    startDevices(1, [](int, DevsimDeviceConfig& c) { c.vendorType = DeviceVendor_Onvif; });
+    const int dev = addSimDevice(0, QStringLiteral("Porch"), 0, DeviceVendor_Onvif);
+    ASSERT_GT(dev, 0);
+    ASSERT_TRUE(logIn(dev));
+    m_info = std::make_unique<CAlarmInfoWidget>(nullptr);
+    m_info->show();
+    QStandardItemModel* model = CModelManager::Instance()->getModel(ModelType_AlarmInfo);
+    constexpr int kMotion = 4;
+    ASSERT_TRUE(waitForGui([&] { return m_sim->InjectAlarm(0, 0, kMotion, 0) == 1; }, 30s))
+        << "the login subscribes to the camera's events";
+    ASSERT_TRUE(waitForGui([&] { return model->rowCount() >= 1; }, 30s));
+    EXPECT_EQ(model->item(0, 2)->text(), QStringLiteral("Motion Detect Start"));
+    EXPECT_EQ(model->item(0, 4)->text(), QStringLiteral("Porch"));
+    EXPECT_EQ(model->item(0, 5)->text(), QStringLiteral("1"));
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 
 #include "DevsimTestKit.h"
 #include "LogCapture.h"
+#include "ProgramOperator.h"
 #include "TempHome.h"
 
 #include <QAbstractButton>
@@ -26,6 +27,8 @@
 #include <QLineEdit>
 #include <QMovie>
 #include <QPointer>
+#include <QScreen>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -34,86 +37,11 @@
 
 #include <atomic>
 #include <functional>
+#include <utility>
 
 namespace {
 
-constexpr int kPollMs = 20;
 constexpr int kAlarmRepeatMs = 1000;
-// The status pass runs every 30 seconds; a step waits longer than one pause.
-constexpr qint64 kStepBoundMs = 75000;
-
-// The operator at the program's keyboard: steps run in order, each once its condition holds.
-class Operator : public QObject
-{
-public:
-    struct Step
-    {
-        const char* what;
-        std::function<bool()> ready;
-        std::function<void()> act;
-    };
-
-    Operator(QList<Step> steps, QString* failed) : QObject(qApp), m_steps(std::move(steps)), m_failed(failed)
-    {
-        auto* timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, &Operator::poll);
-        timer->start(kPollMs);
-        m_clock.start();
-    }
-
-private:
-    void poll()
-    {
-        if (m_steps.isEmpty())
-            return;
-        if (m_steps.first().ready()) {
-            const Step step = m_steps.takeFirst();
-            step.act();
-            m_clock.restart();
-            return;
-        }
-        if (m_clock.elapsed() < kStepBoundMs)
-            return;
-        *m_failed = QString::fromLatin1(m_steps.first().what);
-        m_steps.clear();
-        QCoreApplication::exit(1);
-    }
-
-    QList<Step> m_steps;
-    QString* m_failed;
-    QElapsedTimer m_clock;
-};
-
-CKorviMainWidget* mainWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* window = qobject_cast<CKorviMainWidget*>(w);
-        if (window != nullptr && window->isVisible())
-            return window;
-    }
-    return nullptr;
-}
-
-CDesktopInfoTipWidget* shownTip()
-{
-    if (!CFuncWidgetManager::hasFuncWidget(Widget_DesktopAlarmTip))
-        return nullptr;
-    auto* tip = qobject_cast<CDesktopInfoTipWidget*>(
-        CFuncWidgetManager::Instance()->getFuncWidget(Widget_DesktopAlarmTip));
-    return tip != nullptr && tip->isVisible() ? tip : nullptr;
-}
-
-// Runs the program as its main does while the operator takes the steps; what the operator waited for in
-// vain, or nothing.
-QString RunProgram(const QList<Operator::Step>& steps)
-{
-    QString failed;
-    char name[] = "korvi-startup-test";
-    char* argv[] = {name, nullptr};
-    int argc = 1;
-    KorviMain(argc, argv, [&] { new Operator(steps, &failed); });
-    return failed;
-}
 
 class StartUp : public TempHome
 {};
@@ -144,13 +72,7 @@ TEST_F(StartUp, TheProgramsStartCountsAlarmsOnTheTipPlaysTheirSoundAndRunsTheSta
     // Quiet by default: the whole start, login and alarm let no trace through.
     const LogCapture log;
     QList<Operator::Step> steps;
-    steps.append({"the login dialog",
-                  [] { return qobject_cast<CLoginDlg*>(QApplication::activeModalWidget()) != nullptr; },
-                  [] {
-                      auto* login = qobject_cast<CLoginDlg*>(QApplication::activeModalWidget());
-                      QTest::keyClicks(login->passwordEdit(), QStringLiteral("qorvu"));
-                      login->acceptButton()->click();
-                  }});
+    steps.append(LoginStep());
     steps.append({"the main window with the alarm tip",
                   [] { return mainWindow() != nullptr && shownTip() != nullptr; },
                   [&] {
@@ -201,16 +123,7 @@ TEST_F(StartUp, TheProgramsStartCountsAlarmsOnTheTipPlaysTheirSoundAndRunsTheSta
     steps.append({"the reboot's toast",
                   [] { return FancyMessageBox::Instance()->text() == QStringLiteral("Device rebooted"); },
                   [&] { toasted = true; }});
-    // The close asks first; "Yes" confirms it.
-    steps.append({"the close", [] { return true; },
-                  [] { QTimer::singleShot(0, qApp, [] { mainWindow()->close(); }); }});
-    steps.append({"the close question", [] { return QApplication::activeModalWidget() != nullptr; },
-                  [] {
-                      for (QAbstractButton* b :
-                           QApplication::activeModalWidget()->findChildren<QAbstractButton*>())
-                          if (b->text() == QStringLiteral("Yes") && b->isVisible())
-                              b->click();
-                  }});
+    steps.append(CloseSteps());
     const QString failed = RunProgram(steps);
 
     EXPECT_EQ(failed, QString()) << "the operator waited in vain for " << failed.toStdString();
@@ -234,6 +147,136 @@ TEST_F(StartUp, TheProgramsStartCountsAlarmsOnTheTipPlaysTheirSoundAndRunsTheSta
     EXPECT_TRUE(log.Traces().isEmpty()) << log.Traces().join('\n').toStdString();
 }
 
+// Runs the action inside the login's wait for the engine: the dialog is disabled while the login runs,
+// and what is posted then comes before the login's end.
+class WhileLoggingIn : public QObject
+{
+public:
+    WhileLoggingIn(QWidget* login, std::function<void()> action) : QObject(login), m_action(std::move(action))
+    {
+        login->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* login = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::EnabledChange && !login->isEnabled() && m_action) {
+            QTimer::singleShot(0, this, std::exchange(m_action, {}));
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+bool LoggedIn(long device)
+{
+    Olvar_DeviceInfo info;
+    return device > 0 && CGlobalLogic::Instance()->getDeviceInfo(device, &info) == 1 && info.loginHandle > 0;
+}
+
+// What a tree or list shows of a device, or why it does not show it as connected.
+QString ConnectedIn(int type, long device, long group)
+{
+    CModelManager* models = CModelManager::Instance();
+    QStandardItem* item = models->findDeviceItem(type, device);
+    if (item == nullptr)
+        return QStringLiteral("not listed");
+    if (type == ModelType_DeviceListAdded) {
+        const QString status = models->getModel(type)->item(item->row(), 5)->text();
+        return status == QStringLiteral("Connected") ? QString() : status;
+    }
+    if (item->parent() == nullptr || item->parent()->data(NIDRole).toLongLong() != group)
+        return QStringLiteral("outside its group");
+    return item->data(CommandRole).toInt() > 0 ? QString() : QStringLiteral("not connected");
+}
+
+TEST_F(StartUp, StoredDevicesThatLogInDuringTheLoginShowConnectedInTheDeviceListTheLiveTreeAndTheTVWallTrees)
+{
+    {
+        QFile config(home() + QStringLiteral("/config.ini"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("[GUI]\nshowwizard=false\n");
+    }
+    // A decoder with analog and digital channels and a camera, in a group of their own.
+    std::unique_ptr<CDevSim> sim = StartDevSim(2, [](int index, DevsimDeviceConfig& c) {
+        if (index == 0) {
+            c.deviceType = DeviceType_HVR;
+            c.channels.resize(2);
+            c.digitalChannels = 2;
+        }
+    });
+    ASSERT_TRUE(sim);
+    long group = 0;
+    long decoder = 0;
+    long camera = 0;
+    QList<Operator::Step> first = {LoginStep()};
+    first.append({"the main window", [] { return mainWindow() != nullptr; },
+                  [&] {
+                      CGlobalLogic* logic = CGlobalLogic::Instance();
+                      group = logic->addGroup(QStringLiteral("Wall"));
+                      const auto add = [&](int i, const char* name) {
+                          return logic->addDevice(
+                              int(group), DeviceLoginType_Addr, QString::fromStdString(sim->DeviceAddress(i)),
+                              sim->DevicePort(i), QString(), QStringLiteral("admin"), QStringLiteral("admin"),
+                              QLatin1String(name), DeviceVendor_Olv);
+                      };
+                      decoder = add(0, "Decoder");
+                      camera = add(1, "Camera");
+                  }});
+    first.append({"the devices' first login", [&] { return LoggedIn(decoder) && LoggedIn(camera); }, [] {}});
+    first.append(CloseSteps());
+    ASSERT_EQ(RunProgram(first), QString());
+    ASSERT_GT(group, 0);
+
+    // The restart: the engine logs the stored devices in while the login dialog still waits for the
+    // user's login, before the program goes on to its main window.
+    int heard = 0;
+    QHash<int, QHash<long, QString>> shown;
+    const QList<int> types = {ModelType_DeviceListAdded, ModelType_DeviceTreeNormal, ModelType_DeviceTreeNVR,
+                              ModelType_DeviceTreeIPCAndDVR};
+    const auto state = [&] {
+        shown.clear();
+        for (int type : types) {
+            shown[type][decoder] = ConnectedIn(type, decoder, group);
+            if (type != ModelType_DeviceTreeNVR)
+                shown[type][camera] = ConnectedIn(type, camera, group);
+        }
+        for (const QHash<long, QString>& devices : shown)
+            for (const QString& why : devices)
+                if (!why.isEmpty())
+                    return false;
+        return true;
+    };
+    QList<Operator::Step> restart = {LoginStep([&] {
+        QObject::connect(CGlobalLogic::Instance(), &CGlobalLogic::deviceConnected, qApp,
+                         [&](long device) { heard += device == decoder || device == camera ? 1 : 0; });
+        // Once the login is under way, its wait is held until both connections have reached the
+        // program.
+        auto* login = qobject_cast<CLoginDlg*>(QApplication::activeModalWidget());
+        new WhileLoggingIn(login, [&heard] {
+            QElapsedTimer clock;
+            clock.start();
+            while (heard < 2 && clock.elapsed() < kStepBoundMs)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, kPollMs);
+        });
+    })};
+    restart.append({"every device connected in the device list, the live tree and the TV wall trees",
+                    [&] { return mainWindow() != nullptr && state(); }, [] {}});
+    restart.append(CloseSteps());
+    const QString failed = RunProgram(restart);
+
+    EXPECT_EQ(heard, 2) << "the connections did not come during the login";
+    EXPECT_EQ(failed, QString()) << "the operator waited in vain for " << failed.toStdString();
+    const char* const names[] = {"device list", "live tree", "decoder tree", "camera tree"};
+    for (int t = 0; t < types.size(); ++t)
+        for (auto it = shown[types[t]].cbegin(); it != shown[types[t]].cend(); ++it)
+            EXPECT_EQ(it.value(), QString())
+                << names[t] << ": " << (it.key() == decoder ? "decoder" : "camera");
+}
+
 TEST_F(StartUp, ADamagedSettingsFileIsNamedInAWindowBeforeTheLogin)
 {
     const QString file = home() + QStringLiteral("/config.ini");
@@ -245,6 +288,9 @@ TEST_F(StartUp, ADamagedSettingsFileIsNamedInAWindowBeforeTheLogin)
     }
 
     QString shown;
+    bool textCut = true;
+    int boxWidth = 0;
+    int screenWidth = 0;
     // The notice is also written to the log.
     const LogCapture log;
     QList<Operator::Step> steps;
@@ -255,8 +301,15 @@ TEST_F(StartUp, ADamagedSettingsFileIsNamedInAWindowBeforeTheLogin)
                   },
                   [&] {
                       QWidget* box = QApplication::activeModalWidget();
-                      for (QLabel* label : box->findChildren<QLabel*>())
+                      for (QLabel* label : box->findChildren<QLabel*>()) {
                           shown += label->text();
+                          // Every line of the notice, the set-aside name among them, within the box.
+                          if (!label->text().isEmpty() && label->pixmap().isNull())
+                              textCut = label->heightForWidth(label->width()) > label->height() ||
+                                        (!label->wordWrap() && label->sizeHint().width() > label->width());
+                      }
+                      boxWidth = box->frameGeometry().width();
+                      screenWidth = box->screen()->availableGeometry().width();
                       QTest::keyClick(box, Qt::Key_Escape);
                   }});
     steps.append({"the login dialog",
@@ -266,6 +319,10 @@ TEST_F(StartUp, ADamagedSettingsFileIsNamedInAWindowBeforeTheLogin)
 
     EXPECT_EQ(failed, QString()) << "the operator waited in vain for " << failed.toStdString();
     EXPECT_TRUE(shown.contains(file + QStringLiteral(" is damaged"))) << shown.toStdString();
+    // A long notice wraps, narrower than the screen.
+    EXPECT_FALSE(textCut);
+    EXPECT_GT(boxWidth, 0);
+    EXPECT_LE(boxWidth, screenWidth);
     const QStringList aside = QDir(home()).entryList({QStringLiteral("config.ini.damaged-*")});
     ASSERT_EQ(aside.size(), 1);
     QFile kept(QDir(home()).filePath(aside[0]));

@@ -45,6 +45,7 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include <cstddef>
@@ -1113,7 +1114,9 @@ TEST_F(DeviceConfigWindowTest, RemoteDeviceFoundByTheRecordersSearchIsBoundToADi
                 {"lineEditPortNum", "abc", QStringLiteral("Port Number must be a number from 1 to 65535.")},
                 {"lineEditPortNum", "70000", QStringLiteral("Port Number must be a number from 1 to 65535.")},
                 {"lineEditRemoteChannel", "0",
-                 QStringLiteral("Remote Channel must be a number of 1 or more.")},
+                 QStringLiteral("Remote Channel must be a number from 1 to 64.")},
+                {"lineEditRemoteChannel", "1234567890123456",
+                 QStringLiteral("Remote Channel must be a number from 1 to 64.")},
             };
             for (const TypedRefusal& c : refused) {
                 SCOPED_TRACE(c.typed);
@@ -1121,7 +1124,17 @@ TEST_F(DeviceConfigWindowTest, RemoteDeviceFoundByTheRecordersSearchIsBoundToADi
                 EXPECT_TRUE(dialog->isVisible());
             }
             retype(Edit(dialog, "lineEditRemoteChannel"), QStringLiteral("2"));
-            ToolButton(dialog, QStringLiteral("OK"), true)->click();
+            // Return in a field is the dialog's OK.
+            QTest::keyClick(Edit(dialog, "lineEditRemoteChannel"), Qt::Key_Return);
+        },
+        30000ms);
+    page->onBtnAdd();
+    ASSERT_EQ(page->model()->rowCount(), 1);
+    // The next opening starts at the name, and Escape cancels it.
+    answerNextModal(
+        [&](QWidget*) {
+            EXPECT_EQ(dialog->focusWidget(), Edit(dialog, "lineEditCfgName"));
+            QTest::keyClick(Edit(dialog, "lineEditCfgName"), Qt::Key_Escape);
         },
         30000ms);
     page->onBtnAdd();

@@ -154,7 +154,8 @@ TEST_F(NetworkChecksTest, IpFilterListsRefuseRepeatsAndTheOwnHostAndSaveBothPack
         const char* toast;
         QStringList rows;
     } steps[] = {
-        {0, QString(), "Please enter an IP address", {}},
+        {0, QString(), "IP must be an address such as 192.168.1.10.", {}},
+        {0, "10.0.0.300", "IP must be an address such as 192.168.1.10.", {}},
         {0, own, "This is the device's own IP address", {}},
         {0, "10.0.0.1", "", {"10.0.0.1"}},
         {0, "10.0.0.2", "", {"10.0.0.1", "10.0.0.2"}},

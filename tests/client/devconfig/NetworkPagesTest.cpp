@@ -2,10 +2,15 @@
 // the checks the pages make before a record goes to the device.
 #include "NetworkPageTest.h"
 
+#include "devconfig/network/CNetIPFiliter.h"
 #include "devconfig/network/CNetTCPIPConfig.h"
+#include "kit/CStyleManager.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 
 #include <cstddef>
 #include <gtest/gtest.h>
@@ -118,8 +123,9 @@ TEST_F(NetworkChecksTest, TcpIpRefusesReservedAndSharedPortsAndBadAddresses)
         {"lineEditHttpPort", "34567", "TCP Port and HTTP Port Conflict"},
         {"lineEditHttpPort", "554", "HTTP Port and RTSP Port Conflict"},
         {"lineEditOnvifPort", "80", "HTTP Port and ONVIF Port Conflict"},
-        {"lineEditIP", "192.168..20", "IP address error"},
-        {"lineEditSecDNS", "1.2.3", "DNS address error"},
+        {"lineEditIP", "192.168..20", "IP must be an address such as 192.168.1.10."},
+        {"lineEditSecDNS", "1.2.3", "Secondary DNS must be an address such as 192.168.1.10."},
+        {"lineEditTCPPort", "70000", "TCP Port must be a number from 1 to 65535."},
         {"lineEditTCPPort", "34566", ""},
     };
     const tagOlvar_NetworkConfig record = NetworkRecord();
@@ -151,14 +157,18 @@ TEST_F(NetworkChecksTest, TcpIpRefusesReservedAndSharedPortsAndBadAddresses)
     EXPECT_EQ(page.sent<tagOlvar_NetworkConfig>().stNetOnvif.port, 80);
 }
 
-TEST_F(NetworkChecksTest, TcpIpPortFieldsStayWithinTheirRangeAndDhcpLocksTheAddress)
+TEST_F(NetworkChecksTest, TcpIpPortFieldsKeepWhatWasTypedAndDhcpLocksTheAddress)
 {
     const tagOlvar_NetworkConfig record = NetworkRecord();
     Loaded<CNetTCPIPConfig> page(&record);
     QLineEdit* port = Edit(&page, "lineEditTCPPort");
     port->selectAll();
     port->del();
-    EXPECT_EQ(port->text(), QStringLiteral("1"));
+    QTest::keyClicks(port, QStringLiteral("99999"));
+    EXPECT_EQ(port->text(), QStringLiteral("99999"));
+    EXPECT_TRUE(page.save().empty());
+    EXPECT_EQ(Toast(), QStringLiteral("TCP Port must be a number from 1 to 65535."));
+    page.load(&record);
     page.findChild<QCheckBox*>(QStringLiteral("checkBoxEnableDHCP"))->setChecked(true);
     EXPECT_FALSE(Edit(&page, "lineEditIP")->isEnabled());
     EXPECT_TRUE(Edit(&page, "lineEditPrimaryDNS")->isEnabled());
@@ -167,5 +177,35 @@ TEST_F(NetworkChecksTest, TcpIpPortFieldsStayWithinTheirRangeAndDhcpLocksTheAddr
     CConfigPageBase::_commonInfo.nDeviceType = 0;
     page.load(&record);
     EXPECT_EQ(Combo(&page, "comboBoxTransPolicy")->count(), 3);
+}
+} // namespace
+
+namespace {
+TEST_F(NetworkChecksTest, TheIpFilterAddressLooksDisabledUntilEnableIsTicked)
+{
+    CStyleManager::applySkin();
+    const tagOlvar_NetIPFiliterConfig record{};
+    Loaded<CNetIPFiliter> page(&record);
+    page.resize(640, 480);
+    QLineEdit* address = Edit(&page, "lineEditIPAddress");
+    QToolButton* add = ToolButton(&page, QStringLiteral("Add"));
+    ASSERT_FALSE(address->isEnabled());
+    ASSERT_FALSE(add->isEnabled());
+    // Left of the text, inside the frame: the field's and the button's own background.
+    const auto looks = [&] {
+        return std::pair{WidgetTestKit::pixelAt(address, QPoint(4, address->height() / 2)),
+                         WidgetTestKit::pixelAt(add, QPoint(4, add->height() / 2))};
+    };
+    const auto off = looks();
+    page.findChild<QCheckBox*>(QStringLiteral("checkBoxEnableIPFiliter"))->click();
+    ASSERT_TRUE(address->isEnabled());
+    QTest::keyClicks(address, QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(address->text(), QStringLiteral("10.0.0.1"));
+    const auto on = looks();
+    EXPECT_FALSE(WidgetTestKit::near(on.first, off.first, 12))
+        << qPrintable(off.first.name()) << " both ways";
+    EXPECT_FALSE(WidgetTestKit::near(on.second, off.second, 12))
+        << qPrintable(off.second.name()) << " both ways";
+    qApp->setStyleSheet(QString());
 }
 } // namespace

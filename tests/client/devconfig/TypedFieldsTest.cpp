@@ -2,10 +2,12 @@
 // takes an address again, a text may fill its whole record field, and a field set back to its first
 // value after an Apply is sent again.
 #include "NetworkPageTest.h"
+#include "TypedRefusal.h"
 
 #include "DevsimConfigCommands.h"
 
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -37,6 +39,17 @@ protected:
         seed(-1, type, Record<T>(fill));
         m_network = openNetwork();
         return m_network == nullptr ? nullptr : openTab(m_network, type);
+    }
+
+    // The time server 192.168.1.5, port 123, every hour.
+    CConfigPageBase* openNtp()
+    {
+        return open<tagOlvar_NetNTPConfig>(DeviceConfig_NetNTP, [](auto& r) {
+            r.Enable = 1;
+            CopyFixedText(r.Server.ServerName, QStringLiteral("192.168.1.5"));
+            r.Server.Port = 123;
+            r.UpdatePeriod = 60;
+        });
     }
 
     void apply(int type)
@@ -159,12 +172,7 @@ TEST_F(TypedFieldsTest, TextsThatFillTheirWholeFieldReachTheDeviceWhole)
 
 TEST_F(TypedFieldsTest, AFieldSetBackToItsFirstValueAfterAnApplyIsSentAgain)
 {
-    CConfigPageBase* page = open<tagOlvar_NetNTPConfig>(DeviceConfig_NetNTP, [](auto& r) {
-        r.Enable = 1;
-        CopyFixedText(r.Server.ServerName, QStringLiteral("192.168.1.5"));
-        r.Server.Port = 123;
-        r.UpdatePeriod = 60;
-    });
+    CConfigPageBase* page = openNtp();
     ASSERT_NE(page, nullptr);
     const std::vector<uint8_t> first = stored(Service(NetServerFunction_NTP), -1);
     retype(Edit(page, "lineEditHostPort"), QStringLiteral("124"));
@@ -173,6 +181,53 @@ TEST_F(TypedFieldsTest, AFieldSetBackToItsFirstValueAfterAnApplyIsSentAgain)
     retype(Edit(page, "lineEditHostPort"), QStringLiteral("123"));
     apply(DeviceConfig_NetNTP);
     EXPECT_EQ(stored(Service(NetServerFunction_NTP), -1), first);
+}
+
+TEST_F(TypedFieldsTest, ServerFieldsKeepWhatWasTypedRefuseItByNameAtApplyAndSendAHostName)
+{
+    CConfigPageBase* page = openNtp();
+    ASSERT_NE(page, nullptr);
+    const std::vector<uint8_t> first = stored(Service(NetServerFunction_NTP), -1);
+    const QString server = QStringLiteral(
+        "Address must be a host name of up to 63 characters or an address such as 192.168.1.10.");
+    const QString port = QStringLiteral("Port must be a number from 1 to 65535.");
+    const TypedRefusal refused[] = {
+        {"lineEditHostIP", "10.1.300.4", server},
+        {"lineEditHostIP", "1234567890123456", server},
+        {"lineEditHostIP", "time_server.lan", server},
+        {"lineEditHostIP", "-time.example.net", server},
+        {"lineEditHostIP", "time.example.net ", server},
+        {"lineEditHostPort", "70000", port},
+        {"lineEditHostPort", "12a", port},
+        {"lineEditUpdateInterval", "0", QStringLiteral("Update Interval must be a number from 1 to 99999.")},
+    };
+    for (const TypedRefusal& c : refused) {
+        SCOPED_TRACE(c.typed);
+        ExpectTypedRefused(Edit(page, c.field), c, ToolButton(m_network, QStringLiteral("Apply"), true));
+    }
+    EXPECT_EQ(stored(Service(NetServerFunction_NTP), -1), first);
+
+    // A name the record can hold reaches the device as typed.
+    retype(Edit(page, "lineEditHostIP"), QStringLiteral("time.example.net"));
+    apply(DeviceConfig_NetNTP);
+    EXPECT_EQ(ReadFixedText(held<tagOlvar_NetNTPConfig>(Service(NetServerFunction_NTP)).Server.ServerName),
+              QStringLiteral("time.example.net"));
+
+    // The IP filter's address is checked by Add, which keeps the list as it was.
+    page = open<tagOlvar_NetIPFiliterConfig>(DeviceConfig_NetIPFiliter, [](auto& r) {
+        r.Enable = 1;
+        r.BannedList[0] = Ip("198.51.100.1");
+    });
+    ASSERT_NE(page, nullptr);
+    auto* model = page->findChild<QTableView*>(QStringLiteral("tableViewIPAddressList"))->model();
+    for (const char* typed : {"10.1.300.4", "1234567890123456"}) {
+        SCOPED_TRACE(typed);
+        ExpectTypedRefused(
+            Edit(page, "lineEditIPAddress"),
+            {"lineEditIPAddress", typed, QStringLiteral("IP must be an address such as 192.168.1.10.")},
+            ToolButton(page, QStringLiteral("Add")));
+        EXPECT_EQ(model->rowCount(), 1);
+    }
 }
 
 } // namespace

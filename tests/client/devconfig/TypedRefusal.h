@@ -18,7 +18,7 @@ struct TypedRefusal
 };
 
 // Types the text over the field and presses the form's button: the form must refuse with the message,
-// the field marked and focused. The field then gets back what it held.
+// the field keeping every typed key, marked and focused. The field then gets back what it held.
 inline void ExpectTypedRefused(QLineEdit* edit, const TypedRefusal& refusal, QAbstractButton* button)
 {
     ASSERT_NE(edit, nullptr);
@@ -29,6 +29,7 @@ inline void ExpectTypedRefused(QLineEdit* edit, const TypedRefusal& refusal, QAb
     QTest::keyClicks(edit, QLatin1String(refusal.typed));
     FancyMessageBox::Instance()->setText(QString());
     button->click();
+    EXPECT_EQ(edit->text(), QLatin1String(refusal.typed));
     EXPECT_EQ(FancyMessageBox::Instance()->text(), refusal.message);
     EXPECT_EQ(edit->window()->focusWidget(), edit);
     EXPECT_TRUE(edit->property("refused").toBool());

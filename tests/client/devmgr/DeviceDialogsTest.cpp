@@ -8,6 +8,7 @@
 
 #include "FixedText.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStandardItemModel>
@@ -109,6 +110,43 @@ TEST_F(DeviceDialogs, AddsByEachLoginTypeAndVendor)
         }
         // Save and continue leaves an empty form for the next device.
         EXPECT_TRUE(dlg.field(QStringLiteral("DeviceName"))->text().isEmpty());
+    }
+}
+
+TEST_F(DeviceDialogs, APortThatIsNoPortIsRefusedByNameAndEachOpeningStartsAtTheName)
+{
+    CDeviceEditDlg dlg(nullptr);
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        ASSERT_EQ(QApplication::focusWidget(), dlg.field(QStringLiteral("DeviceName")));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("yard"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), dlg.field(QStringLiteral("IPorDomain")));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10.1.2.3"));
+        QLineEdit* port = dlg.field(QStringLiteral("Port"));
+        for (const char* typed : {"80a", "123456", ""}) {
+            SCOPED_TRACE(typed);
+            port->setFocus();
+            port->selectAll();
+            QTest::keyClick(port, Qt::Key_Backspace);
+            QTest::keyClicks(port, QLatin1String(typed));
+            clearToast();
+            QTest::keyClick(port, Qt::Key_Return);
+            EXPECT_EQ(toast(), QStringLiteral("Port must be a number from 1 to 65535."));
+            EXPECT_EQ(port->text(), QLatin1String(typed));
+            EXPECT_EQ(QApplication::focusWidget(), port);
+            EXPECT_TRUE(port->property("refused").toBool());
+            EXPECT_TRUE(dlg.isVisible());
+        }
+        EXPECT_EQ(addedCount(), 0);
+        // Escape leaves from the field the last attempt left focused; the next opening starts anew.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
     }
 }
 
@@ -273,8 +311,10 @@ TEST_F(DeviceDialogs, TheNameFollowsTheAddressUntilTypedAndRefusesForbiddenChara
     EXPECT_EQ(name->text(), QStringLiteral("Gate"));
     EXPECT_EQ(toast(), DeviceFields::forbiddenNameMessage());
 
+    // Escape is the dialog's Cancel.
     QTest::keyClick(&dlg, Qt::Key_Escape);
-    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
 }
 
 TEST_F(DeviceDialogs, GroupDialogChecksTheNameAndStaysOpenOnAnyFailure)

@@ -10,6 +10,7 @@
 #include "emap/MyMimeData.h"
 #include "kit/FancyMessageBox.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSlider>
@@ -253,6 +254,33 @@ TEST_F(MapViewTest, AddMapDialogChecksPathBeforeName)
     ASSERT_EQ(added.count(), 1);
     EXPECT_EQ(added[0][1].toString(), QStringLiteral("Hall"));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(MapViewTest, AddMapDialogAnswersReturnAndEscapeFromItsNameField)
+{
+    CEditMapSources dialog;
+    QSignalSpy added(&dialog, &CEditMapSources::addMap);
+    dialog.setFile(QStringLiteral("/p.png"));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    // The path is chosen before the dialog opens, so the name is the first field to type into.
+    ASSERT_EQ(QApplication::focusWidget(), dialog.nameEdit());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Hall"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(added.count(), 1);
+    EXPECT_EQ(added[0][1].toString(), QStringLiteral("Hall"));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    CEditMapSources other;
+    QSignalSpy otherAdded(&other, &CEditMapSources::addMap);
+    other.setFile(QStringLiteral("/p.png"));
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Yard"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(other.isVisible());
+    EXPECT_EQ(other.result(), QDialog::Rejected);
+    EXPECT_EQ(otherAdded.count(), 0);
 }
 
 } // namespace

@@ -343,8 +343,8 @@ TEST_F(DeviceTreeTest, TheCheckBoxZoneSelectsChannelsForTheAlarmSources)
     EXPECT_EQ(partial->checkState(), Qt::Unchecked) << "a partly checked item unchecks";
 }
 
-// The selection tree as a login over a store leaves it: the recorder is known with its channels, and
-// their rows wait until they are needed.
+// The selection tree as a login over a store leaves it: the recorder is known with its channels but not
+// logged in yet, and their rows wait until they are needed.
 class WaitingChannelsTest : public DeviceTreeTest
 {
 protected:
@@ -353,6 +353,14 @@ protected:
         DeviceTreeTest::SetUp();
         // The connection's questions are answered before their owner goes.
         ASSERT_TRUE(waitForGui([] { return CModelManager::Instance()->pendingRequestCount() == 0; }, kBound));
+        // Off line, the recorder keeps the channels its login stored.
+        m_sim->StopDevice(0);
+        ASSERT_TRUE(waitForGui(
+            [&] {
+                Olvar_DeviceInfo info{};
+                return CGlobalLogic::Instance()->getDeviceInfo(m_device, &info) > 0 && info.loginHandle <= 0;
+            },
+            kBound));
         CModelManager::Uninstance();
         startModels();
         QStandardItem* device = deviceItem(ModelType_DeviceTreeSelect);

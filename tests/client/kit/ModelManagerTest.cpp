@@ -289,17 +289,18 @@ TEST_F(ModelManagerTest, ABulkBuiltListEqualsDevicesAddedOneByOne)
     m_models = startModels();
     EXPECT_EQ(Rows(*m_models), expected);
 
-    // What the pages read: the recorders' channel rows under each, made when first asked for, the
-    // camera without.
+    // What the pages read: the recorders' channel rows under each as the engine's login of each left
+    // them, the camera without. The engine logged them in before the load: their rows are connected.
+    Olvar_DeviceInfo yardInfo;
+    ASSERT_GT(logic->getDeviceInfo(devices[2], &yardInfo), 0);
     QStandardItem* yard = m_models->findDeviceItem(ModelType_DeviceTreeSelect, devices[2]);
     ASSERT_NE(yard, nullptr);
     EXPECT_EQ(yard->parent(), m_models->findGroupItem(ModelType_DeviceTreeSelect, hall));
-    EXPECT_EQ(yard->rowCount(), 0);
-    EXPECT_EQ(m_models->findDeviceWithChannels(ModelType_DeviceTreeSelect, devices[2]), yard);
+    EXPECT_EQ(yard->data(CommandRole).toInt(), 1);
     ASSERT_EQ(yard->rowCount(), 5);
     for (int c = 0; c < yard->rowCount(); ++c)
-        ExpectChannelRow(yard->child(c), devices[2], c, QStringLiteral("Channel%1").arg(c + 1), true, false,
-                         0);
+        ExpectChannelRow(yard->child(c), devices[2], c, QStringLiteral("Channel%1").arg(c + 1), true, true,
+                         yardInfo.vendorType);
     EXPECT_EQ(m_models->findDeviceItem(ModelType_DeviceTreeSelect, devices[1])->rowCount(), 0);
     EXPECT_EQ(m_models->findDeviceWithChannels(ModelType_DeviceTreeSelect, devices[0])->rowCount(), 3);
     EXPECT_NE(m_models->findDeviceItem(ModelType_DeviceListAdded, devices[1]), nullptr);

@@ -10,10 +10,12 @@
 #include "CIniSettings.h"
 #include "WidgetTestKit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace WidgetTestKit;
@@ -70,6 +72,26 @@ TEST_F(Login, WrongPasswordKeepsTheDialogAndStoresNothing)
     EXPECT_FALSE(stored(QStringLiteral("Login/savepassword")).isValid());
     login.userNameEdit()->clear();
     EXPECT_FALSE(login.onAccept());
+}
+
+TEST_F(Login, ARefusedPasswordIsSelectedForRetyping)
+{
+    CLoginDlg login(nullptr);
+    login.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&login));
+    QLineEdit* password = login.passwordEdit();
+    password->setFocus();
+    QTest::keyClicks(password, QStringLiteral("wrong"));
+    // Return in the user name is the dialog's Login too.
+    login.userNameEdit()->setFocus();
+    QTest::keyClick(login.userNameEdit(), Qt::Key_Return);
+    ASSERT_TRUE(waitForGui([&] { return !FancyMessageBox::Instance()->text().isEmpty(); }));
+    EXPECT_TRUE(login.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), password);
+    EXPECT_EQ(password->selectedText(), QStringLiteral("wrong"));
+    // What is typed next replaces the refused password.
+    QTest::keyClicks(QApplication::focusWidget(), QLatin1String(kAdminPassword));
+    EXPECT_EQ(password->text(), QLatin1String(kAdminPassword));
 }
 
 TEST_F(Login, RightPasswordIsRememberedAndOfferedNextTime)

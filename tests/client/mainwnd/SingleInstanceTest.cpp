@@ -5,11 +5,14 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace WidgetTestKit;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -28,6 +31,28 @@ TEST_F(SingleInstance, SecondInstanceIsRefusedUntilTheFirstReleases)
     EXPECT_TRUE(other.tryLock());
     first.release();
     EXPECT_TRUE(second.tryLock());
+}
+
+TEST_F(SingleInstance, ALaterStartsCallReachesTheHolderWhichShowsItsWindow)
+{
+    CSingleInstance first(QStringLiteral("Korvi"));
+    CSingleInstance second(QStringLiteral("Korvi"));
+    ASSERT_TRUE(first.tryLock());
+    // Nobody listens yet: the later start must say so itself.
+    EXPECT_FALSE(second.askRunningToShow());
+    int shown = 0;
+    first.answerStarts([&] { ++shown; });
+    ASSERT_FALSE(second.tryLock());
+    // The call waits for the holder's answer, which comes from the holder's event loop.
+    std::atomic<int> answered{-1};
+    std::thread later([&] { answered = second.askRunningToShow() ? 1 : 0; });
+    EXPECT_TRUE(waitForGui([&] { return answered != -1; }, 30000ms));
+    later.join();
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(shown, 1);
+    // A released lock takes its socket with it.
+    first.release();
+    EXPECT_FALSE(second.askRunningToShow());
 }
 
 TEST_F(SingleInstance, KilledInstanceLeavesNoStaleLock)

@@ -11,9 +11,11 @@
 #include "ClientEngineTest.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -118,6 +120,31 @@ TEST_F(Wizard, NoAndManualAddNothingButStillOpenTheDeviceManager)
     wizard.show();
     wizard.cancelButton()->click();
     EXPECT_EQ(action.count(), 2);
+}
+
+TEST_F(Wizard, ReturnTakesTheChosenWayAndEscapeCancelsFromTheFirstChoice)
+{
+    CWizardDlg wizard(nullptr);
+    QSignalSpy action(&wizard, &CWizardDlg::sig_action);
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        wizard.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+        // Each opening starts at the first choice, wherever the last one left the focus.
+        EXPECT_EQ(QApplication::focusWidget(), wizard.autoAddButton());
+        wizard.dontShowBox()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(wizard.isVisible());
+    }
+    EXPECT_EQ(action.count(), 0);
+
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+    QTest::keyClick(wizard.autoAddButton(), Qt::Key_Down);
+    ASSERT_TRUE(wizard.manualAddButton()->isChecked());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(wizard.isVisible());
+    EXPECT_EQ(action.count(), 1);
 }
 
 TEST_F(Wizard, DoNotShowIsWrittenAtEveryChange)

@@ -154,6 +154,21 @@ protected:
         const int s = CGlobalLogic::Instance()->getPlayStatus(window, &type);
         return type == playType ? s : -1;
     }
+    // The engine waits seconds for a silent device before it counts as lost, and as long to log it in
+    // again once it answers.
+    static constexpr auto kLostBound = 90000ms;
+    // The stalled device answers again and the engine has logged it back in.
+    bool resumeDevice()
+    {
+        m_sim->ResumeDevice(0);
+        return waitForGui(
+            [&] {
+                Olvar_DeviceInfo device{};
+                return CGlobalLogic::Instance()->getDeviceInfo(m_device, &device) > 0 &&
+                       device.loginHandle > 0;
+            },
+            kLostBound);
+    }
     void doubleClick(int row) const
     {
         QTableView* table = list()->table();
@@ -422,8 +437,6 @@ TEST_F(PlaybackPage, AfterAStopOrANewSearchTheSliderIsBackAtItsStartAndTheChanne
 
 TEST_F(PlaybackPage, AStalledDeviceEndsItsPlaybackAndTheRecordPlaysAgainOnceItIsBack)
 {
-    // The engine waits seconds for a silent device before it counts as lost.
-    constexpr auto kLostBound = 90000ms;
     searchAll();
     const int row = rowOf(0, 0);
     doubleClick(row);
@@ -442,18 +455,35 @@ TEST_F(PlaybackPage, AStalledDeviceEndsItsPlaybackAndTheRecordPlaysAgainOnceItIs
         },
         kBound));
 
-    m_sim->ResumeDevice(0);
-    Olvar_DeviceInfo device{};
-    ASSERT_TRUE(waitForGui(
-        [&] {
-            return CGlobalLogic::Instance()->getDeviceInfo(m_device, &device) > 0 && device.loginHandle > 0;
-        },
-        kLostBound));
+    ASSERT_TRUE(resumeDevice());
     m_page->onActiveWnd(0);
     doubleClick(row);
     ASSERT_TRUE(waitForGui([] { return status(kBase) == 1; }, kBound)) << "the record did not play again";
     m_page->onActiveWnd(0);
     EXPECT_TRUE(waitForGui([&] { return m_page->progress()->value() > 0; }, kBound));
+}
+
+// As the operator goes: the page moves on to the next window once a play starts, so the stalled play
+// is not in the active window, and the record plays again once its device is back.
+TEST_F(PlaybackPage, ARecordWhosePlayStalledOutsideTheActiveWindowPlaysAgainOnceItsDeviceIsBack)
+{
+    searchAll();
+    const int row = rowOf(0, 0);
+    doubleClick(row);
+    ASSERT_TRUE(waitForGui([] { return status(kBase) == 1; }, kBound));
+    ASSERT_NE(m_page->GetActiveWndNo(), kBase);
+    ASSERT_TRUE(waitForGui([&] { return m_page->displayWidget()->IsChannelPlaying(m_device, 0); }, kBound));
+
+    m_sim->StallDevice(0);
+    ASSERT_TRUE(waitForGui([] { return status(kBase) == -1; }, kLostBound)) << "the window still plays";
+    EXPECT_TRUE(waitForGui([&] { return !m_page->displayWidget()->IsChannelPlaying(m_device, 0); }, kBound));
+
+    ASSERT_TRUE(resumeDevice());
+    const int window = m_page->GetActiveWndNo();
+    FancyMessageBox::Instance()->setText(QString());
+    doubleClick(row);
+    EXPECT_TRUE(waitForGui([&] { return status(window) == 1; }, kBound))
+        << "the record did not play again: " << FancyMessageBox::Instance()->text().toStdString();
 }
 
 TEST_F(PlaybackPage, SyncPlayStartsEveryRowFromTheClickedTime)

@@ -12,13 +12,18 @@
 #include "settings/CSysBaseConfig.h"
 #include "settings/CSystemConfigWidget.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -289,6 +294,12 @@ TEST_F(SystemSettingsTest, LanguagesComeFromTheCatalogueFolder)
 
 TEST_F(SystemSettingsTest, ChangedLanguageIsStoredAndRestartsOnlyWhenAsked)
 {
+    // The stored language is one the panel offers, so choosing English changes it.
+    const QString folder = CKorviPaths::DataRoot() + QStringLiteral("/translations/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile german(folder + QStringLiteral("German.qm"));
+    ASSERT_TRUE(german.open(QIODevice::WriteOnly));
+    german.close();
     CMainIni::setLanguage(QStringLiteral("German"));
     openPanel();
     auto* languages = child<QComboBox>("comboBoxLanguage");
@@ -305,6 +316,96 @@ TEST_F(SystemSettingsTest, ChangedLanguageIsStoredAndRestartsOnlyWhenAsked)
     QTimer::singleShot(0, m_panel.get(), [this] { press(QStringLiteral("Apply")); });
     EXPECT_EQ(loop.exec(), 799);
     EXPECT_EQ(CMainIni::currentLanguage(), QStringLiteral("English"));
+}
+
+// The operator types a folder into the folder dialog that Browse opens and accepts it.
+void chooseInFolderDialog(const QString& folder)
+{
+    answerNextModal([folder](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        // Typed key by key, the dialog takes the first "/" for the root's entry and each later part for
+        // a name of its own; the whole path comes as one key's text, as an input method or a paste
+        // gives it.
+        name->selectAll();
+        QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, folder, Qt::NoModifier);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        QTest::mouseClick(buttons->buttons().first(), Qt::LeftButton);
+    });
+}
+
+TEST_F(SystemSettingsTest, AFolderTheEngineRefusesIsNamedBesideItsFieldWhichKeepsTheFolderInForce)
+{
+    // The engine takes no picture folder inside the system's trees, and no download folder longer than
+    // its record holds, though the dialog's limit counts fewer characters.
+    const QString longName = QString(80, QChar(0xE9));
+    const QString tooLong = home() + QLatin1Char('/') + longName;
+    ASSERT_TRUE(QDir().mkpath(tooLong));
+    ASSERT_LE(tooLong.size(), 170);
+    struct Case
+    {
+        const char* field;
+        int browse;
+        QString refused;
+    };
+    // The page's Browse buttons, in the order of their rows.
+    const Case cases[] = {{"lineEditPicturePath", 0, QStringLiteral("/etc")},
+                          {"lineEditDownloadPath", 1, tooLong}};
+    for (const Case& c : cases) {
+        openPanel();
+        auto* field = child<QLineEdit>(c.field);
+        const QString inForce = field->text();
+        ASSERT_FALSE(inForce.isEmpty());
+        chooseInFolderDialog(c.refused);
+        QList<QToolButton*> browse;
+        for (QToolButton* button : m_panel->findChildren<QToolButton*>())
+            if (button->text() == QStringLiteral("Browse"))
+                browse.append(button);
+        ASSERT_EQ(browse.size(), 2);
+        QTest::mouseClick(browse[c.browse], Qt::LeftButton);
+        ASSERT_EQ(field->text(), c.refused) << c.field;
+        FancyMessageBox::Instance()->setText(QString());
+        press(QStringLiteral("Apply"));
+
+        auto* refusal = child<QLabel>((QByteArray(c.field) + "Refused").constData());
+        ASSERT_NE(refusal, nullptr);
+        EXPECT_EQ(refusal->toolTip(), QStringLiteral("Refused: ") + c.refused) << c.field;
+        EXPECT_TRUE(refusal->text().startsWith(QStringLiteral("Refused: "))) << c.field;
+        EXPECT_TRUE(refusal->isVisible()) << c.field;
+        EXPECT_EQ(field->text(), inForce) << c.field;
+        EXPECT_EQ(toast(), QStringLiteral("Some settings could not be saved")) << c.field;
+        // A folder that is taken clears the note.
+        press(QStringLiteral("Apply"));
+        EXPECT_EQ(refusal->text(), QString()) << c.field;
+        EXPECT_EQ(toast(), QStringLiteral("Saved")) << c.field;
+    }
+    EXPECT_NE(CGlobalLogic::Instance()->getCapturePath(), QStringLiteral("/etc"));
+    EXPECT_NE(CGlobalLogic::Instance()->getDownloadPath(), tooLong);
+}
+
+TEST_F(SystemSettingsTest, TheFirstApplyOnANewDataRootSavesWithoutAskingToRestart)
+{
+    // A new data root keeps no language: the system's locale, for which no catalogue is offered.
+    CMainIni::setLanguage(QStringLiteral("xx_YY"));
+    openPanel();
+    FancyMessageBox::Instance()->setText(QString());
+    // A question that comes is noted and dismissed.
+    bool asked = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&asked] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            asked = true;
+            modal->close();
+        }
+    });
+    watch.start(20);
+    press(QStringLiteral("Apply"));
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(toast(), QStringLiteral("Saved"));
+    EXPECT_EQ(CMainIni::currentLanguage(), QStringLiteral("xx_YY"));
 }
 
 TEST_F(SystemSettingsTest, DefaultStoresKeepingFluencyAndTimeSyncAtOnce)

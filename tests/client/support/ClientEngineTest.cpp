@@ -45,12 +45,11 @@ void ClientEngineTest::startDevices(int devices, const std::function<void(int, D
     ASSERT_TRUE(m_sim);
 }
 
-int ClientEngineTest::addSimDevice(int index, const QString& name, int group)
+int ClientEngineTest::addSimDevice(int index, const QString& name, int group, int vendor)
 {
-    return CGlobalLogic::Instance()->addDevice(group, DeviceLoginType_Addr,
-                                               QString::fromStdString(m_sim->DeviceAddress(index)),
-                                               m_sim->DevicePort(index), QString(), QStringLiteral("admin"),
-                                               QStringLiteral("admin"), name, DeviceVendor_Olv);
+    return CGlobalLogic::Instance()->addDevice(
+        group, DeviceLoginType_Addr, QString::fromStdString(m_sim->DeviceAddress(index)),
+        m_sim->DevicePort(index), QString(), QStringLiteral("admin"), QStringLiteral("admin"), name, vendor);
 }
 
 bool ClientEngineTest::logIn(int device)

@@ -3,6 +3,7 @@
 #include "WidgetTestKit.h"
 
 #include "CDevSim.h"
+#include "OlvarClientDefine.h"
 
 #include <QString>
 
@@ -22,7 +23,7 @@ protected:
     // Starts the simulator with `devices` devices.
     void startDevices(int devices, const std::function<void(int, DevsimDeviceConfig&)>& tune = {});
     // Adds the simulator's device `index` through the facade; the new id or the engine's error.
-    int addSimDevice(int index, const QString& name, int group = 0);
+    int addSimDevice(int index, const QString& name, int group = 0, int vendor = DeviceVendor_Olv);
     // Logs the added device in, as opening one of its channels does; false when it never gets there.
     bool logIn(int device);
     // The program's item models, bound to this test's facade and holding its groups; released with it.

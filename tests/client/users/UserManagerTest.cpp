@@ -9,10 +9,12 @@
 #include "users/CUserListWidget.h"
 #include "users/CUserManageWidget.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 #include <map>
@@ -239,6 +241,35 @@ TEST_F(UserManagerTest, RightsTableShowsAndStoresTheMask)
         admin->authorityWidget()->onBtnCancel();
     });
     buttonOf(admin, QStringLiteral("UserButton"))->click();
+}
+
+TEST_F(UserManagerTest, RightsDialogAnswersReturnAndEscapeFromItsFirstField)
+{
+    ASSERT_GT(CGlobalLogic::Instance()->addUser(QStringLiteral("guard"), QStringLiteral("pw"), 0x205), 0);
+    openPage();
+    CUserInfoWidget* guard = card(QStringLiteral("guard"));
+    CUserAuthorityWidget* editor = guard->authorityWidget();
+    const struct
+    {
+        Qt::Key key;
+        int expected;
+    } cases[] = {{Qt::Key_Escape, 0x205}, {Qt::Key_Return, 1023}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        answerNextModal([&](QWidget*) {
+            // Every opening starts at the first field, though the last one left the table focused.
+            ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+            ASSERT_EQ(QApplication::focusWidget(), editor->selectAllBox());
+            // The box keeps its state between openings, so it is set afresh.
+            editor->selectAllBox()->setChecked(false);
+            editor->selectAllBox()->setChecked(true);
+            editor->table()->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), c.key);
+        });
+        buttonOf(guard, QStringLiteral("UserButton"))->click();
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(stored()[QStringLiteral("guard")].right, c.expected);
+    }
 }
 
 TEST_F(UserManagerTest, OperatorsAreRefusedEveryChangeToOtherAccountsAndToldWhy)

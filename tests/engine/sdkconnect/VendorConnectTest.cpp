@@ -54,6 +54,29 @@ void OnLive(int32_t h, uint32_t type, char* buf, uint32_t size, intptr_t user)
         g_seen->firstKeyWidth = (((p[4] >> 4) & 3) << 8 | p[6]) * 8;
 }
 
+// An alarm the connector handed to its registered handler: login, type, then the record's first ten words.
+struct SeenAlarm
+{
+    int32_t login;
+    int32_t type;
+    int32_t words[10];
+};
+
+struct Alarms
+{
+    std::mutex m;
+    std::vector<SeenAlarm> got;
+};
+
+void OnAlarm(int32_t login, int32_t type, uint8_t* buf, uint32_t size, intptr_t user)
+{
+    auto* alarms = reinterpret_cast<Alarms*>(user);
+    SeenAlarm a{login, type, {}};
+    std::memcpy(a.words, buf, std::min<std::size_t>(size, sizeof a.words));
+    std::lock_guard l(alarms->m);
+    alarms->got.push_back(a);
+}
+
 void OnRecords(int32_t, VG_DEVICE_RECORD_INFO* recs, int32_t count, intptr_t)
 {
     std::lock_guard l(g_seen->m);
@@ -84,6 +107,9 @@ struct VendorCase
     int ptzKind;
     bool records;
     bool search;
+    // Devices 0 and 1 share a MAC: one device by the own search's reckoning; ONVIF's discovery counts
+    // endpoints and learns no MAC of a loopback address.
+    int searchResults;
     bool clock;
     bool alarms;
     int32_t modifyAddress;
@@ -92,14 +118,15 @@ struct VendorCase
 const VendorCase kCases[] = {
     {"Dahua", DeviceVendor_DH, OLVAR_CLIENT_ERROR_PASSWORD, OLVAR_CLIENT_ERROR_NO_USER,
      OLVAR_CLIENT_ERROR_USER_LOCKED, OLVAR_CLIENT_ERROR_BLACK_LIST, 2, 0, true, 9,
-     static_cast<int>(devsim::PtzKind::Basic), true, true, true, true, OLVAR_CLIENT_ERROR_NOT_SUPPORT},
+     static_cast<int>(devsim::PtzKind::Basic), true, true, 1, true, true, OLVAR_CLIENT_ERROR_NOT_SUPPORT},
     {"Hikvision", DeviceVendor_HK, OLVAR_CLIENT_ERROR_PASSWORD, OLVAR_CLIENT_ERROR_NO_USER, 0,
-     OLVAR_CLIENT_ERROR_NO_POWER, 2, 3, false, -1, -1, false, false, false, false,
+     OLVAR_CLIENT_ERROR_NO_POWER, 2, 3, false, -1, -1, false, false, 0, false, true,
      OLVAR_CLIENT_ERROR_NOT_SUPPORT},
-    // Talpin's own error numbers reach the record unmapped.
+    // Talpin's own error numbers reach the record unmapped; ONVIF refuses a locked account as any other.
+    // Each video source is a channel. The zoom becomes a continuous move, which devsim keeps as its zoom in.
     {"Onvif", DeviceVendor_Onvif, devsim::vendor::kOnvifAuth, devsim::vendor::kOnvifAuth,
-     devsim::vendor::kOnvifLocked, devsim::vendor::kOnvifAuth, 1, 0, true, 8,
-     static_cast<int>(devsim::PtzKind::Extended), false, true, true, true, 0},
+     devsim::vendor::kOnvifAuth, devsim::vendor::kOnvifAuth, 2, 0, true, 9,
+     static_cast<int>(devsim::PtzKind::Basic), false, true, 2, true, true, 0},
 };
 
 class VendorConnectTest : public TempHome, public ::testing::WithParamInterface<VendorCase>
@@ -323,12 +350,18 @@ TEST_P(VendorConnectTest, LanSearchListsEachDeviceOnceByMac)
         return;
     }
     ASSERT_TRUE(ran);
-    ASSERT_EQ(count, 1) << "two answers of one MAC and none of the other vendor's device";
-    EXPECT_EQ(list[0].vendorType, GetParam().vendor);
-    EXPECT_STREQ(list[0].mac, TestDevice(0).mac.c_str());
-    const std::string ip = list[0].IP;
-    EXPECT_TRUE(ip == m_sim->DeviceAddress(0) || ip == m_sim->DeviceAddress(1)) << ip;
-    EXPECT_EQ(list[0].TCPPort, ip == m_sim->DeviceAddress(0) ? m_sim->DevicePort(0) : m_sim->DevicePort(1));
+    ASSERT_EQ(count, GetParam().searchResults) << "none of the other vendor's device";
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(list[i].vendorType, GetParam().vendor);
+        const std::string ip = list[i].IP;
+        EXPECT_TRUE(ip == m_sim->DeviceAddress(0) || ip == m_sim->DeviceAddress(1)) << ip;
+        EXPECT_EQ(list[i].TCPPort,
+                  ip == m_sim->DeviceAddress(0) ? m_sim->DevicePort(0) : m_sim->DevicePort(1));
+    }
+    if (count == 1)
+        EXPECT_STREQ(list[0].mac, TestDevice(0).mac.c_str());
+    else
+        EXPECT_STRNE(list[0].IP, list[1].IP) << "one entry per endpoint";
 
     count = 0;
     EXPECT_TRUE(m_conn->SearchDevice(list.data(), 16, &count, kSearchMs));
@@ -359,6 +392,41 @@ TEST_P(VendorConnectTest, AlarmReceptionStartsAndStops)
     EXPECT_EQ(m_sim->InjectAlarm(0, 0, 1, 1), GetParam().alarms ? 1 : 0);
     EXPECT_EQ(m_conn->SetAlarmEnable(login, false), GetParam().alarms);
     EXPECT_EQ(m_sim->InjectAlarm(0, 0, 1, 1), 0);
+}
+
+TEST_P(VendorConnectTest, AMotionAlarmReachesTheRegisteredHandler)
+{
+    Start();
+    if (!GetParam().alarms)
+        return;
+    Alarms alarms;
+    m_conn->RegisterAllCallback(CALLBACK_ALARM_INFO, reinterpret_cast<void*>(&OnAlarm),
+                                reinterpret_cast<intptr_t>(&alarms));
+    const int32_t login = Login();
+    ASSERT_GT(login, 0);
+    ASSERT_TRUE(m_conn->SetAlarmEnable(login, true));
+    // A motion alarm that starts: devsim's state word 0, as the own devices send it.
+    EXPECT_EQ(m_sim->InjectAlarm(0, 1, 4, 0), 1);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            std::lock_guard l(alarms.m);
+            return !alarms.got.empty();
+        },
+        kWait));
+    m_conn->SetAlarmEnable(login, false);
+    m_conn->RegisterAllCallback(CALLBACK_ALARM_INFO, nullptr, 0);
+    std::lock_guard l(alarms.m);
+    ASSERT_FALSE(alarms.got.empty());
+    const SeenAlarm& a = alarms.got.front();
+    EXPECT_EQ(a.login, login);
+    EXPECT_EQ(a.type, AlarmType_Motion);
+    EXPECT_EQ(a.words[0], 1) << "the channel";
+    EXPECT_EQ(a.words[1], 4) << "the own devices' motion event";
+    EXPECT_EQ(a.words[2], 0) << "the own devices' state word of a starting alarm";
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    EXPECT_EQ(a.words[3], local.tm_year + 1900) << "the local date and time follow";
 }
 
 TEST_P(VendorConnectTest, RebootReachesTheDevice)
@@ -470,17 +538,14 @@ TEST_F(TempHome, HikvisionHandlesAreOneAboveTheLibrarys)
     EXPECT_EQ(conn, ISocketInterFace::CreateObject(DeviceType_IPC, DeviceVendor_HK)) << "never deleted";
 }
 
-TEST_F(TempHome, OnvifHybridRecorderReportsTheChannelsOfItsMode)
+// ONVIF knows no channel modes: a recorder's video sources are its channels, which Talpin reports as a
+// hybrid recorder's single mode.
+TEST_F(TempHome, OnvifRecorderReportsAChannelPerVideoSource)
 {
     auto sim = StartDevSim(1, [](int, DevsimDeviceConfig& c) {
         c.vendorType = DeviceVendor_Onvif;
         c.deviceType = DeviceType_HVR;
-        c.channelModes.resize(3);
-        c.channelModes[2].analog[0] = 4;
-        c.channelModes[2].analog[3] = 2;
-        c.channelModes[2].digital[2] = 5;
-        c.channelModes[1].analog[0] = 9;
-        c.channelMode = 2;
+        c.channels.assign(3, DevsimChannel{});
         c.channels[0].mainWidth = kMainWidth;
         c.channels[0].mainHeight = kMainHeight;
     });
@@ -501,8 +566,8 @@ TEST_F(TempHome, OnvifHybridRecorderReportsTheChannelsOfItsMode)
     const int32_t login = conn->ConnectDevice(in, &out);
     ASSERT_GT(login, 0);
     EXPECT_STREQ(out.cloudSn, "DEVSIM0000");
-    EXPECT_EQ(out.analogChanNum, 6);
-    EXPECT_EQ(out.digtalChanNum, 5);
+    EXPECT_EQ(out.analogChanNum, 3);
+    EXPECT_EQ(out.digtalChanNum, 0);
 
     Seen seen;
     g_seen = &seen;

@@ -13,9 +13,11 @@ std::unique_ptr<CDevSim> StartDevSim(int devices, const std::function<void(int, 
             tune(i, c);
         sim->AddDevice(c);
     }
+    sim->SetWsDiscovery(0);
     if (!sim->Start())
         return nullptr;
     setenv(devsim::kDiscoveryPortEnv, std::to_string(sim->DiscoveryPort()).c_str(), 1);
+    setenv("KORVI_ONVIF_DISCOVERY", ("127.0.0.1:" + std::to_string(sim->WsDiscoveryPort())).c_str(), 1);
     return sim;
 }
 

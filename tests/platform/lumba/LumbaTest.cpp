@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QAudioDevice>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QMediaDevices>
@@ -16,9 +17,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <tuple>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -472,4 +479,117 @@ TEST_F(LumbaTest, TalkCaptureStartsOnlyWithACaptureDevice)
               microphone);
     EXPECT_NE(Lumba_StopAudioCapture(), 0);
     EXPECT_EQ(Lumba_StartAudioCapture(nullptr, 16, 8000, 640, 0), 0);
+}
+
+namespace {
+
+// The frame each decoded picture was, told by its luma, which repeats only after 160 frames.
+struct DecodedFrames
+{
+    std::mutex mtx;
+    std::vector<int> lumas;
+};
+
+void RememberLuma(int, const uint8_t* buf, int, int w, int h, uint32_t, int, void* user)
+{
+    auto* seen = static_cast<DecodedFrames*>(user);
+    std::lock_guard lock(seen->mtx);
+    seen->lumas.push_back(buf[(h / 2) * w + w / 2]);
+}
+
+} // namespace
+
+TEST_F(LumbaTest, AWindowWhosePicturesGoUnshownDecodesLessUntilItCatchesUp)
+{
+    QWidget widget;
+    widget.resize(88, 72);
+    widget.show();
+    TestStreamSpec streamSpec;
+    streamSpec.nGop = 25;
+    constexpr int kStarvedGroups = 2;
+    constexpr int kGroups = 6;
+    streamSpec.nFrames = kGroups * streamSpec.nGop;
+    const std::vector<TestFrame> frames = EncodeTestStream(streamSpec);
+    DecodedFrames seen;
+    ASSERT_NE(Lumba_OpenStream(kPort, nullptr, 0, 1 << 20), 0);
+    Lumba_SetDisplayCallBack(kPort, RememberLuma, &seen);
+    ASSERT_NE(Lumba_Play(kPort, uintptr_t(widget.winId())), 0);
+    QCoreApplication::processEvents();
+    // Live video, a frame every 40 ms; while the GUI thread is starved, the window takes no picture.
+    const auto interval = std::chrono::microseconds(1000000 / streamSpec.nFrameRate);
+    auto due = std::chrono::steady_clock::now();
+    const auto feed = [&](int frame, bool bGuiRuns) {
+        ASSERT_NE(Lumba_InputData(kPort, frames[frame].bytes.data(), uint32_t(frames[frame].bytes.size())),
+                  0);
+        due += interval;
+        while (std::chrono::steady_clock::now() < due) {
+            if (bGuiRuns)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            else
+                std::this_thread::sleep_until(due);
+        }
+    };
+    const int starved = kStarvedGroups * streamSpec.nGop;
+    for (int f = 0; f < starved; ++f)
+        feed(f, false);
+    // The last picture of the starved part may still be decoding.
+    ASSERT_TRUE(WaitFor([&] { return Lumba_GetBufferValue(kPort, 1) == 0; }));
+    std::size_t decodedStarved;
+    {
+        std::lock_guard lock(seen.mtx);
+        decodedStarved = seen.lumas.size();
+    }
+    for (int f = starved; f < streamSpec.nFrames; ++f)
+        feed(f, true);
+    ASSERT_TRUE(WaitFor([&] { return Lumba_GetBufferValue(kPort, 1) == 0; }));
+    Lumba_Stop(kPort);
+
+    // A second's pictures superseded unshown: the rest of the starved part was dropped undecoded.
+    EXPECT_LT(int(decodedStarved), starved * 3 / 4);
+    EXPECT_GE(int(decodedStarved), 2) << "no key frame decoded while behind";
+    // Once the window takes its pictures again, it goes back to decoding every frame of a group.
+    std::lock_guard lock(seen.mtx);
+    std::vector<bool> decodedFrame(std::size_t(streamSpec.nFrames), false);
+    std::size_t at = decodedStarved;
+    for (int f = starved; f < streamSpec.nFrames && at < seen.lumas.size(); ++f) {
+        if (std::abs(seen.lumas[at] - LumaOf(f)) <= 4) {
+            decodedFrame[std::size_t(f)] = true;
+            ++at;
+        }
+    }
+    EXPECT_EQ(at, seen.lumas.size()) << "a picture of no frame fed after the starved part";
+    bool wholeGroup = false;
+    for (int g = kStarvedGroups; g < kGroups; ++g) {
+        bool whole = true;
+        for (int f = g * streamSpec.nGop; f < (g + 1) * streamSpec.nGop; ++f)
+            whole = whole && decodedFrame[std::size_t(f)];
+        wholeGroup = wholeGroup || whole;
+    }
+    EXPECT_TRUE(wholeGroup) << "no group decoded whole after the window caught up";
+    EXPECT_TRUE(decodedFrame[std::size_t(streamSpec.nFrames - 1)]);
+}
+
+TEST_F(LumbaTest, DecodeThreadsRunBelowTheGuiThread)
+{
+    QWidget widget;
+    widget.resize(88, 72);
+    widget.show();
+    TestStreamSpec streamSpec;
+    PlayStream(uintptr_t(widget.winId()), EncodeTestStream(streamSpec), streamSpec.nFrames);
+    errno = 0;
+    const int guiNice = getpriority(PRIO_PROCESS, id_t(gettid()));
+    ASSERT_EQ(errno, 0);
+    // The port's thread, found by its name among the process's threads.
+    int decodeThreads = 0;
+    for (const QFileInfo& task : QDir("/proc/self/task").entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(task.filePath() + "/comm");
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "play decode")
+            continue;
+        ++decodeThreads;
+        errno = 0;
+        const int nice = getpriority(PRIO_PROCESS, id_t(task.fileName().toInt()));
+        ASSERT_EQ(errno, 0);
+        EXPECT_GT(nice, guiNice) << "decode thread " << task.fileName().toStdString();
+    }
+    EXPECT_EQ(decodeThreads, 1);
 }

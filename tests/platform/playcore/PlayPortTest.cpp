@@ -195,6 +195,29 @@ void OnPictureHeld(int, const uint8_t* buf, int, int w, int h, uint32_t stamp, i
     }
 }
 
+// Plays the stream with its first picture holding the decode thread until the rest is queued behind it.
+void PlayHeldBehind(CPlayLibrary& lib, int nPort, const std::vector<TestFrame>& frames, HeldFirst& held)
+{
+    ASSERT_NE(PlayApi::OpenStream(lib, nPort, 1 << 20), 0);
+    PlayApi::SetDisplayCallBack(lib, nPort, OnPictureHeld, &held);
+    ASSERT_NE(PlayApi::Play(lib, nPort, 0), 0);
+    const auto feed = [&](const TestFrame& f) {
+        ASSERT_NE(PlayApi::InputData(lib, nPort, f.bytes.data(), uint32_t(f.bytes.size())), 0);
+    };
+    feed(frames.front());
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard lock(held.mtx);
+        return held.bHolding;
+    }));
+    for (auto f = frames.begin() + 1; f != frames.end(); ++f)
+        feed(*f);
+    {
+        std::lock_guard lock(held.mtx);
+        held.bLetGo = true;
+    }
+    held.cv.notify_all();
+}
+
 } // namespace
 
 TEST_F(PlayPortTest, AWindowBehindDropsToTheNextKeyFrameAndShowsEveryGroup)
@@ -209,20 +232,7 @@ TEST_F(PlayPortTest, AWindowBehindDropsToTheNextKeyFrameAndShowsEveryGroup)
     for (int i = 0; i < streamSpec.nFrames; ++i)
         ASSERT_EQ(frames[std::size_t(i)].bKey, i % streamSpec.nGop == 0) << i;
     HeldFirst held;
-    ASSERT_NE(PlayApi::OpenStream(lib, kPort, 1 << 20), 0);
-    PlayApi::SetDisplayCallBack(lib, kPort, OnPictureHeld, &held);
-    ASSERT_NE(PlayApi::Play(lib, kPort, 0), 0);
-    Feed({frames.front()});
-    ASSERT_TRUE(WaitFor([&] {
-        std::lock_guard lock(held.mtx);
-        return held.bHolding;
-    }));
-    Feed(std::vector<TestFrame>(frames.begin() + 1, frames.end()));
-    {
-        std::lock_guard lock(held.mtx);
-        held.bLetGo = true;
-    }
-    held.cv.notify_all();
+    PlayHeldBehind(lib, kPort, frames, held);
     const int last = streamSpec.nFrames - 1;
     const auto caughtUp = [&] {
         std::lock_guard lock(held.mtx);
@@ -420,4 +430,34 @@ TEST_F(PlayPortTest, AnAviRecordingKilledMidWayOpensWithItsLength)
     EXPECT_GE(probe.fDuration, 3.0 - 1.1);
     EXPECT_LE(probe.fDuration, 3.0);
     EXPECT_NEAR(probe.nFrames / 25.0, probe.fDuration, 0.05);
+}
+
+// Under overload the groups a grid drops go round its windows: one that dropped the end of its last group
+// decodes the next one whole while its queue stays within twice what a window may hold.
+TEST_F(PlayPortTest, AWindowThatDroppedAGroupDecodesTheNextWhileLessThanTwiceAsFarBehind)
+{
+    TestStreamSpec streamSpec;
+    // Twelve frames a group against the eight a window holds: the second group's frames queue up
+    // between once and twice that many.
+    streamSpec.nGop = 12;
+    streamSpec.nFrames = 2 * streamSpec.nGop;
+    streamSpec.nFrameRate = 1;
+    const auto frames = EncodeTestStream(streamSpec);
+    HeldFirst held;
+    PlayHeldBehind(lib, kPort, frames, held);
+    const std::size_t expected = 1 + std::size_t(streamSpec.nGop);
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard lock(held.mtx);
+        return held.pictures.size() >= expected;
+    })) << "the second group was not decoded whole";
+    ASSERT_TRUE(WaitFor([&] { return PlayApi::GetSourceBufferRemain(lib, kPort) == 0; }));
+    EXPECT_NE(PlayApi::Stop(lib, kPort), 0);
+    EXPECT_NE(PlayApi::CloseStream(lib, kPort), 0);
+    std::lock_guard lock(held.mtx);
+    // The first group's key frame, then the whole second group in order.
+    ASSERT_EQ(held.pictures.size(), expected);
+    for (std::size_t i = 1; i < expected; ++i) {
+        const int frame = streamSpec.nGop + int(i) - 1;
+        EXPECT_NEAR(held.pictures[i].second, LumaOf(frame), 4) << "picture " << i;
+    }
 }

@@ -47,6 +47,11 @@ QLineEdit, QSpinBox, QComboBox, QTextEdit, QPlainTextEdit, QDateTimeEdit {
 QLineEdit:focus, QSpinBox:focus, QComboBox:focus, QTextEdit:focus {
     border-color: #Accent;
 }
+QLineEdit:disabled, QSpinBox:disabled, QComboBox:disabled, QTextEdit:disabled, QPlainTextEdit:disabled,
+QDateTimeEdit:disabled {
+    background-color: #Border;
+    color: #Muted;
+}
 QComboBox::drop-down {
     border: none;
     width: 20px;
@@ -310,7 +315,8 @@ QToolButton#EnableToolButton {
 QToolButton#EnableToolButton:hover {
     background-color: #HoverAccent;
 }
-QToolButton#EnableToolButton:disabled, QToolButton#CommonToolButton:disabled {
+QToolButton#EnableToolButton:disabled, QToolButton#CommonToolButton:disabled,
+QToolButton#NormalFunctionToolButton:disabled {
     background-color: #Border;
     color: #Muted;
 }

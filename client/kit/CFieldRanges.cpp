@@ -1,11 +1,10 @@
-#include "devconfig/CFieldRanges.h"
+#include "kit/CFieldRanges.h"
 
+#include "kit/DeviceFields.h"
 #include "kit/FancyMessageBox.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
-
-#include <limits>
 
 namespace {
 // The mark a refused field carries until its text changes.
@@ -20,14 +19,41 @@ void CFieldRanges::add(QLineEdit* edit, int low, int high, const QString& name)
     m_ranges.append({edit, low, high, name});
 }
 
+void CFieldRanges::addAddress(QLineEdit* edit, const QString& name, int hostLength)
+{
+    m_ranges.append({edit, 0, 0, name, hostLength > 0 ? hostLength : kAddressOnly});
+}
+
+bool CFieldRanges::holdsValue(const Range& range)
+{
+    if (range.hostLength == kNumber)
+        return holds(range.edit, range.low, range.high);
+    // The text goes to the record as it stands, so a blank around it is no part of an address.
+    const QString text = range.edit->text();
+    if (text != text.trimmed())
+        return false;
+    if (DeviceFields::isAddress(text))
+        return true;
+    return range.hostLength > 0 && DeviceFields::isHostName(text, range.hostLength);
+}
+
+QString CFieldRanges::messageFor(const Range& range)
+{
+    if (range.hostLength == kNumber)
+        return rangeMessage(range.name, range.low, range.high);
+    if (range.hostLength > 0)
+        return hostMessage(range.name, range.hostLength);
+    return addressMessage(range.name);
+}
+
 bool CFieldRanges::hold(const std::function<bool(const QLineEdit*)>& checked) const
 {
     for (const Range& r : m_ranges) {
         // A field the operator cannot reach keeps what the record holds.
         if (r.edit->isHidden() || !r.edit->isEnabled() || (checked && !checked(r.edit)))
             continue;
-        if (!holds(r.edit, r.low, r.high)) {
-            refuse(r.edit, rangeMessage(r.name, r.low, r.high));
+        if (!holdsValue(r)) {
+            refuse(r.edit, messageFor(r));
             return false;
         }
     }
@@ -65,10 +91,6 @@ void CFieldRanges::refuse(QLineEdit* edit, const QString& message)
 
 QString CFieldRanges::rangeMessage(const QString& name, int low, int high)
 {
-    if (high == std::numeric_limits<int>::max())
-        return QCoreApplication::translate("CFieldRanges", "%1 must be a number of %2 or more.")
-            .arg(name)
-            .arg(low);
     return QCoreApplication::translate("CFieldRanges", "%1 must be a number from %2 to %3.")
         .arg(name)
         .arg(low)
@@ -79,6 +101,15 @@ QString CFieldRanges::addressMessage(const QString& name)
 {
     return QCoreApplication::translate("CFieldRanges", "%1 must be an address such as 192.168.1.10.")
         .arg(name);
+}
+
+QString CFieldRanges::hostMessage(const QString& name, int hostLength)
+{
+    return QCoreApplication::translate(
+               "CFieldRanges",
+               "%1 must be a host name of up to %2 characters or an address such as 192.168.1.10.")
+        .arg(name)
+        .arg(hostLength);
 }
 
 bool CFieldRanges::passes(const std::function<void()>& save)

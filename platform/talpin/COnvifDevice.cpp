@@ -1,0 +1,493 @@
+#include "COnvifDevice.h"
+
+#include "CWireSocket.h"
+#include "OnvifNames.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <QUrl>
+
+#include <algorithm>
+#include <chrono>
+
+using onvifreply::Notification;
+using onvifreply::Profile;
+using Status = CSoapClient::Status;
+
+namespace {
+
+constexpr int kWatchMs = 3000;
+constexpr int kPullSeconds = 2;
+constexpr int kSubscriptionSeconds = 60;
+constexpr int kRetryMs = 1000;
+
+// Talpin's PTZ operation codes.
+enum PtzOp
+{
+    kUp = 0,
+    kDown = 1,
+    kLeft = 2,
+    kRight = 3,
+    kLeftUp = 4,
+    kLeftDown = 5,
+    kRightUp = 6,
+    kRightDown = 7,
+    kZoomIn = 8,
+    kZoomOut = 9,
+    kSetPreset = 16,
+    kRemovePreset = 17,
+    kGotoPreset = 19,
+};
+
+QString Esc(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+} // namespace
+
+COnvifDevice::COnvifDevice(std::string host, uint16_t port, QString user, QString password, int waitMs)
+    : m_host(std::move(host)), m_port(port), m_user(std::move(user)), m_password(std::move(password)),
+      m_waitMs(std::max(waitMs, 500)), m_soap(m_user, m_password)
+{
+    m_addresses.device =
+        QStringLiteral("http://%1:%2/onvif/device_service").arg(QString::fromStdString(m_host)).arg(m_port);
+}
+
+COnvifDevice::~COnvifDevice()
+{
+    DetachAlarm();
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_cv.notify_all();
+    if (m_watch.joinable())
+        m_watch.join();
+}
+
+int32_t COnvifDevice::ErrorOf(Status st)
+{
+    switch (st) {
+    case Status::Ok:
+        return 0;
+    case Status::Down:
+        return kConnectError;
+    case Status::Timeout:
+        return kTimeout;
+    case Status::Refused:
+        return kAuthError;
+    default:
+        return kDataError;
+    }
+}
+
+CSoapClient::Result COnvifDevice::Call(const QString& url, const QString& body, bool withToken, int waitMs)
+{
+    const int wait = waitMs > 0 ? waitMs : m_waitMs;
+    CSoapClient::Result r = m_soap.Call(url, body, wait, withToken);
+    if (r.status != Status::Refused || !withToken)
+        return r;
+    // The device's clock may have been set since login: stamp the token in its new time and ask again.
+    const CSoapClient::Result clock =
+        m_soap.Call(m_addresses.device, QStringLiteral("<tds:GetSystemDateAndTime/>"), m_waitMs, false);
+    const std::optional<int64_t> device =
+        clock.status == Status::Ok ? onvifreply::ReadSystemTime(clock.reply.body) : std::nullopt;
+    if (!device || *device - QDateTime::currentSecsSinceEpoch() == m_soap.ClockOffset())
+        return r;
+    m_soap.SetClockOffset(*device - QDateTime::currentSecsSinceEpoch());
+    return m_soap.Call(url, body, wait, withToken);
+}
+
+QString COnvifDevice::Reachable(const QString& xaddr) const
+{
+    QUrl url(xaddr);
+    if (!url.isValid() || url.host().isEmpty())
+        return m_addresses.device;
+    if (url.host().toStdString() == m_host)
+        return xaddr;
+    int fd =
+        CWireSocket::ConnectTcp(url.host().toStdString(), static_cast<uint16_t>(url.port(80)), m_waitMs / 2);
+    if (fd >= 0) {
+        CWireSocket::Close(fd);
+        return xaddr;
+    }
+    url.setHost(QString::fromStdString(m_host));
+    return url.toString();
+}
+
+int32_t COnvifDevice::Login()
+{
+    // The clock first, without credentials: every later token is stamped in the device's time.
+    CSoapClient::Result r = Call(m_addresses.device, QStringLiteral("<tds:GetSystemDateAndTime/>"), false);
+    if (r.status != Status::Ok && r.status != Status::Refused)
+        return r.status == Status::Fault || r.status == Status::Garbled ? kDataError : ErrorOf(r.status);
+    if (const std::optional<int64_t> device = onvifreply::ReadSystemTime(r.reply.body))
+        m_soap.SetClockOffset(*device - QDateTime::currentSecsSinceEpoch());
+
+    r = Call(m_addresses.device,
+             QStringLiteral("<tds:GetCapabilities><tds:Category>All</tds:Category></tds:GetCapabilities>"));
+    if (r.status == Status::Ok)
+        onvifreply::ReadIoCounts(r.reply.body, m_inputs, m_relays);
+    else if (r.status == Status::Fault)
+        r = Call(m_addresses.device,
+                 QStringLiteral("<tds:GetServices><tds:IncludeCapability>false</tds:IncludeCapability>"
+                                "</tds:GetServices>"));
+    if (r.status != Status::Ok)
+        return ErrorOf(r.status);
+    const onvifreply::Addresses found = onvifreply::ReadAddresses(r.reply.body);
+    m_addresses.media = Reachable(found.media.isEmpty() ? m_addresses.device : found.media);
+    m_addresses.ptz = found.ptz.isEmpty() ? QString() : Reachable(found.ptz);
+    m_addresses.events = found.events.isEmpty() ? QString() : Reachable(found.events);
+
+    // The password check proper: a device may answer the capabilities to anyone.
+    r = Call(m_addresses.device, QStringLiteral("<tds:GetDeviceInformation/>"));
+    if (r.status != Status::Ok)
+        return ErrorOf(r.status);
+    m_info = onvifreply::ReadDeviceInformation(r.reply.body);
+
+    r = Call(m_addresses.media, QStringLiteral("<trt:GetVideoSources/>"));
+    if (r.status != Status::Ok)
+        return ErrorOf(r.status);
+    m_sources = onvifreply::ReadVideoSources(r.reply.body);
+    r = Call(m_addresses.media, QStringLiteral("<trt:GetProfiles/>"));
+    if (r.status != Status::Ok)
+        return ErrorOf(r.status);
+    m_profiles.assign(static_cast<std::size_t>(m_sources.size()), {});
+    for (Profile& p : onvifreply::ReadProfiles(r.reply.body)) {
+        const auto index = m_sources.indexOf(p.sourceToken);
+        if (index >= 0 && (p.encoding == QLatin1String("H264") || p.encoding == QLatin1String("H265")))
+            m_profiles[static_cast<std::size_t>(index)].push_back(std::move(p));
+    }
+    for (auto& list : m_profiles)
+        std::stable_sort(list.begin(), list.end(), [](const Profile& a, const Profile& b) {
+            return a.width * a.height > b.width * b.height;
+        });
+    return 0;
+}
+
+void COnvifDevice::Watch(std::function<void()> onLost)
+{
+    m_onLost = std::move(onLost);
+    m_watch = std::thread(&COnvifDevice::WatchLoop, this);
+}
+
+void COnvifDevice::Lost()
+{
+    if (!m_lost.exchange(true) && m_onLost)
+        m_onLost();
+}
+
+bool COnvifDevice::Sleep(int ms)
+{
+    std::unique_lock lock(m_mutex);
+    return !m_cv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop; });
+}
+
+void COnvifDevice::WatchLoop()
+{
+    while (Sleep(kWatchMs) && !m_lost) {
+        const CSoapClient::Result r =
+            Call(m_addresses.device, QStringLiteral("<tds:GetSystemDateAndTime/>"), false);
+        if (r.status == Status::Down || r.status == Status::Timeout)
+            Lost();
+    }
+}
+
+int COnvifDevice::Streams() const
+{
+    std::size_t most = 0;
+    for (const auto& list : m_profiles)
+        most = std::max(most, list.size());
+    return static_cast<int>(most);
+}
+
+const Profile* COnvifDevice::ProfileOf(int channel, int stream) const
+{
+    if (channel < 0 || channel >= static_cast<int>(m_profiles.size()) || stream < 0)
+        return nullptr;
+    const auto& list = m_profiles[static_cast<std::size_t>(channel)];
+    return stream < static_cast<int>(list.size()) ? &list[static_cast<std::size_t>(stream)] : nullptr;
+}
+
+std::string COnvifDevice::WithCredentials(const QString& uri, const QString& user, const QString& password)
+{
+    QUrl url(uri, QUrl::TolerantMode);
+    if (url.userName().isEmpty() && !user.isEmpty()) {
+        url.setUserName(user);
+        url.setPassword(password);
+    }
+    return url.toString(QUrl::FullyEncoded).toStdString();
+}
+
+std::string COnvifDevice::StreamUrl(int channel, int stream, int32_t& error)
+{
+    const Profile* p = ProfileOf(channel, stream);
+    if (!p) {
+        error = kParamError;
+        return {};
+    }
+    const CSoapClient::Result r =
+        Call(m_addresses.media,
+             QStringLiteral("<trt:GetStreamUri><trt:StreamSetup><tt:Stream>RTP-Unicast</tt:Stream>"
+                            "<tt:Transport><tt:Protocol>RTSP</tt:Protocol></tt:Transport></trt:StreamSetup>"
+                            "<trt:ProfileToken>%1</trt:ProfileToken></trt:GetStreamUri>")
+                 .arg(Esc(p->token)));
+    error = ErrorOf(r.status);
+    const QString uri = r.status == Status::Ok ? onvifreply::ReadStreamUri(r.reply.body) : QString();
+    if (error == 0 && uri.isEmpty())
+        error = kDataError;
+    return error == 0 ? WithCredentials(uri, m_user, m_password) : std::string();
+}
+
+bool COnvifDevice::KeyFrame(int channel, int stream)
+{
+    const Profile* p = ProfileOf(channel, stream);
+    return p && Call(m_addresses.media, QStringLiteral("<trt:SetSynchronizationPoint><trt:ProfileToken>%1"
+                                                       "</trt:ProfileToken></trt:SetSynchronizationPoint>")
+                                            .arg(Esc(p->token)))
+                        .status == Status::Ok;
+}
+
+QString COnvifDevice::PresetToken(int channel, int number)
+{
+    std::lock_guard lock(m_presetMutex);
+    auto it = m_presets.find({channel, number});
+    return it == m_presets.end() ? QString() : it->second;
+}
+
+int32_t COnvifDevice::Ptz(int channel, int32_t op, int32_t arg1, bool stop)
+{
+    const Profile* p = ProfileOf(channel, 0);
+    if (!p || m_addresses.ptz.isEmpty())
+        return kNotSupported;
+    const QString token = Esc(p->token);
+    const double v = std::clamp(arg1 / 8.0, 0.1, 1.0);
+    double x = 0;
+    double y = 0;
+    double z = 0;
+    switch (op) {
+    case kUp:
+    case kDown:
+    case kLeft:
+    case kRight:
+    case kLeftUp:
+    case kLeftDown:
+    case kRightUp:
+    case kRightDown: {
+        static const int kX[] = {0, 0, -1, 1, -1, -1, 1, 1};
+        static const int kY[] = {1, -1, 0, 0, 1, -1, 1, -1};
+        x = kX[op] * v;
+        y = kY[op] * v;
+        break;
+    }
+    case kZoomIn:
+    case kZoomOut:
+        z = op == kZoomIn ? v : -v;
+        break;
+    case kSetPreset: {
+        const QString known = PresetToken(channel, arg1);
+        const QString body =
+            QStringLiteral("<tptz:SetPreset><tptz:ProfileToken>%1</tptz:ProfileToken>"
+                           "<tptz:PresetName>%2</tptz:PresetName>%3</tptz:SetPreset>")
+                .arg(token)
+                .arg(arg1)
+                .arg(known.isEmpty()
+                         ? QString()
+                         : QStringLiteral("<tptz:PresetToken>%1</tptz:PresetToken>").arg(Esc(known)));
+        const CSoapClient::Result r = Call(m_addresses.ptz, body);
+        const QString given = r.status == Status::Ok ? onvifreply::ReadPresetToken(r.reply.body) : QString();
+        if (r.status != Status::Ok)
+            return 0;
+        std::lock_guard lock(m_presetMutex);
+        m_presets[{channel, arg1}] = given.isEmpty() ? known : given;
+        return 1;
+    }
+    case kGotoPreset:
+    case kRemovePreset: {
+        QString preset = PresetToken(channel, arg1);
+        if (preset.isEmpty()) {
+            // A preset set before this login: the device's list names it by the number given as its name.
+            const CSoapClient::Result r = Call(
+                m_addresses.ptz,
+                QStringLiteral("<tptz:GetPresets><tptz:ProfileToken>%1</tptz:ProfileToken></tptz:GetPresets>")
+                    .arg(token));
+            if (r.status == Status::Ok)
+                for (const onvifreply::Preset& known : onvifreply::ReadPresets(r.reply.body))
+                    if (known.name == QString::number(arg1))
+                        preset = known.token;
+        }
+        if (preset.isEmpty())
+            return 0;
+        const QString verb =
+            op == kGotoPreset ? QStringLiteral("GotoPreset") : QStringLiteral("RemovePreset");
+        const bool ok =
+            Call(m_addresses.ptz, QStringLiteral("<tptz:%1><tptz:ProfileToken>%2</tptz:ProfileToken>"
+                                                 "<tptz:PresetToken>%3</tptz:PresetToken></tptz:%1>")
+                                      .arg(verb, token, Esc(preset)))
+                .status == Status::Ok;
+        if (ok && op == kRemovePreset) {
+            std::lock_guard lock(m_presetMutex);
+            m_presets.erase({channel, arg1});
+        }
+        return ok ? 1 : 0;
+    }
+    default:
+        return kNotSupported;
+    }
+    const bool zoom = op == kZoomIn || op == kZoomOut;
+    QString body;
+    if (stop)
+        body = QStringLiteral("<tptz:Stop><tptz:ProfileToken>%1</tptz:ProfileToken><tptz:PanTilt>true"
+                              "</tptz:PanTilt><tptz:Zoom>true</tptz:Zoom></tptz:Stop>")
+                   .arg(token);
+    else
+        body =
+            QStringLiteral("<tptz:ContinuousMove><tptz:ProfileToken>%1</tptz:ProfileToken><tptz:Velocity>%2"
+                           "</tptz:Velocity></tptz:ContinuousMove>")
+                .arg(token, zoom ? QStringLiteral("<tt:Zoom x=\"%1\"/>").arg(z)
+                                 : QStringLiteral("<tt:PanTilt x=\"%1\" y=\"%2\"/>").arg(x).arg(y));
+    return Call(m_addresses.ptz, body).status == Status::Ok ? 1 : 0;
+}
+
+QString COnvifDevice::PosixZone(int32_t zoneMinutes)
+{
+    // POSIX counts west of Greenwich as positive, as the PC's UTC minus local time does.
+    const int32_t m = std::abs(zoneMinutes);
+    QString zone =
+        QStringLiteral("UTC%1%2").arg(zoneMinutes < 0 ? QStringLiteral("-") : QString()).arg(m / 60);
+    if (m % 60)
+        zone += QStringLiteral(":%1").arg(m % 60, 2, 10, QLatin1Char('0'));
+    return zone;
+}
+
+int32_t COnvifDevice::SetTime(int64_t utc, int32_t zoneMinutes)
+{
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(utc, QTimeZone::utc());
+    const QString body =
+        QStringLiteral("<tds:SetSystemDateAndTime><tds:DateTimeType>Manual</tds:DateTimeType>"
+                       "<tds:DaylightSavings>false</tds:DaylightSavings><tds:TimeZone><tt:TZ>%1</tt:TZ>"
+                       "</tds:TimeZone><tds:UTCDateTime><tt:Date><tt:Year>%2</tt:Year><tt:Month>%3</tt:Month>"
+                       "<tt:Day>%4</tt:Day></tt:Date><tt:Time><tt:Hour>%5</tt:Hour><tt:Minute>%6</tt:Minute>"
+                       "<tt:Second>%7</tt:Second></tt:Time></tds:UTCDateTime></tds:SetSystemDateAndTime>")
+            .arg(PosixZone(zoneMinutes))
+            .arg(t.date().year())
+            .arg(t.date().month())
+            .arg(t.date().day())
+            .arg(t.time().hour())
+            .arg(t.time().minute())
+            .arg(t.time().second());
+    const int32_t error = ErrorOf(Call(m_addresses.device, body).status);
+    if (error == 0)
+        m_soap.SetClockOffset(utc - QDateTime::currentSecsSinceEpoch());
+    return error;
+}
+
+int32_t COnvifDevice::Reboot()
+{
+    return ErrorOf(Call(m_addresses.device, QStringLiteral("<tds:SystemReboot/>")).status);
+}
+
+int COnvifDevice::ChannelOf(const QString& token) const
+{
+    for (int i = 0; i < static_cast<int>(m_profiles.size()); ++i)
+        for (const Profile& p : m_profiles[static_cast<std::size_t>(i)])
+            if (p.token == token || p.sourceConfigToken == token)
+                return i;
+    const auto index = m_sources.indexOf(token);
+    return index >= 0 ? static_cast<int>(index) : 0;
+}
+
+bool COnvifDevice::Subscribe(QString& address, int64_t& renewAt)
+{
+    const CSoapClient::Result r =
+        Call(m_addresses.events,
+             QStringLiteral("<tev:CreatePullPointSubscription><tev:InitialTerminationTime>PT%1S"
+                            "</tev:InitialTerminationTime></tev:CreatePullPointSubscription>")
+                 .arg(kSubscriptionSeconds));
+    const std::optional<onvifreply::Subscription> s =
+        r.status == Status::Ok ? onvifreply::ReadSubscription(r.reply.body) : std::nullopt;
+    if (!s)
+        return false;
+    address = Reachable(s->address);
+    const int64_t life = s->lifeSeconds > 0 ? s->lifeSeconds : kSubscriptionSeconds;
+    renewAt = QDateTime::currentSecsSinceEpoch() + std::max<int64_t>(life / 2, 1);
+    return true;
+}
+
+bool COnvifDevice::AttachAlarm(EventSink sink)
+{
+    if (m_addresses.events.isEmpty())
+        return false;
+    std::lock_guard lock(m_alarmMutex);
+    if (m_pull.joinable())
+        return true;
+    QString address;
+    int64_t renewAt = 0;
+    if (!Subscribe(address, renewAt))
+        return false;
+    {
+        std::lock_guard state(m_mutex);
+        m_alarmStop = false;
+    }
+    m_sink = std::move(sink);
+    m_pull = std::thread(&COnvifDevice::PullLoop, this, address, renewAt);
+    return true;
+}
+
+bool COnvifDevice::DetachAlarm()
+{
+    std::lock_guard lock(m_alarmMutex);
+    {
+        std::lock_guard state(m_mutex);
+        m_alarmStop = true;
+    }
+    m_cv.notify_all();
+    if (!m_pull.joinable())
+        return false;
+    m_pull.join();
+    return true;
+}
+
+void COnvifDevice::PullLoop(QString address, int64_t renewAt)
+{
+    auto stopped = [this] {
+        std::lock_guard lock(m_mutex);
+        return m_alarmStop || m_stop;
+    };
+    while (!stopped()) {
+        if (address.isEmpty()) {
+            if (!Subscribe(address, renewAt)) {
+                std::unique_lock lock(m_mutex);
+                m_cv.wait_for(lock, std::chrono::milliseconds(kRetryMs),
+                              [this] { return m_alarmStop || m_stop; });
+            }
+            continue;
+        }
+        if (QDateTime::currentSecsSinceEpoch() >= renewAt) {
+            const CSoapClient::Result r =
+                Call(address, QStringLiteral("<wsnt:Renew><wsnt:TerminationTime>PT%1S</wsnt:TerminationTime>"
+                                             "</wsnt:Renew>")
+                                  .arg(kSubscriptionSeconds));
+            if (r.status != Status::Ok)
+                address.clear();
+            renewAt = QDateTime::currentSecsSinceEpoch() + kSubscriptionSeconds / 2;
+            continue;
+        }
+        const CSoapClient::Result r =
+            Call(address,
+                 QStringLiteral("<tev:PullMessages><tev:Timeout>PT%1S</tev:Timeout><tev:MessageLimit>16"
+                                "</tev:MessageLimit></tev:PullMessages>")
+                     .arg(kPullSeconds),
+                 true, m_waitMs + kPullSeconds * 1000);
+        if (r.status != Status::Ok) {
+            address.clear();
+            continue;
+        }
+        for (const Notification& n : onvifreply::ReadNotifications(r.reply.body))
+            if (n.kind != Notification::Kind::Other && m_sink)
+                m_sink(n, ChannelOf(n.sourceToken));
+    }
+    if (!address.isEmpty())
+        Call(address, QStringLiteral("<wsnt:Unsubscribe/>"));
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+// WS-Discovery: a Probe for network video transmitters on every IPv4 interface (multicast, TTL 1), or
+// to one unicast target, and the devices that answered, one per endpoint.
+class COnvifDiscovery
+{
+public:
+    struct Found
+    {
+        QString endpoint;
+        QString host;
+        int port = 80;
+        QString name;
+        QString hardware;
+        QString mac;
+    };
+
+    // target: "host:port" for a unicast probe; empty probes by multicast.
+    static std::vector<Found> Search(int waitMs, const std::string& target);
+    static QByteArray Probe(const QString& messageId);
+    // The matches of the replies, de-duplicated by endpoint; sender is each reply's source address.
+    static std::vector<Found> Collect(const std::vector<std::pair<QByteArray, QString>>& replies);
+    // The MAC the kernel's neighbour table holds for the IPv4 address, empty when unknown.
+    static QString MacOf(const QString& host);
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// One element of a parsed reply, named by namespace URI and local name: devices and clients choose any
+// prefix, so nothing here looks at one.
+struct CXmlNode
+{
+    QString ns;
+    QString name;
+    QString text;
+    std::vector<std::pair<QString, QString>> attributes;
+    std::vector<CXmlNode> children;
+
+    bool Is(const QString& uri, const QString& local) const { return ns == uri && name == local; }
+    const CXmlNode* Child(const QString& uri, const QString& local) const;
+    // The first element of that name at any depth below, in document order.
+    const CXmlNode* Find(const QString& uri, const QString& local) const;
+    std::vector<const CXmlNode*> FindAll(const QString& uri, const QString& local) const;
+    // The trimmed text of the child (empty when there is none).
+    QString ChildText(const QString& uri, const QString& local) const;
+    QString Attribute(const QString& local) const;
+
+    // The document's root element. A document that breaks only because of a bare '&' (seen in stream
+    // URIs from real cameras) is repaired once and read again.
+    static std::optional<CXmlNode> Parse(const QByteArray& xml);
+    // Every '&' that starts no entity or character reference becomes "&amp;".
+    static QByteArray EscapeBareAmpersands(const QByteArray& xml);
+};
