@@ -140,7 +140,7 @@ while IFS= read -r file; do
 done < <(sources engine)
 
 if ((violations)); then
-    echo "check-layers: $violations include(s) go up a layer" >&2
+    echo "check-layers: $violations place(s) go up a layer or past an interface" >&2
     exit 1
 fi
 echo "check-layers: no include goes up a layer"

@@ -106,7 +106,7 @@ for entry in "${cases[@]}"; do
             { [[ "$include" != [\"\<]* ]] && grep -q "^$file:" <<<"$output"; }; }; then
         passed=$((passed + 1))
     else
-        echo "FAILED: $file with #include $include should $expected; it exited $status:"
+        echo "FAILED: $file with $include should $expected; it exited $status:"
         echo "$output"
         failures=$((failures + 1))
     fi
