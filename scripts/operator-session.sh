@@ -15,9 +15,10 @@
 # Return. A second, short run on a 1280x720 screen over the same data visits the device manager,
 # records a live window, visits playback and closes the program. A third run logs in with a
 # cloud account, lists its devices and logs out. A picture of the screen is saved at each page; the
-# session fails when a step fails, when a question is not the top window, when a table header cuts
-# its text, when a logout is missing from the operator's log, when devsim received no PTZ command or
-# when ffprobe finds a recording or download of the session without a picture, frames or a length.
+# session fails when a step fails, when a question is not the top window, when a shown text is cut
+# (a label, a button, a combo box choice, a message box, a table header or cell), when a logout is
+# missing from the operator's log, when devsim received no PTZ command or when ffprobe finds a
+# recording or download of the session without a picture, frames or a length.
 # Usage: operator-session.sh <bin folder> <screens folder>; non-zero when a step fails.
 set -euo pipefail
 bin=$(realpath "$1")

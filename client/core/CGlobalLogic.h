@@ -198,6 +198,7 @@ public slots:
     void onCloseVideoByDeviceDisConnect(long device, int channel, int window, int stream);
     void onAlarmInfo(Olvar_LogInfo info);
     void onNotifyRebootResult(long device, int result);
+    void onNotifySynTimeResult(long device, int result);
 
 signals:
     void searchDeviceStarted();

@@ -6,8 +6,8 @@
 #include "core/COperationLog.h"
 #include "core/CSqlLogManager.h"
 #include "core/ClientLog.h"
-#include "ini/DamagedFileNotice.h"
 #include "ini/CMainIni.h"
+#include "ini/DamagedFileNotice.h"
 
 #include "CDataFileCheck.h"
 
@@ -187,6 +187,9 @@ void CGlobalLogic::dispatchDeviceControl(const CEngineEvent& e)
         break;
     case DeviceControlEvent_Reboot:
         emit notifyRebootResult(e.device, e.b);
+        break;
+    case DeviceControlEvent_SynSystemTime:
+        onNotifySynTimeResult(e.device, e.b);
         break;
     case DeviceControlEvent_QueryDeviceLog:
         if (e.copy.size() == static_cast<qsizetype>(sizeof(Olvar_LogInfo))) {
@@ -500,6 +503,17 @@ void CGlobalLogic::onAlarmInfo(Olvar_LogInfo info)
     const QString file = AlarmSoundFile(info.subType);
     if (!file.isEmpty())
         CAlarmSound::Instance()->play(CGlobalData::Instance()->GetSoundPath() + file);
+}
+
+void CGlobalLogic::onNotifySynTimeResult(long device, int result)
+{
+    Olvar_DeviceInfo info{};
+    const QString name =
+        getDeviceInfo(device, &info) > 0 ? QString::fromUtf8(info.name) : QString::number(device);
+    if (result > 0)
+        emit operatorMessage(tr("%1: the device's time is set to this computer's time").arg(name));
+    else
+        emit operatorMessage(tr("%1: could not set the device's time").arg(name));
 }
 
 void CGlobalLogic::onNotifyRebootResult(long, int result)

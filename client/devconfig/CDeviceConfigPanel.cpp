@@ -9,6 +9,7 @@
 #include <OlvarClient.h>
 
 #include <QIcon>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <cstring>
@@ -83,6 +84,13 @@ CDeviceConfigPanel::CDeviceConfigPanel(QWidget* parent)
     init(DeviceConfig_SystemFunction, &_commonInfo.deviceFunction, sizeof(tagOlvar_SystemFunction));
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(10);
+    m_hint = new QLabel(tr("Pick a device or one of its channels in the tree on the left: its settings "
+                           "show here."),
+                        this);
+    m_hint->setObjectName(QStringLiteral("DeviceConfigHint"));
+    m_hint->setWordWrap(true);
+    m_hint->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_hint);
     const std::pair<CButtonPanel*, QString> groups[] = {{_panelGeneral, tr("General Config")},
                                                         {_panelAlarm, tr("Alarm Config")},
                                                         {_panelStorage, tr("Storage Config")},
@@ -157,6 +165,7 @@ void CDeviceConfigPanel::setGroupsEnabled(bool enabled)
 void CDeviceConfigPanel::onBindDeviceChannel(long device, int channel)
 {
     setGroupsEnabled(device > 0);
+    m_hint->setVisible(device <= 0);
     m_lCurDeviceID = device;
     if (device <= 0)
         return;

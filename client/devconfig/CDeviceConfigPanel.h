@@ -5,6 +5,7 @@
 #include <QSet>
 
 class CButtonPanel;
+class QLabel;
 
 // The first widget of the configuration window: one button per page in four groups, shown by the bound
 // device's capabilities, type and counts and the bound channel. It is the one writer of the common
@@ -36,6 +37,7 @@ private:
     void setGroupsEnabled(bool enabled);
     void offer(int id, bool allowed);
 
+    QLabel* m_hint;
     CButtonPanel* _panelGeneral;
     CButtonPanel* _panelAlarm;
     CButtonPanel* _panelStorage;

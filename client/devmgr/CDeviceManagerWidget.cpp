@@ -8,6 +8,7 @@
 #include "devmgr/CItemModifyIPDelegate.h"
 #include "devmgr/CModifyDeviceIP.h"
 #include "ini/CMainIni.h"
+#include "kit/CEmptyHint.h"
 #include "kit/CItemOperationWidget.h"
 #include "kit/CLoadingTableView.h"
 #include "kit/CModelManager.h"
@@ -133,10 +134,16 @@ CDeviceManagerWidget::CDeviceManagerWidget(QWidget* parent)
 
     connect(CGlobalLogic::Instance(), &CGlobalLogic::searchDeviceEnded, this,
             &CDeviceManagerWidget::onSearchDeviceEnded);
+    connect(CGlobalLogic::Instance(), &CGlobalLogic::searchDeviceStarted, this,
+            [this] { m_searchHint->setHint(QString()); });
 
     const bool vendorColumn = CGlobalLogic::Instance()->getVendorCap() > 1;
     setUpTable(searchedDevices, QStringLiteral("SearchedDeviceTable"));
+    m_searchHint = new CEmptyHint(searchedDevices);
     searchedDevices->setModel(m_searched);
+    // The start-up search may have ended before the page was first opened.
+    if (PageHost::searchThread()->isFinished())
+        onSearchDeviceEnded();
     QList<int> leftWidths = {25, 80, 80, 100};
     if (vendorColumn)
         leftWidths << 60;
@@ -323,7 +330,12 @@ void CDeviceManagerWidget::onIPV6Search()
     PageHost::startSearch(kSearchTimeout, SearchDeviceType_IPV6);
 }
 
-void CDeviceManagerWidget::onSearchDeviceEnded() {}
+void CDeviceManagerWidget::onSearchDeviceEnded()
+{
+    // Shown only while the found list stays empty.
+    m_searchHint->setHint(tr("The search found no device that is not added yet. Search again, or add a "
+                             "device by its address with \"Manual Add\"."));
+}
 
 void CDeviceManagerWidget::onAddSearchedDevice()
 {

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemDelegate>
 
+class CEmptyHint;
 class CDeviceEditDlg;
 class CItemDeviceNameDelegate;
 class CItemModifyIPDelegate;
@@ -64,6 +65,7 @@ private:
 
     QGroupBox* groupBox;
     QGroupBox* groupBox_2;
+    CEmptyHint* m_searchHint = nullptr;
     CLoadingTableView* searchedDevices;
     CLoadingTableView* ExistingDevices;
     QCheckBox* checkBoxShowAddedDevices;

@@ -40,13 +40,20 @@ int CDeviceTreeView::getCurrentIndexData(const QModelIndex&)
 void CDeviceTreeView::mousePressEvent(QMouseEvent* event)
 {
     QTreeView::mousePressEvent(event);
+    const QPoint at = event->position().toPoint();
+    m_bDragging = false;
+    // The pressed row is current and selected before any move, so a drag carries it whatever the
+    // window system delivers next.
+    const QModelIndex pressed = indexAt(at);
+    if (pressed.isValid() && pressed != currentIndex())
+        setCurrentIndex(pressed);
     if (event->button() == Qt::LeftButton)
-        startPos = event->position().toPoint();
+        startPos = at;
     const QModelIndex current = currentIndex();
     const DeviceTreeTarget target = TargetOfItem(current);
     m_lCurDeviceID = target.device;
     m_nCurChannel = target.channel;
-    if (!visualRect(current).contains(event->position().toPoint()))
+    if (!visualRect(current).contains(at))
         return;
     if (event->buttons() & Qt::RightButton)
         emit rightClicked(current);
@@ -56,6 +63,7 @@ void CDeviceTreeView::mousePressEvent(QMouseEvent* event)
 
 void CDeviceTreeView::mouseReleaseEvent(QMouseEvent* event)
 {
+    m_bDragging = false;
     const QModelIndex index = indexAt(event->position().toPoint());
     if (CheckStrip::toggle(model(), index, visualRect(index), event->position().toPoint())) {
         emit checkChanged(index);
@@ -68,9 +76,17 @@ void CDeviceTreeView::mouseReleaseEvent(QMouseEvent* event)
 
 void CDeviceTreeView::mouseMoveEvent(QMouseEvent* event)
 {
+    // Once a drag left the press, the moves belong to it, not to the row selection.
+    if (m_bDragging && (event->buttons() & Qt::LeftButton))
+        return;
+    m_bDragging = false;
     if ((event->buttons() & Qt::LeftButton) &&
         (event->position().toPoint() - startPos).manhattanLength() >= QApplication::startDragDistance() &&
-        m_lCurDeviceID > 0 && (_nType == DeviceTreeType_RealPlay || _nType == DeviceTreeType_HevloDeviceSet))
+        m_lCurDeviceID > 0 &&
+        (_nType == DeviceTreeType_RealPlay || _nType == DeviceTreeType_HevloDeviceSet)) {
+        m_bDragging = true;
         emit dragStart(m_lCurDeviceID, m_nCurChannel, _nType);
+        return;
+    }
     QTreeView::mouseMoveEvent(event);
 }

@@ -29,6 +29,7 @@ private:
     QPoint startPos;
     long m_lCurDeviceID = 0;
     int m_nCurChannel = -1;
+    bool m_bDragging = false;
     int _nType;
 };
 

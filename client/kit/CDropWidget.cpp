@@ -12,7 +12,8 @@ bool CDropWidget::acceptsDrag(const QObject* source, const QMimeData* mime) cons
 {
     const CDropWidget* page = qobject_cast<const CDropWidget*>(source);
     const QString id = QString::fromUtf8(mime->data(QStringLiteral("id")));
-    const bool rows = mime->hasFormat(QStringLiteral("application/x-qabstractitemmodeldatalist"));
+    const bool rows = mime->hasFormat(QStringLiteral("application/x-qabstractitemmodeldatalist")) ||
+                      mime->hasFormat(QLatin1String(kChannelDragFormat));
     return page != this && id.isEmpty() && !rows;
 }
 

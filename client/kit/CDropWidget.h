@@ -4,6 +4,9 @@
 
 class QMimeData;
 
+// A channel dragged from the live view's device tree: "<device>_<channel>".
+inline constexpr char kChannelDragFormat[] = "application/x-korvi-channel";
+
 // Base of the pages a main-window tab may be dropped on: a tab drag from elsewhere is taken as a move,
 // so the tab is torn off; channel and item-view drags are refused.
 class CDropWidget : public QWidget

@@ -86,7 +86,7 @@ void CFieldRanges::refuse(QLineEdit* edit, const QString& message)
     }
     edit->setFocus(Qt::OtherFocusReason);
     edit->selectAll();
-    FancyMessageBox::showMessage(message);
+    FancyMessageBox::showMessageBeside(edit, message);
 }
 
 QString CFieldRanges::rangeMessage(const QString& name, int low, int high)

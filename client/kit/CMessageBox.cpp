@@ -20,6 +20,8 @@ namespace {
 constexpr int kBoxMinimumWidth = 250;
 // A longer line of text is wrapped, so that a long file name stays inside any screen.
 constexpr int kTextMaximumWidth = 560;
+// The space kept between a box and the edges of the window it stands in.
+constexpr int kBoxEdge = 10;
 constexpr qreal kBoxShadeOpacity = 0.5;
 // What a question answers when the operator dismisses it without choosing a button.
 constexpr int kDismissed = -1;
@@ -257,6 +259,15 @@ void CMessageBox::showEvent(QShowEvent* event)
 void CMessageBox::place()
 {
     m_box->adjustSize();
+    // A text wider than the window the box stands in wraps to that window, so none of it is cut off.
+    const int room = (m_shades ? width() : m_area.width()) - 2 * kBoxEdge;
+    if (m_box->width() > room && room >= kBoxMinimumWidth) {
+        label->setWordWrap(true);
+        label->setMinimumWidth(0);
+        label->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_box->setFixedWidth(room);
+        m_box->adjustSize();
+    }
     if (m_shades) {
         if (QWidget* under = parentWidget())
             m_under = under->grab();

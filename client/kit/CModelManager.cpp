@@ -86,6 +86,9 @@ QString DeviceTypeText(int type)
     return type >= 0 && type < 6 ? QString::fromLatin1(kTexts[type]) : QString();
 }
 
+// The engine's login result for a device that did not answer.
+constexpr int kLoginNoAnswer = -3;
+
 QString StatusText(int status)
 {
     if (status >= 1)
@@ -300,8 +303,13 @@ QString CModelManager::GetChannelNameByIDAndChannelNo(long device, int channel) 
 {
     const QString caption = ChannelCaption(channel);
     Olvar_DeviceInfo info;
-    if (CGlobalLogic::Instance()->getDeviceInfo(device, &info) < 0 || IsIpc(info))
+    if (CGlobalLogic::Instance()->getDeviceInfo(device, &info) < 0)
         return caption;
+    // A camera is its own one channel: the trees show it by the camera's name.
+    if (IsIpc(info)) {
+        const QStandardItem* camera = findDeviceItem(ModelType_DeviceTreeNormal, device);
+        return camera != nullptr && !camera->text().isEmpty() ? camera->text() : caption;
+    }
     QStandardItem* dev = findDeviceWithChannels(ModelType_DeviceTreeSelect, device);
     if (!dev || channel < 0 || channel >= ChannelCount(info))
         return caption;
@@ -909,9 +917,21 @@ void CModelManager::onDeviceDisconnected(long device)
 void CModelManager::setListStatus(int type, int row, int status) const
 {
     QStandardItemModel* model = _models[type];
-    model->item(row, 0)->setData(status, MyDataRoleStatus);
-    if (QStandardItem* cell = model->item(row, type == ModelType_DeviceListAdded ? 5 : 2))
-        cell->setText(StatusText(status));
+    QStandardItem* first = model->item(row, 0);
+    first->setData(status, MyDataRoleStatus);
+    QStandardItem* cell = model->item(row, type == ModelType_DeviceListAdded ? 5 : 2);
+    if (cell == nullptr)
+        return;
+    // A login that met no device says so, with the address it tried.
+    if (status == kLoginNoAnswer) {
+        cell->setText(tr("No answer"));
+        cell->setToolTip(tr("No answer from %1:%2: check the address and the port, and that the device is on")
+                             .arg(first->data(MyDataRoleIP).toString())
+                             .arg(first->data(MyDataRolePort).toInt()));
+        return;
+    }
+    cell->setText(StatusText(status));
+    cell->setToolTip(QString());
 }
 
 void CModelManager::onDeviceStatusChanged(long device, int status)

@@ -15,6 +15,7 @@ public:
 
     void initUI(const QString& skinPath);
     void setTextColor(const QColor& color) { m_textColor = color; }
+    QColor textColor() const { return m_textColor; }
     void setTextAlignment(Qt::Alignment alignment) { m_textAlignment = alignment; }
     void setSimpleEnable(bool simple);
     bool isMaximized() const { return m_bMaximum; }

@@ -12,10 +12,11 @@
 #include <QThread>
 
 namespace {
-// Fades in for the first 40 %, stays until 90 % and fades out in the rest.
-constexpr int kCycleMs = 3000;
-constexpr qreal kFadeInEnd = 0.4;
-constexpr qreal kFadeOutStart = 0.9;
+// Fades in, stays until the operator acts and then fades out quickly.
+constexpr int kFadeInMs = 1200;
+constexpr int kFadeOutMs = 300;
+// The gap between a field and the toast that speaks of it.
+constexpr int kBesideGap = 4;
 constexpr int kFancyMessageBoxHeight = 50;
 constexpr int kTextPadding = 20;
 constexpr int kFancyMessageBoxFontPointSize = 10;
@@ -61,8 +62,9 @@ FancyMessageBox::FancyMessageBox(const QString& text, QWidget* parent) : QLabel(
 void FancyMessageBox::init()
 {
     // Focus stays with the window the operator types into, an open question included.
+    // Clicks go through to what lies below, as the toast stays until the next one.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                   Qt::WindowDoesNotAcceptFocus);
+                   Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedHeight(kFancyMessageBoxHeight);
@@ -71,12 +73,13 @@ void FancyMessageBox::init()
     setGraphicsEffect(m_effect);
 
     m_anim = new QPropertyAnimation(this, "opacity", this);
-    m_anim->setDuration(kCycleMs);
+    m_anim->setDuration(kFadeInMs);
     m_anim->setStartValue(0.0);
-    m_anim->setKeyValueAt(kFadeInEnd, 1.0);
-    m_anim->setKeyValueAt(kFadeOutStart, 1.0);
-    m_anim->setEndValue(0.0);
-    connect(m_anim, &QPropertyAnimation::finished, this, &QWidget::hide);
+    m_anim->setEndValue(1.0);
+    m_fadeOut = new QPropertyAnimation(this, "opacity", this);
+    m_fadeOut->setDuration(kFadeOutMs);
+    m_fadeOut->setEndValue(0.0);
+    connect(m_fadeOut, &QPropertyAnimation::finished, this, &QWidget::hide);
 
     connect(this, &FancyMessageBox::signal_message, this, &FancyMessageBox::slot_message);
 }
@@ -140,12 +143,42 @@ QFont FancyMessageBox::toastFont()
     return font;
 }
 
-void FancyMessageBox::slot_message(const QString& text)
+void FancyMessageBox::setMessage(const QString& text)
 {
     setText(text);
     resize(QFontMetrics(toastFont()).horizontalAdvance(text) + kTextPadding, kFancyMessageBoxHeight);
+}
+
+void FancyMessageBox::slot_message(const QString& text)
+{
+    setMessage(text);
     placeOverOwner();
     show();
+}
+
+void FancyMessageBox::showMessageBeside(QWidget* field, const QString& text)
+{
+    FancyMessageBox* toast = Instance();
+    toast->setMessage(text);
+    if (field != nullptr && field->isVisible())
+        toast->placeBeside(field);
+    else
+        toast->placeOverOwner();
+    toast->show();
+}
+
+void FancyMessageBox::placeBeside(const QWidget* field)
+{
+    const QRect at(field->mapToGlobal(QPoint(0, 0)), field->size());
+    QPoint corner(at.left(), at.bottom() + 1 + kBesideGap);
+    if (QScreen* screen = field->screen()) {
+        const QRect visible = screen->availableGeometry();
+        if (corner.y() + height() > visible.bottom() + 1)
+            corner.setY(at.top() - kBesideGap - height());
+        corner.setX(qBound(visible.left(), corner.x(), qMax(visible.left(), visible.right() + 1 - width())));
+        corner.setY(qBound(visible.top(), corner.y(), qMax(visible.top(), visible.bottom() + 1 - height())));
+    }
+    move(corner);
 }
 
 void FancyMessageBox::placeOverOwner()
@@ -169,11 +202,30 @@ void FancyMessageBox::placeOverOwner()
 
 void FancyMessageBox::show()
 {
-    if (m_anim->state() == QAbstractAnimation::Running)
-        m_anim->stop();
+    m_anim->stop();
+    m_fadeOut->stop();
     QLabel::show();
     m_effect->setOpacity(0.0);
     m_anim->start();
+    qApp->installEventFilter(this);
+}
+
+void FancyMessageBox::fadeOut()
+{
+    qApp->removeEventFilter(this);
+    m_anim->stop();
+    m_fadeOut->setStartValue(opacity());
+    m_fadeOut->start();
+}
+
+bool FancyMessageBox::eventFilter(QObject* watched, QEvent* event)
+{
+    // The operator's next action ends the message; the action itself goes on to its widget.
+    const QEvent::Type type = event->type();
+    if (isVisible() && watched->isWidgetType() &&
+        (type == QEvent::MouseButtonPress || type == QEvent::KeyPress))
+        fadeOut();
+    return QLabel::eventFilter(watched, event);
 }
 
 double FancyMessageBox::opacity() const

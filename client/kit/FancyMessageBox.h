@@ -7,8 +7,9 @@
 class QGraphicsOpacityEffect;
 class QPropertyAnimation;
 
-// The process-wide toast: fades in, stays and fades out within three seconds, never takes input. It
-// shows over the window the operator is looking at.
+// The process-wide toast: fades in and stays until the operator's next action (a key or a button
+// pressed anywhere in the program), then fades out; it never takes input. It shows over the window the
+// operator is looking at, or next to the field it speaks of.
 // It lives on the GUI thread; showMessage and showMessageQueued may be called from any thread.
 class FancyMessageBox : public QLabel
 {
@@ -23,6 +24,8 @@ public:
     static void UnInstance();
 
     static void showMessage(const QString& text);
+    // GUI thread only: the toast just below the field (above it where the screen ends).
+    static void showMessageBeside(QWidget* field, const QString& text);
     static void showMessageQueued(const QString& text);
 
     void emit_message(const QString& text);
@@ -38,6 +41,7 @@ public slots:
     void slot_message(const QString& text);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -45,6 +49,9 @@ private:
     void init();
     // Over the window the operator is looking at, on its screen.
     void placeOverOwner();
+    void placeBeside(const QWidget* field);
+    void setMessage(const QString& text);
+    void fadeOut();
     static QFont toastFont();
     static bool onGuiThread();
     // Hands the text to the GUI thread without waiting, creating the toast there when needed.
@@ -52,6 +59,7 @@ private:
 
     QGraphicsOpacityEffect* m_effect = nullptr;
     QPropertyAnimation* m_anim = nullptr;
+    QPropertyAnimation* m_fadeOut = nullptr;
 
     static std::atomic<FancyMessageBox*> s_instance;
 };

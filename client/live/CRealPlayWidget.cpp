@@ -12,14 +12,19 @@
 #include "kit/CVToolBtnPanel.h"
 #include "kit/FancyMessageBox.h"
 #include "videownd/CDisplayWidget.h"
+#include "videownd/CVideoWidget.h"
+#include "videownd/CVideoWnd.h"
 #include "videownd/PtzCommand.h"
 #include "videownd/VideoWndTypes.h"
 
 #include "OlvarClient.h"
 
 #include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMimeData>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -136,6 +141,7 @@ CRealPlayWidget::CRealPlayWidget(QWidget* parent, int baseWindow)
             &CRealPlayWidget::onShowFishEyeEnable);
     connect(_displayWidget, &CDisplayWidget::changeStream, this, &CRealPlayWidget::onRealPlay);
     connect(m_btnToggle, &QToolButton::clicked, this, &CRealPlayWidget::onToggleDeviceTree);
+    connect(_deviceTreeWidget, &CDeviceTreeWidget::dragStart, this, &CRealPlayWidget::onDragStart);
 }
 
 int CRealPlayWidget::GetRealPreviewWndCount() const
@@ -433,4 +439,61 @@ void CRealPlayWidget::hideEvent(QHideEvent* event)
     RealPlayWidgetFacade()->setPlaySDKRender(_nBaseWindowNo, _nBaseWindowNo + LiveViewRules::kPageWindows,
                                              false);
     CDropWidget::hideEvent(event);
+}
+
+void CRealPlayWidget::onDragStart(long device, int channel, int treeType)
+{
+    if (treeType != DeviceTreeType_RealPlay || channel < 0)
+        return;
+    auto* data = new QMimeData;
+    data->setData(QLatin1String(kChannelDragFormat),
+                  QStringLiteral("%1_%2").arg(device).arg(channel).toLatin1());
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction);
+}
+
+int CRealPlayWidget::cellAt(const QPoint& pos) const
+{
+    CVideoWnd* grid = _displayWidget->videoWnd();
+    for (QWidget* w = childAt(pos); w && w != this; w = w->parentWidget())
+        if (auto* cell = qobject_cast<CVideoWidget*>(w))
+            return grid->IndexFromHandle(cell->GetFrameHWND());
+    return -1;
+}
+
+void CRealPlayWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!event->mimeData()->hasFormat(QLatin1String(kChannelDragFormat)))
+        return CDropWidget::dragEnterEvent(event);
+    event->acceptProposedAction();
+}
+
+void CRealPlayWidget::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!event->mimeData()->hasFormat(QLatin1String(kChannelDragFormat)))
+        return CDropWidget::dragMoveEvent(event);
+    if (cellAt(event->position().toPoint()) >= 0)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CRealPlayWidget::dropEvent(QDropEvent* event)
+{
+    if (!event->mimeData()->hasFormat(QLatin1String(kChannelDragFormat)))
+        return CDropWidget::dropEvent(event);
+    const QStringList parts =
+        QString::fromLatin1(event->mimeData()->data(QLatin1String(kChannelDragFormat))).split('_');
+    const int index = cellAt(event->position().toPoint());
+    if (parts.size() != 2 || index < 0)
+        return event->ignore();
+    const long device = parts.at(0).toLong();
+    const int channel = parts.at(1).toInt();
+    CVideoWnd* grid = _displayWidget->videoWnd();
+    grid->SetActiveWnd(grid->GetHWND(index), true);
+    indexRule(index);
+    RealPlayWidgetFacade()->stopRealPlay(device, channel);
+    RealPlayWidgetFacade()->startRealPlay(device, channel, _nActiveWindowNo, streamType(0, 0));
+    event->acceptProposedAction();
 }

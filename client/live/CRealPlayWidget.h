@@ -73,13 +73,19 @@ public slots:
     void onUpdateRecordStatus(long device, int channel, int window, bool recording);
     void onChangeFishMode(int window, int mode);
     void onShowFishEyeEnable(int result, long device, int channel);
+    void onDragStart(long device, int channel, int treeType);
 
 protected:
     void moveEvent(QMoveEvent*) override {}
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // The grid's cell index under a point of the page, or -1.
+    int cellAt(const QPoint& pos) const;
     void toggleTour();
     bool indexRule(int index);
     int streamType(int stream, int chosen) const;

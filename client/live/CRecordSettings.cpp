@@ -80,7 +80,7 @@ CRecordSettings::CRecordSettings(QWidget* parent)
     m_sbLeaveSpace->setRange(minLeave, maxLeave);
     m_sbPackageTime->setRange(minPackage, maxPackage);
     m_labelReseveSpace->setText(QStringLiteral("%1-%2(MB)").arg(minLeave).arg(maxLeave));
-    m_labelPacketTime->setText(QStringLiteral("%1-%2(%3)").arg(minPackage).arg(maxPackage).arg(tr("minute")));
+    m_labelPacketTime->setText(QStringLiteral("%1-%2(%3)").arg(minPackage).arg(maxPackage).arg(tr("min")));
     m_comboBoxWindow->view()->horizontalScrollBar()->setObjectName(QStringLiteral("HorizontalScrollBar"));
     m_comboBoxWindow->view()->verticalScrollBar()->setObjectName(QStringLiteral("VerticalScrollBar"));
     updateDiskInfo();

@@ -20,7 +20,6 @@ constexpr int kCloseRight = 25;
 CAboutDialog::CAboutDialog(QWidget* parent) : CBoxDialog(parent)
 {
     setObjectName(QStringLiteral("BoxDialog_CAboutDialog"));
-    setFixedSize(kBoxSize);
     auto* grid = new QGridLayout(this);
     grid->setSpacing(10);
     grid->setContentsMargins(40, 40, 40, 20);
@@ -72,6 +71,8 @@ CAboutDialog::CAboutDialog(QWidget* parent) : CBoxDialog(parent)
         grid->addWidget(value, row, 1);
         ++row;
     }
+    // As wide as the longest address needs.
+    setFixedSize(kBoxSize.expandedTo(grid->sizeHint()));
     valueLabel(QStringLiteral("labelEmail"))->setTextInteractionFlags(Qt::TextSelectableByMouse);
     valueLabel(QStringLiteral("labelHomePage"))->setOpenExternalLinks(true);
 

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMimeData>
 #include <QScreen>
 
@@ -70,6 +71,14 @@ CHevloDeviceSetWidget::CHevloDeviceSetWidget(QWidget* parent) : QWidget(parent)
     m_scrollArea->setWidgetResizable(false);
     m_DeviceListLayout = new QGridLayout(m_DeviceListWidget);
     m_DeviceListLayout->setContentsMargins(20, 20, 20, 20);
+    m_emptyHint =
+        new QLabel(tr("Double-click a channel or a camera in the tree, or drag it here, to give it a "
+                      "record plan."),
+                   m_scrollArea->viewport());
+    m_emptyHint->setObjectName(QStringLiteral("RecordPlanHint"));
+    m_emptyHint->setAlignment(Qt::AlignCenter);
+    m_emptyHint->setWordWrap(true);
+    m_emptyHint->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_DeviceListLayout->setSpacing(20);
 
     connect(m_treeWidget, &CDeviceTreeWidget::addDeviceToHevlo, this,
@@ -196,6 +205,10 @@ CHevloDeviceSetItem* CHevloDeviceSetWidget::spacer(int row)
 
 int CHevloDeviceSetWidget::updateItemListLayout()
 {
+    // Without any channel yet, the area says how to add one.
+    m_emptyHint->setGeometry(m_scrollArea->viewport()->rect().adjusted(20, 20, -20, -20));
+    m_emptyHint->setVisible(m_deviceSetItemList.isEmpty());
+    m_emptyHint->raise();
     for (CHevloDeviceSetItem* space : std::as_const(m_deviceSpaceList))
         m_DeviceListLayout->removeWidget(space);
     const bool wide = width() > desktopWidth() - 300;

@@ -9,6 +9,7 @@ class CDeviceTreeWidget;
 class CHevloDeviceSetItem;
 class CScrollArea;
 class QGridLayout;
+class QLabel;
 
 // The record plan's channels: the device tree on the left, a tile per plan slot on the right. Every
 // add and removal is stored at once.
@@ -45,6 +46,7 @@ private:
 
     CDeviceTreeWidget* m_treeWidget;
     CScrollArea* m_scrollArea;
+    QLabel* m_emptyHint;
     QWidget* m_DeviceListWidget;
     QGridLayout* m_DeviceListLayout;
     QList<CHevloDeviceSetItem*> m_deviceSetItemList;

@@ -62,7 +62,7 @@ CHevloDiskSetWidget::CHevloDiskSetWidget(QWidget* parent) : QWidget(parent)
     fields->addItem(hspace(), 0, 3);
     fields->addWidget(new QLabel(tr("File Packet Time:"), this), 0, 4);
     fields->addWidget(lineEditPackageTime, 0, 5);
-    fields->addWidget(new QLabel(tr("Min"), this), 0, 6);
+    fields->addWidget(new QLabel(tr("min"), this), 0, 6);
     fields->addItem(hspace(), 0, 7);
     fields->addWidget(checkBoxOverwrite, 0, 8);
     fields->addItem(hspace(), 0, 9);

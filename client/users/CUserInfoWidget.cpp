@@ -162,9 +162,10 @@ void CUserInfoWidget::setEditStyle(bool edit)
 
 void CUserInfoWidget::compare()
 {
+    // OK stays available, so a confirmation that differs is refused with a word rather than a dead button.
     const bool same = _bEdit && lineEditPassword->text() == lineEditConfirmPsw->text();
     labelConfirmRight->setVisible(same);
-    toolButtonOK->setEnabled(same);
+    toolButtonOK->setEnabled(_bEdit);
 }
 
 bool CUserInfoWidget::isTrueName(const QString& name)
@@ -218,7 +219,10 @@ void CUserInfoWidget::onOK()
         return;
     }
     if (lineEditPassword->text() != lineEditConfirmPsw->text()) {
-        FancyMessageBox::showMessage(tr("The password and its confirmation differ"));
+        lineEditConfirmPsw->setFocus(Qt::OtherFocusReason);
+        lineEditConfirmPsw->selectAll();
+        FancyMessageBox::showMessageBeside(
+            lineEditConfirmPsw, tr("The password and its confirmation differ: type the same password twice"));
         return;
     }
     if (isNew())

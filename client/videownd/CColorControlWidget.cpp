@@ -2,10 +2,10 @@
 
 #include "kit/CStyleManager.h"
 #include "kit/CTitleBar.h"
-#include "kit/CenterOnDesktop.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSlider>
 #include <QToolButton>
@@ -26,7 +26,7 @@ CColorControlWidget::CColorControlWidget(QWidget* parent) : QFrame(parent)
     layout->setAlignment(Qt::AlignTop);
     m_title = new CDialogTitle(this);
     m_title->setSimpleEnable(true);
-    m_title->setTextColor(Qt::black);
+    m_title->setTextColor(CStyleManager::color(Color_TitleTextColor));
     m_title->initUI(CStyleManager::styleDir());
     m_title->maxNormalButton()->hide();
     m_title->setFixedHeight(20);
@@ -77,7 +77,7 @@ CColorControlWidget::CColorControlWidget(QWidget* parent) : QFrame(parent)
     connect(m_btnDefalut, &QToolButton::clicked, this, &CColorControlWidget::onDefault);
     connect(m_btnSetDefalut, &QToolButton::clicked, this, &CColorControlWidget::onSetDefault);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    resize(200, 100);
+    adjustSize();
     m_btnSetDefalut->hide();
     m_bSend = true;
 }
@@ -86,8 +86,7 @@ QSlider* CColorControlWidget::addRow(int row, const QString& caption, QLabel*& v
 {
     auto* grid = static_cast<QGridLayout*>(m_panel->layout());
     auto* label = new QLabel(caption, m_panel);
-    label->setMaximumWidth(64);
-    label->setAlignment(Qt::AlignCenter);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto* slider = new QSlider(Qt::Horizontal, m_panel);
     slider->setRange(kMinValue, kMaxValue);
     // Starts where the value label says, and nothing is reported before the wiring exists.
@@ -153,8 +152,12 @@ void CColorControlWidget::onSetDefault()
     m_bSend = true;
 }
 
-void CColorControlWidget::resizeEvent(QResizeEvent* event)
+void CColorControlWidget::keyPressEvent(QKeyEvent* event)
 {
-    centerOnAvailableArea(this);
-    QFrame::resizeEvent(event);
+    // A panel window has no dialog to close it: Escape hides it as its title bar's close does.
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }

@@ -39,7 +39,7 @@ public slots:
     void onSetDefault();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QSlider* addRow(int row, const QString& caption, QLabel*& value);

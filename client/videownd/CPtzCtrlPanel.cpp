@@ -6,7 +6,6 @@
 #include "PtzCommand.h"
 #include "kit/CStyleManager.h"
 #include "kit/CTitleBar.h"
-#include "kit/CenterOnDesktop.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -53,7 +52,7 @@ void CPtzCtrlPanel::setupUi()
 
     m_title = new CDialogTitle(this);
     m_title->setSimpleEnable(true);
-    m_title->setTextColor(Qt::black);
+    m_title->setTextColor(CStyleManager::color(Color_TitleTextColor));
     m_title->initUI(skin);
     m_title->maxNormalButton()->hide();
     m_title->setFixedHeight(20);
@@ -279,10 +278,4 @@ bool CPtzCtrlPanel::event(QEvent* event)
         }
     }
     return QDialog::event(event);
-}
-
-void CPtzCtrlPanel::resizeEvent(QResizeEvent* event)
-{
-    centerOnAvailableArea(this);
-    QDialog::resizeEvent(event);
 }

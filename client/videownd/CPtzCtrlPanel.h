@@ -53,7 +53,6 @@ public slots:
 
 protected:
     bool event(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void setupUi();

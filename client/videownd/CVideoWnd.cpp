@@ -7,6 +7,7 @@
 #include "CTourViewWidget.h"
 #include "CVideoWindow.h"
 #include "kit/CStyleManager.h"
+#include "kit/CenterOnDesktop.h"
 
 #include <QKeyEvent>
 #include <QStackedWidget>
@@ -646,14 +647,27 @@ void CVideoWnd::UnsetPTZExtendWidget()
     SetPTZExtendWidget(nullptr);
 }
 
+void CVideoWnd::showPanelBesideCell(QWidget* panel)
+{
+    if (panel == nullptr)
+        return;
+    // A cell's button makes its cell active before it asks for a panel.
+    CVideoWidget* cell = d->cell(d->m_hActiveWnd);
+    panel->adjustSize();
+    panel->show();
+    // Beside the window it works on, so that window stays in sight.
+    if (cell != nullptr)
+        placeBeside(panel, QRect(cell->mapToGlobal(QPoint(0, 0)), cell->size()));
+    panel->raise();
+    panel->activateWindow();
+}
+
 void CVideoWnd::slot_ColorBtnClicked()
 {
-    if (m_pColorControl != nullptr)
-        m_pColorControl->show();
+    showPanelBesideCell(m_pColorControl);
 }
 
 void CVideoWnd::slot_PtzBtnClicked()
 {
-    if (m_pPtzControl != nullptr)
-        m_pPtzControl->show();
+    showPanelBesideCell(m_pPtzControl);
 }

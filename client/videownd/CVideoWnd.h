@@ -136,6 +136,7 @@ private:
     class Private;
     friend class Private;
     void onCellHandleChanged(void* hOld, void* hNew);
+    void showPanelBesideCell(QWidget* panel);
 
     std::unique_ptr<Private> d;
     CColorControlWidget* m_pColorControl = nullptr;

@@ -358,12 +358,14 @@ OLVAR_API int Olvar_Client_QueryCaptureInfo(int64_t, int64_t, void*, int*)
 OLVAR_API int Olvar_Client_StartManualRecord(int nWndNo, int, const char* chPath)
 {
     QString folder;
-    if (!ReadOptionalPath(chPath, folder))
+    if (!ReadOptionalPath(chPath, folder) || (chPath && !IsUserFolderPath(folder)))
         return OLVAR_CLIENT_ERROR_PARAM;
     if (nWndNo >= 0) {
         const CPlayWndInfo* wnd = AppData()->GetPlayWndInfo(nWndNo);
         if (!wnd)
             return OLVAR_CLIENT_ERROR_NO_WINDOW;
+        if (wnd->GetStatus() != Play_Status_Play)
+            return OLVAR_CLIENT_ERROR_NOTHING_PLAYING;
         if (wnd->IsRecord())
             return OLVAR_CLIENT_ERROR_PARAM;
         Monitor()->StartLocalRecord(nWndNo, folder);
@@ -408,7 +410,7 @@ OLVAR_API int Olvar_Client_RecordPath(char* chPath, bool bSet)
         return 1;
     }
     QString path;
-    if (!ReadPath(chPath, path) || path.isEmpty())
+    if (!ReadPath(chPath, path) || !IsUserFolderPath(path))
         return 0;
     Data()->SetRecordPath(path);
     return 1;

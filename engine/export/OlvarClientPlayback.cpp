@@ -2,6 +2,7 @@
 
 #include "ExportArgs.h"
 #include "global/CPlaybackDataCenter.h"
+#include "global/ToolFunctions.h"
 #include "handler/CPlaybackHandle.h"
 #include "logic/CNetManager.h"
 #include "store/CDataCenter.h"
@@ -248,7 +249,7 @@ OLVAR_API int Olvar_Client_DownloadByTime(Olvar_TimeRecordInfo* pInfo, fPlayEndC
 OLVAR_API int Olvar_Client_SetDownloadPath(const char* chPath)
 {
     QByteArray path;
-    if (!ReadArgText(chPath, kDownloadFolderBytes, path))
+    if (!ReadArgText(chPath, kDownloadFolderBytes, path) || !IsUserFolderPath(QString::fromUtf8(path)))
         return OLVAR_CLIENT_ERROR_PARAM;
     CDataCenter::Instance()->SetDownloadPath(QString::fromUtf8(path));
     CDataCenter::Instance()->saveSettings();

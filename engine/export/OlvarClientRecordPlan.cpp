@@ -39,7 +39,11 @@ OLVAR_API int Olvar_Client_AddHevloDevice(Olvar_HevloDevice device)
     // The plan's copy of a device is held to what the device list holds.
     if (!IsPrintableText(ArgField(device.szDeviceName)) || !IsArgNameField(device.szUserName) ||
         !IsArgNameField(device.szChannelName) || !IsDevicePort(device.nPort) ||
-        !IsDeviceVendor(device.nVendorType) || !IsDeviceAddressFor(device.nLoginType, ArgField(device.szIP)))
+        !IsOfferedVendor(device.nVendorType) || !IsDeviceAddressFor(device.nLoginType, ArgField(device.szIP)))
+        return OLVAR_CLIENT_ERROR_PARAM;
+    // The service logs in with the slot's vendor: for a device of the list it is the device's own.
+    const std::optional<Olvar_DeviceInfo> listed = Data()->FindDevcInfo(device.lDeviceID);
+    if (listed && listed->vendorType != device.nVendorType)
         return OLVAR_CLIENT_ERROR_PARAM;
     return Data()->addHevloDevice(device);
 }

@@ -288,9 +288,21 @@ void CMonitorHandle::CloseUserWindows()
     m_monitorProcess->stop();
     m_monitorProcess->m_nBaseVWndNo = 0;
     appData()->m_sysRuntimeInfo.nStatus = Sys_Status_Monitor;
+    // The host hears of every window the switch closes, as of any other close.
+    struct SClosed
+    {
+        uint32_t lDevID;
+        int32_t nChannel, nWnd;
+        bool bRecord;
+    };
+    std::vector<SClosed> closedWindows;
     for (int n = 0; n < CGlobalAppData::kLiveWindowCount; ++n) {
-        if (CPlayWndInfo* wnd = appData()->GetPlayWndInfo(n))
-            wnd->Reset();
+        CPlayWndInfo* wnd = appData()->GetPlayWndInfo(n);
+        if (!wnd)
+            continue;
+        if (isLive(wnd) && wnd->GetDeviceID() != 0)
+            closedWindows.push_back({wnd->GetDeviceID(), wnd->GetChannel(), n, wnd->IsRecord()});
+        wnd->Reset();
     }
     for (int n = 0; n < CGlobalAppData::kAlarmWindowCount; ++n) {
         if (CPlayWndInfo* wnd = appData()->GetPlayAlarmWndInfo(n))
@@ -308,10 +320,19 @@ void CMonitorHandle::CloseUserWindows()
     }
     Inner_Msg msg = message(LOT_Close_All_Video, LMT_Request);
     post(msg);
-    std::unique_lock lock(m_mtxClosedAll);
-    if (!m_cvClosedAll.wait_for(lock, std::chrono::milliseconds(kCloseUserWindowsWaitMs),
-                                [&] { return m_nClosedAll != closed; }))
-        qWarning("The leaving user's windows were not closed within %d ms", kCloseUserWindowsWaitMs);
+    {
+        std::unique_lock lock(m_mtxClosedAll);
+        if (!m_cvClosedAll.wait_for(lock, std::chrono::milliseconds(kCloseUserWindowsWaitMs),
+                                    [&] { return m_nClosedAll != closed; }))
+            qWarning("The leaving user's windows were not closed within %d ms", kCloseUserWindowsWaitMs);
+    }
+    for (const SClosed& c : closedWindows) {
+        if (c.bRecord)
+            emitHandleEvent(Msg_VideoWindowControl, VideoWindowControlEvent_RecordStop, int32_t(c.lDevID),
+                            c.nChannel, c.nWnd, nullptr, 1);
+        emitHandleEvent(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, int32_t(c.lDevID),
+                        c.nChannel, c.nWnd);
+    }
 }
 
 void CMonitorHandle::LogoutDevice(uint32_t lDevID)
@@ -667,6 +688,11 @@ void CMonitorHandle::OnLogicMsgAck(const Inner_Msg& request, const Inner_Msg& re
         if (CPlayWndInfo* wnd = appData()->GetPlayWndInfo(int(request.nContext)))
             wnd->SetRecord(
                 CDataCenter::Instance()->GetLocalRecord(channelKey(request.llParam1, request.nParam1)));
+        // A start that could not record (no stream, a file that cannot be written) says so: not recording.
+        if (request.nOperate == LOT_Start_Local_Record && response.nResult != 0)
+            emitHandleEvent(Msg_VideoWindowControl, VideoWindowControlEvent_RecordStart,
+                            int32_t(request.llParam1), request.nParam1, int32_t(request.nContext), nullptr,
+                            0);
         break;
     case LOT_Real_CapturePicture:
         emitHandleEvent(Msg_VideoWindowControl, VideoWindowControlEvent_Caputure, int32_t(request.llParam1),

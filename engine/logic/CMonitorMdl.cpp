@@ -6,7 +6,9 @@
 #include "global/DataCenterRecords.h"
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
+#include "logic/CLoginDeviceMdl.h"
 #include "render/COpenGLThread.h"
+#include "session/CLinkCloser.h"
 #include "session/CRealPlaySession.h"
 #include "store/CDataCenter.h"
 #include "store/CGlobalAppData.h"
@@ -15,6 +17,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <chrono>
@@ -61,6 +64,19 @@ int64_t freeMiB(const QString& path)
     return CStorageManager::FreeBytes(path) >> 20;
 }
 
+// When a recording's file was last written; 0 when there is none. A recording cut by a lost device
+// ended then, not when the loss was noticed; read before the stop, which writes the file once more.
+uint32_t lastWrite(const CRealPlaySession& session, const QString& folder, const QString& file)
+{
+    const QFileInfo info(LocalRecordFilePath(folder, session.m_nWndId, file));
+    return info.exists() ? uint32_t(info.lastModified().toSecsSinceEpoch()) : 0;
+}
+
+uint32_t endOf(uint32_t written, uint32_t start, uint32_t stopped)
+{
+    return written == 0 ? stopped : std::clamp(written, start, std::max(start, stopped));
+}
+
 // Whether the current local time lies in a period of today's plan row for the kind.
 bool planAllows(const Olvar_HevloTime& week, int nKind)
 {
@@ -99,6 +115,8 @@ CMonitorMdl::~CMonitorMdl()
     m_recordCheckStop.Stop();
     m_recordCheckthread.wait();
     ClearRealSession();
+    // The streams' closes on their devices end before the vendor libraries do.
+    CLinkCloser::WaitForAll();
 }
 
 QString CMonitorMdl::SessionKey(int32_t lDevID, int32_t nChannel)
@@ -191,11 +209,20 @@ void CMonitorMdl::HandleOpenVideo(Logic_Msg& msg)
     const int32_t nStream = m.nParam2;
     const auto nWnd = int32_t(m.llParam3);
     qCDebug(lcEngineVideo) << "CMonitorMdl::HandleOpenVideo() before";
-    if (!isKnownDevice(lDevID))
+    // The window was marked playing when the open was posted: a device not in the store frees it.
+    if (!isKnownDevice(lDevID)) {
+        NotifyVideoOpenResult(-1, nStream, nWnd, lDevID, nChannel, m.nContext);
         return;
+    }
     const int status = CDataCenter::Instance()->GetDevStatus(uint32_t(lDevID));
     if (status == Dev_LoginOut) {
         RequestLogin(msg);
+        return;
+    }
+    // The login module answers once the login in progress is over (its result, or that the device is
+    // logged in now), and the open then goes on or fails with it.
+    if (status == Dev_Logining) {
+        m_opensAfterLogin.insert(RequestLogin(msg));
         return;
     }
     if (status != Dev_Logined)
@@ -287,7 +314,7 @@ bool CMonitorMdl::OpenRunsFor(const QString& key, int32_t nWnd)
     return m_openingKeys.count(key) != 0 || m_openingWnds.count(nWnd) != 0;
 }
 
-void CMonitorMdl::RequestLogin(const Logic_Msg& original)
+uint32_t CMonitorMdl::RequestLogin(const Logic_Msg& original)
 {
     Logic_Msg login = original;
     login.innerMsg.nOperate = LOT_Login_Device;
@@ -296,6 +323,7 @@ void CMonitorMdl::RequestLogin(const Logic_Msg& original)
     login.nDestType = Proc_Type_Login;
     login.innerMsg.nContext = PushOriginalMsg(original);
     SendMsg(login);
+    return login.innerMsg.nContext;
 }
 
 void CMonitorMdl::OnLoginDeviceResponse(const Logic_Msg& response, const Logic_Msg& request)
@@ -303,11 +331,15 @@ void CMonitorMdl::OnLoginDeviceResponse(const Logic_Msg& response, const Logic_M
     Logic_Msg original{};
     if (PopOriginalMsg(request.innerMsg.nContext, original) != 0)
         return;
+    const bool openAfterLogin = m_opensAfterLogin.erase(request.innerMsg.nContext) != 0;
     const Inner_Msg& o = original.innerMsg;
     NotifyDevStatus(int32_t(o.llParam1));
     const int result = response.innerMsg.nResult;
     if ((result == 0 || result == 1) && o.nOperate == LOT_Real_CapturePicture)
         HandleCapturePicture(original);
+    if (openAfterLogin && (result == 0 || result == CLoginDeviceMdl::kAlreadyLoggedIn ||
+                           result == CLoginDeviceMdl::kLoggedInNow))
+        HandleOpenVideo(original);
     // A refused login ends the waiting open here, so its window is freed for a later try.
     if (result < 0 && o.nOperate == LOT_Open_Video)
         NotifyVideoOpenResult(result, o.nParam2, int32_t(o.llParam3), int32_t(o.llParam1), o.nParam1,
@@ -422,24 +454,30 @@ void CMonitorMdl::HandleCheckSession(const Logic_Msg& msg)
             ++it;
             continue;
         }
-        StopWindowRecords(session, true);
+        StopWindowRecords(session, true, true);
         session.CloseVideo(0, 0);
         it = m_sessionMap.erase(it);
     }
 }
 
-void CMonitorMdl::StopSessionRecords(CRealPlaySession& session, bool bManual)
+void CMonitorMdl::StopSessionRecords(CRealPlaySession& session, bool bManual, bool bCut)
 {
     if (bManual && session.m_bRecord) {
+        const uint32_t written = bCut ? lastWrite(session, session.m_strFileDir, session.m_strFileName) : 0;
         session.StopLocalRecord();
         NotifyLocalRecordInfo(session.m_nWndId, session.m_lDevID, session.m_nChannelNo, 0,
-                              session.m_lTimebegine, session.m_lTimeEnd, session.m_strFileName,
-                              session.m_strFileDir, kRecordTypeManual);
+                              session.m_lTimebegine,
+                              endOf(written, session.m_lTimebegine, session.m_lTimeEnd),
+                              session.m_strFileName, session.m_strFileDir, kRecordTypeManual);
     }
-    if (session.m_bRecord1 && session.StopRecord())
+    if (!session.m_bRecord1)
+        return;
+    const uint32_t written = bCut ? lastWrite(session, session.m_strFileDir1, session.m_strFileName1) : 0;
+    if (session.StopRecord())
         NotifyLocalRecordInfo(session.m_nWndId, session.m_lDevID, session.m_nChannelNo, 0,
-                              session.m_lTimebegine1, session.m_lTimeEnd1, session.m_strFileName1,
-                              session.m_strFileDir1, settingsRecordType());
+                              session.m_lTimebegine1,
+                              endOf(written, session.m_lTimebegine1, session.m_lTimeEnd1),
+                              session.m_strFileName1, session.m_strFileDir1, settingsRecordType());
 }
 
 int CMonitorMdl::HandleStartLocalRecord(const Logic_Msg& msg)
@@ -600,22 +638,29 @@ void CMonitorMdl::RememberOpen(const CRealPlaySession& session, LocalRecordKind 
     CStorageManager::Instance()->RememberOpenRecord(record, finish);
 }
 
-void CMonitorMdl::StopEventRecords(CRealPlaySession& session, int nContinue)
+void CMonitorMdl::StopEventRecords(CRealPlaySession& session, int nContinue, bool bCut)
 {
-    if (session.m_bMotionRecord1 && session.StopMotionRecord())
-        NotifyLocalRecordInfo(session.m_nWndId, session.m_lDevID, session.m_nChannelNo, nContinue,
-                              session.m_lMotionTimebegine1, session.m_lMotionTimeEnd1,
-                              session.m_strMotionFileName1, session.m_strMotionFileDir1, kRecordTypeMotion);
-    if (session.m_bAlarmRecord1 && session.StopAlarmRecord())
-        NotifyLocalRecordInfo(session.m_nWndId, session.m_lDevID, session.m_nChannelNo, nContinue,
-                              session.m_lAlarmTimebegine1, session.m_lAlarmTimeEnd1,
-                              session.m_strAlarmFileName1, session.m_strAlarmFileDir1, kRecordTypeAlarm);
+    // The stop sets the end time and may rename the file, which the notice reads after it.
+    const auto stop = [&](bool running, bool (CRealPlaySession::*stopKind)(), const uint32_t& start,
+                          const uint32_t& end, const QString& file, const QString& folder, int nType) {
+        if (!running)
+            return;
+        const uint32_t written = bCut ? lastWrite(session, folder, file) : 0;
+        if ((session.*stopKind)())
+            NotifyLocalRecordInfo(session.m_nWndId, session.m_lDevID, session.m_nChannelNo, nContinue, start,
+                                  endOf(written, start, end), file, folder, nType);
+    };
+    stop(session.m_bMotionRecord1, &CRealPlaySession::StopMotionRecord, session.m_lMotionTimebegine1,
+         session.m_lMotionTimeEnd1, session.m_strMotionFileName1, session.m_strMotionFileDir1,
+         kRecordTypeMotion);
+    stop(session.m_bAlarmRecord1, &CRealPlaySession::StopAlarmRecord, session.m_lAlarmTimebegine1,
+         session.m_lAlarmTimeEnd1, session.m_strAlarmFileName1, session.m_strAlarmFileDir1, kRecordTypeAlarm);
 }
 
-void CMonitorMdl::StopWindowRecords(CRealPlaySession& session, bool bManual)
+void CMonitorMdl::StopWindowRecords(CRealPlaySession& session, bool bManual, bool bCut)
 {
-    StopSessionRecords(session, bManual);
-    StopEventRecords(session, 0);
+    StopSessionRecords(session, bManual, bCut);
+    StopEventRecords(session, 0, bCut);
 }
 
 void CMonitorMdl::HandleStartHevloAlarmRecord(const Logic_Msg& msg)

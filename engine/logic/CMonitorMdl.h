@@ -79,24 +79,26 @@ private:
     void HandleIsSupportOpenGL(const Logic_Msg& msg);
     void HandleSessionNotify(const Logic_Msg& msg);
 
-    // Asks the login module to log the device in; the message is kept until it answers.
-    void RequestLogin(const Logic_Msg& original);
+    // Asks the login module to log the device in; the message is kept until it answers, under the id
+    // returned.
+    uint32_t RequestLogin(const Logic_Msg& original);
     bool HasRoomToRecord();
     void StartRecordCheck();
     static uint32_t CheckRecord(void* user);
     void CheckRecordTime();
 
-    // Stops the session's running recordings with their notices; the caller holds the session mutex.
-    void StopSessionRecords(CRealPlaySession& session, bool bManual);
+    // Stops the session's running recordings with their notices; the caller holds the session mutex. A
+    // recording cut (bCut) by a lost device ends at its file's last write.
+    void StopSessionRecords(CRealPlaySession& session, bool bManual, bool bCut = false);
     // A recording just started is kept in the store until its stop is handled.
     void RememberOpen(const CRealPlaySession& session, LocalRecordKind nKind);
     // Stops and reports the session's motion and alarm recordings, with the continuation flag of the
     // notices; callers hold m_sessionMutex.
-    void StopEventRecords(CRealPlaySession& session, int nContinue);
+    void StopEventRecords(CRealPlaySession& session, int nContinue, bool bCut = false);
     // The session leaves its window: its recordings by settings (and the play library's when bManual),
     // motion and alarm recordings stop and are reported, so that each is indexed; callers hold
     // m_sessionMutex.
-    void StopWindowRecords(CRealPlaySession& session, bool bManual);
+    void StopWindowRecords(CRealPlaySession& session, bool bManual, bool bCut = false);
 
     void Ack(const Logic_Msg& request, int result);
     // nOpen is the window's open the result answers, as its open message carried it.
@@ -120,6 +122,8 @@ private:
     std::condition_variable m_openDone;
     std::set<QString> m_openingKeys;
     std::set<int32_t> m_openingWnds;
+    // The kept opens that came while their device logged in, carried out once that login is over.
+    std::set<uint32_t> m_opensAfterLogin;
     CMyThread m_recordCheckthread;
     CStopSignal m_recordCheckStop;
     static std::atomic<int> s_nPackMinuteSeconds;

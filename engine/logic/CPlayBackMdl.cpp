@@ -313,8 +313,13 @@ int CPlayBackMdl::StartByFile(Logic_Msg& msg)
     }
     CPlaybackSession* session = DeclareSession(key);
     const QString folder = QString::fromLocal8Bit(in.szParam1, qsizetype(strnlen(in.szParam1, 255)));
-    if (session->StartPlaybackByFile(bDownload, &*info, in.llParam1 != 0, 0, folder) == 0)
+    if (session->StartPlaybackByFile(bDownload, &*info, in.llParam1 != 0, 0, folder) == 0) {
+        // A download whose file cannot be written is refused like a busy one.
+        if (bDownload)
+            EmitState(VideoWindowControlEvent_UpdateDownloadState, info->lDevID, int(info->nChannelNo), -1,
+                      currentName(*info));
         return -1;
+    }
     AckNow(msg, ELR_Success);
     return 0;
 }
@@ -342,8 +347,11 @@ int CPlayBackMdl::StartByTime(Logic_Msg& msg)
         return ELR_Camera_Playback_Opened;
     }
     CPlaybackSession* session = DeclareSession(SessionKey(info->lDevID, channel, mode));
-    if (session->StartPlaybackByTime(mode != PlaybackType_Time, &*info, 0, folder, name) == 0)
+    if (session->StartPlaybackByTime(mode != PlaybackType_Time, &*info, 0, folder, name) == 0) {
+        if (mode != PlaybackType_Time)
+            EmitState(VideoWindowControlEvent_DownloadByTimeState, info->lDevID, channel, -1, in.szParam2);
         return -1;
+    }
     AckNow(msg, ELR_Success);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "global/EngineLog.h"
 #include "global/ToolFunctions.h"
 #include "sdkconnect/ISocketInterFace.h"
+#include "session/CLinkCloser.h"
 #include "store/CDataCenter.h"
 #include "store/CGlobalAppData.h"
 
@@ -81,12 +82,16 @@ bool CRealPlaySession::OpenVideo(OlvarWindowHandle hWnd, int32_t nPlayPort)
         return true;
     };
     auto connect = [&] {
+        auto* sink = new SSink;
+        sink->pSession = this;
         const int32_t result = conn->ConnectChanel(info.loginHandle, m_nChannelNo, m_nStream, hWnd,
-                                                   RealDataCallBack, reinterpret_cast<intptr_t>(this));
+                                                   RealDataCallBack, reinterpret_cast<intptr_t>(sink));
         qCDebug(lcEngineVideo) << "pSocket->ConnectChanel() result = " << result;
         if (result > 0) {
             m_lPlayHandle = uint32_t(result);
-            m_link = Link{info.devcType, info.vendorType, info.loginHandle};
+            m_link = Link{info.devcType, info.vendorType, info.loginHandle, sink};
+        } else {
+            delete sink;
         }
         return result > 0;
     };
@@ -134,19 +139,25 @@ bool CRealPlaySession::DisconnectLink()
     if (!m_link)
         return false;
     const Link link = *std::exchange(m_link, std::nullopt);
-    ISocketInterFace* conn = ISocketInterFace::CreateObject(link.nDevType, link.nVendorType);
-    const bool closed =
-        conn && conn->DisconnectChannel(int32_t(m_lPlayHandle.load()), link.lLoginHandle, m_nChannelNo) > 0;
-    m_lPlayHandle = 0;
-    return closed;
+    const auto handle = int32_t(m_lPlayHandle.exchange(0));
+    {
+        std::lock_guard lock(link.pSink->mutex);
+        link.pSink->pSession = nullptr;
+    }
+    // The device may answer the stop only at its next frame: the close does not wait for it.
+    CLinkCloser::Close([link, handle, channel = m_nChannelNo] {
+        if (ISocketInterFace* conn = ISocketInterFace::CreateObject(link.nDevType, link.nVendorType))
+            conn->DisconnectChannel(handle, link.lLoginHandle, channel);
+        delete link.pSink;
+    });
+    return true;
 }
 
 int CRealPlaySession::CloseVideo(OlvarWindowHandle hWnd, OlvarWindowHandle)
 {
     int result = 0;
     if (m_link) {
-        if (!DisconnectLink())
-            result = kCloseRefused;
+        DisconnectLink();
     } else if (const std::optional<Olvar_DeviceInfo> dev = CDataCenter::Instance()->FindDevcInfo(m_lDevID)) {
         // Nothing was opened; the device answers the close all the same.
         ISocketInterFace* conn = ISocketInterFace::CreateObject(dev->devcType, dev->vendorType);
@@ -167,8 +178,12 @@ int CRealPlaySession::CloseVideo(OlvarWindowHandle hWnd, OlvarWindowHandle)
 void CRealPlaySession::RealDataCallBack(int32_t lRealHandle, uint32_t dwDataType, char* pBuffer,
                                         uint32_t dwBufSize, intptr_t dwUser)
 {
-    if (auto* self = reinterpret_cast<CRealPlaySession*>(dwUser))
-        self->OnRealDataCallback(lRealHandle, dwDataType, pBuffer, dwBufSize);
+    auto* sink = reinterpret_cast<SSink*>(dwUser);
+    if (!sink)
+        return;
+    std::lock_guard lock(sink->mutex);
+    if (sink->pSession)
+        sink->pSession->OnRealDataCallback(lRealHandle, dwDataType, pBuffer, dwBufSize);
 }
 
 void CRealPlaySession::OnRealDataCallback(int32_t, uint32_t dwDataType, const char* pBuffer,

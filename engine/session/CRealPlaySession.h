@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 
 class CDecodeChannel;
@@ -29,7 +30,8 @@ public:
     int32_t GetStream() const { return m_nStream; }
 
     bool OpenVideo(OlvarWindowHandle hWnd, int32_t nPlayPort);
-    // 0, or kCloseRefused; the decode channel is closed in any case.
+    // 0, or kCloseRefused for a channel that never opened; the decode channel is closed in any case. An
+    // open stream stops delivering at once and ends on the device in the background.
     int CloseVideo(OlvarWindowHandle hWnd, OlvarWindowHandle hWnd2);
     static void RealDataCallBack(int32_t lRealHandle, uint32_t dwDataType, char* pBuffer, uint32_t dwBufSize,
                                  intptr_t dwUser);
@@ -127,9 +129,17 @@ private:
 
     CDecodeChannel* Channel() const;
     CDecodeChannel* OpenChannel() const;
-    // Closes the stream's link; false when there was none or the library refused.
+    // Detaches the stream's packets from the session and leaves its close on the device to the
+    // background; false when there was no link.
     bool DisconnectLink();
 
+    // What a stream's packets are given to: the session until its close detaches it (a delivery running
+    // then is waited out); it lives until the library has closed the stream.
+    struct SSink
+    {
+        std::mutex mutex;
+        CRealPlaySession* pSession = nullptr;
+    };
     // The device link the stream was opened on: it is closed there even when the device has left the
     // store meanwhile (removed, or the user who had it logged out).
     struct Link
@@ -137,6 +147,7 @@ private:
         int32_t nDevType = 0;
         int32_t nVendorType = 0;
         int32_t lLoginHandle = 0;
+        SSink* pSink = nullptr;
     };
     std::optional<Link> m_link;
 };

@@ -187,6 +187,7 @@ bool CDataCenter::setCurrentUser(Olvar_UserInfo user)
         if (leave)
             leave();
         StopReadAllDataThread();
+        LogoutUserDevices();
     }
     {
         std::lock_guard lock(m_mtxUser);
@@ -481,6 +482,24 @@ bool CDataCenter::waitLogout(const Olvar_DeviceInfo& device)
             .arg(device.ID)
             .arg(kLogoutWaitMs));
     return false;
+}
+
+void CDataCenter::LogoutUserDevices()
+{
+    // The next user's store numbers its devices anew: a login left open would stay behind its id.
+    std::vector<Olvar_DeviceInfo> logged;
+    for (int n = 0;; ++n) {
+        const std::optional<Olvar_DeviceInfo> device = FindDevcInfoByIndex(n);
+        if (!device)
+            break;
+        const int status = GetDevStatus(uint32_t(device->ID));
+        if (device->loginHandle != 0 || status == Dev_Logined || status == Dev_ReLogin)
+            logged.push_back(*device);
+    }
+    for (const Olvar_DeviceInfo& device : logged) {
+        waitLogout(device);
+        ForgetDeviceState(uint32_t(device.ID));
+    }
 }
 
 bool CDataCenter::removeAndRelease(int32_t lDevID)

@@ -241,6 +241,8 @@ private:
     bool waitLogout(const Olvar_DeviceInfo& device);
     // Removes the device from the store and its state; a login it still had is closed.
     bool removeAndRelease(int32_t lDevID);
+    // Logs out every device of the leaving user that is logged in or waits to be again.
+    void LogoutUserDevices();
 
     QSemaphore m_semaphore;
     std::atomic<int32_t> m_nLogoutResult{-1};

@@ -7,6 +7,8 @@
 #include <QSqlDatabase>
 
 #include <atomic>
+#include <map>
+#include <vector>
 
 namespace {
 QSqlDatabase openConnection(const QString& name, const QString& path)
@@ -33,14 +35,78 @@ QString instanceName(const QString& connectionName)
     return connectionName + QLatin1Char('@') + QString::number(s_nextInstance++);
 }
 
+void closeConnection(const QString& name)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 QSqlError notOpen()
 {
     return QSqlError(QStringLiteral("the store is not open"), QString(), QSqlError::ConnectionError);
 }
 } // namespace
 
+struct CSqlStore::SConnections
+{
+    std::mutex mutex;
+    std::map<QThread*, QString> names;
+
+    void forget(QThread* thread, const QString& name)
+    {
+        std::lock_guard lock(mutex);
+        const auto found = names.find(thread);
+        if (found != names.end() && found->second == name)
+            names.erase(found);
+    }
+};
+
+namespace {
+// The connections this thread opened, closed when it ends: C++ runs these destructors before Qt lets
+// go of the thread's data, so the connections are still this thread's to close.
+class CThreadConnections
+{
+public:
+    using Connections = std::weak_ptr<CSqlStore::SConnections>;
+
+    ~CThreadConnections()
+    {
+        for (const SHeld& held : m_held) {
+            if (const auto connections = held.connections.lock())
+                connections->forget(held.thread, held.name);
+            closeConnection(held.name);
+        }
+    }
+
+    void hold(const Connections& connections, const QString& name)
+    {
+        m_held.push_back({connections, QThread::currentThread(), name});
+    }
+
+    void release(const QString& name)
+    {
+        std::erase_if(m_held, [&](const SHeld& held) { return held.name == name; });
+    }
+
+private:
+    struct SHeld
+    {
+        Connections connections;
+        QThread* thread;
+        QString name;
+    };
+    std::vector<SHeld> m_held;
+};
+
+thread_local CThreadConnections t_connections;
+} // namespace
+
 CSqlStore::CSqlStore(const QString& connectionName, const QString& fileName, const QString& logPrefix)
-    : m_name(instanceName(connectionName))
+    : m_name(instanceName(connectionName)), m_connections(std::make_shared<SConnections>())
 {
     const QString folder = CDataCenter::Instance()->GetUserDir();
     // Before any login there is no user folder, and the file must not land in the root folder.
@@ -51,17 +117,23 @@ CSqlStore::CSqlStore(const QString& connectionName, const QString& fileName, con
     open(folder + QLatin1Char('/') + fileName, logPrefix);
 }
 
-CSqlStore::CSqlStore(const QString& connectionName) : m_name(instanceName(connectionName)) {}
+CSqlStore::CSqlStore(const QString& connectionName)
+    : m_name(instanceName(connectionName)), m_connections(std::make_shared<SConnections>())
+{}
 
 CSqlStore::~CSqlStore()
 {
     std::lock_guard lock(m_mutex);
+    std::lock_guard names(m_connections->mutex);
     // Another thread's connection cannot be touched from here; removing it closes the file.
-    for (const auto& [thread, name] : m_connections) {
-        if (thread == QThread::currentThread())
+    for (const auto& [thread, name] : m_connections->names) {
+        if (thread == QThread::currentThread()) {
             QSqlDatabase::database(name, false).close();
+            t_connections.release(name);
+        }
         QSqlDatabase::removeDatabase(name);
     }
+    m_connections->names.clear();
 }
 
 void CSqlStore::ErrorLog(const QString& line)
@@ -103,7 +175,7 @@ bool CSqlStore::open(const QString& path, const QString& logPrefix, const Schema
     if (!setAsideAs.isEmpty())
         ReportSetAside(m_path, setAsideAs);
     QSqlDatabase db = openConnection(m_name, m_path);
-    m_connections[QThread::currentThread()] = m_name;
+    adopt(m_name);
     if (!db.isOpen()) {
         failOpen(logPrefix, db.lastError().text());
         return false;
@@ -119,19 +191,33 @@ bool CSqlStore::isOpen() const
     return m_bOpen;
 }
 
+void CSqlStore::adopt(const QString& name)
+{
+    {
+        std::lock_guard lock(m_connections->mutex);
+        m_connections->names[QThread::currentThread()] = name;
+    }
+    t_connections.hold(m_connections, name);
+}
+
 QSqlDatabase CSqlStore::threadConnection()
 {
-    QThread* thread = QThread::currentThread();
-    const auto found = m_connections.find(thread);
-    if (found != m_connections.end()) {
-        QSqlDatabase db = QSqlDatabase::database(found->second, false);
+    QString held;
+    {
+        std::lock_guard lock(m_connections->mutex);
+        const auto found = m_connections->names.find(QThread::currentThread());
+        if (found != m_connections->names.end())
+            held = found->second;
+    }
+    if (!held.isEmpty()) {
+        QSqlDatabase db = QSqlDatabase::database(held, false);
         if (db.isValid())
             return db;
-        QSqlDatabase::removeDatabase(found->second);
-        m_connections.erase(found);
+        t_connections.release(held);
+        QSqlDatabase::removeDatabase(held);
     }
     const QString name = m_name + QLatin1Char('#') + QString::number(m_nextConnection++);
-    m_connections[thread] = name;
+    adopt(name);
     return openConnection(name, m_path);
 }
 
@@ -230,14 +316,15 @@ QString CSqlStore::lastError() const
 void CSqlStore::closeThreadConnection()
 {
     std::lock_guard lock(m_mutex);
-    const auto found = m_connections.find(QThread::currentThread());
-    if (found == m_connections.end())
-        return;
+    QString name;
     {
-        QSqlDatabase db = QSqlDatabase::database(found->second, false);
-        if (db.isValid())
-            db.close();
+        std::lock_guard names(m_connections->mutex);
+        const auto found = m_connections->names.find(QThread::currentThread());
+        if (found == m_connections->names.end())
+            return;
+        name = found->second;
+        m_connections->names.erase(found);
     }
-    QSqlDatabase::removeDatabase(found->second);
-    m_connections.erase(found);
+    t_connections.release(name);
+    closeConnection(name);
 }

@@ -10,14 +10,16 @@
 #include <QVariantList>
 
 #include <functional>
-#include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 // One SQLite file of the engine. Qt lets a connection serve only the thread that opened it, so every
 // thread gets a connection of its own to the file; the first is named after the store, and the store's
-// lock serialises every statement across them. A store that is not open runs no statement.
+// lock serialises every statement across them. A thread's connections close when the thread ends, so
+// a host calling from a thread per request keeps no file open per thread it ever had. A store that is
+// not open runs no statement.
 class CSqlStore
 {
 public:
@@ -61,6 +63,10 @@ public:
     // A thread that is about to end gives its connection back.
     void closeThreadConnection();
 
+    // The connections' names by thread, shared with the ending threads that close theirs, which may
+    // outlive the store.
+    struct SConnections;
+
     static void ErrorLog(const QString& line);
     // The line goes to the error log, the text to the host as an application error (kind 7, event 0).
     static void ReportError(const QString& logLine, const QString& eventText);
@@ -68,6 +74,8 @@ public:
     static void ReportSetAside(const QString& path, const QString& setAsideAs);
 
 private:
+    // Records the calling thread's connection, to be closed when the thread ends.
+    void adopt(const QString& name);
     QSqlDatabase threadConnection();
     bool run(QSqlQuery& query, const QString& sql, const QVariantList& values);
     static void failOpen(const QString& logPrefix, const QString& text);
@@ -77,6 +85,6 @@ private:
     bool m_bOpen = false;
     QSqlError m_lastError;
     int m_nextConnection = 1;
-    std::map<QThread*, QString> m_connections;
+    std::shared_ptr<SConnections> m_connections;
     mutable std::recursive_mutex m_mutex;
 };

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QUtf8StringView>
 
 #include <algorithm>
 #include <cstdlib>
@@ -132,7 +133,13 @@ void SetNumber(TiXmlElement* element, const char* name, long long value)
 
 void SetText(TiXmlElement* element, const char* name, const char* text)
 {
-    element->SetAttribute(name, QString::fromUtf8(text ? text : "").toUtf8().constData());
+    const char* value = text ? text : "";
+    // Valid text is written as given (a decode and encode would drop a leading byte-order mark); what is
+    // not UTF-8 gets the replacement character, so the file still loads.
+    if (QUtf8StringView(value).isValidUtf8())
+        element->SetAttribute(name, value);
+    else
+        element->SetAttribute(name, QString::fromUtf8(value).toUtf8().constData());
 }
 
 TiXmlElement* AddChild(TiXmlNode* parent, const char* name)

@@ -5,12 +5,16 @@
 #include "CSimDevice.h"
 #include "CSimVendor.h"
 #include "CWireSocket.h"
+#include "DevsimConfigCommands.h"
+#include "OlvarConfigRecords.h"
 #include "PrivateHead.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <sys/socket.h>
 #include <thread>
@@ -33,6 +37,48 @@ constexpr std::size_t kTalkFrameBytes = 320;
 constexpr char kFirmwareMagic[] = "DEVSIMFW";
 
 using Clock = std::chrono::steady_clock;
+
+// The general record as the device sends it: with its own clock, which a time sync sets.
+void PutDeviceClock(std::vector<uint8_t>& general, int64_t now)
+{
+    tagOlvar_GeneralConfig g{};
+    if (general.size() < sizeof g)
+        return;
+    std::memcpy(&g, general.data(), sizeof g);
+    const auto seconds = static_cast<std::time_t>(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    g.stConfigNormal.sysTime = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday,
+                                local.tm_hour,        local.tm_min,     local.tm_sec,  local.tm_isdst};
+    std::memcpy(general.data(), &g, sizeof g);
+}
+
+// A general record written to the device: a clock the operator set far from the device's own sets it;
+// the record is kept without the clock, which the device keeps itself.
+void TakeDeviceClock(std::vector<uint8_t>& general, CSimDevice& device)
+{
+    constexpr int64_t kSetApart = 60;
+    tagOlvar_GeneralConfig g{};
+    if (general.size() < sizeof g)
+        return;
+    std::memcpy(&g, general.data(), sizeof g);
+    const Olvar_Time& t = g.stConfigNormal.sysTime;
+    if (t.year > 1970) {
+        std::tm local{};
+        local.tm_year = t.year - 1900;
+        local.tm_mon = t.month - 1;
+        local.tm_mday = t.day;
+        local.tm_hour = t.hour;
+        local.tm_min = t.minute;
+        local.tm_sec = t.second;
+        local.tm_isdst = -1;
+        const int64_t set = static_cast<int64_t>(std::mktime(&local));
+        if (set > 0 && std::llabs(set - device.Now()) > kSetApart)
+            device.SetNow(set);
+    }
+    g.stConfigNormal.sysTime = {};
+    std::memcpy(general.data(), &g, sizeof g);
+}
 
 // A frame of the stream that starts with the private key frame marker 00 00 01 FC.
 bool IsKeyFrame(const std::vector<uint8_t>& frame)
@@ -339,6 +385,8 @@ bool CSimConnection::HandleConfig(const FrameHeader& h, CWireReader& r)
         if (!r.Done())
             return false;
         auto data = m_device.GetConfig(command, channel);
+        if (data && command == devsim::cfg::kGeneral)
+            PutDeviceClock(*data, m_device.Now());
         CWireWriter w(h.cmd, devsim::kFlagReply, h.seq);
         if (data)
             w.I32(code::kOk).Bytes(data->data(), data->size());
@@ -351,7 +399,10 @@ bool CSimConnection::HandleConfig(const FrameHeader& h, CWireReader& r)
     const uint8_t* p = r.Bytes(size);
     if (!r.Done())
         return false;
-    const int32_t result = m_device.SetConfig(command, channel, std::vector<uint8_t>(p, p + size));
+    std::vector<uint8_t> data(p, p + size);
+    if (command == devsim::cfg::kGeneral)
+        TakeDeviceClock(data, m_device);
+    const int32_t result = m_device.SetConfig(command, channel, std::move(data));
     m_device.AddLog(3, m_user, std::to_string(command));
     Reply(h, result);
     return true;
@@ -606,7 +657,7 @@ void CSimConnection::StopStream(uint32_t id)
         s = std::move(it->second);
         m_streams.erase(it);
     }
-    s->stop = true;
+    Wake(*s);
     if (s->thread.joinable())
         s->thread.join();
 }
@@ -619,19 +670,33 @@ void CSimConnection::StopAllStreams()
         streams.swap(m_streams);
     }
     for (auto& [id, s] : streams)
-        s->stop = true;
+        Wake(*s);
     for (auto& [id, s] : streams)
         if (s->thread.joinable())
             s->thread.join();
 }
 
+void CSimConnection::Wake(Stream& s)
+{
+    {
+        std::lock_guard lock(s.wakeMutex);
+        s.stop = true;
+    }
+    s.wake.notify_all();
+}
+
+bool CSimConnection::SleepUntil(Stream* s, Clock::time_point until)
+{
+    // The connection's own stop comes without a wake-up: looked at every 20 ms.
+    std::unique_lock lock(s->wakeMutex);
+    while (!s->stop && !m_stop && Clock::now() < until)
+        s->wake.wait_until(lock, std::min(until, Clock::now() + std::chrono::milliseconds(20)));
+    return !s->stop && !m_stop;
+}
+
 bool CSimConnection::Pause(Stream* s, int ms)
 {
-    const auto until = Clock::now() + std::chrono::milliseconds(ms);
-    while (!s->stop && !m_stop && Clock::now() < until)
-        std::this_thread::sleep_for(
-            std::min<Clock::duration>(until - Clock::now(), std::chrono::milliseconds(20)));
-    return !s->stop && !m_stop;
+    return SleepUntil(s, Clock::now() + std::chrono::milliseconds(ms));
 }
 
 void CSimConnection::RunLive(uint32_t id, Stream* s)
@@ -674,7 +739,7 @@ void CSimConnection::RunLive(uint32_t id, Stream* s)
         next += interval;
         const auto now = Clock::now();
         if (next > now)
-            std::this_thread::sleep_until(next);
+            SleepUntil(s, next);
         else if (now - next > interval * 25)
             next = now; // fell far behind: do not burst to catch up
     }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,6 +34,9 @@ private:
     {
         std::thread thread;
         std::atomic<bool> stop{false};
+        // Wakes the stream's thread from its wait for the next frame when it is stopped.
+        std::mutex wakeMutex;
+        std::condition_variable wake;
         std::atomic<bool> paused{false};
         std::atomic<bool> forceKey{false};
         std::atomic<int> speedShift{0}; // > 0 faster, < 0 slower, as powers of two
@@ -49,6 +53,10 @@ private:
     bool Send(devsim::CWireWriter& w);
     void Reply(const devsim::FrameHeader& header, int32_t result);
     void PushEnd(uint32_t id, int32_t reason);
+    // Ends the stream's wait at once: a device answers a stop without finishing its frame interval.
+    static void Wake(Stream& s);
+    // Sleeps until the time or the stream's stop; false once stopped.
+    bool SleepUntil(Stream* s, std::chrono::steady_clock::time_point until);
 
     bool HandleLogin(const devsim::FrameHeader& h, devsim::CWireReader& r);
     bool HandleRealPlay(const devsim::FrameHeader& h, devsim::CWireReader& r);

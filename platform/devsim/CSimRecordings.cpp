@@ -11,6 +11,7 @@ namespace {
 
 const char kTypeTags[] = {'R', 'M', 'A', 'H'};
 const int kTypeCodes[] = {3, 2, 1, 4};
+constexpr std::size_t kBytesPerKiB = 1024;
 
 // Like a recorder, the file's extension names its codec.
 std::string FileName(int channel, int64_t begin, int64_t end, char tag, bool h265)
@@ -129,7 +130,8 @@ std::vector<DevsimRecord> CSimRecordings::Find(int channel, int type, int64_t be
         if (f.channel != channel || (type != 0 && f.type != type) || f.end <= begin || f.begin >= end)
             continue;
         DevsimRecord r = f;
-        r.size = static_cast<int32_t>(ChannelClip(channel).bytes.size());
+        // File lists give sizes in KiB, as the vendors' devices do.
+        r.size = static_cast<int32_t>((ChannelClip(channel).bytes.size() + kBytesPerKiB - 1) / kBytesPerKiB);
         found.push_back(r);
     }
     return found;

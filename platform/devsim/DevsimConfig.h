@@ -101,7 +101,7 @@ struct DevsimRecord
     int64_t begin = 0;
     int64_t end = 0;
     std::string name;
-    int32_t size = 0;
+    int32_t size = 0; // KiB
 };
 
 // A PTZ preset of an ONVIF device: the token it chose, the client's name and the position kept.

@@ -113,8 +113,21 @@ bool CPrivateFrameSplitter::Next(Frame& out)
             m_nRead += 1;
             continue;
         }
-        if (header == Header::NeedMore || avail < headerLen + contentLen)
+        if (header == Header::NeedMore)
             return false;
+        const std::size_t end = headerLen + contentLen;
+        if (avail < end || (avail >= end + 4 && !IsPrivateFrameStart(base + end, avail - end))) {
+            // The claimed payload must end where the next frame begins: a whole frame inside it shows
+            // the header was a stray one, and the stream goes on from that frame.
+            const std::size_t inner = FindInnerFrame(base, headerLen, std::min(avail, end), avail);
+            if (inner > 0) {
+                m_nSkipped += inner;
+                m_nRead += inner;
+                continue;
+            }
+            if (avail < end)
+                return false;
+        }
         out.pHeader = base;
         out.nHeaderLen = headerLen;
         out.pContent = base + headerLen;
@@ -126,6 +139,38 @@ bool CPrivateFrameSplitter::Next(Frame& out)
         m_nRead += headerLen + contentLen;
         return true;
     }
+}
+
+std::size_t CPrivateFrameSplitter::FindInnerFrame(const uint8_t* base, std::size_t from, std::size_t to,
+                                                  std::size_t avail)
+{
+    // Each byte of a long frame is looked at once while it arrives: where the last look ended is kept.
+    const uint64_t at = m_nBase + m_nRead;
+    if (m_nScanAt != at) {
+        m_nScanAt = at;
+        m_nScanFrom = from;
+    }
+    std::size_t q = std::max(m_nScanFrom, from);
+    for (; q + 4 <= to; ++q) {
+        if (!IsPrivateFrameStart(base + q, avail - q))
+            continue;
+        // A header not yet whole is looked at again later.
+        if (avail - q < kOtherHeader)
+            break;
+        std::size_t headerLen = 0;
+        uint32_t contentLen = 0;
+        const Header header = ReadHeader(base + q, avail - q, headerLen, contentLen);
+        if (header == Header::Bad)
+            continue;
+        const std::size_t end = q + headerLen + contentLen;
+        // Not yet known whether this frame is whole and followed by another: looked at again later.
+        if (header == Header::NeedMore || end > avail || (end < avail && avail < end + 4))
+            break;
+        if (end == avail || IsPrivateFrameStart(base + end, avail - end))
+            return q;
+    }
+    m_nScanFrom = q;
+    return 0;
 }
 
 CPrivateFrameSplitter::Header CPrivateFrameSplitter::ReadHeader(const uint8_t* base, std::size_t avail,
@@ -169,4 +214,5 @@ void CPrivateFrameSplitter::Reset()
     m_buffer.clear();
     m_nRead = 0;
     m_nSkipped = 0;
+    m_nScanAt = UINT64_MAX;
 }

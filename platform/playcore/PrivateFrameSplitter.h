@@ -6,7 +6,8 @@
 
 // Splits a byte stream into the frames of the private frame format: each frame starts with
 // 00 00 01 FC (key, 16-byte header), FD (video), FA (audio) or F9 (information, 8-byte headers).
-// Bytes that do not start a frame are skipped up to the next marker.
+// Bytes that do not start a frame are skipped up to the next marker, and so is a header whose claimed
+// payload holds a whole frame where it should have ended at the next one.
 class CPrivateFrameSplitter
 {
 public:
@@ -57,6 +58,9 @@ private:
     // The lengths of the frame that starts at base.
     Header ReadHeader(const uint8_t* base, std::size_t avail, std::size_t& headerLen,
                       uint32_t& contentLen) const;
+    // The offset in [from, to) of a whole frame that the data end at or another frame follows; 0 when
+    // none is seen yet.
+    std::size_t FindInnerFrame(const uint8_t* base, std::size_t from, std::size_t to, std::size_t avail);
 
     std::vector<uint8_t> m_buffer;
     std::size_t m_nCapacity;
@@ -64,6 +68,9 @@ private:
     std::size_t m_nRead = 0;
     uint64_t m_nBase = 0;
     std::size_t m_nSkipped = 0;
+    // How far the frame at stream offset m_nScanAt has been searched for a frame within it.
+    uint64_t m_nScanAt = UINT64_MAX;
+    std::size_t m_nScanFrom = 0;
 };
 
 // The content of an information frame: its kind and value (32-bit little-endian each), then the record.

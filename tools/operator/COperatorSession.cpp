@@ -33,6 +33,7 @@
 #include "kit/CVToolBtnPanel.h"
 #include "kit/FancyMessageBox.h"
 #include "kit/FunctionWidget.h"
+#include "kit/TextFit.h"
 #include "live/CRealPlayWidget.h"
 #include "live/CRecordSettings.h"
 #include "log/CLogInfoClient.h"
@@ -78,7 +79,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -92,7 +92,6 @@
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QStyleOptionButton>
-#include <QStyleOptionHeader>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -153,7 +152,7 @@ template <typename T> T* configPage(int id)
 } // namespace
 
 bool COperatorSession::s_passed = false;
-QStringList COperatorSession::s_cutHeaders;
+QStringList COperatorSession::s_cutTexts;
 QString COperatorSession::s_logFile;
 QDateTime COperatorSession::s_started;
 
@@ -598,12 +597,13 @@ void COperatorSession::screenshot(const QString& name)
     if (screen == nullptr || !screen->grabWindow(0).save(file))
         return fail(QStringLiteral("cannot save ") + file);
     std::printf("operator: saved %s\n", qPrintable(file));
-    // Every cut header is reported once; the walk goes on, so one run lists them all.
-    const QString cut = cutHeaderText();
-    if (!cut.isEmpty() && !s_cutHeaders.contains(cut)) {
-        s_cutHeaders.append(cut);
-        std::fprintf(stderr, "operator: failed: %s: a table header cuts %s\n", qPrintable(name),
-                     qPrintable(cut));
+    // Every cut text (a label, button, combo box, message box, header or cell) is reported once; the
+    // walk goes on, so one run lists them all.
+    for (const QString& cut : TextFit::cutTexts()) {
+        if (s_cutTexts.contains(cut))
+            continue;
+        s_cutTexts.append(cut);
+        std::fprintf(stderr, "operator: failed: %s: cut text: %s\n", qPrintable(name), qPrintable(cut));
     }
 }
 
@@ -1586,39 +1586,6 @@ QList<WId> COperatorSession::stackingOrder()
     for (auto match = hex.globalMatch(ids); match.hasNext();)
         stack.append(WId(match.next().captured().toULongLong(nullptr, 16)));
     return stack;
-}
-
-QString COperatorSession::cutHeaderText()
-{
-    for (QWidget* widget : QApplication::allWidgets()) {
-        auto* header = qobject_cast<QHeaderView*>(widget);
-        if (header == nullptr || !header->isVisible() || header->orientation() != Qt::Horizontal ||
-            header->model() == nullptr)
-            continue;
-        for (int section = 0; section < header->count(); ++section) {
-            const QString text = header->model()->headerData(section, Qt::Horizontal).toString();
-            if (header->isSectionHidden(section) || header->sectionSize(section) <= 0 || text.isEmpty())
-                continue;
-            QStyleOptionHeader option;
-            option.initFrom(header);
-            option.orientation = Qt::Horizontal;
-            option.section = section;
-            option.text = text;
-            option.textAlignment = header->defaultAlignment();
-            if (header->isSortIndicatorShown() && header->sortIndicatorSection() == section)
-                option.sortIndicator = QStyleOptionHeader::SortDown;
-            const int needed =
-                header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
-            if (header->sectionSize(section) < needed) {
-                const QWidget* table = header->parentWidget();
-                return QStringLiteral("\"%1\" in %2 (%3 of %4 pixels)")
-                    .arg(text, table != nullptr ? table->objectName() : QString())
-                    .arg(header->sectionSize(section))
-                    .arg(needed);
-            }
-        }
-    }
-    return {};
 }
 
 QList<COperatorSession::Step> COperatorSession::cloudSteps()

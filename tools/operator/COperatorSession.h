@@ -55,7 +55,7 @@ public:
 
     COperatorSession(const Options& options, QObject* parent);
 
-    static bool passed() { return s_passed && s_cutHeaders.isEmpty(); }
+    static bool passed() { return s_passed && s_cutTexts.isEmpty(); }
     // After the program ended: whether the logout of the session's close reached the operator's log
     // file on disk.
     static bool logoutLogged();
@@ -132,9 +132,6 @@ private:
     // The program's client windows from the bottom of the window manager's stack to its top; empty
     // without a window manager.
     static QList<WId> stackingOrder();
-    // The first header text of a shown table that its column cuts, with the table's name; empty when
-    // every header text is whole.
-    static QString cutHeaderText();
     // Clicks the home page button of the function.
     static bool clickFunction(QWidget* window, const QString& name);
     // The log page while it is shown.
@@ -229,8 +226,8 @@ private:
     int m_topPosition = 0;
 
     static bool s_passed;
-    // The header texts a table cut, as reported.
-    static QStringList s_cutHeaders;
+    // The texts the shown windows cut, as reported.
+    static QStringList s_cutTexts;
     // The operator's log file and when the session began, for the check after the program ended.
     static QString s_logFile;
     static QDateTime s_started;

@@ -171,8 +171,9 @@ CCameraParamConfig::CCameraParamConfig(QWidget* parent) : CConfigPageBase(parent
         [&](int at, std::initializer_list<std::tuple<const char*, QString, QComboBox**, const char*>> items) {
             auto* line = new QHBoxLayout;
             for (const auto& [labelName, text, box, boxName] : items) {
+                // As wide as its longest choice needs.
                 *box = combo(boxName, offOn, 0);
-                (*box)->setMaximumWidth(50);
+                (*box)->setSizeAdjustPolicy(QComboBox::AdjustToContents);
                 line->addWidget(label(labelName, text));
                 line->addWidget(*box);
             }

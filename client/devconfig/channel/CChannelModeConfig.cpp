@@ -2,6 +2,7 @@
 
 #include "core/ClientLog.h"
 #include "devconfig/channel/ChannelTable.h"
+#include "kit/CEmptyHint.h"
 
 #include <QDebug>
 #include <QGridLayout>
@@ -95,6 +96,7 @@ CChannelModeConfig::CChannelModeConfig(QWidget* parent)
     tableViewChannelMode->setSelectionMode(QAbstractItemView::SingleSelection);
     tableViewChannelMode->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->addWidget(tableViewChannelMode, 1, 0, 1, 6);
+    m_emptyHint = new CEmptyHint(tableViewChannelMode);
     labelPlayback = label("labelPlayback", tr("Max Playback Channels"));
     labelPlsybackNum = label("labelPlsybackNum", QStringLiteral("4"));
     labelPlaybackDefault = label("labelPlaybackDefault", tr("Playback Default"));
@@ -166,6 +168,8 @@ void CChannelModeConfig::setTableViewInfo()
     tableViewChannelMode->horizontalScrollBar()->setObjectName(QStringLiteral("HorizontalScrollBar"));
     tableViewChannelMode->setModel(m_ChannelModeModel);
     tableViewChannelMode->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_emptyHint->setHint(tr("The device offers no channel mode. Pick a recorder in the tree on the left to "
+                            "choose one of its channel modes."));
     if (!m_headers.isEmpty()) {
         const int width = tableViewChannelMode->width() / int(m_headers.size());
         for (int i = 0; i < m_headers.size(); ++i)

@@ -2,6 +2,7 @@
 
 #include "devconfig/channel/CChannelPage.h"
 
+class CEmptyHint;
 class QLabel;
 class QStandardItemModel;
 class QTableView;
@@ -28,6 +29,7 @@ private:
     tagOlvar_ChannelModeConfig* _config = nullptr;
     QStandardItemModel* m_ChannelModeModel;
     QStringList m_headers;
+    CEmptyHint* m_emptyHint = nullptr;
     QTableView* tableViewChannelMode;
     QLabel* labelVirtualChannel;
     QWidget* widgetSpace;

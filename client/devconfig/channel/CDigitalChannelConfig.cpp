@@ -3,6 +3,7 @@
 #include "core/ClientLog.h"
 #include "devconfig/channel/CRemoteChannelDlg.h"
 #include "devconfig/channel/ChannelTable.h"
+#include "kit/FancyMessageBox.h"
 
 #include <FixedText.h>
 
@@ -395,6 +396,17 @@ void CDigitalChannelConfig::onClickedRow(const QModelIndex& index)
 
 void CDigitalChannelConfig::onBtnAdd()
 {
+    // Add stays clickable, so it can say what it waits for.
+    if (comboBoxChannel->currentIndex() < 0 || comboBoxChannel->currentData().toInt() == _config->nDigCount) {
+        FancyMessageBox::showMessageBeside(
+            comboBoxChannel, tr("Choose one channel, not \"All\", to add a remote device to it"));
+        return;
+    }
+    if (!checkBoxEnable->isChecked()) {
+        FancyMessageBox::showMessageBeside(checkBoxEnable,
+                                           tr("Tick Enable to add a remote device to this channel"));
+        return;
+    }
     const int n = m_NetConfigModel->rowCount();
     // The channel holds 32 remote devices at most.
     if (n >= kSlots)
@@ -467,8 +479,7 @@ void CDigitalChannelConfig::onSetBtnEnable(int state)
     const bool on = state != 0;
     for (QWidget* w : {static_cast<QWidget*>(checkBoxSync), static_cast<QWidget*>(comboBoxDecode),
                        static_cast<QWidget*>(comboBoxMode), static_cast<QWidget*>(tableViewNetConfigList),
-                       static_cast<QWidget*>(toolButtonAdd), static_cast<QWidget*>(toolButtonDelete),
-                       static_cast<QWidget*>(lineEditTourTime)})
+                       static_cast<QWidget*>(toolButtonDelete), static_cast<QWidget*>(lineEditTourTime)})
         w->setEnabled(on);
     comboBoxTime->setEnabled(on && !m_bHideZone);
     if (on && m_bSync)

@@ -39,12 +39,15 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTimeEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -236,6 +239,23 @@ TEST_F(DeviceConfigWindowTest, SystemPageSavesOnlyTheChangedField)
     page->onApply();
     ASSERT_TRUE(waitForGui([&] { return saved == 1; }, 20000ms));
     EXPECT_EQ(storedGeneral(), changed);
+}
+
+TEST_F(DeviceConfigWindowTest, SystemPageShowsTheDevicesOwnClock)
+{
+    openFor([](DevsimDeviceConfig&) {}, 0);
+    // A clock a day behind, as a device without time sync keeps it.
+    const QDateTime behind = QDateTime::currentDateTime().addDays(-1);
+    m_sim->SetDeviceTime(0, behind.toSecsSinceEpoch());
+    CSystemConfig* page = openSystemPage();
+    ASSERT_NE(page, nullptr);
+    auto* date = page->findChild<QDateEdit*>(QStringLiteral("dateEditDate"));
+    auto* time = page->findChild<QTimeEdit*>(QStringLiteral("timeEditTime"));
+    ASSERT_TRUE(date && time);
+    ASSERT_TRUE(waitForGui(
+        [&] { return date->date() == behind.date() || date->date() == behind.addSecs(60).date(); }, 20000ms))
+        << date->date().toString(Qt::ISODate).toStdString();
+    EXPECT_LE(std::abs(QDateTime(date->date(), time->time()).secsTo(behind)), 60);
 }
 
 // A camera's overlays: a shown title in the middle, a hidden time, one mask over the whole picture.
@@ -907,6 +927,25 @@ TEST_F(DeviceConfigWindowTest, EachPageSavesExactlyTheOneChangedField)
             EncodeOf(r, 1).dstMainFmt[0].vfFormat.nBitRate = page->property("rate").toInt();
             EXPECT_GT(EncodeOf(r, 1).dstMainFmt[0].vfFormat.nBitRate, 0);
         }
+        if (c.type == DeviceConfig_OutputModeConfig) {
+            // The general part carries the clock the device sent with it, no field of the page.
+            const std::size_t clock = offsetof(tagOlvar_OUTPUT_MODE_CONFIG_INFO, stGeneralConfig) +
+                                      offsetof(tagOlvar_GeneralConfig, stConfigNormal) +
+                                      offsetof(tagOlvar_NormalConfig, sysTime);
+            // The record goes in chunks; the one that holds the clock is the last.
+            std::vector<uint8_t> saved;
+            ASSERT_TRUE(waitForGui(
+                [&] {
+                    saved = stored(c.command, c.key);
+                    Olvar_Time t{};
+                    if (saved.size() >= clock + sizeof t)
+                        std::memcpy(&t, saved.data() + clock, sizeof t);
+                    return t.year != 0;
+                },
+                20000ms));
+            std::copy_n(saved.begin() + std::ptrdiff_t(clock), sizeof(Olvar_Time),
+                        expected.begin() + std::ptrdiff_t(clock));
+        }
         EXPECT_EQ(FirstDifference(stored(c.command, c.key), expected), -1);
         m_window->onReturnMainPanel();
         section->hide();
@@ -1085,6 +1124,20 @@ TEST_F(DeviceConfigWindowTest, RemoteDeviceFoundByTheRecordersSearchIsBoundToADi
     const std::vector<uint8_t> before = stored(devsim::cfg::kDigChannel, -1);
     ASSERT_EQ(before.size(), sizeof(tagOlvar_DigitalChannelConfig));
     const QString neighbour = QString::fromStdString(m_sim->DeviceAddress(1));
+    // Add says what it waits for: a channel of its own, then Enable.
+    auto* channels = page->findChild<QComboBox*>(QStringLiteral("comboBoxChannel"));
+    auto* add = ToolButton(page, QStringLiteral("Add"), true);
+    const int shownChannel = channels->currentIndex();
+    channels->setCurrentIndex(channels->findText(QStringLiteral("All")));
+    ASSERT_GE(channels->currentIndex(), 0);
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(FancyMessageBox::Instance()->text(),
+              QStringLiteral("Choose one channel, not \"All\", to add a remote device to it"));
+    channels->setCurrentIndex(shownChannel);
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(FancyMessageBox::Instance()->text(),
+              QStringLiteral("Tick Enable to add a remote device to this channel"));
+    EXPECT_EQ(page->model()->rowCount(), 0);
     page->findChild<QCheckBox*>(QStringLiteral("checkBoxEnable"))->setChecked(true);
 
     CRemoteChannelDlg* dialog = page->remoteChannelDialog();

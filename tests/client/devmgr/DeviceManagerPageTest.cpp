@@ -5,6 +5,7 @@
 #include "devmgr/CDeviceEditDlg.h"
 #include "devmgr/CDeviceManagerWidget.h"
 #include "ini/CMainIni.h"
+#include "kit/CEmptyHint.h"
 #include "kit/CLoadingTableView.h"
 #include "kit/CModelManager.h"
 #include "kit/CStyleManager.h"
@@ -151,6 +152,51 @@ TEST_F(DeviceManagerPage, TitlesGroupsAndStatusesAreWholeAt1280x720)
             })) << text.toStdString();
         }
     }
+}
+
+TEST_F(DeviceManagerPage, ASearchThatFindsNothingSaysSoInTheEmptyList)
+{
+    CDeviceManagerWidget page(nullptr);
+    page.resize(kPageAt1280x720);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    auto* hint = page.searchedTable()->findChild<CEmptyHint*>();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->isVisible()) << "nothing to say before a search";
+    ASSERT_TRUE(search(SearchDeviceType_IPV4));
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text(),
+              QStringLiteral("The search found no device that is not added yet. Search again, or add a "
+                             "device by its address with \"Manual Add\"."));
+    // A page first opened after the search ended says it as well.
+    {
+        CDeviceManagerWidget later(nullptr);
+        later.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
+        EXPECT_TRUE(later.searchedTable()->findChild<CEmptyHint*>()->isVisible());
+    }
+    // A search that finds a device takes the word away.
+    startDevices(1);
+    ASSERT_TRUE(search(SearchDeviceType_IPV4));
+    EXPECT_TRUE(waitForGui([&] { return model(ModelType_DeviceListSearched)->rowCount() == 1; }));
+    EXPECT_FALSE(hint->isVisible());
+}
+
+TEST_F(DeviceManagerPage, ADeviceThatDoesNotAnswerSaysSoWithTheAddressTried)
+{
+    // Nothing listens on port 1 of the loopback address.
+    const int dev = CGlobalLogic::Instance()->addDevice(
+        0, DeviceLoginType_Addr, QStringLiteral("127.0.0.1"), 1, QString(), QStringLiteral("admin"),
+        QStringLiteral("admin"), QStringLiteral("gone"), DeviceVendor_Olv);
+    ASSERT_GT(dev, 0);
+    ASSERT_TRUE(waitForGui([&] {
+        const int row = rowOf(ModelType_DeviceListAdded, dev);
+        return row >= 0 && added()->item(row, 5)->text() == QStringLiteral("No answer");
+    }));
+    const int row = rowOf(ModelType_DeviceListAdded, dev);
+    EXPECT_EQ(added()->item(row, 5)->toolTip(),
+              QStringLiteral(
+                  "No answer from 127.0.0.1:1: check the address and the port, and that the device is on"));
 }
 
 TEST_F(DeviceManagerPage, ManualAddThroughTheDialogReachesTheAddedList)

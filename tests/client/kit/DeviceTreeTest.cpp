@@ -63,22 +63,8 @@ protected:
     void SetUp() override
     {
         ClientEngineTest::SetUp();
-        CModelManager* models = startModels();
-        startDevices(1, [](int, DevsimDeviceConfig& c) {
-            c.channels.resize(kChannels);
-            c.deviceType = DeviceType_DVR;
-        });
-        m_device = addSimDevice(0, "tree");
+        m_device = addConnectedRecorder(kChannels, "tree");
         ASSERT_GT(m_device, 0);
-        // The engine logs a new device in by itself; its channel rows come with the connection.
-        ASSERT_TRUE(waitForGui(
-            [&] {
-                QStandardItem* device = models->findDeviceItem(ModelType_DeviceTreeNormal, m_device);
-                return device && device->data(CommandRole).toInt() > 0 &&
-                       channelItem(ModelType_DeviceTreeNormal, kChannels - 1) &&
-                       channelItem(ModelType_DeviceTreeSelect, kChannels - 1);
-            },
-            kBound));
     }
 
     QStandardItem* channelItem(int type, int channel)

@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -239,7 +240,12 @@ TEST_F(MessageBoxTest, ToastFromAWorkerThreadShowsOnlyOnceTheGuiThreadRuns)
     ASSERT_TRUE(waitForGui([&] { return toast->isVisible(); }));
     EXPECT_EQ(toast->text(), QStringLiteral("Device offline"));
     EXPECT_EQ(toast->thread(), qApp->thread());
-    // The cycle ends on its own and hides the toast.
+    // It stays once faded in, until the operator's next key or click ends it.
+    ASSERT_TRUE(waitForGui([&] { return toast->opacity() == 1.0; }));
+    EXPECT_TRUE(toast->isVisible());
+    QWidget somewhere;
+    somewhere.show();
+    QTest::keyClick(&somewhere, Qt::Key_A);
     EXPECT_TRUE(waitForGui([&] { return !toast->isVisible(); }));
 
     // With the toast in being, a worker's texts travel as queued signals, shown in the order sent.
@@ -274,6 +280,29 @@ TEST_F(MessageBoxTest, AToastShowsOverTheActiveWindow)
         EXPECT_LE(std::abs(toast.center().x() - over.center().x()), 1);
         EXPECT_LT(toast.center().y(), over.center().y()) << "clear of a question in the middle";
     }
+}
+
+// A refusal shows under the field it speaks of, not over the form's middle, and is kept until the
+// operator acts.
+TEST_F(MessageBoxTest, AToastAboutAFieldShowsBelowItUntilTheNextClick)
+{
+    QWidget form;
+    form.setGeometry(100, 100, 400, 300);
+    auto* field = new QLineEdit(&form);
+    field->setGeometry(50, 60, 200, 24);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    FancyMessageBox::showMessageBeside(field, QStringLiteral("Port must be a number from 1 to 65535."));
+    FancyMessageBox* toast = FancyMessageBox::Instance();
+    const QRect under(field->mapToGlobal(QPoint(0, 0)), field->size());
+    EXPECT_EQ(toast->geometry().left(), under.left());
+    EXPECT_GT(toast->geometry().top(), under.bottom());
+    EXPECT_LT(toast->geometry().top(), under.bottom() + 10) << "right below the field";
+    ASSERT_TRUE(waitForGui([&] { return toast->opacity() == 1.0; }));
+    EXPECT_TRUE(toast->isVisible()) << "kept to be read";
+    EXPECT_TRUE(toast->windowFlags().testFlag(Qt::WindowTransparentForInput)) << "clicks go through";
+    QTest::mouseClick(field, Qt::LeftButton);
+    EXPECT_TRUE(waitForGui([&] { return !toast->isVisible(); }));
 }
 
 TEST_F(MessageBoxTest, ANewToastReplacesTheShownOneAndRestartsItsCycle)

@@ -234,6 +234,16 @@ void ExpectChannelRow(const QStandardItem* row, long device, int channel, const 
 
 // The login builds the trees and lists from the engine's whole device list at once; they hold the same
 // rows, with the same roles and icons, as when the devices come one by one.
+TEST_F(ModelManagerTest, ACamerasRecordsCarryTheNameTheTreeShowsForIt)
+{
+    const int dev = connectedDevice(1, DeviceType_IPC);
+    ASSERT_GT(dev, 0);
+    QStandardItem* camera = m_models->findDeviceItem(ModelType_DeviceTreeNormal, dev);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->text(), QStringLiteral("door"));
+    EXPECT_EQ(m_models->GetChannelNameByIDAndChannelNo(dev, 0), QStringLiteral("door"));
+}
+
 TEST_F(ModelManagerTest, ABulkBuiltListEqualsDevicesAddedOneByOne)
 {
     // Real pictures, so that a wrong icon shows.

@@ -1,6 +1,10 @@
 #include "app/CFuncWidgetManager.h"
 #include "core/CGlobalData.h"
 #include "core/CGlobalLogic.h"
+#include "kit/CDeviceTree.h"
+#include "kit/CDeviceTreeView.h"
+#include "kit/CDeviceTreeWidget.h"
+#include "kit/CModelManager.h"
 #include "kit/CVToolBtnPanel.h"
 #include "kit/FancyMessageBox.h"
 #include "live/CAddViewProjectDlg.h"
@@ -10,6 +14,7 @@
 #include "videownd/CCommandButton.h"
 #include "videownd/CDisplayWidget.h"
 #include "videownd/CPtzCtrlPanel.h"
+#include "videownd/CVideoWidget.h"
 #include "videownd/CVideoWnd.h"
 #include "videownd/PtzCommand.h"
 
@@ -21,12 +26,16 @@
 #include <QAbstractButton>
 #include <QDateTime>
 #include <QDir>
+#include <QDrag>
+#include <QDropEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStandardItem>
 #include <QTest>
 #include <QToolButton>
 
@@ -384,9 +393,19 @@ TEST_F(RealPlayTest, TalkRebootAndTimeSyncReachTheDevices)
 
     const int64_t now = std::time(nullptr);
     m_sim->SetDeviceTime(1, now - 86400);
+    QSignalSpy said(CGlobalLogic::Instance(), &CGlobalLogic::operatorMessage);
     p->onSynDeviceTime(m_devices[1]);
     EXPECT_TRUE(
         waitForGui([&] { return std::llabs(m_sim->DeviceTime(1) - std::time(nullptr)) < 60; }, kBound));
+    // The operator hears that it was done.
+    EXPECT_TRUE(waitForGui(
+        [&] {
+            return std::any_of(said.cbegin(), said.cend(), [](const QList<QVariant>& m) {
+                return m.at(0).toString() ==
+                       QStringLiteral("cam1: the device's time is set to this computer's time");
+            });
+        },
+        kBound));
     m_sim->SetDeviceTime(1, now - 86400);
     p->onSyncDeviceTimeByGroup(0);
     EXPECT_TRUE(
@@ -429,6 +448,99 @@ TEST_F(RealPlayTest, CaptureKeepsItsPictureOnlyWhenSaved)
         EXPECT_TRUE(shown.endsWith(".bmp"));
         EXPECT_EQ(QFile::exists(shown), save) << shown.toStdString();
     }
+}
+
+// A recorder whose channel rows the live view's tree shows, connected before the page opens.
+class LiveTreeDragTest : public ClientEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        ClientEngineTest::SetUp();
+        m_device = addConnectedRecorder(kChannels, "recorder");
+        ASSERT_GT(m_device, 0);
+    }
+
+    void TearDown() override
+    {
+        m_page.reset();
+        CFuncWidgetManager::Uninstance();
+        ClientEngineTest::TearDown();
+    }
+
+    QStandardItem* channel(int n) const
+    {
+        return CModelManager::Instance()->findChannelItem(ModelType_DeviceTreeNormal, m_device, n,
+                                                          DeviceTreeItemType_Channel);
+    }
+
+    long m_device = 0;
+    std::unique_ptr<CRealPlayWidget> m_page;
+};
+
+TEST_F(LiveTreeDragTest, AChannelDraggedFromTheTreeOntoACellOpensInThatCell)
+{
+    m_page = std::make_unique<CRealPlayWidget>(nullptr, 0);
+    CRealPlayWidget* p = m_page.get();
+    p->resize(1000, 700);
+    p->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(p));
+    CDeviceTreeView* view = p->deviceTreeWidget()->deviceTree()->treeView();
+    // Where a row shows once the tree laid it out (expanding is animated).
+    auto placeOf = [view](QStandardItem* row) {
+        view->scrollTo(row->index());
+        QPoint at;
+        EXPECT_TRUE(waitForGui(
+            [&] {
+                at = view->visualRect(row->index()).center();
+                return view->indexAt(at) == row->index();
+            },
+            kBound));
+        return at;
+    };
+    QStandardItem* other = channel(1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, placeOf(other));
+    EXPECT_TRUE(view->selectionModel()->isSelected(other->index())) << "a single click selects";
+
+    QStandardItem* item = channel(2);
+    const QPoint from = placeOf(item);
+    CVideoWnd* grid = p->displayWidget()->videoWnd();
+    QWidget* cell = grid->GetVideoWidget(grid->GetHWND(3));
+    ASSERT_TRUE(cell);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(view->viewport(), from + QPoint(QApplication::startDragDistance() + 2, 0));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, from);
+    // The test platform ends a drag at once; the drag the page made is carried to the cell as the
+    // window system brings one, to the widget under the point that takes drops.
+    const QList<QDrag*> drags = p->findChildren<QDrag*>();
+    ASSERT_FALSE(drags.isEmpty()) << "the move made a drag";
+    QMimeData* data = drags.last()->mimeData();
+    const QPoint onPage = cell->mapTo(p, cell->rect().center());
+    QWidget* target = p->childAt(onPage);
+    while (target && !target->acceptDrops())
+        target = target->parentWidget();
+    ASSERT_TRUE(target);
+    const QPoint at = target->mapFrom(p, onPage);
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    EXPECT_TRUE(move.isAccepted()) << "a cell takes the channel";
+    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    auto playing = [](int window) {
+        int device = 0;
+        int channel = -1;
+        if (CGlobalLogic::Instance()->getWindowChannelInfo(window, &device, &channel) <= 0)
+            return std::pair{0, -1};
+        return std::pair{device, channel};
+    };
+    EXPECT_TRUE(waitForGui([&] { return playing(3) == std::pair{int(m_device), 2}; }, kBound));
+    EXPECT_EQ(playing(0).second, -1) << "the active window is not the one opened";
+    EXPECT_EQ(p->GetActiveWndNo(), 3);
+    EXPECT_TRUE(view->selectionModel()->isSelected(item->index())) << "the dragged row, not a range";
+    EXPECT_FALSE(view->selectionModel()->isSelected(other->index()));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "playback/CPlaybackWidget.h"
 #include "playback/CTimePanel.h"
 #include "playback/PlaybackTypes.h"
+#include "playback/RecordText.h"
 #include "videownd/CDisplayWidget.h"
 #include "videownd/CVideoWnd.h"
 
@@ -241,6 +242,17 @@ TEST_F(PlaybackPage, ASearchOverTwoChannelsFillsTheListAndOneTimelineRowEach)
                       list()->model()->item(row, CPlaybackRecordList::Col_BeginTime)->text());
             EXPECT_TRUE(list()->downloadButton(row));
             EXPECT_TRUE(list()->timeDownloadButton(row));
+            // The length from the file's real size; the channel by the name the live tree gives it.
+            const qint64 bytes = qint64(m_sim->RecordBytes(0, c, r.name).size());
+            ASSERT_GT(bytes, 0);
+            EXPECT_EQ(RecordText::duration(r.end - r.begin) + " " +
+                          RecordText::size(int((bytes + 1023) / 1024)),
+                      list()->model()->item(row, CPlaybackRecordList::Col_Length)->text());
+            QStandardItem* treeRow = CModelManager::Instance()->findChannelItem(
+                ModelType_DeviceTreeNormal, m_device, c, DeviceTreeItemType_Channel);
+            ASSERT_TRUE(treeRow);
+            EXPECT_EQ(treeRow->text(),
+                      list()->model()->item(row, CPlaybackRecordList::Col_ChannelName)->text());
         }
     }
 

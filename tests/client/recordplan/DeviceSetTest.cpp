@@ -7,6 +7,7 @@
 #include "recordplan/CScrollArea.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -64,7 +65,12 @@ TEST_F(DeviceSet, AddsChannelsIntoSlotsAndRefusesWhatDoesNotFit)
     const std::vector<int> ids = loggedInDevices({2, 1});
     ASSERT_EQ(ids.size(), 2u);
     open();
+    // An empty plan says how to fill it; the first channel takes the word away.
+    auto* hint = m_tab->findChild<QLabel*>(QStringLiteral("RecordPlanHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
     m_tab->onAddDeviceToHevlo(ids[0], 1, QString());
+    EXPECT_FALSE(hint->isVisible());
     m_tab->onAddDeviceToHevlo(ids[1], 0, QString());
     ASSERT_EQ(m_tab->tiles().size(), 2);
     std::vector<Olvar_HevloDevice> planned = storedSlots();

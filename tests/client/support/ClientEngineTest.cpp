@@ -9,6 +9,8 @@
 
 #include "DevsimTestKit.h"
 
+#include <QStandardItem>
+
 namespace {
 const char* const kAdminPassword = "qorvu";
 } // namespace
@@ -68,4 +70,28 @@ CModelManager* ClientEngineTest::startModels()
     CModelManager* models = CModelManager::Instance();
     CGlobalLogic::Instance()->updateDeviceList();
     return models;
+}
+
+long ClientEngineTest::addConnectedRecorder(int channels, const QString& name)
+{
+    CModelManager* models = startModels();
+    startDevices(1, [channels](int, DevsimDeviceConfig& c) {
+        c.channels.resize(std::size_t(channels));
+        c.deviceType = DeviceType_DVR;
+    });
+    const long device = addSimDevice(0, name);
+    if (device <= 0)
+        return 0;
+    // The engine logs a new device in by itself; its channel rows come with the connection.
+    const bool connected = WidgetTestKit::waitForGui(
+        [&] {
+            QStandardItem* item = models->findDeviceItem(ModelType_DeviceTreeNormal, device);
+            auto last = [&](int type) {
+                return models->findChannelItem(type, device, channels - 1, DeviceTreeItemType_Channel);
+            };
+            return item && item->data(CommandRole).toInt() > 0 && last(ModelType_DeviceTreeNormal) &&
+                   last(ModelType_DeviceTreeSelect);
+        },
+        std::chrono::seconds(30));
+    return connected ? device : 0;
 }

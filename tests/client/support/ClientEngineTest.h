@@ -28,6 +28,9 @@ protected:
     bool logIn(int device);
     // The program's item models, bound to this test's facade and holding its groups; released with it.
     CModelManager* startModels();
+    // Starts the models and one simulated recorder of `channels` channels, adds it under the name and
+    // waits until it is connected with its channel rows in both device trees; its id, or 0.
+    long addConnectedRecorder(int channels, const QString& name);
 
     std::unique_ptr<CDevSim> m_sim;
 };

@@ -122,6 +122,29 @@ TEST_F(UserManagerTest, NewAccountsAreStoredOnlyWithAPassword)
     EXPECT_EQ(list()->userCount(), 2);
 }
 
+TEST_F(UserManagerTest, TwoDifferentPasswordsAreRefusedWithAWordNextToTheConfirmation)
+{
+    openPage();
+    list()->addButton()->click();
+    CUserInfoWidget* fresh = list()->cards().value(1);
+    ASSERT_NE(fresh, nullptr);
+    QTest::keyClicks(fieldOf(fresh, 1), QStringLiteral("s3cret"));
+    QTest::keyClicks(fieldOf(fresh, 2), QStringLiteral("s3cres"));
+    QToolButton* ok = buttonOf(fresh, QStringLiteral("OK"));
+    ASSERT_TRUE(ok->isEnabled()) << "OK answers rather than going dead";
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(toast(),
+              QStringLiteral("The password and its confirmation differ: type the same password twice"));
+    EXPECT_EQ(stored().count(QStringLiteral("operator")), 0u);
+    QLineEdit* confirm = fieldOf(fresh, 2);
+    EXPECT_EQ(confirm->text(), QStringLiteral("s3cres")) << "kept for retyping";
+    EXPECT_EQ(confirm->selectedText(), QStringLiteral("s3cres"));
+    const QRect field(confirm->mapToGlobal(QPoint(0, 0)), confirm->size());
+    const QRect message = FancyMessageBox::Instance()->geometry();
+    EXPECT_LE(std::abs(message.top() - field.bottom()), 60) << "next to the field";
+    EXPECT_TRUE(message.left() <= field.right() && message.right() >= field.left()) << "under the field";
+}
+
 TEST_F(UserManagerTest, FiveCardsHideAddAndARemovalShowsItAgain)
 {
     for (const char* name : {"op1", "op2", "op3", "op4"})
@@ -157,7 +180,8 @@ TEST_F(UserManagerTest, StoredPasswordsStayHiddenAndAnEmptyFieldKeepsThem)
 
     buttonOf(guard, QStringLiteral("EditDeviceButton"))->click();
     fieldOf(guard, 1)->setText(QStringLiteral("new-pw"));
-    EXPECT_FALSE(buttonOf(guard, QStringLiteral("OK"))->isEnabled());
+    buttonOf(guard, QStringLiteral("OK"))->click();
+    EXPECT_STREQ(stored()[QStringLiteral("gate")].password, "old-pw") << "refused while the two differ";
     fieldOf(guard, 2)->setText(QStringLiteral("new-pw"));
     buttonOf(guard, QStringLiteral("OK"))->click();
     EXPECT_STREQ(stored()[QStringLiteral("gate")].password, "new-pw");

@@ -1,3 +1,6 @@
+#include "kit/CStyleManager.h"
+#include "kit/CTitleBar.h"
+#include "kit/CenterOnDesktop.h"
 #include "videownd/CColorControlWidget.h"
 #include "videownd/CCommandButton.h"
 #include "videownd/CPTZButtons.h"
@@ -9,8 +12,10 @@
 #include "WidgetTestKit.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -274,6 +279,67 @@ TEST_F(PtzPanelTest, GridShowsItsPanelsAndRelaysThem)
     grid.colorPanel()->brightnessSlider()->setValue(90);
     EXPECT_EQ(emissions(ptz), (QList<Emission>{{PTZ_PRESET_GO, 1}}));
     EXPECT_EQ(color.size(), 1);
+}
+
+TEST(PanelPlacement, APanelGoesBesideItsWindowAndStaysOnTheScreen)
+{
+    const QRect area(0, 0, 1280, 720);
+    const QSize panel(250, 150);
+    const struct
+    {
+        QRect anchor;
+        QPoint at;
+    } cases[] = {
+        {{100, 100, 300, 200}, {400, 100}}, // room on the right
+        {{900, 100, 300, 200}, {650, 100}}, // no room on the right: on the left
+        {{100, 650, 300, 200}, {400, 570}}, // low on the screen: lifted to fit
+        {{0, 0, 1200, 700}, {1030, 0}},     // room on neither side: against the right edge
+        {{1100, -40, 100, 100}, {850, 0}},  // above the screen: brought down
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(besideRect(panel, c.anchor, area), c.at) << c.anchor.x() << "," << c.anchor.y();
+}
+
+TEST_F(PtzPanelTest, PanelsOpenBesideTheActiveCellReadableAndEscapeHidesTheColourPanel)
+{
+    CStyleManager::applySkin();
+    CVideoWnd grid;
+    grid.Init(Monitor_Wnd, 64, 6);
+    grid.SetShowWndNum(4);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    grid.setGeometry(screen.left(), screen.top(), screen.width() * 2 / 3, screen.height() * 2 / 3);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    for (int index : {0, 3}) {
+        QWidget* cell = grid.GetVideoWidget(grid.GetHWND(index));
+        grid.SetActiveWnd(grid.GetHWND(index), true);
+        const QRect cellRect(cell->mapToGlobal(QPoint(0, 0)), cell->size());
+        grid.slot_ColorBtnClicked();
+        emit grid.showPtzWidget(true);
+        for (QWidget* panel :
+             {static_cast<QWidget*>(grid.colorPanel()), static_cast<QWidget*>(grid.ptzPanel())}) {
+            ASSERT_TRUE(panel->isVisible());
+            const QRect at = panel->frameGeometry();
+            EXPECT_FALSE(at.intersects(cellRect)) << index << " " << panel->objectName().toStdString();
+            EXPECT_TRUE(at.left() == cellRect.right() + 1 || at.right() + 1 == cellRect.left())
+                << index << " beside the cell";
+            EXPECT_TRUE(screen.contains(at)) << index;
+            // The title reads against the panel's own background.
+            CDialogTitle* title = panel->findChild<CDialogTitle*>();
+            const QColor text = title->textColor();
+            const QColor back = title->grab().toImage().pixelColor(2, title->height() / 2);
+            EXPECT_GT(std::abs(text.lightnessF() - back.lightnessF()), 0.5)
+                << panel->objectName().toStdString();
+        }
+    }
+    // The caption labels show their whole text.
+    for (QLabel* label : grid.colorPanel()->findChildren<QLabel*>())
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+            << label->text().toStdString();
+
+    grid.colorPanel()->activateWindow();
+    QTest::keyClick(grid.colorPanel(), Qt::Key_Escape);
+    EXPECT_FALSE(grid.colorPanel()->isVisible()) << "Escape closes the colour panel";
 }
 
 } // namespace

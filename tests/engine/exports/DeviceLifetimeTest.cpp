@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -78,6 +81,33 @@ protected:
         QFile file(QString::fromLocal8Bit(event.text.c_str()));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+
+    // A camera that sends a lone frame header claiming `length` bytes behind every key frame: the window
+    // keeps showing new pictures.
+    void ExpectNoFreezeBehindStrayHeaders(uint32_t length)
+    {
+        const int32_t id = AddSimDevice(
+            "cam", [&](int, DevsimDeviceConfig& c) { c.channels[0].strayHeaderLength = length; });
+        ASSERT_GT(id, 0);
+        ASSERT_TRUE(Show(id));
+        ASSERT_TRUE(WaitFor([] {
+            int width = 0, height = 0;
+            return Olvar_Client_GetVideoSize(kLifetimeWnd, &width, &height) && width > 0;
+        }));
+        // The frames before the first key frame that reaches the window may be lost; from that key frame
+        // on, a frozen window would show it for good.
+        QByteArray shown = Snapshot();
+        ASSERT_FALSE(shown.isEmpty());
+        for (int change = 0; change < 2; ++change) {
+            EXPECT_TRUE(WaitFor([&] {
+                const QByteArray next = Snapshot();
+                if (next.isEmpty() || next == shown)
+                    return false;
+                shown = next;
+                return true;
+            })) << "the window froze at the stray header";
+        }
+    }
 };
 
 // The previous user's window streams, and records, until the switch; the next user may be local or a
@@ -140,6 +170,37 @@ TEST_P(UserSwitchTest, ClosesThePreviousUsersWindowsAndIndexesTheirRecordingsFir
     EXPECT_GT(found[0].stEndTime, found[0].stBeginTime);
 }
 
+// The switch logs the previous user's devices out and tells the host what it closed.
+TEST_P(UserSwitchTest, LogsThePreviousUsersDevicesOutAndReportsTheWindowsItCloses)
+{
+    const int32_t id = AddSimDevice("cam");
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(Show(id));
+    const QByteArray path = (home() + "/records").toLocal8Bit();
+    ASSERT_EQ(Olvar_Client_StartManualRecord(kLifetimeWnd, RecordFormat_H264, path.constData()), 1);
+    ASSERT_TRUE(WaitFor([&] {
+        return Olvar_Client_StartManualRecord(kLifetimeWnd, RecordFormat_H264, path.constData()) ==
+               OLVAR_CLIENT_ERROR_PARAM;
+    })) << "recording";
+    ASSERT_GT(m_sim->Connections(0), 0);
+    const auto windowEvents = [&](int32_t event) {
+        std::size_t n = 0;
+        for (const HostEvent& e : Events(Msg_VideoWindowControl, event))
+            n += e.device == id && e.value1 == kLifetimeChannel && e.value2 == kLifetimeWnd;
+        return n;
+    };
+    ASSERT_EQ(windowEvents(VideoWindowControlEvent_CloseVideo), 0u);
+
+    if (GetParam() == Account_Local)
+        ASSERT_EQ(Olvar_Client_UserLogin("op", "opw", Account_Local, nullptr), 1);
+    else
+        ASSERT_EQ(Olvar_Client_UserLogin("alice", "pw", Account_Cloud, "127.0.0.1"), 1);
+    EXPECT_EQ(windowEvents(VideoWindowControlEvent_CloseVideo), 1u);
+    EXPECT_EQ(windowEvents(VideoWindowControlEvent_RecordStop), 1u);
+    EXPECT_TRUE(WaitFor([&] { return m_sim->Connections(0) == 0; }))
+        << m_sim->Connections(0) << " connections of the previous user's device left";
+}
+
 INSTANTIATE_TEST_SUITE_P(ToALocalUserOrACloudAccount, UserSwitchTest,
                          ::testing::Values(int(Account_Local), int(Account_Cloud)));
 
@@ -176,31 +237,18 @@ TEST_F(DeviceLifetimeTest, DevicesRemovedWhileTheyLogInOrOpenAWindowLeaveNoConne
 TEST_F(DeviceLifetimeTest, AFrameHeaderClaimingMoreThanThePoolCanPlayIsDroppedAtOnce)
 {
     // Nearly the 4 096 000-byte play pool: only the rest of the stream could ever complete such a frame.
-    const int32_t id =
-        AddSimDevice("cam", [](int, DevsimDeviceConfig& c) { c.channels[0].strayHeaderLength = 4000000; });
-    ASSERT_GT(id, 0);
-    ASSERT_TRUE(Show(id));
-    ASSERT_TRUE(WaitFor([] {
-        int width = 0, height = 0;
-        return Olvar_Client_GetVideoSize(kLifetimeWnd, &width, &height) && width > 0;
-    }));
-    // The frames before the first key frame that reaches the window may be lost; from that key frame on,
-    // a frozen window would show it for good.
-    QByteArray shown = Snapshot();
-    ASSERT_FALSE(shown.isEmpty());
-    for (int change = 0; change < 2; ++change) {
-        EXPECT_TRUE(WaitFor([&] {
-            const QByteArray next = Snapshot();
-            if (next.isEmpty() || next == shown)
-                return false;
-            shown = next;
-            return true;
-        })) << "the window froze at the stray header";
-    }
+    ExpectNoFreezeBehindStrayHeaders(4000000);
+}
+
+TEST_F(DeviceLifetimeTest, AFrameHeaderClaimingLessThanThePoolTakesIsSkippedAtTheNextFrame)
+{
+    // Under the largest frame the play pool takes (half of it), far more than the frames before the next
+    // key frame: waiting for its payload would swallow them.
+    ExpectNoFreezeBehindStrayHeaders(1000000);
 }
 
 // What a host may hand over is what the engine says it offers; nothing else is stored.
-TEST_F(DeviceLifetimeTest, VendorsNotOfferedAndSystemOrRelativeCaptureFoldersAreRefused)
+TEST_F(DeviceLifetimeTest, VendorsNotOfferedAreRefused)
 {
     const int offered = Olvar_Client_GetVendorCap();
     // The own devices' bit covers their later models, 8 and 9.
@@ -224,22 +272,55 @@ TEST_F(DeviceLifetimeTest, VendorsNotOfferedAndSystemOrRelativeCaptureFoldersAre
         }
     }
     EXPECT_EQ(expected(DeviceVendor_HH), false);
+}
 
-    const QString kept = home() + "/pictures here";
-    ASSERT_EQ(Olvar_Client_SetCapturePath(kept.toLocal8Bit().constData()), 1);
+// The capture, download and record folders are checked alike: a refused folder leaves the one before.
+TEST_F(DeviceLifetimeTest, SystemOrRelativeFoldersAreRefusedForCapturesDownloadsAndRecordings)
+{
+    struct Folder
+    {
+        const char* what;
+        std::function<bool(const char*)> set;
+        std::function<QString()> get;
+    };
+    const std::vector<Folder> folders = {
+        {"capture", [](const char* p) { return Olvar_Client_SetCapturePath(p) == 1; },
+         [] {
+             char path[512] = {};
+             Olvar_Client_GetCapturePath(path, sizeof path);
+             return QString::fromLocal8Bit(path);
+         }},
+        {"download", [](const char* p) { return Olvar_Client_SetDownloadPath(p) == 1; },
+         [] {
+             char path[512] = {};
+             Olvar_Client_GetDownloadPath(path, sizeof path);
+             return QString::fromUtf8(path);
+         }},
+        {"record",
+         [](const char* p) {
+             char path[PATH_MAX] = {};
+             std::strncpy(path, p, sizeof path - 1);
+             return Olvar_Client_RecordPath(path, true) == 1;
+         },
+         [] {
+             char path[PATH_MAX] = {};
+             Olvar_Client_RecordPath(path, false);
+             return QString::fromLocal8Bit(path);
+         }},
+    };
     ASSERT_TRUE(QFile::link("/etc", home() + "/etc-link"));
-    const QString link = home() + "/etc-link/shots";
-    for (const char* refused : {"", "pictures", "./pictures", "/", "/etc", "/usr/share/pictures",
-                                "/proc/self", "/sys/x", "/dev/shm", "/home/../etc/x", "//", "/var/log"}) {
-        EXPECT_EQ(Olvar_Client_SetCapturePath(refused), OLVAR_CLIENT_ERROR_PARAM) << '"' << refused << '"';
+    const QByteArray link = (home() + "/etc-link/shots").toLocal8Bit();
+    const QByteArray kept = (home() + "/kept here").toLocal8Bit();
+    for (const Folder& folder : folders) {
+        ASSERT_TRUE(folder.set(kept.constData())) << folder.what;
+        for (const char* refused :
+             {"", "pictures", "./pictures", "/", "/etc", "/usr/share/pictures", "/proc/self", "/sys/x",
+              "/dev/shm", "/home/../etc/x", "//", "/var/log", link.constData()})
+            EXPECT_FALSE(folder.set(refused)) << folder.what << " \"" << refused << '"';
+        EXPECT_EQ(folder.get(), QString::fromLocal8Bit(kept)) << folder.what << ": the one before stays";
+        for (const char* accepted : {"/tmp/shots", "/media/disk/shots", "/home/someone/Pictures"})
+            EXPECT_TRUE(folder.set(accepted)) << folder.what << ' ' << accepted;
     }
-    EXPECT_EQ(Olvar_Client_SetCapturePath(link.toLocal8Bit().constData()), OLVAR_CLIENT_ERROR_PARAM)
-        << "a link into a system folder";
-    char path[512];
-    ASSERT_EQ(Olvar_Client_GetCapturePath(path, sizeof path), 1);
-    EXPECT_EQ(QString::fromLocal8Bit(path), kept) << "a refused folder leaves the one before";
-    for (const char* accepted : {"/tmp/shots", "/media/disk/shots", "/home/someone/Pictures"})
-        EXPECT_EQ(Olvar_Client_SetCapturePath(accepted), 1) << accepted;
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 
 #include <QDir>
 
+#include <filesystem>
+#include <thread>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -194,6 +197,40 @@ TEST_F(DevicesExportTest, LanSearchFindsTheSimulatedDevicesWhichCanThenBeAdded)
     ASSERT_EQ(Olvar_Client_GetDeviceInfo(typed, &device), 1);
     EXPECT_STREQ(device.cloudSn, "DEVSIM0001");
     EXPECT_STREQ(device.name, "127.0.0.3");
+}
+
+// A host that calls from a thread per request leaves no store file open per thread it had.
+TEST_F(DevicesExportTest, ShortLivedCallerThreadsLeaveNoStoreConnectionOpen)
+{
+    const auto openStoreFiles = [] {
+        int count = 0;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+            count += target.ends_with("/devices.db");
+        }
+        return count;
+    };
+    std::vector<Olvar_DeviceGroupInfo> groups(400);
+    const auto groupCount = [&] {
+        int count = int(groups.size());
+        Olvar_Client_GetGroupList(groups.data(), &count);
+        return count;
+    };
+    ASSERT_GT(Olvar_Client_AddGroup("first"), 0);
+    const int groupsBefore = groupCount();
+    const int before = openStoreFiles();
+    ASSERT_GT(before, 0) << "the store keeps its file open";
+    for (int i = 0; i < 300; ++i) {
+        int added = 0;
+        std::thread([&] {
+            const QByteArray name = "group " + QByteArray::number(i);
+            added = Olvar_Client_AddGroup(name.constData());
+        }).join();
+        ASSERT_GT(added, 0) << i;
+    }
+    EXPECT_EQ(openStoreFiles(), before);
+    EXPECT_EQ(groupCount(), groupsBefore + 300) << "every thread's group is kept";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "handler/CPlaybackHandle.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -145,6 +146,37 @@ TEST_F(DownloadCallbackTest, ARefusedDownloadEndsAtOnceAndARunningOneKeepsReport
     EXPECT_FALSE(running.Ended());
     for (const Calls::Call& c : running.Taken())
         EXPECT_LT(c.position, 1000);
+}
+
+// A folder that passes every check but cannot hold a file: the download fails with the events of a
+// refused one, to the host and to its callback.
+TEST_F(DownloadCallbackTest, ADownloadThatCannotWriteItsFileIsReportedFailed)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(0));
+    const QString blocker = home() + "/not-a-folder";
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_EQ(Olvar_Client_SetDownloadPath((blocker + "/downloads").toUtf8().constData()), 1);
+
+    Calls byFile;
+    Olvar_RecordInfo record = Record(1);
+    ASSERT_EQ(Olvar_Client_StartDownloadRecordFile(&record, &Calls::Record, &byFile), 1);
+    ASSERT_TRUE(WaitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_UpdateDownloadState));
+    const Event failed = Events(Msg_VideoWindowControl, VideoWindowControlEvent_UpdateDownloadState).front();
+    EXPECT_EQ(failed.device, m_dev);
+    EXPECT_EQ(failed.value2, -1);
+    ASSERT_TRUE(WaitFor([&] { return byFile.Ended(); }));
+    EXPECT_EQ(byFile.Taken().size(), 1u) << "no progress for a download that never ran";
+
+    const Olvar_RecordInfo first = Record(0);
+    Olvar_TimeRecordInfo span = Span(first.stBeginTime + 1, first.stEndTime - 1, "span.h264");
+    Calls byTime;
+    ASSERT_EQ(Olvar_Client_DownloadByTime(&span, &Calls::Record, &byTime), 1);
+    ASSERT_TRUE(WaitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_DownloadByTimeState));
+    EXPECT_EQ(Events(Msg_VideoWindowControl, VideoWindowControlEvent_DownloadByTimeState).front().value2, -1);
+    ASSERT_TRUE(WaitFor([&] { return byTime.Ended(); }));
+    EXPECT_EQ(Count(Msg_VideoWindowControl, VideoWindowControlEvent_GetDownloadFilePos), 0);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "ExportsFixture.h"
 #include "FfProbe.h"
 #include "WaitFor.h"
+#include "handler/CMonitorHandle.h"
+#include "store/CDataCenter.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -166,6 +168,57 @@ TEST_F(LiveViewExportTest, BadInputIsRefusedWithItsCode)
 
 // A host with one simulated device and a live window bound to no native window: the pictures are decoded
 // without being drawn.
+// A window counts as playing only while its open can still end in a picture: an open for a device not
+// in the store fails, and one that comes while its device logs in is carried out, or fails, with that
+// login.
+TEST_F(LiveViewExportTest, APreviewOfAnUnknownOrLoggingInDeviceEndsWithItsLogin)
+{
+    const auto closedVideo = [&](int32_t device) {
+        for (const Event& e : Events(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo))
+            if (e.device == device && e.value2 == kLiveWnd)
+                return true;
+        return false;
+    };
+    const auto shown = [&](int32_t device) {
+        for (const Event& e : Events(Msg_VideoWindowControl, VideoWindowControlEvent_ShowVideo))
+            if (e.device == device && e.value2 == kLiveWnd)
+                return true;
+        return false;
+    };
+    ASSERT_EQ(Olvar_Client_CreatePlayWindow(kLiveWnd, 0, 0), 0);
+    constexpr int32_t kUnknown = 4242;
+    EXPECT_EQ(Olvar_Client_StartPreview(kUnknown, kLiveWnd, 0, StreamType_Main, true), 1);
+    ASSERT_TRUE(WaitFor([&] { return closedVideo(kUnknown); }));
+    EXPECT_FALSE(Olvar_Client_IsWindowPlaying(kLiveWnd));
+
+    struct Case
+    {
+        const char* what;
+        const char* password;
+        bool plays;
+    };
+    for (const Case& c :
+         {Case{"a login that succeeds", "admin", true}, Case{"a refused login", "other", false}}) {
+        const int32_t id = AddSimDevice(c.what, [&](int, DevsimDeviceConfig& config) {
+            config.loginReplyMs = 1500;
+            config.accounts = {{"admin", c.password, DevsimAccount::Normal}};
+        });
+        ASSERT_GT(id, 0) << c.what;
+        CMonitorHandle::Instance()->LoginDevice(uint32_t(id));
+        ASSERT_TRUE(WaitFor([&] {
+            return CDataCenter::Instance()->GetDevStatus(uint32_t(id)) == Dev_Logining;
+        })) << c.what;
+        EXPECT_EQ(Olvar_Client_StartPreview(id, kLiveWnd, 0, StreamType_Main, true), 1);
+        EXPECT_TRUE(Olvar_Client_IsWindowPlaying(kLiveWnd)) << c.what;
+        ASSERT_TRUE(WaitFor([&] { return shown(id) || closedVideo(id); }, std::chrono::seconds(30)))
+            << c.what;
+        EXPECT_EQ(shown(id), c.plays) << c.what;
+        EXPECT_EQ(Olvar_Client_IsWindowPlaying(kLiveWnd), c.plays) << c.what;
+        Olvar_Client_StopPreviewByWnd(kLiveWnd);
+        ASSERT_GE(Olvar_Client_RemoveDevice(id), 0);
+    }
+}
+
 class LiveViewDeviceTest : public LiveViewExportTest
 {
 protected:
@@ -344,6 +397,33 @@ TEST_F(LiveViewDeviceTest, AManualRecordingLandsInTheWindowsFolderAndIsIndexedWh
     EXPECT_EQ(Olvar_Client_StartManualRecord(kLiveWnd, RecordFormat_H264, path.constData()), 1)
         << "a stopped window may record again";
     EXPECT_EQ(Olvar_Client_StopManualRecord(-1), 1);
+}
+
+// A recording that is not going to happen is refused or reported failed, never answered as started.
+TEST_F(LiveViewDeviceTest, AManualRecordingThatCannotRecordIsRefusedOrReportedFailed)
+{
+    EXPECT_EQ(Olvar_Client_StartManualRecord(kLiveWnd, RecordFormat_H264, nullptr),
+              OLVAR_CLIENT_ERROR_NOTHING_PLAYING)
+        << "the window plays nothing";
+    ASSERT_TRUE(Show(kLiveWnd, kLiveChannel));
+    ASSERT_TRUE(Decoding(kLiveWnd));
+    for (const char* refused : {"/proc/self", "records", "/etc"})
+        EXPECT_EQ(Olvar_Client_StartManualRecord(kLiveWnd, RecordFormat_H264, refused),
+                  OLVAR_CLIENT_ERROR_PARAM)
+            << refused;
+
+    // A folder below a file passes every check but holds no recording.
+    const QString blocker = home() + "/not-a-folder";
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QByteArray path = (blocker + "/records").toLocal8Bit();
+    ASSERT_EQ(Olvar_Client_StartManualRecord(kLiveWnd, RecordFormat_H264, path.constData()), 1);
+    ASSERT_TRUE(WaitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_RecordStart));
+    const Event failed = Events(Msg_VideoWindowControl, VideoWindowControlEvent_RecordStart).front();
+    EXPECT_EQ(failed.device, m_id);
+    EXPECT_EQ(failed.value2, kLiveWnd);
+    EXPECT_EQ(failed.value3, 0u) << "not recording";
 }
 
 TEST_F(LiveViewDeviceTest, SoundAndColourFollowTheHostAndReportBack)

@@ -72,6 +72,30 @@ TEST_F(RecordPlanExportTest, PlanDevicesAndWeeksRoundTrip)
     EXPECT_EQ(planned[0].lDeviceID, 4);
 }
 
+// A plan slot takes the vendors a device may be added with, and for a listed device only its own.
+TEST_F(RecordPlanExportTest, PlanSlotsTakeOnlyOfferedVendorsAndTheListedDevicesOwn)
+{
+    const int listed =
+        Olvar_Client_AddDeviceByIP("127.0.0.9", 34567, "admin", "pw", DeviceVendor_DH, "cam", 0);
+    ASSERT_GT(listed, 0);
+    Olvar_HevloDevice slot = PlanSlot(listed, 0);
+    for (int vendor : {int(DeviceVendor_HH), int(DeviceVendor_JC), int(DeviceVendor_iCatch),
+                       int(DeviceVendor_Olv), int(DeviceVendor_HK)}) {
+        slot.nVendorType = vendor;
+        EXPECT_EQ(Olvar_Client_AddHevloDevice(slot), OLVAR_CLIENT_ERROR_PARAM) << "vendor " << vendor;
+    }
+    Olvar_HevloDevice planned[kHevloSlotCount]{};
+    EXPECT_EQ(Olvar_Client_GetAllHevloDevices(planned, 0), 0);
+    slot.nVendorType = DeviceVendor_DH;
+    EXPECT_EQ(Olvar_Client_AddHevloDevice(slot), 1);
+    Olvar_HevloDevice unlisted = PlanSlot(listed + 100, 0);
+    unlisted.nVendorType = DeviceVendor_JC;
+    EXPECT_EQ(Olvar_Client_AddHevloDevice(unlisted), OLVAR_CLIENT_ERROR_PARAM);
+    unlisted.nVendorType = DeviceVendor_HK;
+    EXPECT_EQ(Olvar_Client_AddHevloDevice(unlisted), 1);
+    EXPECT_EQ(Olvar_Client_GetAllHevloDevices(planned, 0), 2);
+}
+
 TEST_F(RecordPlanExportTest, WindowPlansRoundTrip)
 {
     HevloUnit unit{};

@@ -68,6 +68,34 @@ protected:
     // The files in a folder.
     static QFileInfoList FilesIn(const QString& folder) { return QDir(folder).entryInfoList(QDir::Files); }
 
+    // The device channel records motion and alarms all day into the folder; both recordings run.
+    void RecordMotionAndAlarms(const QString& folder)
+    {
+        Olvar_HevloTime week{};
+        week.lDevID = m_id;
+        week.nChannel = kRecordingChannel;
+        for (Olvar_HevloTimeInfo& day : week.stRecordPanInfo) {
+            day.nPeriodNum = 1;
+            day.stHevloInfoDay[0] = {HevloRecord_Motion | HevloRecord_Alarm, 0, 24 * 3600};
+        }
+        ASSERT_EQ(Olvar_Client_AddHevloTime(&week), 1);
+        ASSERT_TRUE(CDataCenter::Instance()->readAllHevloTime());
+        {
+            const auto data = CRecordData::Instance();
+            std::lock_guard lock(data->m_mutex);
+            data->path = folder;
+        }
+        const auto now = uint32_t(QDateTime::currentSecsSinceEpoch());
+        ASSERT_EQ(Olvar_Client_StartAlarmRecord(m_id, kRecordingChannel, kMotionAlarm, now, now), 1);
+        ASSERT_EQ(Olvar_Client_StartAlarmRecord(m_id, kRecordingChannel, kSensorAlarm, now, now), 1);
+        const QString window = "/" + QString::number(kRecordingWnd + 1);
+        for (const QString& kind : {folder + "/Motion" + window, folder + "/Alarm" + window})
+            ASSERT_TRUE(WaitFor([&] {
+                const QFileInfoList files = QDir(kind).entryInfoList({"*.avi"}, QDir::Files);
+                return files.size() == 1 && files[0].size() > kEmptyRecordBytes;
+            })) << kind.toStdString();
+    }
+
     int32_t m_id = 0;
     // The restarted engine's callback; a member, so it lives until the tear-down has stopped that engine.
     HostEventLog m_restarted;
@@ -113,31 +141,8 @@ TEST_F(UnInitRecordingTest, ARecordingStillRunningAtUnInitIsIndexedForTheNextSta
 TEST_F(UnInitRecordingTest, MotionAndAlarmRecordingsStillRunningAtUnInitAreIndexedForTheNextStart)
 {
     ASSERT_TRUE(Show());
-    // The device channel records motion and alarms all day into the record folder.
-    Olvar_HevloTime week{};
-    week.lDevID = m_id;
-    week.nChannel = kRecordingChannel;
-    for (Olvar_HevloTimeInfo& day : week.stRecordPanInfo) {
-        day.nPeriodNum = 1;
-        day.stHevloInfoDay[0] = {HevloRecord_Motion | HevloRecord_Alarm, 0, 24 * 3600};
-    }
-    ASSERT_EQ(Olvar_Client_AddHevloTime(&week), 1);
-    ASSERT_TRUE(CDataCenter::Instance()->readAllHevloTime());
     const QString folder = home() + "/records";
-    {
-        const auto data = CRecordData::Instance();
-        std::lock_guard lock(data->m_mutex);
-        data->path = folder;
-    }
-    const auto now = uint32_t(QDateTime::currentSecsSinceEpoch());
-    ASSERT_EQ(Olvar_Client_StartAlarmRecord(m_id, kRecordingChannel, kMotionAlarm, now, now), 1);
-    ASSERT_EQ(Olvar_Client_StartAlarmRecord(m_id, kRecordingChannel, kSensorAlarm, now, now), 1);
-    const QString window = "/" + QString::number(kRecordingWnd + 1);
-    for (const QString& kind : {folder + "/Motion" + window, folder + "/Alarm" + window})
-        ASSERT_TRUE(WaitFor([&] {
-            const QFileInfoList files = QDir(kind).entryInfoList({"*.avi"}, QDir::Files);
-            return files.size() == 1 && files[0].size() > kEmptyRecordBytes;
-        })) << kind.toStdString();
+    ASSERT_NO_FATAL_FAILURE(RecordMotionAndAlarms(folder));
 
     EXPECT_EQ(Olvar_Client_UnInit(), 0);
     // Indexed as the engine stopped, not left for the next start to find.
@@ -167,6 +172,43 @@ TEST_F(UnInitRecordingTest, MotionAndAlarmRecordingsStillRunningAtUnInitAreIndex
         EXPECT_TRUE(QFileInfo::exists(QString::fromLocal8Bit(found[i].sFileName))) << found[i].sFileName;
         EXPECT_EQ(found[i].nIndex, kRecordingWnd);
     }
+}
+
+// A camera that stops sending is noticed seconds later; its recordings end with their last pictures.
+TEST_F(UnInitRecordingTest, RecordingsCutByALostCameraEndAtTheirLastWrite)
+{
+    ASSERT_TRUE(Show());
+    const QString folder = home() + "/records";
+    ASSERT_NO_FATAL_FAILURE(RecordMotionAndAlarms(folder));
+    ASSERT_EQ(
+        Olvar_Client_StartManualRecord(kRecordingWnd, RecordFormat_H264, folder.toLocal8Bit().constData()),
+        1);
+    ASSERT_TRUE(WaitFor([&] {
+        const QFileInfoList files = FilesIn(folder + "/" + QString::number(kRecordingWnd + 1));
+        return files.size() == 1 && files[0].size() > kEmptyRecordBytes;
+    }));
+
+    m_sim->StallDevice(0);
+    const int64_t stalled = QDateTime::currentSecsSinceEpoch();
+    Olvar_RecordInfo found[4]{};
+    int count = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            count = 4;
+            return Olvar_Client_QureyLocalRecordByChannel(m_id, kRecordingChannel, 0, LLONG_MAX, 0, found,
+                                                          &count) == 3;
+        },
+        std::chrono::seconds(60)));
+    const int64_t indexed = QDateTime::currentSecsSinceEpoch();
+    ASSERT_GE(indexed - stalled, 3) << "the loss is noticed only after a while";
+    std::vector<int> types;
+    for (int i = 0; i < count; ++i) {
+        types.push_back(found[i].nType);
+        EXPECT_GE(found[i].stEndTime, found[i].stBeginTime);
+        EXPECT_LE(found[i].stEndTime, stalled + 1) << "type " << found[i].nType;
+    }
+    std::sort(types.begin(), types.end());
+    EXPECT_EQ(types, (std::vector<int>{kRecordTypeAlarm, kRecordTypeMotion, kRecordTypeManual}));
 }
 
 } // namespace

@@ -597,7 +597,7 @@ TEST_F(PlaybackModuleTest, ASecondDownloadOnABusyChannelIsRefusedWhileTheFirstGo
     first.lDevID = uint32_t(dev);
     first.nPlayWnd = -1;
     first.vecRecords = {Entry(dev, records[1])};
-    ASSERT_GT(records[1].size, 3u * kDownloadChunk);
+    ASSERT_GT(m_sim->RecordBytes(0, 0, records[1].name).size(), 3u * kDownloadChunk);
     ASSERT_TRUE(m_handle->StartNetSeriesDownLoad(&first, folder.toLocal8Bit().constData()));
     ASSERT_TRUE(WaitFor([&] { return !DownloadProgress(first.nId).empty(); }));
     ASSERT_LT(DownloadProgress(first.nId).back(), 1000u);

@@ -383,7 +383,7 @@ TEST_F(PlaybackSessionTest, ADeviceThatDropsMidDownloadIsReportedAbnormalAndTheS
     });
     ASSERT_GT(dev, 0);
     const DevsimRecord r = m_sim->Records(0, 0)[2];
-    ASSERT_GT(r.size, 2 * 64 * 1024);
+    ASSERT_GT(m_sim->RecordBytes(0, 0, r.name).size(), 2u * 64 * 1024);
     Series_Play_Info info = FileInfo(dev, r);
     CRecorder recorder;
     CPlaybackSession s(&recorder);
@@ -401,7 +401,8 @@ TEST_F(PlaybackSessionTest, ADeviceThatDropsMidDownloadIsReportedAbnormalAndTheS
     const QString path = QString::fromLocal8Bit(s.m_DownLoadFileName);
     EXPECT_TRUE(s.StopPlayback());
     EXPECT_EQ(s.m_lPlayHandle.load(), 0u);
-    EXPECT_LT(QFileInfo(path).size(), r.size) << "the partial file is what was received";
+    EXPECT_LT(QFileInfo(path).size(), qint64(m_sim->RecordBytes(0, 0, r.name).size()))
+        << "the partial file is what was received";
 }
 
 TEST_F(PlaybackSessionTest, AStalledDownloadNearItsEndCountsAsFinished)

@@ -210,6 +210,28 @@ TEST_F(XmlFiles, BackupTaskNamesThatAreNotUtf8AreWrittenSoTheFileStillLoads)
                                                "door"}));
 }
 
+// A name is UTF-8 text the file keeps byte for byte, a leading byte-order mark or one inside included.
+TEST_F(XmlFiles, BackupTaskNamesKeepTheirByteOrderMarks)
+{
+    write("backup.xml", std::string(kDecl) + "<BackupManager><Maininfo Name=\"night\"/></BackupManager>");
+    CXmlBackUpManager task;
+    ASSERT_EQ(task.loadFile(path("backup.xml").c_str()), 0);
+    const char* const name = "\xEF\xBB\xBFnight \xEF\xBB\xBF shift";
+    task.SetTaskName(name);
+    task.addChannel(2, 1,
+                    "\xEF\xBB\xBF"
+                    "cam",
+                    0);
+    ASSERT_EQ(task.saveFile(), 0);
+
+    CXmlBackUpManager back;
+    ASSERT_EQ(back.loadFile(path("backup.xml").c_str()), 0) << read("backup.xml");
+    EXPECT_STREQ(back.GetTaskName(), name);
+    ASSERT_NE(back.firstChannel(), nullptr);
+    EXPECT_STREQ(back.firstChannel()->_name, "\xEF\xBB\xBF"
+                                             "cam");
+}
+
 TEST_F(XmlFiles, ATextTheLoaderWouldRefuseIsNotWrittenAndTheOldFileStays)
 {
     const std::string kept = std::string(kDecl) + "<Userinfo><User UserID=\"5\" UserName=\"e\"/></Userinfo>";

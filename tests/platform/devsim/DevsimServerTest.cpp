@@ -151,7 +151,7 @@ TEST(DevsimRecordings, FilesAreContiguousTypedAndCarryRealVideo)
 
     CSimRecordings::Content one;
     ASSERT_TRUE(rec.ByName(1, files[0].name, one));
-    EXPECT_EQ(static_cast<int32_t>(one.bytes.size()), files[0].size);
+    EXPECT_EQ(static_cast<int32_t>((one.bytes.size() + 1023) / 1024), files[0].size) << "file lists give KiB";
     EXPECT_EQ(DecodeFirst(one.bytes, false), std::make_pair(176, 144));
     CSimRecordings::Content span;
     ASSERT_TRUE(rec.ByTime(1, files[0].begin, files[1].end - 1, span));

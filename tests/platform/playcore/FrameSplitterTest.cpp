@@ -100,6 +100,41 @@ TEST(FrameSplitter, SkipsGarbageAndImpossibleLengthsAndReportsTheSkip)
     EXPECT_EQ(copies[1], frames[1].bytes);
 }
 
+// A header claiming far more than follows it: the whole frames behind it go on at once, and a marker at
+// the very end of what is held, too short for a header, is waited for, not read past.
+TEST(FrameSplitter, SkipsAStrayHeaderWhosePayloadHoldsWholeFrames)
+{
+    const auto frames = EncodeTestStream(TestStreamSpec{});
+    const std::vector<uint8_t> stray = {0, 0, 1, 0xFD, 0x40, 0x42, 0x0F, 0x00}; // claims 1,000,000 bytes
+    std::vector<uint8_t> data = frames[0].bytes;
+    data.insert(data.end(), stray.begin(), stray.end());
+    for (std::size_t i = 1; i < 4; ++i)
+        data.insert(data.end(), frames[i].bytes.begin(), frames[i].bytes.end());
+    for (const std::size_t piece : {std::size_t(1), std::size_t(7), data.size()}) {
+        CPrivateFrameSplitter splitter(4 << 20);
+        std::vector<std::vector<uint8_t>> copies;
+        const auto got = SplitAll(splitter, data, piece, copies);
+        ASSERT_EQ(got.size(), 4u) << "pieces of " << piece;
+        EXPECT_EQ(got[1].nSkipped, stray.size());
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(copies[i], frames[i].bytes) << "frame " << i << ", pieces of " << piece;
+    }
+
+    // The full buffer ends four bytes into a marker, inside a frame still incomplete behind a whole one.
+    constexpr std::size_t kCapacity = 64;
+    std::vector<uint8_t> held = {0, 0, 1, 0xFD, 8, 0, 0, 0,    1,  2, 3, 4,
+                                 5, 6, 7, 8,    0, 0, 1, 0xFD, 56, 0, 0, 0};
+    held.resize(kCapacity - 4, 0x55);
+    held.insert(held.end(), {0, 0, 1, 0xFD});
+    CPrivateFrameSplitter small(kCapacity);
+    ASSERT_TRUE(small.Input(held.data(), held.size()));
+    CPrivateFrameSplitter::Frame f;
+    ASSERT_TRUE(small.Next(f));
+    EXPECT_EQ(f.nContentLen, 8u);
+    EXPECT_FALSE(small.Next(f));
+    EXPECT_EQ(small.Held(), kCapacity - 16);
+}
+
 TEST(FrameSplitter, RefusesInputBeyondItsCapacity)
 {
     CPrivateFrameSplitter splitter(16);
