@@ -14,8 +14,14 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 const QString kDamagedSuffix = QStringLiteral(".damaged-");
@@ -35,36 +41,56 @@ QString text(const char* source)
     return QCoreApplication::translate("CDataFileCheck", source);
 }
 
+struct SCheck
+{
+    QString problem;
+    // False for a failure that says nothing of the file's content: it is locked, cannot be read or the
+    // machine is short of something.
+    bool bDamage = true;
+};
+
+bool isDamageCode(const QSqlError& error)
+{
+    bool numeric = false;
+    const int primary = error.nativeErrorCode().toInt(&numeric) & 0xff;
+    // SQLITE_PERM, BUSY, LOCKED, NOMEM, READONLY, IOERR, FULL, CANTOPEN, AUTH.
+    static const int kNotDamage[] = {3, 5, 6, 7, 8, 10, 13, 14, 23};
+    return !numeric ||
+           std::find(std::begin(kNotDamage), std::end(kNotDamage), primary) == std::end(kNotDamage);
+}
+
 // The first answer of a check pragma: "ok" for a sound file.
-QString checkPages(QSqlDatabase& db, CDataFileCheck::EDepth depth, const CDataFileCheck::Schema& schema)
+SCheck checkPages(QSqlDatabase& db, CDataFileCheck::EDepth depth, const CDataFileCheck::Schema& schema)
 {
     QSqlQuery query(db);
     const QString pragma = depth == CDataFileCheck::EDepth::Full ? QStringLiteral("pragma integrity_check")
                                                                  : QStringLiteral("pragma quick_check");
     if (!query.exec(pragma) || !query.next()) {
         const QString error = query.lastError().text();
-        return error.isEmpty() ? text(QT_TRANSLATE_NOOP("CDataFileCheck", "it cannot be checked")) : error;
+        return {error.isEmpty() ? text(QT_TRANSLATE_NOOP("CDataFileCheck", "it cannot be checked")) : error,
+                isDamageCode(query.lastError())};
     }
     const QString answer = query.value(0).toString();
     if (answer != QLatin1String("ok"))
-        return answer;
+        return {answer};
     query.finish();
     if (!CDataFileCheck::SchemaFits(db, schema))
-        return text(QT_TRANSLATE_NOOP("CDataFileCheck", "its tables are not this program's"));
-    return QString();
+        return {text(QT_TRANSLATE_NOOP("CDataFileCheck", "its tables are not this program's"))};
+    return {};
 }
-} // namespace
 
-QString CDataFileCheck::StoreProblem(const QString& path, const Schema& schema, EDepth depth, EEmpty empty)
+SCheck checkStore(const QString& path, const CDataFileCheck::Schema& schema, CDataFileCheck::EDepth depth,
+                  CDataFileCheck::EEmpty empty)
 {
     const QFileInfo info(path);
     if (!info.isFile())
-        return text(QT_TRANSLATE_NOOP("CDataFileCheck", "it is not a file"));
+        return {text(QT_TRANSLATE_NOOP("CDataFileCheck", "it is not a file"))};
     if (info.size() == 0)
-        return empty == EEmpty::Damaged ? text(QT_TRANSLATE_NOOP("CDataFileCheck", "the file is empty"))
-                                        : QString();
+        return {empty == CDataFileCheck::EEmpty::Damaged
+                    ? text(QT_TRANSLATE_NOOP("CDataFileCheck", "the file is empty"))
+                    : QString()};
     const QString name = QStringLiteral("datafilecheck-%1").arg(g_nextConnection++);
-    QString problem;
+    SCheck check;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
@@ -73,11 +99,46 @@ QString CDataFileCheck::StoreProblem(const QString& path, const Schema& schema, 
         if (!QFileInfo::exists(path + QStringLiteral("-journal")) &&
             !QFileInfo::exists(path + QStringLiteral("-wal")))
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        problem = db.open() ? checkPages(db, depth, schema) : db.lastError().text();
+        check = db.open() ? checkPages(db, depth, schema)
+                          : SCheck{db.lastError().text(), isDamageCode(db.lastError())};
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    return problem;
+    return check;
+}
+
+QString notOpened(const QString& path, const QString& reason)
+{
+    return text(QT_TRANSLATE_NOOP("CDataFileCheck",
+                                  "The file %1 cannot be opened (%2). It was left as it is."))
+        .arg(path, reason);
+}
+} // namespace
+
+QString CDataFileCheck::StoreProblem(const QString& path, const Schema& schema, EDepth depth, EEmpty empty)
+{
+    return checkStore(path, schema, depth, empty).problem;
+}
+
+QString CDataFileCheck::AccessProblem(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return QString();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    return QString();
+}
+
+QString CDataFileCheck::StoresAccessProblem(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        const QString reason = AccessProblem(path);
+        if (!reason.isEmpty())
+            return notOpened(path, reason);
+    }
+    return QString();
 }
 
 bool CDataFileCheck::SchemaFits(const QSqlDatabase& db, const Schema& schema)
@@ -122,9 +183,9 @@ QString CDataFileCheck::XmlProblem(const QString& path)
                              : text(QT_TRANSLATE_NOOP("CDataFileCheck", "it holds no XML element"));
 }
 
-QString CDataFileCheck::DataSetFileProblem(const QString& path)
+QString CDataFileCheck::DataSetFileProblem(const QString& path, const QString& asName)
 {
-    const QString name = QFileInfo(path).fileName().toLower();
+    const QString name = (asName.isEmpty() ? QFileInfo(path).fileName() : asName).toLower();
     if (name.endsWith(QLatin1String(".ini")))
         return IniProblem(path);
     if (name.endsWith(QLatin1String(".xml")))
@@ -136,7 +197,11 @@ QString CDataFileCheck::DataSetFileProblem(const QString& path)
                            : name == QLatin1String("logs.db")  ? LogStoreSchema()
                            : name == QLatin1String("users.db") ? UserStoreSchema()
                                                                : kNone;
-    return StoreProblem(path, schema, EDepth::Full);
+    // Each of these writes its tables when it is made: an empty one lost them, and restoring it would
+    // replace the operator's devices or log with nothing.
+    const bool writtenAtOnce = name == QLatin1String("devices.db") || name == QLatin1String("logs.db") ||
+                               name == QLatin1String("users.db");
+    return StoreProblem(path, schema, EDepth::Full, writtenAtOnce ? EEmpty::Damaged : EEmpty::New);
 }
 
 QString CDataFileCheck::BackupFolderProblem(const QString& backupFolder, const QString& userFolder)
@@ -175,12 +240,31 @@ QString CDataFileCheck::BackupProblem(const QString& backupFolder, const QString
     return QString();
 }
 
-bool CDataFileCheck::ReadyStore(const QString& path, const Schema& schema, EEmpty empty, QString* setAsideAs)
+bool CDataFileCheck::ReadyStore(const QString& path, const Schema& schema, EEmpty empty, QString* setAsideAs,
+                                QString* refused)
 {
     setAsideAs->clear();
-    if (!QFileInfo::exists(path) || StoreProblem(path, schema, EDepth::Quick, empty).isEmpty())
+    refused->clear();
+    if (!QFileInfo::exists(path))
         return true;
+    // A store that cannot be read is not damaged: replacing it would lose it, and for the user list bring
+    // back the initial administrator.
+    const QString access = AccessProblem(path);
+    if (!access.isEmpty()) {
+        *refused = notOpened(path, access);
+        return false;
+    }
+    const SCheck check = checkStore(path, schema, EDepth::Quick, empty);
+    if (check.problem.isEmpty())
+        return true;
+    if (!check.bDamage) {
+        *refused = notOpened(path, check.problem);
+        return false;
+    }
     *setAsideAs = SetAside(path);
+    if (setAsideAs->isEmpty())
+        *refused =
+            text(QT_TRANSLATE_NOOP("CDataFileCheck", "%1 is damaged and could not be set aside")).arg(path);
     return !setAsideAs->isEmpty();
 }
 

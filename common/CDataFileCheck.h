@@ -35,12 +35,18 @@ public:
     // Empty when the store is sound; otherwise why not.
     static QString StoreProblem(const QString& path, const Schema& schema, EDepth depth,
                                 EEmpty empty = EEmpty::New);
+    // Why an existing file cannot be opened for reading and writing although it may be sound (its mode,
+    // a lock, the disk); empty when it can, or when there is no file.
+    static QString AccessProblem(const QString& path);
+    // Why a store of the folder (or the user list) cannot be opened, naming the file; empty when all can.
+    static QString StoresAccessProblem(const QStringList& paths);
     // Each table of the schema is either missing or has exactly its columns in order.
     static bool SchemaFits(const QSqlDatabase& db, const Schema& schema);
     static QString IniProblem(const QString& path);
     static QString XmlProblem(const QString& path);
-    // Any file of a backup's data set, checked by its kind and, for a store, the schema of its name.
-    static QString DataSetFileProblem(const QString& path);
+    // Any file of a backup's data set, checked by its kind and, for a store, the schema of its name (that
+    // of the path, or the name it is to have).
+    static QString DataSetFileProblem(const QString& path, const QString& asName = {});
     // Why the folder cannot be restored into the user's data folder: it is the data root, the user's
     // folder or a folder around or inside it, or a file of its data set is damaged. Empty when it can.
     static QString BackupProblem(const QString& backupFolder, const QString& userFolder);
@@ -48,9 +54,11 @@ public:
     static QString BackupFolderProblem(const QString& backupFolder, const QString& userFolder);
 
     // Before a store or settings file is opened: a damaged one is renamed aside (see SetAside) and
-    // *setAsideAs names where; the caller then starts a new one. False when it is damaged and could not
-    // be moved, so nothing may open it.
-    static bool ReadyStore(const QString& path, const Schema& schema, EEmpty empty, QString* setAsideAs);
+    // *setAsideAs names where; the caller then starts a new one. False with *refused (naming the file)
+    // when it is damaged and could not be moved, or cannot be opened for another reason: then nothing
+    // may open it, and it stays as it is.
+    static bool ReadyStore(const QString& path, const Schema& schema, EEmpty empty, QString* setAsideAs,
+                           QString* refused);
     static bool ReadyIni(const QString& path, QString* setAsideAs);
     // What the operator is told about a file that was set aside; the engine sends it as an application
     // error event of this number.

@@ -35,24 +35,36 @@ QStringList CUserDataSet::MapFiles(const QString& folder)
                 {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.bmp")});
 }
 
-bool CUserDataSet::CopyComplete(const QString& from, const QString& to)
+bool CUserDataSet::CopyBytes(const QString& from, const QString& part)
 {
     QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    QTemporaryFile part(to + QStringLiteral(".XXXXXX.part"));
-    if (!part.open())
+    QFile target(part);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     constexpr qint64 kChunk = 1 << 20;
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(kChunk);
-        if (chunk.isEmpty() || part.write(chunk) != chunk.size())
+        if (chunk.isEmpty() || target.write(chunk) != chunk.size())
             return false;
     }
-    // On disk before the rename, so a crash never leaves a renamed but empty file.
-    if (source.error() != QFile::NoError || !part.flush() || ::fsync(part.handle()) != 0)
+    return source.error() == QFile::NoError && target.flush();
+}
+
+bool CUserDataSet::WriteComplete(const QString& to, const PartStep& write, const PartStep& accept)
+{
+    QTemporaryFile part(to + QStringLiteral(".XXXXXX.part"));
+    if (!part.open())
         return false;
-    part.setPermissions(source.permissions());
+    part.close();
+    if (!write(part.fileName()))
+        return false;
+    // On disk before the rename, so a crash never leaves a renamed but empty file.
+    QFile written(part.fileName());
+    if (!written.open(QIODevice::ReadOnly) || ::fsync(written.handle()) != 0)
+        return false;
+    written.close();
+    if (!accept(part.fileName()))
+        return false;
     // rename() replaces the old file in one step; QFile::rename would refuse an existing target.
     if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(to).constData()) != 0)
         return false;

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // A user's data set as a backup holds it: the stores, settings and XML files directly in the user's
 // folder and the map pictures directly in its maps folder. Korvi's backup writes it, Vemba restores it.
 class CUserDataSet
@@ -12,7 +14,11 @@ public:
     static QStringList TopFiles(const QString& folder);
     static QStringList MapFiles(const QString& folder);
 
-    // Writes a sibling of the target first and renames it over the target, so the target is either
-    // the old file or a complete copy, never a part.
-    static bool CopyComplete(const QString& from, const QString& to);
+    // The writer fills an empty sibling of the target, named by its path; it goes to disk and is renamed
+    // over the target only when the check accepts it, so the target is either the old file or a complete,
+    // checked copy, never a part. The sibling is readable by its owner only.
+    using PartStep = std::function<bool(const QString& part)>;
+    static bool WriteComplete(const QString& to, const PartStep& write, const PartStep& accept);
+    // A writer for WriteComplete: the bytes of the file as they are.
+    static bool CopyBytes(const QString& from, const QString& part);
 };

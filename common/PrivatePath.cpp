@@ -21,3 +21,8 @@ bool MakePrivatePath(const QString& path)
         return false;
     return ::chmod(QFile::encodeName(clean).constData(), 0700) == 0;
 }
+
+void CreateFilesOwnerOnly()
+{
+    ::umask(077);
+}

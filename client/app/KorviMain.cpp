@@ -29,6 +29,7 @@
 
 #include "CIniSettings.h"
 #include "CKorviPaths.h"
+#include "PrivatePath.h"
 #include "kit/CenterOnDesktop.h"
 #include "mainwnd/WindowSize.h"
 
@@ -203,6 +204,7 @@ int KorviMain(int argc, char* argv[], const std::function<void()>& started)
 {
     if (const std::optional<int> answered = AnswerCommandLine(argc, argv, stdout, stderr))
         return *answered;
+    CreateFilesOwnerOnly();
     int code = 0;
     {
         QApplication app(argc, argv);

@@ -1,6 +1,7 @@
 #include "app/OperatorNotices.h"
 
 #include "core/CGlobalLogic.h"
+#include "core/CSqlLogManager.h"
 #include "ini/DamagedFileNotice.h"
 #include "kit/CMessageBox.h"
 #include "kit/FancyMessageBox.h"
@@ -25,4 +26,5 @@ void ShowDamagedFilesInWindows()
 void ShowFacadeMessagesAsToasts(CGlobalLogic* logic)
 {
     QObject::connect(logic, &CGlobalLogic::operatorMessage, &FancyMessageBox::showMessage);
+    CSqlLogManager::SetTroubleNotice(&FancyMessageBox::showMessage);
 }

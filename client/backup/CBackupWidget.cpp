@@ -162,6 +162,8 @@ void CBackupWidget::onDevicesExportClicked()
     const CDataBackup::Result result = CDataBackup::Run(user, backup);
     if (result.bComplete)
         FancyMessageBox::showMessage(tr("Data backed up"));
+    else if (!result.problem.isEmpty())
+        FancyMessageBox::showMessage(tr("Backup data failed: %1").arg(result.problem));
     else
         FancyMessageBox::showMessage(
             tr("Backup data failed: %1 of %2 files copied").arg(result.nCopied).arg(result.nFiles));

@@ -99,12 +99,23 @@ CEngineEventQueue::CEngineEventQueue(QObject* receiver, Handler handler)
 void CEngineEventQueue::push(CEngineEvent event)
 {
     QMutexLocker lock(&m_mutex);
-    m_incoming.push_back(std::move(event));
-    if (!m_bPosted) {
-        m_bPosted = true;
-        QMetaObject::invokeMethod(
-            m_receiver, [this] { drain(); }, Qt::QueuedConnection);
-    }
+    if (!coalesceLocked(event))
+        m_incoming.push_back(std::move(event));
+    postDrainLocked();
+}
+
+bool CEngineEventQueue::coalesceLocked(CEngineEvent& event)
+{
+    if (event.kind != Msg_Alarm || m_incoming.size() < kBound)
+        return false;
+    const SSource source{event.event, event.device, event.a};
+    const auto [waiting, added] = m_waitingAlarms.try_emplace(source, m_incoming.size());
+    if (added)
+        return false;
+    CEngineEvent& kept = m_incoming[waiting->second];
+    event.nCount += kept.nCount;
+    kept = std::move(event);
+    return true;
 }
 
 std::size_t CEngineEventQueue::pending() const
@@ -113,9 +124,8 @@ std::size_t CEngineEventQueue::pending() const
     return m_incoming.size() + m_ready.size();
 }
 
-void CEngineEventQueue::postDrain()
+void CEngineEventQueue::postDrainLocked()
 {
-    QMutexLocker lock(&m_mutex);
     if (!m_bPosted) {
         m_bPosted = true;
         QMetaObject::invokeMethod(
@@ -127,10 +137,14 @@ void CEngineEventQueue::drain()
 {
     {
         QMutexLocker lock(&m_mutex);
-        for (CEngineEvent& e : m_incoming)
-            m_ready.push_back(std::move(e));
-        m_incoming.clear();
         m_bPosted = false;
+        // What arrives while the handler catches up waits where it can be coalesced.
+        if (m_ready.empty()) {
+            for (CEngineEvent& e : m_incoming)
+                m_ready.push_back(std::move(e));
+            m_incoming.clear();
+            m_waitingAlarms.clear();
+        }
     }
     QElapsedTimer slice;
     slice.start();
@@ -138,10 +152,11 @@ void CEngineEventQueue::drain()
         const CEngineEvent e = std::move(m_ready.front());
         m_ready.pop_front();
         m_handler(e);
-        if (!m_ready.empty() && slice.elapsed() >= kSliceMs) {
-            // The rest waits behind whatever else the event loop has to do.
-            postDrain();
-            return;
-        }
+        if (slice.elapsed() >= kSliceMs)
+            break;
     }
+    QMutexLocker lock(&m_mutex);
+    // The rest waits behind whatever else the event loop has to do.
+    if (!m_ready.empty() || !m_incoming.empty())
+        postDrainLocked();
 }

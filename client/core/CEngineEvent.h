@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <vector>
 
 // One engine event with everything its pointers named copied into owned storage: the engine's
@@ -25,6 +27,8 @@ struct CEngineEvent
     // Copies of what data and data2 pointed at, where the kind carries a text or a record.
     QByteArray copy;
     QByteArray copy2;
+    // How many alarms of this source it stands for: more than 1 when a flood was coalesced into it.
+    uint32_t nCount = 1;
 
     // Copies the event as the callback receives it.
     static CEngineEvent capture(int32_t kind, int32_t event, int32_t device, int32_t a, int32_t b,
@@ -38,27 +42,44 @@ struct CEngineEvent
 
 // Hands events from any thread to one handler on the receiver's thread, in the order they were
 // pushed. Pushing never waits for the handler; the handler runs in slices so a burst never holds the
-// receiver's event loop for long.
+// receiver's event loop for long. The queue is bounded: past kBound waiting events, an alarm joins the
+// waiting alarm of its source (type, device, channel) as its latest, counted, so a flood takes no more
+// memory than its sources; every other event (connections, recordings) is always kept.
 class CEngineEventQueue
 {
 public:
     using Handler = std::function<void(const CEngineEvent&)>;
+    static constexpr std::size_t kBound = 4096;
 
     CEngineEventQueue(QObject* receiver, Handler handler);
 
     void push(CEngineEvent event);
-    // Events pushed but not yet handled; receiver thread only.
+    // Events pushed but not yet handled, each coalesced alarm counted once; receiver thread only.
     std::size_t pending() const;
 
 private:
+    struct SSource
+    {
+        int32_t event;
+        int32_t device;
+        int32_t channel;
+        bool operator<(const SSource& other) const
+        {
+            return std::tie(event, device, channel) < std::tie(other.event, other.device, other.channel);
+        }
+    };
+
     void drain();
-    void postDrain();
+    void postDrainLocked();
+    bool coalesceLocked(CEngineEvent& event);
 
     QObject* m_receiver;
     Handler m_handler;
     mutable QMutex m_mutex;
     std::vector<CEngineEvent> m_incoming;
+    // Where each source's waiting alarm is in m_incoming, once the bound is reached.
+    std::map<SSource, std::size_t> m_waitingAlarms;
     bool m_bPosted = false;
-    // Receiver thread only.
+    // Receiver thread only; refilled from m_incoming only once empty, so it never holds more.
     std::deque<CEngineEvent> m_ready;
 };

@@ -919,6 +919,13 @@ void CGlobalLogic::onUpdateTalkStatus(long device, int status)
     COperationLog::onUpdateTalkStatus(device, status);
 }
 
+QString CGlobalLogic::loginProblem()
+{
+    char text[1024] = {};
+    Olvar_Client_GetLoginProblem(text, int(sizeof(text)));
+    return tr("Login stopped: %1").arg(QString::fromLocal8Bit(text));
+}
+
 QString CGlobalLogic::parseError(int code)
 {
     switch (code) {
@@ -956,6 +963,8 @@ QString CGlobalLogic::parseError(int code)
         return tr("The user is locked");
     case -28:
         return tr("In the blacklist");
+    case OLVAR_CLIENT_ERROR_DATA_FILE:
+        return loginProblem();
     default:
         return tr("Unknown error");
     }

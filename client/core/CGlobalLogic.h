@@ -174,6 +174,8 @@ public:
                       int height);
 
     static QString parseError(int code);
+    // Why the last login was stopped on a data file, as the operator reads it.
+    static QString loginProblem();
     // A window's plan before anything is set: disabled, all day, every day.
     static HevloUnit defaultHevloUnit();
     QWidget* playTourWidget() const { return _widgetPlayTour; }

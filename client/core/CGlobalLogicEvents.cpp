@@ -397,6 +397,10 @@ void CGlobalLogic::dispatchRemoteConfig(const CEngineEvent& e)
 
 void CGlobalLogic::dispatchAlarm(const CEngineEvent& e)
 {
+    // A flood of one source reaches the list as its latest alarm; the trace keeps how many it stood for.
+    if (e.nCount > 1)
+        qCDebug(lcClientAlarm) << e.nCount << "alarms of type" << e.event << "from device" << e.device
+                               << "channel" << e.a << "coalesced";
     if (AlarmEnabled(e.event))
         emit alarmInfo(AlarmRecord(e));
 }

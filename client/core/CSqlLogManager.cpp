@@ -111,6 +111,11 @@ QString UserFolder()
 
 } // namespace
 
+namespace {
+QMutex g_troubleMutex;
+std::function<void(const QString&)> g_troubleNotice;
+} // namespace
+
 CSqlLogManager* CSqlLogManager::Instance()
 {
     if (!g_sqlLogManager) {
@@ -237,9 +242,10 @@ int CSqlLogManager::initDB()
         return -2;
     m_dbPath = folder + QStringLiteral("/logs.db");
     QString setAsideAs;
+    QString refused;
     if (!CDataFileCheck::ReadyStore(m_dbPath, CDataFileCheck::LogStoreSchema(), CDataFileCheck::EEmpty::New,
-                                    &setAsideAs)) {
-        qWarning() << m_dbPath << "is damaged and could not be set aside";
+                                    &setAsideAs, &refused)) {
+        qWarning().noquote() << refused;
         return -2;
     }
     if (!setAsideAs.isEmpty())
@@ -323,9 +329,18 @@ void CSqlLogManager::write(const QList<Olvar_LogInfo>& records,
     QSqlQuery alarm(_db);
     operate.prepare(QString::fromLatin1(kInsertOperate));
     alarm.prepare(QString::fromLatin1(kInsertAlarm));
+    qint64 dropped = 0;
+    QString failure;
+    // After a full disk (or an I/O error, a lock, no memory) SQLite has rolled the turn back itself; the
+    // rest of it would only fail one by one, and a commit would write what is left as if it were all.
+    bool turnLost = false;
     const auto insert = [&](const Olvar_LogInfo& info, qint64 count) {
         if (info.type != 0 && info.type != 1)
             return;
+        if (turnLost) {
+            ++dropped;
+            return;
+        }
         const bool operation = info.type == 0;
         QSqlQuery& query = operation ? operate : alarm;
         QString text = operation ? ReadFixedText(info.DescrInfo) : QString();
@@ -339,18 +354,64 @@ void CSqlLogManager::write(const QList<Olvar_LogInfo>& records,
         query.bindValue(QStringLiteral(":DeviceName"), QVariant());
         query.bindValue(QStringLiteral(":Info"), text);
         query.bindValue(QStringLiteral(":Status"), operation ? 0 : info.DescrType);
-        if (!query.exec())
-            qWarning() << "log record dropped:" << query.lastError().text();
+        if (query.exec())
+            return;
+        ++dropped;
+        failure = query.lastError().text();
+        bool numeric = false;
+        const int primary = query.lastError().nativeErrorCode().toInt(&numeric) & 0xff;
+        // SQLITE_BUSY, NOMEM, INTERRUPT, IOERR and FULL may end the transaction.
+        turnLost = !numeric || primary == 5 || primary == 7 || primary == 9 || primary == 10 || primary == 13;
     };
     for (const Olvar_LogInfo& info : records)
         insert(info, 1);
     for (const auto& [key, entry] : coalesced)
         insert(entry.last, entry.count);
-    if (inTransaction && !_db.commit()) {
-        qWarning() << "log records dropped:" << records.size() + qsizetype(coalesced.size())
-                   << _db.lastError().text();
-        _db.rollback();
+    if (inTransaction) {
+        if (turnLost) {
+            // Harmless when SQLite has rolled it back already.
+            _db.rollback();
+            dropped = records.size() + qsizetype(coalesced.size());
+        } else if (!_db.commit()) {
+            failure = _db.lastError().text();
+            dropped = records.size() + qsizetype(coalesced.size());
+            _db.rollback();
+        }
+    } else if (dropped > 0 && failure.isEmpty()) {
+        failure = _db.lastError().text();
     }
+    noteTurn(dropped, failure);
+}
+
+void CSqlLogManager::noteTurn(qint64 dropped, const QString& failure)
+{
+    // One warning when records start to be lost and one when they are kept again, however many meanwhile.
+    if (dropped > 0 && m_nDroppedSinceFailure < 0) {
+        m_nDroppedSinceFailure = dropped;
+        const QString text =
+            tr("The log cannot be written (%1); new log records are lost until it can.").arg(failure);
+        qWarning().noquote() << m_dbPath << text;
+        std::function<void(const QString&)> notice;
+        {
+            QMutexLocker lock(&g_troubleMutex);
+            notice = g_troubleNotice;
+        }
+        if (notice)
+            notice(text);
+    } else if (dropped > 0) {
+        m_nDroppedSinceFailure += dropped;
+    } else if (m_nDroppedSinceFailure >= 0) {
+        const QString text =
+            tr("The log is written again; %1 log records were lost.").arg(m_nDroppedSinceFailure);
+        m_nDroppedSinceFailure = -1;
+        qCInfo(lcClientApp).noquote() << m_dbPath << text;
+    }
+}
+
+void CSqlLogManager::SetTroubleNotice(std::function<void(const QString&)> notice)
+{
+    QMutexLocker lock(&g_troubleMutex);
+    g_troubleNotice = std::move(notice);
 }
 
 QSqlDatabase CSqlLogManager::connection()

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <map>
 
 // The client's own operation and alarm log in logs.db of the logged-in operator. Records from any
@@ -60,6 +61,9 @@ public:
     // The text of a row that stands for `count` coalesced records; the count when `text` is one.
     static QString coalescedText(qint64 count);
     static qint64 coalescedCount(const QString& text);
+    // Where the operator hears, once, that the store stopped taking records (a full disk); called on the
+    // writer's thread.
+    static void SetTroubleNotice(std::function<void(const QString&)> notice);
 
 signals:
     void queryLogInfoResult(Olvar_LogInfo info);
@@ -99,6 +103,7 @@ private:
     void turnPage(int type, int mode);
     // False when the store ends before its file is open.
     bool waitUntilOpen();
+    void noteTurn(qint64 dropped, const QString& failure);
 
     Olvar_LogInfo logInfo{};
     int nLogBeginNum[kMaxPages] = {};
@@ -113,6 +118,8 @@ private:
     QList<Olvar_LogInfo> m_logList;
     std::map<CoalesceKey, SCoalesced> m_coalesced;
     qsizetype m_queuePeak = 0;
+    // Writer thread only: records lost since the store last took a turn; -1 while it takes them.
+    qint64 m_nDroppedSinceFailure = -1;
     mutable QMutex m_mutexLog;
     QWaitCondition m_wake;
     QWaitCondition m_opened;

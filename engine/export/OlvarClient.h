@@ -91,15 +91,23 @@ OLVAR_API bool Olvar_Client_CheckUserExist(const char* pName);
 OLVAR_API int Olvar_Client_GetLoginedUser(Olvar_UserInfo* user);
 OLVAR_API int Olvar_Client_AddDeviceToUser(const char* szUserName, int lDevID);
 OLVAR_API int Olvar_Client_RemoveDeviceFromUser(const char* szUserName, int lDevID);
-// type 0 local (-8 no such user, -7 wrong password), 1 cloud account at pCloudIp (brings the account's
+// type 0 local (-8 no such user, -7 wrong password, -42 a data file cannot be opened: see
+// Olvar_Client_GetLoginProblem), 1 cloud account at pCloudIp (brings the account's
 // devices; the account becomes current only when the server accepted it), 2 not supported (-25). After
 // a new login the user's data is loaded on a thread of its own, ending with event (3, 21).
 OLVAR_API int Olvar_Client_UserLogin(const char* szUserName, const char* szPassword, int type,
                                      const char* pCloudIp);
+// Why the last local login was stopped (the file and the reason), cut to fit; its length, 0 when none,
+// -1 without a buffer.
+OLVAR_API int Olvar_Client_GetLoginProblem(char* text, int size);
 
 // The record plan service's devices and weeks, the live windows' record plans, the record settings, the
 // windows' alarm handling and the update check.
 OLVAR_API int Olvar_Client_AddHevloDevice(Olvar_HevloDevice device);
+// Whether the record module's last look at the chosen record drives found one it can record to (room
+// above the reserve, the file system it was chosen on): 1, 0 when none, -1 before its first look and in
+// any engine but the record plan service's.
+OLVAR_API int Olvar_Client_GetRecordDriveState();
 // Copies at most nNum planned slots; the number copied.
 OLVAR_API int Olvar_Client_GetAllHevloDevices(Olvar_HevloDevice* pDevice, int nNum);
 OLVAR_API int Olvar_Client_AddHevloTime(const Olvar_HevloTime* pHevloTime);

@@ -11,6 +11,7 @@
 #include "store/CRecordData.h"
 
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -25,6 +26,13 @@ template <std::size_t N, std::size_t M> void CopyField(char (&dst)[N], const cha
     CopyFixedText(dst, N, QByteArray(src, static_cast<qsizetype>(strnlen(src, N - 1))));
 }
 } // namespace
+
+OLVAR_API int Olvar_Client_GetRecordDriveState()
+{
+    const auto data = CRecordData::Instance();
+    std::lock_guard lock(data->m_mutex);
+    return data->nWritableDrive;
+}
 
 OLVAR_API int Olvar_Client_AddHevloDevice(Olvar_HevloDevice device)
 {

@@ -1,7 +1,9 @@
 #include "OlvarClient.h"
 
+#include "CDataFileCheck.h"
 #include "CIniSettings.h"
 #include "CKorviPaths.h"
+#include "CUserDataSet.h"
 #include "ExportArgs.h"
 #include "ExportData.h"
 #include "OlvCloudClient.h"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -39,9 +42,37 @@ int CloudPort()
     return ini.value(QStringLiteral("Cloud/ServerPort"), kDefaultCloudPort).toInt();
 }
 
+std::mutex g_loginProblemMutex;
+QString g_loginProblem;
+
+void SetLoginProblem(const QString& text)
+{
+    std::lock_guard lock(g_loginProblemMutex);
+    g_loginProblem = text;
+}
+
+// A store that exists but cannot be opened is never replaced by a new one, so the login stops on it.
+QString UserStoresProblem(const QString& userName)
+{
+    const QString users = CKorviPaths::DataRoot() + QStringLiteral("/data/users");
+    QStringList stores{users + QStringLiteral("/users.db")};
+    if (CKorviPaths::IsSafeName(userName)) {
+        const QString folder = users + QLatin1Char('/') + userName;
+        for (const QString& file : CUserDataSet::TopFiles(folder)) {
+            if (file.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+                stores.append(folder + QLatin1Char('/') + file);
+        }
+    }
+    return CDataFileCheck::StoresAccessProblem(stores);
+}
+
 int LocalLogin(const QByteArray& name, const QByteArray& password)
 {
     const QString userName = QString::fromUtf8(name);
+    const QString problem = UserStoresProblem(userName);
+    SetLoginProblem(problem);
+    if (!problem.isEmpty())
+        return OLVAR_CLIENT_ERROR_DATA_FILE;
     const Olvar_UserInfo* stored = Data()->GetUserInfo(userName);
     if (!stored)
         return OLVAR_CLIENT_ERROR_NO_USER;
@@ -208,6 +239,19 @@ OLVAR_API int Olvar_Client_AddDeviceToUser(const char*, int)
 OLVAR_API int Olvar_Client_RemoveDeviceFromUser(const char*, int)
 {
     return OLVAR_CLIENT_ERROR_NOT_SUPPORT;
+}
+
+OLVAR_API int Olvar_Client_GetLoginProblem(char* text, int size)
+{
+    if (!text || size <= 0)
+        return OLVAR_CLIENT_ERROR_PARAM;
+    QByteArray local;
+    {
+        std::lock_guard lock(g_loginProblemMutex);
+        local = g_loginProblem.toLocal8Bit();
+    }
+    CopyFixedText(text, std::size_t(size), local);
+    return int(std::min<qsizetype>(local.size(), size - 1));
 }
 
 OLVAR_API int Olvar_Client_UserLogin(const char* szUserName, const char* szPassword, int type,

@@ -9,8 +9,13 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 bool inRecordPlanService()
@@ -104,15 +109,20 @@ void CRecordMdl::CheckDiskPass(bool& bDiskUsed)
     const bool plan = inRecordPlanService();
     if (plan)
         data->getdiskInfo();
-    const QStringList disks = diskFolders(plan ? data->_hevloDisks : data->_disks);
+    const QStringList chosenDisks = diskFolders(plan ? data->_hevloDisks : data->_disks);
+    const QStringList disks = sameDrives(chosenDisks);
     if (disks.isEmpty()) {
+        if (plan)
+            data->nWritableDrive = 0;
         if (bDiskUsed) {
             data->bInit = false;
+            data->path.clear();
             CMonitorHandle::Instance()->StopAllRecord();
             bDiskUsed = false;
         }
         lock.unlock();
-        SleepUnlessExit(kNoDiskSleepMs);
+        // A drive taken away is noticed within a pass; a list without drives changes only by the page.
+        SleepUnlessExit(chosenDisks.isEmpty() ? kNoDiskSleepMs : kDiskPassMs);
         return;
     }
     const int64_t reserve = plan ? int64_t(data->_Hevlo_nDiskReserveSpace) * 1024 : data->_nLeaveSpace;
@@ -139,9 +149,14 @@ void CRecordMdl::CheckDiskPass(bool& bDiskUsed)
         data->path.clear();
         SleepUnlessExit(kDiskPassMs);
     }
+    if (plan)
+        data->nWritableDrive = chosen.isEmpty() ? 0 : 1;
     const bool overwrite = plan ? data->_Hevlo_bOverWrite : data->_bCover;
-    if (overwrite && margin <= kDiskHeadroomMiB && !m_removeThread.isRunning())
+    // Only here is every drive of the list full; a drive no longer on its file system is not in it.
+    if (overwrite && margin <= kDiskHeadroomMiB && !m_removeThread.isRunning()) {
+        m_removeDrives = disks;
         m_removeThread.start(QThread::InheritPriority);
+    }
     if (chosen.isEmpty()) {
         data->path.clear();
     } else {
@@ -201,10 +216,47 @@ void CRecordMdl::SchedulePass()
     }
 }
 
-uint32_t CRecordMdl::RemoveProcess(void*)
+uint32_t CRecordMdl::RemoveProcess(void* user)
 {
-    CStorageManager::Instance()->RemoveFile();
+    CStorageManager::Instance()->RemoveFile(static_cast<CRecordMdl*>(user)->m_removeDrives);
     return 0;
+}
+
+QStringList CRecordMdl::sameDrives(const QStringList& disks)
+{
+    const auto identityOf = [](const QString& disk) -> std::optional<SDriveIdentity> {
+        struct stat info = {};
+        if (::stat(QFile::encodeName(disk).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return std::nullopt;
+        return SDriveIdentity{static_cast<unsigned long long>(info.st_dev),
+                              CStorageManager::MountPointOf(disk)};
+    };
+    // A drive taken off the list and chosen again is taken as it is then.
+    for (auto it = m_chosenDrives.begin(); it != m_chosenDrives.end();) {
+        if (disks.contains(it->first)) {
+            ++it;
+        } else {
+            m_lostDrives.remove(it->first);
+            it = m_chosenDrives.erase(it);
+        }
+    }
+    QStringList same;
+    for (const QString& disk : disks) {
+        const std::optional<SDriveIdentity> now = identityOf(disk);
+        if (!now)
+            continue;
+        const auto [known, added] = m_chosenDrives.try_emplace(disk, *now);
+        // An unmounted drive leaves its mount point behind, a folder on another disk.
+        if (added || known->second == *now) {
+            same << disk;
+            m_lostDrives.remove(disk);
+        } else if (!m_lostDrives.contains(disk)) {
+            m_lostDrives.insert(disk);
+            qCWarning(lcEngineRecord)
+                << "record drive" << disk << "is no longer on" << known->second.mountPoint;
+        }
+    }
+    return same;
 }
 
 void CRecordMdl::NotifyDiskFull()

@@ -205,8 +205,9 @@ void CDeviceInfoManager::openDatabase()
     }
     const QString path = QStringLiteral("%1/devices.db").arg(folder);
     qCDebug(lcEngineStore) << "CDeviceInfoManager::CreateTable  TablePath:" << path;
+    // The tables are written as soon as the store is made: an empty file lost them and the devices.
     if (_dbase.open(path, QStringLiteral("database devices open failed, last error = "),
-                    CDataFileCheck::DeviceStoreSchema()))
+                    CDataFileCheck::DeviceStoreSchema(), CDataFileCheck::EEmpty::Damaged))
         CreateTable();
 }
 

@@ -39,6 +39,8 @@ public:
 
     bool bInit = false;
     QString path;
+    // The last disk pass: 1 a chosen drive can take a recording, 0 none can, -1 no pass yet.
+    int nWritableDrive = -1;
     std::mutex m_mutex;
     std::map<int, std::unique_ptr<CRecordUnit>> m_plans;
     int32_t _Hevlo_nDiskReserveSpace = 0;

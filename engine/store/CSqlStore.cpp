@@ -168,8 +168,9 @@ bool CSqlStore::open(const QString& path, const QString& logPrefix, const Schema
     std::lock_guard lock(m_mutex);
     m_path = path;
     QString setAsideAs;
-    if (!CDataFileCheck::ReadyStore(m_path, schema, empty, &setAsideAs)) {
-        failOpen(logPrefix, QStringLiteral("%1 is damaged and could not be set aside").arg(m_path));
+    QString refused;
+    if (!CDataFileCheck::ReadyStore(m_path, schema, empty, &setAsideAs, &refused)) {
+        failOpen(logPrefix, refused);
         return false;
     }
     if (!setAsideAs.isEmpty())

@@ -318,8 +318,13 @@ int CStorageManager::QueryRecordTop10(QList<LocalRecordFile>& list, const QStrin
 
 void CStorageManager::RemoveFile()
 {
+    RemoveFile(recordDrives());
+}
+
+void CStorageManager::RemoveFile(const QStringList& drives)
+{
     QList<LocalRecordFile> oldest;
-    if (QueryRecordTop10(oldest, recordDrives()) == 0)
+    if (QueryRecordTop10(oldest, drives) == 0)
         return;
     for (const LocalRecordFile& record : oldest) {
         if (QFileInfo::exists(record.strPath)) {

@@ -52,6 +52,8 @@ public:
     int QueryRecordTop10(QList<LocalRecordFile>& list, const QStringList& drives);
     // One recycling pass: deletes the ten oldest recordings on the record drives with their rows.
     void RemoveFile();
+    // The oldest recordings of these drives only.
+    void RemoveFile(const QStringList& drives);
     // Overwriting is on and no record drive has more than 1024 MB free above its reserve.
     bool IsRecycleNeeded();
     static void SetFreeSpaceSource(FreeSpaceSource source);

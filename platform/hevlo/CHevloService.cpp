@@ -89,10 +89,11 @@ int CHevloService::runEngine(const QString& userName, const QByteArray& password
     int reported = Hevlo_RunType_Starting;
     while (!stopRequested()) {
         // Running once the user's plan is loaded and the record modules have started; without a drive
-        // to record to it says so rather than run silently.
+        // to record to (none chosen, or each full, below its reserve or no longer the drive chosen) it
+        // says so rather than run silently.
         if (m_bLoaded) {
-            const int state =
-                UserHasRecordDrive(userName) ? Hevlo_RunType_Running : Hevlo_RunType_Running_NoDisk;
+            const bool writable = UserHasRecordDrive(userName) && Olvar_Client_GetRecordDriveState() != 0;
+            const int state = writable ? Hevlo_RunType_Running : Hevlo_RunType_Running_NoDisk;
             if (state != reported && !advanceTo(state))
                 break;
             reported = state;

@@ -1,4 +1,5 @@
 #include "CHevloService.h"
+#include "PrivatePath.h"
 
 #include <QCoreApplication>
 
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
             return 0;
         }
     }
+    CreateFilesOwnerOnly();
     QCoreApplication app(argc, argv);
     InstallStopHandlers();
     CHevloService service(g_stopSignal);

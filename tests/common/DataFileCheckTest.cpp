@@ -4,8 +4,10 @@
 
 #include "FileTree.h"
 #include "TempHome.h"
+#include "UnopenableFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -133,8 +135,9 @@ TEST_F(DataFileCheck, ADamagedFileIsSetAsideUnchangedAndASoundOneStays)
     const QByteArray garbage = QByteArray("damaged ").repeated(300);
     ASSERT_TRUE(FileTree::write(store, garbage));
     QString aside;
+    QString refused;
     ASSERT_TRUE(CDataFileCheck::ReadyStore(store, CDataFileCheck::DeviceStoreSchema(),
-                                           CDataFileCheck::EEmpty::New, &aside));
+                                           CDataFileCheck::EEmpty::New, &aside, &refused));
     ASSERT_FALSE(aside.isEmpty());
     EXPECT_TRUE(aside.startsWith(store + ".damaged-")) << aside.toStdString();
     EXPECT_EQ(read(aside), garbage);
@@ -144,7 +147,7 @@ TEST_F(DataFileCheck, ADamagedFileIsSetAsideUnchangedAndASoundOneStays)
     // A second damaged file of the same second gets a name of its own.
     ASSERT_TRUE(FileTree::write(store, "again"));
     QString second;
-    ASSERT_TRUE(CDataFileCheck::ReadyStore(store, {}, CDataFileCheck::EEmpty::Damaged, &second));
+    ASSERT_TRUE(CDataFileCheck::ReadyStore(store, {}, CDataFileCheck::EEmpty::Damaged, &second, &refused));
     EXPECT_NE(second, aside);
     EXPECT_EQ(read(second), "again");
     EXPECT_EQ(read(aside), garbage);
@@ -152,7 +155,7 @@ TEST_F(DataFileCheck, ADamagedFileIsSetAsideUnchangedAndASoundOneStays)
     makeStore(store, {kGroups});
     const QByteArray sound = read(store);
     ASSERT_TRUE(CDataFileCheck::ReadyStore(store, CDataFileCheck::DeviceStoreSchema(),
-                                           CDataFileCheck::EEmpty::Damaged, &aside));
+                                           CDataFileCheck::EEmpty::Damaged, &aside, &refused));
     EXPECT_TRUE(aside.isEmpty());
     EXPECT_EQ(read(store), sound);
 
@@ -219,4 +222,59 @@ TEST_F(DataFileCheck, TheDataRootAndTheUsersFolderCannotBeABackup)
     ASSERT_TRUE(FileTree::write(backup + "/map.xml", "<maps><map"));
     const QString damaged = CDataFileCheck::BackupProblem(backup, user);
     EXPECT_TRUE(damaged.contains("map.xml")) << damaged.toStdString();
+}
+
+TEST_F(DataFileCheck, AStoreThatCannotBeOpenedIsNeverSetAside)
+{
+    const QString store = home() + "/devices.db";
+    makeStore(store, {kGroups, "insert into Groups(Name) values('kept')"});
+    const QByteArray sound = read(store);
+    const auto expectKept = [&](const char* why) {
+        QString aside;
+        QString refused;
+        EXPECT_FALSE(CDataFileCheck::ReadyStore(store, CDataFileCheck::DeviceStoreSchema(),
+                                                CDataFileCheck::EEmpty::Damaged, &aside, &refused))
+            << why;
+        EXPECT_TRUE(aside.isEmpty()) << why;
+        EXPECT_TRUE(refused.contains(store)) << why << ": " << refused.toStdString();
+        EXPECT_EQ(read(store), sound) << why;
+        EXPECT_TRUE(QDir(home()).entryList({"devices.db.damaged-*"}).isEmpty()) << why;
+    };
+    {
+        const CUnopenableFile unopenable(store);
+        ASSERT_TRUE(unopenable.isSet());
+        expectKept("unopenable");
+    }
+    // Another program in the middle of a write holds the store; it is busy, not damaged.
+    QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "holder");
+    holder.setDatabaseName(store);
+    ASSERT_TRUE(holder.open());
+    ASSERT_TRUE(QSqlQuery(holder).exec("begin exclusive"));
+    expectKept("locked");
+    QSqlQuery(holder).exec("rollback");
+    holder.close();
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase("holder");
+}
+
+TEST_F(DataFileCheck, AnEmptyDeviceListOrLogInABackupIsRefused)
+{
+    const QString user = home() + "/data/users/alice";
+    ASSERT_TRUE(FileTree::write(user + "/config.ini", "[GUI]\nwidth=3\n"));
+    struct SCase
+    {
+        const char* name;
+        bool bAccepted;
+    };
+    // The device list, the log and the user list write their tables when they are made; tour.db does not.
+    const SCase cases[] = {{"devices.db", false}, {"logs.db", false}, {"users.db", false}, {"tour.db", true}};
+    for (const SCase& c : cases) {
+        const QString backup = home() + "/backup-" + c.name;
+        ASSERT_TRUE(FileTree::write(backup + '/' + c.name, QByteArray()));
+        const QString problem = CDataFileCheck::BackupProblem(backup, user);
+        EXPECT_EQ(problem.isEmpty(), c.bAccepted) << c.name << ": " << problem.toStdString();
+        if (!c.bAccepted) {
+            EXPECT_TRUE(problem.contains(c.name)) << problem.toStdString();
+        }
+    }
 }

@@ -1,5 +1,6 @@
 // Zodrel, the crash report: started by Korvi's crash handler with seven arguments.
 #include "CKorviPaths.h"
+#include "PrivatePath.h"
 #include "ToolTranslator.h"
 #include "Zodrel.h"
 #include "ZodrelReport.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char* argv[])
 {
+    CreateFilesOwnerOnly();
     QApplication app(argc, argv);
     const QStringList arguments = QApplication::arguments().mid(1);
     const QString report = ZodrelReportText(arguments);

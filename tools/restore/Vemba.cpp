@@ -81,6 +81,18 @@ QByteArray environmentValue(const QString& proc, const QByteArray& name)
     return QByteArray();
 }
 
+// The data root follows these; a program of another data root (or another user) is not the one to wait for.
+bool sameDataRoot(const QString& proc)
+{
+    if (QFileInfo(proc).ownerId() != ::geteuid())
+        return false;
+    for (const QByteArray& name : {QByteArrayLiteral("KORVI_HOME"), QByteArrayLiteral("XDG_DATA_HOME")}) {
+        if (environmentValue(proc, name) != qgetenv(name.constData()))
+            return false;
+    }
+    return true;
+}
+
 QString globalConfig()
 {
     return CKorviPaths::DataRoot() + QStringLiteral("/config.ini");
@@ -155,6 +167,11 @@ qint64 Vemba::findProcessByName(const QString& name)
     return findProcess(name, [](const QString&) { return true; });
 }
 
+qint64 Vemba::findProgram(const QString& name)
+{
+    return findProcess(name, &sameDataRoot);
+}
+
 qint64 Vemba::findService(const QString& userName)
 {
     const QByteArray home = qgetenv("KORVI_HOME");
@@ -197,13 +214,13 @@ void Vemba::timerEvent(QTimerEvent* event)
         }
         return;
     }
-    if (findProcessByName(m_appName) != 0) {
+    if (findProgram(m_appName) != 0) {
         if (m_nWaited == 0)
             qDebug().noquote() << QStringLiteral("waiting for") << m_appName;
         if (++m_nWaited < m_nWaitLimit)
             return;
         stopTimer();
-        fail(tr("%1 is still running, so the data was not restored.").arg(m_appName));
+        refuse(tr("%1 is still running, so the data was not restored.").arg(m_appName));
         return;
     }
     programEnded();
@@ -231,6 +248,17 @@ void Vemba::programEnded()
     m_bServiceStopped = true;
     m_ePhase = EPhase::WaitService;
     m_nWaited = 0;
+}
+
+void Vemba::closedWhileWaiting()
+{
+    if (m_timerId == 0)
+        return;
+    stopTimer();
+    restartService();
+    if (!startProgram())
+        qWarning().noquote() << m_appName << QStringLiteral("could not be started");
+    m_bFailed = true;
 }
 
 void Vemba::stopTimer()

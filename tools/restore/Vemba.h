@@ -23,9 +23,13 @@ public:
     void setWaitLimit(int seconds);
     // 0 once restored and started again, else 1.
     int exitCode() const;
+    // Closed before the restore began: the program (and the service) come back without it.
+    void closedWhileWaiting();
 
     // The id of a running process (other than this one) whose program file has this name, else 0.
     static qint64 findProcessByName(const QString& name);
+    // The program of this data root and user, else 0.
+    static qint64 findProgram(const QString& name);
     // The record plan service of this data root running for the user, else 0.
     static qint64 findService(const QString& userName);
 

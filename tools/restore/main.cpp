@@ -1,5 +1,6 @@
 // Vemba, the data restore: started by Korvi's backup page with the backup folder, the user's data
 // folder and the program's name, after which Korvi ends.
+#include "PrivatePath.h"
 #include "ToolTranslator.h"
 #include "Vemba.h"
 #include "VembaRequest.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char* argv[])
 {
+    CreateFilesOwnerOnly();
     QApplication app(argc, argv);
     VembaRequest request;
     const QString refused = ParseVembaArguments(QApplication::arguments().mid(1), &request);
@@ -26,7 +28,10 @@ int main(int argc, char* argv[])
     Vemba dialog;
     // A notice that stays open after a failure ends the program when it is closed.
     QApplication::setQuitOnLastWindowClosed(false);
-    QObject::connect(&dialog, &QDialog::finished, &app, [&dialog] { QApplication::exit(dialog.exitCode()); });
+    QObject::connect(&dialog, &QDialog::finished, &app, [&dialog] {
+        dialog.closedWhileWaiting();
+        QApplication::exit(dialog.exitCode());
+    });
     dialog.show();
     dialog.setBackupPath(request.backupFolder);
     dialog.setUserDataPath(request.userFolder);

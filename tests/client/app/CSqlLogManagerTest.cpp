@@ -2,11 +2,18 @@
 
 #include "core/CSqlLogManager.h"
 
+#include "LogCapture.h"
+#include "TmpfsMount.h"
 #include "WaitFor.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -227,4 +234,53 @@ TEST_F(LogStoreWithoutUser, RefusesRecordsOnceTheFileCannotOpen)
     SPage page = Query(10, 0, 1, CSqlLogManager::SearchLogType_Search);
     EXPECT_TRUE(page.numbers.isEmpty());
     EXPECT_EQ(page.summary, (QList<int>{0, 0, 0, 0}));
+}
+
+// The disk under the data root fills while records keep coming: the operator hears once, the log says it
+// once, and the records that come once there is room again are written, each whole.
+TEST_F(LogStoreTest, AFullDiskIsToldOnceAndTheLogGoesOnAfterIt)
+{
+    const QString folder = QFileInfo(logsDb()).absolutePath();
+    CTmpfsMount disk(folder, 1);
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a small disk here: " << disk.why().toStdString();
+    std::atomic<int> notices{0};
+    CSqlLogManager::SetTroubleNotice([&](const QString&) { ++notices; });
+    CSqlLogManager* store = CSqlLogManager::Instance();
+    ASSERT_EQ(store->writeLog(MakeRecord(1, 1, kBase)), 1);
+    ASSERT_TRUE(WaitFor([&] { return countRows(QStringLiteral("alarmLogInfo")) == 1; }));
+    QFile filler(folder + "/filler");
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    filler.close();
+
+    {
+        LogCapture capture;
+        for (int turn = 0; turn < 20; ++turn) {
+            for (int i = 0; i < 100; ++i)
+                store->writeLog(MakeRecord(i % 2, 2, kBase.addSecs(turn * 100 + i)));
+            // Records that arrive while the writer works make turns of their own.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(WaitFor([&] { return notices > 0; }, std::chrono::seconds(30)));
+        ASSERT_TRUE(filler.remove());
+        for (int i = 0; i < 10; ++i)
+            store->writeLog(MakeRecord(1, 3, kBase.addSecs(5000 + i)));
+        CSqlLogManager::Uninstance();
+        int about = 0;
+        for (const QString& line : capture.Lines())
+            about += line.contains("log") ? 1 : 0;
+        EXPECT_LE(about, 2) << capture.Lines().join('\n').left(2000).toStdString();
+    }
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(countRows(QStringLiteral("alarmLogInfo")) + countRows(QStringLiteral("operateLogInfo")),
+              1 + 10 + 0);
+    QProcess sqlite;
+    sqlite.start("sqlite3", {logsDb(), "pragma integrity_check"});
+    ASSERT_TRUE(sqlite.waitForFinished(60000))
+        << "sqlite3 is missing: " << sqlite.errorString().toStdString();
+    EXPECT_EQ(sqlite.readAllStandardOutput().trimmed(), "ok");
+    CSqlLogManager::SetTroubleNotice(nullptr);
 }

@@ -1,3 +1,4 @@
+#include "CDataFileCheck.h"
 #include "ClientEngineTest.h"
 
 #include "FfProbe.h"
@@ -15,11 +16,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -145,6 +150,59 @@ TEST_F(BackupPage, BackupCopiesTheDataSetAndKeepsOtherFiles)
     EXPECT_EQ(saved.value("maps/keep.png"), "operator's own picture");
     for (const QString& name : saved.keys())
         EXPECT_FALSE(name.endsWith(".part")) << name.toStdString();
+}
+
+TEST_F(BackupPage, BackupTakenWhileTheLogIsWrittenIsASoundStore)
+{
+    const QString logs = m_user + "/logs.db";
+    std::atomic<bool> stop{false};
+    std::atomic<int> commits{0};
+    // Each commit rewrites many pages of the store, as a burst of alarms logged in one go does.
+    std::thread writer([&] {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "alarm-writer");
+            db.setDatabaseName(logs);
+            if (!db.open())
+                return;
+            // A small cache spills a transaction's pages into the file before it commits.
+            QSqlQuery(db).exec("pragma cache_size = 4");
+            QSqlQuery(db).exec("create table if not exists burst(n INTEGER, text TEXT)");
+            QSqlQuery(db).exec("create index if not exists burstByText on burst(text)");
+            for (int round = 0; !stop; ++round) {
+                db.transaction();
+                QSqlQuery insert(db);
+                insert.prepare("insert into burst values(?, ?)");
+                for (int i = 0; i < 1000; ++i) {
+                    insert.addBindValue(round * 1000 + i);
+                    insert.addBindValue(QString::number(round * 7919 + i * 104729) +
+                                        QString(60, QChar(u'a' + i % 26)));
+                    insert.exec();
+                }
+                QSqlQuery(db).exec(QStringLiteral("delete from burst where n < %1").arg((round - 8) * 1000));
+                if (db.commit())
+                    ++commits;
+                // The log writer gathers records between its commits.
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        QSqlDatabase::removeDatabase("alarm-writer");
+    });
+    ASSERT_TRUE(WaitFor([&] { return commits > 3; }, std::chrono::seconds(30)));
+    const QString backup = home() + "/backup";
+    ASSERT_TRUE(QDir().mkpath(backup));
+    for (int n = 0; n < 10; ++n) {
+        m_export->setText(backup);
+        const QString notice = press("Backup");
+        EXPECT_EQ(notice.toStdString(), "Data backed up") << n;
+        QProcess sqlite;
+        sqlite.start("sqlite3", {backup + "/logs.db", "pragma integrity_check"});
+        ASSERT_TRUE(sqlite.waitForFinished(60000))
+            << "sqlite3 is missing: " << sqlite.errorString().toStdString();
+        EXPECT_EQ(sqlite.readAllStandardOutput().trimmed(), "ok") << n;
+        EXPECT_TRUE(CDataFileCheck::DataSetFileProblem(backup + "/logs.db").isEmpty()) << n;
+    }
+    stop = true;
+    writer.join();
 }
 
 TEST_F(BackupPage, BackupThatCannotReplaceAFileSaysHowManyWereCopied)
@@ -333,10 +391,14 @@ TEST_F(BackupPage, RecoveryFromADamagedBackupOrTheDataItselfIsRefusedInAWindow)
         QString folder;
         const char* said;
     };
+    // An empty device list or log lost its tables; restoring it would leave the operator with nothing.
+    const QString emptyDevices = home() + "/empty-devices";
+    const QString emptyLogs = home() + "/empty-logs";
+    write(emptyDevices + "/devices.db", QByteArray());
+    write(emptyLogs + "/logs.db", QByteArray());
     const SCase cases[] = {
-        {backup, "devices.db"},
-        {home(), "data folder"},
-        {m_user, "user's own data folder"},
+        {backup, "devices.db"},  {emptyDevices, "devices.db"},       {emptyLogs, "logs.db"},
+        {home(), "data folder"}, {m_user, "user's own data folder"},
     };
     for (const SCase& c : cases) {
         m_import->setText(c.folder);

@@ -142,6 +142,8 @@ TEST_F(RecordPlanPage, StartsTheServiceForTheUserSeesItRunAndStopsIt)
     open();
     ASSERT_TRUE(waitForGui([&] { return !m_page->runLabel()->text().startsWith("Running"); }));
     CMainIni::SetHevloDiskNo(CKorviPaths::DataRoot() + QStringLiteral("/"));
+    // A drive below its reserve takes no recording; the build machine's free space must not decide.
+    CMainIni::SetHevloDiskReserveSpace(0);
     m_bStarted = true;
     QTest::mouseClick(m_page->runButton(), Qt::LeftButton);
     // The service logs in as the page's user with the password it was handed on its input.
@@ -200,6 +202,7 @@ TEST_F(RecordPlanPage, AServiceThatLosesItsDriveSaysSo)
     const QString drive = CKorviPaths::DataRoot() + QStringLiteral("/usb/");
     ASSERT_TRUE(QDir().mkpath(drive));
     CMainIni::SetHevloDiskNo(drive);
+    CMainIni::SetHevloDiskReserveSpace(0);
     m_bStarted = true;
     QTest::mouseClick(m_page->runButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForGui([&] { return m_page->runLabel()->text() == "Run status is running"; }, 90000ms))

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kExportCount = 149;
+constexpr int kExportCount = 151;
 constexpr int kBad = OLVAR_CLIENT_ERROR_PARAM;
 constexpr int kNoSuch = OLVAR_CLIENT_ERROR_NOT_EXIST;
 constexpr int kNoWindow = OLVAR_CLIENT_ERROR_NO_WINDOW;
@@ -407,6 +407,8 @@ std::vector<Row> Table(BadInputs& in, bool userLoggedIn = false)
         {"Olvar_Client_CheckUserExist", [] { return int(Olvar_Client_CheckUserExist(nullptr)); }, 0},
         {"Olvar_Client_CheckUserExist", [&] { return int(Olvar_Client_CheckUserExist(in.tooLong)); }, 0},
         {"Olvar_Client_GetLoginedUser", [] { return Olvar_Client_GetLoginedUser(nullptr); }, kBad},
+        {"Olvar_Client_GetLoginProblem", [] { return Olvar_Client_GetLoginProblem(nullptr, 16); }, kBad},
+        {"Olvar_Client_GetLoginProblem", [&] { return Olvar_Client_GetLoginProblem(in.buffer, 0); }, kBad},
         {"Olvar_Client_AddDeviceToUser", [] { return Olvar_Client_AddDeviceToUser(nullptr, -1); },
          kUnsupported},
         {"Olvar_Client_RemoveDeviceFromUser", [] { return Olvar_Client_RemoveDeviceFromUser(nullptr, -1); },
@@ -710,6 +712,8 @@ std::vector<Row> Table(BadInputs& in, bool userLoggedIn = false)
         {"Olvar_Client_StopAlarmRecord", [] { return Olvar_Client_StopAlarmRecord(-1, -1, -1, UINT_MAX, 0); },
          1},
         {"Olvar_Client_StopAllRecord", [] { return Olvar_Client_StopAllRecord(); }, 1},
+        // The desktop program's engine keeps no state of the record plan service's drives.
+        {"Olvar_Client_GetRecordDriveState", [] { return Olvar_Client_GetRecordDriveState(); }, -1},
         {"Olvar_Client_OpenSound", [] { return Olvar_Client_OpenSound(kNoWindowNumber); }, 1},
         {"Olvar_Client_OpenSound", [] { return Olvar_Client_OpenSound(-1); }, 1},
         {"Olvar_Client_CloseSound", [] { return Olvar_Client_CloseSound(kNoWindowNumber); }, 1},

@@ -4,6 +4,7 @@
 #include "CIniSettings.h"
 #include "OlvarClient.h"
 #include "TempHome.h"
+#include "UnopenableFile.h"
 #include "WaitFor.h"
 
 #include <QSqlDatabase>
@@ -11,8 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,10 +46,24 @@ TEST(ExportedRecordsTest, HostConstructsThemWithTheirDefaults)
     EXPECT_EQ(std::memcmp(&lan, &zero, sizeof lan), 0);
 }
 
-void CountLoads(int32_t kind, int32_t event, int32_t, int32_t, int32_t, char*, char*, uint32_t, void* user)
+std::mutex g_noticesMutex;
+std::vector<std::pair<int32_t, std::string>> g_notices;
+
+void CountLoads(int32_t kind, int32_t event, int32_t, int32_t, int32_t, char* text, char*, uint32_t,
+                void* user)
 {
     if (kind == Msg_VideoWindowControl && event == VideoWindowControlEvent_GetLoginLogInfo)
         ++*static_cast<std::atomic<int>*>(user);
+    if (kind == Msg_AppError) {
+        std::lock_guard lock(g_noticesMutex);
+        g_notices.emplace_back(event, text ? text : "");
+    }
+}
+
+std::vector<std::pair<int32_t, std::string>> Notices()
+{
+    std::lock_guard lock(g_noticesMutex);
+    return g_notices;
 }
 
 // A cloud account with one device beside the installation's local administrator.
@@ -175,6 +195,65 @@ TEST_F(LoginSwitchTest, EachLocalUserHasADeviceStoreOfTheirOwn)
     LoginAdmin();
     EXPECT_EQ(DeviceNames(), Names{"cam"});
     EXPECT_EQ(Stored("admin", "Devices"), Names{"cam"});
+}
+
+// A store that cannot be opened is not damaged: the login stops on it, naming it, and it stays as it is,
+// the user list above all, which a new store would replace with the initial administrator.
+TEST_F(LoginSwitchTest, AStoreThatCannotBeOpenedStopsTheLoginAndIsKept)
+{
+    LoginAdmin();
+    AddGroupAndDevice("Hall", "127.0.0.2", "cam");
+    Olvar_Client_UnInit();
+    for (const QString& path : {home() + "/data/users/admin/devices.db", home() + "/data/users/users.db"}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QByteArray before = file.readAll();
+        file.close();
+        {
+            const CUnopenableFile unopenable(path);
+            ASSERT_TRUE(unopenable.isSet());
+            ASSERT_EQ(Olvar_Client_Init(nullptr, &CountLoads, &m_loads, OlvarClientType_Korvi), 0);
+            EXPECT_EQ(Olvar_Client_UserLogin("admin", "qorvu", Account_Local, nullptr),
+                      OLVAR_CLIENT_ERROR_DATA_FILE)
+                << path.toStdString();
+            char problem[1024] = {};
+            EXPECT_GT(Olvar_Client_GetLoginProblem(problem, int(sizeof problem)), 0);
+            EXPECT_NE(std::string(problem).find(path.toStdString()), std::string::npos) << problem;
+            Olvar_Client_UnInit();
+        }
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before) << path.toStdString();
+        file.close();
+        EXPECT_TRUE(QDir(home() + "/data/users").entryList({"*.damaged-*"}).isEmpty());
+        EXPECT_TRUE(QDir(home() + "/data/users/admin").entryList({"*.damaged-*"}).isEmpty());
+    }
+    // Once it can be opened again, so can the login, with the user's devices.
+    ASSERT_EQ(Olvar_Client_Init(nullptr, &CountLoads, &m_loads, OlvarClientType_Korvi), 0);
+    LoginAdmin();
+    EXPECT_EQ(DeviceNames(), Names{"cam"});
+}
+
+// The device list writes its tables when it is made: an empty one lost them and is damaged like any other.
+TEST_F(LoginSwitchTest, AnEmptyDeviceListIsSetAsideAndTheOperatorIsTold)
+{
+    LoginAdmin();
+    Olvar_Client_UnInit();
+    const QString store = home() + "/data/users/admin/devices.db";
+    ASSERT_TRUE(QFile::resize(store, 0));
+    const std::size_t before = Notices().size();
+    ASSERT_EQ(Olvar_Client_Init(nullptr, &CountLoads, &m_loads, OlvarClientType_Korvi), 0);
+    LoginAdmin();
+    const QStringList aside = QDir(home() + "/data/users/admin").entryList({"devices.db.damaged-*"});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(QFileInfo(home() + "/data/users/admin/" + aside[0]).size(), 0);
+    ASSERT_TRUE(WaitFor([&] {
+        const auto notices = Notices();
+        for (std::size_t i = before; i < notices.size(); ++i) {
+            if (notices[i].first == 2 && notices[i].second.find(store.toStdString()) != std::string::npos)
+                return true;
+        }
+        return false;
+    }));
 }
 
 // The engine stopped while the user's data is still loading: the load calls into the modules, which

@@ -3,6 +3,7 @@
 #include "FfProbe.h"
 #include "OlvarClient.h"
 #include "TempHome.h"
+#include "TmpfsMount.h"
 #include "WaitFor.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,10 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStorageInfo>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +22,8 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 
@@ -95,6 +102,8 @@ protected:
     {
         CIniSettings ini(home() + QStringLiteral("/data/users/admin/config.ini"));
         ini.setValue(QStringLiteral("Hevlo/DiskNo"), drives);
+        // A drive below its reserve takes no recording; the build machine's free space must not decide.
+        ini.setValue(QStringLiteral("Hevlo/DiskReserveSpace"), 0);
         ASSERT_TRUE(ini.sync());
     }
 
@@ -263,6 +272,81 @@ std::vector<Olvar_RecordInfo> IndexedPlanRecords(int32_t id, int channel)
     return found;
 }
 
+bool WriteFile(const QString& path, qint64 mib)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray chunk(1 << 20, 'r');
+    for (qint64 i = 0; i < mib; ++i) {
+        if (file.write(chunk) != chunk.size())
+            return false;
+    }
+    return file.flush();
+}
+
+// A plan recording in the user's record index, as the service leaves it when a recording ends.
+void IndexPlanRecording(const QString& storage, const QString& file, const QString& driver)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("index"));
+        db.setDatabaseName(storage);
+        ASSERT_TRUE(db.open());
+        QSqlQuery insert(db);
+        ASSERT_TRUE(insert.prepare(QStringLiteral(
+            "INSERT INTO ManualRecord (Wnd,DevID,Channel,Date,StartTime,EndTime,Type,FileSize,FileDriver,"
+            "FilePath,Provider) VALUES (0,1,0,20260101,1000,1100,1,100,?,?,0)")));
+        insert.addBindValue(driver);
+        insert.addBindValue(file);
+        ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("index"));
+}
+
+TEST_F(HevloProcessTest, ADriveThatFillsOrIsUnmountedIsReportedAndOnlyAFullChosenOneIsFreed)
+{
+    // The user's stores exist, as the desktop program leaves them.
+    loginAsAdmin();
+    closeEngine();
+    const QString drive = home() + QStringLiteral("/drive");
+    // Room for the headroom a drive needs above its reserve, and some to fill.
+    CTmpfsMount tmpfs(drive, 1300);
+    if (!tmpfs.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs drive here: " << tmpfs.why().toStdString();
+    const QString storage = home() + QStringLiteral("/data/users/admin/storage.db");
+    const QString onDrive = drive + QStringLiteral("/old-on-drive.h264");
+    const QString onSystem = home() + QStringLiteral("/old-on-system.h264");
+    ASSERT_TRUE(WriteFile(onDrive, 1));
+    ASSERT_TRUE(WriteFile(onSystem, 1));
+    IndexPlanRecording(storage, onSystem, QStorageInfo(home()).rootPath());
+    IndexPlanRecording(storage, onDrive, drive);
+    {
+        CIniSettings ini(home() + QStringLiteral("/data/users/admin/config.ini"));
+        ini.setValue(QStringLiteral("Hevlo/DiskNo"), drive + QStringLiteral("/"));
+        ini.setValue(QStringLiteral("Hevlo/DiskReserveSpace"), 0);
+        ini.setValue(QStringLiteral("Hevlo/OverWrite"), true);
+        ASSERT_TRUE(ini.sync());
+    }
+    start({QStringLiteral("admin")}, QByteArray(kAdminPassword) + "\n");
+    ASSERT_TRUE(waitForState(kRunning));
+
+    // Full: nothing can be recorded, and the overwrite frees the chosen drive alone.
+    ASSERT_TRUE(WriteFile(drive + QStringLiteral("/filler"), 400));
+    ASSERT_TRUE(waitForState(kRunningNoDisk));
+    ASSERT_TRUE(WaitFor([&] { return !QFileInfo::exists(onDrive); }, 60s));
+    EXPECT_TRUE(QFileInfo::exists(onSystem));
+    ASSERT_TRUE(QFile::remove(drive + QStringLiteral("/filler")));
+    ASSERT_TRUE(waitForState(kRunning));
+
+    // Unmounted: its mount point is a folder of the system disk, which is not the drive chosen.
+    ASSERT_TRUE(tmpfs.unmount());
+    ASSERT_TRUE(waitForState(kRunningNoDisk));
+    EXPECT_TRUE(QDir(drive).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_TRUE(QFileInfo::exists(onSystem));
+    stopThroughKey();
+    EXPECT_TRUE(QFileInfo::exists(onSystem));
+}
+
 TEST_F(HevloProcessTest, RecordsTheChannelOfItsPlan)
 {
     const std::unique_ptr<CDevSim> sim =
@@ -303,10 +387,21 @@ TEST_F(HevloProcessTest, RecordsTheChannelOfItsPlan)
     }
 
     // The service records while the desktop program stays open beside it.
+    ::umask(022);
     start({QStringLiteral("admin")}, QByteArray(kAdminPassword) + "\n");
     ASSERT_TRUE(waitForState(kRunning));
     const QString folder = disk + QStringLiteral("Records/RecordFiles/1/");
     ASSERT_TRUE(WaitFor([&] { return FilledRecordings(folder) >= 1; }, 20s)) << "slot 1 records in window 0";
+    // The drive's folders and recordings are the user's alone, whatever the mask it was started with.
+    QDirIterator made(disk + QStringLiteral("Records"),
+                      QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (made.hasNext()) {
+        const QFileInfo entry = made.nextFileInfo();
+        EXPECT_EQ(entry.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                         QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                  QFile::Permissions())
+            << entry.filePath().toStdString();
+    }
     EXPECT_TRUE(IndexedPlanRecords(id, 0).empty()) << "a recording is indexed once it ends";
 
     // The camera going offline ends the recording, which the service then indexes.

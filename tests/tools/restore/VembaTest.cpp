@@ -283,9 +283,46 @@ TEST_F(RestoreFixture, ProgramThatDoesNotEndStopsTheRestoreWithANotice)
     EXPECT_EQ(dialog.exitCode(), 1);
     EXPECT_EQ(snapshot(m_user), before);
 
+    // The operator is never left without the program.
+    ASSERT_TRUE(
+        WaitFor([&] { return QFileInfo::exists(home() + "/korvi-restarted"); }, std::chrono::seconds(60)));
     write(home() + "/release", "");
     ASSERT_TRUE(running.waitForFinished(60000));
-    EXPECT_FALSE(QFileInfo::exists(home() + "/korvi-restarted"));
+}
+
+TEST_F(RestoreFixture, TheProgramOfAnotherDataRootIsNotWaitedFor)
+{
+    int argc = 1;
+    char name[] = "vemba_test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    const QString otherRoot = home() + "/other-root";
+    ASSERT_TRUE(QDir().mkpath(otherRoot));
+    QProcess other;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KORVI_HOME", otherRoot);
+    other.setProcessEnvironment(environment);
+    other.start(QStringLiteral(KORVI_STANDIN), {"hold", otherRoot + "/devices.db"});
+    ASSERT_TRUE(other.waitForStarted(60000));
+    ASSERT_TRUE(WaitFor([] { return Vemba::findProcessByName(kStandin) != 0; }, std::chrono::seconds(60)));
+    EXPECT_EQ(Vemba::findProgram(kStandin), 0);
+
+    Vemba dialog;
+    dialog.setBackupPath(m_backup);
+    dialog.setUserDataPath(m_user);
+    dialog.setWaitLimit(3);
+    dialog.show();
+    dialog.setAppName(kStandin);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            QApplication::processEvents();
+            return QFileInfo::exists(home() + "/korvi-restarted");
+        },
+        std::chrono::seconds(60)));
+    EXPECT_EQ(dialog.exitCode(), 0);
+    EXPECT_EQ(read(m_user + "/devices.db"), m_backupSet.value("devices.db"));
+    write(otherRoot + "/release", "");
+    ASSERT_TRUE(other.waitForFinished(60000));
 }
 
 TEST_F(RestoreFixture, RestoreWaitsForTheProgramThenStartsItAgain)
