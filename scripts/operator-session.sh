@@ -12,8 +12,10 @@
 # devsim reports (on SIGUSR1) counted by the desktop alarm tip, the alarm list, and a TV wall scheme
 # with the demo decoder on
 # the decoder page; the record question (no record disk yet) and the close question are answered with
-# Return. A second, short run on a 1280x720 screen over the same data visits the device manager,
-# records a live window, visits playback and closes the program. A third run logs in with a
+# Return. A second, short run on a 1280x720 screen over the same data, a restart, visits the device
+# manager, records a live window, visits playback, checks that every device is connected in the device
+# manager and the live tree and that the decoder page's trees list the decoder and the cameras, and
+# closes the program. A third run logs in with a
 # cloud account, lists its devices and logs out. A picture of the screen is saved at each page; the
 # session fails when a step fails, when a question is not the top window, when a shown text is cut
 # (a label, a button, a combo box choice, a message box, a table header or cell), when a logout is

@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 
 class CDeviceTreeView;
 class FilterWidget;
@@ -59,7 +60,9 @@ private:
     // Devices whose channel rows wait stay folded: their rows are made when the operator opens them.
     void expandMadeRows();
 
-    QModelIndex m_currentIndex;
+    // Persistent: rows move or go while the context menu is open (a device changes group or is
+    // removed), and its command must reach the item it was opened on or none.
+    QPersistentModelIndex m_currentIndex;
     FilterWidget* m_filterWidget;
     CDeviceTreeView* m_treeview;
     int m_treeType;

@@ -215,6 +215,9 @@ QList<COperatorSession::Step> COperatorSession::briefSteps()
     steps << openFromHome(QStringLiteral("the playback page opens"), QStringLiteral("Playback"))
           << Step{QStringLiteral("the playback page shows"), [] { return playbackPage() != nullptr; },
                   [this] { screenshot(QStringLiteral("playback")); }};
+    // Last before the close: the live view it opens is one more page, which the steps above do not
+    // expect.
+    steps << restartSteps();
     return steps << logoutSteps();
 }
 
@@ -707,26 +710,51 @@ CAlarmGlobalConfigWidget* COperatorSession::alarmSettings()
     return page != nullptr ? page->findChild<CAlarmGlobalConfigWidget*>() : nullptr;
 }
 
-QList<COperatorSession::Step> COperatorSession::decoderSteps()
+QList<COperatorSession::Step> COperatorSession::decoderSectionSteps(const QString& when,
+                                                                    const std::function<void()>& shown)
 {
     return {
-        openFromHome(QStringLiteral("the decoder page opens"), QStringLiteral("Decoder")),
-        {QStringLiteral("the decoder page offers the demo decoder"),
+        openFromHome(QStringLiteral("the decoder page opens") + when, QStringLiteral("Decoder")),
+        {QStringLiteral("the decoder page offers the demo decoder") + when,
          [] {
              return decoderPage() != nullptr &&
                     treeDevice(decoderPage()->decoderTree(), DeviceType_HVR).isValid();
          },
          // The drawer opens no section by itself: the operator opens the decoders, then their group.
          [] { clickButton(decoderPage(), QStringLiteral("Decoder")); }},
-        {QStringLiteral("the decoder section is open"),
+        {QStringLiteral("the decoder section is open") + when,
          [] { return groupInSight(decoderPage()->decoderTree(), DeviceType_HVR); },
          [] { openGroup(decoderPage()->decoderTree(), DeviceType_HVR); }},
-        {QStringLiteral("the decoder tree shows the decoder"),
-         [] { return shownInTree(decoderPage()->decoderTree(), DeviceType_HVR) > 0; },
-         [] {
-             QToolButton* button = decoderPage()->newButton();
-             later([button] { QTest::mouseClick(button, Qt::LeftButton); });
-         }},
+        {QStringLiteral("the decoder tree shows the decoder") + when,
+         [] { return shownInTree(decoderPage()->decoderTree(), DeviceType_HVR) > 0; }, shown},
+    };
+}
+
+QList<COperatorSession::Step> COperatorSession::cameraSectionSteps(const QString& when, const QString& shot)
+{
+    return {
+        {QStringLiteral("the camera section is open") + when,
+         [] { return groupInSight(decoderPage()->cameraTree(), DeviceType_IPC); },
+         [] { openGroup(decoderPage()->cameraTree(), DeviceType_IPC); }},
+        {QStringLiteral("the camera tree lists the cameras") + when,
+         [this] {
+             // Every added device but the decoder is a camera or the recorder.
+             CMyFilterTreeView* cameras = decoderPage()->cameraTree();
+             return shownInTree(cameras, DeviceType_DVR) >= 1 &&
+                    shownInTree(cameras, DeviceType_IPC) + shownInTree(cameras, DeviceType_DVR) >=
+                        m_options.devices - 1;
+         },
+         [this, shot] { screenshot(shot); }},
+    };
+}
+
+QList<COperatorSession::Step> COperatorSession::decoderSteps()
+{
+    QList<Step> steps = decoderSectionSteps(QString(), [] {
+        QToolButton* button = decoderPage()->newButton();
+        later([button] { QTest::mouseClick(button, Qt::LeftButton); });
+    });
+    steps << QList<Step>{
         {QStringLiteral("the new scheme asks for its name"),
          [] { return qobject_cast<CInputDialog*>(QApplication::activeModalWidget()) != nullptr; },
          [] {
@@ -768,19 +796,57 @@ QList<COperatorSession::Step> COperatorSession::decoderSteps()
              screenshot(QStringLiteral("decoder"));
              clickButton(decoderPage(), QStringLiteral("Cameras"));
          }},
-        {QStringLiteral("the camera section is open"),
-         [] { return groupInSight(decoderPage()->cameraTree(), DeviceType_IPC); },
-         [] { openGroup(decoderPage()->cameraTree(), DeviceType_IPC); }},
-        {QStringLiteral("the camera tree lists the cameras"),
-         [this] {
-             // Every added device but the decoder is a camera or the recorder.
-             CMyFilterTreeView* cameras = decoderPage()->cameraTree();
-             return shownInTree(cameras, DeviceType_DVR) >= 1 &&
-                    shownInTree(cameras, DeviceType_IPC) + shownInTree(cameras, DeviceType_DVR) >=
-                        m_options.devices - 1;
-         },
-         [this] { screenshot(QStringLiteral("decoder-cameras")); }},
     };
+    return steps << cameraSectionSteps(QString(), QStringLiteral("decoder-cameras"));
+}
+
+QList<COperatorSession::Step> COperatorSession::restartSteps()
+{
+    const auto liveTree = [] { return livePage()->deviceTreeWidget()->findChild<QTreeView*>(); };
+    QList<Step> steps = {
+        openFromHome(QStringLiteral("the device manager page opens after the restart"),
+                     QStringLiteral("Device Manager")),
+        {QStringLiteral("the device manager shows every device connected after the restart"),
+         [this] {
+             return visibleAnywhere(QStringLiteral("MainWidget_CDeviceManagerWidget")) != nullptr &&
+                    addedDevices() >= m_options.devices && connectedInDeviceManager() == addedDevices();
+         },
+         [this] { screenshot(QStringLiteral("restart-device-manager")); }},
+        openFromHome(QStringLiteral("the live view opens after the restart"), QStringLiteral("Monitor")),
+        {QStringLiteral("the live tree shows every device connected after the restart"),
+         [liveTree] { return livePage() != nullptr && connectedInTree(liveTree()) == addedDevices(); },
+         [this] { screenshot(QStringLiteral("restart-live-tree")); }},
+    };
+    const QString when = QStringLiteral(" after the restart");
+    steps << decoderSectionSteps(when, [this] {
+        screenshot(QStringLiteral("restart-decoder"));
+        clickButton(decoderPage(), QStringLiteral("Cameras"));
+    });
+    return steps << cameraSectionSteps(when, QStringLiteral("restart-decoder-cameras"));
+}
+
+int COperatorSession::connectedInDeviceManager()
+{
+    // The status column of the device manager's list, as the operator reads it.
+    const QStandardItemModel* added = CModelManager::Instance()->getModel(ModelType_DeviceListAdded);
+    const QString connected = CModelManager::tr("Connected");
+    int count = 0;
+    for (int r = 0; r < added->rowCount(); ++r) {
+        const QStandardItem* status = added->item(r, 5);
+        count += status != nullptr && status->text() == connected ? 1 : 0;
+    }
+    return count;
+}
+
+int COperatorSession::connectedInTree(QTreeView* tree)
+{
+    const QAbstractItemModel* model = tree->model();
+    int count = 0;
+    for (const QModelIndex& device :
+         model->match(model->index(0, 0), NodeTypeRole, int(DeviceTreeItemType_Device), -1,
+                      Qt::MatchRecursive | Qt::MatchExactly))
+        count += device.data(CommandRole).toInt() > 0 ? 1 : 0;
+    return count;
 }
 
 CDecCofingPanel* COperatorSession::decoderPage()

@@ -47,7 +47,7 @@ public:
         // Logs in with this cloud account instead of as the local administrator.
         QString cloudUser;
         // A short walk over the data a full walk left: device manager, live view with the record
-        // question, playback and the close question.
+        // question, playback, the devices after the restart and the close question.
         bool brief = false;
         // The demo devsim of the full walk, which reports motion on its devices when sent SIGUSR1.
         pid_t devsim = 0;
@@ -116,6 +116,17 @@ private:
     // Turns motion alarms on in the alarm settings, has the tip count devsim's motion and pictures the
     // alarm list.
     QList<Step> alarmSteps();
+    // After a restart over the session's own data: every stored device connected in the device
+    // manager and in the live tree, and the decoder page's trees listing the decoder and the cameras.
+    QList<Step> restartSteps();
+    // The devices the device manager shows connected, and those the live tree shows connected.
+    static int connectedInDeviceManager();
+    static int connectedInTree(QTreeView* tree);
+    // The decoder page opened from home and its decoder section opened until the decoder shows; then
+    // the act. The step names end with the words of when.
+    QList<Step> decoderSectionSteps(const QString& when, const std::function<void()>& shown);
+    // The decoder page's camera section opened until it lists every device but the decoder, pictured.
+    QList<Step> cameraSectionSteps(const QString& when, const QString& shot);
     // A TV wall scheme made on the decoder page with the demo decoder on it; then the page's cameras.
     QList<Step> decoderSteps();
     void poll();

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QStandardItem>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -57,6 +58,44 @@ struct SignalLog
     QStringList lines;
 };
 
+// The simulated devices of these tests: recorders of a few channels.
+void AsRecorder(int, DevsimDeviceConfig& c)
+{
+    c.channels.resize(kChannels);
+    c.deviceType = DeviceType_DVR;
+}
+
+CDeviceTreeView* shown(CDeviceTreeWidget& tree)
+{
+    tree.resize(300, 500);
+    tree.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    return tree.deviceTree()->treeView();
+}
+
+QPoint centreOf(CDeviceTreeView* view, QStandardItem* item)
+{
+    view->scrollTo(item->index());
+    return view->visualRect(item->index()).center();
+}
+
+// A double click as the window system delivers it: press, release, double click, release.
+void doubleClick(CDeviceTreeView* view, QStandardItem* item)
+{
+    const QPoint at = centreOf(view, item);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+}
+
+// A right click whose menu the popup answer handles; the release comes after the menu closed.
+void rightClick(CDeviceTreeView* view, QStandardItem* item)
+{
+    const QPoint at = centreOf(view, item);
+    QTest::mousePress(view->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, at);
+}
+
 class DeviceTreeTest : public ClientEngineTest
 {
 protected:
@@ -74,37 +113,6 @@ protected:
     }
 
     QStandardItem* deviceItem(int type) { return CModelManager::Instance()->findDeviceItem(type, m_device); }
-
-    static CDeviceTreeView* shown(CDeviceTreeWidget& tree)
-    {
-        tree.resize(300, 500);
-        tree.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&tree));
-        return tree.deviceTree()->treeView();
-    }
-
-    static QPoint centreOf(CDeviceTreeView* view, QStandardItem* item)
-    {
-        view->scrollTo(item->index());
-        return view->visualRect(item->index()).center();
-    }
-
-    // A double click as the window system delivers it: press, release, double click, release.
-    static void doubleClick(CDeviceTreeView* view, QStandardItem* item)
-    {
-        const QPoint at = centreOf(view, item);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
-    }
-
-    // A right click whose menu the popup answer handles; the release comes after the menu closed.
-    static void rightClick(CDeviceTreeView* view, QStandardItem* item)
-    {
-        const QPoint at = centreOf(view, item);
-        QTest::mousePress(view->viewport(), Qt::RightButton, {}, at);
-        QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, at);
-    }
 
     static QStringList entriesOf(QMenu* menu, bool checkedOnly = false)
     {
@@ -460,5 +468,101 @@ TEST_F(WaitingChannelsTest, ARecorderGoingOnLineRenamedOrRemovedUpdatesItsRowsEx
         EXPECT_EQ(group->rowCount(), before - 1);
     }
 }
+
+// Three recorders in the default group, the menu's one in the middle: rows move while its menu is open.
+class DeviceTreeMenuTest : public ClientEngineTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        ClientEngineTest::SetUp();
+        CModelManager* models = startModels();
+        startDevices(3, AsRecorder);
+        for (int i = 0; i < 3; ++i) {
+            m_devices[i] = addSimDevice(i, QStringLiteral("rec%1").arg(i));
+            ASSERT_GT(m_devices[i], 0);
+        }
+        ASSERT_TRUE(waitForGui(
+            [&] {
+                for (long id : m_devices) {
+                    QStandardItem* item = models->findDeviceItem(ModelType_DeviceTreeNormal, id);
+                    if (!item || item->data(CommandRole).toInt() <= 0)
+                        return false;
+                }
+                return true;
+            },
+            kBound));
+    }
+
+    long m_devices[3] = {};
+};
+
+TEST_P(DeviceTreeMenuTest, AMenuActionReachesTheDeviceItWasOpenedOnThoughRowsMovedWhileItWasOpen)
+{
+    CGlobalLogic* logic = CGlobalLogic::Instance();
+    CModelManager* models = CModelManager::Instance();
+    const long first = m_devices[0], recorder = m_devices[1], last = m_devices[2];
+    struct Case
+    {
+        const char* name;
+        std::function<void()> meanwhile;
+        QStringList emitted;
+        QList<long> stillConnected;
+    };
+    const auto moveFirst = [&] {
+        const int group = logic->addGroup(QStringLiteral("Upstairs"));
+        ASSERT_GT(group, 0);
+        Olvar_DeviceInfo moved{};
+        ASSERT_GT(logic->getDeviceInfo(first, &moved), 0);
+        moved.lGroupID = group;
+        // As the engine's report of a changed device arrives.
+        emit logic->updateDeviceInfo(moved);
+    };
+    const Case cases[] = {
+        {"the device above moves to another group",
+         moveFirst,
+         {"synDeviceTime(" + QString::number(recorder) + ")"},
+         {first, recorder, last}},
+        {"the device above is removed",
+         [&] { logic->removeDevice(first); },
+         {"synDeviceTime(" + QString::number(recorder) + ")"},
+         {recorder, last}},
+        // The menu's own device went: its command reaches no other.
+        {"the menu's device is removed", [&] { logic->removeDevice(recorder); }, {}, {last}},
+    };
+    const Case& c = cases[GetParam()];
+    SCOPED_TRACE(c.name);
+    {
+        CDeviceTreeWidget tree(nullptr, DeviceTreeType_RealPlay);
+        CDeviceTreeView* view = shown(tree);
+        SignalLog log(&tree);
+        QStandardItem* item = models->findDeviceItem(ModelType_DeviceTreeNormal, recorder);
+        ASSERT_NE(item, nullptr);
+        bool answered = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || answered)
+                return;
+            answered = true;
+            c.meanwhile();
+            for (QAction* action : menu->actions())
+                if (action->text() == QStringLiteral("Sync the System Time"))
+                    action->activate(QAction::Trigger);
+            menu->close();
+        });
+        poll.start(20);
+        rightClick(view, item);
+        ASSERT_TRUE(waitForGui([&] { return answered && !QApplication::activePopupWidget(); }, kBound));
+        EXPECT_EQ(log.take().join(' ').toStdString(), c.emitted.join(' ').toStdString());
+        for (long id : c.stillConnected) {
+            QStandardItem* row = models->findDeviceItem(ModelType_DeviceTreeNormal, id);
+            ASSERT_NE(row, nullptr) << id;
+            EXPECT_GT(row->data(CommandRole).toInt(), 0) << id;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RowsMoving, DeviceTreeMenuTest, ::testing::Range(0, 3));
 
 } // namespace
