@@ -4,6 +4,10 @@
 # files; core; kit and qrcode; videownd, the video windows several pages share; the pages; app and
 # mainwnd, the program's shell, which alone knows every page. A room includes its own layer and those
 # below; a page includes another page only through an interface listed in page_interfaces.
+# The engine's layers, from the bottom: global, what every room uses; the stores (store, xml); the
+# connectors (sdkconnect); sessions and decoding (session, decode, render); the logic and its handlers
+# (logic, handler); export, the flat interface. Its records (the Olvar*.h headers beside OlvarClient.h,
+# reached by name) serve every room; engine/host is a program over the interface alone.
 # Usage: check-layers.sh [tree] (default: this repository)
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -18,6 +22,14 @@ declare -A layer=(
     [app]=5 [mainwnd]=5
 )
 pages=4
+declare -A engine_layer=(
+    [global]=0
+    [store]=1 [xml]=1
+    [sdkconnect]=2
+    [session]=3 [decode]=3 [render]=3
+    [logic]=4 [handler]=4
+    [export]=5
+)
 # The small interfaces a page may include from another page, as "room/header".
 page_interfaces=()
 
@@ -83,19 +95,52 @@ while IFS= read -r file; do
     done < <(quoted_includes "$file")
 done < <(sources client)
 
-# The engine knows nothing of the program.
+# The room of an engine include: its first folder, or export for a header of the interface named
+# alone; empty for one of no room of the engine.
+engine_target() {
+    if [ -e "engine/$1" ] && [ "$1" != "${1%%/*}" ]; then
+        echo "${1%%/*}"
+    elif [ -e "engine/export/$1" ]; then
+        echo export
+    fi
+}
+
+# The engine knows nothing of the program, and no room of it includes a room above.
 while IFS= read -r file; do
     dir=${file%/*}
+    room=${file#engine/}
+    room=${room%%/*}
+    # The engine connects to the program's widgets through the interfaces it is handed, never by name.
+    grep -nE '\b(SIGNAL|SLOT)\(|indexOf(Signal|Slot|Method)\(' "$file" | while IFS= read -r line; do
+        echo "$file:${line%%:*}: the engine names no signal or slot as text"
+    done | grep . && violations=$((violations + 1))
+    if [ "$room" != host ] && [ -z "${engine_layer[$room]:-}" ]; then
+        report "$file" "" "engine/$room is in no layer; add it to scripts/check-layers.sh"
+        continue
+    fi
     while IFS= read -r include; do
         [ -e "$dir/$include" ] && continue
-        [ -e "engine/$include" ] && continue
-        case "$include" in client/*) ;; *) [ -e "client/$include" ] || continue ;; esac
-        report "$file" "\"$include\"" "the engine may not include the program"
+        target=$(engine_target "$include")
+        if [ -z "$target" ]; then
+            case "$include" in client/*) ;; *) [ -e "client/$include" ] || continue ;; esac
+            report "$file" "\"$include\"" "the engine may not include the program"
+        elif [ "$target" = "$room" ]; then
+            continue
+        elif [ "$room" = host ]; then
+            [ "$target" = export ] || report "$file" "\"$include\"" "the host reaches the engine through its interface alone"
+        elif [ "$target" = export ] && [ "$include" = "${include#*/}" ] && [[ "$include" == Olvar*.h ]] &&
+            [ "$include" != OlvarClient.h ]; then
+            continue
+        elif [ -z "${engine_layer[$target]:-}" ]; then
+            report "$file" "\"$include\"" "engine/$target is in no layer"
+        elif ((engine_layer[$target] > engine_layer[$room])); then
+            report "$file" "\"$include\"" "$room may not include the higher room $target"
+        fi
     done < <(quoted_includes "$file")
 done < <(sources engine)
 
 if ((violations)); then
-    echo "check-layers: $violations include(s) go up a layer" >&2
+    echo "check-layers: $violations place(s) go up a layer or past an interface" >&2
     exit 1
 fi
 echo "check-layers: no include goes up a layer"

@@ -3,9 +3,9 @@
 // data root of KORVI_HOME. The devices stand in groups of 250, as a site's would.
 // Usage: client_bench_store <devices> <channels per device>; prints "result <fill ms> <load ms>".
 
-#include "global/CDataCenter.h"
-#include "global/CGlobalAppData.h"
+#include "store/CDataCenter.h"
 #include "store/CDeviceInfoManager.h"
+#include "store/CGlobalAppData.h"
 
 #include <QDir>
 

@@ -2,9 +2,9 @@
 // load at login, and lookups by id, name, address and identifier (the direct side with indexes on the
 // looked-up columns). Prints each time, the ratio store / direct and the store's time per lookup.
 
-#include "global/CDataCenter.h"
-#include "global/CGlobalAppData.h"
+#include "store/CDataCenter.h"
 #include "store/CDeviceInfoManager.h"
+#include "store/CGlobalAppData.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 // The local record index with 100,000 recordings: insert, search by channel and a day, and the oldest-ten
 // query, each beside the same statements on a plain SQLite file with the same table, indexes and commits.
 
-#include "global/CDataCenter.h"
+#include "store/CDataCenter.h"
 #include "store/CStorageManager.h"
 
 #include <QCoreApplication>

@@ -32,6 +32,22 @@ CVideoFrame::CVideoFrame(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void CVideoFrame::ShowFishType(int nLensType, int nMount, int nShape)
+{
+    emit sig_setVRFishType(nLensType, nMount, nShape);
+}
+
+QMetaObject::Connection CVideoFrame::OnMountAndShape(QObject* context, std::function<void(int, int)> fn)
+{
+    return connect(this, &CVideoFrame::sig_setVRMountAndShapeType, context, std::move(fn),
+                   Qt::DirectConnection);
+}
+
+QMetaObject::Connection CVideoFrame::OnMouse(QObject* context, std::function<void(int, int, int, int)> fn)
+{
+    return connect(this, &CVideoFrame::sig_vrMouseEventType, context, std::move(fn), Qt::DirectConnection);
+}
+
 void CVideoFrame::setIdle(bool bIdle, bool bPicture)
 {
     if (bIdle == m_bIdle && bPicture == m_bIdlePicture)

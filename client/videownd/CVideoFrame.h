@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OlvarFishEyeCell.h"
+
 #include <QWidget>
 
 #include <array>
@@ -9,13 +11,18 @@ class QPainter;
 
 // The native window inside a cell's surface that the engine draws into. While its window plays it paints
 // nothing, so only the engine's picture is seen; while idle it paints the idle face, or a native window
-// shows whatever was on screen before. The engine's fisheye renderer connects to its three fisheye
-// signals by name.
-class CVideoFrame : public QWidget
+// shows whatever was on screen before. The engine's fisheye renderer reaches it as a fisheye cell, whose
+// calls travel on its three fisheye signals.
+class CVideoFrame : public QWidget, public IOlvarFishEyeCell
 {
     Q_OBJECT
+    Q_INTERFACES(IOlvarFishEyeCell)
 public:
     explicit CVideoFrame(QWidget* parent = nullptr);
+
+    void ShowFishType(int nLensType, int nMount, int nShape) override;
+    QMetaObject::Connection OnMountAndShape(QObject* context, std::function<void(int, int)> fn) override;
+    QMetaObject::Connection OnMouse(QObject* context, std::function<void(int, int, int, int)> fn) override;
 
     bool hasBufferedFrame() const { return _bStartPreiview; }
     // Idle: the surface's background, with the skin's idle picture where the surface shows one.

@@ -1,20 +1,10 @@
 #include "CDecodeChannel.h"
 
 #include "Lumba.h"
+#include "OlvarFishEyeCell.h"
 
 #include <QApplication>
 #include <QWidget>
-
-namespace {
-
-const char* const kFishSignal = "sig_setVRFishType(int,int,int)";
-
-bool HasFishSignal(QWidget* widget)
-{
-    return widget && widget->metaObject()->indexOfSignal(kFishSignal) >= 0;
-}
-
-} // namespace
 
 CDecodeChannel::CDecodeChannel(int nPort)
     : QObject(nullptr), m_nPort(nPort), m_self(std::make_shared<SelfRef>())
@@ -32,7 +22,6 @@ void CDecodeChannel::AddHWnd(OlvarWindowHandle hWnd)
 {
     if (!hWnd)
         return;
-    const OlvarWindowHandle old = m_hWnd;
     m_hWnd = hWnd;
     // Widgets are looked up on the GUI thread only.
     QCoreApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -41,26 +30,26 @@ void CDecodeChannel::AddHWnd(OlvarWindowHandle hWnd)
     std::weak_ptr<SelfRef> weak = m_self;
     QMetaObject::invokeMethod(
         app,
-        [weak, old, hWnd] {
+        [weak, hWnd] {
             auto self = weak.lock();
             if (!self)
                 return;
             std::lock_guard lock(self->mtx);
             if (self->pChannel)
-                self->pChannel->RelayOnGui(old, hWnd);
+                self->pChannel->RelayOnGui(hWnd);
         },
         Qt::QueuedConnection);
 }
 
-void CDecodeChannel::RelayOnGui(OlvarWindowHandle hOld, OlvarWindowHandle hNew)
+void CDecodeChannel::RelayOnGui(OlvarWindowHandle hNew)
 {
-    const QByteArray signal = QByteArray("2") + kFishSignal;
-    QWidget* oldWidget = hOld ? QWidget::find(static_cast<WId>(hOld)) : nullptr;
-    if (HasFishSignal(oldWidget))
-        QObject::disconnect(this, signal.constData(), oldWidget, signal.constData());
-    QWidget* newWidget = QWidget::find(static_cast<WId>(hNew));
-    if (HasFishSignal(newWidget))
-        QObject::connect(this, signal.constData(), newWidget, signal.constData());
+    QObject::disconnect(m_fishRelay);
+    m_fishRelay = {};
+    QWidget* widget = QWidget::find(static_cast<WId>(hNew));
+    if (auto* cell = qobject_cast<IOlvarFishEyeCell*>(widget))
+        m_fishRelay = QObject::connect(
+            this, &CDecodeChannel::sig_setVRFishType, widget,
+            [cell](int nLensType, int nMount, int nShape) { cell->ShowFishType(nLensType, nMount, nShape); });
 }
 
 void CDecodeChannel::RegionEnlarge(OlvarWindowHandle, QPoint start, QPoint end, int, int, bool bEnable)

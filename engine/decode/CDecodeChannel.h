@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AviConv.h"
 #include "OlvarClientDefine.h"
 #include "Tovrin.h"
-#include "global/CPlayWndInfo.h"
+#include "store/AviConv.h"
+#include "store/CPlayWndInfo.h"
 
 #include <QObject>
 #include <QPoint>
@@ -26,7 +26,7 @@ public:
     explicit CDecodeChannel(int nPort);
     ~CDecodeChannel() override;
 
-    // Binds the display window; the window's widget, when it has one, relays sig_setVRFishType.
+    // Binds the display window; sig_setVRFishType reaches its widget when that is a fisheye cell.
     virtual void AddHWnd(OlvarWindowHandle hWnd);
     virtual OlvarWindowHandle GetHWnd() { return m_hWnd; }
     virtual void SetPlayTimerType(int nType) = 0;
@@ -126,7 +126,8 @@ private:
         std::mutex mtx;
         CDecodeChannel* pChannel;
     };
-    void RelayOnGui(OlvarWindowHandle hOld, OlvarWindowHandle hNew);
+    void RelayOnGui(OlvarWindowHandle hNew);
 
     std::shared_ptr<SelfRef> m_self;
+    QMetaObject::Connection m_fishRelay; // GUI thread only
 };

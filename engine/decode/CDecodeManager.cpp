@@ -1,8 +1,8 @@
 #include "CDecodeManager.h"
 
 #include "CDecodeSoftChannel.h"
-#include "global/CGlobalAppData.h"
 #include "global/LogicOperate.h"
+#include "store/CGlobalAppData.h"
 
 #include "Lumba.h"
 

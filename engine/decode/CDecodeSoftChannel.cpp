@@ -3,8 +3,8 @@
 #include "Lumba.h"
 #include "PlayM4.h"
 #include "dhplay.h"
-#include "global/CDataCenter.h"
 #include "global/EngineLog.h"
+#include "store/CDataCenter.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

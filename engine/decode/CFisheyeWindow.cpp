@@ -2,18 +2,10 @@
 
 #include "CDrawTarget.h"
 #include "Lumba.h"
+#include "OlvarFishEyeCell.h"
 
 #include <QApplication>
 #include <QWidget>
-
-namespace {
-
-bool HasSignal(const QObject* object, const char* signature)
-{
-    return object->metaObject()->indexOfSignal(signature) >= 0;
-}
-
-} // namespace
 
 COpenGLThread::WindowAccess CFisheyeWindow::Access()
 {
@@ -85,21 +77,21 @@ void CFisheyeWindow::Link(COpenGLThread* pThread)
 void CFisheyeWindow::LinkOnGui()
 {
     QWidget* widget = QWidget::find(static_cast<WId>(m_hWnd));
-    if (!widget)
+    auto* cell = qobject_cast<IOlvarFishEyeCell*>(widget);
+    if (!cell)
         return;
     std::lock_guard lock(m_linkMtx);
     if (!m_pThread)
         return;
-    if (HasSignal(widget, "sig_setVRFishType(int,int,int)"))
-        m_fishType = QObject::connect(m_pThread, SIGNAL(setVRFishType(int, int, int)), widget,
-                                      SIGNAL(sig_setVRFishType(int, int, int)));
+    m_fishType = QObject::connect(
+        m_pThread, &COpenGLThread::setVRFishType, widget,
+        [cell](int nLensType, int nMount, int nShape) { cell->ShowFishType(nLensType, nMount, nShape); });
     auto* relay = new CFisheyeRelay(shared_from_this(), widget);
-    if (HasSignal(widget, "sig_setVRMountAndShapeType(int,int)"))
-        QObject::connect(widget, SIGNAL(sig_setVRMountAndShapeType(int, int)), relay,
-                         SLOT(onSetVRMountAndShapeType(int, int)), Qt::DirectConnection);
-    if (HasSignal(widget, "sig_vrMouseEventType(int,int,int,int)"))
-        QObject::connect(widget, SIGNAL(sig_vrMouseEventType(int, int, int, int)), relay,
-                         SLOT(onVRMouseEventType(int, int, int, int)), Qt::DirectConnection);
+    cell->OnMountAndShape(
+        relay, [relay](int nMount, int nShape) { relay->onSetVRMountAndShapeType(nMount, nShape); });
+    cell->OnMouse(relay, [relay](int nKind, int x, int y, int nValue) {
+        relay->onVRMouseEventType(nKind, x, y, nValue);
+    });
     m_relay = relay;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "global/CDataCenter.h"
+#include "store/CDataCenter.h"
 
 // The engine state every exported function works on.
 inline CDataCenter* Data()

@@ -4,11 +4,11 @@
 #include "OlvarConfigEncode.h"
 #include "OlvarConfigTypes.h"
 #include "OlvarRemoteConfigDefine.h"
-#include "global/CDataCenter.h"
 #include "handler/CConfigureHandle.h"
 #include "handler/CDevCtrlHandle.h"
 #include "handler/CMonitorHandle.h"
 #include "logic/CConfigureMdl.h"
+#include "store/CDataCenter.h"
 
 namespace {
 // The upgrade request carries the path in a fixed field; a longer path would name another file.

@@ -3,7 +3,6 @@
 #include "ExportArgs.h"
 #include "ExportData.h"
 #include "OlvCloudClient.h"
-#include "global/CGlobalAppData.h"
 #include "global/CWriteLogThread.h"
 #include "global/DeviceFields.h"
 #include "handler/CConfigureHandle.h"
@@ -11,6 +10,7 @@
 #include "logic/CAppThread.h"
 #include "logic/CLogicMdl.h"
 #include "sdkconnect/ISocketInterFace.h"
+#include "store/CGlobalAppData.h"
 
 #include <algorithm>
 #include <cstring>
@@ -352,7 +352,7 @@ OLVAR_API int Olvar_Client_SetAutoModifyIP(bool bAutoModifyIP)
 
 OLVAR_API int Olvar_Client_EnableAutoModDeviceIP(bool bEnable)
 {
-    CLogicMdl* logic = CGlobalAppData::Instance()->GetLogicMdl();
+    CLogicMdl* logic = CLogicMdl::Shared();
     if (!logic)
         return 0;
     logic->EnableAutoModDevIP(bEnable);

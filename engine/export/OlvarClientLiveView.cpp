@@ -3,13 +3,13 @@
 #include "ExportArgs.h"
 #include "ExportData.h"
 #include "FixedText.h"
-#include "global/CGlobalAppData.h"
-#include "global/CPlayWndInfo.h"
 #include "global/ToolFunctions.h"
 #include "handler/CDevCtrlHandle.h"
 #include "handler/CMonitorHandle.h"
 #include "handler/CPlaybackHandle.h"
 #include "logic/CLogicMdl.h"
+#include "store/CGlobalAppData.h"
+#include "store/CPlayWndInfo.h"
 
 #include <climits>
 #include <cstring>
@@ -397,7 +397,7 @@ OLVAR_API int Olvar_Client_StopManualRecord(int nWndNo)
 OLVAR_API bool Olvar_Client_isRecording(int nWndNo)
 {
     const CPlayWndInfo* wnd = AppData()->GetPlayWndInfo(nWndNo);
-    CLogicMdl* logic = AppData()->GetLogicMdl();
+    CLogicMdl* logic = CLogicMdl::Shared();
     return wnd && logic && logic->isRecording(wnd->GetDeviceID(), wnd->GetChannel());
 }
 

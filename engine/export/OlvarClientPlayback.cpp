@@ -1,12 +1,12 @@
 #include "OlvarClient.h"
 
 #include "ExportArgs.h"
-#include "global/CDataCenter.h"
-#include "global/CGlobalAppData.h"
 #include "global/CPlaybackDataCenter.h"
 #include "global/ToolFunctions.h"
 #include "handler/CPlaybackHandle.h"
 #include "logic/CNetManager.h"
+#include "store/CDataCenter.h"
+#include "store/CGlobalAppData.h"
 #include "store/CStorageManager.h"
 
 #include <cstring>

@@ -4,11 +4,11 @@
 #include "ExportData.h"
 #include "FixedText.h"
 #include "OlvCloudClient.h"
-#include "global/CGlobalAppData.h"
-#include "global/CPlayWndInfo.h"
-#include "global/CRecordData.h"
 #include "global/DeviceFields.h"
 #include "store/CAlarmData.h"
+#include "store/CGlobalAppData.h"
+#include "store/CPlayWndInfo.h"
+#include "store/CRecordData.h"
 
 #include <cstring>
 #include <mutex>

@@ -1,10 +1,10 @@
 #include "OlvarClient.h"
 
-#include "global/CDataCenter.h"
-#include "global/CGlobalAppData.h"
 #include "global/DeviceFields.h"
 #include "logic/CAppThread.h"
 #include "logic/CNetManager.h"
+#include "store/CDataCenter.h"
+#include "store/CGlobalAppData.h"
 
 #include <QCoreApplication>
 

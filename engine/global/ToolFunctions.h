@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 
 class QSemaphore;
@@ -49,6 +50,15 @@ int WideCharToAnsi(wchar_t wch, char* pOut);
 int CopyQStringToBuffer(const QString& strText, char* pOut, int nSize);
 // Copies at most nOutSize bytes of the text, without its terminating zero.
 void CopyTextNoTerminator(char* pOut, std::size_t nOutSize, const char* pText);
+// Copies the text, cut to the field's size less one byte, and a terminating zero; nothing for none.
+template <std::size_t N> void CopyTextToField(char (&dst)[N], const char* src)
+{
+    if (!src)
+        return;
+    const std::size_t len = strnlen(src, N - 1);
+    std::memcpy(dst, src, len);
+    dst[len] = '\0';
+}
 
 // Date and time records (fields year, month 1-12, day, wday, hour, minute, second, isdst); times are
 // seconds since 1970. Written over the record's fields so that any record of that shape serves.

@@ -1,9 +1,9 @@
 #include "CAlarmHandle.h"
 
-#include "global/CGlobalAppData.h"
 #include "global/CWriteLogThread.h"
 #include "global/LogicOperate.h"
 #include "logic/CAppThread.h"
+#include "store/CGlobalAppData.h"
 
 namespace {
 std::mutex g_alarmHandleMutex;

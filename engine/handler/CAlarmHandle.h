@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IAppHandler.h"
 #include "global/CAlarmQueue.h"
+#include "global/IAppHandler.h"
 
 #include <QThread>
 

@@ -3,8 +3,6 @@
 #include "OlvarConfigTypes.h"
 #include "OlvarRemoteConfigDefine.h"
 #include "Sarnic.h"
-#include "global/CDataCenter.h"
-#include "global/CGlobalAppData.h"
 #include "global/DeviceFields.h"
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
@@ -12,6 +10,8 @@
 #include "logic/CConfigureMdl.h"
 #include "logic/CLogicMdl.h"
 #include "sdkconnect/ISocketInterFace.h"
+#include "store/CDataCenter.h"
+#include "store/CGlobalAppData.h"
 
 #include <QDebug>
 
@@ -48,7 +48,7 @@ void Emit(int32_t kind, int32_t event, int32_t device, int32_t value1, int32_t v
 // request may have made yet since the device logged in.
 int32_t WithDeviceSession(int32_t lDevID, const std::function<int32_t()>& call)
 {
-    CLogicMdl* logic = CGlobalAppData::Instance()->GetLogicMdl();
+    CLogicMdl* logic = CLogicMdl::Shared();
     return logic ? logic->Configure()->WithSession(lDevID, call) : OLVAR_CLIENT_ERROR_PARAM;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IAppHandler.h"
 #include "OlvarClientDefine.h"
+#include "global/IAppHandler.h"
 
 #include <QList>
 #include <QString>

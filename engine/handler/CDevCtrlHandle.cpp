@@ -1,8 +1,8 @@
 #include "CDevCtrlHandle.h"
 
-#include "global/CGlobalAppData.h"
 #include "global/LogicOperate.h"
 #include "logic/CAppThread.h"
+#include "store/CGlobalAppData.h"
 
 #include <mutex>
 

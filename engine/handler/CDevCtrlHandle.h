@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IAppHandler.h"
+#include "global/IAppHandler.h"
 
 #include <QObject>
 

@@ -5,13 +5,13 @@
 #include "OlvarRemoteConfigDefine.h"
 #include "decode/CDecodeManager.h"
 #include "decode/LocalRecordPath.h"
-#include "global/CDataCenter.h"
-#include "global/CGlobalAppData.h"
 #include "global/DataCenterRecords.h"
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
 #include "logic/CAppThread.h"
 #include "logic/CLogicMdl.h"
+#include "store/CDataCenter.h"
+#include "store/CGlobalAppData.h"
 #include "store/CStorageManager.h"
 
 #include <QDateTime>
@@ -661,7 +661,7 @@ int CMonitorHandle::DeviceLoginHandle(uint32_t lDevID)
 void CMonitorHandle::ReadAllDevInfoFormDB()
 {
     CDataCenter::Instance()->ReadAllDevInfoFormDB();
-    appData()->GetLogicMdl()->startCheckAllDevLinkStatus();
+    CLogicMdl::Shared()->startCheckAllDevLinkStatus();
 }
 
 void CMonitorHandle::OnLogicMsgAck(const Inner_Msg& request, const Inner_Msg& response)

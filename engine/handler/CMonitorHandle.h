@@ -1,9 +1,9 @@
 #pragma once
 
-#include "IAppHandler.h"
 #include "OlvarClientDefine.h"
-#include "global/CPlayWndInfo.h"
+#include "global/IAppHandler.h"
 #include "global/IRecordPlanHost.h"
+#include "store/CPlayWndInfo.h"
 #include "store/CStorageManager.h"
 
 #include <QString>

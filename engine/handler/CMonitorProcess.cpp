@@ -1,8 +1,8 @@
 #include "CMonitorProcess.h"
 
 #include "CMonitorHandle.h"
-#include "global/CDataCenter.h"
-#include "global/CGlobalAppData.h"
+#include "store/CDataCenter.h"
+#include "store/CGlobalAppData.h"
 
 #include <QDateTime>
 

@@ -2,11 +2,12 @@
 
 #include "decode/CDecodeChannel.h"
 #include "decode/CDecodeManager.h"
-#include "global/CDataCenter.h"
-#include "global/CGlobalAppData.h"
 #include "global/LogicOperate.h"
+#include "global/ToolFunctions.h"
 #include "logic/CAppThread.h"
 #include "session/CPlaybackSession.h"
+#include "store/CDataCenter.h"
+#include "store/CGlobalAppData.h"
 #include "store/CStorageManager.h"
 
 #include <QDateTime>
@@ -66,15 +67,6 @@ Inner_Msg request(int32_t nOperate)
     msg.nOperate = nOperate;
     msg.nMsgType = LMT_Request;
     return msg;
-}
-
-template <std::size_t N> void copyText(char (&dst)[N], const char* src)
-{
-    if (!src)
-        return;
-    const std::size_t len = strnlen(src, N - 1);
-    std::memcpy(dst, src, len);
-    dst[len] = '\0';
 }
 
 bool isDownload(int32_t mode)
@@ -532,7 +524,7 @@ bool CPlaybackHandle::StartNetSeriesDownLoad(Series_Play_Info* pInfo, const char
     Inner_Msg msg = request(LOT_Start_Playback);
     msg.nParam1 = int32_t(pInfo->nId);
     msg.nParam2 = PlaybackType_DownloadFile;
-    copyText(msg.szParam1, szSavePath);
+    CopyTextToField(msg.szParam1, szSavePath);
     sendToLogic(msg);
     return true;
 }
@@ -558,8 +550,8 @@ bool CPlaybackHandle::StartNetTimeDownLoad(Time_Play_Info* pInfo, const char* sz
     Inner_Msg msg = request(LOT_Start_Playback);
     msg.nParam1 = int32_t(pInfo->nId);
     msg.nParam2 = PlaybackType_DownloadTime;
-    copyText(msg.szParam1, szSavePath);
-    copyText(msg.szParam2, szFileName);
+    CopyTextToField(msg.szParam1, szSavePath);
+    CopyTextToField(msg.szParam2, szFileName);
     sendToLogic(msg);
     return true;
 }
@@ -715,7 +707,7 @@ void CPlaybackHandle::OnNotifyPlaybackStatus(const Inner_Msg& msg)
         break;
     case PlaybackType_DownloadTime: {
         char name[sizeof msg.szParam1];
-        copyText(name, msg.szParam1);
+        CopyTextToField(name, msg.szParam1);
         sendEvent(VideoWindowControlEvent_DownloadByTimePos, msg.llParam3, msg.nParam3, int32_t(id), name,
                   msg.szParam2, pos);
         ReportDownloadProgress(msg.nParam2, id, int32_t(pos));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IAppHandler.h"
 #include "global/CPlaybackDataCenter.h"
+#include "global/IAppHandler.h"
 
 #include <QList>
 #include <QObject>

@@ -2,8 +2,6 @@
 
 #include "CLogicMdl.h"
 #include "decode/CDecodeManager.h"
-#include "global/CDataCenter.h"
-#include "global/CGlobalAppData.h"
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
 #include "handler/CAlarmHandle.h"
@@ -11,6 +9,8 @@
 #include "handler/CMonitorHandle.h"
 #include "handler/CPlaybackHandle.h"
 #include "sdkconnect/ISocketInterFace.h"
+#include "store/CDataCenter.h"
+#include "store/CGlobalAppData.h"
 
 #include <QDebug>
 
@@ -18,7 +18,6 @@
 #include <cstdint>
 
 namespace {
-std::array<std::atomic<IAppHandler*>, static_cast<size_t>(EAppHandler::Count)> g_handlers{};
 // Messages are posted only while a pump runs: without it no answer could reach the host, and a
 // dispatcher created then would have no one to stop it.
 std::atomic<bool> g_pumpRunning{false};
@@ -49,10 +48,12 @@ bool isBatchUpgradeEnd(const Inner_Msg& msg)
 
 CAppThread::CAppThread()
 {
+    // The data hub's loading may queue logins before the dispatcher is first asked for here.
+    CLogicMdl::Provide();
     CDataCenter::Instance();
     ISocketInterFace::CreateObject(0, DeviceVendor_Olv);
     CDecodeManager::Instance()->CreateDecodeChannels(CDecodeManager::kMaxChannels);
-    CGlobalAppData::Instance()->GetLogicMdl()->SetLogicCallback(&CAppThread::LogicCallBack, this);
+    CLogicMdl::Shared()->SetLogicCallback(&CAppThread::LogicCallBack, this);
     // The live view handler takes the device states and record ends and serves the record plans; a host
     // that never opens a window, such as the record plan service, needs it all the same. A handler
     // already registered for that role is kept.
@@ -97,7 +98,7 @@ int CAppThread::SendLogicMsg(Inner_Msg& msg)
     CGlobalAppData* registry = CGlobalAppData::Instance();
     if (msg.nMsgType == LMT_Request)
         registry->PushRequestMsg(msg);
-    registry->GetLogicMdl()->PushAppMsg(msg);
+    CLogicMdl::Shared()->PushAppMsg(msg);
     return 0;
 }
 
@@ -141,12 +142,12 @@ int CAppThread::ParseCloudError(int code)
 
 void CAppThread::SetHandler(EAppHandler role, IAppHandler* handler)
 {
-    g_handlers[static_cast<size_t>(role)].store(handler);
+    IAppHandler::Register(role, handler);
 }
 
 IAppHandler* CAppThread::Handler(EAppHandler role)
 {
-    return g_handlers[static_cast<size_t>(role)].load();
+    return IAppHandler::Registered(role);
 }
 
 bool CAppThread::StopMsgThread()

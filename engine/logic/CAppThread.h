@@ -1,7 +1,7 @@
 #pragma once
 
+#include "global/IAppHandler.h"
 #include "global/InnerMsg.h"
-#include "handler/IAppHandler.h"
 
 #include <QThread>
 

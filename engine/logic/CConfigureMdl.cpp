@@ -5,11 +5,11 @@
 #include "CDeviceUpgrade.h"
 #include "CPtzControl.h"
 #include "OlvarConfigTypes.h"
-#include "global/CDataCenter.h"
 #include "global/DeviceFields.h"
 #include "global/LogicOperate.h"
 #include "session/CDeviceConfigSession.h"
 #include "session/ConfigRawLink.h"
+#include "store/CDataCenter.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "CDevControlMdl.h"
 
-#include "global/CDataCenter.h"
-#include "global/CGlobalAppData.h"
 #include "global/LogicOperate.h"
 #include "session/CDevControlSession.h"
+#include "store/CDataCenter.h"
+#include "store/CGlobalAppData.h"
 
 CDevControlMdl::CDevControlMdl(CProcessBase* receiver) : CProcessBase(receiver, false) {}
 

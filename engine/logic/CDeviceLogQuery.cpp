@@ -2,9 +2,9 @@
 
 #include "DeviceLogWords.h"
 #include "FixedText.h"
-#include "global/CDataCenter.h"
 #include "global/LogicOperate.h"
 #include "sdkconnect/ISocketInterFace.h"
+#include "store/CDataCenter.h"
 
 #include <algorithm>
 #include <ctime>

@@ -2,9 +2,9 @@
 
 #include "DornaNetSdk.h"
 #include "OlvarRemoteConfigDefine.h"
-#include "global/CDataCenter.h"
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
+#include "store/CDataCenter.h"
 
 #include <QDebug>
 #include <QFileInfo>

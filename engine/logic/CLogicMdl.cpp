@@ -7,6 +7,7 @@
 #include "CPlayBackMdl.h"
 #include "CRecordMdl.h"
 #include "global/LogicOperate.h"
+#include "store/CGlobalAppData.h"
 
 namespace {
 // Bounds what the dispatcher still delivers after its modules are gone.
@@ -18,6 +19,17 @@ void deleteModule(CProcessBase*& module)
     module = nullptr;
 }
 } // namespace
+
+void CLogicMdl::Provide()
+{
+    CGlobalAppData::SetLogicMaker([]() -> ILogicModule* { return new CLogicMdl(); });
+}
+
+CLogicMdl* CLogicMdl::Shared()
+{
+    Provide();
+    return static_cast<CLogicMdl*>(CGlobalAppData::Instance()->Logic());
+}
 
 CLogicMdl::CLogicMdl() : CProcessBase(nullptr, true)
 {

@@ -2,6 +2,7 @@
 
 #include "CProcessBase.h"
 #include "ILogicServices.h"
+#include "global/ILogicModule.h"
 
 #include <mutex>
 
@@ -9,13 +10,18 @@ class CConfigureMdl;
 
 // The dispatcher: owns the logic modules, forwards every message to the module named in its
 // destination, and hands messages for the application side to the logic callback.
-class CLogicMdl : public CProcessBase
+class CLogicMdl : public CProcessBase, public ILogicModule
 {
 public:
     using LogicCallback = int (*)(Inner_Msg& msg, void* user);
 
     CLogicMdl();
     ~CLogicMdl() override;
+
+    // Lets the application registry make the dispatcher on first use, before anyone above asks for it.
+    static void Provide();
+    // The one dispatcher, kept by the application registry.
+    static CLogicMdl* Shared();
 
     // The application side's entry: the destination module follows from the operation code.
     int PushAppMsg(const Inner_Msg& msg);
@@ -32,15 +38,15 @@ public:
     // not served and nothing happens.
     void SetLoginService(ILoginService* service);
     void SetRecordService(IRecordService* service);
-    void addDeviceToLoginFirst(uint32_t lDevID);
-    void addDeviceToLoginSecondary(uint32_t lDevID);
-    void addDeviceToLoginNext(uint32_t lDevID);
-    void reconnectDevice(uint32_t lDevID);
-    void startCheckAllDevLinkStatus();
+    void addDeviceToLoginFirst(uint32_t lDevID) override;
+    void addDeviceToLoginSecondary(uint32_t lDevID) override;
+    void addDeviceToLoginNext(uint32_t lDevID) override;
+    void reconnectDevice(uint32_t lDevID) override;
+    void startCheckAllDevLinkStatus() override;
     void EnableAutoModDevIP(bool bEnable);
     // Whether the channel's manual recording runs.
     bool isRecording(uint32_t lDevID, int nChannel) const;
-    void startAllRecordMdl();
+    void startAllRecordMdl() override;
 
 protected:
     int DispatchMsg(Logic_Msg& msg) override;

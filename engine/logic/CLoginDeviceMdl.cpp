@@ -1,8 +1,6 @@
 #include "CLoginDeviceMdl.h"
 
 #include "FixedText.h"
-#include "global/CDataCenter.h"
-#include "global/CGlobalAppData.h"
 #include "global/CWriteLogThread.h"
 #include "global/DataCenterRecords.h"
 #include "global/DeviceFields.h"
@@ -10,7 +8,9 @@
 #include "global/PeerCounts.h"
 #include "handler/CAlarmHandle.h"
 #include "sdkconnect/ISocketInterFace.h"
+#include "store/CDataCenter.h"
 #include "store/CDeviceInfoManager.h"
+#include "store/CGlobalAppData.h"
 
 #include <QDateTime>
 

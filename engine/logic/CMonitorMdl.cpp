@@ -3,9 +3,6 @@
 #include "FixedText.h"
 #include "decode/CDecodeManager.h"
 #include "decode/LocalRecordPath.h"
-#include "global/CDataCenter.h"
-#include "global/CGlobalAppData.h"
-#include "global/CRecordData.h"
 #include "global/DataCenterRecords.h"
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
@@ -13,6 +10,9 @@
 #include "render/COpenGLThread.h"
 #include "session/CLinkCloser.h"
 #include "session/CRealPlaySession.h"
+#include "store/CDataCenter.h"
+#include "store/CGlobalAppData.h"
+#include "store/CRecordData.h"
 #include "store/CStorageManager.h"
 
 #include <QDateTime>

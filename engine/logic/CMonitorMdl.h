@@ -3,8 +3,8 @@
 #include "CMyThread.h"
 #include "CProcessBase.h"
 #include "decode/LocalRecordPath.h"
-#include "global/CPlayWndInfo.h"
 #include "global/CStopSignal.h"
+#include "store/CPlayWndInfo.h"
 
 #include <QString>
 #include <QThreadPool>

@@ -1,12 +1,13 @@
 #include "CPlayBackMdl.h"
 
 #include "FixedText.h"
-#include "global/CDataCenter.h"
-#include "global/CGlobalAppData.h"
 #include "global/CPlaybackDataCenter.h"
 #include "global/LogicOperate.h"
+#include "global/ToolFunctions.h"
 #include "sdkconnect/ISocketInterFace.h"
 #include "session/CPlaybackSession.h"
+#include "store/CDataCenter.h"
+#include "store/CGlobalAppData.h"
 
 #include <QDateTime>
 
@@ -26,13 +27,6 @@ int64_t localSeconds(const _VG_SYSTEM_TIME& t)
 {
     return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, std::clamp(t.second, 0, 59)))
         .toSecsSinceEpoch();
-}
-
-template <std::size_t N> void copyText(char (&dst)[N], const char* src)
-{
-    const std::size_t len = strnlen(src, N - 1);
-    std::memcpy(dst, src, len);
-    dst[len] = '\0';
 }
 
 const char* currentName(const Series_Play_Info& info)
@@ -267,7 +261,7 @@ void CPlayBackMdl::OnQueryRecordBack(int32_t lLoginID, const VG_DEVICE_RECORD_IN
         info.nStream = r.StreamType;
         info.nFileSize = r.size;
         info.nProvider = r.nProvider;
-        copyText(info.sFileName, r.sFileName);
+        CopyTextToField(info.sFileName, r.sFileName);
         info.stBeginTime = localSeconds(r.stBeginTime);
         info.stEndTime = localSeconds(r.stEndTime);
         out.nResult = 0;
@@ -488,8 +482,8 @@ int CPlayBackMdl::OnRuntimeNotify(EnumPBNotifyType eType, CPlaybackSession* pSes
         out.llParam2 = uint32_t(nValue);
         out.nParam3 = pSession->m_nChannelNo;
         out.llParam3 = uint32_t(pSession->m_lDevID);
-        copyText(out.szParam1, pSession->m_RecordFileName);
-        copyText(out.szParam2, pSession->m_DownLoadFileName);
+        CopyTextToField(out.szParam1, pSession->m_RecordFileName);
+        CopyTextToField(out.szParam2, pSession->m_DownLoadFileName);
         break;
     case Playback_Notify_DataLen:
         out.llParam2 = pSession->m_dwDownSize;

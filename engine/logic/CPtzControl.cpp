@@ -1,9 +1,9 @@
 #include "CPtzControl.h"
 
 #include "CProcessBase.h"
-#include "global/CDataCenter.h"
 #include "global/LogicOperate.h"
 #include "sdkconnect/ISocketInterFace.h"
+#include "store/CDataCenter.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,10 +1,10 @@
 #include "CRecordMdl.h"
 
-#include "global/CDataCenter.h"
-#include "global/CRecordData.h"
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
 #include "handler/CMonitorHandle.h"
+#include "store/CDataCenter.h"
+#include "store/CRecordData.h"
 #include "store/CStorageManager.h"
 
 #include <QDateTime>

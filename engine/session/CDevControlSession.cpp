@@ -1,10 +1,10 @@
 #include "CDevControlSession.h"
 
 #include "decode/CDecodeManager.h"
-#include "global/CDataCenter.h"
 #include "global/DataCenterRecords.h"
-#include "logic/G711Encoder.h"
 #include "sdkconnect/ISocketInterFace.h"
+#include "session/G711Encoder.h"
+#include "store/CDataCenter.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,12 +3,12 @@
 #include "DownloadFileName.h"
 #include "FixedText.h"
 #include "decode/CDecodeManager.h"
-#include "global/CDataCenter.h"
-#include "global/CGlobalAppData.h"
 #include "global/CPlaybackDataCenter.h"
 #include "global/EngineLog.h"
 #include "global/ToolFunctions.h"
 #include "sdkconnect/ISocketInterFace.h"
+#include "store/CDataCenter.h"
+#include "store/CGlobalAppData.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -2,7 +2,7 @@
 
 #include "IPlaybackListener.h"
 #include "OlvarClientDefine.h"
-#include "global/CPlayWndInfo.h"
+#include "store/CPlayWndInfo.h"
 
 #include <QFile>
 #include <QPoint>

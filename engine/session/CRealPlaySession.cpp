@@ -2,12 +2,12 @@
 
 #include "decode/CDecodeManager.h"
 #include "decode/LocalRecordPath.h"
-#include "global/CDataCenter.h"
-#include "global/CGlobalAppData.h"
 #include "global/EngineLog.h"
 #include "global/ToolFunctions.h"
 #include "sdkconnect/ISocketInterFace.h"
 #include "session/CLinkCloser.h"
+#include "store/CDataCenter.h"
+#include "store/CGlobalAppData.h"
 
 #include <QDateTime>
 #include <QDebug>

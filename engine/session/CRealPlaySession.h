@@ -1,6 +1,6 @@
 #pragma once
 
-#include "global/CPlayWndInfo.h"
+#include "store/CPlayWndInfo.h"
 
 #include <QPoint>
 #include <QString>

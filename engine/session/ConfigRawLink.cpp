@@ -1,8 +1,8 @@
 #include "ConfigRawLink.h"
 
-#include "global/CDataCenter.h"
 #include "global/DeviceFields.h"
 #include "sdkconnect/ISocketInterFace.h"
+#include "store/CDataCenter.h"
 
 namespace {
 

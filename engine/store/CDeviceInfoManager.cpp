@@ -2,10 +2,10 @@
 
 #include "FixedText.h"
 #include "PasswordCipher.h"
-#include "global/CDataCenter.h"
 #include "global/DeviceFields.h"
 #include "global/EngineLog.h"
 #include "global/PeerCounts.h"
+#include "store/CDataCenter.h"
 #include "store/CDeviceBackup.h"
 
 #include <QDebug>

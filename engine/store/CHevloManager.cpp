@@ -4,9 +4,9 @@
 #include "CKorviPaths.h"
 #include "FixedText.h"
 #include "PasswordCipher.h"
-#include "global/CDataCenter.h"
 #include "global/EngineLog.h"
 #include "global/IRecordPlanHost.h"
+#include "store/CDataCenter.h"
 
 #include <QDebug>
 

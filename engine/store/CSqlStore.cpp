@@ -1,8 +1,8 @@
 #include "store/CSqlStore.h"
 
-#include "global/CDataCenter.h"
-#include "global/CGlobalAppData.h"
 #include "global/CWriteLogThread.h"
+#include "store/CDataCenter.h"
+#include "store/CGlobalAppData.h"
 
 #include <QSqlDatabase>
 

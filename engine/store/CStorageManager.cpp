@@ -1,9 +1,9 @@
 #include "store/CStorageManager.h"
 
-#include "decode/AviConv.h"
-#include "global/CDataCenter.h"
-#include "global/CRecordData.h"
 #include "global/EngineLog.h"
+#include "store/AviConv.h"
+#include "store/CDataCenter.h"
+#include "store/CRecordData.h"
 
 #include <QDateTime>
 #include <QDebug>

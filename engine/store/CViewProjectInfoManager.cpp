@@ -1,7 +1,7 @@
 #include "store/CViewProjectInfoManager.h"
 
 #include "FixedText.h"
-#include "global/CGlobalAppData.h"
+#include "store/CGlobalAppData.h"
 
 #include <cstring>
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layering check on small trees, one include a case: each case's file and include go into a fresh
-# tree of one header a room, and the check must pass, or fail naming that file and include.
+# tree of one header a room, and the check must pass, or fail naming that file and include. A case whose
+# include is neither quoted nor bracketed is a line of code instead, and a failure names the file.
 set -uo pipefail
 check=${1:?usage: check-layers-test.sh path/to/check-layers.sh}
 
@@ -33,13 +34,49 @@ cases=(
     "pass engine/store/CStore.cpp \"CDataFileCheck.h\""
     "fail engine/store/CStore.cpp \"core/CState.h\""
     "fail engine/logic/CLogic.cpp \"client/kit/CButton.h\""
+    "pass engine/global/CLog.cpp \"CLogFile.h\""
+    "pass engine/global/CLog.cpp \"OlvarClientDefine.h\""
+    "fail engine/global/CLog.cpp \"store/CStore.h\""
+    "fail engine/global/CLog.cpp \"xml/CXml.h\""
+    "fail engine/global/CLog.cpp \"logic/CLogic.h\""
+    "fail engine/global/CLog.cpp \"handler/CHandler.h\""
+    "pass engine/store/CStore.cpp \"xml/CXml.h\""
+    "pass engine/xml/CXml.cpp \"store/CStore.h\""
+    "fail engine/store/CStore.cpp \"sdkconnect/CConnect.h\""
+    "fail engine/store/CStore.cpp \"decode/CDecode.h\""
+    "pass engine/sdkconnect/CConnect.cpp \"store/CStore.h\""
+    "fail engine/sdkconnect/CConnect.cpp \"session/CSession.h\""
+    "pass engine/session/CSession.cpp \"sdkconnect/CConnect.h\""
+    "pass engine/session/CSession.cpp \"decode/CDecode.h\""
+    "pass engine/decode/CDecode.cpp \"render/CRender.h\""
+    "fail engine/session/CSession.cpp \"logic/CLogic.h\""
+    "fail engine/render/CRender.cpp \"handler/CHandler.h\""
+    "pass engine/logic/CLogic.cpp \"handler/CHandler.h\""
+    "pass engine/handler/CHandler.cpp \"logic/CLogic.h\""
+    "pass engine/handler/CHandler.cpp \"session/CSession.h\""
+    "fail engine/handler/CHandler.cpp \"export/ExportArgs.h\""
+    "fail engine/logic/CLogic.cpp \"OlvarClient.h\""
+    "fail engine/decode/CDecode.cpp \"ExportArgs.h\""
+    "pass engine/export/OlvarClient.cpp \"logic/CLogic.h\""
+    "pass engine/export/OlvarClient.cpp \"ExportArgs.h\""
+    "pass engine/host/main.cpp \"OlvarClient.h\""
+    "pass engine/host/main.cpp \"CHostEvents.h\""
+    "fail engine/host/main.cpp \"logic/CLogic.h\""
+    "fail engine/host/main.cpp \"global/CLog.h\""
+    "fail engine/newroom/CThing.cpp \"global/CLog.h\""
+    "pass engine/decode/CDecode.cpp QObject::connect(&thread, &CRender::done, cell, [] {});"
+    "fail engine/decode/CDecode.cpp QObject::connect(w, SIGNAL(sig_a(int)), r, SLOT(on_a(int)));"
+    "fail engine/decode/CDecode.cpp bool b = w->metaObject()->indexOfSignal(\"sig_a(int)\") >= 0;"
 )
 
 # One header a room, and a page with a folder of its own tabs.
 base=(client/core/CState.h client/ini/CIni.h client/kit/CButton.h client/qrcode/CQr.h client/videownd/CVideo.h
     client/live/CLivePage.h client/live/CLiveBar.h client/playback/CPlaybackPage.h client/alarm/CAlarmPage.h
     client/devconfig/alarm/CAlarmTab.h client/mainwnd/CMainWindow.h client/app/CPages.h engine/global/CLog.h
-    common/CDataFileCheck.h)
+    engine/global/CLogFile.h engine/xml/CXml.h engine/store/CStore.h engine/sdkconnect/CConnect.h
+    engine/session/CSession.h engine/decode/CDecode.h engine/render/CRender.h engine/logic/CLogic.h
+    engine/handler/CHandler.h engine/export/OlvarClient.h engine/export/OlvarClientDefine.h
+    engine/export/ExportArgs.h engine/host/CHostEvents.h common/CDataFileCheck.h)
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -54,17 +91,22 @@ for entry in "${cases[@]}"; do
         echo '#pragma once' >"$tree/$header"
     done
     mkdir -p "$tree/${file%/*}"
-    printf '#include %s\n' "$include" >"$tree/$file"
+    case "$include" in
+        \"* | \<*) printf '#include %s\n' "$include" >"$tree/$file" ;;
+        *) printf '%s\n' "$include" >"$tree/$file" ;;
+    esac
     output=$(bash "$check" "$tree" 2>&1)
     status=$?
     # A failure names the file and the include, or the file and that its room is in no layer.
     if [ "$expected" = pass ] && [ $status -eq 0 ]; then
         passed=$((passed + 1))
     elif [ "$expected" = fail ] && [ $status -eq 1 ] &&
-        { grep -qF "$file: includes $include " <<<"$output" || grep -q "^$file: client/[a-z]* is in no layer" <<<"$output"; }; then
+        { grep -qF "$file: includes $include " <<<"$output" ||
+            grep -qE "^$file: (client|engine)/[a-z]* is in no layer" <<<"$output" ||
+            { [[ "$include" != [\"\<]* ]] && grep -q "^$file:" <<<"$output"; }; }; then
         passed=$((passed + 1))
     else
-        echo "FAILED: $file with #include $include should $expected; it exited $status:"
+        echo "FAILED: $file with $include should $expected; it exited $status:"
         echo "$output"
         failures=$((failures + 1))
     fi

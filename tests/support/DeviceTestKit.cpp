@@ -4,9 +4,10 @@
 #include "FixedText.h"
 #include "OlvarClient.h"
 #include "WaitFor.h"
-#include "global/CDataCenter.h"
 #include "handler/CMonitorHandle.h"
+#include "logic/CLogicMdl.h"
 #include "sdkconnect/ISocketInterFace.h"
+#include "store/CDataCenter.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@ void UseLocalOperator()
 
 std::vector<int32_t> AddLoggedInDevices(const CDevSim& sim)
 {
+    // The engine's own login is the logic's; made when the data centre first queues one, as in the engine.
+    CLogicMdl::Provide();
     std::vector<int32_t> ids;
     for (int i = 0; i < sim.DeviceCount(); ++i) {
         Olvar_DeviceInfo d;

@@ -135,6 +135,28 @@ TEST_F(SurfaceTest, WheelNeverReachesTheParentAndFeedsTheFisheyeRenderer)
     EXPECT_EQ(vr.first(), (QList<QVariant>{4, inFrame.x(), inFrame.y(), 120}));
 }
 
+TEST_F(SurfaceTest, TheEngineReachesTheFrameFromItsHandleAsAFisheyeCell)
+{
+    // As the engine does: the widget of the window handle the program hands over, cast to the interface.
+    auto* cell = qobject_cast<IOlvarFishEyeCell*>(QWidget::find(surface->videoFrame()->winId()));
+    ASSERT_NE(cell, nullptr);
+    QObject context;
+    QList<QList<int>> shapes, mice;
+    cell->OnMountAndShape(&context, [&](int nMount, int nShape) { shapes.append({nMount, nShape}); });
+    cell->OnMouse(&context, [&](int nKind, int x, int y, int nValue) { mice.append({nKind, x, y, nValue}); });
+
+    cell->ShowFishType(3, 4, 0);
+    ASSERT_NE(surface->vrToolButton(), nullptr);
+    QTest::mouseClick(surface->vrToolButton(), Qt::LeftButton);
+    surface->vrToolWidget()->buttonGroup()->button(49)->click();
+    EXPECT_EQ(shapes, (QList<QList<int>>{{4, 5}}));
+    QWheelEvent wheel(QPointF(100, 100), surface->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(surface, &wheel);
+    const QPoint inFrame = QPoint(100, 100) - surface->videoFrame()->pos();
+    EXPECT_EQ(mice, (QList<QList<int>>{{4, inFrame.x(), inFrame.y(), 120}}));
+}
+
 TEST_F(SurfaceTest, FisheyeReportsBuildAndRemoveTheControlsOverTheVideo)
 {
     QSignalSpy toFrame(surface->videoFrame(), &CVideoFrame::sig_setVRMountAndShapeType);

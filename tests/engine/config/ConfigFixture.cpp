@@ -1,10 +1,10 @@
 #include "ConfigFixture.h"
 
-#include "global/CGlobalAppData.h"
 #include "handler/CConfigureHandle.h"
 #include "logic/CAppThread.h"
 #include "logic/CConfigureMdl.h"
 #include "store/CDeviceInfoManager.h"
+#include "store/CGlobalAppData.h"
 
 void ConfigFixture::SetUp()
 {

@@ -1,8 +1,8 @@
 #include "ConfigFixture.h"
 #include "OlvarConfigTypes.h"
-#include "global/CDataCenter.h"
 #include "handler/CConfigureHandle.h"
 #include "sdkconnect/ISocketInterFace.h"
+#include "store/CDataCenter.h"
 
 #include <gtest/gtest.h>
 

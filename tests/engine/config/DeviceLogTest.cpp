@@ -1,9 +1,9 @@
 #include "ConfigFixture.h"
 #include "OlvarRemoteConfigDefine.h"
-#include "global/CDataCenter.h"
 #include "handler/CConfigureHandle.h"
 #include "logic/DeviceLogWords.h"
 #include "sdkconnect/ISocketInterFace.h"
+#include "store/CDataCenter.h"
 
 #include <gtest/gtest.h>
 

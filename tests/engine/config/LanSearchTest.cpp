@@ -1,7 +1,7 @@
 #include "ConfigFixture.h"
 #include "FixedText.h"
-#include "global/CDataCenter.h"
 #include "handler/CConfigureHandle.h"
+#include "store/CDataCenter.h"
 
 #include <gtest/gtest.h>
 

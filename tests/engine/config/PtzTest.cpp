@@ -1,8 +1,8 @@
 #include "ConfigFixture.h"
 #include "OlvarRemoteConfigDefine.h"
 #include "WaitFor.h"
-#include "global/CDataCenter.h"
 #include "global/LogicOperate.h"
+#include "store/CDataCenter.h"
 
 #include <gtest/gtest.h>
 

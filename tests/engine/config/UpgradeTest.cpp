@@ -1,8 +1,8 @@
 #include "ConfigFixture.h"
 #include "OlvarRemoteConfigDefine.h"
 #include "WaitFor.h"
-#include "global/CDataCenter.h"
 #include "handler/CConfigureHandle.h"
+#include "store/CDataCenter.h"
 
 #include <QFile>
 

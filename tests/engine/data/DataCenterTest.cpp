@@ -31,15 +31,15 @@ struct DataCenter : StoreFixture
         login();
         dc = CDataCenter::Instance();
         ASSERT_TRUE(dc->ReadAllGroupInfoFormDB());
-        CLogicMdl* logic = CGlobalAppData::Instance()->GetLogicMdl();
+        CLogicMdl* logic = CLogicMdl::Shared();
         logic->SetLoginService(&services);
         logic->SetRecordService(&services);
     }
 
     void TearDown() override
     {
-        CGlobalAppData::Instance()->GetLogicMdl()->SetLoginService(nullptr);
-        CGlobalAppData::Instance()->GetLogicMdl()->SetRecordService(nullptr);
+        CLogicMdl::Shared()->SetLoginService(nullptr);
+        CLogicMdl::Shared()->SetRecordService(nullptr);
         StoreFixture::TearDown();
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "global/CDataCenter.h"
 #include "logic/ILogicServices.h"
+#include "store/CDataCenter.h"
 
 #include <functional>
 #include <mutex>

@@ -1,10 +1,10 @@
 #include "FakeServices.h"
 #include "StoreFixture.h"
 #include "WaitFor.h"
-#include "global/CRecordData.h"
 #include "logic/CLogicMdl.h"
 #include "store/CAlarmData.h"
 #include "store/CAlarmManager.h"
+#include "store/CRecordData.h"
 #include "store/CStorageManager.h"
 #include "xml/XMLAlarmLink.h"
 
@@ -26,7 +26,7 @@ struct Loading : StoreFixture
     void SetUp() override
     {
         StoreFixture::SetUp();
-        CLogicMdl* logic = CGlobalAppData::Instance()->GetLogicMdl();
+        CLogicMdl* logic = CLogicMdl::Shared();
         logic->SetLoginService(&services);
         logic->SetRecordService(&services);
     }
@@ -34,8 +34,8 @@ struct Loading : StoreFixture
     void TearDown() override
     {
         CDataCenter::UnInstance();
-        CGlobalAppData::Instance()->GetLogicMdl()->SetLoginService(nullptr);
-        CGlobalAppData::Instance()->GetLogicMdl()->SetRecordService(nullptr);
+        CLogicMdl::Shared()->SetLoginService(nullptr);
+        CLogicMdl::Shared()->SetRecordService(nullptr);
         StoreFixture::TearDown();
     }
 

@@ -16,12 +16,12 @@ struct RuntimeMaps : StoreFixture
         StoreFixture::SetUp();
         login(Account_Cloud);
         dc = CDataCenter::Instance();
-        CGlobalAppData::Instance()->GetLogicMdl()->SetLoginService(&services);
+        CLogicMdl::Shared()->SetLoginService(&services);
     }
 
     void TearDown() override
     {
-        CGlobalAppData::Instance()->GetLogicMdl()->SetLoginService(nullptr);
+        CLogicMdl::Shared()->SetLoginService(nullptr);
         StoreFixture::TearDown();
     }
 

@@ -2,9 +2,9 @@
 
 #include "FixedText.h"
 #include "TempHome.h"
-#include "global/CDataCenter.h"
-#include "global/CGlobalAppData.h"
+#include "store/CDataCenter.h"
 #include "store/CDeviceInfoManager.h"
+#include "store/CGlobalAppData.h"
 
 #include <QDir>
 #include <QString>

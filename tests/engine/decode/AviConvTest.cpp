@@ -1,4 +1,4 @@
-#include "decode/AviConv.h"
+#include "store/AviConv.h"
 #include "DecodeTestSupport.h"
 #include "TestStream.h"
 #include "Tovrin.h"

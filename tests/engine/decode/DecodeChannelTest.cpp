@@ -1,4 +1,5 @@
 #include "DecodeTestSupport.h"
+#include "OlvarFishEyeCell.h"
 #include "TestStream.h"
 #include "WaitFor.h"
 #include "decode/CDecodeSoftChannel.h"
@@ -14,10 +15,19 @@
 
 namespace {
 
-// A display window whose widget relays the fisheye signal, as the host's video windows do.
-class CFishWidget : public QWidget
+// A display window whose widget is a fisheye cell that shows the fish type on its signal, as the host's
+// video windows do; it has no view controls.
+class CFishWidget : public QWidget, public IOlvarFishEyeCell
 {
     Q_OBJECT
+    Q_INTERFACES(IOlvarFishEyeCell)
+public:
+    void ShowFishType(int nLensType, int nMount, int nShape) override
+    {
+        emit sig_setVRFishType(nLensType, nMount, nShape);
+    }
+    QMetaObject::Connection OnMountAndShape(QObject*, std::function<void(int, int)>) override { return {}; }
+    QMetaObject::Connection OnMouse(QObject*, std::function<void(int, int, int, int)>) override { return {}; }
 signals:
     void sig_setVRFishType(int, int, int);
 };

@@ -1,6 +1,6 @@
 #include "decode/CDecodeManager.h"
-#include "global/CGlobalAppData.h"
 #include "global/LogicOperate.h"
+#include "store/CGlobalAppData.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "OlvarConfigTypes.h"
 #include "OlvarRemoteConfigDefine.h"
 #include "WaitFor.h"
-#include "global/CDataCenter.h"
-#include "global/CGlobalAppData.h"
-#include "global/CPlayWndInfo.h"
 #include "handler/CConfigureHandle.h"
+#include "store/CDataCenter.h"
+#include "store/CGlobalAppData.h"
+#include "store/CPlayWndInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "DevsimTestKit.h"
 #include "ExportsFixture.h"
 #include "FixedText.h"
-#include "global/CDataCenter.h"
+#include "store/CDataCenter.h"
 #include "store/CDeviceInfoManager.h"
 
 #include <gtest/gtest.h>

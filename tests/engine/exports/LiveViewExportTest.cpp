@@ -1,8 +1,8 @@
 #include "ExportsFixture.h"
 #include "FfProbe.h"
 #include "WaitFor.h"
-#include "global/CDataCenter.h"
 #include "handler/CMonitorHandle.h"
+#include "store/CDataCenter.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -3,8 +3,8 @@
 #include "FfProbe.h"
 #include "WaitFor.h"
 #include "decode/CDecodeManager.h"
-#include "global/CGlobalAppData.h"
 #include "handler/CPlaybackHandle.h"
+#include "store/CGlobalAppData.h"
 #include "store/CStorageManager.h"
 
 #include <QCoreApplication>

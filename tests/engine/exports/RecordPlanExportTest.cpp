@@ -1,8 +1,8 @@
 #include "CCloudSim.h"
 #include "CIniSettings.h"
 #include "ExportsFixture.h"
-#include "global/CGlobalAppData.h"
-#include "global/CPlayWndInfo.h"
+#include "store/CGlobalAppData.h"
+#include "store/CPlayWndInfo.h"
 
 #include <gtest/gtest.h>
 

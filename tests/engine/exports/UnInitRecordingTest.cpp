@@ -1,8 +1,8 @@
 #include "ExportsFixture.h"
 #include "HostEventLog.h"
 #include "WaitFor.h"
-#include "global/CDataCenter.h"
-#include "global/CRecordData.h"
+#include "store/CDataCenter.h"
+#include "store/CRecordData.h"
 
 #include <QDateTime>
 #include <QDir>

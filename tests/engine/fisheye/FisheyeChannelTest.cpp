@@ -1,10 +1,11 @@
 #include "FisheyeTestKit.h"
+#include "OlvarFishEyeCell.h"
 #include "TempHome.h"
 #include "TestStream.h"
 #include "WaitFor.h"
 #include "decode/CDecodeSoftChannel.h"
-#include "global/CDataCenter.h"
 #include "global/CWriteLogThread.h"
+#include "store/CDataCenter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,10 +34,26 @@ constexpr qint64 kFeedPeriodMs = 40;
 // The camera reports a 256 x 256 picture; its lens lands on the 128 x 128 pattern here.
 constexpr Lens kLens{67, 62, 56};
 
-// A play window as the host's video windows are: it relays the fisheye signals.
-class CFishWindow : public QWidget
+// A play window as the host's video windows are: a fisheye cell whose calls travel on its signals.
+class CFishWindow : public QWidget, public IOlvarFishEyeCell
 {
     Q_OBJECT
+    Q_INTERFACES(IOlvarFishEyeCell)
+public:
+    void ShowFishType(int nLensType, int nMount, int nShape) override
+    {
+        emit sig_setVRFishType(nLensType, nMount, nShape);
+    }
+    QMetaObject::Connection OnMountAndShape(QObject* context, std::function<void(int, int)> fn) override
+    {
+        return connect(this, &CFishWindow::sig_setVRMountAndShapeType, context, std::move(fn),
+                       Qt::DirectConnection);
+    }
+    QMetaObject::Connection OnMouse(QObject* context, std::function<void(int, int, int, int)> fn) override
+    {
+        return connect(this, &CFishWindow::sig_vrMouseEventType, context, std::move(fn),
+                       Qt::DirectConnection);
+    }
 signals:
     void sig_setVRFishType(int nFishType, int nMount, int nShape);
     void sig_setVRMountAndShapeType(int nMount, int nShape);

@@ -1,4 +1,4 @@
-#include "global/CGlobalAppData.h"
+#include "store/CGlobalAppData.h"
 #include "xml/XMLAlarmType.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "FixedText.h"
 #include "TempHome.h"
 #include "WaitFor.h"
-#include "global/CDataCenter.h"
+#include "store/CDataCenter.h"
 #include "store/CStorageManager.h"
 
 #include <QDir>

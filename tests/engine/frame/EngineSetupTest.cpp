@@ -1,11 +1,11 @@
 #include "OlvarClient.h"
 #include "TempHome.h"
 #include "WaitFor.h"
-#include "global/CDataCenter.h"
-#include "global/CGlobalAppData.h"
 #include "global/LogicOperate.h"
 #include "logic/CAppThread.h"
 #include "logic/CNetManager.h"
+#include "store/CDataCenter.h"
+#include "store/CGlobalAppData.h"
 
 #include <gtest/gtest.h>
 

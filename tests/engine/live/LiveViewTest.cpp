@@ -3,9 +3,6 @@
 #include "LogicFixture.h"
 #include "WaitFor.h"
 #include "decode/CDecodeManager.h"
-#include "global/CDataCenter.h"
-#include "global/CGlobalAppData.h"
-#include "global/CRecordData.h"
 #include "global/DataCenterRecords.h"
 #include "global/LogicOperate.h"
 #include "handler/CMonitorHandle.h"
@@ -15,6 +12,9 @@
 #include "logic/CMonitorMdl.h"
 #include "logic/CRecordMdl.h"
 #include "sdkconnect/COlvConnect.h"
+#include "store/CDataCenter.h"
+#include "store/CGlobalAppData.h"
+#include "store/CRecordData.h"
 #include "store/CSqlStore.h"
 #include "store/CStorageManager.h"
 
@@ -529,8 +529,7 @@ TEST_F(LiveViewTest, ASnapshotWaitingForItsFirstPictureLeavesTheSessionsFree)
     ASSERT_TRUE(m_sim);
     const int32_t id = AddDevice(0, QStringLiteral("admin"), QStringLiteral("admin"));
     ASSERT_TRUE(WaitLoggedIn(id));
-    auto* monitor =
-        dynamic_cast<CMonitorMdl*>(CGlobalAppData::Instance()->GetLogicMdl()->Module(Proc_Type_Monitor));
+    auto* monitor = dynamic_cast<CMonitorMdl*>(CLogicMdl::Shared()->Module(Proc_Type_Monitor));
     ASSERT_NE(monitor, nullptr);
 
     m_handle->CaptureByChannel(uint32_t(id), 1, home() + QStringLiteral("/shots/silent.bmp"));
@@ -745,7 +744,7 @@ protected:
         settings._bCover = overwrite;
         settings._disks = disks;
         ASSERT_TRUE(CRecordData::Instance()->SetRecordSettings(settings));
-        CGlobalAppData::Instance()->GetLogicMdl()->startAllRecordMdl();
+        CLogicMdl::Shared()->startAllRecordMdl();
     }
 
     static bool RecordFolderIs(const QString& folder, bool ready)
@@ -798,7 +797,7 @@ TEST_F(RecordDiskTest, ScheduledRecordingFollowsTheWindowPlan)
     plan._nBeginTime = second;
     plan._nEndTime = second + 12;
     ASSERT_EQ(CRecordData::Instance()->SetHevlo(plan), 1);
-    CGlobalAppData::Instance()->GetLogicMdl()->startAllRecordMdl();
+    CLogicMdl::Shared()->startAllRecordMdl();
 
     ASSERT_TRUE(WaitFor(
         [&] { return !Host(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo).empty(); }, 15s));
@@ -930,7 +929,7 @@ TEST_F(RecordDiskTest, RecordingByWindowPlanIsCutAtThePackageTimeAndResumed)
     plan._bDaysWeek = 1;
     ASSERT_EQ(CRecordData::Instance()->SetHevlo(plan), 1);
     const uint32_t begun = Now();
-    CGlobalAppData::Instance()->GetLogicMdl()->startAllRecordMdl();
+    CLogicMdl::Shared()->startAllRecordMdl();
 
     ASSERT_TRUE(WaitFor([&] { return !Indexed(id, 0, 4).isEmpty(); }, 20s));
     const LocalRecordFile first = Indexed(id, 0, 4)[0];
@@ -976,10 +975,10 @@ TEST_F(RecordDiskTest, RecordPlanServiceRecordsThePlannedDeviceChannel)
 
     // The service opens the planned channels of a device when it logs in.
     ASSERT_EQ(LoginModule()->LogoutDevice(ids[0], 0), 1);
-    CGlobalAppData::Instance()->GetLogicMdl()->addDeviceToLoginFirst(uint32_t(ids[0]));
+    CLogicMdl::Shared()->addDeviceToLoginFirst(uint32_t(ids[0]));
     ASSERT_TRUE(WaitFor([&] { return Shown(ids[0], wnd); }));
     const uint32_t begun = Now();
-    CGlobalAppData::Instance()->GetLogicMdl()->startAllRecordMdl();
+    CLogicMdl::Shared()->startAllRecordMdl();
 
     const QString folder = disk + QStringLiteral("Records/RecordFiles");
     ASSERT_TRUE(WaitFor(

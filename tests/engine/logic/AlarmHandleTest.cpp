@@ -1,11 +1,11 @@
 #include "LogicFixture.h"
 #include "WaitFor.h"
 #include "global/CAlarmQueue.h"
-#include "global/CDataCenter.h"
-#include "global/CGlobalAppData.h"
 #include "global/LogicOperate.h"
 #include "handler/CAlarmHandle.h"
 #include "logic/CLoginDeviceMdl.h"
+#include "store/CDataCenter.h"
+#include "store/CGlobalAppData.h"
 
 #include <DornaNetSdk.h>
 #include <gtest/gtest.h>

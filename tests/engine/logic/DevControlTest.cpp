@@ -1,9 +1,9 @@
 #include "FakeTalkCapture.h"
 #include "LogicFixture.h"
 #include "WaitFor.h"
-#include "global/CDataCenter.h"
 #include "global/LogicOperate.h"
 #include "handler/CDevCtrlHandle.h"
+#include "store/CDataCenter.h"
 
 #include <gtest/gtest.h>
 

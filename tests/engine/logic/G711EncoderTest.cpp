@@ -1,4 +1,4 @@
-#include "logic/G711Encoder.h"
+#include "session/G711Encoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "WaitFor.h"
 #include "global/CAlarmQueue.h"
-#include "global/CGlobalAppData.h"
 #include "global/CStopSignal.h"
+#include "store/CGlobalAppData.h"
 
 #include <gtest/gtest.h>
 

@@ -6,15 +6,15 @@
 #include "OlvarClient.h"
 #include "WaitFor.h"
 #include "decode/CDecodeManager.h"
-#include "global/CDataCenter.h"
-#include "global/CGlobalAppData.h"
 #include "global/DataCenterRecords.h"
 #include "global/LogicOperate.h"
 #include "logic/CAppThread.h"
 #include "logic/CLogicMdl.h"
 #include "logic/CLoginDeviceMdl.h"
 #include "sdkconnect/ISocketInterFace.h"
+#include "store/CDataCenter.h"
 #include "store/CDeviceInfoManager.h"
+#include "store/CGlobalAppData.h"
 
 #include <QDir>
 
@@ -80,7 +80,7 @@ int LogicFixture::Status(int32_t id) const
 
 CLoginDeviceMdl* LogicFixture::LoginModule() const
 {
-    return dynamic_cast<CLoginDeviceMdl*>(CGlobalAppData::Instance()->GetLogicMdl()->Module(Proc_Type_Login));
+    return dynamic_cast<CLoginDeviceMdl*>(CLogicMdl::Shared()->Module(Proc_Type_Login));
 }
 
 std::vector<LogicFixture::Event> LogicFixture::KindEvents(int32_t kind)

@@ -2,7 +2,7 @@
 
 #include "DevsimTestKit.h"
 #include "TempHome.h"
-#include "handler/IAppHandler.h"
+#include "global/IAppHandler.h"
 
 #include <QString>
 

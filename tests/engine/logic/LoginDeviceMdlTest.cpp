@@ -1,14 +1,14 @@
 #include "FixedText.h"
 #include "LogicFixture.h"
 #include "WaitFor.h"
-#include "global/CDataCenter.h"
-#include "global/CGlobalAppData.h"
 #include "global/DataCenterRecords.h"
 #include "global/LogicOperate.h"
 #include "global/PeerCounts.h"
 #include "logic/CAppThread.h"
 #include "logic/CLogicMdl.h"
 #include "logic/CLoginDeviceMdl.h"
+#include "store/CDataCenter.h"
+#include "store/CGlobalAppData.h"
 
 #include <gtest/gtest.h>
 
@@ -258,7 +258,7 @@ TEST_F(LoginDeviceMdlTest, ReachabilityPassQueuesEveryStoredDevice)
     // One address answers, the other does not: both lists are worked off.
     LoginModule()->AddressTools().SetProbe(
         [](const QString& address, int) { return address == QLatin1String("127.0.0.2"); });
-    CGlobalAppData::Instance()->GetLogicMdl()->startCheckAllDevLinkStatus();
+    CLogicMdl::Shared()->startCheckAllDevLinkStatus();
     for (int32_t id : ids)
         EXPECT_TRUE(WaitLoggedIn(id));
 }

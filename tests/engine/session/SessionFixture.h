@@ -5,9 +5,9 @@
 #include "HostEventLog.h"
 #include "TempHome.h"
 #include "decode/CDecodeManager.h"
-#include "global/CDataCenter.h"
-#include "global/CGlobalAppData.h"
+#include "store/CDataCenter.h"
 #include "store/CDeviceInfoManager.h"
+#include "store/CGlobalAppData.h"
 
 #include <QDir>
 

@@ -1,9 +1,9 @@
 #include "StoreFixture.h"
 #include "Tovrin.h"
-#include "decode/AviConv.h"
-#include "global/CDataCenter.h"
-#include "global/CRecordData.h"
+#include "store/AviConv.h"
+#include "store/CDataCenter.h"
 #include "store/CMountPointCache.h"
+#include "store/CRecordData.h"
 #include "store/CSqlStore.h"
 #include "store/CStorageManager.h"
 

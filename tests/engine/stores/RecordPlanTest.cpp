@@ -4,7 +4,7 @@
 #include "PasswordCipher.h"
 #include "StoreFixture.h"
 #include "WaitFor.h"
-#include "global/CDataCenter.h"
+#include "store/CDataCenter.h"
 #include "store/CHevloManager.h"
 #include "store/CSqlStore.h"
 

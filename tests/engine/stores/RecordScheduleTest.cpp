@@ -2,8 +2,8 @@
 #include "CKorviPaths.h"
 #include "FakePlanHost.h"
 #include "StoreFixture.h"
-#include "global/CDataCenter.h"
-#include "global/CRecordData.h"
+#include "store/CDataCenter.h"
+#include "store/CRecordData.h"
 #include "store/CStorageManager.h"
 
 namespace {

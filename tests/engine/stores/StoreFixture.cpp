@@ -1,7 +1,7 @@
 #include "StoreFixture.h"
 
-#include "global/CDataCenter.h"
-#include "global/CGlobalAppData.h"
+#include "store/CDataCenter.h"
+#include "store/CGlobalAppData.h"
 
 #include <QDir>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "CDeviceRuntimeMaps.h"
-#include "CLanDeviceList.h"
-#include "CPtzCache.h"
 #include "OlvarClientDefine.h"
 #include "OlvarClientRecords.h"
-#include "SystemConfig.h"
-#include "handler/IAppHandler.h"
+#include "global/CDeviceRuntimeMaps.h"
+#include "global/CLanDeviceList.h"
+#include "global/CPtzCache.h"
+#include "global/IAppHandler.h"
+#include "global/SystemConfig.h"
 #include "store/CDeviceInfoManager.h"
 #include "xml/CXmlBackUpManager.h"
 #include "xml/CXmlBackupPeriodTimeManager.h"

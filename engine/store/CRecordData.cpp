@@ -4,7 +4,7 @@
 #include "CIniSettings.h"
 #include "CKorviPaths.h"
 #include "FixedText.h"
-#include "IRecordPlanHost.h"
+#include "global/IRecordPlanHost.h"
 #include "store/CStorageManager.h"
 
 namespace {

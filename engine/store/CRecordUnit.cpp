@@ -1,7 +1,7 @@
 #include "CRecordUnit.h"
 
 #include "CRecordData.h"
-#include "IRecordPlanHost.h"
+#include "global/IRecordPlanHost.h"
 #include "store/CStorageManager.h"
 
 CRecordUnit::CRecordUnit() : HevloUnit{0, 0, 1, 0, 86399, 1, 1, 1, 1, 1, 1, 1, 1} {}

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CRecordUnit.h"
-#include "CSingleton.h"
 #include "OlvarClientRecords.h"
+#include "global/CSingleton.h"
 
 #include <QDateTime>
 #include <QString>

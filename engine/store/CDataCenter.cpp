@@ -4,12 +4,11 @@
 #include "CIniSettings.h"
 #include "CKorviPaths.h"
 #include "CRecordData.h"
-#include "CWriteLogThread.h"
 #include "FixedText.h"
-#include "Ping.h"
+#include "global/CWriteLogThread.h"
+#include "global/ILogicModule.h"
 #include "global/LogicOperate.h"
-#include "logic/CAppThread.h"
-#include "logic/CLogicMdl.h"
+#include "global/Ping.h"
 #include "store/CAlarmManager.h"
 #include "store/CHevloManager.h"
 #include "store/CStorageManager.h"
@@ -72,9 +71,12 @@ std::shared_ptr<CHevloManager> Plan()
     return CHevloManager::Instance();
 }
 
-CLogicMdl* Logic()
+// Until the logic has registered its dispatcher nobody listens, and the request is dropped.
+template <typename... Args, typename... Values>
+void TellLogic(void (ILogicModule::*request)(Args...), Values... values)
 {
-    return CGlobalAppData::Instance()->GetLogicMdl();
+    if (ILogicModule* logic = CGlobalAppData::Instance()->Logic())
+        (logic->*request)(values...);
 }
 
 void Log(const QString& text)
@@ -134,14 +136,14 @@ CDataCenter::CDataCenter() : m_threadReadData(std::make_unique<CReadDataThread>(
 {
     CWriteLogThread::Instance();
     Users()->readAllUsers();
-    if (!CAppThread::Handler(EAppHandler::DeviceData))
-        CAppThread::SetHandler(EAppHandler::DeviceData, this);
+    if (!IAppHandler::Registered(EAppHandler::DeviceData))
+        IAppHandler::Register(EAppHandler::DeviceData, this);
 }
 
 CDataCenter::~CDataCenter()
 {
-    if (CAppThread::Handler(EAppHandler::DeviceData) == this)
-        CAppThread::SetHandler(EAppHandler::DeviceData, nullptr);
+    if (IAppHandler::Registered(EAppHandler::DeviceData) == this)
+        IAppHandler::Register(EAppHandler::DeviceData, nullptr);
     saveSettings();
     ClearAllPreset();
     ClearAllTourInfo();
@@ -390,11 +392,11 @@ void CDataCenter::queueLogin(const Olvar_DeviceInfo& device, bool bJustAdded)
              kPingTimeoutMs);
     Log(QStringLiteral("Add device succeed, ping result = %1").arg(reachable ? "true" : "false"));
     if (reachable && bJustAdded)
-        Logic()->addDeviceToLoginNext(static_cast<uint32_t>(device.ID));
+        TellLogic(&ILogicModule::addDeviceToLoginNext, static_cast<uint32_t>(device.ID));
     else if (reachable)
-        Logic()->addDeviceToLoginFirst(static_cast<uint32_t>(device.ID));
+        TellLogic(&ILogicModule::addDeviceToLoginFirst, static_cast<uint32_t>(device.ID));
     else
-        Logic()->addDeviceToLoginSecondary(static_cast<uint32_t>(device.ID));
+        TellLogic(&ILogicModule::addDeviceToLoginSecondary, static_cast<uint32_t>(device.ID));
 }
 
 int CDataCenter::AddDevInfo(Olvar_DeviceInfo* pDevice)
@@ -439,7 +441,7 @@ int CDataCenter::UpdateDevInfo(int32_t lDevID, Olvar_DeviceInfo* pDevice, bool b
     if (Devices()->updateDevice(*pDevice) != 1)
         return -3;
     if (bReconnect && !SameConnection(before, *pDevice))
-        Logic()->reconnectDevice(static_cast<uint32_t>(lDevID));
+        TellLogic(&ILogicModule::reconnectDevice, static_cast<uint32_t>(lDevID));
     CGlobalAppData::Instance()->sendAppMessage(Msg_DeviceControl, DeviceControlEvent_ModifyDevice, lDevID, 0,
                                                1, nullptr, nullptr, 0);
     return 0;
@@ -614,7 +616,7 @@ int CDataCenter::ImportDevicesDB(const QString& folder)
 bool CDataCenter::ReadAllDevInfoFormDB()
 {
     const bool read = Devices()->readAllDevicesFromDB();
-    Logic()->startCheckAllDevLinkStatus();
+    TellLogic(&ILogicModule::startCheckAllDevLinkStatus);
     return read;
 }
 
@@ -869,7 +871,7 @@ void CDataCenter::ReadAllDataInfo()
         [this] { readAllHevloTime(); },
         [] { Devices()->readAllDevicesFromDB(); },
         [this] { setDevicesLoading(false); },
-        [] { Logic()->startCheckAllDevLinkStatus(); },
+        [] { TellLogic(&ILogicModule::startCheckAllDevLinkStatus); },
         [] { Views()->readAllProjects(); },
         [] { Tours()->readAllProjects(); },
         [this] { ReadAlarmXmlInfo(); },
@@ -877,7 +879,7 @@ void CDataCenter::ReadAllDataInfo()
         [] { CStorageManager::Instance()->readAllPlan(); },
         [] { CStorageManager::Instance()->RecoverOpenRecords(); },
         [] { CAlarmManager::Instance()->readAllAlarm(); },
-        [] { Logic()->startAllRecordMdl(); },
+        [] { TellLogic(&ILogicModule::startAllRecordMdl); },
     };
     {
         QMutexLocker lock(&m_mutexReadData);

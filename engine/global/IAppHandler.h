@@ -22,4 +22,8 @@ public:
     // An acknowledgement together with the request it answers.
     virtual void OnLogicMsgAck(const Inner_Msg& request, const Inner_Msg& response) = 0;
     virtual void OnLogicMsgNotify(const Inner_Msg& msg) = 0;
+
+    // The owner registered for a role, or none; the hub below the logic registers itself here.
+    static void Register(EAppHandler role, IAppHandler* handler);
+    static IAppHandler* Registered(EAppHandler role);
 };

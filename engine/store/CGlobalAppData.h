@@ -1,9 +1,9 @@
 #pragma once
 
 #include "CPlayWndInfo.h"
-#include "IDGenerator.h"
-#include "InnerMsg.h"
 #include "OlvarClientDefine.h"
+#include "global/IDGenerator.h"
+#include "global/InnerMsg.h"
 
 #include <QString>
 
@@ -14,7 +14,7 @@
 #include <memory>
 #include <mutex>
 
-class CLogicMdl;
+class ILogicModule;
 struct XMLAlarmType;
 
 // One alarm's linkage on its way from the alarm handler to the monitor handler. Whoever holds the
@@ -51,7 +51,11 @@ public:
     static CGlobalAppData* Instance();
     static void UnInstance();
 
-    CLogicMdl* GetLogicMdl();
+    // The logic registers how its dispatcher is made; the registry makes it on first use and owns it.
+    using LogicMaker = ILogicModule* (*)();
+    static void SetLogicMaker(LogicMaker make);
+    // None until the logic has registered its maker.
+    ILogicModule* Logic();
     void DeleteLogicMdl();
 
     // The host callback and its user pointer; events sent while none is stored are dropped.
@@ -119,7 +123,7 @@ private:
     std::mutex m_mtxReqMsgs;
     IDGenerator m_seqGenerator;
 
-    CLogicMdl* m_logicMdl = nullptr;
+    ILogicModule* m_logicMdl = nullptr;
 
     // Windows are never removed, so pointers handed out stay valid; the lock only guards the maps
     // against playback windows added while others look up.

@@ -1,11 +1,12 @@
 #include "CGlobalAppData.h"
 
-#include "logic/CLogicMdl.h"
+#include "global/ILogicModule.h"
 #include "xml/XMLAlarmType.h"
 
 namespace {
 std::mutex g_globalAppDataMutex;
 CGlobalAppData* g_globalAppData = nullptr;
+std::atomic<CGlobalAppData::LogicMaker> g_makeLogic{nullptr};
 } // namespace
 
 CGlobalAppData* CGlobalAppData::Instance()
@@ -53,10 +54,17 @@ CGlobalAppData::~CGlobalAppData()
     ClearAlarmLinkInfos();
 }
 
-CLogicMdl* CGlobalAppData::GetLogicMdl()
+void CGlobalAppData::SetLogicMaker(LogicMaker make)
 {
-    if (!m_logicMdl)
-        m_logicMdl = new CLogicMdl();
+    g_makeLogic.store(make);
+}
+
+ILogicModule* CGlobalAppData::Logic()
+{
+    if (!m_logicMdl) {
+        if (LogicMaker make = g_makeLogic.load())
+            m_logicMdl = make();
+    }
     return m_logicMdl;
 }
 
