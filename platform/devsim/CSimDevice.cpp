@@ -167,16 +167,31 @@ std::size_t CSimDevice::ConnectionCount() const
                                                   [](const auto& c) { return !c->Finished(); }));
 }
 
-void CSimDevice::ScheduleReboot()
+bool CSimDevice::AcceptReboot()
 {
     std::lock_guard lock(m_rebootMutex);
+    return AcceptRebootLocked();
+}
+
+bool CSimDevice::AcceptRebootLocked()
+{
     if (m_rebooting || m_cancel)
-        return;
+        return false;
+    // The last reboot's thread has cleared the flag and holds nothing more.
     if (m_rebootThread.joinable())
         m_rebootThread.join();
     m_rebooting = true;
     ++m_reboots;
     AddLog(4, "system", "reboot");
+    return true;
+}
+
+void CSimDevice::ScheduleReboot()
+{
+    std::lock_guard lock(m_rebootMutex);
+    // A running thread means the accepted reboot is already under way.
+    if ((!m_rebooting && !AcceptRebootLocked()) || m_rebootThread.joinable())
+        return;
     m_rebootThread = std::thread([this] {
         Stop();
         std::unique_lock lock(m_rebootMutex);
