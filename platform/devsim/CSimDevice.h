@@ -126,7 +126,7 @@ private:
     std::vector<std::shared_ptr<CSimConnection>> m_connections;
 
     mutable std::mutex m_stateMutex;
-    std::atomic<int64_t> m_clockOffset;
+    std::atomic<int64_t> m_clockOffsetMs;
     std::vector<LogEntry> m_logs;
     std::map<std::pair<int, int>, std::vector<uint8_t>> m_configs;
     std::unique_ptr<CSimConfigStore> m_configStore;
