@@ -203,11 +203,12 @@ void CRealPlaySession::OnRealDataCallback(int32_t, uint32_t dwDataType, const ch
     int height = 0;
     if (!channel->GetVideoSize(0, &width, &height) || (width == m_nVideoWidth && height == m_nVideoHeight))
         return;
+    // Kept before the notice goes out, so whoever acts on it reads the new size from the session.
+    m_nVideoWidth = width;
+    m_nVideoHeight = height;
     CGlobalAppData::Instance()->sendAppMessage(Msg_VideoWindowControl,
                                                VideoWindowControlEvent_VideoChangeSize, m_nWndId, width,
                                                height, nullptr, nullptr, 0);
-    m_nVideoWidth = width;
-    m_nVideoHeight = height;
 }
 
 void CRealPlaySession::AddHWnd(OlvarWindowHandle hWnd)

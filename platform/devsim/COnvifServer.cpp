@@ -185,11 +185,13 @@ void COnvifServer::ServeHttp(int fd)
                 reply.reboot || request.Header("Connection") == "close" || request.version == "HTTP/1.0";
             text += close ? "Connection: close\r\n\r\n" : "\r\n";
             text += reply.body;
-            if (!CWireSocket::SendAll(fd, std::vector<uint8_t>(text.begin(), text.end())))
-                return;
+            if (reply.reboot)
+                m_device.AcceptReboot();
+            const bool sent = CWireSocket::SendAll(fd, std::vector<uint8_t>(text.begin(), text.end()));
+            // An accepted reboot happens whether or not its reply got through.
             if (reply.reboot)
                 m_device.ScheduleReboot();
-            if (close)
+            if (!sent || close)
                 return;
         }
         if (result == CHttpReader::Result::Error)

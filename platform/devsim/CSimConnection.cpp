@@ -305,6 +305,7 @@ bool CSimConnection::Handle(const FrameHeader& h, const std::vector<uint8_t>& pa
     case Cmd::Reboot:
         if (!r.Done())
             return false;
+        m_device.AcceptReboot();
         Reply(h, code::kOk);
         m_device.ScheduleReboot();
         return true;

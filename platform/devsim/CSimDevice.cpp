@@ -7,6 +7,7 @@
 #include "CWireSocket.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <sys/socket.h>
@@ -26,7 +27,7 @@ const char* const kLogTypeNames[] = {"",       "LogIn",   "LogOut",  "SaveConfig
 
 CSimDevice::CSimDevice(const DevsimDeviceConfig& config)
     : m_config(config), m_startTime(static_cast<int64_t>(std::time(nullptr))),
-      m_clockOffset(config.clockOffsetSeconds)
+      m_clockOffsetMs(int64_t(config.clockOffsetSeconds) * 1000)
 {
     m_recordings = std::make_unique<CSimRecordings>(m_config, m_startTime);
     m_configStore = std::make_unique<CSimConfigStore>(*this);
@@ -167,16 +168,31 @@ std::size_t CSimDevice::ConnectionCount() const
                                                   [](const auto& c) { return !c->Finished(); }));
 }
 
-void CSimDevice::ScheduleReboot()
+bool CSimDevice::AcceptReboot()
 {
     std::lock_guard lock(m_rebootMutex);
+    return AcceptRebootLocked();
+}
+
+bool CSimDevice::AcceptRebootLocked()
+{
     if (m_rebooting || m_cancel)
-        return;
+        return false;
+    // The last reboot's thread has cleared the flag and holds nothing more.
     if (m_rebootThread.joinable())
         m_rebootThread.join();
     m_rebooting = true;
     ++m_reboots;
     AddLog(4, "system", "reboot");
+    return true;
+}
+
+void CSimDevice::ScheduleReboot()
+{
+    std::lock_guard lock(m_rebootMutex);
+    // A running thread means the accepted reboot is already under way.
+    if ((!m_rebooting && !AcceptRebootLocked()) || m_rebootThread.joinable())
+        return;
     m_rebootThread = std::thread([this] {
         Stop();
         std::unique_lock lock(m_rebootMutex);
@@ -273,14 +289,27 @@ int32_t CSimDevice::CheckLogin(const std::string& user, const std::string& passw
     return devsim::code::kUserNotExist;
 }
 
+namespace {
+
+int64_t WallMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
 int64_t CSimDevice::Now() const
 {
-    return static_cast<int64_t>(std::time(nullptr)) + m_clockOffset;
+    return (WallMs() + m_clockOffsetMs) / 1000;
 }
 
 void CSimDevice::SetNow(int64_t t)
 {
-    m_clockOffset = t - static_cast<int64_t>(std::time(nullptr));
+    // Kept to the millisecond: a clock set to a second starts at its beginning, so reading it back
+    // within that second gives the time set, whatever part of the host's second it was set in.
+    m_clockOffsetMs = t * 1000 - WallMs();
 }
 
 void CSimDevice::NoteLogin()

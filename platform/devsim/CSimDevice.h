@@ -44,8 +44,13 @@ public:
     bool Start();
     // Drops every connection and the listener, as a device that lost power.
     void Stop();
-    bool IsOnline() const { return m_online; }
-    // Goes away now and comes back after the configured time.
+    // A device that accepted a reboot counts as away until it is back.
+    bool IsOnline() const { return m_online && !m_rebooting; }
+    // Takes a reboot on before the reply that accepts it goes out, so a client told of the reboot finds
+    // it counted and the device away; false when one is already under way.
+    bool AcceptReboot();
+    // Goes away now and comes back after the configured time; accepts the reboot first where that was
+    // not done.
     void ScheduleReboot();
     // Stops any pending come-back; used before the simulator shuts down.
     void CancelLifecycle();
@@ -105,6 +110,7 @@ public:
 private:
     void AcceptLoop(int listenFd);
     void PruneConnections();
+    bool AcceptRebootLocked();
 
     DevsimDeviceConfig m_config;
     std::unique_ptr<CSimRecordings> m_recordings;
@@ -120,7 +126,7 @@ private:
     std::vector<std::shared_ptr<CSimConnection>> m_connections;
 
     mutable std::mutex m_stateMutex;
-    std::atomic<int64_t> m_clockOffset;
+    std::atomic<int64_t> m_clockOffsetMs;
     std::vector<LogEntry> m_logs;
     std::map<std::pair<int, int>, std::vector<uint8_t>> m_configs;
     std::unique_ptr<CSimConfigStore> m_configStore;
@@ -140,6 +146,6 @@ private:
     std::mutex m_rebootMutex;
     std::condition_variable m_rebootCv;
     std::thread m_rebootThread;
-    bool m_rebooting = false;
+    std::atomic<bool> m_rebooting{false};
     bool m_cancel = false;
 };

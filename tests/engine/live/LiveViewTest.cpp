@@ -889,6 +889,9 @@ TEST_F(RecordDiskTest, ARefusedStartIsNotLoggedAsStarted)
     const int32_t id = PlayingIn(kWnd);
     ASSERT_NE(id, 0);
     RecordSettings settings;
+    // A package time of 0 closes the recording at the record time check's next pass, within a second,
+    // which on a loaded machine can come before the stream's next key frame has filled the file.
+    settings._nPacageTime = 30;
     settings._disks = {Disk(QStringLiteral("d"))};
     ASSERT_TRUE(CRecordData::Instance()->SetRecordSettings(settings));
 
