@@ -1,7 +1,9 @@
 #include "HevloRunType.h"
 
+#include "CIniSettings.h"
 #include "CKorviPaths.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -33,4 +35,30 @@ bool HevloShared::ClaimsLiveService(int state)
     default:
         return false;
     }
+}
+
+int HevloShared::ReadRunStatus(const QString& configPath, int absent)
+{
+    QFile file(CIniSettings::ResolveFile(configPath));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return absent;
+    bool inGroup = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            inGroup =
+                line.mid(1, line.size() - 2).trimmed().compare(QLatin1String("Hevlo"), Qt::CaseInsensitive) ==
+                0;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (!inGroup || equals < 0)
+            continue;
+        if (line.left(equals).trimmed().compare(QLatin1String("RunStatus"), Qt::CaseInsensitive) != 0)
+            continue;
+        bool ok = false;
+        const int state = line.mid(equals + 1).trimmed().toInt(&ok);
+        return ok ? state : absent;
+    }
+    return absent;
 }

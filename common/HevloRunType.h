@@ -27,4 +27,8 @@ QString LockPath();
 bool HasRecordDrive(const QString& diskList);
 // A state the service writes only while it lives (unlike login failed, written as it ends).
 bool ClaimsLiveService(int state);
+// The state key as the global config.ini holds it now. Settings objects serve a file they read before
+// from a cache unless its size or time stamp changed, and the other side's same-size rewrite within one
+// clock tick changes neither, so a stop request (or a new state) would go unseen.
+int ReadRunStatus(const QString& configPath, int absent = Hevlo_RunType_UnStart);
 } // namespace HevloShared

@@ -140,8 +140,7 @@ unsigned int CHevloWidget::checkRunStatus(void* page)
 void CHevloWidget::runStatus()
 {
     while (!m_bExitThread) {
-        const CIniSettings ini(globalConfig());
-        int state = ini.value(kRunStatusKey, Hevlo_RunType_UnStart).toInt();
+        int state = HevloShared::ReadRunStatus(globalConfig());
         // A killed service leaves its last state behind; only a live holder of its lock runs.
         if (HevloShared::ClaimsLiveService(state) && !CLockFile::IsHeld(HevloShared::LockPath()))
             state = Hevlo_RunType_Stop;

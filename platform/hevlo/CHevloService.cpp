@@ -123,8 +123,7 @@ bool CHevloService::stopRequested() const
 {
     if (m_stopSignal)
         return true;
-    const CIniSettings ini(GlobalConfig());
-    return ini.value(kRunStatusKey, Hevlo_RunType_UnStart).toInt() == Hevlo_RunType_Stop;
+    return HevloShared::ReadRunStatus(GlobalConfig()) == Hevlo_RunType_Stop;
 }
 
 bool CHevloService::advanceTo(int state) const

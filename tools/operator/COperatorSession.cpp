@@ -1,8 +1,8 @@
 #include "COperatorSession.h"
 
-#include "CIniSettings.h"
 #include "CKorviPaths.h"
 #include "CLockFile.h"
+#include "HevloRunType.h"
 
 #include "alarm/CAlarmGlobalConfigWidget.h"
 #include "app/CFuncWidgetManager.h"
@@ -1825,8 +1825,7 @@ CHevloWidget* COperatorSession::recordPlanPage()
 
 int COperatorSession::recordPlanState()
 {
-    const CIniSettings ini(CKorviPaths::DataRoot() + QStringLiteral("/config.ini"));
-    return ini.value(QStringLiteral("Hevlo/RunStatus"), int(Hevlo_RunType_UnStart)).toInt();
+    return HevloShared::ReadRunStatus(CKorviPaths::DataRoot() + QStringLiteral("/config.ini"));
 }
 
 qsizetype COperatorSession::driveRow(CHevloDiskSetWidget* tab)

@@ -1,6 +1,7 @@
 #include "CIniSettings.h"
 #include "DevsimTestKit.h"
 #include "FfProbe.h"
+#include "HevloRunType.h"
 #include "OlvarClient.h"
 #include "TempHome.h"
 #include "TmpfsMount.h"
@@ -74,7 +75,7 @@ protected:
     }
 
     CIniSettings config() const { return CIniSettings(home() + QStringLiteral("/config.ini")); }
-    int runStatus() const { return config().value(QStringLiteral("Hevlo/RunStatus"), -1).toInt(); }
+    int runStatus() const { return HevloShared::ReadRunStatus(home() + QStringLiteral("/config.ini"), -1); }
     void setRunStatus(int value)
     {
         CIniSettings ini = config();
