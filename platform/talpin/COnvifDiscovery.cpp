@@ -124,16 +124,26 @@ QString COnvifDiscovery::MacOf(const QString& host)
     return {};
 }
 
+bool COnvifDiscovery::ReadTarget(const std::string& target, std::string& host, uint16_t& port)
+{
+    const auto colon = target.rfind(':');
+    host = target.substr(0, colon);
+    if (colon == std::string::npos) {
+        port = kDiscoveryPort;
+        return true;
+    }
+    bool ok = false;
+    const ushort given = QString::fromStdString(target.substr(colon + 1)).toUShort(&ok);
+    port = given;
+    return ok && given != 0;
+}
+
 std::vector<COnvifDiscovery::Found> COnvifDiscovery::Search(int waitMs, const std::string& target)
 {
     std::string host = kGroup;
     uint16_t port = kDiscoveryPort;
-    if (!target.empty()) {
-        const auto colon = target.rfind(':');
-        host = target.substr(0, colon);
-        port = colon == std::string::npos ? kDiscoveryPort
-                                          : static_cast<uint16_t>(std::stoi(target.substr(colon + 1)));
-    }
+    if (!target.empty() && !ReadTarget(target, host, port))
+        return {};
     std::vector<int> fds = OpenSockets(target);
     const QByteArray probe =
         Probe(QUuid::createUuid().toString(QUuid::WithoutBraces).prepend(QStringLiteral("urn:uuid:")));

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,11 @@ public:
         QString mac;
     };
 
-    // target: "host:port" for a unicast probe; empty probes by multicast.
+    // target: "host:port" for a unicast probe (a valid one, see ReadTarget); empty probes by multicast.
     static std::vector<Found> Search(int waitMs, const std::string& target);
+    // Splits a unicast target "host[:port]" (the port 3702 when missing); false when the port is no
+    // number from 1 to 65535.
+    static bool ReadTarget(const std::string& target, std::string& host, uint16_t& port);
     static QByteArray Probe(const QString& messageId);
     // The matches of the replies, de-duplicated by endpoint; sender is each reply's source address.
     static std::vector<Found> Collect(const std::vector<std::pair<QByteArray, QString>>& replies);

@@ -322,14 +322,28 @@ TALPIN_API int32_t ONVIF_SDK_SearchDevice(EZ_SDK_SEARCH_DEVICE* pList, int32_t n
     if (!pFound || nCapacity < 0 || (!pList && nCapacity > 0))
         return 0;
     // Tests name a unicast target on loopback, so no probe leaves the machine.
-    const char* target = std::getenv("KORVI_ONVIF_DISCOVERY");
-    const auto found = COnvifDiscovery::Search(nWaitMs, target ? target : "");
+    const char* setting = std::getenv("KORVI_ONVIF_DISCOVERY");
+    const std::string target = setting ? setting : "";
+    std::string host;
+    uint16_t port = 0;
+    // A target that names no port probes no one, and says so.
+    if (!target.empty() && !COnvifDiscovery::ReadTarget(target, host, port)) {
+        *pFound = 0;
+        return 0;
+    }
+    const auto found = COnvifDiscovery::Search(nWaitMs, target);
     const std::size_t n = std::min(found.size(), static_cast<std::size_t>(nCapacity));
     for (std::size_t i = 0; i < n; ++i) {
         const COnvifDiscovery::Found& f = found[i];
         EZ_SDK_SEARCH_DEVICE& d = pList[i];
         d = EZ_SDK_SEARCH_DEVICE{};
         d.devType = EZ_SDK_DEV_IPC;
+        // A probe match names no serial number, and the MAC is often unknown: the endpoint's UUID, the one
+        // name that tells devices apart, stands in, in the 32 characters the connector reads of it.
+        talpin::CopyText(d.serialNo, f.endpoint.mid(f.endpoint.startsWith(QLatin1String("urn:uuid:")) ? 9 : 0)
+                                         .remove(QLatin1Char('-'))
+                                         .left(32)
+                                         .toStdString());
         talpin::CopyText(d.productName, f.hardware.toStdString());
         talpin::CopyText(d.hostname, (f.name.isEmpty() ? f.host : f.name).toStdString());
         talpin::CopyText(d.interfaces[0].hostIP, f.host.toStdString());

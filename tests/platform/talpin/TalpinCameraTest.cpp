@@ -451,6 +451,20 @@ TEST_F(TalpinCamera, LanSearchFindsTheCameraOncePerEndpoint)
     EXPECT_EQ(list[0].tcpPort, m_camera.http);
     EXPECT_STREQ(list[0].hostname, "Loop Cam");
     EXPECT_STREQ(list[0].productName, "TestCam");
+    // Two cameras whose MAC the machine does not know still differ by their endpoint.
+    EXPECT_STREQ(list[0].serialNo, "0b7e1a5c00004000800000000000cafe");
+}
+
+TEST(TalpinSearch, ATargetWithoutAPortIsRefused)
+{
+    for (const char* target : {"127.0.0.1:camera", "127.0.0.1:70000", "127.0.0.1:0", "127.0.0.1:"}) {
+        ::setenv("KORVI_ONVIF_DISCOVERY", target, 1);
+        std::vector<EZ_SDK_SEARCH_DEVICE> list(4);
+        int32_t found = -1;
+        EXPECT_EQ(ONVIF_SDK_SearchDevice(list.data(), 4, &found, 200), 0) << target;
+        EXPECT_EQ(found, 0) << target;
+    }
+    ::unsetenv("KORVI_ONVIF_DISCOVERY");
 }
 
 } // namespace
