@@ -438,7 +438,9 @@ bool CDecodeSoftChannel::GetVideoSize(int, int* pWidth, int* pHeight)
 {
     if (!pWidth || !pHeight)
         return false;
-    if (In(m_nDevType, {DeviceVendor_Olv, DeviceVendor_Yadrel, DeviceVendor_Yadrel_Harlo}))
+    // ONVIF pictures reach Lumba in the private frame header like the own devices', so Lumba knows
+    // their size too.
+    if (IsLumba(m_nDevType))
         return Lumba_GetPictureSize(m_nPort, pWidth, pHeight) != 0;
     return IsDahua(m_nDevType) && PLAY_GetPictureSize(m_nPort, pWidth, pHeight) != 0;
 }

@@ -556,9 +556,9 @@ bool CMonitorHandle::GetVideoSize(int nWnd, int& nWidth, int& nHeight)
     CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
     if (!wnd || wnd->GetStatus() == Play_Status_None || wnd->GetStatus() == Play_Status_Stop)
         return false;
-    if (CDecodeChannel* channel = CDecodeManager::Instance()->GetDecodeChannel(nWnd))
-        channel->GetVideoSize(0, &nWidth, &nHeight);
-    return true;
+    // A window whose picture size is not known yet has no picture to measure.
+    CDecodeChannel* channel = CDecodeManager::Instance()->GetDecodeChannel(nWnd);
+    return channel && channel->GetVideoSize(0, &nWidth, &nHeight);
 }
 
 bool CMonitorHandle::SendPTZCOmmand(int nWnd, int nCommand, int nStep, int nParam)

@@ -1,3 +1,4 @@
+#include "DeviceTestKit.h"
 #include "ExportsFixture.h"
 #include "FfProbe.h"
 #include "WaitFor.h"
@@ -487,6 +488,50 @@ TEST_F(LiveViewDeviceTest, AViewProjectKeepsWhatPlaysAndItsRemovalIsReported)
     Olvar_Client_RemoveViewProject(project.id);
     EXPECT_EQ(Count(Msg_VideoWindowControl, VideoWindowControlEvent_GetRemoveViewLogInfo), 1)
         << "a project removed before is not reported again";
+}
+
+// An ONVIF camera's pictures are decoded like the own devices': its window reports the size of the
+// stream it shows, and no size before it shows one.
+TEST_F(LiveViewExportTest, AnOnvifWindowReportsTheSizeOfItsStream)
+{
+    constexpr int kSubWidth = 176;
+    constexpr int kSubHeight = 144;
+    m_sim = StartDevSim(1, [](int, DevsimDeviceConfig& c) {
+        c.vendorType = DeviceVendor_Onvif;
+        c.channels.assign(1, DevsimChannel{});
+        c.channels[0].mainWidth = kWidth;
+        c.channels[0].mainHeight = kHeight;
+        c.channels[0].subWidth = kSubWidth;
+        c.channels[0].subHeight = kSubHeight;
+    });
+    ASSERT_TRUE(m_sim);
+    const int32_t id = Olvar_Client_AddDeviceByIP(m_sim->DeviceAddress(0).c_str(), m_sim->DevicePort(0),
+                                                  "admin", "admin", DeviceVendor_Onvif, "onvif", 0);
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(LoginThroughEngine(id));
+    ASSERT_EQ(Olvar_Client_CreatePlayWindow(kLiveWnd, 0, 0), 0);
+
+    struct Case
+    {
+        tagOlvar_StreamType stream;
+        int width;
+        int height;
+    };
+    for (const Case& c :
+         {Case{StreamType_Main, kWidth, kHeight}, Case{StreamType_Extra, kSubWidth, kSubHeight}}) {
+        int width = -1, height = -1;
+        EXPECT_EQ(Olvar_Client_GetVideoSize(kLiveWnd, &width, &height), 0) << "no picture yet";
+        ASSERT_EQ(Olvar_Client_StartPreview(id, kLiveWnd, 0, c.stream, true), 1);
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return Olvar_Client_GetVideoSize(kLiveWnd, &width, &height) && width == c.width &&
+                       height == c.height;
+            },
+            std::chrono::seconds(40)))
+            << c.stream << ": " << width << "x" << height;
+        Olvar_Client_StopPreviewByWnd(kLiveWnd);
+    }
+    EXPECT_GE(Olvar_Client_RemoveDevice(id), 0);
 }
 
 } // namespace
