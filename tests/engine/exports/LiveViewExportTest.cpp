@@ -534,4 +534,25 @@ TEST_F(LiveViewExportTest, AnOnvifWindowReportsTheSizeOfItsStream)
     EXPECT_GE(Olvar_Client_RemoveDevice(id), 0);
 }
 
+// A camera whose stream carries no frame: its window plays but has no picture to measure.
+TEST_F(LiveViewExportTest, APlayingWindowWithoutAPictureReportsNoSize)
+{
+    const int32_t id =
+        AddSimDevice("silent", [](int, DevsimDeviceConfig& c) { c.channels[0].silent = true; });
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(LoginThroughEngine(id));
+    ASSERT_EQ(Olvar_Client_CreatePlayWindow(kLiveWnd, 0, 0), 0);
+    ASSERT_EQ(Olvar_Client_StartPreview(id, kLiveWnd, 0, StreamType_Main, true), 1);
+    ASSERT_TRUE(WaitFor([&] {
+        for (const Event& e : Events(Msg_VideoWindowControl, VideoWindowControlEvent_ShowVideo))
+            if (e.device == id && e.value2 == kLiveWnd)
+                return true;
+        return false;
+    }));
+    EXPECT_TRUE(Olvar_Client_IsWindowPlaying(kLiveWnd));
+    int width = -1, height = -1;
+    EXPECT_EQ(Olvar_Client_GetVideoSize(kLiveWnd, &width, &height), 0) << width << "x" << height;
+    Olvar_Client_StopPreviewByWnd(kLiveWnd);
+}
+
 } // namespace
