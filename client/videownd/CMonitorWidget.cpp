@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 
 namespace {
@@ -28,13 +29,25 @@ void SetUpSelector(QComboBox* box, int maxWidth)
     box->setFocusPolicy(Qt::NoFocus);
 }
 
+int WidthOfLongestChoice(QComboBox* box)
+{
+    box->ensurePolished();
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i)
+        widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    return box->style()
+        ->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, box->fontMetrics().height()), box)
+        .width();
+}
+
 } // namespace
 
 CMonitorWidget::CMonitorWidget(QWidget* parent, int nWndIndex, int nSysVersion)
     : CVideoWidget(parent, nWndIndex, nSysVersion, Monitor_Wnd)
 {
     m_labelStereoMatch = new QLabel(m_TitleWidget);
-    m_labelStereoMatch->setMinimumWidth(20);
     m_labelStereoMatch->setMaximumWidth(150);
     m_labelStereoMatch->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     m_labelStereoMatch->setStyleSheet(kSelectorStyle);
@@ -51,6 +64,8 @@ CMonitorWidget::CMonitorWidget(QWidget* parent, int nWndIndex, int nSysVersion)
     m_cmbProportion->setToolTip(tr("Video Proportion"));
     m_cmbProportion->addItems({tr("Auto"), tr("Original"), tr("4:3"), tr("16:9")});
     SetUpSelector(m_cmbProportion, 80);
+    // As wide as its longest choice; the bar's title gives way first.
+    m_cmbProportion->setFixedWidth(WidthOfLongestChoice(m_cmbProportion));
     m_cmbProportion->setCurrentIndex(0);
     m_hLayout->addWidget(m_cmbProportion);
 

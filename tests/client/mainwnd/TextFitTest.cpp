@@ -6,17 +6,22 @@
 #include "kit/CLoadingTableView.h"
 #include "kit/CModelManager.h"
 #include "kit/CStyleManager.h"
+#include "live/CRealPlayWidget.h"
 #include "live/CRecordSettings.h"
 #include "mainwnd/CAboutDialog.h"
 #include "mainwnd/CWizardDlg.h"
 #include "recordplan/CHevloDiskSetWidget.h"
 #include "videownd/CColorControlWidget.h"
+#include "videownd/CDisplayWidget.h"
 #include "videownd/CPtzCtrlPanel.h"
+#include "videownd/CVideoWidget.h"
+#include "videownd/CVideoWnd.h"
 
 #include "ClientEngineTest.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStandardItemModel>
@@ -113,6 +118,30 @@ TEST_F(TextFit, TheDeviceManagerShowsWholeStatusesHeadersAndEmptyTables)
         },
         30s));
     EXPECT_EQ(cutIn(&page, kPageAt1280x720), "");
+}
+
+// Each of the sixteen windows' title bars shows its whole proportion choice beside its buttons.
+TEST_F(TextFit, TheSixteenLiveWindowsShowTheirWholeProportion)
+{
+    CRealPlayWidget page(nullptr, 0);
+    page.SetRealPreviewWndCount(16);
+    EXPECT_EQ(cutIn(&page, kPageAt1280x720), "");
+    CVideoWnd* grid = page.displayWidget()->videoWnd();
+    QWidget* title = grid->GetVideoWidget(grid->GetHWND(15))->titleWidget();
+    QComboBox* proportion = nullptr;
+    for (QComboBox* box : title->findChildren<QComboBox*>())
+        if (box->toolTip() == QStringLiteral("Video Proportion"))
+            proportion = box;
+    ASSERT_NE(proportion, nullptr);
+    for (int choice = 0; choice < proportion->count(); ++choice) {
+        proportion->setCurrentIndex(choice);
+        title->show();
+        EXPECT_EQ(cutIn(title->window()), "") << proportion->currentText().toStdString();
+        // Every tool of the bar keeps its room.
+        for (QToolButton* button : title->findChildren<QToolButton*>())
+            EXPECT_GE(button->width(), 18) << button->toolTip().toStdString();
+        EXPECT_LE(proportion->geometry().right(), title->width());
+    }
 }
 
 // The local record settings and the record plan name the packet time's unit alike.
