@@ -23,6 +23,26 @@ namespace {
 constexpr int32_t kCallbackVendors[] = {DeviceVendor_Olv, DeviceVendor_HK, DeviceVendor_DH,
                                         DeviceVendor_Onvif};
 
+// The vendor types served by one library, and so by one numbering of logins.
+int32_t LibraryOf(int32_t vendor)
+{
+    return vendor == DeviceVendor_Yadrel || vendor == DeviceVendor_Yadrel_Harlo ? DeviceVendor_Olv : vendor;
+}
+
+void* AlarmCallbackOf(int32_t vendor)
+{
+    switch (vendor) {
+    case DeviceVendor_HK:
+        return reinterpret_cast<void*>(&CLoginDeviceMdl::DevAlarmMsgCallback<DeviceVendor_HK>);
+    case DeviceVendor_DH:
+        return reinterpret_cast<void*>(&CLoginDeviceMdl::DevAlarmMsgCallback<DeviceVendor_DH>);
+    case DeviceVendor_Onvif:
+        return reinterpret_cast<void*>(&CLoginDeviceMdl::DevAlarmMsgCallback<DeviceVendor_Onvif>);
+    default:
+        return reinterpret_cast<void*>(&CLoginDeviceMdl::DevAlarmMsgCallback<DeviceVendor_Olv>);
+    }
+}
+
 // Callbacks from library threads reach only a module that still stands.
 std::mutex g_liveMutex;
 std::set<CLoginDeviceMdl*> g_liveModules;
@@ -32,12 +52,13 @@ CDataCenter* Data()
     return CDataCenter::Instance();
 }
 
-void RegisterCallbacks(void* disconnect, void* alarm, intptr_t user)
+void RegisterCallbacks(void* disconnect, bool alarms, intptr_t user)
 {
     for (int32_t vendor : kCallbackVendors) {
         if (ISocketInterFace* connector = ISocketInterFace::CreateObject(0, vendor)) {
             connector->RegisterAllCallback(CALLBACK_DEVC_DISCONNECT, disconnect, user);
-            connector->RegisterAllCallback(CALLBACK_ALARM_INFO, alarm, user);
+            connector->RegisterAllCallback(CALLBACK_ALARM_INFO, alarms ? AlarmCallbackOf(vendor) : nullptr,
+                                           user);
         }
     }
 }
@@ -78,8 +99,7 @@ CLoginDeviceMdl::CLoginDeviceMdl(CProcessBase* receiver) : CProcessBase(receiver
         std::lock_guard lock(g_liveMutex);
         g_liveModules.insert(this);
     }
-    RegisterCallbacks(reinterpret_cast<void*>(&CLoginDeviceMdl::DevDisconnectCallback),
-                      reinterpret_cast<void*>(&CLoginDeviceMdl::DevAlarmMsgCallback),
+    RegisterCallbacks(reinterpret_cast<void*>(&CLoginDeviceMdl::DevDisconnectCallback), true,
                       reinterpret_cast<intptr_t>(this));
     m_threadRelogin = std::thread([this] { ReloginThread(); });
     m_threadAlarm = std::thread([this] { AlarmThread(); });
@@ -87,7 +107,7 @@ CLoginDeviceMdl::CLoginDeviceMdl(CProcessBase* receiver) : CProcessBase(receiver
 
 CLoginDeviceMdl::~CLoginDeviceMdl()
 {
-    RegisterCallbacks(nullptr, nullptr, 0);
+    RegisterCallbacks(nullptr, false, 0);
     {
         std::lock_guard lock(g_liveMutex);
         g_liveModules.erase(this);
@@ -387,13 +407,13 @@ void CLoginDeviceMdl::DevDisconnectCallback(int32_t, int32_t lLoginID, intptr_t 
         self->DealWithDevDisConnect(lLoginID);
 }
 
-void CLoginDeviceMdl::DevAlarmMsgCallback(int32_t lLoginID, int32_t nCommand, uint8_t* pBuf,
-                                          uint32_t dwBufLen, intptr_t dwUser)
+void CLoginDeviceMdl::ForwardAlarm(int32_t nVendor, int32_t lLoginID, int32_t nCommand, const uint8_t* pBuf,
+                                   uint32_t dwBufLen, intptr_t dwUser)
 {
     std::lock_guard lock(g_liveMutex);
     auto* self = reinterpret_cast<CLoginDeviceMdl*>(dwUser);
     if (g_liveModules.contains(self))
-        self->QueueAlarm(lLoginID, nCommand, pBuf, dwBufLen);
+        self->QueueAlarm(nVendor, lLoginID, nCommand, pBuf, dwBufLen);
 }
 
 void CLoginDeviceMdl::SendNotify(Logic_Msg& msg, int nDestType)
@@ -619,10 +639,13 @@ void CLoginDeviceMdl::readAllDevLink()
     }
 }
 
-void CLoginDeviceMdl::QueueAlarm(int32_t lLoginID, int32_t nCommand, const uint8_t* pBuf, uint32_t dwBufLen)
+void CLoginDeviceMdl::QueueAlarm(int32_t nVendor, int32_t lLoginID, int32_t nCommand, const uint8_t* pBuf,
+                                 uint32_t dwBufLen)
 {
     Olvar_DeviceInfo device;
-    if (!Data()->CopyDevcInfobyLoginID(lLoginID, device))
+    if (!Data()->CopyDevcInfobyLoginID(lLoginID, device, [&](const Olvar_DeviceInfo& d) {
+            return LibraryOf(d.vendorType) == LibraryOf(nVendor);
+        }))
         return;
     AlarmMessageInfo info{};
     info.lDevID = device.ID;

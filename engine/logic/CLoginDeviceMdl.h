@@ -65,8 +65,13 @@ public:
     bool GetDevAlarmStatus(uint32_t lDevID, DeviceAlarmStatus& out);
 
     static void DevDisconnectCallback(int32_t lReserved, int32_t lLoginID, intptr_t dwUser);
+    // One per vendor library, as each numbers its logins on its own.
+    template <int32_t Vendor>
     static void DevAlarmMsgCallback(int32_t lLoginID, int32_t nCommand, uint8_t* pBuf, uint32_t dwBufLen,
-                                    intptr_t dwUser);
+                                    intptr_t dwUser)
+    {
+        ForwardAlarm(Vendor, lLoginID, nCommand, pBuf, dwBufLen, dwUser);
+    }
 
 protected:
     int DealWithOneRequest(Logic_Msg& msg) override;
@@ -99,7 +104,10 @@ private:
     void readAllDevLink();
     void AlarmThread();
     void DealWithOneAlarm(const AlarmMessageInfo& info);
-    void QueueAlarm(int32_t lLoginID, int32_t nCommand, const uint8_t* pBuf, uint32_t dwBufLen);
+    static void ForwardAlarm(int32_t nVendor, int32_t lLoginID, int32_t nCommand, const uint8_t* pBuf,
+                             uint32_t dwBufLen, intptr_t dwUser);
+    void QueueAlarm(int32_t nVendor, int32_t lLoginID, int32_t nCommand, const uint8_t* pBuf,
+                    uint32_t dwBufLen);
     void ResetDevAlarmStatus(uint32_t lDevID);
 
     std::thread m_threadGetDevLink;

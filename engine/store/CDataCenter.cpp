@@ -243,9 +243,10 @@ bool CDataCenter::CopyDevcInfobyCloudID(const QString& cloudSn, Olvar_DeviceInfo
     return Devices()->copyDeviceInfoByCloudID(cloudSn, out);
 }
 
-bool CDataCenter::CopyDevcInfobyLoginID(int32_t handle, Olvar_DeviceInfo& out)
+bool CDataCenter::CopyDevcInfobyLoginID(int32_t handle, Olvar_DeviceInfo& out,
+                                        const std::function<bool(const Olvar_DeviceInfo&)>& also)
 {
-    return Devices()->copyDeviceInfoByLoginID(handle, out);
+    return Devices()->copyDeviceInfoByLoginID(handle, out, also);
 }
 
 bool CDataCenter::CopyDevcInfobyUpgradeLoginID(int32_t handle, Olvar_DeviceInfo& out)

@@ -68,7 +68,8 @@ public:
     bool CopyDevcInfo(const QString& name, Olvar_DeviceInfo& out);
     bool CopyDevcInfobyID(const QString& identifier, Olvar_DeviceInfo& out);
     bool CopyDevcInfobyCloudID(const QString& cloudSn, Olvar_DeviceInfo& out);
-    bool CopyDevcInfobyLoginID(int32_t handle, Olvar_DeviceInfo& out);
+    bool CopyDevcInfobyLoginID(int32_t handle, Olvar_DeviceInfo& out,
+                               const std::function<bool(const Olvar_DeviceInfo&)>& also = {});
     bool CopyDevcInfobyUpgradeLoginID(int32_t handle, Olvar_DeviceInfo& out);
     bool HasDevcInfo(int32_t lDevID);
     // The same copies, empty when there is none.

@@ -321,9 +321,11 @@ bool CDeviceInfoManager::copyDeviceInfoByCloudID(const QString& cloudSn, Olvar_D
         out);
 }
 
-bool CDeviceInfoManager::copyDeviceInfoByLoginID(int32_t handle, Olvar_DeviceInfo& out)
+bool CDeviceInfoManager::copyDeviceInfoByLoginID(int32_t handle, Olvar_DeviceInfo& out,
+                                                 const std::function<bool(const Olvar_DeviceInfo&)>& also)
 {
-    return copyMatch([&](const Olvar_DeviceInfo& d) { return d.loginHandle == handle; }, out);
+    return copyMatch([&](const Olvar_DeviceInfo& d) { return d.loginHandle == handle && (!also || also(d)); },
+                     out);
 }
 
 bool CDeviceInfoManager::copyDeviceInfoByUpgradeLoginID(int32_t handle, Olvar_DeviceInfo& out)

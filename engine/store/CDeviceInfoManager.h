@@ -72,7 +72,9 @@ public:
     bool copyDeviceInfoByIP(const QString& ip, Olvar_DeviceInfo& out);
     bool copyDeviceInfoByID(const QString& identifier, Olvar_DeviceInfo& out);
     bool copyDeviceInfoByCloudID(const QString& cloudSn, Olvar_DeviceInfo& out);
-    bool copyDeviceInfoByLoginID(int32_t handle, Olvar_DeviceInfo& out);
+    // Handles are only unique within one vendor library; `also` narrows the match to that library's devices.
+    bool copyDeviceInfoByLoginID(int32_t handle, Olvar_DeviceInfo& out,
+                                 const std::function<bool(const Olvar_DeviceInfo&)>& also = {});
     bool copyDeviceInfoByUpgradeLoginID(int32_t handle, Olvar_DeviceInfo& out);
     bool copyDeviceInfoByIndex(int n, Olvar_DeviceInfo& out);
     bool copyFirstDevInfo(Olvar_DeviceInfo& out);

@@ -1,3 +1,4 @@
+#include "FixedText.h"
 #include "LogicFixture.h"
 #include "WaitFor.h"
 #include "global/CAlarmQueue.h"
@@ -82,6 +83,35 @@ TEST_F(AlarmHandleTest, DeviceAlarmsReachTheHostInOrder)
     }
 }
 
+// Each vendor's library numbers its logins from 1, so an own device and an ONVIF camera hold the same
+// handle; the camera, added after the own device is in, must still get its own motion.
+TEST_F(AlarmHandleTest, AnOnvifCameraAddedLaterReportsItsOwnMotion)
+{
+    m_sim = StartDevSim(2, [](int i, DevsimDeviceConfig& c) {
+        c.vendorType = i == 1 ? DeviceVendor_Onvif : DeviceVendor_Olv;
+    });
+    ASSERT_TRUE(m_sim);
+    const int32_t own = AddDevice(0, QStringLiteral("admin"), QStringLiteral("admin"));
+    ASSERT_TRUE(WaitLoggedIn(own));
+    Olvar_DeviceInfo camera;
+    CopyFixedText(camera.name, QStringLiteral("onvif"));
+    CopyFixedText(camera.IP, QString::fromStdString(m_sim->DeviceAddress(1)));
+    CopyFixedText(camera.username, QStringLiteral("admin"));
+    CopyFixedText(camera.password, QStringLiteral("admin"));
+    camera.port = m_sim->DevicePort(1);
+    camera.vendorType = DeviceVendor_Onvif;
+    const int32_t onvif = CDataCenter::Instance()->AddDevInfo(&camera);
+    ASSERT_TRUE(WaitLoggedIn(onvif));
+
+    // The pull-point subscription is made at login; the motion waits in it for the next pull.
+    ASSERT_EQ(m_sim->InjectAlarm(1, 0, SDK_EVENT_CODE_VIDEO_MOTION, 0), 1);
+    ASSERT_TRUE(WaitFor([&] { return !KindEvents(Msg_Alarm).empty(); }, std::chrono::milliseconds(30000)));
+    const Event got = KindEvents(Msg_Alarm).front();
+    EXPECT_EQ(got.device, onvif);
+    EXPECT_EQ(got.event, AlarmType_Motion);
+    EXPECT_EQ(got.value1, 0);
+}
+
 TEST_F(AlarmHandleTest, AMinuteOfAlarmsInOneBurstLosesNone)
 {
     const std::vector<int32_t> ids = AddDevices(1);
@@ -93,9 +123,9 @@ TEST_F(AlarmHandleTest, AMinuteOfAlarmsInOneBurstLosesNone)
     std::array<int32_t, 10> words{1, 0, 1};
     const int burst = 60 * 1000;
     for (int i = 0; i < burst; ++i)
-        CLoginDeviceMdl::DevAlarmMsgCallback(device.loginHandle, SDK_EVENT_CODE_VIDEO_MOTION,
-                                             reinterpret_cast<uint8_t*>(words.data()), sizeof words,
-                                             reinterpret_cast<intptr_t>(LoginModule()));
+        CLoginDeviceMdl::DevAlarmMsgCallback<DeviceVendor_Olv>(
+            device.loginHandle, SDK_EVENT_CODE_VIDEO_MOTION, reinterpret_cast<uint8_t*>(words.data()),
+            sizeof words, reinterpret_cast<intptr_t>(LoginModule()));
     EXPECT_TRUE(WaitFor([&] { return KindCount(Msg_Alarm) == std::size_t(burst); },
                         std::chrono::milliseconds(100000)))
         << KindCount(Msg_Alarm);
