@@ -332,6 +332,14 @@ TEST_F(ModelManagerTest, ABulkBuiltListEqualsDevicesAddedOneByOne)
     // listed once; a loaded device removed leaves every tree and list.
     const int porch = addSimDevice(3, QStringLiteral("porch"), hall);
     ASSERT_GT(porch, 0);
+    // Its login, and the questions its connection asks, change its rows: both are over before the look.
+    ASSERT_TRUE(logIn(porch));
+    ASSERT_TRUE(waitForGui(
+        [&] {
+            const QStandardItem* item = m_models->findDeviceItem(ModelType_DeviceTreeNormal, porch);
+            return item && item->data(CommandRole).toInt() == 1 && m_models->pendingRequestCount() == 0;
+        },
+        30000ms));
     const QStringList withPorch = Rows(*m_models);
     EXPECT_GT(withPorch.size(), expected.size());
     logic->updateDeviceList();
