@@ -497,11 +497,16 @@ int32_t CDeviceInfoManager::nextFreeId(int count, const std::function<bool(int32
 
 void CDeviceInfoManager::cacheDevice(int32_t id, const Olvar_DeviceInfo& device)
 {
+    std::lock_guard lock(m_mutexDevice);
+    cacheDeviceLocked(id, device);
+}
+
+void CDeviceInfoManager::cacheDeviceLocked(int32_t id, const Olvar_DeviceInfo& device)
+{
     auto* copy = new Olvar_DeviceInfo(device);
     copy->ID = id;
     copy->atomicInt = 1;
     copy->bRemove = 0;
-    std::lock_guard lock(m_mutexDevice);
     if (!m_devInfoMap.emplace(id, copy).second) {
         delete copy;
         return;
@@ -629,6 +634,11 @@ bool CDeviceInfoManager::removeDevice(int32_t id, Olvar_DeviceInfo* removed)
 void CDeviceInfoManager::resetGroups()
 {
     std::lock_guard lock(m_mutexGroup);
+    resetGroupsLocked();
+}
+
+void CDeviceInfoManager::resetGroupsLocked()
+{
     for (auto& [id, group] : m_groupInfoMap)
         delete group;
     m_groupInfoMap.clear();
@@ -702,6 +712,9 @@ bool CDeviceInfoManager::removeGroup(int32_t id)
 
 bool CDeviceInfoManager::readAllDevicesFromDB()
 {
+    // The read and the refill are one step for the cache: a device another thread inserts meanwhile is
+    // either read or cached after the refill, never dropped by it.
+    std::lock_guard lock(m_mutexDevice);
     std::vector<Olvar_DeviceInfo> rows;
     int size = -1;
     const bool read = _dbase.select(QStringLiteral("select ") + kDeviceColumns.join(QStringLiteral(", ")) +
@@ -733,20 +746,19 @@ bool CDeviceInfoManager::readAllDevicesFromDB()
         WriteErrorLog(QStringLiteral("read all devices from db failed, select* from devices error"));
         return false;
     }
-    {
-        std::lock_guard lock(m_mutexDevice);
-        while (!m_devInfoMap.empty())
-            dropDevice(m_devInfoMap.begin());
-        m_curIterDevInfo = m_devInfoMap.end();
-    }
+    while (!m_devInfoMap.empty())
+        dropDevice(m_devInfoMap.begin());
+    m_curIterDevInfo = m_devInfoMap.end();
     WriteErrorLog(QStringLiteral("real all devices from db, query size = %1").arg(size));
     for (const Olvar_DeviceInfo& device : rows)
-        cacheDevice(device.ID, device);
+        cacheDeviceLocked(device.ID, device);
     return true;
 }
 
 bool CDeviceInfoManager::readAllGroupsFromDB()
 {
+    // One step for the cache, as for the devices: a group inserted meanwhile is never dropped by it.
+    std::lock_guard lock(m_mutexGroup);
     std::vector<Olvar_DeviceGroupInfo> rows;
     if (!_dbase.select(QStringLiteral("select ID, Name from Groups"), {}, [&](const QSqlQuery& row) {
             Olvar_DeviceGroupInfo group{};
@@ -757,8 +769,7 @@ bool CDeviceInfoManager::readAllGroupsFromDB()
         WriteErrorLog(QStringLiteral("read all groups from db failed, select* from groups err"));
         return false;
     }
-    resetGroups();
-    std::lock_guard lock(m_mutexGroup);
+    resetGroupsLocked();
     for (const Olvar_DeviceGroupInfo& group : rows) {
         auto* copy = new Olvar_DeviceGroupInfo(group);
         if (!m_groupInfoMap.emplace(group.ID, copy).second)

@@ -136,8 +136,12 @@ private:
     bool copyFound(const std::function<Olvar_DeviceInfo*()>& find, Olvar_DeviceInfo& out);
     bool copyMatch(const std::function<bool(const Olvar_DeviceInfo&)>& match, Olvar_DeviceInfo& out);
     void cacheDevice(int32_t id, const Olvar_DeviceInfo& device);
+    // The same with m_mutexDevice held.
+    void cacheDeviceLocked(int32_t id, const Olvar_DeviceInfo& device);
     void dropDevice(std::map<int32_t, Olvar_DeviceInfo*>::iterator it);
     void resetGroups();
+    // The same with m_mutexGroup held.
+    void resetGroupsLocked();
     int32_t nextFreeId(int count, const std::function<bool(int32_t)>& used) const;
 
     std::map<int32_t, Olvar_DeviceInfo*> m_devInfoMap;
