@@ -2,6 +2,7 @@
 
 #include "CProcessBase.h"
 #include "global/LogicOperate.h"
+#include "global/msg/LiveViewMsgs.h"
 #include "sdkconnect/ISocketInterFace.h"
 #include "store/CDataCenter.h"
 
@@ -208,12 +209,8 @@ int CPtzControl::HandlePtzDirection(Logic_Msg& msg)
     // Only a started move reports back; a stop is silent.
     if (!stop) {
         Logic_Msg notify{};
-        notify.innerMsg.nOperate = LOT_Notify_UpdatePTZControl;
-        notify.innerMsg.nMsgType = LMT_Notify;
-        notify.innerMsg.llParam1 = in.llParam1;
-        notify.innerMsg.nParam1 = in.nParam1;
-        notify.innerMsg.nParam2 = in.nParam2;
-        notify.innerMsg.nParam3 = accepted ? 0 : -1;
+        notify.innerMsg =
+            MakeInnerNotify(PtzControlResultMsg{in.llParam1, in.nParam1, in.nParam2, accepted ? 0 : -1});
         notify.nSrcType = Proc_Type_Config;
         notify.nDestType = Proc_Type_App;
         m_module.SendMsg(notify);
