@@ -2,6 +2,7 @@
 
 #include "CDecodeSoftChannel.h"
 #include "global/LogicOperate.h"
+#include "global/msg/LiveViewMsgs.h"
 #include "store/CGlobalAppData.h"
 
 #include "Lumba.h"
@@ -270,10 +271,5 @@ void CDecodeManager::OnNeedPasswordCallbackAt(int nPort, int nStatus, int64_t no
         return;
     entry.nStatus = nStatus;
     entry.lTime = int32_t(now);
-    Inner_Msg msg{};
-    msg.nOperate = LOT_Notify_DecodeError;
-    msg.nMsgType = LMT_Notify;
-    msg.nParam1 = nPort;
-    msg.llParam1 = uint32_t(nStatus);
-    CGlobalAppData::Instance()->PushInnerMsg(msg);
+    CGlobalAppData::Instance()->PushInnerMsg(MakeInnerNotify(DecodeErrorMsg{nPort, nStatus}));
 }

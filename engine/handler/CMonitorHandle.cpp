@@ -1,7 +1,6 @@
 #include "CMonitorHandle.h"
 
 #include "CMonitorProcess.h"
-#include "FixedText.h"
 #include "OlvarRemoteConfigDefine.h"
 #include "decode/CDecodeManager.h"
 #include "decode/LocalRecordPath.h"
@@ -9,6 +8,8 @@
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
 #include "global/msg/ConfigureMsgs.h"
+#include "global/msg/LiveViewMsgs.h"
+#include "global/msg/RecordMsgs.h"
 #include "logic/CAppThread.h"
 #include "logic/CLogicMdl.h"
 #include "store/CDataCenter.h"
@@ -22,7 +23,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <cstring>
 #include <mutex>
 
 namespace {
@@ -42,7 +42,7 @@ void emitHandleEvent(int32_t kind, int32_t event, int32_t device, int32_t value1
     appData()->sendAppMessage(kind, event, device, value1, value2, text, nullptr, last);
 }
 
-void post(Inner_Msg& msg)
+void post(Inner_Msg msg)
 {
     CAppThread::SendLogicMsg(msg);
 }
@@ -52,8 +52,7 @@ Inner_Msg message(int32_t nOperate, int32_t nMsgType, uint32_t lDevID = 0, int32
     Inner_Msg msg{};
     msg.nOperate = nOperate;
     msg.nMsgType = nMsgType;
-    msg.llParam1 = lDevID;
-    msg.nParam1 = nChannel;
+    ChannelMsg{lDevID, nChannel}.toInner(msg);
     return msg;
 }
 
@@ -185,12 +184,8 @@ void CMonitorHandle::OpenVideo(uint32_t lDevID, int nChannel, int nWnd, int nStr
     wnd->SetPlayType(Play_Type_Real);
     wnd->SetSubType(nSubType);
 
-    Inner_Msg msg = message(LOT_Open_Video, LMT_Notify, lDevID, nChannel);
-    msg.nParam2 = nStream;
-    msg.nParam3 = nSubType;
-    msg.nParam4 = nTour;
-    msg.pParam1 = reinterpret_cast<void*>(wnd->GetHWND());
-    msg.llParam3 = uint32_t(nWnd);
+    Inner_Msg msg =
+        MakeInnerNotify(OpenVideoMsg{lDevID, nChannel, nStream, nSubType, nTour, wnd->GetHWND(), nWnd});
     msg.nContext = nOpen;
     post(msg);
 }
@@ -206,11 +201,8 @@ void CMonitorHandle::CloseVideobyWnd(int nWnd, int)
     CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
     if (!isLive(wnd))
         return;
-    Inner_Msg msg = message(LOT_Close_Video_By_Wnd, LMT_Request, wnd->GetDeviceID(), wnd->GetChannel());
-    msg.nParam2 = nWnd;
-    msg.nParam3 = wnd->IsRecord() ? 1 : 0;
-    msg.pParam1 = reinterpret_cast<void*>(wnd->GetHWND());
-    msg.llParam3 = wnd->GetPlayHandle();
+    Inner_Msg msg = MakeInnerRequest(CloseVideoByWndMsg{
+        wnd->GetDeviceID(), wnd->GetChannel(), nWnd, wnd->IsRecord(), wnd->GetHWND(), wnd->GetPlayHandle()});
     msg.nContext = wnd->GetOpens();
     post(msg);
     wnd->Reset();
@@ -222,10 +214,8 @@ void CMonitorHandle::CloseAllVideo()
         CPlayWndInfo* wnd = appData()->GetPlayWndInfo(n);
         if (!isLive(wnd))
             continue;
-        Inner_Msg msg = message(LOT_Close_Video_By_Wnd, LMT_Request, wnd->GetDeviceID(), wnd->GetChannel());
-        msg.nParam2 = n;
-        msg.pParam1 = reinterpret_cast<void*>(wnd->GetHWND());
-        msg.llParam3 = wnd->GetPlayHandle();
+        Inner_Msg msg = MakeInnerRequest(CloseVideoByWndMsg{wnd->GetDeviceID(), wnd->GetChannel(), n, false,
+                                                            wnd->GetHWND(), wnd->GetPlayHandle()});
         msg.nContext = wnd->GetOpens();
         post(msg);
         wnd->Reset();
@@ -251,8 +241,7 @@ void CMonitorHandle::CloseVideo(uint32_t lDevID, int nChannel)
         consider(appData()->GetPlayAlarmWndInfo(n));
     if (!found)
         return;
-    Inner_Msg msg = message(LOT_Close_Video_By_Camera, LMT_Request, lDevID, nChannel);
-    msg.llParam3 = handle;
+    Inner_Msg msg = MakeInnerRequest(CloseVideoByCameraMsg{lDevID, nChannel, handle});
     {
         std::lock_guard lock(m_mtxCameraCloses);
         msg.nContext = ++m_nCameraCloses;
@@ -264,8 +253,7 @@ void CMonitorHandle::CloseVideo(uint32_t lDevID, int nChannel)
 void CMonitorHandle::CloseDevVideo(uint32_t lDevID, int nLogout)
 {
     resetDeviceWindows(lDevID);
-    Inner_Msg msg = message(LOT_Close_Video_By_DevID, LMT_Request, lDevID, nLogout);
-    post(msg);
+    post(MakeInnerRequest(CloseVideoByDevIdMsg{lDevID, nLogout != 0}));
 }
 
 void CMonitorHandle::ReleaseDevice(const Olvar_DeviceInfo& device)
@@ -276,11 +264,8 @@ void CMonitorHandle::ReleaseDevice(const Olvar_DeviceInfo& device)
     Inner_Msg talk = message(LOT_Talk_CheckSession, LMT_Notify, lDevID);
     post(talk);
     resetDeviceWindows(lDevID);
-    Inner_Msg msg = message(LOT_Close_Video_By_DevID, LMT_Request, lDevID, 1);
-    msg.nParam2 = device.devcType;
-    msg.nParam3 = device.vendorType;
-    msg.llParam2 = uint32_t(device.loginHandle);
-    post(msg);
+    post(MakeInnerRequest(CloseVideoByDevIdMsg{lDevID, true, device.devcType, device.vendorType,
+                                               uint32_t(device.loginHandle)}));
 }
 
 void CMonitorHandle::CloseUserWindows()
@@ -374,9 +359,10 @@ void CMonitorHandle::StartLocalRecord(int nWnd, const QString& folder)
     CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
     if (!wnd)
         return;
-    Inner_Msg msg = message(LOT_Start_Local_Record, LMT_Request, wnd->GetDeviceID(), wnd->GetChannel());
+    Inner_Msg msg = MakeInnerRequest(
+        StartLocalRecordMsg{wnd->GetDeviceID(), wnd->GetChannel(),
+                            (folder.isEmpty() ? CDataCenter::Instance()->GetRecordPath() : folder).toUtf8()});
     msg.nContext = uint32_t(nWnd);
-    CopyFixedText(msg.szParam1, folder.isEmpty() ? CDataCenter::Instance()->GetRecordPath() : folder);
     post(msg);
 }
 
@@ -385,7 +371,7 @@ void CMonitorHandle::StopLocalRecord(int nWnd)
     CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
     if (!wnd)
         return;
-    Inner_Msg msg = message(LOT_Stop_Local_Record, LMT_Request, wnd->GetDeviceID(), wnd->GetChannel());
+    Inner_Msg msg = MakeInnerRequest(StopLocalRecordMsg{{wnd->GetDeviceID(), wnd->GetChannel()}});
     msg.nContext = uint32_t(nWnd);
     post(msg);
 }
@@ -395,10 +381,7 @@ void CMonitorHandle::StartRecord(int nWnd, const QString& folder)
     CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
     if (!isPlaying(wnd) || folder.isEmpty())
         return;
-    Inner_Msg msg = message(LOT_Start_Record, LMT_Request, wnd->GetDeviceID(), wnd->GetChannel());
-    msg.nParam2 = nWnd;
-    CopyFixedText(msg.szParam1, folder);
-    post(msg);
+    post(MakeInnerRequest(StartRecordMsg{wnd->GetDeviceID(), wnd->GetChannel(), nWnd, folder.toUtf8()}));
 }
 
 void CMonitorHandle::StopRecord(int nWnd)
@@ -406,8 +389,7 @@ void CMonitorHandle::StopRecord(int nWnd)
     CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
     if (!isPlaying(wnd))
         return;
-    Inner_Msg msg = message(LOT_Stop_Record, LMT_Request, wnd->GetDeviceID(), wnd->GetChannel());
-    post(msg);
+    post(MakeInnerRequest(StopRecordMsg{{wnd->GetDeviceID(), wnd->GetChannel()}}));
 }
 
 CPlayWndInfo* CMonitorHandle::PlayingWindow(uint32_t lDevID, int nChannel)
@@ -441,21 +423,13 @@ void CMonitorHandle::StopAllRecord()
 void CMonitorHandle::StartAlarmRecord(uint32_t lDevID, int nChannel, int nAlarmType, uint32_t tmStart,
                                       uint32_t tmEnd)
 {
-    Inner_Msg msg = message(LOT_Start_AlarmRecord, LMT_Request, lDevID, nChannel);
-    msg.nParam2 = nAlarmType;
-    msg.llParam2 = tmStart;
-    msg.llParam3 = tmEnd;
-    post(msg);
+    post(MakeInnerRequest(StartAlarmRecordMsg{lDevID, nChannel, nAlarmType, tmStart, tmEnd}));
 }
 
 void CMonitorHandle::StopAlarmRecord(uint32_t lDevID, int nChannel, int nAlarmType, uint32_t tmStart,
                                      uint32_t tmEnd)
 {
-    Inner_Msg msg = message(LOT_Stop_AlarmRecord, LMT_Request, lDevID, nChannel);
-    msg.nParam2 = nAlarmType;
-    msg.llParam2 = tmStart;
-    msg.llParam3 = tmEnd;
-    post(msg);
+    post(MakeInnerRequest(StopAlarmRecordMsg{lDevID, nChannel, nAlarmType, tmStart, tmEnd}));
 }
 
 bool CMonitorHandle::CaptureByWnd(int nWnd, const QString& path)
@@ -463,20 +437,15 @@ bool CMonitorHandle::CaptureByWnd(int nWnd, const QString& path)
     CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
     if (!isPlaying(wnd))
         return false;
-    Inner_Msg msg = message(LOT_Real_CapturePicture, LMT_Request, wnd->GetDeviceID(), wnd->GetChannel());
-    msg.nParam2 = nWnd;
-    msg.nParam4 = path.isEmpty() ? 0 : 1;
-    CopyFixedText(msg.szParam1, path.isEmpty() ? defaultCapturePath() : path);
-    post(msg);
+    post(MakeInnerRequest(CapturePictureMsg{wnd->GetDeviceID(), wnd->GetChannel(), nWnd, !path.isEmpty(),
+                                            (path.isEmpty() ? defaultCapturePath() : path).toUtf8()}));
     return true;
 }
 
 bool CMonitorHandle::CaptureByChannel(uint32_t lDevID, int nChannel, const QString& path)
 {
-    Inner_Msg msg = message(LOT_Real_CapturePicture, LMT_Request, lDevID, nChannel);
-    msg.nParam2 = -1;
-    CopyFixedText(msg.szParam1, path.isEmpty() ? defaultCapturePath() : path);
-    post(msg);
+    post(MakeInnerRequest(CapturePictureMsg{lDevID, nChannel, -1, false,
+                                            (path.isEmpty() ? defaultCapturePath() : path).toUtf8()}));
     return true;
 }
 
@@ -485,8 +454,7 @@ bool CMonitorHandle::OpenAudio(int nWnd)
     CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
     if (!isPlaying(wnd))
         return false;
-    Inner_Msg msg = message(LOT_Open_Audio, LMT_Notify, wnd->GetDeviceID(), wnd->GetChannel());
-    post(msg);
+    post(MakeInnerNotify(OpenAudioMsg{{wnd->GetDeviceID(), wnd->GetChannel()}}));
     return true;
 }
 
@@ -495,8 +463,7 @@ bool CMonitorHandle::CloseAudio(int nWnd)
     CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
     if (!isPlaying(wnd))
         return false;
-    Inner_Msg msg = message(LOT_Close_Audio, LMT_Notify, wnd->GetDeviceID(), wnd->GetChannel());
-    post(msg);
+    post(MakeInnerNotify(CloseAudioMsg{{wnd->GetDeviceID(), wnd->GetChannel()}}));
     return true;
 }
 
@@ -505,12 +472,8 @@ bool CMonitorHandle::SetColor(int nWnd, int nBrightness, int nContrast, int nSat
     CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
     if (!wnd || wnd->GetStatus() == Play_Status_None)
         return false;
-    Inner_Msg msg = message(LOT_Real_Adjust_Color, LMT_Notify, wnd->GetDeviceID(), wnd->GetChannel());
-    msg.nParam2 = nBrightness;
-    msg.nParam3 = nContrast;
-    msg.nContext = uint32_t(nSaturation);
-    msg.nSequence = nHue;
-    post(msg);
+    post(MakeInnerNotify(
+        AdjustColorMsg{wnd->GetDeviceID(), wnd->GetChannel(), nBrightness, nContrast, nSaturation, nHue}));
     return true;
 }
 
@@ -539,16 +502,8 @@ bool CMonitorHandle::DisplayRegion(int nWnd, int nStartX, int nStartY, int nEndX
     CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
     if (!wnd)
         return false;
-    Inner_Msg msg = message(LOT_Real_Range, LMT_Notify, wnd->GetDeviceID(), wnd->GetChannel());
-    msg.pParam1 = reinterpret_cast<void*>(wnd->GetHWND());
-    const int32_t start[2] = {nStartX, nStartY};
-    const int32_t end[2] = {nEndX, nEndY};
-    std::memcpy(msg.szParam1, start, sizeof(start));
-    std::memcpy(msg.szParam2, end, sizeof(end));
-    msg.nParam2 = nWidth;
-    msg.nParam3 = nHeight;
-    msg.nParam4 = bEnable ? 1 : 0;
-    post(msg);
+    post(MakeInnerNotify(DisplayRegionMsg{wnd->GetDeviceID(), wnd->GetChannel(), wnd->GetHWND(), nStartX,
+                                          nStartY, nEndX, nEndY, nWidth, nHeight, bEnable}));
     return true;
 }
 
@@ -604,17 +559,13 @@ bool CMonitorHandle::SendPTZCOmmand(int nWnd, int nCommand, int nStep, int nPara
 
 bool CMonitorHandle::SetRenderStatus(int nFirst, int nEnd, bool bShow)
 {
-    Inner_Msg msg = message(LOT_SetRenderStatus, LMT_Notify, 0, nFirst);
-    msg.nParam2 = nEnd;
-    msg.nParam3 = bShow ? 1 : 0;
-    post(msg);
+    post(MakeInnerNotify(SetRenderStatusMsg{nFirst, nEnd, bShow}));
     return true;
 }
 
 int CMonitorHandle::SetFluencyLevel(int nLevel)
 {
-    Inner_Msg msg = message(LOT_Set_FluencyLevel, LMT_Notify, 0, nLevel);
-    post(msg);
+    post(MakeInnerNotify(SetFluencyLevelMsg{nLevel}));
     return 1;
 }
 
@@ -623,9 +574,7 @@ int CMonitorHandle::IsSupportOpenGL()
     CPlayWndInfo* wnd = appData()->GetPlayWndInfo(0);
     if (!wnd)
         return 0;
-    Inner_Msg msg = message(LOT_Set_SupportOpenGL, LMT_Notify);
-    msg.pParam1 = reinterpret_cast<void*>(wnd->GetHWND());
-    post(msg);
+    post(MakeInnerNotify(SupportOpenGLMsg{wnd->GetHWND()}));
     return 1;
 }
 
@@ -677,7 +626,7 @@ void CMonitorHandle::OnLogicMsgAck(const Inner_Msg& request, const Inner_Msg& re
         OnCloseByCameraAck(request);
         break;
     case LOT_Close_Video_By_DevID:
-        if (response.nResult == 0 && request.nParam1 != 0)
+        if (response.nResult == 0 && CloseVideoByDevIdMsg::fromInner(request).logout)
             OnCloseDevVideoAck(request);
         break;
     case LOT_Close_All_Video: {
@@ -687,20 +636,24 @@ void CMonitorHandle::OnLogicMsgAck(const Inner_Msg& request, const Inner_Msg& re
         break;
     }
     case LOT_Start_Local_Record:
-    case LOT_Stop_Local_Record:
+    case LOT_Stop_Local_Record: {
+        // Both name their channel in the same places.
+        const auto record = ChannelMsg::fromInner(request);
         if (CPlayWndInfo* wnd = appData()->GetPlayWndInfo(int(request.nContext)))
             wnd->SetRecord(
-                CDataCenter::Instance()->GetLocalRecord(channelKey(request.llParam1, request.nParam1)));
+                CDataCenter::Instance()->GetLocalRecord(channelKey(record.deviceId, record.channel)));
         // A start that could not record (no stream, a file that cannot be written) says so: not recording.
         if (request.nOperate == LOT_Start_Local_Record && response.nResult != 0)
             emitHandleEvent(Msg_VideoWindowControl, VideoWindowControlEvent_RecordStart,
-                            int32_t(request.llParam1), request.nParam1, int32_t(request.nContext), nullptr,
-                            0);
+                            int32_t(record.deviceId), record.channel, int32_t(request.nContext), nullptr, 0);
         break;
-    case LOT_Real_CapturePicture:
-        emitHandleEvent(Msg_VideoWindowControl, VideoWindowControlEvent_Caputure, int32_t(request.llParam1),
-                        request.nParam1, request.nParam2, request.szParam1);
+    }
+    case LOT_Real_CapturePicture: {
+        const auto capture = CapturePictureMsg::fromInner(request);
+        emitHandleEvent(Msg_VideoWindowControl, VideoWindowControlEvent_Caputure, int32_t(capture.deviceId),
+                        capture.channel, capture.window, capture.path.constData());
         break;
+    }
     case LOT_Login_Device:
         emitHandleEvent(Msg_DeviceControl, DeviceControlEvent_Connect, int32_t(request.llParam1), 0,
                         response.nResult);
@@ -716,31 +669,32 @@ void CMonitorHandle::OnLogicMsgAck(const Inner_Msg& request, const Inner_Msg& re
 
 void CMonitorHandle::OnCloseDevVideoAck(const Inner_Msg& request)
 {
-    if (CDataCenter::Instance()->HasDevcInfo(int32_t(request.llParam1)) || request.llParam2 == 0) {
-        NotifyLogoutDevice(request.llParam1, 0);
+    const auto close = CloseVideoByDevIdMsg::fromInner(request);
+    if (CDataCenter::Instance()->HasDevcInfo(int32_t(close.deviceId)) || close.loginHandle == 0) {
+        NotifyLogoutDevice(close.deviceId, 0);
         return;
     }
     // The device left the store with its login still open.
-    Inner_Msg msg = message(LOT_LoginOut_Device_ByLoginHandle, LMT_Notify, request.llParam1, request.nParam2);
-    msg.nParam2 = request.nParam3;
-    msg.llParam2 = request.llParam2;
+    Inner_Msg msg = message(LOT_LoginOut_Device_ByLoginHandle, LMT_Notify, close.deviceId, close.deviceType);
+    msg.nParam2 = close.vendorType;
+    msg.llParam2 = close.loginHandle;
     post(msg);
 }
 
 void CMonitorHandle::OnCloseByWndAck(const Inner_Msg& request)
 {
-    if (channelOpen(request.llParam1, request.nParam1))
+    const auto close = CloseVideoByWndMsg::fromInner(request);
+    if (channelOpen(close.deviceId, close.channel))
         return;
-    CPlayWndInfo* wnd = appData()->GetPlayWndInfo(request.nParam2);
+    CPlayWndInfo* wnd = appData()->GetPlayWndInfo(close.window);
     // A window reopened since the close was asked keeps what it shows now: a reopen closes first.
-    if (wnd && wnd->GetDeviceID() == request.llParam1 && wnd->GetChannel() == request.nParam1 &&
-        wnd->GetPlayHandle() == request.llParam3 && wnd->GetOpens() == request.nContext)
+    if (wnd && wnd->GetDeviceID() == close.deviceId && wnd->GetChannel() == close.channel &&
+        wnd->GetPlayHandle() == close.playHandle && wnd->GetOpens() == request.nContext)
         wnd->Reset();
-    const auto lDevID = int32_t(request.llParam1);
-    emitHandleEvent(Msg_ChannelControl, ChannelControlEvent_DisConnect, lDevID, request.nParam1,
-                    request.nParam2);
-    emitHandleEvent(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, lDevID, request.nParam1,
-                    request.nParam2);
+    const auto lDevID = int32_t(close.deviceId);
+    emitHandleEvent(Msg_ChannelControl, ChannelControlEvent_DisConnect, lDevID, close.channel, close.window);
+    emitHandleEvent(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, lDevID, close.channel,
+                    close.window);
 }
 
 void CMonitorHandle::OnCloseByCameraAck(const Inner_Msg& request)
@@ -753,11 +707,12 @@ void CMonitorHandle::OnCloseByCameraAck(const Inner_Msg& request)
             m_cameraCloses.erase(it);
         }
     }
-    const auto lDevID = int32_t(request.llParam1);
-    if (!CDataCenter::Instance()->HasDevcInfo(lDevID) || channelOpen(request.llParam1, request.nParam1))
+    const auto close = CloseVideoByCameraMsg::fromInner(request);
+    const auto lDevID = int32_t(close.deviceId);
+    if (!CDataCenter::Instance()->HasDevcInfo(lDevID) || channelOpen(close.deviceId, close.channel))
         return;
     auto closeShown = [&](CPlayWndInfo* wnd, int index) {
-        if (!wnd || wnd->GetDeviceID() != request.llParam1 || wnd->GetChannel() != request.nParam1 ||
+        if (!wnd || wnd->GetDeviceID() != close.deviceId || wnd->GetChannel() != close.channel ||
             !wnd->IsPlaying())
             return;
         // Only the windows that showed the channel when the close was asked close: one that opened
@@ -768,9 +723,9 @@ void CMonitorHandle::OnCloseByCameraAck(const Inner_Msg& request)
             return;
         // A host that answers the close by asking about the window finds it free.
         wnd->Reset();
-        emitHandleEvent(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, lDevID, request.nParam1,
+        emitHandleEvent(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, lDevID, close.channel,
                         index);
-        emitHandleEvent(Msg_ChannelControl, ChannelControlEvent_DisConnect, lDevID, request.nParam1, index);
+        emitHandleEvent(Msg_ChannelControl, ChannelControlEvent_DisConnect, lDevID, close.channel, index);
     };
     for (int n = 0; n < CGlobalAppData::kLiveWindowCount; ++n)
         closeShown(appData()->GetPlayWndInfo(n), n);
@@ -789,7 +744,7 @@ void CMonitorHandle::OnLogicMsgNotify(const Inner_Msg& msg)
         break;
     case LOT_Notify_Link_Video: {
         Alarm_Link_Info info{};
-        if (appData()->PopAlarmLinkInfo(uint32_t(msg.nParam1), info) == 0)
+        if (appData()->PopAlarmLinkInfo(LinkVideoMsg::fromInner(msg).linkId, info) == 0)
             delete info.pXmlAlarmType;
         break;
     }
@@ -844,14 +799,15 @@ void CMonitorHandle::OnDeviceStatus(const Inner_Msg& msg)
 
 void CMonitorHandle::OnOpenVideoResult(const Inner_Msg& msg)
 {
-    const bool alarmWnd = msg.llParam1 != 0;
-    const int nWnd = msg.nParam3;
+    const auto open = OpenVideoResultMsg::fromInner(msg);
+    const bool alarmWnd = open.alarmWindow;
+    const int nWnd = open.window;
     CPlayWndInfo* wnd = alarmWnd ? appData()->GetPlayAlarmWndInfo(nWnd) : appData()->GetPlayWndInfo(nWnd);
     if (!wnd)
         return;
-    const uint32_t lDevID = msg.llParam4;
-    const int nChannel = msg.nParam4;
-    const int result = msg.nParam1;
+    const uint32_t lDevID = open.deviceId;
+    const int nChannel = open.channel;
+    const int result = open.result;
     // A window closed or reopened since this open was asked shows what the operator chose since; the
     // late answer to the earlier open must not bring the earlier channel back.
     if (!alarmWnd && msg.nContext != 0 &&
@@ -868,7 +824,7 @@ void CMonitorHandle::OnOpenVideoResult(const Inner_Msg& msg)
     } else if (wnd->GetDeviceID() == lDevID && wnd->GetChannel() == nChannel) {
         wnd->Reset();
     }
-    emitHandleEvent(Msg_ChannelControl, ChannelControlEvent_Connect, int32_t(lDevID), nChannel, msg.nParam2,
+    emitHandleEvent(Msg_ChannelControl, ChannelControlEvent_Connect, int32_t(lDevID), nChannel, open.stream,
                     nullptr, uint32_t(result));
     if (result < 0)
         emitHandleEvent(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, int32_t(lDevID), nChannel,
@@ -882,21 +838,22 @@ void CMonitorHandle::OnOpenVideoResult(const Inner_Msg& msg)
 void CMonitorHandle::OnLocalRecordStop(const Inner_Msg& msg)
 {
     CDataCenter* data = CDataCenter::Instance();
-    const uint32_t lDevID = msg.llParam1;
+    const auto stop = LocalRecordStopMsg::fromInner(msg);
+    const uint32_t lDevID = stop.deviceId;
     const std::optional<Olvar_DeviceInfo> dev = data->FindDevcInfo(int32_t(lDevID));
     if (!dev)
         return;
-    const bool recording = msg.nParam2 == 1;
-    data->SetLocalRecord(channelKey(lDevID, msg.nParam1), recording);
+    const bool recording = stop.recording == 1;
+    data->SetLocalRecord(channelKey(lDevID, stop.channel), recording);
     for (int n = 0; n < CGlobalAppData::kLiveWindowCount; ++n) {
         CPlayWndInfo* wnd = appData()->GetPlayWndInfo(n);
-        if (isLive(wnd) && wnd->GetDeviceID() == lDevID && wnd->GetChannel() == msg.nParam1) {
+        if (isLive(wnd) && wnd->GetDeviceID() == lDevID && wnd->GetChannel() == stop.channel) {
             wnd->SetRecord(recording);
             break;
         }
     }
     const QString path =
-        LocalRecordFilePath(ReadFixedText(msg.szParam2), msg.nParam3, ReadFixedText(msg.szParam1));
+        LocalRecordFilePath(QString::fromUtf8(stop.folder), stop.window, QString::fromUtf8(stop.file));
     CStorageManager::Instance()->ForgetOpenRecord(path);
     const QFileInfo file(path);
     if (!file.exists())
@@ -906,12 +863,12 @@ void CMonitorHandle::OnLocalRecordStop(const Inner_Msg& msg)
         return;
     }
     LocalRecordFile record;
-    record.nWnd = msg.nParam3;
+    record.nWnd = stop.window;
     record.lDevID = lDevID;
-    record.nChannel = msg.nParam1;
-    record.nType = msg.nParam4;
-    record.tmStart = msg.llParam2;
-    record.tmEnd = msg.llParam3;
+    record.nChannel = stop.channel;
+    record.nType = stop.recordType;
+    record.tmStart = stop.tmStart;
+    record.tmEnd = stop.tmEnd;
     record.strPath = path;
     record.nSizeKiB = file.size() / 1024;
     record.nProvider = dev->vendorType;

@@ -5,6 +5,7 @@
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
 #include "global/msg/ConfigureMsgs.h"
+#include "global/msg/LiveViewMsgs.h"
 #include "handler/CAlarmHandle.h"
 #include "handler/CConfigureHandle.h"
 #include "handler/CMonitorHandle.h"
@@ -273,18 +274,24 @@ void CAppThread::routeNotify(const Inner_Msg& msg)
     case LOT_Notify_Upgrade:
         notifyHandler(EAppHandler::DevCtrl, msg);
         break;
-    case LOT_Notify_UpdatePTZControl:
-        emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_GetPtzControlResult, device, msg.nParam1,
-                  msg.nParam2, textOf(msg.nParam3), nullptr, 0);
+    case LOT_Notify_UpdatePTZControl: {
+        const auto ptz = PtzControlResultMsg::fromInner(msg);
+        emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_GetPtzControlResult, int32_t(ptz.deviceId),
+                  ptz.channel, ptz.command, textOf(ptz.result), nullptr, 0);
         break;
-    case LOT_Notify_UpdateSoundState:
-        emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_GetSoundState, device, msg.nParam1,
-                  msg.nParam2, textOf(msg.nParam3), nullptr, 0);
+    }
+    case LOT_Notify_UpdateSoundState: {
+        const auto sound = SoundStateMsg::fromInner(msg);
+        emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_GetSoundState, int32_t(sound.deviceId),
+                  sound.channel, sound.open, textOf(sound.result), nullptr, 0);
         break;
-    case LOT_Notify_UpdateVideoColor:
-        emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_GetVideoColor, device, msg.nParam1,
-                  msg.nParam2, nullptr, nullptr, 0);
+    }
+    case LOT_Notify_UpdateVideoColor: {
+        const auto color = VideoColorMsg::fromInner(msg);
+        emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_GetVideoColor, int32_t(color.deviceId),
+                  color.channel, color.result, nullptr, nullptr, 0);
         break;
+    }
     case LOT_Notify_UpdateDeviceUpgradeProgress:
         if (device == -1)
             qCDebug(lcEngineUpgrade, "LOT_Notify_UpdateDeviceUpgradeProgress   lDeviceID = -1");

@@ -1,11 +1,12 @@
 #include "CMonitorMdl.h"
 
-#include "FixedText.h"
 #include "decode/CDecodeManager.h"
 #include "decode/LocalRecordPath.h"
 #include "global/DataCenterRecords.h"
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
+#include "global/msg/LiveViewMsgs.h"
+#include "global/msg/RecordMsgs.h"
 #include "logic/CLoginDeviceMdl.h"
 #include "render/COpenGLThread.h"
 #include "session/CLinkCloser.h"
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <tuple>
 #include <vector>
 
@@ -204,10 +204,11 @@ int CMonitorMdl::DealWithOneResponse(Logic_Msg& response, Logic_Msg& request)
 void CMonitorMdl::HandleOpenVideo(Logic_Msg& msg)
 {
     const Inner_Msg& m = msg.innerMsg;
-    const auto lDevID = int32_t(m.llParam1);
-    const int32_t nChannel = m.nParam1;
-    const int32_t nStream = m.nParam2;
-    const auto nWnd = int32_t(m.llParam3);
+    const auto open = OpenVideoMsg::fromInner(m);
+    const auto lDevID = int32_t(open.deviceId);
+    const int32_t nChannel = open.channel;
+    const int32_t nStream = open.stream;
+    const int32_t nWnd = open.window;
     qCDebug(lcEngineVideo) << "CMonitorMdl::HandleOpenVideo() before";
     // The window was marked playing when the open was posted: a device not in the store frees it.
     if (!isKnownDevice(lDevID)) {
@@ -229,7 +230,7 @@ void CMonitorMdl::HandleOpenVideo(Logic_Msg& msg)
         return;
 
     const QString key = SessionKey(lDevID, nChannel);
-    const auto hWnd = reinterpret_cast<OlvarWindowHandle>(m.pParam1);
+    const OlvarWindowHandle hWnd = open.hwnd;
     if (OpenRunsFor(key, nWnd))
         WaitForOpens();
     {
@@ -242,7 +243,7 @@ void CMonitorMdl::HandleOpenVideo(Logic_Msg& msg)
         if (!FindSession(key) && windowFree) {
             auto session = std::make_unique<CRealPlaySession>(lDevID, nChannel, nWnd);
             session->SetStream(nStream);
-            session->SetPlayTimerType(m.nParam4 != 0);
+            session->SetPlayTimerType(open.tour != 0);
             OpenNewSession(std::move(session), hWnd, m.nContext);
             return;
         }
@@ -261,7 +262,7 @@ void CMonitorMdl::HandleOpenVideo(Logic_Msg& msg)
         return;
     }
     session->SetStream(nStream);
-    session->SetPlayTimerType(m.nParam4 != 0);
+    session->SetPlayTimerType(open.tour != 0);
     qCDebug(lcEngineVideo) << "pRealsession->OpenVideo()";
     const bool opened = session->OpenVideo(hWnd, nWnd);
     if (opened)
@@ -333,7 +334,7 @@ void CMonitorMdl::OnLoginDeviceResponse(const Logic_Msg& response, const Logic_M
         return;
     const bool openAfterLogin = m_opensAfterLogin.erase(request.innerMsg.nContext) != 0;
     const Inner_Msg& o = original.innerMsg;
-    NotifyDevStatus(int32_t(o.llParam1));
+    NotifyDevStatus(int32_t(ChannelMsg::fromInner(o).deviceId));
     const int result = response.innerMsg.nResult;
     if ((result == 0 || result == 1) && o.nOperate == LOT_Real_CapturePicture)
         HandleCapturePicture(original);
@@ -341,26 +342,28 @@ void CMonitorMdl::OnLoginDeviceResponse(const Logic_Msg& response, const Logic_M
                            result == CLoginDeviceMdl::kLoggedInNow))
         HandleOpenVideo(original);
     // A refused login ends the waiting open here, so its window is freed for a later try.
-    if (result < 0 && o.nOperate == LOT_Open_Video)
-        NotifyVideoOpenResult(result, o.nParam2, int32_t(o.llParam3), int32_t(o.llParam1), o.nParam1,
+    if (result < 0 && o.nOperate == LOT_Open_Video) {
+        const auto open = OpenVideoMsg::fromInner(o);
+        NotifyVideoOpenResult(result, open.stream, open.window, int32_t(open.deviceId), open.channel,
                               o.nContext);
+    }
 }
 
 int CMonitorMdl::HandleCloseVideoByWndNo(const Logic_Msg& msg)
 {
-    const Inner_Msg& m = msg.innerMsg;
-    const auto lDevID = int32_t(m.llParam1);
+    const auto close = CloseVideoByWndMsg::fromInner(msg.innerMsg);
+    const auto lDevID = int32_t(close.deviceId);
     qCDebug(lcEngineVideo) << "CMonitorMdl::HandleCloseVideoByWndNo() before";
     if (!isKnownDevice(lDevID))
         return -1;
-    const QString key = SessionKey(lDevID, m.nParam1);
+    const QString key = SessionKey(lDevID, close.channel);
     {
         std::lock_guard lock(m_sessionMutex);
         CRealPlaySession* session = FindSession(key);
         if (!session)
             return -1;
-        StopWindowRecords(*session, m.nParam3 != 0);
-        session->CloseVideo(reinterpret_cast<OlvarWindowHandle>(m.pParam1), 0);
+        StopWindowRecords(*session, close.stopManualRecord);
+        session->CloseVideo(close.hwnd, 0);
         DeleteRealSession(key);
     }
     CDataCenter::Instance()->SetChnStatus(key, {0, 0});
@@ -371,12 +374,12 @@ int CMonitorMdl::HandleCloseVideoByWndNo(const Logic_Msg& msg)
 
 int CMonitorMdl::HandleCloseVideoByCamera(const Logic_Msg& msg)
 {
-    const Inner_Msg& m = msg.innerMsg;
-    const auto lDevID = int32_t(m.llParam1);
+    const auto close = CloseVideoByCameraMsg::fromInner(msg.innerMsg);
+    const auto lDevID = int32_t(close.deviceId);
     qCDebug(lcEngineVideo) << "CMonitorMdl::HandleCloseVideoByCamera() before";
     if (!isKnownDevice(lDevID))
         return -1;
-    const QString key = SessionKey(lDevID, m.nParam1);
+    const QString key = SessionKey(lDevID, close.channel);
     bool closed = false;
     {
         std::lock_guard lock(m_sessionMutex);
@@ -400,7 +403,7 @@ int CMonitorMdl::HandleCloseVideoByCamera(const Logic_Msg& msg)
 int CMonitorMdl::HandleCloseVideoByDevID(const Logic_Msg& msg)
 {
     static std::atomic<int> closedChannels{0};
-    const auto lDevID = int32_t(msg.innerMsg.llParam1);
+    const auto lDevID = int32_t(CloseVideoByDevIdMsg::fromInner(msg.innerMsg).deviceId);
     qCDebug(lcEngineVideo) << "CMonitorMdl::HandleCloseVideoByDevID() before";
     int result = -1;
     {
@@ -447,10 +450,11 @@ int CMonitorMdl::HandleCloseAllVideo(const Logic_Msg& msg)
 
 void CMonitorMdl::HandleCheckSession(const Logic_Msg& msg)
 {
+    const auto lDevID = int32_t(RealCheckSessionMsg::fromInner(msg.innerMsg).deviceId);
     std::lock_guard lock(m_sessionMutex);
     for (auto it = m_sessionMap.begin(); it != m_sessionMap.end();) {
         CRealPlaySession& session = *it->second;
-        if (session.m_lDevID != int32_t(msg.innerMsg.llParam1) || session.m_lPlayHandle == 0) {
+        if (session.m_lDevID != lDevID || session.m_lPlayHandle == 0) {
             ++it;
             continue;
         }
@@ -482,15 +486,15 @@ void CMonitorMdl::StopSessionRecords(CRealPlaySession& session, bool bManual, bo
 
 int CMonitorMdl::HandleStartLocalRecord(const Logic_Msg& msg)
 {
-    const Inner_Msg& m = msg.innerMsg;
-    const QString key = SessionKey(int32_t(m.llParam1), m.nParam1);
+    const auto start = StartLocalRecordMsg::fromInner(msg.innerMsg);
+    const QString key = SessionKey(int32_t(start.deviceId), start.channel);
     bool started = false;
     {
         std::lock_guard lock(m_sessionMutex);
         CRealPlaySession* session = FindSession(key);
         if (!session || session->m_bRecord)
             return -1;
-        started = session->StartLocalRecord(0, ReadFixedText(m.szParam1));
+        started = session->StartLocalRecord(0, QString::fromUtf8(start.folder));
         if (started)
             RememberOpen(*session, LocalRecord_PlayLibrary);
     }
@@ -504,9 +508,9 @@ int CMonitorMdl::HandleStartLocalRecord(const Logic_Msg& msg)
 
 int CMonitorMdl::HandleStopLocalRecord(const Logic_Msg& msg)
 {
-    const Inner_Msg& m = msg.innerMsg;
+    const auto stop = StopLocalRecordMsg::fromInner(msg.innerMsg);
     std::lock_guard lock(m_sessionMutex);
-    CRealPlaySession* session = FindSession(SessionKey(int32_t(m.llParam1), m.nParam1));
+    CRealPlaySession* session = FindSession(SessionKey(int32_t(stop.deviceId), stop.channel));
     if (!session || !session->m_bRecord)
         return -1;
     session->StopLocalRecord();
@@ -547,27 +551,27 @@ bool CMonitorMdl::HasRoomToRecord()
 
 int CMonitorMdl::HandleStartRecord(const Logic_Msg& msg)
 {
-    const Inner_Msg& m = msg.innerMsg;
+    const auto start = StartRecordMsg::fromInner(msg.innerMsg);
     if (!HasRoomToRecord())
         return -1;
-    const auto lDevID = int32_t(m.llParam1);
+    const auto lDevID = int32_t(start.deviceId);
     {
         std::lock_guard lock(m_sessionMutex);
-        CRealPlaySession* session = FindSession(SessionKey(lDevID, m.nParam1));
+        CRealPlaySession* session = FindSession(SessionKey(lDevID, start.channel));
         if (!session)
             return -1;
         if (session->m_bRecord1) {
-            if (m.nParam2 == session->m_nWndId)
+            if (start.window == session->m_nWndId)
                 return -1;
             StopWindowRecords(*session, false);
-            session->m_nWndId = m.nParam2;
+            session->m_nWndId = start.window;
         }
         // The host logs a start only for a recording that runs.
-        if (!session->StartRecord(0, ReadFixedText(m.szParam1)))
+        if (!session->StartRecord(0, QString::fromUtf8(start.folder)))
             return -1;
         RememberOpen(*session, LocalRecord_Manual);
-        emitMonitorEvent(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo, lDevID, m.nParam1,
-                         m.nParam2);
+        emitMonitorEvent(Msg_DeviceControl, DeviceControlEvent_GetStartRecordLogInfo, lDevID, start.channel,
+                         start.window);
     }
     StartRecordCheck();
     Ack(msg, 0);
@@ -576,16 +580,16 @@ int CMonitorMdl::HandleStartRecord(const Logic_Msg& msg)
 
 int CMonitorMdl::HandleStopRecord(const Logic_Msg& msg)
 {
-    const Inner_Msg& m = msg.innerMsg;
-    const auto lDevID = int32_t(m.llParam1);
+    const auto stop = StopRecordMsg::fromInner(msg.innerMsg);
+    const auto lDevID = int32_t(stop.deviceId);
     std::lock_guard lock(m_sessionMutex);
-    CRealPlaySession* session = FindSession(SessionKey(lDevID, m.nParam1));
+    CRealPlaySession* session = FindSession(SessionKey(lDevID, stop.channel));
     if (!session || !session->m_bRecord1)
         return -1;
     session->StopRecord();
-    emitMonitorEvent(Msg_DeviceControl, DeviceControlEvent_GetStopRecordLogInfo, lDevID, m.nParam1, -1);
+    emitMonitorEvent(Msg_DeviceControl, DeviceControlEvent_GetStopRecordLogInfo, lDevID, stop.channel, -1);
     Ack(msg, 0);
-    NotifyLocalRecordInfo(session->m_nWndId, lDevID, m.nParam1, 0, session->m_lTimebegine1,
+    NotifyLocalRecordInfo(session->m_nWndId, lDevID, stop.channel, 0, session->m_lTimebegine1,
                           session->m_lTimeEnd1, session->m_strFileName1, session->m_strFileDir1,
                           settingsRecordType());
     return 0;
@@ -665,10 +669,11 @@ void CMonitorMdl::StopWindowRecords(CRealPlaySession& session, bool bManual, boo
 
 void CMonitorMdl::HandleStartHevloAlarmRecord(const Logic_Msg& msg)
 {
-    const Inner_Msg& m = msg.innerMsg;
+    const auto alarm = StartAlarmRecordMsg::fromInner(msg.innerMsg);
     Olvar_HevloTime week{};
-    if (CDataCenter::Instance()->getHevloTimeByIDandChannel(&week, int32_t(m.llParam1), m.nParam1, 1) <= 0 ||
-        !planAllows(week, m.nParam2))
+    if (CDataCenter::Instance()->getHevloTimeByIDandChannel(&week, int32_t(alarm.deviceId), alarm.channel,
+                                                            1) <= 0 ||
+        !planAllows(week, alarm.alarmType))
         return;
     QString folder;
     {
@@ -677,10 +682,10 @@ void CMonitorMdl::HandleStartHevloAlarmRecord(const Logic_Msg& msg)
         folder = data->path;
     }
     std::lock_guard lock(m_sessionMutex);
-    CRealPlaySession* session = FindSession(SessionKey(int32_t(m.llParam1), m.nParam1));
+    CRealPlaySession* session = FindSession(SessionKey(int32_t(alarm.deviceId), alarm.channel));
     if (!session)
         return;
-    const bool motion = m.nParam2 == kMotionKind;
+    const bool motion = alarm.alarmType == kMotionKind;
     bool& running = motion ? session->m_bMotionRecord1 : session->m_bAlarmRecord1;
     int32_t& pending = motion ? session->m_nGetMotionStopCommond : session->m_nGetAlarmStopCommond;
     if (running) {
@@ -698,17 +703,17 @@ void CMonitorMdl::HandleStartHevloAlarmRecord(const Logic_Msg& msg)
 
 void CMonitorMdl::HandleStopHevloAlarmRecord(const Logic_Msg& msg)
 {
-    const Inner_Msg& m = msg.innerMsg;
+    const auto alarm = StopAlarmRecordMsg::fromInner(msg.innerMsg);
     std::lock_guard lock(m_sessionMutex);
-    CRealPlaySession* session = FindSession(SessionKey(int32_t(m.llParam1), m.nParam1));
+    CRealPlaySession* session = FindSession(SessionKey(int32_t(alarm.deviceId), alarm.channel));
     if (!session)
         return;
-    if (m.nParam2 == kMotionKind) {
+    if (alarm.alarmType == kMotionKind) {
         session->m_nGetMotionStopCommond = std::max(0, session->m_nGetMotionStopCommond - 1);
-        session->m_lMotionTimeEnd1 = m.llParam3;
+        session->m_lMotionTimeEnd1 = alarm.tmEnd;
     } else {
         session->m_nGetAlarmStopCommond = std::max(0, session->m_nGetAlarmStopCommond - 1);
-        session->m_lAlarmTimeEnd1 = m.llParam3;
+        session->m_lAlarmTimeEnd1 = alarm.tmEnd;
     }
 }
 
@@ -806,19 +811,19 @@ void CMonitorMdl::CheckRecordTime()
 
 int CMonitorMdl::HandleCapturePicture(Logic_Msg& msg)
 {
-    const Inner_Msg& m = msg.innerMsg;
-    const auto lDevID = int32_t(m.llParam1);
+    const auto capture = CapturePictureMsg::fromInner(msg.innerMsg);
+    const auto lDevID = int32_t(capture.deviceId);
     if (CDataCenter::Instance()->GetDevStatus(uint32_t(lDevID)) != Dev_Logined) {
         RequestLogin(msg);
         return 0;
     }
-    const QString key = SessionKey(lDevID, m.nParam1);
+    const QString key = SessionKey(lDevID, capture.channel);
     bool captured = false;
     {
         std::unique_lock lock(m_sessionMutex);
         CRealPlaySession* session = FindSession(key);
         if (!session) {
-            session = new CRealPlaySession(lDevID, m.nParam1, kSpareDecodeChannel);
+            session = new CRealPlaySession(lDevID, capture.channel, kSpareDecodeChannel);
             AddRealSession(key, session);
         }
         const bool wasPlaying = session->m_lPlayHandle != 0;
@@ -829,13 +834,13 @@ int CMonitorMdl::HandleCapturePicture(Logic_Msg& msg)
             WaitForFirstPicture(*session);
             lock.lock();
         }
-        captured = session->CapturePicture(ReadFixedText(m.szParam1));
+        captured = session->CapturePicture(QString::fromUtf8(capture.path));
         if (!wasPlaying) {
             session->CloseVideo(0, 0);
             DeleteRealSession(key);
         }
     }
-    if (captured && m.nParam4 == 0)
+    if (captured && !capture.quiet)
         Ack(msg, 0);
     return 0;
 }
@@ -853,11 +858,11 @@ void CMonitorMdl::WaitForFirstPicture(const CRealPlaySession& session) const
 
 void CMonitorMdl::HandleSetPlatRenderStatus(const Logic_Msg& msg)
 {
-    const Inner_Msg& m = msg.innerMsg;
-    const bool show = m.nParam3 != 0;
+    const auto render = SetRenderStatusMsg::fromInner(msg.innerMsg);
+    const bool show = render.show;
     std::lock_guard lock(m_sessionMutex);
-    const int last = m.nParam2 == -1 ? m.nParam1 + 1 : m.nParam2;
-    for (int wnd = m.nParam1; wnd < last; ++wnd)
+    const int last = render.endWindow == -1 ? render.firstWindow + 1 : render.endWindow;
+    for (int wnd = render.firstWindow; wnd < last; ++wnd)
         for (auto& [key, session] : m_sessionMap)
             if (session->m_nPlayPort == wnd)
                 session->SetRenderStatus(show);
@@ -868,8 +873,8 @@ void CMonitorMdl::HandleIsSupportOpenGL(const Logic_Msg& msg)
     CDataCenter* data = CDataCenter::Instance();
     if (data->m_nSupportOpenGL != -1)
         return;
-    COpenGLThread probe(msg.innerMsg.nParam1, reinterpret_cast<OlvarWindowHandle>(msg.innerMsg.pParam1),
-                        nullptr);
+    const auto openGL = SupportOpenGLMsg::fromInner(msg.innerMsg);
+    COpenGLThread probe(openGL.port, openGL.hwnd, nullptr);
     data->m_nSupportOpenGL = probe.IsSupportOpenGL() ? 1 : 0;
 }
 
@@ -877,21 +882,20 @@ void CMonitorMdl::HandleSessionNotify(const Logic_Msg& msg)
 {
     const Inner_Msg& m = msg.innerMsg;
     if (m.nOperate == LOT_Set_FluencyLevel) {
-        CDataCenter::Instance()->m_nFluencyLevel = m.nParam1;
+        const int32_t level = SetFluencyLevelMsg::fromInner(m).level;
+        CDataCenter::Instance()->m_nFluencyLevel = level;
         std::lock_guard lock(m_sessionMutex);
         for (auto& [key, session] : m_sessionMap)
-            session->SetFluencyLevel(m.nParam1);
+            session->SetFluencyLevel(level);
         return;
     }
-    const auto lDevID = int32_t(m.llParam1);
+    // The others each name one channel, in the same places.
+    const auto target = ChannelMsg::fromInner(m);
     std::lock_guard lock(m_sessionMutex);
-    CRealPlaySession* session = FindSession(SessionKey(lDevID, m.nParam1));
+    CRealPlaySession* session = FindSession(SessionKey(int32_t(target.deviceId), target.channel));
     if (!session)
         return;
     Logic_Msg out{};
-    out.innerMsg.nMsgType = LMT_Notify;
-    out.innerMsg.llParam1 = m.llParam1;
-    out.innerMsg.nParam1 = m.nParam1;
     switch (m.nOperate) {
     case LOT_Open_Audio:
     case LOT_Close_Audio: {
@@ -900,25 +904,21 @@ void CMonitorMdl::HandleSessionNotify(const Logic_Msg& msg)
             session->OpenSound();
         else
             session->CloseSound();
-        out.innerMsg.nOperate = LOT_Notify_UpdateSoundState;
-        out.innerMsg.nParam2 = open ? 1 : 0;
-        out.innerMsg.nParam3 = -1;
+        out.innerMsg = MakeInnerNotify(SoundStateMsg{target.deviceId, target.channel, open ? 1 : 0, -1});
         NotifyApp(out);
         break;
     }
-    case LOT_Real_Adjust_Color:
-        session->AdjustColor(m.nParam2, m.nParam3, int(m.nContext), m.nSequence);
-        out.innerMsg.nOperate = LOT_Notify_UpdateVideoColor;
-        out.innerMsg.nParam2 = -1;
+    case LOT_Real_Adjust_Color: {
+        const auto color = AdjustColorMsg::fromInner(m);
+        session->AdjustColor(color.brightness, color.contrast, color.saturation, color.hue);
+        out.innerMsg = MakeInnerNotify(VideoColorMsg{target.deviceId, target.channel, -1});
         NotifyApp(out);
         break;
+    }
     case LOT_Real_Range: {
-        int32_t start[2];
-        int32_t end[2];
-        std::memcpy(start, m.szParam1, sizeof(start));
-        std::memcpy(end, m.szParam2, sizeof(end));
-        session->RegionEnlarge(reinterpret_cast<OlvarWindowHandle>(m.pParam1), QPoint(start[0], start[1]),
-                               QPoint(end[0], end[1]), m.nParam2, m.nParam3, m.nParam4 != 0);
+        const auto region = DisplayRegionMsg::fromInner(m);
+        session->RegionEnlarge(region.hwnd, QPoint(region.startX, region.startY),
+                               QPoint(region.endX, region.endY), region.width, region.height, region.enable);
         break;
     }
     default:
@@ -946,11 +946,7 @@ void CMonitorMdl::NotifyVideoOpenResult(int result, int32_t nStream, int32_t nWn
 {
     Logic_Msg msg{};
     msg.innerMsg.nOperate = LOT_Notify_Open_Video_Result;
-    msg.innerMsg.nParam1 = result;
-    msg.innerMsg.nParam2 = nStream;
-    msg.innerMsg.nParam3 = nWnd;
-    msg.innerMsg.nParam4 = nChannel;
-    msg.innerMsg.llParam4 = uint32_t(lDevID);
+    OpenVideoResultMsg{result, nStream, nWnd, nChannel, uint32_t(lDevID)}.toInner(msg.innerMsg);
     msg.innerMsg.nContext = nOpen;
     NotifyApp(msg);
 }
@@ -968,17 +964,10 @@ void CMonitorMdl::NotifyLocalRecordInfo(int32_t nWnd, int32_t lDevID, int32_t nC
                                         const QString& strFolder, int nType)
 {
     Logic_Msg msg{};
-    Inner_Msg& m = msg.innerMsg;
-    m.nOperate = LOT_Notify_LocalRecord_Stop;
-    m.nParam3 = nWnd;
-    m.llParam1 = uint32_t(lDevID);
-    m.nParam1 = nChannel;
-    m.nParam2 = nContinue;
-    m.llParam2 = tmStart;
-    m.llParam3 = tmEnd;
-    m.nParam4 = nType;
-    CopyFixedText(m.szParam1, strFile);
-    CopyFixedText(m.szParam2, strFolder);
+    msg.innerMsg.nOperate = LOT_Notify_LocalRecord_Stop;
+    LocalRecordStopMsg{nWnd,  uint32_t(lDevID), nChannel,          nContinue, tmStart, tmEnd,
+                       nType, strFile.toUtf8(), strFolder.toUtf8()}
+        .toInner(msg.innerMsg);
     NotifyApp(msg);
 }
 

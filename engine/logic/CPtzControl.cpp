@@ -3,6 +3,7 @@
 #include "CProcessBase.h"
 #include "global/LogicOperate.h"
 #include "global/msg/ConfigureMsgs.h"
+#include "global/msg/LiveViewMsgs.h"
 #include "sdkconnect/ISocketInterFace.h"
 #include "store/CDataCenter.h"
 
@@ -211,12 +212,8 @@ int CPtzControl::HandlePtzDirection(Logic_Msg& msg)
     // Only a started move reports back; a stop is silent.
     if (!stop) {
         Logic_Msg notify{};
-        notify.innerMsg.nOperate = LOT_Notify_UpdatePTZControl;
-        notify.innerMsg.nMsgType = LMT_Notify;
-        notify.innerMsg.llParam1 = target.deviceId;
-        notify.innerMsg.nParam1 = target.channel;
-        notify.innerMsg.nParam2 = target.command;
-        notify.innerMsg.nParam3 = accepted ? 0 : -1;
+        notify.innerMsg = MakeInnerNotify(
+            PtzControlResultMsg{target.deviceId, target.channel, target.command, accepted ? 0 : -1});
         notify.nSrcType = Proc_Type_Config;
         notify.nDestType = Proc_Type_App;
         m_module.SendMsg(notify);

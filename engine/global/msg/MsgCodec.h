@@ -1,6 +1,9 @@
 #pragma once
 
+#include "FixedText.h"
 #include "global/InnerMsg.h"
+
+#include <QByteArray>
 
 // A message family's structs name the bus's numbered slots once: each struct's fromInner reads and
 // toInner writes exactly the slots its operation uses, so no other code reads a slot by number.
@@ -15,4 +18,22 @@ template <typename TMsg> Inner_Msg MakeInnerRequest(const TMsg& fields)
     msg.nMsgType = LMT_Request;
     fields.toInner(msg);
     return msg;
+}
+
+// The same as a notify, for an operation the bus carries without an answer.
+template <typename TMsg> Inner_Msg MakeInnerNotify(const TMsg& fields)
+{
+    Inner_Msg msg = MakeInnerRequest(fields);
+    msg.nMsgType = LMT_Notify;
+    return msg;
+}
+
+// A text slot's bytes up to its first zero, and the same cut to fit with its terminating zero.
+inline QByteArray ReadTextSlot(const char (&slot)[256])
+{
+    return QByteArray(slot, qstrnlen(slot, sizeof slot));
+}
+inline void WriteTextSlot(char (&slot)[256], const QByteArray& text)
+{
+    CopyFixedText(slot, sizeof slot, text);
 }
