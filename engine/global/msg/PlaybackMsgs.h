@@ -11,7 +11,8 @@
 #include <cstring>
 
 // The playback family: record searches, playbacks and downloads of device records, and their state.
-// Fields marked "read, never sent" are read by the module but left 0 by every sender.
+// Fields marked "read, never sent" are read but left 0 by every sender; "not read" ones are sent and
+// read by no one.
 
 namespace PlaybackMsgText {
 
@@ -49,15 +50,15 @@ struct QueryRecordMsg
 {
     static constexpr int32_t kOperate = LOT_Query_Recod;
     int32_t channel = 0;
-    bool picture = false;
+    bool picture = false; // not read
     int32_t recordType = 0;
     // A number other than the last search's drops the results kept so far.
     int32_t searchNumber = 0;
     uint32_t deviceId = 0;
-    uint32_t length = 0;
+    uint32_t length = 0; // not read
     uint32_t beginTime = 0;
     uint32_t endTime = 0;
-    QByteArray name{};
+    QByteArray name{}; // not read
 
     static QueryRecordMsg fromInner(const Inner_Msg& msg)
     {
@@ -124,9 +125,8 @@ struct StartPlaybackMsg
 {
     static constexpr int32_t kOperate = LOT_Start_Playback;
     uint32_t playId = 0;
-    int32_t mode = 0; // EnumPlaybackType
-    // Read, never sent.
-    bool useTime = false;
+    int32_t mode = 0;        // EnumPlaybackType
+    bool useTime = false;    // read, never sent
     QByteArray saveFolder{}; // downloads
     QByteArray fileName{};   // downloads by time
 
