@@ -3,7 +3,7 @@
 #include "decode/CDecodeChannel.h"
 #include "decode/CDecodeManager.h"
 #include "global/LogicOperate.h"
-#include "global/ToolFunctions.h"
+#include "global/msg/PlaybackMsgs.h"
 #include "logic/CAppThread.h"
 #include "session/CPlaybackSession.h"
 #include "store/CDataCenter.h"
@@ -11,8 +11,6 @@
 #include "store/CStorageManager.h"
 
 #include <QDateTime>
-
-#include <cstring>
 
 std::map<int, int> CPlaybackHandle::m_playFileMap;
 std::mutex CPlaybackHandle::m_mtxPlayFileMap;
@@ -226,9 +224,7 @@ bool CPlaybackHandle::StartNetSeriesPlayback(Series_Play_Info* pInfo)
     wnd->SetPlayType(Play_Type_Net);
     wnd->SetStatus(Play_Status_Play);
     PlayingFile(pInfo->nPlayWnd, pInfo->nPlayWnd);
-    Inner_Msg msg = request(LOT_Start_Playback);
-    msg.nParam1 = int32_t(pInfo->nId);
-    msg.nParam2 = PlaybackType_File;
+    Inner_Msg msg = MakeInnerRequest(StartPlaybackMsg{.playId = pInfo->nId, .mode = PlaybackType_File});
     sendToLogic(msg);
     sendButtonState(*wnd, kButtonPlaying, true);
     return true;
@@ -271,15 +267,14 @@ bool CPlaybackHandle::StopNetPlaybackSeries(uint32_t nId, bool bLast, int nNextI
     CPlayWndInfo* wnd = info ? window(info->nPlayWnd) : nullptr;
     if (!wnd || wnd->GetPlayID() != nId)
         return false;
-    Inner_Msg stop = request(LOT_Stop_Playback);
-    stop.nParam1 = int32_t(nId);
-    stop.nParam2 = PlaybackType_File;
-    stop.nParam3 = bFlag ? 1 : 0;
-    stop.nParam4 = wnd->GetChannel();
-    stop.llParam1 = bLast ? 1 : 0;
-    stop.llParam2 = llValue;
-    stop.llParam3 = uint32_t(info->nPlayWnd);
-    stop.llParam4 = wnd->GetDeviceID();
+    Inner_Msg stop = MakeInnerRequest(StopPlaybackMsg{.playId = nId,
+                                                      .mode = PlaybackType_File,
+                                                      .flag = bFlag,
+                                                      .channel = wnd->GetChannel(),
+                                                      .last = bLast,
+                                                      .value = llValue,
+                                                      .window = info->nPlayWnd,
+                                                      .deviceId = wnd->GetDeviceID()});
     sendToLogic(stop);
     if (bLast) {
         wnd->Reset();
@@ -290,9 +285,7 @@ bool CPlaybackHandle::StopNetPlaybackSeries(uint32_t nId, bool bLast, int nNextI
     });
     if (nNextIndex == -1)
         wnd->SetPlaySpeed(CPlayWndInfo::kNormalSpeed);
-    Inner_Msg start = request(LOT_Start_Playback);
-    start.nParam1 = int32_t(nId);
-    start.nParam2 = PlaybackType_File;
+    Inner_Msg start = MakeInnerRequest(StartPlaybackMsg{.playId = nId, .mode = PlaybackType_File});
     sendToLogic(start);
     return true;
 }
@@ -305,12 +298,11 @@ bool CPlaybackHandle::PausePlayback(int nWndNo)
     wnd->SetPlaySpeed(CPlayWndInfo::kNormalSpeed);
     const int status = wnd->GetStatus();
     if (wnd->GetPlayType() == Play_Type_Net) {
-        Inner_Msg msg = request(LOT_Pause_Playback);
-        msg.nParam1 = int32_t(wnd->GetPlayID());
-        msg.nParam4 = -1;
-        msg.llParam1 = status == Play_Status_Play ? 1 : 0;
-        msg.llParam2 = status == Play_Status_OneFrame ? 1 : 0;
-        msg.llParam3 = uint32_t(nWndNo);
+        Inner_Msg msg = MakeInnerRequest(PausePlaybackMsg{.playId = wnd->GetPlayID(),
+                                                          .channel = -1,
+                                                          .pause = status == Play_Status_Play,
+                                                          .fromOneFrame = status == Play_Status_OneFrame,
+                                                          .window = nWndNo});
         wnd->SetStatus(status == Play_Status_Play ? Play_Status_Pause : Play_Status_Play);
         sendToLogic(msg);
         return true;
@@ -345,11 +337,8 @@ bool CPlaybackHandle::SeekPlayback(int nWndNo, unsigned int lPose)
             std::lock_guard lock(m_mtxStartPoints);
             m_startPoints.erase(nWndNo);
         }
-        Inner_Msg msg = request(LOT_Seek_Playback);
-        msg.nParam1 = int32_t(wnd->GetPlayID());
-        msg.nParam4 = -1;
-        msg.llParam2 = lPose;
-        msg.llParam3 = uint32_t(nWndNo);
+        Inner_Msg msg = MakeInnerRequest(
+            SeekPlaybackMsg{.playId = wnd->GetPlayID(), .channel = -1, .position = lPose, .window = nWndNo});
         sendToLogic(msg);
         return true;
     }
@@ -365,8 +354,7 @@ bool CPlaybackHandle::PlaybackNextFrame(int nWndNo)
     if (wnd->GetPlayType() == Play_Type_Net) {
         wnd->SetStatus(Play_Status_OneFrame);
         Inner_Msg msg = request(LOT_Playback_NextFrame);
-        msg.llParam1 = wnd->GetPlayID();
-        msg.llParam3 = uint32_t(nWndNo);
+        PlaybackStepMsg{.playId = wnd->GetPlayID(), .window = nWndNo}.toInner(msg);
         sendToLogic(msg);
         return true;
     }
@@ -385,8 +373,7 @@ bool CPlaybackHandle::PlaybackPreFrame(int nWndNo)
     if (wnd->GetPlayType() == Play_Type_Net) {
         wnd->SetStatus(Play_Status_OneFrame);
         Inner_Msg msg = request(LOT_Playback_PreFrame);
-        msg.llParam1 = wnd->GetPlayID();
-        msg.llParam3 = uint32_t(nWndNo);
+        PlaybackStepMsg{.playId = wnd->GetPlayID(), .window = nWndNo}.toInner(msg);
         sendToLogic(msg);
         return true;
     }
@@ -411,10 +398,9 @@ bool CPlaybackHandle::ChangeSpeed(int nWndNo, bool bFaster)
     const bool device = wnd->GetPlayType() == Play_Type_Net;
     if (device) {
         Inner_Msg msg = request(bFaster ? LOT_Fast_Playback : LOT_Slow_Playback);
-        msg.nParam1 = next;
-        msg.llParam1 = wnd->GetPlayID();
-        msg.llParam2 = wnd->GetPlayHandle();
-        msg.llParam3 = uint32_t(nWndNo);
+        PlaybackSpeedMsg{
+            .speed = next, .playId = wnd->GetPlayID(), .playHandle = wnd->GetPlayHandle(), .window = nWndNo}
+            .toInner(msg);
         sendToLogic(msg);
     }
     const bool done = bFaster ? channel->Fast(0) : channel->Slow(0);
@@ -445,9 +431,9 @@ bool CPlaybackHandle::OpenAudio(int nWndNo)
     Inner_Msg msg{};
     msg.nOperate = LOT_Playback_Open_Audio;
     msg.nMsgType = LMT_Notify;
-    msg.llParam1 = wnd->GetDeviceID();
-    msg.nParam1 = wnd->GetChannel();
-    msg.nParam2 = wnd->GetPlayType();
+    PlaybackOpenAudioMsg{
+        .deviceId = wnd->GetDeviceID(), .channel = wnd->GetChannel(), .playType = wnd->GetPlayType()}
+        .toInner(msg);
     sendToLogic(msg);
     return true;
 }
@@ -464,8 +450,7 @@ bool CPlaybackHandle::CloseAudio(int nWndNo)
     Inner_Msg msg{};
     msg.nOperate = LOT_Playback_Close_Audio;
     msg.nMsgType = LMT_Notify;
-    msg.llParam1 = wnd->GetDeviceID();
-    msg.nParam1 = wnd->GetChannel();
+    PlaybackCloseAudioMsg{.deviceId = wnd->GetDeviceID(), .channel = wnd->GetChannel()}.toInner(msg);
     sendToLogic(msg);
     return true;
 }
@@ -486,16 +471,15 @@ bool CPlaybackHandle::DisplayRegion(int nWndNo, QPoint start, QPoint end, int nW
     Inner_Msg msg{};
     msg.nOperate = LOT_Playback_Range;
     msg.nMsgType = LMT_Notify;
-    msg.nParam1 = wnd->GetChannel();
-    msg.nParam2 = nWidth;
-    msg.nParam3 = nHeight;
-    msg.nParam4 = bEnable ? 1 : 0;
-    msg.pParam1 = reinterpret_cast<void*>(wnd->GetHWND());
-    msg.llParam1 = wnd->GetDeviceID();
-    const int32_t from[2] = {start.x(), start.y()};
-    const int32_t to[2] = {end.x(), end.y()};
-    std::memcpy(msg.szParam1, from, sizeof from);
-    std::memcpy(msg.szParam2, to, sizeof to);
+    PlaybackRangeMsg{.deviceId = wnd->GetDeviceID(),
+                     .channel = wnd->GetChannel(),
+                     .width = nWidth,
+                     .height = nHeight,
+                     .enable = bEnable,
+                     .window = wnd->GetHWND(),
+                     .start = start,
+                     .end = end}
+        .toInner(msg);
     sendToLogic(msg);
     return true;
 }
@@ -521,10 +505,8 @@ bool CPlaybackHandle::StartNetSeriesDownLoad(Series_Play_Info* pInfo, const char
         return false;
     pInfo->nId = CGlobalAppData::Instance()->GetReqSequence();
     CPlaybackDataCenter::Instance()->AddSerielPlayInfo(pInfo->nId, *pInfo);
-    Inner_Msg msg = request(LOT_Start_Playback);
-    msg.nParam1 = int32_t(pInfo->nId);
-    msg.nParam2 = PlaybackType_DownloadFile;
-    CopyTextToField(msg.szParam1, szSavePath);
+    Inner_Msg msg = MakeInnerRequest(StartPlaybackMsg{
+        .playId = pInfo->nId, .mode = PlaybackType_DownloadFile, .saveFolder = QByteArray(szSavePath)});
     sendToLogic(msg);
     return true;
 }
@@ -533,9 +515,8 @@ bool CPlaybackHandle::StopNetSeriesDownLoad(int nId)
 {
     if (!CPlaybackDataCenter::Instance()->GetSerielPlayInfo(uint32_t(nId)))
         return false;
-    Inner_Msg msg = request(LOT_Stop_Playback);
-    msg.nParam1 = nId;
-    msg.nParam2 = PlaybackType_DownloadFile;
+    Inner_Msg msg =
+        MakeInnerRequest(StopPlaybackMsg{.playId = uint32_t(nId), .mode = PlaybackType_DownloadFile});
     sendToLogic(msg);
     return true;
 }
@@ -547,11 +528,10 @@ bool CPlaybackHandle::StartNetTimeDownLoad(Time_Play_Info* pInfo, const char* sz
         return false;
     pInfo->nId = CGlobalAppData::Instance()->GetReqSequence();
     CPlaybackDataCenter::Instance()->AddTimePlayInfo(pInfo->nId, *pInfo);
-    Inner_Msg msg = request(LOT_Start_Playback);
-    msg.nParam1 = int32_t(pInfo->nId);
-    msg.nParam2 = PlaybackType_DownloadTime;
-    CopyTextToField(msg.szParam1, szSavePath);
-    CopyTextToField(msg.szParam2, szFileName);
+    Inner_Msg msg = MakeInnerRequest(StartPlaybackMsg{.playId = pInfo->nId,
+                                                      .mode = PlaybackType_DownloadTime,
+                                                      .saveFolder = QByteArray(szSavePath),
+                                                      .fileName = QByteArray(szFileName)});
     sendToLogic(msg);
     return true;
 }
@@ -560,9 +540,8 @@ bool CPlaybackHandle::StopNetTimeDownLoad(int nId)
 {
     if (!CPlaybackDataCenter::Instance()->GetTimePlayInfo(uint32_t(nId)))
         return false;
-    Inner_Msg msg = request(LOT_Stop_Playback);
-    msg.nParam1 = nId;
-    msg.nParam2 = PlaybackType_DownloadTime;
+    Inner_Msg msg =
+        MakeInnerRequest(StopPlaybackMsg{.playId = uint32_t(nId), .mode = PlaybackType_DownloadTime});
     sendToLogic(msg);
     return true;
 }
@@ -635,8 +614,11 @@ void CPlaybackHandle::LeaveLocalList(int nWndNo)
 void CPlaybackHandle::OnLogicMsgAck(const Inner_Msg& request, const Inner_Msg& response)
 {
     // A download the module refused has ended before it began.
-    if (request.nOperate == LOT_Start_Playback && isDownload(request.nParam2) && response.nResult != 0)
-        ReportDownloadProgress(request.nParam2, uint32_t(request.nParam1), kDownloadEnded);
+    if (request.nOperate == LOT_Start_Playback && response.nResult != 0) {
+        const auto start = StartPlaybackMsg::fromInner(request);
+        if (isDownload(start.mode))
+            ReportDownloadProgress(start.mode, start.playId, kDownloadEnded);
+    }
     m_semStopPlayback.release();
 }
 
@@ -677,19 +659,20 @@ void CPlaybackHandle::LosePlayback(int nWndNo)
 
 void CPlaybackHandle::OnNotifyPlaybackStatus(const Inner_Msg& msg)
 {
-    if (msg.nParam1 == Playback_Notify_Abnormal && msg.nParam2 == PlaybackType_File) {
+    const auto status = PlaybackStatusMsg::fromInner(msg);
+    if (status.kind == Playback_Notify_Abnormal && status.mode == PlaybackType_File) {
         const std::optional<Series_Play_Info> info =
-            CPlaybackDataCenter::Instance()->GetSerielPlayInfo(uint32_t(msg.llParam1));
+            CPlaybackDataCenter::Instance()->GetSerielPlayInfo(status.playId);
         const CPlayWndInfo* wnd = info ? window(info->nPlayWnd) : nullptr;
-        if (wnd && wnd->GetPlayID() == uint32_t(msg.llParam1))
+        if (wnd && wnd->GetPlayID() == status.playId)
             LosePlayback(info->nPlayWnd);
         return;
     }
-    if (msg.nParam1 != Playback_Notify_Pos && msg.nParam1 != Playback_Notify_Download_Pos)
+    if (status.kind != Playback_Notify_Pos && status.kind != Playback_Notify_Download_Pos)
         return;
-    const uint32_t id = msg.llParam1;
-    const uint32_t pos = msg.llParam2;
-    switch (msg.nParam2) {
+    const uint32_t id = status.playId;
+    const uint32_t pos = status.position;
+    switch (status.mode) {
     case PlaybackType_File: {
         const std::optional<Series_Play_Info> info = CPlaybackDataCenter::Instance()->GetSerielPlayInfo(id);
         const CPlayWndInfo* wnd = info ? window(info->nPlayWnd) : nullptr;
@@ -697,20 +680,21 @@ void CPlaybackHandle::OnNotifyPlaybackStatus(const Inner_Msg& msg)
             StopNetPlaybackSeries(id, info->nCurrIndex + 1 >= info->vecRecords.size(), -1, 0, false);
         break;
     }
-    case PlaybackType_DownloadFile:
+    case PlaybackType_DownloadFile: {
+        const auto download = PlaybackDownloadStatusMsg::fromInner(msg);
         // The last position goes out before the stop, whose end the page would otherwise hear first.
-        sendEvent(VideoWindowControlEvent_GetDownloadFilePos, msg.llParam3, msg.nParam3, int32_t(id),
-                  msg.szParam1, msg.szParam2, pos);
-        ReportDownloadProgress(msg.nParam2, id, int32_t(pos));
+        sendEvent(VideoWindowControlEvent_GetDownloadFilePos, download.deviceId, download.channel,
+                  int32_t(id), download.recordName.constData(), download.downloadName.constData(), pos);
+        ReportDownloadProgress(status.mode, id, int32_t(pos));
         if (pos == CPlaybackSession::kPerMille)
             StopNetSeriesDownLoad(int(id));
         break;
+    }
     case PlaybackType_DownloadTime: {
-        char name[sizeof msg.szParam1];
-        CopyTextToField(name, msg.szParam1);
-        sendEvent(VideoWindowControlEvent_DownloadByTimePos, msg.llParam3, msg.nParam3, int32_t(id), name,
-                  msg.szParam2, pos);
-        ReportDownloadProgress(msg.nParam2, id, int32_t(pos));
+        const auto download = PlaybackDownloadStatusMsg::fromInner(msg);
+        sendEvent(VideoWindowControlEvent_DownloadByTimePos, download.deviceId, download.channel, int32_t(id),
+                  download.recordName.constData(), download.downloadName.constData(), pos);
+        ReportDownloadProgress(status.mode, id, int32_t(pos));
         if (pos == CPlaybackSession::kPerMille)
             StopNetTimeDownLoad(int(id));
         break;

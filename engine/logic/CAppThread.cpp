@@ -6,6 +6,7 @@
 #include "global/LogicOperate.h"
 #include "global/msg/ConfigureMsgs.h"
 #include "global/msg/LiveViewMsgs.h"
+#include "global/msg/PlaybackMsgs.h"
 #include "handler/CAlarmHandle.h"
 #include "handler/CConfigureHandle.h"
 #include "handler/CMonitorHandle.h"
@@ -309,12 +310,16 @@ void CAppThread::routeNotify(const Inner_Msg& msg)
     }
     case LOT_Query_Recod:
         // A record comes with result 0; the search's end without a record.
-        if (msg.nResult != 0)
-            emitEvent(Msg_DeviceControl, DeviceControlEvent_QueryDeviceRecord, device,
-                      static_cast<int32_t>(msg.llParam2), msg.nResult, nullptr, nullptr, 0);
-        else
-            emitEvent(Msg_DeviceControl, DeviceControlEvent_QueryDeviceRecord, device, 0, msg.nParam1,
-                      msg.szParam1, nullptr, 0);
+        if (msg.nResult != 0) {
+            const auto end = QueryRecordEndMsg::fromInner(msg);
+            emitEvent(Msg_DeviceControl, DeviceControlEvent_QueryDeviceRecord,
+                      static_cast<int32_t>(end.deviceId), end.channel, msg.nResult, nullptr, nullptr, 0);
+        } else {
+            const auto found = QueryRecordFoundMsg::fromInner(msg);
+            emitEvent(Msg_DeviceControl, DeviceControlEvent_QueryDeviceRecord,
+                      static_cast<int32_t>(found.deviceId), 0, found.count,
+                      reinterpret_cast<const char*>(&found.record), nullptr, 0);
+        }
         break;
     default:
         break;

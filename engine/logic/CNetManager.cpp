@@ -3,7 +3,7 @@
 #include "FixedText.h"
 #include "global/CPlaybackDataCenter.h"
 #include "global/InnerMsg.h"
-#include "global/LogicOperate.h"
+#include "global/msg/PlaybackMsgs.h"
 #include "logic/CAppThread.h"
 
 #include <QDateTime>
@@ -35,19 +35,16 @@ void CNetManager::SetClientMsgCallBack(fClientMsgCallback callback, void* user)
 
 int CNetManager::QueryRecord(const VG_RECORD_INFO& query, int nSearchCount)
 {
-    Inner_Msg msg{};
-    msg.nOperate = LOT_Query_Recod;
-    msg.nMsgType = LMT_Request;
-    msg.nParam1 = query.chn;
-    msg.nParam2 = query.bPic ? 1 : 0;
-    msg.nParam3 = query.recordType;
-    msg.nParam4 = nSearchCount;
-    msg.llParam1 = query.lID;
-    msg.llParam2 = static_cast<uint32_t>(query.length);
-    msg.llParam3 = static_cast<uint32_t>(query.lstartTime);
-    msg.llParam4 = static_cast<uint32_t>(query.lendTime);
-    const size_t nameLen = strnlen(query.name, sizeof(query.name) - 1);
-    std::memcpy(msg.szParam1, query.name, nameLen);
+    const qsizetype nameLen = qsizetype(strnlen(query.name, sizeof(query.name) - 1));
+    Inner_Msg msg = MakeInnerRequest(QueryRecordMsg{.channel = query.chn,
+                                                    .picture = query.bPic != 0,
+                                                    .recordType = query.recordType,
+                                                    .searchNumber = nSearchCount,
+                                                    .deviceId = query.lID,
+                                                    .length = static_cast<uint32_t>(query.length),
+                                                    .beginTime = static_cast<uint32_t>(query.lstartTime),
+                                                    .endTime = static_cast<uint32_t>(query.lendTime),
+                                                    .name = QByteArray(query.name, nameLen)});
     CAppThread::SendLogicMsg(msg);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "global/CPlaybackDataCenter.h"
 #include "global/LogicOperate.h"
 #include "global/ToolFunctions.h"
+#include "global/msg/PlaybackMsgs.h"
 #include "sdkconnect/ISocketInterFace.h"
 #include "session/CPlaybackSession.h"
 #include "store/CDataCenter.h"
@@ -95,23 +96,19 @@ int CPlayBackMdl::DealWithOneRequest(Logic_Msg& msg)
 int CPlayBackMdl::DealWithOneNotify(Logic_Msg& msg)
 {
     const Inner_Msg& in = msg.innerMsg;
-    if (in.nOperate != LOT_Playback_Range && in.nOperate != LOT_Playback_Open_Audio &&
-        in.nOperate != LOT_Playback_Close_Audio)
-        return 0;
-    CPlaybackSession* session = FindSession(SessionKey(in.llParam1, in.nParam1, int(in.llParam2)));
-    if (!session)
-        return 0;
     if (in.nOperate == LOT_Playback_Open_Audio) {
-        session->OpenSound();
+        const auto audio = PlaybackOpenAudioMsg::fromInner(in);
+        if (CPlaybackSession* session = FindSession(SessionKey(audio.deviceId, audio.channel, audio.mode)))
+            session->OpenSound();
     } else if (in.nOperate == LOT_Playback_Close_Audio) {
-        session->CloseSound();
-    } else {
-        int32_t start[2];
-        int32_t end[2];
-        std::memcpy(start, in.szParam1, sizeof start);
-        std::memcpy(end, in.szParam2, sizeof end);
-        session->RegionEnlarge(reinterpret_cast<OlvarWindowHandle>(in.pParam1), QPoint(start[0], start[1]),
-                               QPoint(end[0], end[1]), in.nParam2, in.nParam3, in.nParam4 != 0);
+        const auto audio = PlaybackCloseAudioMsg::fromInner(in);
+        if (CPlaybackSession* session = FindSession(SessionKey(audio.deviceId, audio.channel, audio.mode)))
+            session->CloseSound();
+    } else if (in.nOperate == LOT_Playback_Range) {
+        const auto range = PlaybackRangeMsg::fromInner(in);
+        if (CPlaybackSession* session = FindSession(SessionKey(range.deviceId, range.channel, range.mode)))
+            session->RegionEnlarge(range.window, range.start, range.end, range.width, range.height,
+                                   range.enable);
     }
     return 0;
 }
@@ -123,25 +120,25 @@ int CPlayBackMdl::DealWithOneResponse(Logic_Msg&, Logic_Msg&)
 
 int CPlayBackMdl::QueryRecord(Logic_Msg& msg)
 {
-    const Inner_Msg& in = msg.innerMsg;
+    const auto search = QueryRecordMsg::fromInner(msg.innerMsg);
     const auto store = CPlaybackDataCenter::Instance();
-    if (in.nParam4 != m_nSearchNum) {
+    if (search.searchNumber != m_nSearchNum) {
         for (uint32_t n = 0; store->EraseQueryRecordResult(n) == 0; ++n) {
         }
-        m_nSearchNum = in.nParam4;
+        m_nSearchNum = search.searchNumber;
     }
 
     VG_QUERY_RECORD query{};
-    store->GetQueryInfo(in.llParam1, query);
-    query.lDevID = in.llParam1;
-    query.nChannelNo = in.nParam1;
-    query.lBegTime = in.llParam3;
-    query.lEndTime = in.llParam4;
-    query.nRecordType = in.nParam3;
+    store->GetQueryInfo(search.deviceId, query);
+    query.lDevID = search.deviceId;
+    query.nChannelNo = search.channel;
+    query.lBegTime = search.beginTime;
+    query.lEndTime = search.endTime;
+    query.nRecordType = search.recordType;
     query.nMaxSize = kMaxSearchRecords;
 
     const std::optional<Olvar_DeviceInfo> device =
-        CDataCenter::Instance()->FindDevcInfo(int32_t(in.llParam1));
+        CDataCenter::Instance()->FindDevcInfo(int32_t(search.deviceId));
     ISocketInterFace* connector = device && device->loginHandle > 0
                                       ? ISocketInterFace::CreateObject(device->devcType, device->vendorType)
                                       : nullptr;
@@ -150,8 +147,7 @@ int CPlayBackMdl::QueryRecord(Logic_Msg& msg)
         Inner_Msg end{};
         end.nOperate = LOT_Query_Recod;
         end.nMsgType = LMT_Notify;
-        end.llParam1 = in.llParam1;
-        end.llParam2 = uint32_t(query.nChannelNo);
+        QueryRecordEndMsg{.deviceId = search.deviceId, .channel = query.nChannelNo}.toInner(end);
         end.nResult = -1;
         SendToApp(end);
         return -1;
@@ -231,14 +227,13 @@ void CPlayBackMdl::OnQueryRecordBack(int32_t lLoginID, const VG_DEVICE_RECORD_IN
     Inner_Msg out{};
     out.nOperate = LOT_Query_Recod;
     out.nMsgType = LMT_Notify;
-    out.llParam1 = uint32_t(devID);
     if (nCount <= 0 || !pRecords) {
         // The end: how many records the search found, else why it found none.
         out.nResult = nFound > 0 ? nFound : nCount < 0 ? nCount : -1;
         int32_t channel = 0;
         if (pRecords)
             std::memcpy(&channel, pRecords, sizeof channel);
-        out.llParam2 = uint32_t(channel);
+        QueryRecordEndMsg{.deviceId = uint32_t(devID), .channel = channel}.toInner(out);
         SendToApp(out);
         return;
     }
@@ -253,7 +248,8 @@ void CPlayBackMdl::OnQueryRecordBack(int32_t lLoginID, const VG_DEVICE_RECORD_IN
 
     for (int32_t i = 0; i < nCount; ++i) {
         const VG_DEVICE_RECORD_INFO& r = pRecords[i];
-        Olvar_RecordInfo info{};
+        QueryRecordFoundMsg found{.deviceId = uint32_t(devID)};
+        Olvar_RecordInfo& info = found.record;
         info.lDevID = devID;
         info.nChannelNo = r.ch;
         info.nSource = 1;
@@ -265,14 +261,14 @@ void CPlayBackMdl::OnQueryRecordBack(int32_t lLoginID, const VG_DEVICE_RECORD_IN
         info.stBeginTime = localSeconds(r.stBeginTime);
         info.stEndTime = localSeconds(r.stEndTime);
         out.nResult = 0;
-        std::memcpy(out.szParam1, &info, sizeof info);
+        found.toInner(out);
         SendToApp(out);
     }
 }
 
 int CPlayBackMdl::StartPlayback(Logic_Msg& msg)
 {
-    const int mode = msg.innerMsg.nParam2;
+    const int mode = StartPlaybackMsg::fromInner(msg.innerMsg).mode;
     if (mode == PlaybackType_File || mode == PlaybackType_DownloadFile)
         return StartByFile(msg);
     if (mode == PlaybackType_Time || mode == PlaybackType_DownloadTime)
@@ -282,10 +278,9 @@ int CPlayBackMdl::StartPlayback(Logic_Msg& msg)
 
 int CPlayBackMdl::StartByFile(Logic_Msg& msg)
 {
-    const Inner_Msg& in = msg.innerMsg;
-    const int mode = in.nParam2;
-    std::optional<Series_Play_Info> info =
-        CPlaybackDataCenter::Instance()->GetSerielPlayInfo(uint32_t(in.nParam1));
+    const auto start = StartPlaybackMsg::fromInner(msg.innerMsg);
+    const int mode = start.mode;
+    std::optional<Series_Play_Info> info = CPlaybackDataCenter::Instance()->GetSerielPlayInfo(start.playId);
     if (!info) {
         AckNow(msg, ELR_Success);
         return 0;
@@ -312,8 +307,8 @@ int CPlayBackMdl::StartByFile(Logic_Msg& msg)
         }
     }
     CPlaybackSession* session = DeclareSession(key);
-    const QString folder = QString::fromLocal8Bit(in.szParam1, qsizetype(strnlen(in.szParam1, 255)));
-    if (session->StartPlaybackByFile(bDownload, &*info, in.llParam1 != 0, 0, folder) == 0) {
+    const QString folder = QString::fromLocal8Bit(start.saveFolder);
+    if (session->StartPlaybackByFile(bDownload, &*info, start.useTime, 0, folder) == 0) {
         // A download whose file cannot be written is refused like a busy one.
         if (bDownload)
             EmitState(VideoWindowControlEvent_UpdateDownloadState, info->lDevID, int(info->nChannelNo), -1,
@@ -326,30 +321,31 @@ int CPlayBackMdl::StartByFile(Logic_Msg& msg)
 
 int CPlayBackMdl::StartByTime(Logic_Msg& msg)
 {
-    const Inner_Msg& in = msg.innerMsg;
-    const int mode = in.nParam2;
-    std::optional<Time_Play_Info> info =
-        CPlaybackDataCenter::Instance()->GetTimePlayInfo(uint32_t(in.nParam1));
+    const auto start = StartPlaybackMsg::fromInner(msg.innerMsg);
+    const int mode = start.mode;
+    std::optional<Time_Play_Info> info = CPlaybackDataCenter::Instance()->GetTimePlayInfo(start.playId);
     if (!info) {
         AckNow(msg, ELR_Success);
         return 0;
     }
     if (!CDataCenter::Instance()->HasDevcInfo(int32_t(info->lDevID)))
         return ELR_No_Device;
-    const QString name = QString::fromLocal8Bit(in.szParam2, qsizetype(strnlen(in.szParam2, 255)));
-    const QString folder = QString::fromLocal8Bit(in.szParam1, qsizetype(strnlen(in.szParam1, 255)));
+    const QString name = QString::fromLocal8Bit(start.fileName);
+    const QString folder = QString::fromLocal8Bit(start.saveFolder);
     const int channel = int(info->nChannelNo);
     const bool busy = (mode == PlaybackType_DownloadTime &&
                        isOpen(FindSession(SessionKey(info->lDevID, channel, PlaybackType_DownloadFile)))) ||
                       isOpen(FindSession(SessionKey(info->lDevID, channel, mode)));
     if (busy) {
-        EmitState(VideoWindowControlEvent_DownloadByTimeState, info->lDevID, channel, -1, in.szParam2);
+        EmitState(VideoWindowControlEvent_DownloadByTimeState, info->lDevID, channel, -1,
+                  start.fileName.constData());
         return ELR_Camera_Playback_Opened;
     }
     CPlaybackSession* session = DeclareSession(SessionKey(info->lDevID, channel, mode));
     if (session->StartPlaybackByTime(mode != PlaybackType_Time, &*info, 0, folder, name) == 0) {
         if (mode != PlaybackType_Time)
-            EmitState(VideoWindowControlEvent_DownloadByTimeState, info->lDevID, channel, -1, in.szParam2);
+            EmitState(VideoWindowControlEvent_DownloadByTimeState, info->lDevID, channel, -1,
+                      start.fileName.constData());
         return -1;
     }
     AckNow(msg, ELR_Success);
@@ -358,15 +354,15 @@ int CPlayBackMdl::StartByTime(Logic_Msg& msg)
 
 int CPlayBackMdl::StopPlayback(Logic_Msg& msg)
 {
-    const Inner_Msg& in = msg.innerMsg;
-    const int mode = in.nParam2;
+    const auto stop = StopPlaybackMsg::fromInner(msg.innerMsg);
+    const int mode = stop.mode;
     const auto store = CPlaybackDataCenter::Instance();
     if (mode == PlaybackType_File || mode == PlaybackType_DownloadFile) {
-        const std::optional<Series_Play_Info> info = store->GetSerielPlayInfo(uint32_t(in.nParam1));
+        const std::optional<Series_Play_Info> info = store->GetSerielPlayInfo(stop.playId);
         if (!info)
             return -1;
-        const uint32_t devID = mode == PlaybackType_File ? in.llParam4 : info->lDevID;
-        const int channel = mode == PlaybackType_File ? in.nParam4 : int(info->nChannelNo);
+        const uint32_t devID = mode == PlaybackType_File ? stop.deviceId : info->lDevID;
+        const int channel = mode == PlaybackType_File ? stop.channel : int(info->nChannelNo);
         if (!CDataCenter::Instance()->HasDevcInfo(int32_t(devID)))
             return -1;
         const QString key = SessionKey(devID, channel, mode);
@@ -383,7 +379,7 @@ int CPlayBackMdl::StopPlayback(Logic_Msg& msg)
     }
     if (mode != PlaybackType_Time && mode != PlaybackType_DownloadTime)
         return -1;
-    const std::optional<Time_Play_Info> info = store->GetTimePlayInfo(uint32_t(in.nParam1));
+    const std::optional<Time_Play_Info> info = store->GetTimePlayInfo(stop.playId);
     if (!info)
         return -1;
     const bool bDownload = info->nPlayWnd < 1;
@@ -403,13 +399,15 @@ int CPlayBackMdl::StopPlayback(Logic_Msg& msg)
 
 int CPlayBackMdl::PauseOrSeek(Logic_Msg& msg)
 {
-    const Inner_Msg& in = msg.innerMsg;
-    const int mode = in.nParam2;
+    const bool bPause = msg.innerMsg.nOperate == LOT_Pause_Playback;
+    const auto pause = PausePlaybackMsg::fromInner(msg.innerMsg);
+    const auto seek = SeekPlaybackMsg::fromInner(msg.innerMsg);
+    const int mode = bPause ? pause.mode : seek.mode;
+    const uint32_t playId = bPause ? pause.playId : seek.playId;
     const bool byTime = mode == PlaybackType_Time || mode == PlaybackType_DownloadTime;
     const auto store = CPlaybackDataCenter::Instance();
-    std::optional<Series_Play_Info> list =
-        byTime ? std::nullopt : store->GetSerielPlayInfo(uint32_t(in.nParam1));
-    std::optional<Time_Play_Info> span = byTime ? store->GetTimePlayInfo(uint32_t(in.nParam1)) : std::nullopt;
+    std::optional<Series_Play_Info> list = byTime ? std::nullopt : store->GetSerielPlayInfo(playId);
+    std::optional<Time_Play_Info> span = byTime ? store->GetTimePlayInfo(playId) : std::nullopt;
     if (!list && !span)
         return -1;
     const uint32_t devID = list ? list->lDevID : span->lDevID;
@@ -417,13 +415,12 @@ int CPlayBackMdl::PauseOrSeek(Logic_Msg& msg)
     CPlaybackSession* session = FindSession(SessionKey(devID, channel, mode));
     if (!session)
         return -1;
-    if (in.nOperate == LOT_Pause_Playback) {
-        if (!session->PausePlayback(in.llParam1 != 0))
+    if (bPause) {
+        if (!session->PausePlayback(pause.pause))
             return ELR_Failed;
     } else {
-        const bool bRestart = in.llParam1 != 0;
-        const bool done = list ? session->SetFileSeekPose(in.llParam2, &*list, bRestart)
-                               : session->SetTimeSeekPose(in.llParam2, &*span, bRestart);
+        const bool done = list ? session->SetFileSeekPose(seek.position, &*list, seek.restart)
+                               : session->SetTimeSeekPose(seek.position, &*span, seek.restart);
         if (!done)
             return -1;
     }
@@ -434,10 +431,14 @@ int CPlayBackMdl::PauseOrSeek(Logic_Msg& msg)
 int CPlayBackMdl::StepOrSpeed(Logic_Msg& msg)
 {
     const Inner_Msg& in = msg.innerMsg;
+    const bool bSpeed = in.nOperate == LOT_Fast_Playback || in.nOperate == LOT_Slow_Playback;
+    const auto speed = PlaybackSpeedMsg::fromInner(in);
+    const auto step = PlaybackStepMsg::fromInner(in);
     const std::optional<Series_Play_Info> list =
-        CPlaybackDataCenter::Instance()->GetSerielPlayInfo(in.llParam1);
+        CPlaybackDataCenter::Instance()->GetSerielPlayInfo(bSpeed ? speed.playId : step.playId);
     CPlaybackSession* session =
-        list ? FindSession(SessionKey(list->lDevID, int(list->nChannelNo), in.nParam2)) : nullptr;
+        list ? FindSession(SessionKey(list->lDevID, int(list->nChannelNo), bSpeed ? speed.mode : step.mode))
+             : nullptr;
     if (!session)
         return -1;
     bool done = false;
@@ -471,25 +472,34 @@ int CPlayBackMdl::OnRuntimeNotify(EnumPBNotifyType eType, CPlaybackSession* pSes
     Inner_Msg out{};
     out.nOperate = LOT_Notify_Playback_Status;
     out.nMsgType = LMT_Notify;
-    out.nParam1 = eType;
-    out.nParam2 = pSession->m_nPlaybackType;
-    out.llParam1 = pSession->m_lPlayID;
+    const int32_t mode = pSession->m_nPlaybackType;
+    const uint32_t playId = pSession->m_lPlayID;
     switch (eType) {
     case Playback_Notify_Pos:
-        out.llParam2 = uint32_t(nValue);
+        PlaybackStatusMsg{.kind = eType, .mode = mode, .playId = playId, .position = uint32_t(nValue)}
+            .toInner(out);
         break;
     case Playback_Notify_Download_Pos:
-        out.llParam2 = uint32_t(nValue);
-        out.nParam3 = pSession->m_nChannelNo;
-        out.llParam3 = uint32_t(pSession->m_lDevID);
-        CopyTextToField(out.szParam1, pSession->m_RecordFileName);
-        CopyTextToField(out.szParam2, pSession->m_DownLoadFileName);
+        PlaybackDownloadStatusMsg{.kind = eType,
+                                  .mode = mode,
+                                  .playId = playId,
+                                  .position = uint32_t(nValue),
+                                  .channel = pSession->m_nChannelNo,
+                                  .deviceId = uint32_t(pSession->m_lDevID),
+                                  .recordName = PlaybackMsgText::read(pSession->m_RecordFileName),
+                                  .downloadName = PlaybackMsgText::read(pSession->m_DownLoadFileName)}
+            .toInner(out);
         break;
     case Playback_Notify_DataLen:
-        out.llParam2 = pSession->m_dwDownSize;
-        out.llParam3 = pSession->m_dwTotalSize;
+        PlaybackDataLenMsg{.kind = eType,
+                           .mode = mode,
+                           .playId = playId,
+                           .received = pSession->m_dwDownSize,
+                           .total = pSession->m_dwTotalSize}
+            .toInner(out);
         break;
     default:
+        PlaybackStatusMsg{.kind = eType, .mode = mode, .playId = playId}.toInner(out);
         break;
     }
     SendToApp(out);

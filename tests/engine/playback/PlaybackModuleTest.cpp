@@ -3,6 +3,7 @@
 #include "WaitFor.h"
 #include "decode/CDecodeManager.h"
 #include "global/LogicOperate.h"
+#include "global/msg/PlaybackMsgs.h"
 #include "handler/CPlaybackHandle.h"
 #include "logic/CAppThread.h"
 #include "logic/CNetManager.h"
@@ -560,11 +561,7 @@ TEST_F(PlaybackModuleTest, ASpanPlayedByTimeThroughTheBusShowsItsFramesAndCloses
     span.startTime = uint32_t(records[1].begin + (records[1].end - records[1].begin) / 2);
     span.endTime = uint32_t(records[2].end);
     CPlaybackDataCenter::Instance()->AddTimePlayInfo(span.nId, span);
-    Inner_Msg start{};
-    start.nOperate = LOT_Start_Playback;
-    start.nMsgType = LMT_Request;
-    start.nParam1 = int32_t(span.nId);
-    start.nParam2 = PlaybackType_Time;
+    Inner_Msg start = MakeInnerRequest(StartPlaybackMsg{.playId = span.nId, .mode = PlaybackType_Time});
     CAppThread::SendLogicMsg(start);
 
     ASSERT_TRUE(WaitFor([&] {
