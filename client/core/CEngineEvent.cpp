@@ -61,8 +61,6 @@ CEngineEvent CEngineEvent::capture(int32_t kind, int32_t event, int32_t device, 
         case VideoWindowControlEvent_DownloadByTimePos:
         case VideoWindowControlEvent_UpdateDownloadState:
         case VideoWindowControlEvent_DownloadByTimeState:
-        case VideoWindowControlEvent_GetPtzControlResult:
-        case VideoWindowControlEvent_GetSoundState:
             e.copy = Text(data, kTextLimit);
             e.copy2 = Text(data2, kTextLimit);
             break;

@@ -369,14 +369,12 @@ void CGlobalLogic::dispatchVideoWindowControl(const CEngineEvent& e)
         break;
     case PtzControlResultEvent::kEvent: {
         const auto ptz = PtzControlResultEvent::fromCallback(e);
-        COperationLog::updatePtzControlResult(ptz.device, ptz.channel, ptz.value,
-                                              ptz.text ? ptz.text->constData() : nullptr);
+        COperationLog::updatePtzControlResult(ptz.device, ptz.channel, ptz.value, ptz.result);
         break;
     }
     case SoundStateEvent::kEvent: {
         const auto sound = SoundStateEvent::fromCallback(e);
-        COperationLog::updateSoundResult(sound.device, sound.channel, sound.state,
-                                         sound.text ? sound.text->constData() : nullptr);
+        COperationLog::updateSoundResult(sound.device, sound.channel, sound.state, sound.result);
         break;
     }
     case VideoColorEvent::kEvent: {

@@ -184,7 +184,7 @@ void COperationLog::updateDownloadLogInfo(long device, int channel, const QDateT
     write(DownloadRecord(device, channel, begin, end));
 }
 
-void COperationLog::updateSoundResult(long device, int channel, int state, const char*)
+void COperationLog::updateSoundResult(long device, int channel, int state, int)
 {
     write(SoundRecord(device, channel, state));
 }
@@ -195,7 +195,7 @@ void COperationLog::onUpdateTalkStatus(long device, int status)
         write(*info);
 }
 
-void COperationLog::updatePtzControlResult(long device, int channel, int, const char*)
+void COperationLog::updatePtzControlResult(long device, int channel, int, int)
 {
     write(PtzRecord(device, channel));
 }

@@ -67,9 +67,9 @@ public:
     static void updateStartOrStopRecordLogInfo(long device, int channel, int subType, int value);
     static void updatePlaybackState(long device, int channel, int state, int source);
     static void updateDownloadLogInfo(long device, int channel, const QDateTime& begin, const QDateTime& end);
-    static void updateSoundResult(long device, int channel, int state, const char* text);
+    static void updateSoundResult(long device, int channel, int state, int result);
     static void onUpdateTalkStatus(long device, int status);
-    static void updatePtzControlResult(long device, int channel, int value, const char* text);
+    static void updatePtzControlResult(long device, int channel, int value, int result);
     static void updateVideoColorResult(long device, int channel, int value);
     static void updateViewLogInfo(int subType, const QString& viewName);
     static void updateRemoveViewLoginfo(const Olvar_ViewProjectInfo* removed);

@@ -112,11 +112,12 @@ struct PtzControlResultEvent
     int32_t device = 0;
     int32_t channel = 0;
     int32_t value = 0;
-    std::optional<QByteArray> text;
+    // The engine's result travels as the value of the first text pointer: 0 done, -1 refused.
+    int32_t result = 0;
 
     static PtzControlResultEvent fromCallback(const CEngineEvent& e)
     {
-        return {e.device, e.a, e.b, EventCopies::Sent(e)};
+        return {e.device, e.a, e.b, static_cast<int32_t>(e.data)};
     }
 };
 
@@ -127,11 +128,12 @@ struct SoundStateEvent
     int32_t device = 0;
     int32_t channel = 0;
     int32_t state = 0;
-    std::optional<QByteArray> text;
+    // The engine's result travels as the value of the first text pointer: 0 done, -1 refused.
+    int32_t result = 0;
 
     static SoundStateEvent fromCallback(const CEngineEvent& e)
     {
-        return {e.device, e.a, e.b, EventCopies::Sent(e)};
+        return {e.device, e.a, e.b, static_cast<int32_t>(e.data)};
     }
 };
 

@@ -63,20 +63,14 @@ TEST(LiveViewEvents, ControlResultsReadTheirSlots)
     ExpectFields(ptz, {{"device", Value(moved.device), Slot::Device},
                        {"channel", Value(moved.channel), Slot::A},
                        {"value", Value(moved.value), Slot::B},
-                       {"text", Value(moved.text), Slot::Copy}});
-    ExpectFlags(ptz, {{"text sent", Slot::Data, [](const CEngineEvent& e) {
-                           return PtzControlResultEvent::fromCallback(e).text.has_value();
-                       }}});
+                       {"result", Value(moved.result), Slot::Data}});
 
     const CEngineEvent sound = Distinct(SoundStateEvent::kKind, SoundStateEvent::kEvent);
     const auto heard = SoundStateEvent::fromCallback(sound);
     ExpectFields(sound, {{"device", Value(heard.device), Slot::Device},
                          {"channel", Value(heard.channel), Slot::A},
                          {"state", Value(heard.state), Slot::B},
-                         {"text", Value(heard.text), Slot::Copy}});
-    ExpectFlags(sound, {{"text sent", Slot::Data, [](const CEngineEvent& e) {
-                             return SoundStateEvent::fromCallback(e).text.has_value();
-                         }}});
+                         {"result", Value(heard.result), Slot::Data}});
 
     const CEngineEvent color = Distinct(VideoColorEvent::kKind, VideoColorEvent::kEvent);
     const auto colored = VideoColorEvent::fromCallback(color);
@@ -108,3 +102,15 @@ TEST(LiveViewEvents, PicturesAndRemovedViewsReadTheirSlots)
 }
 
 } // namespace EventSlots
+
+// A refused move or sound change sends -1 where a text would be: it is a number, never read through.
+TEST(LiveViewEvents, ARefusedResultIsCapturedAsANumber)
+{
+    const char* refused = reinterpret_cast<const char*>(intptr_t(-1));
+    const CEngineEvent ptz = CEngineEvent::capture(
+        PtzControlResultEvent::kKind, PtzControlResultEvent::kEvent, 3, 1, 2, refused, nullptr, 0);
+    EXPECT_EQ(PtzControlResultEvent::fromCallback(ptz).result, -1);
+    const CEngineEvent sound =
+        CEngineEvent::capture(SoundStateEvent::kKind, SoundStateEvent::kEvent, 3, 1, 0, refused, nullptr, 0);
+    EXPECT_EQ(SoundStateEvent::fromCallback(sound).result, -1);
+}
