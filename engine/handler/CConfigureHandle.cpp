@@ -6,6 +6,7 @@
 #include "global/DeviceFields.h"
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
+#include "global/msg/DeviceMsgs.h"
 #include "logic/CAppThread.h"
 #include "logic/CConfigureMdl.h"
 #include "logic/CLogicMdl.h"
@@ -272,7 +273,7 @@ void CConfigureHandle::queryDeviceLogInfo(int32_t lDevID, int32_t nChannel, int3
 int CConfigureHandle::getAutoGetAddressInfo(int32_t lDevID, void* pBuf)
 {
     Inner_Msg msg = Message(LOT_GetAutoGetIPAddressInfo, lDevID, LMT_Notify);
-    msg.pParam1 = pBuf;
+    GetNetworkInfoMsg{static_cast<uint32_t>(lDevID), static_cast<Olvar_LanDeviceInfo*>(pBuf)}.toInner(msg);
     Post(msg);
     return 1;
 }
@@ -280,7 +281,7 @@ int CConfigureHandle::getAutoGetAddressInfo(int32_t lDevID, void* pBuf)
 int CConfigureHandle::modifyDeviceIP(int32_t lDevID, tagOlvar_AddrConfig* pAddr)
 {
     Inner_Msg msg = Message(LOT_ModifyDeviceIP, lDevID, LMT_Notify);
-    msg.pParam1 = pAddr;
+    ModifyDeviceIpMsg{static_cast<uint32_t>(lDevID), pAddr}.toInner(msg);
     Post(msg);
     return 1;
 }

@@ -8,6 +8,8 @@
 #include "global/DataCenterRecords.h"
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
+#include "global/msg/DeviceMsgs.h"
+#include "global/msg/MsgCodec.h"
 #include "logic/CAppThread.h"
 #include "logic/CLogicMdl.h"
 #include "store/CDataCenter.h"
@@ -272,7 +274,8 @@ void CMonitorHandle::ReleaseDevice(const Olvar_DeviceInfo& device)
     const auto lDevID = uint32_t(device.ID);
     if (appData()->m_lTalkDevID == lDevID)
         appData()->m_lTalkDevID = 0;
-    Inner_Msg talk = message(LOT_Talk_CheckSession, LMT_Notify, lDevID);
+    Inner_Msg talk = message(LOT_Talk_CheckSession, LMT_Notify);
+    TalkCheckSessionMsg{lDevID}.toInner(talk);
     post(talk);
     resetDeviceWindows(lDevID);
     Inner_Msg msg = message(LOT_Close_Video_By_DevID, LMT_Request, lDevID, 1);
@@ -344,26 +347,27 @@ void CMonitorHandle::LogoutDevice(uint32_t lDevID)
 
 void CMonitorHandle::LoginDevice(uint32_t lDevID)
 {
-    Inner_Msg msg = message(LOT_Login_Device, LMT_Request, lDevID);
+    Inner_Msg msg = MakeInnerRequest(LoginDeviceMsg{lDevID});
     post(msg);
 }
 
 void CMonitorHandle::NotifyLogoutDevice(uint32_t lDevID, int nLoginHandle)
 {
-    Inner_Msg msg = message(LOT_LoginOut_Device, LMT_Notify, lDevID);
-    msg.llParam2 = uint32_t(nLoginHandle);
+    Inner_Msg msg = message(LOT_LoginOut_Device, LMT_Notify);
+    LogoutDeviceMsg{lDevID, nLoginHandle}.toInner(msg);
     post(msg);
 }
 
 void CMonitorHandle::NotifyDevBroken(uint32_t lDevID)
 {
-    Inner_Msg msg = message(LOT_Logic_DevBroken, LMT_Notify, lDevID);
+    Inner_Msg msg = message(LOT_Logic_DevBroken, LMT_Notify);
+    DevBrokenMsg{lDevID}.toInner(msg);
     post(msg);
 }
 
 void CMonitorHandle::StopDevTalk(uint32_t lDevID)
 {
-    Inner_Msg msg = message(LOT_Stop_Talk, LMT_Request, lDevID);
+    Inner_Msg msg = MakeInnerRequest(StopTalkMsg{lDevID});
     post(msg);
     appData()->m_lTalkDevID = 0;
 }
@@ -699,8 +703,8 @@ void CMonitorHandle::OnLogicMsgAck(const Inner_Msg& request, const Inner_Msg& re
                         request.nParam1, request.nParam2, request.szParam1);
         break;
     case LOT_Login_Device:
-        emitHandleEvent(Msg_DeviceControl, DeviceControlEvent_Connect, int32_t(request.llParam1), 0,
-                        response.nResult);
+        emitHandleEvent(Msg_DeviceControl, DeviceControlEvent_Connect,
+                        int32_t(LoginDeviceMsg::fromInner(request).deviceId), 0, response.nResult);
         break;
     case LOT_Start_Talk:
         if (response.nResult != 0)
@@ -718,9 +722,9 @@ void CMonitorHandle::OnCloseDevVideoAck(const Inner_Msg& request)
         return;
     }
     // The device left the store with its login still open.
-    Inner_Msg msg = message(LOT_LoginOut_Device_ByLoginHandle, LMT_Notify, request.llParam1, request.nParam2);
-    msg.nParam2 = request.nParam3;
-    msg.llParam2 = request.llParam2;
+    Inner_Msg msg = message(LOT_LoginOut_Device_ByLoginHandle, LMT_Notify);
+    LogoutByLoginHandleMsg{request.llParam1, request.nParam2, request.nParam3, int32_t(request.llParam2)}
+        .toInner(msg);
     post(msg);
 }
 
@@ -801,7 +805,8 @@ void CMonitorHandle::OnLogicMsgNotify(const Inner_Msg& msg)
 void CMonitorHandle::OnDeviceStatus(const Inner_Msg& msg)
 {
     CDataCenter* data = CDataCenter::Instance();
-    const uint32_t lDevID = msg.llParam1;
+    const auto status = DevStatusMsg::fromInner(msg);
+    const uint32_t lDevID = status.deviceId;
     const std::optional<Olvar_DeviceInfo> dev = data->FindDevcInfo(int32_t(lDevID));
     const bool recordPlan = data->m_nOlvarClientType == OlvarClientType_Hevlo;
     if (data->GetDevStatus(lDevID) == Dev_Logined) {
@@ -819,7 +824,7 @@ void CMonitorHandle::OnDeviceStatus(const Inner_Msg& msg)
         }
         return;
     }
-    if (!dev || msg.llParam2 == 0)
+    if (!dev || status.lostLoginHandle == 0)
         return;
     for (int n = 0; n < CGlobalAppData::kLiveWindowCount; ++n) {
         CPlayWndInfo* wnd = appData()->GetPlayWndInfo(n);
@@ -835,7 +840,7 @@ void CMonitorHandle::OnDeviceStatus(const Inner_Msg& msg)
     }
     if (!recordPlan)
         emitHandleEvent(Msg_DeviceControl, DeviceControlEvent_Disconnent, int32_t(lDevID), 0, 0);
-    NotifyLogoutDevice(lDevID, int(msg.llParam2));
+    NotifyLogoutDevice(lDevID, int(status.lostLoginHandle));
     NotifyDevBroken(lDevID);
 }
 

@@ -4,6 +4,8 @@
 #include "decode/CDecodeManager.h"
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
+#include "global/msg/AlarmMsgs.h"
+#include "global/msg/DeviceMsgs.h"
 #include "handler/CAlarmHandle.h"
 #include "handler/CConfigureHandle.h"
 #include "handler/CMonitorHandle.h"
@@ -40,9 +42,9 @@ void notifyHandler(EAppHandler role, const Inner_Msg& msg)
         handler->OnLogicMsgNotify(msg);
 }
 
-bool isBatchUpgradeEnd(const Inner_Msg& msg)
+bool isBatchUpgradeEnd(const DeviceUpgradeProgressMsg& upgrade)
 {
-    return msg.nParam1 == 2 && (msg.nParam3 == 0 || msg.nParam3 == 1);
+    return upgrade.type == 2 && (upgrade.status == 0 || upgrade.status == 1);
 }
 } // namespace
 
@@ -245,10 +247,12 @@ void CAppThread::routeNotify(const Inner_Msg& msg)
     case LOT_Notify_Dev_Alarm:
         notifyHandler(EAppHandler::Alarm, msg);
         break;
-    case LOT_Notify_Show_Alarm:
-        emitEvent(Msg_Alarm, msg.nParam2, device, msg.nParam1, static_cast<int32_t>(msg.llParam2),
-                  textOf(msg.llParam3), nullptr, 0);
+    case LOT_Notify_Show_Alarm: {
+        const auto show = ShowAlarmMsg::fromInner(msg);
+        emitEvent(Msg_Alarm, show.alarmType, int32_t(show.deviceId), show.channel,
+                  static_cast<int32_t>(show.time), textOf(show.descriptionType), nullptr, 0);
         break;
+    }
     case LOT_Notify_Playback_Status:
         notifyHandler(EAppHandler::Playback, msg);
         break;
@@ -284,14 +288,18 @@ void CAppThread::routeNotify(const Inner_Msg& msg)
         emitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_GetVideoColor, device, msg.nParam1,
                   msg.nParam2, nullptr, nullptr, 0);
         break;
-    case LOT_Notify_UpdateDeviceUpgradeProgress:
-        if (device == -1)
+    case LOT_Notify_UpdateDeviceUpgradeProgress: {
+        const auto upgrade = DeviceUpgradeProgressMsg::fromInner(msg);
+        const auto upgraded = int32_t(upgrade.deviceId);
+        if (upgraded == -1)
             qCDebug(lcEngineUpgrade, "LOT_Notify_UpdateDeviceUpgradeProgress   lDeviceID = -1");
-        emitEvent(Msg_DeviceRemoteConfig, DeviceRemoteConfig_Upgrade, device, msg.nParam1, msg.nParam2,
-                  textOf(msg.nParam3), textOf(msg.nParam4), msg.llParam2);
-        if (isBatchUpgradeEnd(msg))
+        emitEvent(Msg_DeviceRemoteConfig, DeviceRemoteConfig_Upgrade, upgraded, upgrade.type,
+                  upgrade.progress, textOf(upgrade.status), textOf(upgrade.code),
+                  uint32_t(upgrade.upgradeHandle));
+        if (isBatchUpgradeEnd(upgrade))
             notifyHandler(EAppHandler::Configure, msg);
         break;
+    }
     case LOT_Query_DeviceLogInfo_GetBtnState:
         emitEvent(Msg_DeviceControl, DeviceControlEvent_QueryDeviceLog_GetBtnState, device, msg.nParam1,
                   msg.nParam2, msg.szParam1, nullptr, 0);

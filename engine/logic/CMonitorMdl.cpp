@@ -6,6 +6,7 @@
 #include "global/DataCenterRecords.h"
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
+#include "global/msg/DeviceMsgs.h"
 #include "logic/CLoginDeviceMdl.h"
 #include "render/COpenGLThread.h"
 #include "session/CLinkCloser.h"
@@ -958,8 +959,8 @@ void CMonitorMdl::NotifyVideoOpenResult(int result, int32_t nStream, int32_t nWn
 void CMonitorMdl::NotifyDevStatus(int32_t lDevID)
 {
     Logic_Msg msg{};
-    msg.innerMsg.nOperate = LOT_Notify_Dev_Status;
-    msg.innerMsg.llParam1 = uint32_t(lDevID);
+    msg.innerMsg.nOperate = DevStatusMsg::kOperate;
+    DevStatusMsg{uint32_t(lDevID)}.toInner(msg.innerMsg);
     NotifyApp(msg);
 }
 

@@ -9,6 +9,7 @@
 #include "global/ILogicModule.h"
 #include "global/LogicOperate.h"
 #include "global/Ping.h"
+#include "global/msg/DeviceMsgs.h"
 #include "store/CAlarmManager.h"
 #include "store/CHevloManager.h"
 #include "store/CStorageManager.h"
@@ -601,7 +602,7 @@ void CDataCenter::OnLogicMsgAck(const Inner_Msg&, const Inner_Msg&) {}
 void CDataCenter::OnLogicMsgNotify(const Inner_Msg& msg)
 {
     if (msg.nOperate == LOT_Notify_Update_DevXml)
-        OnUpdateDevDB(static_cast<int32_t>(msg.llParam1));
+        OnUpdateDevDB(static_cast<int32_t>(UpdateDevXmlMsg::fromInner(msg).deviceId));
 }
 
 int CDataCenter::ExportDevicesDB(const QString& folder)
