@@ -3,7 +3,7 @@
 #include "global/CWriteLogThread.h"
 #include "global/LogicOperate.h"
 #include "global/msg/AlarmMsgs.h"
-#include "logic/CAppThread.h"
+#include "handler/CAppThread.h"
 #include "store/CGlobalAppData.h"
 
 namespace {

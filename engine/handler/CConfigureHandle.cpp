@@ -7,7 +7,7 @@
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
 #include "global/msg/DeviceMsgs.h"
-#include "logic/CAppThread.h"
+#include "handler/CAppThread.h"
 #include "logic/CConfigureMdl.h"
 #include "logic/CLogicMdl.h"
 #include "sdkconnect/ISocketInterFace.h"

@@ -3,7 +3,7 @@
 #include "global/LogicOperate.h"
 #include "global/msg/DeviceMsgs.h"
 #include "global/msg/MsgCodec.h"
-#include "logic/CAppThread.h"
+#include "handler/CAppThread.h"
 #include "store/CGlobalAppData.h"
 
 #include <mutex>

@@ -10,7 +10,7 @@
 #include "global/LogicOperate.h"
 #include "global/msg/DeviceMsgs.h"
 #include "global/msg/MsgCodec.h"
-#include "logic/CAppThread.h"
+#include "handler/CAppThread.h"
 #include "logic/CLogicMdl.h"
 #include "store/CDataCenter.h"
 #include "store/CGlobalAppData.h"

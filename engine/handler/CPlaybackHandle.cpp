@@ -5,7 +5,7 @@
 #include "global/LogicOperate.h"
 #include "global/ToolFunctions.h"
 #include "global/msg/DeviceMsgs.h"
-#include "logic/CAppThread.h"
+#include "handler/CAppThread.h"
 #include "session/CPlaybackSession.h"
 #include "store/CDataCenter.h"
 #include "store/CGlobalAppData.h"

@@ -4,7 +4,7 @@
 #include "global/CPlaybackDataCenter.h"
 #include "global/InnerMsg.h"
 #include "global/LogicOperate.h"
-#include "logic/CAppThread.h"
+#include "handler/CAppThread.h"
 
 #include <QDateTime>
 

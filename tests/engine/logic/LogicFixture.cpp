@@ -9,7 +9,7 @@
 #include "global/DataCenterRecords.h"
 #include "global/LogicOperate.h"
 #include "global/msg/DeviceMsgs.h"
-#include "logic/CAppThread.h"
+#include "handler/CAppThread.h"
 #include "logic/CLogicMdl.h"
 #include "logic/CLoginDeviceMdl.h"
 #include "sdkconnect/ISocketInterFace.h"

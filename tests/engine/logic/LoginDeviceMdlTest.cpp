@@ -6,7 +6,7 @@
 #include "global/PeerCounts.h"
 #include "global/msg/DeviceMsgs.h"
 #include "global/msg/MsgCodec.h"
-#include "logic/CAppThread.h"
+#include "handler/CAppThread.h"
 #include "logic/CLogicMdl.h"
 #include "logic/CLoginDeviceMdl.h"
 #include "store/CDataCenter.h"

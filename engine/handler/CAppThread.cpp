@@ -1,6 +1,5 @@
 #include "CAppThread.h"
 
-#include "CLogicMdl.h"
 #include "decode/CDecodeManager.h"
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
@@ -10,6 +9,7 @@
 #include "handler/CConfigureHandle.h"
 #include "handler/CMonitorHandle.h"
 #include "handler/CPlaybackHandle.h"
+#include "logic/CLogicMdl.h"
 #include "sdkconnect/ISocketInterFace.h"
 #include "store/CDataCenter.h"
 #include "store/CGlobalAppData.h"
