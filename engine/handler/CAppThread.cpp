@@ -10,6 +10,7 @@
 #include "handler/CMonitorHandle.h"
 #include "handler/CPlaybackHandle.h"
 #include "logic/CLogicMdl.h"
+#include "logic/IAppSide.h"
 #include "sdkconnect/ISocketInterFace.h"
 #include "store/CDataCenter.h"
 #include "store/CGlobalAppData.h"
@@ -46,10 +47,22 @@ bool isBatchUpgradeEnd(const DeviceUpgradeProgressMsg& upgrade)
 {
     return upgrade.type == 2 && (upgrade.status == 0 || upgrade.status == 1);
 }
+
+// What the logic modules below ask of this side.
+class CAppSide final : public IAppSide
+{
+public:
+    int postAppMsg(Inner_Msg& msg) override { return CAppThread::SendLogicMsg(msg); }
+    void stopAllRecord() override { CMonitorHandle::Instance()->StopAllRecord(); }
+    void prepareAlarmHandler() override { CAlarmHandle::Instance(); }
+};
+CAppSide g_appSide;
 } // namespace
 
 CAppThread::CAppThread()
 {
+    // Before the data hub's loading, which may start the modules that ask for it.
+    IAppSide::Register(&g_appSide);
     // The data hub's loading may queue logins before the dispatcher is first asked for here.
     CLogicMdl::Provide();
     CDataCenter::Instance();

@@ -1,6 +1,7 @@
 #include "CLoginDeviceMdl.h"
 
 #include "FixedText.h"
+#include "IAppSide.h"
 #include "global/CWriteLogThread.h"
 #include "global/DataCenterRecords.h"
 #include "global/DeviceFields.h"
@@ -8,7 +9,6 @@
 #include "global/PeerCounts.h"
 #include "global/msg/AlarmMsgs.h"
 #include "global/msg/DeviceMsgs.h"
-#include "handler/CAlarmHandle.h"
 #include "sdkconnect/ISocketInterFace.h"
 #include "store/CDataCenter.h"
 #include "store/CDeviceInfoManager.h"
@@ -686,7 +686,8 @@ void CLoginDeviceMdl::AlarmThread()
 void CLoginDeviceMdl::DealWithOneAlarm(const AlarmMessageInfo& info)
 {
     // The alarm handler comes into being with the first alarm.
-    CAlarmHandle::Instance();
+    if (IAppSide* app = IAppSide::Registered())
+        app->prepareAlarmHandler();
     NotifyDevAlarmStatus(info);
 }
 

@@ -1,10 +1,10 @@
 #include "logic/CNetManager.h"
 
 #include "FixedText.h"
+#include "IAppSide.h"
 #include "global/CPlaybackDataCenter.h"
 #include "global/InnerMsg.h"
 #include "global/LogicOperate.h"
-#include "handler/CAppThread.h"
 
 #include <QDateTime>
 
@@ -48,7 +48,8 @@ int CNetManager::QueryRecord(const VG_RECORD_INFO& query, int nSearchCount)
     msg.llParam4 = static_cast<uint32_t>(query.lendTime);
     const size_t nameLen = strnlen(query.name, sizeof(query.name) - 1);
     std::memcpy(msg.szParam1, query.name, nameLen);
-    CAppThread::SendLogicMsg(msg);
+    if (IAppSide* app = IAppSide::Registered())
+        app->postAppMsg(msg);
     return 0;
 }
 

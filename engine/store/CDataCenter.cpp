@@ -73,8 +73,9 @@ std::shared_ptr<CHevloManager> Plan()
 }
 
 // Until the logic has registered its dispatcher nobody listens, and the request is dropped.
-template <typename... Args, typename... Values>
-void TellLogic(void (ILogicModule::*request)(Args...), Values... values)
+// The request is a member of one of the dispatcher's interfaces.
+template <typename Interface, typename... Args, typename... Values>
+void TellLogic(void (Interface::*request)(Args...), Values... values)
 {
     if (ILogicModule* logic = CGlobalAppData::Instance()->Logic())
         (logic->*request)(values...);
