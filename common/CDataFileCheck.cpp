@@ -141,6 +141,12 @@ QString CDataFileCheck::StoresAccessProblem(const QStringList& paths)
     return QString();
 }
 
+QString CDataFileCheck::StoreReadProblem(const QString& path, const QString& reason)
+{
+    return text(QT_TRANSLATE_NOOP("CDataFileCheck", "The file %1 cannot be read (%2). It was left as it is."))
+        .arg(path, reason);
+}
+
 bool CDataFileCheck::SchemaFits(const QSqlDatabase& db, const Schema& schema)
 {
     // A file that is no database fails the first question even without a schema.

@@ -40,6 +40,8 @@ public:
     static QString AccessProblem(const QString& path);
     // Why a store of the folder (or the user list) cannot be opened, naming the file; empty when all can.
     static QString StoresAccessProblem(const QStringList& paths);
+    // A store that opened but could not be read (another program holding it, say), naming it.
+    static QString StoreReadProblem(const QString& path, const QString& reason);
     // Each table of the schema is either missing or has exactly its columns in order.
     static bool SchemaFits(const QSqlDatabase& db, const Schema& schema);
     static QString IniProblem(const QString& path);

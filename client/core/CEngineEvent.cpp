@@ -1,6 +1,7 @@
 #include "core/CEngineEvent.h"
 
 #include "OlvarClient.h"
+#include "core/events/AlarmEvents.h"
 
 #include <QElapsedTimer>
 
@@ -108,7 +109,8 @@ bool CEngineEventQueue::coalesceLocked(CEngineEvent& event)
 {
     if (event.kind != Msg_Alarm || m_incoming.size() < kBound)
         return false;
-    const SSource source{event.event, event.device, event.a};
+    const auto alarm = AlarmEvent::fromCallback(event);
+    const SSource source{alarm.type, alarm.device, alarm.channel};
     const auto [waiting, added] = m_waitingAlarms.try_emplace(source, m_incoming.size());
     if (added)
         return false;

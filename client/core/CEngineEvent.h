@@ -35,9 +35,6 @@ struct CEngineEvent
                                 const char* data, const char* data2, uint32_t c);
 
     bool hasData() const { return data != 0; }
-    // The copy of data as a zero-terminated buffer, null when data was null.
-    const char* dataCopy() const { return data ? copy.constData() : nullptr; }
-    const char* data2Copy() const { return data2 ? copy2.constData() : nullptr; }
 };
 
 // Hands events from any thread to one handler on the receiver's thread, in the order they were

@@ -6,6 +6,13 @@
 #include "core/COperationLog.h"
 #include "core/CSqlLogManager.h"
 #include "core/ClientLog.h"
+#include "core/events/AlarmEvents.h"
+#include "core/events/AppEvents.h"
+#include "core/events/ConfigureEvents.h"
+#include "core/events/DeviceEvents.h"
+#include "core/events/LiveViewEvents.h"
+#include "core/events/PlaybackEvents.h"
+#include "core/events/RecordEvents.h"
 #include "ini/CMainIni.h"
 #include "ini/DamagedFileNotice.h"
 
@@ -13,12 +20,8 @@
 
 #include <QDebug>
 
-#include <cstring>
-
 namespace {
 
-// Progress of playbacks and downloads travels through the event queue under a kind of its own.
-constexpr int32_t kPlayEndKind = -1;
 // The playback button state of a window whose device was lost.
 constexpr int32_t kPlaybackLost = 2;
 // Set-config answers for this kind change the channel names.
@@ -29,11 +32,6 @@ long WindowParam(int32_t device, int32_t channel)
 {
     return static_cast<long>((static_cast<uint32_t>(channel) << 24) |
                              (static_cast<uint32_t>(device) & 0xFFFFFFu));
-}
-
-int AsInt(intptr_t value)
-{
-    return static_cast<int>(value);
 }
 
 QString LocalText(const QByteArray& text)
@@ -57,22 +55,22 @@ bool AlarmEnabled(int type)
     }
 }
 
-Olvar_LogInfo AlarmRecord(const CEngineEvent& e)
+Olvar_LogInfo AlarmRecord(const AlarmEvent& alarm)
 {
     Olvar_LogInfo info{};
     info.type = LogTypeAlarm;
-    info.subType = e.event;
-    const QDateTime at = QDateTime::fromSecsSinceEpoch(e.b);
+    info.subType = alarm.type;
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(alarm.time);
     info.time.year = at.date().year();
     info.time.month = at.date().month();
     info.time.day = at.date().day();
     info.time.hour = at.time().hour();
     info.time.minute = at.time().minute();
     info.time.second = at.time().second();
-    info.lDevID = e.device;
-    info.nChannel = e.a;
+    info.lDevID = alarm.device;
+    info.nChannel = alarm.channel;
     info.nNo = -1;
-    info.DescrType = AsInt(e.data);
+    info.DescrType = alarm.descrType;
     return info;
 }
 
@@ -109,12 +107,8 @@ void CGlobalLogic::PlayEndCallBack(int32_t window, int32_t position, int64_t tim
     auto* self = static_cast<CGlobalLogic*>(user);
     if (!self)
         return;
-    CEngineEvent e;
-    e.kind = kPlayEndKind;
-    e.device = window;
-    e.a = position;
-    e.c = static_cast<uint32_t>(time);
-    self->m_events->push(std::move(e));
+    self->m_events->push(CEngineEvent::capture(PlaybackPositionEvent::kKind, 0, window, position, 0, nullptr,
+                                               nullptr, static_cast<uint32_t>(time)));
 }
 
 int CGlobalLogic::playbackLogState() const
@@ -126,11 +120,13 @@ int CGlobalLogic::playbackLogState() const
 void CGlobalLogic::dispatch(const CEngineEvent& e)
 {
     switch (e.kind) {
-    case kPlayEndKind:
-        emit playbackTimePos(e.device, e.a, static_cast<int32_t>(e.c));
-        if (e.a == -1)
+    case PlaybackPositionEvent::kKind: {
+        const auto played = PlaybackPositionEvent::fromCallback(e);
+        emit playbackTimePos(played.window, played.position, played.time);
+        if (played.position == -1)
             playbackEnded();
         break;
+    }
     case Msg_DeviceControl:
         dispatchDeviceControl(e);
         break;
@@ -143,15 +139,15 @@ void CGlobalLogic::dispatch(const CEngineEvent& e)
     case Msg_DeviceRemoteConfig:
         dispatchRemoteConfig(e);
         break;
-    case Msg_AppError:
+    case AppMessageEvent::kKind:
         // Event 1 is the engine's message to the operator; event 0 a failure of its stores, which the
         // operator must hear of too.
         if (e.event == 0 || e.event == 1)
-            emit operatorMessage(LocalText(e.copy));
+            emit operatorMessage(LocalText(AppMessageEvent::fromCallback(e).text));
         else if (e.event == CDataFileCheck::kSetAsideEvent)
-            ShowDamagedFileNotice(LocalText(e.copy));
+            ShowDamagedFileNotice(LocalText(AppMessageEvent::fromCallback(e).text));
         break;
-    case Msg_Alarm:
+    case AlarmEvent::kKind:
         dispatchAlarm(e);
         break;
     default:
@@ -172,10 +168,12 @@ void CGlobalLogic::dispatchDeviceControl(const CEngineEvent& e)
     case DeviceControlEvent_ModifyDevice:
         emitDeviceInfo(e.device);
         break;
-    case DeviceControlEvent_Connect:
-        emit updateDeviceStatus(e.device, e.b > 0 ? 1 : e.b);
-        emitDeviceInfo(e.device);
+    case DeviceConnectEvent::kEvent: {
+        const auto connect = DeviceConnectEvent::fromCallback(e);
+        emit updateDeviceStatus(connect.device, connect.status > 0 ? 1 : connect.status);
+        emitDeviceInfo(connect.device);
         break;
+    }
     case DeviceControlEvent_Disconnent:
         emit updateDeviceStatus(e.device, 0);
         break;
@@ -185,44 +183,57 @@ void CGlobalLogic::dispatchDeviceControl(const CEngineEvent& e)
     case DeviceControlEvent_StopTalk:
         onUpdateTalkStatus(e.device, 0);
         break;
-    case DeviceControlEvent_Reboot:
-        emit notifyRebootResult(e.device, e.b);
-        break;
-    case DeviceControlEvent_SynSystemTime:
-        onNotifySynTimeResult(e.device, e.b);
-        break;
-    case DeviceControlEvent_QueryDeviceLog:
-        if (e.copy.size() == static_cast<qsizetype>(sizeof(Olvar_LogInfo))) {
-            Olvar_LogInfo info;
-            std::memcpy(&info, e.copy.constData(), sizeof(info));
-            emit deviceLogInfoSearch(info, e.b);
-        }
-        break;
-    case DeviceControlEvent_QueryDeviceLog_GetBtnState:
-        emit emitLoginfoDeviceBtnState(e.device, e.a, e.b);
-        break;
-    case DeviceControlEvent_QueryDeviceRecord: {
-        // A found record carries its entry; the search's end carries none and the count found (or
-        // the failure) in b.
-        Olvar_RecordInfo record{};
-        if (e.copy.size() == static_cast<qsizetype>(sizeof(record)))
-            std::memcpy(&record, e.copy.constData(), sizeof(record));
-        emit recordSearched(e.device, e.a, record, e.b);
+    case DeviceResultEvent::kRebootEvent: {
+        const auto reboot = DeviceResultEvent::fromCallback(e);
+        emit notifyRebootResult(reboot.device, reboot.result);
         break;
     }
-    case DeviceControlEvent_GetStartRecordLogInfo:
-        COperationLog::updateStartOrStopRecordLogInfo(e.device, e.a, LogType_Operation_StartRecord, e.b);
+    case DeviceResultEvent::kSynTimeEvent: {
+        const auto synced = DeviceResultEvent::fromCallback(e);
+        onNotifySynTimeResult(synced.device, synced.result);
         break;
-    case DeviceControlEvent_GetStopRecordLogInfo:
-        COperationLog::updateStartOrStopRecordLogInfo(e.device, e.a, LogType_Operation_StopRecord, e.b);
+    }
+    case DeviceLogEvent::kEvent: {
+        const auto found = DeviceLogEvent::fromCallback(e);
+        if (found.hasLog)
+            emit deviceLogInfoSearch(found.log, found.result);
         break;
-    case DeviceControlEvent_GetAutoGetAddressInfo:
-        emit updateGetAutoGetAddressInfo(e.device, e.b);
+    }
+    case DeviceLogButtonsEvent::kEvent: {
+        const auto buttons = DeviceLogButtonsEvent::fromCallback(e);
+        emit emitLoginfoDeviceBtnState(buttons.device, buttons.previous, buttons.next);
         break;
-    case DeviceControlEvent_UpdateModifyDeviceIPResult:
-        emit updateModifyDeviceIPResult(e.device, e.b);
-        emit updateModifyDeviceIPResultOnTableView(e.device, e.b);
+    }
+    case RecordSearchEvent::kEvent: {
+        // A found record carries its entry; the search's end carries none and the count found (or
+        // the failure) as its result.
+        const auto found = RecordSearchEvent::fromCallback(e);
+        emit recordSearched(found.device, found.channel, found.record, found.result);
         break;
+    }
+    case RecordLogEvent::kStartEvent: {
+        const auto started = RecordLogEvent::fromCallback(e);
+        COperationLog::updateStartOrStopRecordLogInfo(started.device, started.channel,
+                                                      LogType_Operation_StartRecord, started.value);
+        break;
+    }
+    case RecordLogEvent::kStopEvent: {
+        const auto stopped = RecordLogEvent::fromCallback(e);
+        COperationLog::updateStartOrStopRecordLogInfo(stopped.device, stopped.channel,
+                                                      LogType_Operation_StopRecord, stopped.value);
+        break;
+    }
+    case DeviceResultEvent::kAutoAddressEvent: {
+        const auto address = DeviceResultEvent::fromCallback(e);
+        emit updateGetAutoGetAddressInfo(address.device, address.result);
+        break;
+    }
+    case DeviceResultEvent::kModifyIpEvent: {
+        const auto modified = DeviceResultEvent::fromCallback(e);
+        emit updateModifyDeviceIPResult(modified.device, modified.result);
+        emit updateModifyDeviceIPResultOnTableView(modified.device, modified.result);
+        break;
+    }
     default:
         break;
     }
@@ -231,15 +242,21 @@ void CGlobalLogic::dispatchDeviceControl(const CEngineEvent& e)
 void CGlobalLogic::dispatchChannelControl(const CEngineEvent& e)
 {
     switch (e.event) {
-    case ChannelControlEvent_Connect:
-        emit updateRealPlayStatus(e.device, e.a, static_cast<int32_t>(e.c) < 0 ? -1 : e.b);
+    case ChannelConnectEvent::kEvent: {
+        const auto connect = ChannelConnectEvent::fromCallback(e);
+        emit updateRealPlayStatus(connect.device, connect.channel, connect.result < 0 ? -1 : connect.stream);
         break;
-    case ChannelControlEvent_DisConnect:
-        emit updateRealPlayStatus(e.device, e.a, StreamType_Close);
+    }
+    case ChannelDisconnectEvent::kEvent: {
+        const auto disconnect = ChannelDisconnectEvent::fromCallback(e);
+        emit updateRealPlayStatus(disconnect.device, disconnect.channel, StreamType_Close);
         break;
-    case ChannelControlEvent_DisConnectByDevice:
-        emit closeVideoByDeviceDisConnect(e.device, e.a, e.b, static_cast<int>(e.c));
+    }
+    case ChannelLostEvent::kEvent: {
+        const auto lost = ChannelLostEvent::fromCallback(e);
+        emit closeVideoByDeviceDisConnect(lost.device, lost.channel, lost.window, lost.stream);
         break;
+    }
     default:
         break;
     }
@@ -248,101 +265,138 @@ void CGlobalLogic::dispatchChannelControl(const CEngineEvent& e)
 void CGlobalLogic::dispatchVideoWindowControl(const CEngineEvent& e)
 {
     switch (e.event) {
-    case VideoWindowControlEvent_ShowVideo:
-        emit showVideoRsp(e.b, WindowParam(e.device, e.a));
-        emit showFishEyeEnable(e.b, e.device, e.a);
-        break;
-    case VideoWindowControlEvent_CloseVideo:
-        emit closeVideoRsp(e.b);
-        emit showFishEyeEnable(e.b, e.device, e.a);
-        break;
-    case VideoWindowControlEvent_Caputure:
-        if (!e.hasData())
-            emit operatorMessage(tr("Could not take the snapshot"));
-        else if (e.b >= 0)
-            emit capturePicture(e.device, e.a, e.b, LocalText(e.copy));
-        else
-            emit capturePictureByDeviceConfig(e.device, e.a, e.b, LocalText(e.copy));
-        break;
-    // The engine gives the state or result in the text place or, as ours does, in value 3.
-    case VideoWindowControlEvent_RecordStart:
-        emit updateRecordStatus(e.device, e.a, e.b, e.hasData() || e.c != 0);
-        break;
-    case VideoWindowControlEvent_RecordStop:
-        emit updateRecordStatus(e.device, e.a, e.b, !e.hasData() && e.c == 0);
-        break;
-    case VideoWindowControlEvent_VideoChangeSize:
-        emit resolutionChanged(e.device, e.a, e.b);
-        break;
-    case VideoWindowControlEvent_OpenPlayBackVideo:
-        emit openPlaybackRsp(e.b, WindowParam(e.device, e.a));
-        break;
-    case VideoWindowControlEvent_ClosePlayBackVideo:
-        emit closePlayBackRsp(e.b);
-        break;
-    case VideoWindowControlEvent_GetDownloadFilePos: {
-        QByteArray record = e.copy, download = e.copy2;
-        emit updateDownloadFilesPos(e.device, e.a, e.b, record.data(), download.data(),
-                                    static_cast<long>(e.c));
+    case VideoWindowEvent::kShowEvent: {
+        const auto shown = VideoWindowEvent::fromCallback(e);
+        emit showVideoRsp(shown.window, WindowParam(shown.device, shown.channel));
+        emit showFishEyeEnable(shown.window, shown.device, shown.channel);
         break;
     }
-    case VideoWindowControlEvent_DownloadByTimePos:
-        emit downloadByTimePosChanged(e.device, e.a, e.b, LocalText(e.copy2), LocalText(e.copy),
-                                      static_cast<long>(e.c));
+    case VideoWindowEvent::kCloseEvent: {
+        const auto closed = VideoWindowEvent::fromCallback(e);
+        emit closeVideoRsp(closed.window);
+        emit showFishEyeEnable(closed.window, closed.device, closed.channel);
         break;
-    case VideoWindowControlEvent_UpdateDownloadState:
-        emit updateDownloadFileState(e.device, e.a, e.dataCopy(), e.b);
+    }
+    case CaptureEvent::kEvent: {
+        const auto capture = CaptureEvent::fromCallback(e);
+        if (!capture.path)
+            emit operatorMessage(tr("Could not take the snapshot"));
+        else if (capture.window >= 0)
+            emit capturePicture(capture.device, capture.channel, capture.window, LocalText(*capture.path));
+        else
+            emit capturePictureByDeviceConfig(capture.device, capture.channel, capture.window,
+                                              LocalText(*capture.path));
         break;
-    case VideoWindowControlEvent_DownloadByTimeState:
-        emit downloadByTimeState(e.device, e.a, LocalText(e.copy), e.b);
+    }
+    // The engine gives the state or result in the text place or, as ours does, in value 3.
+    case RecordStateEvent::kStartEvent: {
+        const auto started = RecordStateEvent::fromCallback(e);
+        emit updateRecordStatus(started.device, started.channel, started.window,
+                                started.textResult || started.result);
         break;
-    case VideoWindowControlEvent_PlaybackPaused:
-        stepPlaybackLogState(e.c);
+    }
+    case RecordStateEvent::kStopEvent: {
+        const auto stopped = RecordStateEvent::fromCallback(e);
+        emit updateRecordStatus(stopped.device, stopped.channel, stopped.window,
+                                !stopped.textResult && !stopped.result);
         break;
-    case VideoWindowControlEvent_ChangeBtnState:
-        emit playbackStoped(e.b != 0, e.device, e.a, AsInt(e.data2));
-        emit emitChangedPausedStyle(e.b == 0);
-        if (e.b == kPlaybackLost) {
+    }
+    case VideoSizeEvent::kEvent: {
+        const auto size = VideoSizeEvent::fromCallback(e);
+        emit resolutionChanged(size.window, size.width, size.height);
+        break;
+    }
+    case PlaybackWindowEvent::kOpenEvent: {
+        const auto opened = PlaybackWindowEvent::fromCallback(e);
+        emit openPlaybackRsp(opened.window, WindowParam(opened.device, opened.channel));
+        break;
+    }
+    case PlaybackWindowEvent::kCloseEvent:
+        emit closePlayBackRsp(PlaybackWindowEvent::fromCallback(e).window);
+        break;
+    case DownloadPosEvent::kFileEvent: {
+        auto pos = DownloadPosEvent::fromCallback(e);
+        emit updateDownloadFilesPos(pos.device, pos.channel, pos.id, pos.record.data(), pos.download.data(),
+                                    static_cast<long>(pos.progress));
+        break;
+    }
+    case DownloadPosEvent::kTimeEvent: {
+        const auto pos = DownloadPosEvent::fromCallback(e);
+        emit downloadByTimePosChanged(pos.device, pos.channel, pos.id, LocalText(pos.download),
+                                      LocalText(pos.record), static_cast<long>(pos.progress));
+        break;
+    }
+    case DownloadStateEvent::kFileEvent: {
+        const auto state = DownloadStateEvent::fromCallback(e);
+        emit updateDownloadFileState(state.device, state.channel,
+                                     state.file ? state.file->constData() : nullptr, state.state);
+        break;
+    }
+    case DownloadStateEvent::kTimeEvent: {
+        const auto state = DownloadStateEvent::fromCallback(e);
+        emit downloadByTimeState(state.device, state.channel, LocalText(state.file.value_or(QByteArray())),
+                                 state.state);
+        break;
+    }
+    case PlaybackPausedEvent::kEvent:
+        stepPlaybackLogState(PlaybackPausedEvent::fromCallback(e).source);
+        break;
+    case PlaybackButtonEvent::kEvent: {
+        const auto button = PlaybackButtonEvent::fromCallback(e);
+        emit playbackStoped(button.state != 0, button.device, button.channel, button.window);
+        emit emitChangedPausedStyle(button.state == 0);
+        if (button.state == kPlaybackLost) {
             Olvar_DeviceInfo device;
-            getDeviceInfo(e.device, &device);
+            getDeviceInfo(button.device, &device);
             emit operatorMessage(tr("Device %1 channel %2 stopped answering: its playback has stopped")
                                      .arg(ReadFixedText(device.name))
-                                     .arg(e.a + 1));
+                                     .arg(button.channel + 1));
         }
-        COperationLog::updatePlaybackState(e.device, e.a, e.b, static_cast<int>(e.c));
-        stepPlaybackLogState(e.c);
+        COperationLog::updatePlaybackState(button.device, button.channel, button.state,
+                                           static_cast<int>(button.source));
+        stepPlaybackLogState(button.source);
         break;
-    case VideoWindowControlEvent_SetChanegdPlayBackSpeed:
-        emit playbackFastedSpeed(e.b);
-        emit playbackSlowedSpeed(e.b);
+    }
+    case PlaybackSpeedEvent::kEvent: {
+        const auto speed = PlaybackSpeedEvent::fromCallback(e);
+        emit playbackFastedSpeed(speed.speed);
+        emit playbackSlowedSpeed(speed.speed);
         break;
-    case VideoWindowControlEvent_ChangeSplit:
+    }
+    case ChangeSplitEvent::kEvent:
         if (_widgetPlayTour)
-            emit tourChangeWindowMode(e.b);
+            emit tourChangeWindowMode(ChangeSplitEvent::fromCallback(e).windowMode);
         break;
-    case VideoWindowControlEvent_GetPtzControlResult:
-        COperationLog::updatePtzControlResult(e.device, e.a, e.b, e.dataCopy());
+    case PtzControlResultEvent::kEvent: {
+        const auto ptz = PtzControlResultEvent::fromCallback(e);
+        COperationLog::updatePtzControlResult(ptz.device, ptz.channel, ptz.value,
+                                              ptz.text ? ptz.text->constData() : nullptr);
         break;
-    case VideoWindowControlEvent_GetSoundState:
-        COperationLog::updateSoundResult(e.device, e.a, e.b, e.dataCopy());
+    }
+    case SoundStateEvent::kEvent: {
+        const auto sound = SoundStateEvent::fromCallback(e);
+        COperationLog::updateSoundResult(sound.device, sound.channel, sound.state,
+                                         sound.text ? sound.text->constData() : nullptr);
         break;
-    case VideoWindowControlEvent_GetVideoColor:
-        COperationLog::updateVideoColorResult(e.device, e.a, e.b);
+    }
+    case VideoColorEvent::kEvent: {
+        const auto color = VideoColorEvent::fromCallback(e);
+        COperationLog::updateVideoColorResult(color.device, color.channel, color.value);
         break;
+    }
     case VideoWindowControlEvent_GetLoginLogInfo:
         COperationLog::updateLoginLogInfo();
         break;
-    case VideoWindowControlEvent_GetRemoveViewLogInfo:
-        if (e.copy.size() == static_cast<qsizetype>(sizeof(Olvar_ViewProjectInfo))) {
-            Olvar_ViewProjectInfo removed;
-            std::memcpy(&removed, e.copy.constData(), sizeof(removed));
-            COperationLog::updateRemoveViewLoginfo(&removed);
-        }
+    case RemovedViewEvent::kEvent: {
+        auto removed = RemovedViewEvent::fromCallback(e);
+        if (removed.hasProject)
+            COperationLog::updateRemoveViewLoginfo(&removed.project);
         break;
-    case VideoWindowControlEvent_ShowVideoPicture: {
-        QByteArray picture = e.copy;
-        emit showVideoPicture(e.device, e.hasData() ? picture.data() : nullptr, e.c, e.a, AsInt(e.data2),
-                              e.b);
+    }
+    case VideoPictureEvent::kEvent: {
+        auto shown = VideoPictureEvent::fromCallback(e);
+        emit showVideoPicture(shown.device, shown.picture ? shown.picture->data() : nullptr, shown.size,
+                              shown.channel, shown.value, shown.result);
         break;
     }
     default:
@@ -353,43 +407,55 @@ void CGlobalLogic::dispatchVideoWindowControl(const CEngineEvent& e)
 void CGlobalLogic::dispatchRemoteConfig(const CEngineEvent& e)
 {
     switch (e.event) {
-    case DeviceRemoteConfig_GetConfig:
-        emit deviceConfigUpdated(e.device, e.a, e.b, reinterpret_cast<const char*>(e.data), AsInt(e.data2),
-                                 static_cast<int>(e.c));
-        break;
-    case DeviceRemoteConfig_SetConfig:
-        if (e.b == kOutputModeConfigKind)
-            emit outputModeConfigChanged(e.device, e.a);
-        emit deviceConfigSaved(e.device, e.a, e.b, AsInt(e.data));
-        break;
-    case DeviceRemoteConfig_GetQualifiedRate: {
-        QByteArray rates = e.copy;
-        emit getQualifiedRate(e.device, e.a, static_cast<int>(e.c), e.hasData() ? rates.data() : nullptr);
+    case ConfigReadEvent::kEvent: {
+        const auto read = ConfigReadEvent::fromCallback(e);
+        emit deviceConfigUpdated(read.device, read.channel, read.type, read.config, read.size, read.result);
         break;
     }
-    case DeviceRemoteConfig_GetConfigEncodeBitRateValue: {
-        QByteArray rates = e.copy;
-        emit deviceConfigGetEncodeBitRateValue(e.device, e.a, e.b, e.hasData() ? rates.data() : nullptr,
-                                               static_cast<int>(e.c));
+    case ConfigSavedEvent::kEvent: {
+        const auto saved = ConfigSavedEvent::fromCallback(e);
+        if (saved.type == kOutputModeConfigKind)
+            emit outputModeConfigChanged(saved.device, saved.channel);
+        emit deviceConfigSaved(saved.device, saved.channel, saved.type, saved.result);
         break;
     }
-    case DeviceRemoteConfig_GetChannelNameByDevice:
-        emit updateChannelNames(e.device, reinterpret_cast<char*>(e.data), e.b);
+    case QualifiedRateEvent::kEvent: {
+        auto rate = QualifiedRateEvent::fromCallback(e);
+        emit getQualifiedRate(rate.device, rate.channel, rate.count,
+                              rate.rates ? rate.rates->data() : nullptr);
         break;
-    case DeviceRemoteConfig_GetDecoderStatusByDevice:
-        emit updateDecoderStatus(e.device, reinterpret_cast<char*>(e.data), e.b);
+    }
+    case EncodeBitRateEvent::kEvent: {
+        auto rate = EncodeBitRateEvent::fromCallback(e);
+        emit deviceConfigGetEncodeBitRateValue(rate.device, rate.channel, rate.type,
+                                               rate.rates ? rate.rates->data() : nullptr, rate.count);
         break;
-    case DeviceRemoteConfig_GetFishEyeEnableByDevice:
-        emit updateFishEyeEnable(e.device, e.c != 0, e.a, e.b);
+    }
+    case ChannelNamesEvent::kEvent: {
+        const auto names = ChannelNamesEvent::fromCallback(e);
+        emit updateChannelNames(names.device, names.names, names.result);
         break;
-    case DeviceRemoteConfig_Upgrade:
-        if (e.a == 2)
-            emit updateDeviceBatchUpgradeProgress(e.device, static_cast<long>(e.c), 2, e.b, AsInt(e.data),
-                                                  AsInt(e.data2));
+    }
+    case DecoderStatusEvent::kEvent: {
+        const auto status = DecoderStatusEvent::fromCallback(e);
+        emit updateDecoderStatus(status.device, status.status, status.result);
+        break;
+    }
+    case FishEyeEnableEvent::kEvent: {
+        const auto fishEye = FishEyeEnableEvent::fromCallback(e);
+        emit updateFishEyeEnable(fishEye.device, fishEye.enabled, fishEye.mode, fishEye.result);
+        break;
+    }
+    case UpgradeProgressEvent::kEvent: {
+        const auto upgrade = UpgradeProgressEvent::fromCallback(e);
+        if (upgrade.type == 2)
+            emit updateDeviceBatchUpgradeProgress(upgrade.device, static_cast<long>(upgrade.progress), 2,
+                                                  upgrade.result, upgrade.value1, upgrade.value2);
         else
-            emit updateDeviceUpgradeProgress(e.device, static_cast<long>(e.c), e.a, e.b, AsInt(e.data),
-                                             AsInt(e.data2));
+            emit updateDeviceUpgradeProgress(upgrade.device, static_cast<long>(upgrade.progress),
+                                             upgrade.type, upgrade.result, upgrade.value1, upgrade.value2);
         break;
+    }
     default:
         break;
     }
@@ -397,12 +463,13 @@ void CGlobalLogic::dispatchRemoteConfig(const CEngineEvent& e)
 
 void CGlobalLogic::dispatchAlarm(const CEngineEvent& e)
 {
+    const auto alarm = AlarmEvent::fromCallback(e);
     // A flood of one source reaches the list as its latest alarm; the trace keeps how many it stood for.
     if (e.nCount > 1)
-        qCDebug(lcClientAlarm) << e.nCount << "alarms of type" << e.event << "from device" << e.device
-                               << "channel" << e.a << "coalesced";
-    if (AlarmEnabled(e.event))
-        emit alarmInfo(AlarmRecord(e));
+        qCDebug(lcClientAlarm) << e.nCount << "alarms of type" << alarm.type << "from device" << alarm.device
+                               << "channel" << alarm.channel << "coalesced";
+    if (AlarmEnabled(alarm.type))
+        emit alarmInfo(AlarmRecord(alarm));
 }
 
 void CGlobalLogic::stepPlaybackLogState(uint32_t source)

@@ -51,11 +51,16 @@ void SetLoginProblem(const QString& text)
     g_loginProblem = text;
 }
 
+QString UsersStorePath()
+{
+    return CKorviPaths::DataRoot() + QStringLiteral("/data/users/users.db");
+}
+
 // A store that exists but cannot be opened is never replaced by a new one, so the login stops on it.
 QString UserStoresProblem(const QString& userName)
 {
     const QString users = CKorviPaths::DataRoot() + QStringLiteral("/data/users");
-    QStringList stores{users + QStringLiteral("/users.db")};
+    QStringList stores{UsersStorePath()};
     if (CKorviPaths::IsSafeName(userName)) {
         const QString folder = users + QLatin1Char('/') + userName;
         for (const QString& file : CUserDataSet::TopFiles(folder)) {
@@ -74,6 +79,15 @@ int LocalLogin(const QByteArray& name, const QByteArray& password)
     if (!problem.isEmpty())
         return OLVAR_CLIENT_ERROR_DATA_FILE;
     const Olvar_UserInfo* stored = Data()->GetUserInfo(userName);
+    // The list read at start may have met its store held by another program: a name it lacks is looked
+    // up again, and a store that still cannot be read is named rather than the user called unknown.
+    if (!stored) {
+        if (!Data()->ReadAllUserInfo()) {
+            SetLoginProblem(CDataFileCheck::StoreReadProblem(UsersStorePath(), Data()->UserStoreError()));
+            return OLVAR_CLIENT_ERROR_DATA_FILE;
+        }
+        stored = Data()->GetUserInfo(userName);
+    }
     if (!stored)
         return OLVAR_CLIENT_ERROR_NO_USER;
     if (std::strncmp(stored->password, password.constData(), sizeof(stored->password)) != 0)

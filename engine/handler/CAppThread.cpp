@@ -4,6 +4,7 @@
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
 #include "global/msg/AlarmMsgs.h"
+#include "global/msg/ConfigureMsgs.h"
 #include "global/msg/DeviceMsgs.h"
 #include "handler/CAlarmHandle.h"
 #include "handler/CConfigureHandle.h"
@@ -313,10 +314,13 @@ void CAppThread::routeNotify(const Inner_Msg& msg)
             notifyHandler(EAppHandler::Configure, msg);
         break;
     }
-    case LOT_Query_DeviceLogInfo_GetBtnState:
-        emitEvent(Msg_DeviceControl, DeviceControlEvent_QueryDeviceLog_GetBtnState, device, msg.nParam1,
-                  msg.nParam2, msg.szParam1, nullptr, 0);
+    case LOT_Query_DeviceLogInfo_GetBtnState: {
+        const auto buttons = DeviceLogButtonsMsg::fromInner(msg);
+        emitEvent(Msg_DeviceControl, DeviceControlEvent_QueryDeviceLog_GetBtnState,
+                  static_cast<int32_t>(buttons.deviceId), buttons.previous, buttons.next,
+                  buttons.text.constData(), nullptr, 0);
         break;
+    }
     case LOT_Query_Recod:
         // A record comes with result 0; the search's end without a record.
         if (msg.nResult != 0)

@@ -6,7 +6,9 @@
 #include "global/DeviceFields.h"
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
+#include "global/msg/ConfigureMsgs.h"
 #include "global/msg/DeviceMsgs.h"
+#include "global/msg/MsgCodec.h"
 #include "handler/CAppThread.h"
 #include "logic/CConfigureMdl.h"
 #include "logic/CLogicMdl.h"
@@ -53,17 +55,16 @@ int32_t WithDeviceSession(int32_t lDevID, const std::function<int32_t()>& call)
     return logic ? logic->Configure()->WithSession(lDevID, call) : OLVAR_CLIENT_ERROR_PARAM;
 }
 
-void Post(Inner_Msg& msg)
+void Post(Inner_Msg msg)
 {
     CAppThread::SendLogicMsg(msg);
 }
 
-Inner_Msg Message(int32_t nOperate, int32_t lDevID, int32_t nType = LMT_Request)
+// A notification carrying the struct's fields, for a struct bound to one operation.
+template <typename TMsg> Inner_Msg Notification(const TMsg& fields)
 {
-    Inner_Msg msg{};
-    msg.nOperate = nOperate;
-    msg.nMsgType = nType;
-    msg.llParam1 = static_cast<uint32_t>(lDevID);
+    Inner_Msg msg = MakeInnerRequest(fields);
+    msg.nMsgType = LMT_Notify;
     return msg;
 }
 
@@ -131,24 +132,19 @@ void CConfigureHandle::Uninstance()
 void CConfigureHandle::getDeviceConfig(int32_t lDevID, int32_t nChannel, int32_t nType, void* pBuf,
                                        int32_t nSize, int32_t nAlarmIndex)
 {
-    Inner_Msg msg = Message(LOT_GetDeviceConfig, lDevID);
-    msg.nParam1 = nChannel;
-    msg.nParam2 = nType;
-    msg.nParam3 = nSize;
-    msg.nParam4 = nAlarmIndex;
-    msg.pParam1 = pBuf;
-    Post(msg);
+    Post(MakeInnerRequest(GetDeviceConfigMsg{.deviceId = uint32_t(lDevID),
+                                             .channel = nChannel,
+                                             .kind = nType,
+                                             .size = nSize,
+                                             .alarmIndex = nAlarmIndex,
+                                             .record = pBuf}));
 }
 
 void CConfigureHandle::setDeviceConfig(int32_t lDevID, int32_t nChannel, int32_t nType, void* pBuf,
                                        int32_t nSize)
 {
-    Inner_Msg msg = Message(LOT_SetDeviceConfig, lDevID);
-    msg.nParam1 = nChannel;
-    msg.nParam2 = nType;
-    msg.nParam3 = nSize;
-    msg.pParam1 = pBuf;
-    Post(msg);
+    Post(MakeInnerRequest(SetDeviceConfigMsg{
+        .deviceId = uint32_t(lDevID), .channel = nChannel, .kind = nType, .size = nSize, .record = pBuf}));
 }
 
 void CConfigureHandle::searchWifiDevices(int32_t lDevID, int32_t nChannel, void* pBuf)
@@ -159,54 +155,45 @@ void CConfigureHandle::searchWifiDevices(int32_t lDevID, int32_t nChannel, void*
 void CConfigureHandle::getDeviceConfigEncodeBitRateValue(int32_t lDevID, void* pEncode, int32_t nChannel,
                                                          int32_t nStream, int32_t* pValue)
 {
-    Inner_Msg msg = Message(LOT_GetDeviceEncodeBitRateValue, lDevID);
-    msg.nParam1 = nChannel;
-    msg.nParam2 = DeviceConfig_EncodeConfigBitRateVlaue;
-    msg.nParam3 = nStream;
-    msg.pParam1 = pEncode;
-    msg.pParam2 = pValue;
-    Post(msg);
+    Post(MakeInnerRequest(EncodeBitRateMsg{.deviceId = uint32_t(lDevID),
+                                           .channel = nChannel,
+                                           .kind = DeviceConfig_EncodeConfigBitRateVlaue,
+                                           .stream = nStream,
+                                           .encode = static_cast<tagOlvar_EncodeMediaConfig*>(pEncode),
+                                           .callerRates = pValue}));
 }
 
 void CConfigureHandle::getDeviceConfigEncodeBitRateValueByFrameChanged(int32_t lDevID, void* pEncode,
                                                                        int32_t nChannel, void* pFormat,
                                                                        int32_t nStream)
 {
-    Inner_Msg msg = Message(LOT_GetDeviceEncodeBitRateValueByFrameChanged, lDevID);
-    msg.nParam1 = nChannel;
-    msg.nParam2 = DeviceConfig_EncodeConfigFrameChange;
-    msg.nParam3 = nStream;
-    msg.pParam1 = pEncode;
-    msg.pParam2 = pFormat;
-    Post(msg);
+    Post(MakeInnerRequest(
+        EncodeBitRateByFrameMsg{.deviceId = uint32_t(lDevID),
+                                .channel = nChannel,
+                                .kind = DeviceConfig_EncodeConfigFrameChange,
+                                .stream = nStream,
+                                .encode = static_cast<tagOlvar_EncodeMediaConfig*>(pEncode),
+                                .format = static_cast<const tagOlvar_VIDEO_FORMAT*>(pFormat)}));
 }
 
 void CConfigureHandle::getChannelNameByDevice(int32_t lDevID, void* pBuf)
 {
-    Inner_Msg msg = Message(LOT_GetChannelNameByDevice, lDevID);
-    msg.pParam1 = pBuf;
-    Post(msg);
+    Post(MakeInnerRequest(ChannelNameMsg{.deviceId = uint32_t(lDevID),
+                                         .names = static_cast<tagOlvar_ChannelNameConfigAll*>(pBuf)}));
 }
 
 void CConfigureHandle::getDecoderStatusByDevice(int32_t lDevID, void* pBuf)
 {
-    Inner_Msg msg = Message(LOT_GetDecoderStatusByDevice, lDevID);
-    msg.pParam1 = pBuf;
-    Post(msg);
+    Post(MakeInnerRequest(DecoderStatusMsg{.deviceId = uint32_t(lDevID),
+                                           .status = static_cast<tagOlvar_NetDecorderChnStatusAll*>(pBuf)}));
 }
 
 int CConfigureHandle::startDeviceUpgrade(int32_t lDevID, const QString& fileName, int32_t nSize,
                                          int32_t nType)
 {
-    Inner_Msg msg = Message(LOT_StartDeviceUpgrade, lDevID);
-    msg.nParam1 = nSize;
-    msg.nParam2 = nType;
-    // A path cut to fit would name another file: one that does not fit is left empty, which the module
-    // reports as a file it cannot open.
-    const QByteArray path = fileName.toLocal8Bit();
-    if (path.size() < qsizetype(sizeof msg.szParam1))
-        std::memcpy(msg.szParam1, path.constData(), std::size_t(path.size()));
-    Post(msg);
+    // A path that does not fit the message travels empty, which the module reports as a file it cannot open.
+    Post(MakeInnerRequest(StartUpgradeMsg{
+        .deviceId = uint32_t(lDevID), .fileSize = nSize, .type = nType, .path = fileName.toLocal8Bit()}));
     return 1;
 }
 
@@ -244,45 +231,37 @@ void CConfigureHandle::nextDeviceUpgrade()
 
 int CConfigureHandle::setFishEyeMode(int32_t lDevID, int32_t nChannel, int32_t nMode)
 {
-    Inner_Msg msg = Message(LOT_SetFishEyeMode, lDevID);
-    msg.nParam1 = nChannel;
-    msg.nParam2 = nMode;
-    Post(msg);
+    Post(MakeInnerRequest(FishEyeModeMsg{.deviceId = uint32_t(lDevID), .channel = nChannel, .mode = nMode}));
     return 1;
 }
 
 int CConfigureHandle::clearDeviceConfigSession(int32_t lDevID)
 {
-    Inner_Msg msg = Message(LOT_ClearDeviceSessionByDeviceID, lDevID);
-    Post(msg);
+    Post(MakeInnerRequest(ClearConfigSessionMsg{.deviceId = uint32_t(lDevID)}));
     return 1;
 }
 
 void CConfigureHandle::queryDeviceLogInfo(int32_t lDevID, int32_t nChannel, int32_t nType, int64_t tmBegin,
                                           int64_t tmEnd, int32_t nDirection)
 {
-    Inner_Msg msg = Message(LOT_Query_DeviceLogInfo, lDevID);
-    msg.nParam1 = nChannel;
-    msg.nParam2 = nType;
-    msg.nParam3 = nDirection;
-    msg.llParam2 = Seconds(tmBegin);
-    msg.llParam3 = Seconds(tmEnd);
-    Post(msg);
+    Post(MakeInnerRequest(QueryDeviceLogMsg{.deviceId = uint32_t(lDevID),
+                                            .channel = nChannel,
+                                            .type = nType,
+                                            .direction = nDirection,
+                                            .begin = Seconds(tmBegin),
+                                            .end = Seconds(tmEnd)}));
 }
 
 int CConfigureHandle::getAutoGetAddressInfo(int32_t lDevID, void* pBuf)
 {
-    Inner_Msg msg = Message(LOT_GetAutoGetIPAddressInfo, lDevID, LMT_Notify);
-    GetNetworkInfoMsg{static_cast<uint32_t>(lDevID), static_cast<Olvar_LanDeviceInfo*>(pBuf)}.toInner(msg);
-    Post(msg);
+    Post(Notification(
+        GetNetworkInfoMsg{static_cast<uint32_t>(lDevID), static_cast<Olvar_LanDeviceInfo*>(pBuf)}));
     return 1;
 }
 
 int CConfigureHandle::modifyDeviceIP(int32_t lDevID, tagOlvar_AddrConfig* pAddr)
 {
-    Inner_Msg msg = Message(LOT_ModifyDeviceIP, lDevID, LMT_Notify);
-    ModifyDeviceIpMsg{static_cast<uint32_t>(lDevID), pAddr}.toInner(msg);
-    Post(msg);
+    Post(Notification(ModifyDeviceIpMsg{static_cast<uint32_t>(lDevID), pAddr}));
     return 1;
 }
 
@@ -394,48 +373,66 @@ void CConfigureHandle::OnLogicMsgAck(const Inner_Msg&, const Inner_Msg&)
 
 void CConfigureHandle::OnLogicMsgNotify(const Inner_Msg& msg)
 {
-    const int32_t device = static_cast<int32_t>(msg.llParam1);
     switch (msg.nOperate) {
-    case LOT_Notify_UpdateDeviceConfig:
-        Emit(Msg_DeviceRemoteConfig, DeviceRemoteConfig_GetConfig, device, msg.nParam1, msg.nParam2,
-             static_cast<const char*>(msg.pParam1), AsText(msg.nParam3), static_cast<uint32_t>(msg.nParam4));
+    case LOT_Notify_UpdateDeviceConfig: {
+        const auto update = UpdateDeviceConfigMsg::fromInner(msg);
+        Emit(Msg_DeviceRemoteConfig, DeviceRemoteConfig_GetConfig, int32_t(update.deviceId), update.channel,
+             update.kind, static_cast<const char*>(update.record), AsText(update.size),
+             static_cast<uint32_t>(update.result));
         break;
-    case lOT_Notify_SetDeviceConfig:
-        Emit(Msg_DeviceRemoteConfig, DeviceRemoteConfig_SetConfig, device, msg.nParam1, msg.nParam2,
-             AsText(msg.nParam3), nullptr, 0);
+    }
+    case lOT_Notify_SetDeviceConfig: {
+        const auto set = SetDeviceConfigResultMsg::fromInner(msg);
+        Emit(Msg_DeviceRemoteConfig, DeviceRemoteConfig_SetConfig, int32_t(set.deviceId), set.channel,
+             set.kind, AsText(set.result), nullptr, 0);
         break;
-    case LOT_Notify_GetQualifiedRate:
-        Emit(Msg_DeviceRemoteConfig, DeviceRemoteConfig_GetQualifiedRate, device, msg.nParam1, msg.nParam2,
-             static_cast<const char*>(msg.pParam1), nullptr, static_cast<uint32_t>(msg.nParam3));
-        delete[] static_cast<int32_t*>(msg.pParam1);
+    }
+    case LOT_Notify_GetQualifiedRate: {
+        const auto rate = QualifiedRateMsg::fromInner(msg);
+        Emit(Msg_DeviceRemoteConfig, DeviceRemoteConfig_GetQualifiedRate, int32_t(rate.deviceId),
+             rate.channel, rate.kind, reinterpret_cast<const char*>(rate.rates), nullptr,
+             static_cast<uint32_t>(rate.stream));
+        delete[] rate.rates;
         break;
-    case LOT_Notify_UpdateDeviceConfigEncodeBitRateValue:
-        Emit(Msg_DeviceRemoteConfig, DeviceRemoteConfig_GetConfigEncodeBitRateValue, device, msg.nParam1,
-             msg.nParam2, static_cast<const char*>(msg.pParam1), nullptr, static_cast<uint32_t>(msg.nParam3));
-        delete[] static_cast<int32_t*>(msg.pParam1);
+    }
+    case LOT_Notify_UpdateDeviceConfigEncodeBitRateValue: {
+        const auto rate = EncodeBitRateResultMsg::fromInner(msg);
+        Emit(Msg_DeviceRemoteConfig, DeviceRemoteConfig_GetConfigEncodeBitRateValue, int32_t(rate.deviceId),
+             rate.channel, rate.stream, reinterpret_cast<const char*>(rate.rates), nullptr,
+             static_cast<uint32_t>(rate.result));
+        delete[] rate.rates;
         break;
-    case LOT_Nodity_GetChannelNameByDevice:
-        Emit(Msg_DeviceRemoteConfig, DeviceRemoteConfig_GetChannelNameByDevice, device, 0, msg.nParam1,
-             static_cast<const char*>(msg.pParam1), nullptr, 0);
+    }
+    case LOT_Nodity_GetChannelNameByDevice: {
+        const auto names = ChannelNameResultMsg::fromInner(msg);
+        Emit(Msg_DeviceRemoteConfig, DeviceRemoteConfig_GetChannelNameByDevice, int32_t(names.deviceId), 0,
+             names.result, reinterpret_cast<const char*>(names.names), nullptr, 0);
         break;
-    case LOT_Nodity_GetDecoderStatusByDevice:
-        Emit(Msg_DeviceRemoteConfig, DeviceRemoteConfig_GetDecoderStatusByDevice, device, 0, msg.nParam1,
-             static_cast<const char*>(msg.pParam1), nullptr, 0);
+    }
+    case LOT_Nodity_GetDecoderStatusByDevice: {
+        const auto status = DecoderStatusResultMsg::fromInner(msg);
+        Emit(Msg_DeviceRemoteConfig, DeviceRemoteConfig_GetDecoderStatusByDevice, int32_t(status.deviceId), 0,
+             status.result, reinterpret_cast<const char*>(status.status), nullptr, 0);
         break;
-    case LOT_Nodity_GetFishEyeEnableByDevice:
-        Emit(Msg_DeviceRemoteConfig, DeviceRemoteConfig_GetFishEyeEnableByDevice, device, msg.nParam3,
-             msg.nParam1, nullptr, nullptr, static_cast<uint32_t>(msg.nParam2));
+    }
+    case LOT_Nodity_GetFishEyeEnableByDevice: {
+        const auto fishEye = FishEyeEnableMsg::fromInner(msg);
+        Emit(Msg_DeviceRemoteConfig, DeviceRemoteConfig_GetFishEyeEnableByDevice, int32_t(fishEye.deviceId),
+             fishEye.mode, fishEye.result, nullptr, nullptr, static_cast<uint32_t>(fishEye.enabled));
         break;
-    case LOT_Query_DeviceLogInfo:
-        Emit(Msg_DeviceControl, DeviceControlEvent_QueryDeviceLog, device, 0, msg.nParam1,
-             static_cast<const char*>(msg.pParam1), nullptr, 0);
-        delete static_cast<Olvar_LogInfo*>(msg.pParam1);
+    }
+    case LOT_Query_DeviceLogInfo: {
+        const auto log = DeviceLogEntryMsg::fromInner(msg);
+        Emit(Msg_DeviceControl, DeviceControlEvent_QueryDeviceLog, int32_t(log.deviceId), 0, log.count,
+             reinterpret_cast<const char*>(log.entry), nullptr, 0);
+        delete log.entry;
         break;
+    }
     case LOT_Notify_UpdateDeviceUpgradeProgress:
         nextDeviceUpgrade();
         break;
     case LOT_Notify_DeviceLogout_ClearConfigSession:
-        clearDeviceConfigSession(device);
+        clearDeviceConfigSession(static_cast<int32_t>(LogoutClearConfigSessionMsg::fromInner(msg).deviceId));
         break;
     default:
         break;

@@ -8,6 +8,7 @@
 #include "global/DataCenterRecords.h"
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
+#include "global/msg/ConfigureMsgs.h"
 #include "global/msg/DeviceMsgs.h"
 #include "global/msg/MsgCodec.h"
 #include "handler/CAppThread.h"
@@ -573,28 +574,30 @@ bool CMonitorHandle::SendPTZCOmmand(int nWnd, int nCommand, int nStep, int nPara
     for (const PtzRoute& route : kPtzRoutes) {
         if (nCommand < route.nFirst || nCommand > route.nLast)
             continue;
-        Inner_Msg msg = message(route.nOperate, LMT_Request, wnd->GetDeviceID(), wnd->GetChannel());
-        msg.nParam2 = nCommand;
+        Inner_Msg msg{};
+        msg.nOperate = route.nOperate;
+        msg.nMsgType = LMT_Request;
+        const PtzTargetMsg target{
+            .deviceId = wnd->GetDeviceID(), .channel = wnd->GetChannel(), .command = nCommand};
+        target.toInner(msg);
         switch (route.nOperate) {
         case LOT_PTZ_Direction:
         case LOT_PTZ_Camera:
-            msg.nParam3 = nStep;
-            msg.llParam3 = uint32_t(nParam);
+            PtzMoveMsg{.step = nStep, .stop = nParam}.toInner(msg);
             break;
         case LOT_PTZ_AddCruisePoint:
         case LOT_PTZ_DeleteCruisePoint:
-            msg.nParam3 = nParam & 0xff;
-            msg.nParam4 = (nParam >> 8) & 0xff;
-            msg.llParam2 = uint32_t(nParam >> 16);
+            PtzTourPointMsg{.tour = nParam & 0xff, .preset = (nParam >> 8) & 0xff, .extra = nParam >> 16}
+                .toInner(msg);
             break;
         case LOT_PTZ_FuncExtern:
-            msg.nParam3 = nParam;
+            PtzTourMsg{.tour = nParam}.toInner(msg);
             break;
         case LOT_PTZ_ClearCruise:
-            msg.nParam3 = nParam & 0xff;
+            PtzTourMsg{.tour = nParam & 0xff}.toInner(msg);
             break;
         default:
-            msg.llParam2 = uint32_t(nParam);
+            PtzPresetMsg{.preset = nParam}.toInner(msg);
             break;
         }
         post(msg);

@@ -7,6 +7,7 @@
 #include "OlvarConfigTypes.h"
 #include "global/DeviceFields.h"
 #include "global/LogicOperate.h"
+#include "global/msg/ConfigureMsgs.h"
 #include "session/CDeviceConfigSession.h"
 #include "session/ConfigRawLink.h"
 #include "store/CDataCenter.h"
@@ -38,13 +39,24 @@ constexpr int kRateExtraMarker = CConfigureMdl::kCallerRateValues - 1;
 constexpr int kRateDoneMarker = 6;
 constexpr int32_t kNoAlarmIndex = -1;
 
-Inner_Msg Notification(int32_t nOperate, const Inner_Msg& request)
+template <typename TMsg> Inner_Msg Notification(const TMsg& fields)
 {
     Inner_Msg msg{};
-    msg.nOperate = nOperate;
+    msg.nOperate = TMsg::kOperate;
     msg.nMsgType = LMT_Notify;
-    msg.llParam1 = request.llParam1;
+    fields.toInner(msg);
     return msg;
+}
+
+// The answer to either bit-rate request.
+template <typename TRequest>
+EncodeBitRateResultMsg BitRateAnswer(const TRequest& request, int32_t result, int32_t* table)
+{
+    return {.deviceId = request.deviceId,
+            .channel = request.channel,
+            .stream = request.stream,
+            .result = result,
+            .rates = table};
 }
 
 // The fisheye record's mode value for a requested mode; the current value for an unknown mode.
@@ -179,7 +191,7 @@ int CConfigureMdl::DealWithOneRequest(Logic_Msg& msg)
         result = HandleFishEye(msg);
         break;
     case LOT_ClearDeviceSessionByDeviceID:
-        ClearSession(static_cast<int32_t>(msg.innerMsg.llParam1));
+        ClearSession(static_cast<int32_t>(ClearConfigSessionMsg::fromInner(msg.innerMsg).deviceId));
         result = 0;
         break;
     case LOT_Query_DeviceLogInfo:
@@ -229,33 +241,33 @@ void CConfigureMdl::ClearSession(int32_t lDevID)
 
 int CConfigureMdl::HandleGetConfig(Logic_Msg& msg)
 {
-    const Inner_Msg& in = msg.innerMsg;
-    const bool usable = in.pParam1 && in.nParam3 >= 0;
+    const auto get = GetDeviceConfigMsg::fromInner(msg.innerMsg);
+    const bool usable = get.record && get.size >= 0;
     std::vector<uint8_t> record;
     int32_t result = OLVAR_CLIENT_ERROR_PARAM;
-    CDeviceConfigSession* session = usable ? SessionOf(static_cast<int32_t>(in.llParam1)) : nullptr;
+    CDeviceConfigSession* session = usable ? SessionOf(static_cast<int32_t>(get.deviceId)) : nullptr;
     if (session)
-        result = GetKind(*session, in, record);
+        result = GetKind(*session, get, record);
 
-    Inner_Msg notify = Notification(LOT_Notify_UpdateDeviceConfig, in);
-    notify.nParam1 = in.nParam1;
-    notify.nParam2 = in.nParam2;
-    notify.nParam3 = in.nParam3;
-    notify.nParam4 = result;
-    notify.pParam1 = in.pParam1;
+    Inner_Msg notify = Notification(UpdateDeviceConfigMsg{.deviceId = get.deviceId,
+                                                          .channel = get.channel,
+                                                          .kind = get.kind,
+                                                          .size = get.size,
+                                                          .result = result,
+                                                          .record = get.record});
     NotifyApp(notify);
-    if (session && result > 0 && in.nParam2 == DeviceConfig_EncodeConfig)
-        SendQualifiedRates(*session, in, record.data());
+    if (session && result > 0 && get.kind == DeviceConfig_EncodeConfig)
+        SendQualifiedRates(*session, get, record.data());
     return usable ? 0 : OLVAR_CLIENT_ERROR_PARAM;
 }
 
-int32_t CConfigureMdl::GetKind(CDeviceConfigSession& session, const Inner_Msg& in,
+int32_t CConfigureMdl::GetKind(CDeviceConfigSession& session, const GetDeviceConfigMsg& get,
                                std::vector<uint8_t>& record)
 {
-    const int32_t device = static_cast<int32_t>(in.llParam1);
-    const int32_t kind = in.nParam2;
-    const int32_t size = in.nParam3;
-    auto* buffer = static_cast<uint8_t*>(in.pParam1);
+    const int32_t device = static_cast<int32_t>(get.deviceId);
+    const int32_t kind = get.kind;
+    const int32_t size = get.size;
+    auto* buffer = static_cast<uint8_t*>(get.record);
     switch (kind) {
     case DeviceConfig_NetDDNS_ADDR_INFO:
         return ConfigRawGet(device, kDdnsAddressCommand, kWholeDevice, reinterpret_cast<char*>(buffer),
@@ -263,15 +275,15 @@ int32_t CConfigureMdl::GetKind(CDeviceConfigSession& session, const Inner_Msg& i
                    ? 1
                    : 0;
     case DeviceConfig_DigitalChannel_SearchDevice:
-        if (in.nParam4 == kNoAlarmIndex)
+        if (get.alarmIndex == kNoAlarmIndex)
             return session.SearchDigitalChannelDevices(reinterpret_cast<tagOlvar_NetworkCommon*>(buffer),
                                                        size / int32_t(sizeof(tagOlvar_NetworkCommon)));
         if (size < int32_t(sizeof(tagOlvar_NetDevList)))
             return OLVAR_CLIENT_ERROR_PARAM;
         return session.SearchDigitalChannelDevicesByProtocol(reinterpret_cast<tagOlvar_NetDevList*>(buffer),
-                                                             in.nParam4);
+                                                             get.alarmIndex);
     case DeviceConfig_AlarmInput:
-        if (in.nParam4 == kNoAlarmIndex)
+        if (get.alarmIndex == kNoAlarmIndex)
             return 0;
         break;
     default:
@@ -281,14 +293,15 @@ int32_t CConfigureMdl::GetKind(CDeviceConfigSession& session, const Inner_Msg& i
     if (recordSize < 0)
         return OLVAR_CLIENT_ERROR_NOT_SUPPORT;
     record.assign(std::size_t(recordSize), 0);
-    const int32_t result = CConfigKindTable::Get(session, kind, in.nParam1, in.nParam4, record.data());
+    const int32_t result = CConfigKindTable::Get(session, kind, get.channel, get.alarmIndex, record.data());
     // A failed read leaves the caller's record as it was.
     if (result > 0)
         std::memcpy(buffer, record.data(), std::size_t(std::min(size, recordSize)));
     return result;
 }
 
-void CConfigureMdl::SendQualifiedRates(CDeviceConfigSession& session, const Inner_Msg& in, uint8_t* pEncode)
+void CConfigureMdl::SendQualifiedRates(CDeviceConfigSession& session, const GetDeviceConfigMsg& get,
+                                       uint8_t* pEncode)
 {
     auto* encode = reinterpret_cast<tagOlvar_EncodeMediaConfig*>(pEncode);
     for (int32_t stream : {0, 1}) {
@@ -296,47 +309,45 @@ void CConfigureMdl::SendQualifiedRates(CDeviceConfigSession& session, const Inne
             stream == 0 ? m_BitrateValueArrMain : m_BitrateValueArrExtar;
         rates.fill(0);
         rates[kRateExtraMarker] = 1;
-        session.GetEncodeConfigBitRateValue(encode, in.nParam1, stream, rates.data());
-        Inner_Msg notify = Notification(LOT_Notify_GetQualifiedRate, in);
-        notify.nParam1 = in.nParam1;
-        notify.nParam2 = DeviceConfig_EncodeConfig;
-        notify.nParam3 = stream;
+        session.GetEncodeConfigBitRateValue(encode, get.channel, stream, rates.data());
         // A copy travels with the message, so a later read cannot change what the receiver sees; the
         // receiver frees it.
         auto* copy = new int32_t[kBitRateValues];
         std::copy(rates.begin(), rates.end(), copy);
-        notify.pParam1 = copy;
+        Inner_Msg notify = Notification(QualifiedRateMsg{.deviceId = get.deviceId,
+                                                         .channel = get.channel,
+                                                         .kind = DeviceConfig_EncodeConfig,
+                                                         .stream = stream,
+                                                         .rates = copy});
         NotifyApp(notify);
     }
 }
 
 int CConfigureMdl::HandleSetConfig(Logic_Msg& msg)
 {
-    const Inner_Msg& in = msg.innerMsg;
-    const bool usable = in.pParam1 && in.nParam3 >= 0;
+    const auto set = SetDeviceConfigMsg::fromInner(msg.innerMsg);
+    const bool usable = set.record && set.size >= 0;
     int32_t result = OLVAR_CLIENT_ERROR_PARAM;
     if (usable)
-        result = SetKind(*SessionOf(static_cast<int32_t>(in.llParam1)), in);
-    DropCallerCopy(in.pParam1);
-    Inner_Msg notify = Notification(lOT_Notify_SetDeviceConfig, in);
-    notify.nParam1 = in.nParam1;
-    notify.nParam2 = in.nParam2;
-    notify.nParam3 = result;
+        result = SetKind(*SessionOf(static_cast<int32_t>(set.deviceId)), set);
+    DropCallerCopy(set.record);
+    Inner_Msg notify = Notification(SetDeviceConfigResultMsg{
+        .deviceId = set.deviceId, .channel = set.channel, .kind = set.kind, .result = result});
     NotifyApp(notify);
     return usable ? 0 : OLVAR_CLIENT_ERROR_PARAM;
 }
 
-int32_t CConfigureMdl::SetKind(CDeviceConfigSession& session, const Inner_Msg& in)
+int32_t CConfigureMdl::SetKind(CDeviceConfigSession& session, const SetDeviceConfigMsg& set)
 {
-    const int32_t device = static_cast<int32_t>(in.llParam1);
-    const int32_t kind = in.nParam2;
-    const int32_t size = in.nParam3;
-    const auto* buffer = static_cast<const uint8_t*>(in.pParam1);
+    const int32_t device = static_cast<int32_t>(set.deviceId);
+    const int32_t kind = set.kind;
+    const int32_t size = set.size;
+    const auto* buffer = static_cast<const uint8_t*>(set.record);
     if (kind == DeviceConfig_CHANNELTILE_DOT) {
         if (size < 1)
             return OLVAR_CLIENT_ERROR_PARAM;
         std::vector<char> copy(buffer, buffer + size);
-        return ConfigRawSet(device, kChannelTitleCommand, in.nParam1, copy.data(), uint32_t(size));
+        return ConfigRawSet(device, kChannelTitleCommand, set.channel, copy.data(), uint32_t(size));
     }
     const int32_t recordSize = kind == DeviceConfig_NetDDNS_APPLY
                                    ? olvarConfigRecordSize(DeviceConfig_NetDDNS)
@@ -347,7 +358,7 @@ int32_t CConfigureMdl::SetKind(CDeviceConfigSession& session, const Inner_Msg& i
         return OLVAR_CLIENT_ERROR_PARAM;
     std::vector<uint8_t> record(buffer, buffer + recordSize);
     if (kind != DeviceConfig_NetDDNS_APPLY)
-        return CConfigKindTable::Set(session, kind, in.nParam1, record.data());
+        return CConfigKindTable::Set(session, kind, set.channel, record.data());
 
     auto* ddns = reinterpret_cast<tagOlvar_DDNSServerConfig*>(record.data());
     // The brand service's own code is the result: the page tells created, replaced and refused apart.
@@ -364,86 +375,82 @@ int32_t CConfigureMdl::SetKind(CDeviceConfigSession& session, const Inner_Msg& i
 
 int CConfigureMdl::HandleBitRate(Logic_Msg& msg)
 {
-    const Inner_Msg& in = msg.innerMsg;
-    CDeviceConfigSession* session = SessionOf(static_cast<int32_t>(in.llParam1));
-    auto* encode = static_cast<tagOlvar_EncodeMediaConfig*>(in.pParam1);
     auto* table = new int32_t[kBitRateValues]{};
-    int32_t result;
-    if (in.nOperate == LOT_GetDeviceEncodeBitRateValue) {
-        const auto* callerTable = static_cast<const int32_t*>(in.pParam2);
-        if (in.nParam3 == 1 && callerTable && callerTable[kRateExtraMarker] == 1)
+    EncodeBitRateResultMsg answer;
+    if (msg.innerMsg.nOperate == LOT_GetDeviceEncodeBitRateValue) {
+        const auto get = EncodeBitRateMsg::fromInner(msg.innerMsg);
+        if (get.stream == 1 && get.callerRates && get.callerRates[kRateExtraMarker] == 1)
             table[kRateExtraMarker] = 1;
-        result = session->GetEncodeConfigBitRateValue(encode, in.nParam1, in.nParam3, table);
+        const int32_t result = SessionOf(static_cast<int32_t>(get.deviceId))
+                                   ->GetEncodeConfigBitRateValue(get.encode, get.channel, get.stream, table);
+        DropCallerCopy(get.encode);
+        DropCallerCopy(get.callerRates);
+        answer = BitRateAnswer(get, result, table);
     } else {
-        result = session->GetEncodeConfigFrameChanged(
-            encode, in.nParam1, static_cast<const tagOlvar_VIDEO_FORMAT*>(in.pParam2), in.nParam3, table);
+        const auto get = EncodeBitRateByFrameMsg::fromInner(msg.innerMsg);
+        const int32_t result =
+            SessionOf(static_cast<int32_t>(get.deviceId))
+                ->GetEncodeConfigFrameChanged(get.encode, get.channel, get.format, get.stream, table);
+        DropCallerCopy(get.encode);
+        DropCallerCopy(get.format);
+        answer = BitRateAnswer(get, result, table);
     }
-    DropCallerCopy(in.pParam1);
-    DropCallerCopy(in.pParam2);
     table[kRateDoneMarker] = 1;
-    Inner_Msg notify = Notification(LOT_Notify_UpdateDeviceConfigEncodeBitRateValue, in);
-    notify.nParam1 = in.nParam1;
-    notify.nParam2 = in.nParam3;
-    notify.nParam3 = result;
-    notify.pParam1 = table;
+    Inner_Msg notify = Notification(answer);
     NotifyApp(notify);
     return 0;
 }
 
 int CConfigureMdl::HandleChannelName(Logic_Msg& msg)
 {
-    const Inner_Msg& in = msg.innerMsg;
-    if (!in.pParam1)
+    const auto get = ChannelNameMsg::fromInner(msg.innerMsg);
+    if (!get.names)
         return OLVAR_CLIENT_ERROR_PARAM;
     // A copy taken under the store's lock: the device may be removed while its answer is awaited.
     Olvar_DeviceInfo device;
-    const bool known = CDataCenter::Instance()->CopyDevcInfo(static_cast<int32_t>(in.llParam1), device);
+    const bool known = CDataCenter::Instance()->CopyDevcInfo(static_cast<int32_t>(get.deviceId), device);
     int32_t result = OLVAR_CLIENT_ERROR_NOT_EXIST;
     if (known && device.vendorType == DeviceVendor_YuShi)
         result = OLVAR_CLIENT_ERROR_NOT_SUPPORT;
     else if (known)
-        result = SessionOf(device.ID)->GetChannelNameByDevice(
-            static_cast<tagOlvar_ChannelNameConfigAll*>(in.pParam1));
-    Inner_Msg notify = Notification(LOT_Nodity_GetChannelNameByDevice, in);
-    notify.nParam1 = result;
-    notify.pParam1 = in.pParam1;
+        result = SessionOf(device.ID)->GetChannelNameByDevice(get.names);
+    Inner_Msg notify =
+        Notification(ChannelNameResultMsg{.deviceId = get.deviceId, .result = result, .names = get.names});
     NotifyApp(notify);
     return 0;
 }
 
 int CConfigureMdl::HandleDecoderStatus(Logic_Msg& msg)
 {
-    const Inner_Msg& in = msg.innerMsg;
-    if (!in.pParam1)
+    const auto get = DecoderStatusMsg::fromInner(msg.innerMsg);
+    if (!get.status)
         return OLVAR_CLIENT_ERROR_PARAM;
     Olvar_DeviceInfo device;
-    const bool known = CDataCenter::Instance()->CopyDevcInfo(static_cast<int32_t>(in.llParam1), device);
+    const bool known = CDataCenter::Instance()->CopyDevcInfo(static_cast<int32_t>(get.deviceId), device);
     int32_t result = OLVAR_CLIENT_ERROR_NOT_EXIST;
     if (known && !IsOwnVendor(device.vendorType))
         result = OLVAR_CLIENT_ERROR_NOT_SUPPORT;
     else if (known)
-        result = SessionOf(device.ID)->GetNetDecorderChnStatusConfig(
-            static_cast<tagOlvar_NetDecorderChnStatusAll*>(in.pParam1));
-    Inner_Msg notify = Notification(LOT_Nodity_GetDecoderStatusByDevice, in);
-    notify.nParam1 = result;
-    notify.pParam1 = in.pParam1;
+        result = SessionOf(device.ID)->GetNetDecorderChnStatusConfig(get.status);
+    Inner_Msg notify = Notification(
+        DecoderStatusResultMsg{.deviceId = get.deviceId, .result = result, .status = get.status});
     NotifyApp(notify);
     return 0;
 }
 
 int CConfigureMdl::HandleFishEye(Logic_Msg& msg)
 {
-    const Inner_Msg& in = msg.innerMsg;
-    const int32_t id = static_cast<int32_t>(in.llParam1);
+    const auto fishEye = FishEyeModeMsg::fromInner(msg.innerMsg);
+    const int32_t id = static_cast<int32_t>(fishEye.deviceId);
     Olvar_DeviceInfo device;
     if (!CDataCenter::Instance()->CopyDevcInfo(id, device) || !IsOwnVendor(device.vendorType) ||
-        CDataCenter::Instance()->GetDevStatus(in.llParam1) != Dev_Logined)
+        CDataCenter::Instance()->GetDevStatus(fishEye.deviceId) != Dev_Logined)
         return 0;
     int32_t record[kFishEyeRecordValues] = {};
     char* bytes = reinterpret_cast<char*>(record);
     // A record that could not be read is never written back.
     if (ConfigRawGet(id, kFishEyeCommand, kWholeDevice, bytes, sizeof record, nullptr) < 1)
         return -1;
-    record[1] = FishEyeValue(in.nParam2, record);
+    record[1] = FishEyeValue(fishEye.mode, record);
     return ConfigRawSet(id, kFishEyeCommand, kWholeDevice, bytes, sizeof record) < 1 ? -1 : 0;
 }

@@ -15,6 +15,8 @@ class CDeviceConfigSession;
 class CDeviceLogQuery;
 class CDeviceUpgrade;
 class CPtzControl;
+struct GetDeviceConfigMsg;
+struct SetDeviceConfigMsg;
 
 // The configuration module: reads and writes device configuration records by kind through one session
 // per device, answers the bit-rate, channel name, decoder status and fisheye requests, drives PTZ, reads
@@ -58,9 +60,10 @@ private:
     int HandleDecoderStatus(Logic_Msg& msg);
     int HandleFishEye(Logic_Msg& msg);
     // The read's result; the whole record read stays in record.
-    int32_t GetKind(CDeviceConfigSession& session, const Inner_Msg& in, std::vector<uint8_t>& record);
-    int32_t SetKind(CDeviceConfigSession& session, const Inner_Msg& in);
-    void SendQualifiedRates(CDeviceConfigSession& session, const Inner_Msg& in, uint8_t* pEncode);
+    int32_t GetKind(CDeviceConfigSession& session, const GetDeviceConfigMsg& get,
+                    std::vector<uint8_t>& record);
+    int32_t SetKind(CDeviceConfigSession& session, const SetDeviceConfigMsg& set);
+    void SendQualifiedRates(CDeviceConfigSession& session, const GetDeviceConfigMsg& get, uint8_t* pEncode);
     void Acknowledge(const Logic_Msg& msg, int result);
     static void DropCallerCopy(const void* copy);
 

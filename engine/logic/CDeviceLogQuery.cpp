@@ -3,6 +3,7 @@
 #include "DeviceLogWords.h"
 #include "FixedText.h"
 #include "global/LogicOperate.h"
+#include "global/msg/ConfigureMsgs.h"
 #include "sdkconnect/ISocketInterFace.h"
 #include "store/CDataCenter.h"
 
@@ -53,13 +54,23 @@ QByteArray FieldText(const char* field, std::size_t capacity)
 
 } // namespace
 
+template <typename TMsg> void CDeviceLogQuery::Send(const TMsg& fields)
+{
+    Inner_Msg msg{};
+    msg.nOperate = TMsg::kOperate;
+    msg.nMsgType = LMT_Notify;
+    fields.toInner(msg);
+    m_notify(msg);
+}
+
 CDeviceLogQuery::CDeviceLogQuery(Notify notify) : m_notify(std::move(notify)) {}
 
 int CDeviceLogQuery::Handle(const Inner_Msg& request)
 {
-    switch (request.nParam3) {
+    const auto query = QueryDeviceLogMsg::fromInner(request);
+    switch (query.direction) {
     case kFirstPage:
-        return First(request);
+        return First(query);
     case kPreviousPage:
         return Previous();
     case kNextPage:
@@ -69,16 +80,16 @@ int CDeviceLogQuery::Handle(const Inner_Msg& request)
     }
 }
 
-int CDeviceLogQuery::First(const Inner_Msg& request)
+int CDeviceLogQuery::First(const QueryDeviceLogMsg& query)
 {
     m_nCurPage = -1;
     m_nTotalPage = -1;
     m_nGetPage = 0;
-    m_lDevID = static_cast<int32_t>(request.llParam1);
+    m_lDevID = static_cast<int32_t>(query.deviceId);
     channelInfo = _VG_LOG_SEARCH_CONDITION{};
-    channelInfo.nType = request.nParam2;
-    channelInfo.stBeginTime = BrokenDown(request.llParam2);
-    channelInfo.stEndTime = BrokenDown(request.llParam3);
+    channelInfo.nType = query.type;
+    channelInfo.stBeginTime = BrokenDown(query.begin);
+    channelInfo.stEndTime = BrokenDown(query.end);
 
     _VG_LOG_LIST list{};
     const int result = Read(list);
@@ -194,23 +205,13 @@ void CDeviceLogQuery::Resend(int32_t nPage)
 
 void CDeviceLogQuery::SendEntry(const Olvar_LogInfo& info, int32_t nCount)
 {
-    Inner_Msg msg{};
-    msg.nOperate = LOT_Query_DeviceLogInfo;
-    msg.nMsgType = LMT_Notify;
-    msg.llParam1 = static_cast<uint32_t>(m_lDevID);
-    msg.nParam1 = nCount;
     // The whole record travels with the message; its receiver frees it.
-    msg.pParam1 = new Olvar_LogInfo(info);
-    m_notify(msg);
+    Send(DeviceLogEntryMsg{
+        .deviceId = static_cast<uint32_t>(m_lDevID), .count = nCount, .entry = new Olvar_LogInfo(info)});
 }
 
 void CDeviceLogQuery::SendButtons(int32_t nPrevious, int32_t nNext)
 {
-    Inner_Msg msg{};
-    msg.nOperate = LOT_Query_DeviceLogInfo_GetBtnState;
-    msg.nMsgType = LMT_Notify;
-    msg.llParam1 = static_cast<uint32_t>(m_lDevID);
-    msg.nParam1 = nPrevious;
-    msg.nParam2 = nNext;
-    m_notify(msg);
+    Send(DeviceLogButtonsMsg{
+        .deviceId = static_cast<uint32_t>(m_lDevID), .previous = nPrevious, .next = nNext});
 }

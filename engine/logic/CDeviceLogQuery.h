@@ -8,6 +8,8 @@
 #include <map>
 #include <vector>
 
+struct QueryDeviceLogMsg;
+
 // Reads a device's own log in pages of up to 128 entries and keeps the pages read, so the client can
 // page back and forth; only a step past the last page read asks the device again. One query at a time.
 class CDeviceLogQuery
@@ -22,7 +24,7 @@ public:
     int Handle(const Inner_Msg& request);
 
 private:
-    int First(const Inner_Msg& request);
+    int First(const QueryDeviceLogMsg& query);
     int Next();
     int Previous();
     // The connector's result; 1 when the list was read.
@@ -32,6 +34,7 @@ private:
     void Resend(int32_t nPage);
     void SendEntry(const Olvar_LogInfo& info, int32_t nCount);
     void SendButtons(int32_t nPrevious, int32_t nNext);
+    template <typename TMsg> void Send(const TMsg& fields);
 
     Notify m_notify;
     int32_t m_lDevID = 0;

@@ -4,6 +4,7 @@
 #include "OlvarRemoteConfigDefine.h"
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
+#include "global/msg/ConfigureMsgs.h"
 #include "global/msg/DeviceMsgs.h"
 #include "store/CDataCenter.h"
 
@@ -79,8 +80,9 @@ void CDeviceUpgrade::EndUpgradeLogin(int32_t lDevID)
 
 void CDeviceUpgrade::Start(const Inner_Msg& request)
 {
-    const int32_t type = request.nParam2;
-    const int32_t device = static_cast<int32_t>(request.llParam1);
+    const auto upgrade = StartUpgradeMsg::fromInner(request);
+    const int32_t type = upgrade.type;
+    const int32_t device = static_cast<int32_t>(upgrade.deviceId);
     const std::optional<Olvar_DeviceInfo> found = CDataCenter::Instance()->FindDevcInfo(device);
     if (!found) {
         Report(device, kNoHandle, type, 0, UpgradeStatus_UpgradeFailed,
@@ -93,8 +95,9 @@ void CDeviceUpgrade::Start(const Inner_Msg& request)
                UpgradeResultType_DVR_DeviceNotConnected);
         return;
     }
-    const QByteArray path(request.szParam1, qsizetype(strnlen(request.szParam1, sizeof request.szParam1)));
-    if (type != UpgradeType_OnlineUpgrade && !FirmwareUsable(QString::fromLocal8Bit(path), request.nParam1)) {
+    const QByteArray& path = upgrade.path;
+    if (type != UpgradeType_OnlineUpgrade &&
+        !FirmwareUsable(QString::fromLocal8Bit(path), upgrade.fileSize)) {
         Report(device, kNoHandle, type, 0, UpgradeStatus_UpgradeFailed, UpgradeResultType_DVR_OpenFileError);
         return;
     }

@@ -437,8 +437,8 @@ void CLoginDeviceMdl::NotifyDevStatus(int32_t lDevID, int nDestType, uint32_t nV
 void CLoginDeviceMdl::NotifyDevClearDeviceConfigSeesion(int32_t lDevID, int nDestType)
 {
     Logic_Msg msg{};
-    msg.innerMsg.nOperate = ClearConfigSessionMsg::kOperate;
-    ClearConfigSessionMsg{uint32_t(lDevID)}.toInner(msg.innerMsg);
+    msg.innerMsg.nOperate = LogoutClearConfigSessionMsg::kOperate;
+    LogoutClearConfigSessionMsg{uint32_t(lDevID)}.toInner(msg.innerMsg);
     msg.nSrcType = Proc_Type_Config;
     SendNotify(msg, nDestType);
 }

@@ -2,6 +2,7 @@
 
 #include "CProcessBase.h"
 #include "global/LogicOperate.h"
+#include "global/msg/ConfigureMsgs.h"
 #include "sdkconnect/ISocketInterFace.h"
 #include "store/CDataCenter.h"
 
@@ -39,32 +40,27 @@ PtzCfgParam Block(int32_t p1, int32_t p2, int32_t p3, bool stop)
 VG_PRESET_INFO PointRecord(const Inner_Msg& in)
 {
     VG_PRESET_INFO preset{};
-    preset.ucChannel = static_cast<uint8_t>(in.nParam1);
-    preset.ucPresetID = static_cast<uint8_t>(in.llParam2);
+    preset.ucChannel = static_cast<uint8_t>(PtzTargetMsg::fromInner(in).channel);
+    preset.ucPresetID = static_cast<uint8_t>(PtzPresetMsg::fromInner(in).preset);
     return preset;
 }
 
 // The stored preset when the store holds it, else a record with only its number.
-VG_PTZ_TOUR_PRESET TourRecord(const QString& key, const Inner_Msg& in)
+VG_PTZ_TOUR_PRESET TourRecord(const QString& key, const PtzTourPointMsg& point)
 {
     VG_PTZ_TOUR_PRESET record{};
-    record.ucIndex = static_cast<uint8_t>(in.nParam3);
+    record.ucIndex = static_cast<uint8_t>(point.tour);
     VG_PTZ_PRESET_SCHEDULE schedule{};
     CDataCenter::Instance()->GetPresetInfo(key, &schedule);
     const uint32_t stored = std::min<uint32_t>(schedule.dwCount, std::size(schedule.struPreset));
     for (uint32_t i = 0; i < stored; ++i) {
-        if (schedule.struPreset[i].ucPresetID == static_cast<uint8_t>(in.nParam4)) {
+        if (schedule.struPreset[i].ucPresetID == static_cast<uint8_t>(point.preset)) {
             record.struPreset = schedule.struPreset[i];
             return record;
         }
     }
-    record.struPreset.ucPresetID = static_cast<uint8_t>(in.nParam4);
+    record.struPreset.ucPresetID = static_cast<uint8_t>(point.preset);
     return record;
-}
-
-bool StopFlag(const Inner_Msg& in)
-{
-    return in.llParam3 != 0;
 }
 
 } // namespace
@@ -73,7 +69,8 @@ CPtzControl::CPtzControl(CProcessBase& module) : m_module(module) {}
 
 QString CPtzControl::CameraKey(const Inner_Msg& in)
 {
-    return QString("%1:%2").arg(in.llParam1).arg(in.nParam1);
+    const auto target = PtzTargetMsg::fromInner(in);
+    return QString("%1:%2").arg(target.deviceId).arg(target.channel);
 }
 
 int CPtzControl::Handle(Logic_Msg& msg)
@@ -104,16 +101,17 @@ int CPtzControl::Handle(Logic_Msg& msg)
 
 bool CPtzControl::Command(const Inner_Msg& in, PtzCfgParam& param, char* pRecord, uint32_t nSize, bool bFlag)
 {
+    const auto target = PtzTargetMsg::fromInner(in);
     const std::optional<Olvar_DeviceInfo> found =
-        CDataCenter::Instance()->FindDevcInfo(static_cast<int32_t>(in.llParam1));
+        CDataCenter::Instance()->FindDevcInfo(static_cast<int32_t>(target.deviceId));
     if (!found)
         return false;
     const Olvar_DeviceInfo device = *found;
     if (device.loginHandle <= 0)
         return false;
     ISocketInterFace* connector = ISocketInterFace::CreateObject(device.devcType, device.vendorType);
-    return connector &&
-           connector->PtzCmdCtrl(device.loginHandle, in.nParam2, in.nParam1, &param, pRecord, nSize, bFlag);
+    return connector && connector->PtzCmdCtrl(device.loginHandle, target.command, target.channel, &param,
+                                              pRecord, nSize, bFlag);
 }
 
 void CPtzControl::Acknowledge(const Logic_Msg& msg)
@@ -127,7 +125,7 @@ int CPtzControl::HandleAddDevPoint(Logic_Msg& msg)
 {
     const Inner_Msg& in = msg.innerMsg;
     VG_PRESET_INFO preset = PointRecord(in);
-    PtzCfgParam param = Block(int32_t(in.llParam2), kPointParam2, kPointParam3, false);
+    PtzCfgParam param = Block(PtzPresetMsg::fromInner(in).preset, kPointParam2, kPointParam3, false);
     if (!Command(in, param, reinterpret_cast<char*>(&preset), sizeof preset, true))
         return -1;
     CDataCenter::Instance()->AddPreset(CameraKey(in), &preset);
@@ -139,7 +137,7 @@ int CPtzControl::HandleDelDevPoint(Logic_Msg& msg)
 {
     const Inner_Msg& in = msg.innerMsg;
     VG_PRESET_INFO preset = PointRecord(in);
-    PtzCfgParam param = Block(int32_t(in.llParam2), kPointParam2, kPointParam3, false);
+    PtzCfgParam param = Block(PtzPresetMsg::fromInner(in).preset, kPointParam2, kPointParam3, false);
     if (!Command(in, param, reinterpret_cast<char*>(&preset), sizeof preset, true))
         return -1;
     const QString key = CameraKey(in);
@@ -153,7 +151,7 @@ int CPtzControl::HandleMoveDevPoint(Logic_Msg& msg)
 {
     const Inner_Msg& in = msg.innerMsg;
     VG_PRESET_INFO preset = PointRecord(in);
-    PtzCfgParam param = Block(int32_t(in.llParam2), kPointParam2, kPointParam3, false);
+    PtzCfgParam param = Block(PtzPresetMsg::fromInner(in).preset, kPointParam2, kPointParam3, false);
     // Calling a preset moves the camera; the preset stays stored.
     if (!Command(in, param, reinterpret_cast<char*>(&preset), sizeof preset, true))
         return -1;
@@ -165,8 +163,9 @@ int CPtzControl::HandleAddCruisePoint(Logic_Msg& msg)
 {
     const Inner_Msg& in = msg.innerMsg;
     const QString key = CameraKey(in);
-    VG_PTZ_TOUR_PRESET record = TourRecord(key, in);
-    PtzCfgParam param = Block(in.nParam3, in.nParam4, int32_t(in.llParam2), false);
+    const auto point = PtzTourPointMsg::fromInner(in);
+    VG_PTZ_TOUR_PRESET record = TourRecord(key, point);
+    PtzCfgParam param = Block(point.tour, point.preset, point.extra, false);
     if (!Command(in, param, reinterpret_cast<char*>(&record), sizeof record, true))
         return -1;
     CDataCenter::Instance()->AddTourPreset(key, &record);
@@ -178,8 +177,9 @@ int CPtzControl::HandleDelCruisePoint(Logic_Msg& msg)
 {
     const Inner_Msg& in = msg.innerMsg;
     const QString key = CameraKey(in);
-    VG_PTZ_TOUR_PRESET record = TourRecord(key, in);
-    PtzCfgParam param = Block(in.nParam3, in.nParam4, kPointParam3, false);
+    const auto point = PtzTourPointMsg::fromInner(in);
+    VG_PTZ_TOUR_PRESET record = TourRecord(key, point);
+    PtzCfgParam param = Block(point.tour, point.preset, kPointParam3, false);
     if (!Command(in, param, reinterpret_cast<char*>(&record), sizeof record, true))
         return -1;
     CDataCenter::Instance()->DelTourPreset(key, &record, kByPreset);
@@ -190,11 +190,12 @@ int CPtzControl::HandleDelCruisePoint(Logic_Msg& msg)
 int CPtzControl::HandleClearCruise(Logic_Msg& msg)
 {
     const Inner_Msg& in = msg.innerMsg;
-    TourClear clear{static_cast<uint16_t>(in.nParam1), static_cast<uint16_t>(in.nParam3)};
-    PtzCfgParam param = Block(in.nParam3, kPointParam2, kPointParam3, false);
+    const int32_t tour = PtzTourMsg::fromInner(in).tour;
+    TourClear clear{static_cast<uint16_t>(PtzTargetMsg::fromInner(in).channel), static_cast<uint16_t>(tour)};
+    PtzCfgParam param = Block(tour, kPointParam2, kPointParam3, false);
     if (!Command(in, param, reinterpret_cast<char*>(&clear), sizeof clear, true))
         return -1;
-    CDataCenter::Instance()->DelTour(CameraKey(in), in.nParam3);
+    CDataCenter::Instance()->DelTour(CameraKey(in), tour);
     Acknowledge(msg);
     return 0;
 }
@@ -202,17 +203,19 @@ int CPtzControl::HandleClearCruise(Logic_Msg& msg)
 int CPtzControl::HandlePtzDirection(Logic_Msg& msg)
 {
     const Inner_Msg& in = msg.innerMsg;
-    const bool stop = StopFlag(in);
-    PtzCfgParam param = Block(in.nParam3, in.nParam3, 0, stop);
+    const auto target = PtzTargetMsg::fromInner(in);
+    const auto move = PtzMoveMsg::fromInner(in);
+    const bool stop = move.stop != 0;
+    PtzCfgParam param = Block(move.step, move.step, 0, stop);
     const bool accepted = Command(in, param, nullptr, 0, false);
     // Only a started move reports back; a stop is silent.
     if (!stop) {
         Logic_Msg notify{};
         notify.innerMsg.nOperate = LOT_Notify_UpdatePTZControl;
         notify.innerMsg.nMsgType = LMT_Notify;
-        notify.innerMsg.llParam1 = in.llParam1;
-        notify.innerMsg.nParam1 = in.nParam1;
-        notify.innerMsg.nParam2 = in.nParam2;
+        notify.innerMsg.llParam1 = target.deviceId;
+        notify.innerMsg.nParam1 = target.channel;
+        notify.innerMsg.nParam2 = target.command;
         notify.innerMsg.nParam3 = accepted ? 0 : -1;
         notify.nSrcType = Proc_Type_Config;
         notify.nDestType = Proc_Type_App;
@@ -227,7 +230,8 @@ int CPtzControl::HandlePtzDirection(Logic_Msg& msg)
 int CPtzControl::HandlePtzCamera(Logic_Msg& msg)
 {
     const Inner_Msg& in = msg.innerMsg;
-    PtzCfgParam param = Block(0, in.nParam3, 0, StopFlag(in));
+    const auto move = PtzMoveMsg::fromInner(in);
+    PtzCfgParam param = Block(0, move.step, 0, move.stop != 0);
     if (!Command(in, param, nullptr, 0, false))
         return -1;
     Acknowledge(msg);
@@ -237,10 +241,11 @@ int CPtzControl::HandlePtzCamera(Logic_Msg& msg)
 int CPtzControl::HandlePtzFunctionExtern(Logic_Msg& msg, bool bMayLogin)
 {
     const Inner_Msg& in = msg.innerMsg;
-    const int32_t device = static_cast<int32_t>(in.llParam1);
+    const uint32_t deviceId = PtzTargetMsg::fromInner(in).deviceId;
+    const int32_t device = static_cast<int32_t>(deviceId);
     if (!CDataCenter::Instance()->HasDevcInfo(device))
         return -1;
-    if (CDataCenter::Instance()->GetDevStatus(in.llParam1) == Dev_LoginOut) {
+    if (CDataCenter::Instance()->GetDevStatus(deviceId) == Dev_LoginOut) {
         // Asked once: a device still logged out after its login answer fails the run.
         if (!bMayLogin)
             return -1;
@@ -253,7 +258,7 @@ int CPtzControl::HandlePtzFunctionExtern(Logic_Msg& msg, bool bMayLogin)
         m_module.SendMsg(login);
         return 0;
     }
-    PtzCfgParam param = Block(in.nParam3, kTourRunParam2, kTourRunParam3, false);
+    PtzCfgParam param = Block(PtzTourMsg::fromInner(in).tour, kTourRunParam2, kTourRunParam3, false);
     if (!Command(in, param, nullptr, 0, false))
         return -1;
     const QString key = CameraKey(in);

@@ -653,6 +653,11 @@ int CDataCenter::ReadAllUserInfo()
     return Users()->readAllUsers();
 }
 
+QString CDataCenter::UserStoreError() const
+{
+    return Users()->storeError();
+}
+
 int CDataCenter::AddUser(const QString& name, const QString& password, int32_t right)
 {
     Olvar_UserInfo user{};

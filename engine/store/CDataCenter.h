@@ -130,6 +130,7 @@ public:
     Olvar_UserInfo* GetUserInfo(const QString& name);
     bool RemoveUser(const QString& name);
     int ReadAllUserInfo();
+    QString UserStoreError() const;
     int AddUser(const QString& name, const QString& password, int32_t right);
     int UpdateUserInfo(const QString& name, const Olvar_UserInfo* pUser);
     bool GetUserRightPower(int right) const;

@@ -171,6 +171,7 @@ bool CSqlStore::open(const QString& path, const QString& logPrefix, const Schema
     QString refused;
     if (!CDataFileCheck::ReadyStore(m_path, schema, empty, &setAsideAs, &refused)) {
         failOpen(logPrefix, refused);
+        m_lastError = QSqlError(QString(), refused, QSqlError::ConnectionError);
         return false;
     }
     if (!setAsideAs.isEmpty())
@@ -179,6 +180,7 @@ bool CSqlStore::open(const QString& path, const QString& logPrefix, const Schema
     adopt(m_name);
     if (!db.isOpen()) {
         failOpen(logPrefix, db.lastError().text());
+        m_lastError = db.lastError();
         return false;
     }
     CDataFileCheck::MakeOwnerOnly(m_path);

@@ -45,15 +45,24 @@ bool IsUniqueViolation(const QSqlError& error)
 CUserInfoManager::CUserInfoManager() : _dbase(kUsersConnection)
 {
     m_curIterUserInfo = m_usersMap.end();
+    openStore();
+}
+
+bool CUserInfoManager::openStore()
+{
+    if (_dbase.isOpen())
+        return true;
     const QString folder = CKorviPaths::DataRoot() + QStringLiteral("/data/users");
     MakePrivatePath(folder);
-    if (_dbase.open(folder + QStringLiteral("/users.db"),
-                    QStringLiteral("database users open failed, last error = "),
-                    CDataFileCheck::UserStoreSchema(),
-                    // The table and the administrator are written at once: an empty file lost them, and a
-                    // new one would bring back the administrator's initial password.
-                    CDataFileCheck::EEmpty::Damaged))
-        CreateTable();
+    if (!_dbase.open(folder + QStringLiteral("/users.db"),
+                     QStringLiteral("database users open failed, last error = "),
+                     CDataFileCheck::UserStoreSchema(),
+                     // The table and the administrator are written at once: an empty file lost them, and a
+                     // new one would bring back the administrator's initial password.
+                     CDataFileCheck::EEmpty::Damaged))
+        return false;
+    CreateTable();
+    return true;
 }
 
 CUserInfoManager::~CUserInfoManager()
@@ -94,6 +103,9 @@ void CUserInfoManager::CreateTable(int)
 
 int CUserInfoManager::readAllUsers()
 {
+    // A store another program held at start is opened once it is free.
+    if (!openStore())
+        return 0;
     std::vector<Olvar_UserInfo> rows;
     if (!_dbase.select(QStringLiteral("select ID, Name, Password, Type, Right from Users"), {},
                        [&](const QSqlQuery& row) {

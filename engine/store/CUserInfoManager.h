@@ -27,6 +27,8 @@ class CUserInfoManager : public QObject, public CSingleton<CUserInfoManager>
 public:
     void CreateTable(int nReserved = 0);
     int readAllUsers();
+    // Why the last read or write of the store failed.
+    QString storeError() const { return _dbase.lastError(); }
     int appendUser(const Olvar_UserInfo& user);
     int updateUser(int32_t id, const Olvar_UserInfo& user);
     bool removeUser(const QString& name);
@@ -43,6 +45,7 @@ private:
     CUserInfoManager();
     ~CUserInfoManager() override;
 
+    bool openStore();
     void eraseUser(std::map<int32_t, Olvar_UserInfo*>::iterator it);
 
     std::map<int32_t, Olvar_UserInfo*> m_usersMap;

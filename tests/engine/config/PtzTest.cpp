@@ -2,6 +2,7 @@
 #include "OlvarRemoteConfigDefine.h"
 #include "WaitFor.h"
 #include "global/LogicOperate.h"
+#include "global/msg/ConfigureMsgs.h"
 #include "store/CDataCenter.h"
 
 #include <gtest/gtest.h>
@@ -21,20 +22,15 @@ protected:
         m_key = QString("%1:%2").arg(m_ids[0]).arg(kChannel);
     }
 
-    // A request as the live view handler posts it.
-    Inner_Msg Request(int operate, int command, int32_t p3 = 0, int32_t p4 = 0, uint32_t l2 = 0,
-                      uint32_t l3 = 0)
+    // A request as the live view handler posts it: the camera and command, then the operation's fields.
+    template <typename TFields>
+    Inner_Msg Request(int operate, int command, const TFields& fields, int channel = kChannel)
     {
         Inner_Msg msg{};
         msg.nOperate = operate;
         msg.nMsgType = LMT_Request;
-        msg.llParam1 = uint32_t(m_ids[0]);
-        msg.nParam1 = kChannel;
-        msg.nParam2 = command;
-        msg.nParam3 = p3;
-        msg.nParam4 = p4;
-        msg.llParam2 = l2;
-        msg.llParam3 = l3;
+        PtzTargetMsg{.deviceId = uint32_t(m_ids[0]), .channel = channel, .command = command}.toInner(msg);
+        fields.toInner(msg);
         return msg;
     }
 
@@ -44,7 +40,7 @@ protected:
         const std::size_t before =
             Events(Msg_VideoWindowControl, VideoWindowControlEvent_GetPtzControlResult).size();
         Post(msg);
-        Post(Request(LOT_PTZ_Direction, 0, 1));
+        Post(Request(LOT_PTZ_Direction, 0, PtzMoveMsg{.step = 1}));
         ASSERT_EQ(WaitEvents(Msg_VideoWindowControl, VideoWindowControlEvent_GetPtzControlResult, before + 1)
                       .size(),
                   before + 1);
@@ -81,22 +77,25 @@ TEST_F(PtzTest, CommandsReachTheDeviceAsSent)
         bool stopped;
     };
     const std::vector<Row> rows = {
-        {Request(LOT_PTZ_Direction, 3, 6), 0, 3, 6, 0, 0, false},
-        {Request(LOT_PTZ_Direction, 3, 6, 0, 0, 1), 0, 3, 6, 0, 0, true},
-        {Request(LOT_PTZ_Camera, 9, 4), 0, 9, 0, 0, 0, false},
-        {Request(LOT_PTZ_AddPoint, PTZControlType_AddPoint, 0, 0, 7), 1, PTZControlType_AddPoint, 7, 2, 3,
-         false},
-        {Request(LOT_PTZ_MovePoint, PTZControlType_GotoPoint, 0, 0, 7), 1, PTZControlType_GotoPoint, 7, 2, 3,
-         false},
-        {Request(LOT_PTZ_AddCruisePoint, PTZControlType_AddPointToLoop, 2, 7, 5), 1,
-         PTZControlType_AddPointToLoop, 2, 7, 5, false},
-        {Request(LOT_PTZ_DeleteCruisePoint, PTZControlType_DelPointFromLoop, 2, 7), 1,
-         PTZControlType_DelPointFromLoop, 2, 7, 3, false},
-        {Request(LOT_PTZ_ClearCruise, PTZControlType_DelLoop, 2), 1, PTZControlType_DelLoop, 2, 2, 3, false},
-        {Request(LOT_PTZ_FuncExtern, PTZControlType_LoopStart, 2), 1, PTZControlType_LoopStart, 2, 1, 3,
-         false},
-        {Request(LOT_PTZ_DelPoint, PTZControlType_DelPoint, 0, 0, 7), 1, PTZControlType_DelPoint, 7, 2, 3,
-         false},
+        {Request(LOT_PTZ_Direction, 3, PtzMoveMsg{.step = 6}), 0, 3, 6, 0, 0, false},
+        {Request(LOT_PTZ_Direction, 3, PtzMoveMsg{.step = 6, .stop = 1}), 0, 3, 6, 0, 0, true},
+        {Request(LOT_PTZ_Camera, 9, PtzMoveMsg{.step = 4}), 0, 9, 0, 0, 0, false},
+        {Request(LOT_PTZ_AddPoint, PTZControlType_AddPoint, PtzPresetMsg{.preset = 7}), 1,
+         PTZControlType_AddPoint, 7, 2, 3, false},
+        {Request(LOT_PTZ_MovePoint, PTZControlType_GotoPoint, PtzPresetMsg{.preset = 7}), 1,
+         PTZControlType_GotoPoint, 7, 2, 3, false},
+        {Request(LOT_PTZ_AddCruisePoint, PTZControlType_AddPointToLoop,
+                 PtzTourPointMsg{.tour = 2, .preset = 7, .extra = 5}),
+         1, PTZControlType_AddPointToLoop, 2, 7, 5, false},
+        {Request(LOT_PTZ_DeleteCruisePoint, PTZControlType_DelPointFromLoop,
+                 PtzTourPointMsg{.tour = 2, .preset = 7}),
+         1, PTZControlType_DelPointFromLoop, 2, 7, 3, false},
+        {Request(LOT_PTZ_ClearCruise, PTZControlType_DelLoop, PtzTourMsg{.tour = 2}), 1,
+         PTZControlType_DelLoop, 2, 2, 3, false},
+        {Request(LOT_PTZ_FuncExtern, PTZControlType_LoopStart, PtzTourMsg{.tour = 2}), 1,
+         PTZControlType_LoopStart, 2, 1, 3, false},
+        {Request(LOT_PTZ_DelPoint, PTZControlType_DelPoint, PtzPresetMsg{.preset = 7}), 1,
+         PTZControlType_DelPoint, 7, 2, 3, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "request " << row.msg.nOperate << " command " << row.command);
@@ -119,40 +118,45 @@ TEST_F(PtzTest, CommandsReachTheDeviceAsSent)
 
 TEST_F(PtzTest, PresetsAndToursAreKept)
 {
-    Run(Request(LOT_PTZ_AddPoint, PTZControlType_AddPoint, 0, 0, 4));
-    Run(Request(LOT_PTZ_AddPoint, PTZControlType_AddPoint, 0, 0, 5));
-    Run(Request(LOT_PTZ_AddPoint, PTZControlType_AddPoint, 0, 0, 5));
+    Run(Request(LOT_PTZ_AddPoint, PTZControlType_AddPoint, PtzPresetMsg{.preset = 4}));
+    Run(Request(LOT_PTZ_AddPoint, PTZControlType_AddPoint, PtzPresetMsg{.preset = 5}));
+    Run(Request(LOT_PTZ_AddPoint, PTZControlType_AddPoint, PtzPresetMsg{.preset = 5}));
     VG_PTZ_PRESET_SCHEDULE presets{};
     ASSERT_TRUE(CDataCenter::Instance()->GetPresetInfo(m_key, &presets));
     EXPECT_EQ(presets.dwCount, 2u);
 
-    Run(Request(LOT_PTZ_AddCruisePoint, PTZControlType_AddPointToLoop, 1, 4));
-    Run(Request(LOT_PTZ_AddCruisePoint, PTZControlType_AddPointToLoop, 1, 5));
-    Run(Request(LOT_PTZ_AddCruisePoint, PTZControlType_AddPointToLoop, 2, 5));
+    Run(Request(LOT_PTZ_AddCruisePoint, PTZControlType_AddPointToLoop,
+                PtzTourPointMsg{.tour = 1, .preset = 4}));
+    Run(Request(LOT_PTZ_AddCruisePoint, PTZControlType_AddPointToLoop,
+                PtzTourPointMsg{.tour = 1, .preset = 5}));
+    Run(Request(LOT_PTZ_AddCruisePoint, PTZControlType_AddPointToLoop,
+                PtzTourPointMsg{.tour = 2, .preset = 5}));
     // A preset that was never stored still enters the tour by its number.
-    Run(Request(LOT_PTZ_AddCruisePoint, PTZControlType_AddPointToLoop, 2, 9));
+    Run(Request(LOT_PTZ_AddCruisePoint, PTZControlType_AddPointToLoop,
+                PtzTourPointMsg{.tour = 2, .preset = 9}));
     EXPECT_EQ(Tour(1), (std::vector<int>{4, 5}));
     EXPECT_EQ(Tour(2), (std::vector<int>{5, 9}));
 
     // Calling a preset moves the camera and keeps the preset.
-    Run(Request(LOT_PTZ_MovePoint, PTZControlType_GotoPoint, 0, 0, 5));
+    Run(Request(LOT_PTZ_MovePoint, PTZControlType_GotoPoint, PtzPresetMsg{.preset = 5}));
     EXPECT_TRUE(Stored(5));
     EXPECT_EQ(Tour(2), (std::vector<int>{5, 9}));
 
-    Run(Request(LOT_PTZ_DeleteCruisePoint, PTZControlType_DelPointFromLoop, 2, 9));
+    Run(Request(LOT_PTZ_DeleteCruisePoint, PTZControlType_DelPointFromLoop,
+                PtzTourPointMsg{.tour = 2, .preset = 9}));
     EXPECT_EQ(Tour(2), (std::vector<int>{5}));
 
     // Deleting a preset removes it from the list and from every tour of the camera.
-    Run(Request(LOT_PTZ_DelPoint, PTZControlType_DelPoint, 0, 0, 5));
+    Run(Request(LOT_PTZ_DelPoint, PTZControlType_DelPoint, PtzPresetMsg{.preset = 5}));
     EXPECT_FALSE(Stored(5));
     EXPECT_TRUE(Stored(4));
     EXPECT_EQ(Tour(1), (std::vector<int>{4}));
     EXPECT_EQ(Tour(2), (std::vector<int>{}));
 
-    Run(Request(LOT_PTZ_ClearCruise, PTZControlType_DelLoop, 1));
+    Run(Request(LOT_PTZ_ClearCruise, PTZControlType_DelLoop, PtzTourMsg{.tour = 1}));
     EXPECT_EQ(Tour(1), (std::vector<int>{}));
 
-    Run(Request(LOT_PTZ_FuncExtern, PTZControlType_LoopStart, 1));
+    Run(Request(LOT_PTZ_FuncExtern, PTZControlType_LoopStart, PtzTourMsg{.tour = 1}));
     _PTZ_Station station{};
     ASSERT_EQ(CDataCenter::Instance()->GetPtzStation(m_key, &station), 0);
     EXPECT_EQ(station.lParam1, m_ids[0]);
@@ -160,15 +164,12 @@ TEST_F(PtzTest, PresetsAndToursAreKept)
 
 TEST_F(PtzTest, RefusedCommandsChangeNothing)
 {
-    Run(Request(LOT_PTZ_AddPoint, PTZControlType_AddPoint, 0, 0, 4));
+    Run(Request(LOT_PTZ_AddPoint, PTZControlType_AddPoint, PtzPresetMsg{.preset = 4}));
     const int commands = m_sim->Ptz(0, kChannel).commands;
     // A channel the device does not have refuses every command.
-    Inner_Msg add = Request(LOT_PTZ_AddPoint, PTZControlType_AddPoint, 0, 0, 6);
-    add.nParam1 = 9;
-    Inner_Msg del = Request(LOT_PTZ_DelPoint, PTZControlType_DelPoint, 0, 0, 4);
-    del.nParam1 = 9;
-    Inner_Msg move = Request(LOT_PTZ_Direction, 1, 3);
-    move.nParam1 = 9;
+    const Inner_Msg add = Request(LOT_PTZ_AddPoint, PTZControlType_AddPoint, PtzPresetMsg{.preset = 6}, 9);
+    const Inner_Msg del = Request(LOT_PTZ_DelPoint, PTZControlType_DelPoint, PtzPresetMsg{.preset = 4}, 9);
+    const Inner_Msg move = Request(LOT_PTZ_Direction, 1, PtzMoveMsg{.step = 3}, 9);
     Post(add);
     Post(del);
     Post(move);
@@ -181,7 +182,7 @@ TEST_F(PtzTest, RefusedCommandsChangeNothing)
 
     // Nothing is sent for a device without a login.
     CDataCenter::Instance()->ChangeDevcInfo(m_ids[0], [&](Olvar_DeviceInfo& d) { d.loginHandle = 0; });
-    Run(Request(LOT_PTZ_AddPoint, PTZControlType_AddPoint, 0, 0, 8));
+    Run(Request(LOT_PTZ_AddPoint, PTZControlType_AddPoint, PtzPresetMsg{.preset = 8}));
     EXPECT_FALSE(Stored(8));
     EXPECT_EQ(Events(Msg_VideoWindowControl, VideoWindowControlEvent_GetPtzControlResult).back().text1, -1);
     EXPECT_EQ(m_sim->Ptz(0, kChannel).commands, commands);

@@ -233,6 +233,32 @@ TEST_F(LoginSwitchTest, AStoreThatCannotBeOpenedStopsTheLoginAndIsKept)
     EXPECT_EQ(DeviceNames(), Names{"cam"});
 }
 
+// Another program holding the user list while the engine starts leaves it unread: the login names the
+// file instead of calling the user unknown, and reads it again once it is free.
+TEST_F(LoginSwitchTest, AUserListHeldByAnotherProgramIsNamedAndReadAgainOnceFree)
+{
+    Olvar_Client_UnInit();
+    const QString path = home() + "/data/users/users.db";
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "holder");
+        holder.setDatabaseName(path);
+        ASSERT_TRUE(holder.open());
+        QSqlQuery lock(holder);
+        ASSERT_TRUE(lock.exec("begin exclusive"));
+        ASSERT_EQ(Olvar_Client_Init(nullptr, &CountLoads, &m_loads, OlvarClientType_Korvi), 0);
+        EXPECT_EQ(Olvar_Client_UserLogin("admin", "qorvu", Account_Local, nullptr),
+                  OLVAR_CLIENT_ERROR_DATA_FILE);
+        char problem[1024] = {};
+        EXPECT_GT(Olvar_Client_GetLoginProblem(problem, int(sizeof problem)), 0);
+        EXPECT_NE(std::string(problem).find(path.toStdString()), std::string::npos) << problem;
+        ASSERT_TRUE(lock.exec("rollback"));
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase("holder");
+    EXPECT_TRUE(QDir(home() + "/data/users").entryList({"*.damaged-*"}).isEmpty()) << "a held store is sound";
+    LoginAdmin();
+}
+
 // The device list writes its tables when it is made: an empty one lost them and is damaged like any other.
 TEST_F(LoginSwitchTest, AnEmptyDeviceListIsSetAsideAndTheOperatorIsTold)
 {

@@ -8,7 +8,7 @@ template <typename TMsg> class DeviceOnlyMsgsTest : public ::testing::Test
 {};
 using DeviceOnlyMsgs =
     ::testing::Types<LoginDeviceMsg, DelDeviceMsg, DevBrokenMsg, StopTalkMsg, TalkCheckSessionMsg,
-                     RebootDeviceMsg, SynDeviceTimeMsg, UpdateDevXmlMsg, ClearConfigSessionMsg,
+                     RebootDeviceMsg, SynDeviceTimeMsg, UpdateDevXmlMsg, LogoutClearConfigSessionMsg,
                      RebootDeviceResultMsg, SynDeviceTimeResultMsg, UpgradeResultMsg>;
 TYPED_TEST_SUITE(DeviceOnlyMsgsTest, DeviceOnlyMsgs);
 

@@ -185,7 +185,8 @@ TEST_F(PlaybackModuleTest, ADeviceListPlaysWithSpeedSeekAndStepsThenMovesToItsNe
 
 TEST_F(PlaybackModuleTest, AFileDownloadIsByteIdenticalReportsProgressAndStopsAtItsEnd)
 {
-    const int32_t dev = StartDevice(6);
+    // Slow enough that the second start surely meets the first still running.
+    const int32_t dev = StartSlowDevice(40);
     ASSERT_GT(dev, 0);
     const DevsimRecord r = m_sim->Records(0, 0)[2];
     const QString folder = home() + "/downloads";
@@ -198,6 +199,8 @@ TEST_F(PlaybackModuleTest, AFileDownloadIsByteIdenticalReportsProgressAndStopsAt
     const uint32_t first = info.nId;
     ASSERT_TRUE(m_handle->StartNetSeriesDownLoad(&info, folder.toLocal8Bit().constData()));
     EXPECT_NE(info.nId, first);
+    ASSERT_TRUE(WaitFor([&] { return DownloadStates() == std::vector<int32_t>{-1}; }))
+        << "the same record is refused while its download runs";
 
     ASSERT_TRUE(WaitFor([&] {
         for (const auto& e : Events(Msg_VideoWindowControl, VideoWindowControlEvent_GetDownloadFilePos))
@@ -205,12 +208,15 @@ TEST_F(PlaybackModuleTest, AFileDownloadIsByteIdenticalReportsProgressAndStopsAt
                 return true;
         return false;
     }));
-    ASSERT_TRUE(WaitFor([&] {
-        for (const auto& e : Events(Msg_VideoWindowControl, VideoWindowControlEvent_UpdateDownloadState))
-            if (e.value2 == -2)
-                return true;
-        return false;
-    })) << "reaching the end stops the download";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const auto& e : Events(Msg_VideoWindowControl, VideoWindowControlEvent_UpdateDownloadState))
+                if (e.value2 == -2)
+                    return true;
+            return false;
+        },
+        std::chrono::milliseconds(60000)))
+        << "reaching the end stops the download";
     const QStringList files = QDir(folder).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     QFile f(folder + "/" + files[0]);
