@@ -1,28 +1,18 @@
 #include "global/msg/AlarmMsgs.h"
-#include "MsgSlots.h"
+#include "MsgSlotTable.h"
 
 namespace {
 
-TEST(AlarmMsgsTest, DeviceAlarmFieldsTravelInTheirSlots)
+TEST(AlarmMsgsTest, AlarmsKeepTheirSlots)
 {
-    ExpectFieldsInSlots<DevAlarmMsg>({
-        MSG_FIELD(DevAlarmMsg, deviceId, llParam1),
-        MSG_FIELD(DevAlarmMsg, channel, nParam1),
-        MSG_FIELD(DevAlarmMsg, alarmType, nParam2),
-        MSG_FIELD(DevAlarmMsg, descriptionType, nParam3),
-        MSG_FIELD(DevAlarmMsg, time, llParam2),
-    });
-}
-
-TEST(AlarmMsgsTest, ShownAlarmFieldsTravelInTheirSlots)
-{
-    ExpectFieldsInSlots<ShowAlarmMsg>({
-        MSG_FIELD(ShowAlarmMsg, deviceId, llParam1),
-        MSG_FIELD(ShowAlarmMsg, channel, nParam1),
-        MSG_FIELD(ShowAlarmMsg, alarmType, nParam2),
-        MSG_FIELD(ShowAlarmMsg, time, llParam2),
-        MSG_FIELD(ShowAlarmMsg, descriptionType, llParam3),
-    });
+    using D = DevAlarmMsg;
+    ExpectTable<D>("DevAlarmMsg", {In(Slot::llParam1, &D::deviceId), In(Slot::nParam1, &D::channel),
+                                   In(Slot::nParam2, &D::alarmType), In(Slot::nParam3, &D::descriptionType),
+                                   In(Slot::llParam2, &D::time)});
+    using S = ShowAlarmMsg;
+    ExpectTable<S>("ShowAlarmMsg", {In(Slot::llParam1, &S::deviceId), In(Slot::nParam1, &S::channel),
+                                    In(Slot::nParam2, &S::alarmType), In(Slot::llParam2, &S::time),
+                                    In(Slot::llParam3, &S::descriptionType)});
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "global/msg/DeviceMsgs.h"
-#include "MsgSlots.h"
+#include "MsgSlotTable.h"
 
 namespace {
 
@@ -12,64 +12,42 @@ using DeviceOnlyMsgs =
                      RebootDeviceResultMsg, SynDeviceTimeResultMsg, UpgradeResultMsg>;
 TYPED_TEST_SUITE(DeviceOnlyMsgsTest, DeviceOnlyMsgs);
 
-TYPED_TEST(DeviceOnlyMsgsTest, TheDeviceTravelsInTheFirstDeviceSlot)
+TYPED_TEST(DeviceOnlyMsgsTest, TheDeviceKeepsItsSlot)
 {
-    ExpectFieldsInSlots<TypeParam>({MSG_FIELD(TypeParam, deviceId, llParam1)});
+    ExpectTable<TypeParam>("device only", {In(Slot::llParam1, &TypeParam::deviceId)});
 }
 
-TEST(DeviceMsgsTest, TalkStartFieldsTravelInTheirSlots)
+TEST(DeviceMsgsTest, TalkAndLogoutsKeepTheirSlots)
 {
-    ExpectFieldsInSlots<StartTalkMsg>({
-        MSG_FIELD(StartTalkMsg, deviceId, llParam1),
-        MSG_FIELD(StartTalkMsg, codingType, nParam1),
-    });
+    ExpectTable<StartTalkMsg>("StartTalkMsg", {In(Slot::llParam1, &StartTalkMsg::deviceId),
+                                               In(Slot::nParam1, &StartTalkMsg::codingType)});
+    ExpectTable<LogoutDeviceMsg>("LogoutDeviceMsg", {In(Slot::llParam1, &LogoutDeviceMsg::deviceId),
+                                                     In(Slot::llParam2, &LogoutDeviceMsg::loginHandle)});
+    using H = LogoutByLoginHandleMsg;
+    ExpectTable<H>("LogoutByLoginHandleMsg",
+                   {In(Slot::llParam1, &H::deviceId), In(Slot::nParam1, &H::deviceType),
+                    In(Slot::nParam2, &H::vendorType), In(Slot::llParam2, &H::loginHandle)});
 }
 
-TEST(DeviceMsgsTest, LogoutFieldsTravelInTheirSlots)
+TEST(DeviceMsgsTest, AddressRecordsKeepTheirSlots)
 {
-    ExpectFieldsInSlots<LogoutDeviceMsg>({
-        MSG_FIELD(LogoutDeviceMsg, deviceId, llParam1),
-        MSG_FIELD(LogoutDeviceMsg, loginHandle, llParam2),
-    });
-    ExpectFieldsInSlots<LogoutByLoginHandleMsg>({
-        MSG_FIELD(LogoutByLoginHandleMsg, deviceId, llParam1),
-        MSG_FIELD(LogoutByLoginHandleMsg, deviceType, nParam1),
-        MSG_FIELD(LogoutByLoginHandleMsg, vendorType, nParam2),
-        MSG_FIELD(LogoutByLoginHandleMsg, loginHandle, llParam2),
-    });
+    ExpectTable<GetNetworkInfoMsg>("GetNetworkInfoMsg", {In(Slot::llParam1, &GetNetworkInfoMsg::deviceId),
+                                                         In(Slot::pParam1, &GetNetworkInfoMsg::record)});
+    ExpectTable<ModifyDeviceIpMsg>("ModifyDeviceIpMsg", {In(Slot::llParam1, &ModifyDeviceIpMsg::deviceId),
+                                                         In(Slot::pParam1, &ModifyDeviceIpMsg::config)});
 }
 
-TEST(DeviceMsgsTest, AddressRecordsTravelInTheFirstPointerSlot)
+TEST(DeviceMsgsTest, DeviceStatesAndUpgradesKeepTheirSlots)
 {
-    ExpectFieldsInSlots<GetNetworkInfoMsg>({
-        MSG_FIELD(GetNetworkInfoMsg, deviceId, llParam1),
-        MSG_FIELD(GetNetworkInfoMsg, record, pParam1),
-    });
-    ExpectFieldsInSlots<ModifyDeviceIpMsg>({
-        MSG_FIELD(ModifyDeviceIpMsg, deviceId, llParam1),
-        MSG_FIELD(ModifyDeviceIpMsg, config, pParam1),
-    });
-}
-
-TEST(DeviceMsgsTest, DeviceStatesTravelInTheirSlots)
-{
-    ExpectFieldsInSlots<SdkDeviceStatusMsg>({MSG_FIELD(SdkDeviceStatusMsg, loginHandle, llParam2)});
-    ExpectFieldsInSlots<DevStatusMsg>({
-        MSG_FIELD(DevStatusMsg, deviceId, llParam1),
-        MSG_FIELD(DevStatusMsg, lostLoginHandle, llParam2),
-    });
-}
-
-TEST(DeviceMsgsTest, UpgradeProgressFieldsTravelInTheirSlots)
-{
-    ExpectFieldsInSlots<DeviceUpgradeProgressMsg>({
-        MSG_FIELD(DeviceUpgradeProgressMsg, deviceId, llParam1),
-        MSG_FIELD(DeviceUpgradeProgressMsg, upgradeHandle, llParam2),
-        MSG_FIELD(DeviceUpgradeProgressMsg, type, nParam1),
-        MSG_FIELD(DeviceUpgradeProgressMsg, progress, nParam2),
-        MSG_FIELD(DeviceUpgradeProgressMsg, status, nParam3),
-        MSG_FIELD(DeviceUpgradeProgressMsg, code, nParam4),
-    });
+    ExpectTable<SdkDeviceStatusMsg>("SdkDeviceStatusMsg",
+                                    {In(Slot::llParam2, &SdkDeviceStatusMsg::loginHandle)});
+    ExpectTable<DevStatusMsg>("DevStatusMsg", {In(Slot::llParam1, &DevStatusMsg::deviceId),
+                                               In(Slot::llParam2, &DevStatusMsg::lostLoginHandle)});
+    using U = DeviceUpgradeProgressMsg;
+    ExpectTable<U>("DeviceUpgradeProgressMsg",
+                   {In(Slot::llParam1, &U::deviceId), In(Slot::llParam2, &U::upgradeHandle),
+                    In(Slot::nParam1, &U::type), In(Slot::nParam2, &U::progress),
+                    In(Slot::nParam3, &U::status), In(Slot::nParam4, &U::code)});
 }
 
 } // namespace
