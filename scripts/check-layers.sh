@@ -5,8 +5,8 @@
 # mainwnd, the program's shell, which alone knows every page. A room includes its own layer and those
 # below; a page includes another page only through an interface listed in page_interfaces.
 # The engine's layers, from the bottom: global, what every room uses; the stores (store, xml); the
-# connectors (sdkconnect); sessions and decoding (session, decode, render); the logic and its handlers
-# (logic, handler); export, the flat interface. Its records (the Olvar*.h headers beside OlvarClient.h,
+# connectors (sdkconnect); sessions and decoding (session, decode, render); the logic modules (logic);
+# the handlers of their answers and the application-side pump (handler); export, the flat interface. Its records (the Olvar*.h headers beside OlvarClient.h,
 # reached by name) serve every room; engine/host is a program over the interface alone.
 # Usage: check-layers.sh [tree] (default: this repository)
 set -euo pipefail
@@ -27,8 +27,9 @@ declare -A engine_layer=(
     [store]=1 [xml]=1
     [sdkconnect]=2
     [session]=3 [decode]=3 [render]=3
-    [logic]=4 [handler]=4
-    [export]=5
+    [logic]=4
+    [handler]=5
+    [export]=6
 )
 # The small interfaces a page may include from another page, as "room/header".
 page_interfaces=()

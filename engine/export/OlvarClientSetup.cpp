@@ -1,7 +1,7 @@
 #include "OlvarClient.h"
 
 #include "global/DeviceFields.h"
-#include "logic/CAppThread.h"
+#include "handler/CAppThread.h"
 #include "logic/CNetManager.h"
 #include "store/CDataCenter.h"
 #include "store/CGlobalAppData.h"

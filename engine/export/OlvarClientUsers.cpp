@@ -8,7 +8,7 @@
 #include "ExportData.h"
 #include "OlvCloudClient.h"
 #include "PrivatePath.h"
-#include "logic/CAppThread.h"
+#include "handler/CAppThread.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,8 @@
 
 #include "global/CWriteLogThread.h"
 #include "global/LogicOperate.h"
-#include "logic/CAppThread.h"
+#include "global/msg/AlarmMsgs.h"
+#include "handler/CAppThread.h"
 #include "store/CGlobalAppData.h"
 
 namespace {
@@ -83,14 +84,12 @@ int CAlarmHandle::Heartbeat()
 
 void CAlarmHandle::DealWithOneAlarm(const Inner_Msg& alarm)
 {
+    const auto from = DevAlarmMsg::fromInner(alarm);
     Inner_Msg show{};
-    show.nOperate = LOT_Notify_Show_Alarm;
+    show.nOperate = ShowAlarmMsg::kOperate;
     show.nMsgType = LMT_Notify;
-    show.nParam1 = alarm.nParam1;
-    show.nParam2 = alarm.nParam2;
-    show.llParam1 = alarm.llParam1;
-    show.llParam2 = alarm.llParam2;
-    show.llParam3 = uint32_t(alarm.nParam3);
+    ShowAlarmMsg{from.deviceId, from.channel, from.alarmType, from.time, uint32_t(from.descriptionType)}
+        .toInner(show);
     CGlobalAppData::Instance()->PushInnerMsg(show);
 }
 

@@ -7,8 +7,9 @@
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
 #include "global/msg/ConfigureMsgs.h"
+#include "global/msg/DeviceMsgs.h"
 #include "global/msg/MsgCodec.h"
-#include "logic/CAppThread.h"
+#include "handler/CAppThread.h"
 #include "logic/CConfigureMdl.h"
 #include "logic/CLogicMdl.h"
 #include "sdkconnect/ISocketInterFace.h"
@@ -59,12 +60,11 @@ void Post(Inner_Msg msg)
     CAppThread::SendLogicMsg(msg);
 }
 
-Inner_Msg Message(int32_t nOperate, int32_t lDevID, int32_t nType = LMT_Request)
+// A notification carrying the struct's fields, for a struct bound to one operation.
+template <typename TMsg> Inner_Msg Notification(const TMsg& fields)
 {
-    Inner_Msg msg{};
-    msg.nOperate = nOperate;
-    msg.nMsgType = nType;
-    msg.llParam1 = static_cast<uint32_t>(lDevID);
+    Inner_Msg msg = MakeInnerRequest(fields);
+    msg.nMsgType = LMT_Notify;
     return msg;
 }
 
@@ -254,17 +254,14 @@ void CConfigureHandle::queryDeviceLogInfo(int32_t lDevID, int32_t nChannel, int3
 
 int CConfigureHandle::getAutoGetAddressInfo(int32_t lDevID, void* pBuf)
 {
-    Inner_Msg msg = Message(LOT_GetAutoGetIPAddressInfo, lDevID, LMT_Notify);
-    msg.pParam1 = pBuf;
-    Post(msg);
+    Post(Notification(
+        GetNetworkInfoMsg{static_cast<uint32_t>(lDevID), static_cast<Olvar_LanDeviceInfo*>(pBuf)}));
     return 1;
 }
 
 int CConfigureHandle::modifyDeviceIP(int32_t lDevID, tagOlvar_AddrConfig* pAddr)
 {
-    Inner_Msg msg = Message(LOT_ModifyDeviceIP, lDevID, LMT_Notify);
-    msg.pParam1 = pAddr;
-    Post(msg);
+    Post(Notification(ModifyDeviceIpMsg{static_cast<uint32_t>(lDevID), pAddr}));
     return 1;
 }
 
@@ -435,7 +432,7 @@ void CConfigureHandle::OnLogicMsgNotify(const Inner_Msg& msg)
         nextDeviceUpgrade();
         break;
     case LOT_Notify_DeviceLogout_ClearConfigSession:
-        clearDeviceConfigSession(static_cast<int32_t>(msg.llParam1));
+        clearDeviceConfigSession(static_cast<int32_t>(LogoutClearConfigSessionMsg::fromInner(msg).deviceId));
         break;
     default:
         break;

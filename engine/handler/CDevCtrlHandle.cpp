@@ -1,20 +1,18 @@
 #include "CDevCtrlHandle.h"
 
 #include "global/LogicOperate.h"
-#include "logic/CAppThread.h"
+#include "global/msg/DeviceMsgs.h"
+#include "global/msg/MsgCodec.h"
+#include "handler/CAppThread.h"
 #include "store/CGlobalAppData.h"
 
 #include <mutex>
 
 namespace {
 
-void PostRequest(int32_t nOperate, int32_t lDevID, int32_t nParam1 = 0)
+template <typename TMsg> void PostRequest(const TMsg& fields)
 {
-    Inner_Msg msg{};
-    msg.nOperate = nOperate;
-    msg.nMsgType = LMT_Request;
-    msg.llParam1 = uint32_t(lDevID);
-    msg.nParam1 = nParam1;
+    Inner_Msg msg = MakeInnerRequest(fields);
     CAppThread::SendLogicMsg(msg);
 }
 
@@ -33,22 +31,22 @@ CDevCtrlHandle* CDevCtrlHandle::Instance()
 
 void CDevCtrlHandle::StartTalk(int32_t lDevID)
 {
-    PostRequest(LOT_Start_Talk, lDevID, kTalkCodingAlaw);
+    PostRequest(StartTalkMsg{uint32_t(lDevID), kTalkCodingAlaw});
 }
 
 void CDevCtrlHandle::StopTalk(int32_t lDevID)
 {
-    PostRequest(LOT_Stop_Talk, lDevID);
+    PostRequest(StopTalkMsg{uint32_t(lDevID)});
 }
 
 void CDevCtrlHandle::Reboot(int32_t lDevID)
 {
-    PostRequest(LOT_RebootDevice, lDevID);
+    PostRequest(RebootDeviceMsg{uint32_t(lDevID)});
 }
 
 void CDevCtrlHandle::SynTime(int32_t lDevID)
 {
-    PostRequest(LOT_SynDeviceTime, lDevID);
+    PostRequest(SynDeviceTimeMsg{uint32_t(lDevID)});
 }
 
 void CDevCtrlHandle::OnLogicMsgAck(const Inner_Msg&, const Inner_Msg&) {}
@@ -69,6 +67,8 @@ void CDevCtrlHandle::OnLogicMsgNotify(const Inner_Msg& msg)
     default:
         return;
     }
-    CGlobalAppData::Instance()->sendAppMessage(Msg_DeviceControl, event, int32_t(msg.llParam1), 0,
-                                               msg.nResult, nullptr, nullptr, 0);
+    // The three results carry their device alike.
+    const uint32_t device = RebootDeviceResultMsg::fromInner(msg).deviceId;
+    CGlobalAppData::Instance()->sendAppMessage(Msg_DeviceControl, event, int32_t(device), 0, msg.nResult,
+                                               nullptr, nullptr, 0);
 }

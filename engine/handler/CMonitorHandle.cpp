@@ -8,9 +8,11 @@
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
 #include "global/msg/ConfigureMsgs.h"
+#include "global/msg/DeviceMsgs.h"
 #include "global/msg/LiveViewMsgs.h"
+#include "global/msg/MsgCodec.h"
 #include "global/msg/RecordMsgs.h"
-#include "logic/CAppThread.h"
+#include "handler/CAppThread.h"
 #include "logic/CLogicMdl.h"
 #include "store/CDataCenter.h"
 #include "store/CGlobalAppData.h"
@@ -261,7 +263,8 @@ void CMonitorHandle::ReleaseDevice(const Olvar_DeviceInfo& device)
     const auto lDevID = uint32_t(device.ID);
     if (appData()->m_lTalkDevID == lDevID)
         appData()->m_lTalkDevID = 0;
-    Inner_Msg talk = message(LOT_Talk_CheckSession, LMT_Notify, lDevID);
+    Inner_Msg talk = message(LOT_Talk_CheckSession, LMT_Notify);
+    TalkCheckSessionMsg{lDevID}.toInner(talk);
     post(talk);
     resetDeviceWindows(lDevID);
     post(MakeInnerRequest(CloseVideoByDevIdMsg{lDevID, true, device.devcType, device.vendorType,
@@ -330,26 +333,27 @@ void CMonitorHandle::LogoutDevice(uint32_t lDevID)
 
 void CMonitorHandle::LoginDevice(uint32_t lDevID)
 {
-    Inner_Msg msg = message(LOT_Login_Device, LMT_Request, lDevID);
+    Inner_Msg msg = MakeInnerRequest(LoginDeviceMsg{lDevID});
     post(msg);
 }
 
 void CMonitorHandle::NotifyLogoutDevice(uint32_t lDevID, int nLoginHandle)
 {
-    Inner_Msg msg = message(LOT_LoginOut_Device, LMT_Notify, lDevID);
-    msg.llParam2 = uint32_t(nLoginHandle);
+    Inner_Msg msg = message(LOT_LoginOut_Device, LMT_Notify);
+    LogoutDeviceMsg{lDevID, nLoginHandle}.toInner(msg);
     post(msg);
 }
 
 void CMonitorHandle::NotifyDevBroken(uint32_t lDevID)
 {
-    Inner_Msg msg = message(LOT_Logic_DevBroken, LMT_Notify, lDevID);
+    Inner_Msg msg = message(LOT_Logic_DevBroken, LMT_Notify);
+    DevBrokenMsg{lDevID}.toInner(msg);
     post(msg);
 }
 
 void CMonitorHandle::StopDevTalk(uint32_t lDevID)
 {
-    Inner_Msg msg = message(LOT_Stop_Talk, LMT_Request, lDevID);
+    Inner_Msg msg = MakeInnerRequest(StopTalkMsg{lDevID});
     post(msg);
     appData()->m_lTalkDevID = 0;
 }
@@ -655,8 +659,8 @@ void CMonitorHandle::OnLogicMsgAck(const Inner_Msg& request, const Inner_Msg& re
         break;
     }
     case LOT_Login_Device:
-        emitHandleEvent(Msg_DeviceControl, DeviceControlEvent_Connect, int32_t(request.llParam1), 0,
-                        response.nResult);
+        emitHandleEvent(Msg_DeviceControl, DeviceControlEvent_Connect,
+                        int32_t(LoginDeviceMsg::fromInner(request).deviceId), 0, response.nResult);
         break;
     case LOT_Start_Talk:
         if (response.nResult != 0)
@@ -675,9 +679,9 @@ void CMonitorHandle::OnCloseDevVideoAck(const Inner_Msg& request)
         return;
     }
     // The device left the store with its login still open.
-    Inner_Msg msg = message(LOT_LoginOut_Device_ByLoginHandle, LMT_Notify, close.deviceId, close.deviceType);
-    msg.nParam2 = close.vendorType;
-    msg.llParam2 = close.loginHandle;
+    Inner_Msg msg = message(LOT_LoginOut_Device_ByLoginHandle, LMT_Notify);
+    LogoutByLoginHandleMsg{close.deviceId, close.deviceType, close.vendorType, int32_t(close.loginHandle)}
+        .toInner(msg);
     post(msg);
 }
 
@@ -759,7 +763,8 @@ void CMonitorHandle::OnLogicMsgNotify(const Inner_Msg& msg)
 void CMonitorHandle::OnDeviceStatus(const Inner_Msg& msg)
 {
     CDataCenter* data = CDataCenter::Instance();
-    const uint32_t lDevID = msg.llParam1;
+    const auto status = DevStatusMsg::fromInner(msg);
+    const uint32_t lDevID = status.deviceId;
     const std::optional<Olvar_DeviceInfo> dev = data->FindDevcInfo(int32_t(lDevID));
     const bool recordPlan = data->m_nOlvarClientType == OlvarClientType_Hevlo;
     if (data->GetDevStatus(lDevID) == Dev_Logined) {
@@ -777,7 +782,7 @@ void CMonitorHandle::OnDeviceStatus(const Inner_Msg& msg)
         }
         return;
     }
-    if (!dev || msg.llParam2 == 0)
+    if (!dev || status.lostLoginHandle == 0)
         return;
     for (int n = 0; n < CGlobalAppData::kLiveWindowCount; ++n) {
         CPlayWndInfo* wnd = appData()->GetPlayWndInfo(n);
@@ -793,7 +798,7 @@ void CMonitorHandle::OnDeviceStatus(const Inner_Msg& msg)
     }
     if (!recordPlan)
         emitHandleEvent(Msg_DeviceControl, DeviceControlEvent_Disconnent, int32_t(lDevID), 0, 0);
-    NotifyLogoutDevice(lDevID, int(msg.llParam2));
+    NotifyLogoutDevice(lDevID, int(status.lostLoginHandle));
     NotifyDevBroken(lDevID);
 }
 

@@ -3,8 +3,10 @@
 #include "decode/CDecodeChannel.h"
 #include "decode/CDecodeManager.h"
 #include "global/LogicOperate.h"
+#include "global/ToolFunctions.h"
+#include "global/msg/DeviceMsgs.h"
 #include "global/msg/PlaybackMsgs.h"
-#include "logic/CAppThread.h"
+#include "handler/CAppThread.h"
 #include "session/CPlaybackSession.h"
 #include "store/CDataCenter.h"
 #include "store/CGlobalAppData.h"
@@ -628,9 +630,11 @@ void CPlaybackHandle::OnLogicMsgNotify(const Inner_Msg& msg)
         OnNotifyPlaybackStatus(msg);
         return;
     }
-    const uint32_t lDevID = msg.llParam1;
-    if (msg.nOperate != LOT_Notify_Dev_Status || msg.llParam2 == 0 ||
-        CDataCenter::Instance()->GetDevStatus(lDevID) == Dev_Logined)
+    if (msg.nOperate != LOT_Notify_Dev_Status)
+        return;
+    const auto status = DevStatusMsg::fromInner(msg);
+    const uint32_t lDevID = status.deviceId;
+    if (status.lostLoginHandle == 0 || CDataCenter::Instance()->GetDevStatus(lDevID) == Dev_Logined)
         return;
     std::map<int, int> playing;
     {

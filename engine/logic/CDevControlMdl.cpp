@@ -1,6 +1,7 @@
 #include "CDevControlMdl.h"
 
 #include "global/LogicOperate.h"
+#include "global/msg/DeviceMsgs.h"
 #include "session/CDevControlSession.h"
 #include "store/CDataCenter.h"
 #include "store/CGlobalAppData.h"
@@ -98,11 +99,12 @@ void CDevControlMdl::EmitTalkEvent(int32_t event, int32_t lDevID)
 
 int CDevControlMdl::HandleStartTalk(Logic_Msg& msg)
 {
-    const int32_t id = int32_t(msg.innerMsg.llParam1);
+    const auto talk = StartTalkMsg::fromInner(msg.innerMsg);
+    const auto id = int32_t(talk.deviceId);
     CDevControlSession* session = DeclareSession(QString(), id);
     if (!CDataCenter::Instance()->HasDevcInfo(id))
         return -1;
-    session->m_ncodingType = msg.innerMsg.nParam1;
+    session->m_ncodingType = talk.codingType;
     if (!session->StartTalk())
         return OLVAR_CLIENT_ERROR_OFFLINE;
     EmitTalkEvent(DeviceControlEvent_StartTalk, id);
@@ -112,7 +114,7 @@ int CDevControlMdl::HandleStartTalk(Logic_Msg& msg)
 
 int CDevControlMdl::HandleStopTalk(Logic_Msg& msg)
 {
-    const int32_t id = int32_t(msg.innerMsg.llParam1);
+    const auto id = int32_t(StopTalkMsg::fromInner(msg.innerMsg).deviceId);
     if (DeclareSession(QString(), id)->StopTalk()) {
         EmitTalkEvent(DeviceControlEvent_StopTalk, id);
         return 1;
@@ -132,15 +134,16 @@ void CDevControlMdl::HandleStopAllTalk()
 
 void CDevControlMdl::HandleCheckSession(const Logic_Msg& msg)
 {
-    DeclareSession(QString(), int32_t(msg.innerMsg.llParam1))->StopTalk();
+    DeclareSession(QString(), int32_t(TalkCheckSessionMsg::fromInner(msg.innerMsg).deviceId))->StopTalk();
 }
 
-int CDevControlMdl::AnswerDeviceCommand(Logic_Msg& msg, int32_t nNotify, bool bDone)
+template <typename TResultMsg>
+int CDevControlMdl::AnswerDeviceCommand(Logic_Msg& msg, uint32_t lDevID, bool bDone)
 {
     Logic_Msg notify{};
-    notify.innerMsg.nOperate = nNotify;
+    notify.innerMsg.nOperate = TResultMsg::kOperate;
     notify.innerMsg.nMsgType = LMT_Notify;
-    notify.innerMsg.llParam1 = msg.innerMsg.llParam1;
+    TResultMsg{lDevID}.toInner(notify.innerMsg);
     notify.innerMsg.nResult = bDone ? 1 : 0;
     notify.nSrcType = Proc_Type_Logic;
     notify.nDestType = Proc_Type_App;
@@ -153,15 +156,16 @@ int CDevControlMdl::AnswerDeviceCommand(Logic_Msg& msg, int32_t nNotify, bool bD
 
 int CDevControlMdl::HandleRebootDevice(Logic_Msg& msg)
 {
-    const int32_t id = int32_t(msg.innerMsg.llParam1);
+    const auto id = int32_t(RebootDeviceMsg::fromInner(msg.innerMsg).deviceId);
     CDevControlSession* session = DeclareSession(QString(), id);
     // The session takes an unknown device's reboot for done; nothing was rebooted.
     const bool bDone = CDataCenter::Instance()->HasDevcInfo(id) && session->RebootDevice();
-    return AnswerDeviceCommand(msg, LOT_Notify_RebootDevice, bDone);
+    return AnswerDeviceCommand<RebootDeviceResultMsg>(msg, uint32_t(id), bDone);
 }
 
 int CDevControlMdl::HandleSynDeviceTime(Logic_Msg& msg)
 {
-    CDevControlSession* session = DeclareSession(QString(), int32_t(msg.innerMsg.llParam1));
-    return AnswerDeviceCommand(msg, LOT_Notify_SynDeviceTime, session->SynDeviceTime());
+    const uint32_t id = SynDeviceTimeMsg::fromInner(msg.innerMsg).deviceId;
+    CDevControlSession* session = DeclareSession(QString(), int32_t(id));
+    return AnswerDeviceCommand<SynDeviceTimeResultMsg>(msg, id, session->SynDeviceTime());
 }

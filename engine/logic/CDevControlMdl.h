@@ -37,7 +37,7 @@ private:
     int HandleRebootDevice(Logic_Msg& msg);
     int HandleSynDeviceTime(Logic_Msg& msg);
     // Reports the outcome to the application side; a failure is acknowledged at once, a success by the bus.
-    int AnswerDeviceCommand(Logic_Msg& msg, int32_t nNotify, bool bDone);
+    template <typename TResultMsg> int AnswerDeviceCommand(Logic_Msg& msg, uint32_t lDevID, bool bDone);
     void AckNow(const Logic_Msg& request, int result);
     void EmitTalkEvent(int32_t event, int32_t lDevID);
 

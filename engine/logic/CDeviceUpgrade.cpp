@@ -5,6 +5,7 @@
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
 #include "global/msg/ConfigureMsgs.h"
+#include "global/msg/DeviceMsgs.h"
 #include "store/CDataCenter.h"
 
 #include <QDebug>
@@ -56,14 +57,10 @@ void CDeviceUpgrade::Report(int32_t lDevID, int32_t lUpgradeHandle, int32_t nTyp
                             int32_t nStatus, int32_t nCode)
 {
     Inner_Msg msg{};
-    msg.nOperate = LOT_Notify_UpdateDeviceUpgradeProgress;
+    msg.nOperate = DeviceUpgradeProgressMsg::kOperate;
     msg.nMsgType = LMT_Notify;
-    msg.llParam1 = static_cast<uint32_t>(lDevID);
-    msg.llParam2 = static_cast<uint32_t>(lUpgradeHandle);
-    msg.nParam1 = nType;
-    msg.nParam2 = nProgress;
-    msg.nParam3 = nStatus;
-    msg.nParam4 = nCode;
+    DeviceUpgradeProgressMsg{static_cast<uint32_t>(lDevID), lUpgradeHandle, nType, nProgress, nStatus, nCode}
+        .toInner(msg);
     m_notify(msg);
 }
 

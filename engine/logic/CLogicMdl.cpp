@@ -7,6 +7,7 @@
 #include "CPlayBackMdl.h"
 #include "CRecordMdl.h"
 #include "global/LogicOperate.h"
+#include "global/msg/DeviceMsgs.h"
 #include "store/CGlobalAppData.h"
 
 namespace {
@@ -157,21 +158,23 @@ int CLogicMdl::DispatchMsg(Logic_Msg& msg)
 int CLogicMdl::DealWithOneNotify(Logic_Msg& msg)
 {
     if (msg.innerMsg.nOperate == LOT_Logic_DevBroken) {
+        const uint32_t device = DevBrokenMsg::fromInner(msg.innerMsg).deviceId;
         Logic_Msg check{};
         check.innerMsg.nMsgType = LMT_Notify;
-        check.innerMsg.llParam1 = msg.innerMsg.llParam1;
+        check.innerMsg.llParam1 = device;
         check.nSrcType = Proc_Type_Logic;
 
         check.innerMsg.nOperate = LOT_Real_CheckSession;
         check.nDestType = Proc_Type_Monitor;
         m_monitorMdl->PushMsg(check);
 
-        check.innerMsg.nOperate = LOT_Talk_CheckSession;
+        check.innerMsg.nOperate = TalkCheckSessionMsg::kOperate;
+        TalkCheckSessionMsg{device}.toInner(check.innerMsg);
         check.nDestType = Proc_Type_DeviceControl;
         m_devCtrlMdl->PushMsg(check);
     } else if (msg.innerMsg.nOperate == LOT_SDK_Device_Status) {
         if (ILoginService* login = m_loginService)
-            login->DealWithDevDisConnect(static_cast<int32_t>(msg.innerMsg.llParam2));
+            login->DealWithDevDisConnect(SdkDeviceStatusMsg::fromInner(msg.innerMsg).loginHandle);
     }
     return 0;
 }

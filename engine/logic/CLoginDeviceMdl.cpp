@@ -1,12 +1,14 @@
 #include "CLoginDeviceMdl.h"
 
 #include "FixedText.h"
+#include "IAppSide.h"
 #include "global/CWriteLogThread.h"
 #include "global/DataCenterRecords.h"
 #include "global/DeviceFields.h"
 #include "global/LogicOperate.h"
 #include "global/PeerCounts.h"
-#include "handler/CAlarmHandle.h"
+#include "global/msg/AlarmMsgs.h"
+#include "global/msg/DeviceMsgs.h"
 #include "sdkconnect/ISocketInterFace.h"
 #include "store/CDataCenter.h"
 #include "store/CDeviceInfoManager.h"
@@ -426,9 +428,8 @@ void CLoginDeviceMdl::SendNotify(Logic_Msg& msg, int nDestType)
 void CLoginDeviceMdl::NotifyDevStatus(int32_t lDevID, int nDestType, uint32_t nValue)
 {
     Logic_Msg msg{};
-    msg.innerMsg.nOperate = LOT_Notify_Dev_Status;
-    msg.innerMsg.llParam1 = uint32_t(lDevID);
-    msg.innerMsg.llParam2 = nValue;
+    msg.innerMsg.nOperate = DevStatusMsg::kOperate;
+    DevStatusMsg{uint32_t(lDevID), nValue}.toInner(msg.innerMsg);
     msg.nSrcType = Proc_Type_Login;
     SendNotify(msg, nDestType);
 }
@@ -436,8 +437,8 @@ void CLoginDeviceMdl::NotifyDevStatus(int32_t lDevID, int nDestType, uint32_t nV
 void CLoginDeviceMdl::NotifyDevClearDeviceConfigSeesion(int32_t lDevID, int nDestType)
 {
     Logic_Msg msg{};
-    msg.innerMsg.nOperate = LOT_Notify_DeviceLogout_ClearConfigSession;
-    msg.innerMsg.llParam1 = uint32_t(lDevID);
+    msg.innerMsg.nOperate = LogoutClearConfigSessionMsg::kOperate;
+    LogoutClearConfigSessionMsg{uint32_t(lDevID)}.toInner(msg.innerMsg);
     msg.nSrcType = Proc_Type_Config;
     SendNotify(msg, nDestType);
 }
@@ -445,25 +446,27 @@ void CLoginDeviceMdl::NotifyDevClearDeviceConfigSeesion(int32_t lDevID, int nDes
 void CLoginDeviceMdl::NotifyDevAlarmStatus(const AlarmMessageInfo& info)
 {
     Logic_Msg msg{};
-    msg.innerMsg.nOperate = LOT_Notify_Dev_Alarm;
-    msg.innerMsg.llParam1 = uint32_t(info.lDevID);
-    msg.innerMsg.nParam1 = AlarmWord(info, 0);
-    msg.innerMsg.nParam2 = info.command;
-    msg.innerMsg.nParam3 = AlarmWord(info, 2);
-    msg.innerMsg.llParam2 = AlarmTime(info);
+    msg.innerMsg.nOperate = DevAlarmMsg::kOperate;
+    DevAlarmMsg alarm;
+    alarm.deviceId = uint32_t(info.lDevID);
+    alarm.channel = AlarmWord(info, 0);
+    alarm.alarmType = info.command;
+    alarm.descriptionType = AlarmWord(info, 2);
+    alarm.time = AlarmTime(info);
+    alarm.toInner(msg.innerMsg);
     msg.nSrcType = Proc_Type_Login;
     SendNotify(msg, Proc_Type_App);
 }
 
 int CLoginDeviceMdl::HandelLoginDevice(Logic_Msg& msg)
 {
-    const int32_t id = int32_t(msg.innerMsg.llParam1);
+    const auto id = int32_t(LoginDeviceMsg::fromInner(msg.innerMsg).deviceId);
     bool bChanged = false;
     const int result = LoginDevice(id, bChanged);
     if (bChanged) {
         Logic_Msg update{};
-        update.innerMsg.nOperate = LOT_Notify_Update_DevXml;
-        update.innerMsg.llParam1 = uint32_t(id);
+        update.innerMsg.nOperate = UpdateDevXmlMsg::kOperate;
+        UpdateDevXmlMsg{uint32_t(id)}.toInner(update.innerMsg);
         update.nSrcType = Proc_Type_Login;
         SendNotify(update, Proc_Type_App);
     }
@@ -478,7 +481,7 @@ int CLoginDeviceMdl::HandelLoginDevice(Logic_Msg& msg)
 
 int CLoginDeviceMdl::HandelDelDevice(Logic_Msg& msg)
 {
-    const int32_t id = int32_t(msg.innerMsg.llParam1);
+    const auto id = int32_t(DelDeviceMsg::fromInner(msg.innerMsg).deviceId);
     std::lock_guard lock(m_mutexRelogin);
     const int status = Data()->GetDevStatus(uint32_t(id));
     if (status != Dev_LoginOut && status != Dev_ReLogin)
@@ -494,16 +497,19 @@ int CLoginDeviceMdl::HandelDelDevice(Logic_Msg& msg)
 void CLoginDeviceMdl::HandelLogoutDevice(const Logic_Msg& msg)
 {
     int result = msg.innerMsg.nResult;
-    if (result == 0)
-        result = LogoutDevice(int32_t(msg.innerMsg.llParam1), int32_t(msg.innerMsg.llParam2));
+    if (result == 0) {
+        const auto logout = LogoutDeviceMsg::fromInner(msg.innerMsg);
+        result = LogoutDevice(int32_t(logout.deviceId), logout.loginHandle);
+    }
     Data()->ReportLogoutResult(result);
 }
 
 void CLoginDeviceMdl::HandelLogoutDeviceByLgoinHandle(const Logic_Msg& msg)
 {
-    ISocketInterFace* connector = ISocketInterFace::CreateObject(msg.innerMsg.nParam1, msg.innerMsg.nParam2);
-    if (connector && msg.innerMsg.llParam2 != 0)
-        connector->DisconnectDevice(int32_t(msg.innerMsg.llParam2));
+    const auto logout = LogoutByLoginHandleMsg::fromInner(msg.innerMsg);
+    ISocketInterFace* connector = ISocketInterFace::CreateObject(logout.deviceType, logout.vendorType);
+    if (connector && logout.loginHandle != 0)
+        connector->DisconnectDevice(logout.loginHandle);
     // The remover waits for this report either way.
     Data()->ReportLogoutResult(connector ? 0 : -1);
 }
@@ -680,13 +686,15 @@ void CLoginDeviceMdl::AlarmThread()
 void CLoginDeviceMdl::DealWithOneAlarm(const AlarmMessageInfo& info)
 {
     // The alarm handler comes into being with the first alarm.
-    CAlarmHandle::Instance();
+    if (IAppSide* app = IAppSide::Registered())
+        app->prepareAlarmHandler();
     NotifyDevAlarmStatus(info);
 }
 
 void CLoginDeviceMdl::HandleGetNetworkInfo(const Logic_Msg& msg)
 {
-    auto* record = static_cast<Olvar_LanDeviceInfo*>(msg.innerMsg.pParam1);
+    const auto request = GetNetworkInfoMsg::fromInner(msg.innerMsg);
+    Olvar_LanDeviceInfo* record = request.record;
     const std::optional<SLocalNetwork> net = m_addressTools.LocalNetwork();
     if (!record || !net)
         return;
@@ -700,13 +708,14 @@ void CLoginDeviceMdl::HandleGetNetworkInfo(const Logic_Msg& msg)
     else if (net->IsHost(net->address + 1))
         proposal = CAddressTools::Dotted(net->address + 1);
     CopyFixedText(record->IP, proposal);
-    SendDeviceEvent(DeviceControlEvent_GetAutoGetAddressInfo, int32_t(msg.innerMsg.llParam1), free ? 1 : 0);
+    SendDeviceEvent(DeviceControlEvent_GetAutoGetAddressInfo, int32_t(request.deviceId), free ? 1 : 0);
 }
 
 void CLoginDeviceMdl::HandleModifyDeviceIP(const Logic_Msg& msg)
 {
-    const int32_t id = int32_t(msg.innerMsg.llParam1);
-    auto* config = static_cast<tagOlvar_AddrConfig*>(msg.innerMsg.pParam1);
+    const auto request = ModifyDeviceIpMsg::fromInner(msg.innerMsg);
+    const auto id = int32_t(request.deviceId);
+    tagOlvar_AddrConfig* config = request.config;
     Olvar_DeviceInfo device;
     ISocketInterFace* connector = Data()->CopyDevcInfo(id, device)
                                       ? ISocketInterFace::CreateObject(device.devcType, device.vendorType)

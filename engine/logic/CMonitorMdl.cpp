@@ -5,6 +5,7 @@
 #include "global/DataCenterRecords.h"
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
+#include "global/msg/DeviceMsgs.h"
 #include "global/msg/LiveViewMsgs.h"
 #include "global/msg/RecordMsgs.h"
 #include "logic/CLoginDeviceMdl.h"
@@ -954,8 +955,8 @@ void CMonitorMdl::NotifyVideoOpenResult(int result, int32_t nStream, int32_t nWn
 void CMonitorMdl::NotifyDevStatus(int32_t lDevID)
 {
     Logic_Msg msg{};
-    msg.innerMsg.nOperate = LOT_Notify_Dev_Status;
-    msg.innerMsg.llParam1 = uint32_t(lDevID);
+    msg.innerMsg.nOperate = DevStatusMsg::kOperate;
+    DevStatusMsg{uint32_t(lDevID)}.toInner(msg.innerMsg);
     NotifyApp(msg);
 }
 

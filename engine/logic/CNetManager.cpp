@@ -1,10 +1,11 @@
 #include "logic/CNetManager.h"
 
 #include "FixedText.h"
+#include "IAppSide.h"
 #include "global/CPlaybackDataCenter.h"
 #include "global/InnerMsg.h"
+#include "global/LogicOperate.h"
 #include "global/msg/PlaybackMsgs.h"
-#include "logic/CAppThread.h"
 
 #include <QDateTime>
 
@@ -45,7 +46,8 @@ int CNetManager::QueryRecord(const VG_RECORD_INFO& query, int nSearchCount)
                                                     .beginTime = static_cast<uint32_t>(query.lstartTime),
                                                     .endTime = static_cast<uint32_t>(query.lendTime),
                                                     .name = QByteArray(query.name, nameLen)});
-    CAppThread::SendLogicMsg(msg);
+    if (IAppSide* app = IAppSide::Registered())
+        app->postAppMsg(msg);
     return 0;
 }
 

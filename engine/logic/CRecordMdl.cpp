@@ -1,8 +1,8 @@
 #include "CRecordMdl.h"
 
+#include "IAppSide.h"
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
-#include "handler/CMonitorHandle.h"
 #include "store/CDataCenter.h"
 #include "store/CRecordData.h"
 #include "store/CStorageManager.h"
@@ -18,6 +18,12 @@
 #include <sys/stat.h>
 
 namespace {
+void stopAllRecord()
+{
+    if (IAppSide* app = IAppSide::Registered())
+        app->stopAllRecord();
+}
+
 bool inRecordPlanService()
 {
     return CDataCenter::Instance()->m_nOlvarClientType == OlvarClientType_Hevlo;
@@ -117,7 +123,7 @@ void CRecordMdl::CheckDiskPass(bool& bDiskUsed)
         if (bDiskUsed) {
             data->bInit = false;
             data->path.clear();
-            CMonitorHandle::Instance()->StopAllRecord();
+            stopAllRecord();
             bDiskUsed = false;
         }
         lock.unlock();
@@ -144,7 +150,7 @@ void CRecordMdl::CheckDiskPass(bool& bDiskUsed)
         margin = lowMargin;
     if (margin <= 0) {
         data->bInit = false;
-        CMonitorHandle::Instance()->StopAllRecord();
+        stopAllRecord();
         NotifyDiskFull();
         data->path.clear();
         SleepUnlessExit(kDiskPassMs);

@@ -9,6 +9,7 @@
 #include "global/ILogicModule.h"
 #include "global/LogicOperate.h"
 #include "global/Ping.h"
+#include "global/msg/DeviceMsgs.h"
 #include "store/CAlarmManager.h"
 #include "store/CHevloManager.h"
 #include "store/CStorageManager.h"
@@ -72,8 +73,9 @@ std::shared_ptr<CHevloManager> Plan()
 }
 
 // Until the logic has registered its dispatcher nobody listens, and the request is dropped.
-template <typename... Args, typename... Values>
-void TellLogic(void (ILogicModule::*request)(Args...), Values... values)
+// The request is a member of one of the dispatcher's interfaces.
+template <typename Interface, typename... Args, typename... Values>
+void TellLogic(void (Interface::*request)(Args...), Values... values)
 {
     if (ILogicModule* logic = CGlobalAppData::Instance()->Logic())
         (logic->*request)(values...);
@@ -601,7 +603,7 @@ void CDataCenter::OnLogicMsgAck(const Inner_Msg&, const Inner_Msg&) {}
 void CDataCenter::OnLogicMsgNotify(const Inner_Msg& msg)
 {
     if (msg.nOperate == LOT_Notify_Update_DevXml)
-        OnUpdateDevDB(static_cast<int32_t>(msg.llParam1));
+        OnUpdateDevDB(static_cast<int32_t>(UpdateDevXmlMsg::fromInner(msg).deviceId));
 }
 
 int CDataCenter::ExportDevicesDB(const QString& folder)

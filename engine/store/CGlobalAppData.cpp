@@ -81,9 +81,8 @@ void CGlobalAppData::SetClientCallback(fClientMsgCallback callback, void* user)
     pUser = user;
 }
 
-void CGlobalAppData::sendAppMessage(int32_t MsgType, int32_t nType2, int32_t nDevId, int32_t nChnnel,
-                                    int32_t nParam1, const char* pParam1, const char* pParam2,
-                                    uint32_t llParam1)
+void CGlobalAppData::sendAppMessage(int32_t kind, int32_t event, int32_t device, int32_t value1,
+                                    int32_t value2, const char* text1, const char* text2, uint32_t value3)
 {
     fClientMsgCallback callback;
     void* user;
@@ -94,8 +93,8 @@ void CGlobalAppData::sendAppMessage(int32_t MsgType, int32_t nType2, int32_t nDe
     }
     // The host never writes through the text pointers; the type only follows the callback's signature.
     if (callback)
-        callback(MsgType, nType2, nDevId, nChnnel, nParam1, const_cast<char*>(pParam1),
-                 const_cast<char*>(pParam2), llParam1, user);
+        callback(kind, event, device, value1, value2, const_cast<char*>(text1), const_cast<char*>(text2),
+                 value3, user);
 }
 
 void CGlobalAppData::sendAppMessage(const QString& text)

@@ -60,8 +60,9 @@ public:
 
     // The host callback and its user pointer; events sent while none is stored are dropped.
     void SetClientCallback(fClientMsgCallback callback, void* user);
-    void sendAppMessage(int32_t MsgType, int32_t nType2, int32_t nDevId, int32_t nChnnel, int32_t nParam1,
-                        const char* pParam1, const char* pParam2, uint32_t llParam1);
+    // What the values and texts carry depends on the kind and event.
+    void sendAppMessage(int32_t kind, int32_t event, int32_t device, int32_t value1, int32_t value2,
+                        const char* text1, const char* text2, uint32_t value3);
     // An application error (kind 7, event 0) carrying the text and its byte length.
     void sendAppMessage(const QString& text);
 

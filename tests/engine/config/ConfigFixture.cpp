@@ -1,7 +1,7 @@
 #include "ConfigFixture.h"
 
+#include "handler/CAppThread.h"
 #include "handler/CConfigureHandle.h"
-#include "logic/CAppThread.h"
 #include "logic/CConfigureMdl.h"
 #include "store/CDeviceInfoManager.h"
 #include "store/CGlobalAppData.h"

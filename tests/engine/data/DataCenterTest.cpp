@@ -2,7 +2,7 @@
 #include "StoreFixture.h"
 #include "WaitFor.h"
 #include "global/LogicOperate.h"
-#include "logic/CAppThread.h"
+#include "handler/CAppThread.h"
 #include "logic/CLogicMdl.h"
 #include "store/CSqlStore.h"
 

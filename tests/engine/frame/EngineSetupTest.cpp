@@ -2,7 +2,7 @@
 #include "TempHome.h"
 #include "WaitFor.h"
 #include "global/LogicOperate.h"
-#include "logic/CAppThread.h"
+#include "handler/CAppThread.h"
 #include "logic/CNetManager.h"
 #include "store/CDataCenter.h"
 #include "store/CGlobalAppData.h"

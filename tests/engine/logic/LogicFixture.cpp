@@ -8,7 +8,8 @@
 #include "decode/CDecodeManager.h"
 #include "global/DataCenterRecords.h"
 #include "global/LogicOperate.h"
-#include "logic/CAppThread.h"
+#include "global/msg/DeviceMsgs.h"
+#include "handler/CAppThread.h"
 #include "logic/CLogicMdl.h"
 #include "logic/CLoginDeviceMdl.h"
 #include "sdkconnect/ISocketInterFace.h"
@@ -150,12 +151,14 @@ void LogicFixture::OnLogicMsgNotify(const Inner_Msg& msg)
         std::lock_guard lock(m_mutex);
         m_notifies.push_back(msg);
     }
-    if (msg.nOperate == LOT_Notify_Dev_Status && msg.llParam2 != 0) {
+    if (msg.nOperate != LOT_Notify_Dev_Status)
+        return;
+    const auto status = DevStatusMsg::fromInner(msg);
+    if (status.lostLoginHandle != 0) {
         Inner_Msg logout{};
-        logout.nOperate = LOT_LoginOut_Device;
+        logout.nOperate = LogoutDeviceMsg::kOperate;
         logout.nMsgType = LMT_Notify;
-        logout.llParam1 = msg.llParam1;
-        logout.llParam2 = msg.llParam2;
+        LogoutDeviceMsg{status.deviceId, int32_t(status.lostLoginHandle)}.toInner(logout);
         CAppThread::SendLogicMsg(logout);
     }
 }

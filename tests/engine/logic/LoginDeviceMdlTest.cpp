@@ -4,7 +4,9 @@
 #include "global/DataCenterRecords.h"
 #include "global/LogicOperate.h"
 #include "global/PeerCounts.h"
-#include "logic/CAppThread.h"
+#include "global/msg/DeviceMsgs.h"
+#include "global/msg/MsgCodec.h"
+#include "handler/CAppThread.h"
 #include "logic/CLogicMdl.h"
 #include "logic/CLoginDeviceMdl.h"
 #include "store/CDataCenter.h"
@@ -40,20 +42,14 @@ protected:
     // Posts a login request as the live view side does.
     void RequestLogin(int32_t id)
     {
-        Inner_Msg msg{};
-        msg.nOperate = LOT_Login_Device;
-        msg.nMsgType = LMT_Request;
-        msg.llParam1 = uint32_t(id);
+        Inner_Msg msg = MakeInnerRequest(LoginDeviceMsg{uint32_t(id)});
         CAppThread::SendLogicMsg(msg);
     }
 
-    void PostToLogin(int32_t nOperate, int32_t id, void* record)
+    template <typename TMsg> void PostToLogin(const TMsg& fields)
     {
-        Inner_Msg msg{};
-        msg.nOperate = nOperate;
+        Inner_Msg msg = MakeInnerRequest(fields);
         msg.nMsgType = LMT_Notify;
-        msg.llParam1 = uint32_t(id);
-        msg.pParam1 = record;
         CAppThread::SendLogicMsg(msg);
     }
 };
@@ -301,7 +297,7 @@ TEST_F(LoginDeviceMdlTest, AddressChangeNeedsTheDevicePassword)
     ASSERT_TRUE(WaitLoggedIn(ids[0]));
 
     tagOlvar_AddrConfig cfg = AddressChange(QStringLiteral("nope"));
-    PostToLogin(LOT_ModifyDeviceIP, ids[0], &cfg);
+    PostToLogin(ModifyDeviceIpMsg{uint32_t(ids[0]), &cfg});
     ASSERT_TRUE(WaitFor([&] {
         return Events(Msg_DeviceControl, DeviceControlEvent_UpdateModifyDeviceIPResult).size() == 1;
     }));
@@ -310,7 +306,7 @@ TEST_F(LoginDeviceMdlTest, AddressChangeNeedsTheDevicePassword)
     EXPECT_STREQ(CDataCenter::Instance()->FindDevcInfo(ids[0]).value().IP, "127.0.0.2");
 
     CopyFixedText(cfg.Password, QStringLiteral("admin"));
-    PostToLogin(LOT_ModifyDeviceIP, ids[0], &cfg);
+    PostToLogin(ModifyDeviceIpMsg{uint32_t(ids[0]), &cfg});
     ASSERT_TRUE(WaitFor([&] {
         return Events(Msg_DeviceControl, DeviceControlEvent_UpdateModifyDeviceIPResult).size() == 2;
     }));
@@ -338,7 +334,7 @@ TEST_F(LoginDeviceMdlTest, AnAddressChangeThatCannotBeStoredIsReportedAsFailed)
     ASSERT_EQ(rename(ids[1], QStringLiteral("127.0.0.30")), 0);
 
     tagOlvar_AddrConfig cfg = AddressChange(QStringLiteral("admin"));
-    PostToLogin(LOT_ModifyDeviceIP, ids[0], &cfg);
+    PostToLogin(ModifyDeviceIpMsg{uint32_t(ids[0]), &cfg});
     ASSERT_TRUE(WaitFor([&] {
         return Events(Msg_DeviceControl, DeviceControlEvent_UpdateModifyDeviceIPResult).size() == 1;
     }));
@@ -366,7 +362,7 @@ TEST_F(LoginDeviceMdlTest, AddressProposalProbesTheAddressesAboveThePCsOwnInItsS
     });
 
     Olvar_LanDeviceInfo proposal{};
-    PostToLogin(LOT_GetAutoGetIPAddressInfo, 7, &proposal);
+    PostToLogin(GetNetworkInfoMsg{7, &proposal});
     ASSERT_TRUE(WaitFor(
         [&] { return Events(Msg_DeviceControl, DeviceControlEvent_GetAutoGetAddressInfo).size() == 1; }));
     const Event found = Events(Msg_DeviceControl, DeviceControlEvent_GetAutoGetAddressInfo)[0];
@@ -384,7 +380,7 @@ TEST_F(LoginDeviceMdlTest, AddressProposalProbesTheAddressesAboveThePCsOwnInItsS
     }
 
     // Every address answers: the walk ends at .254 and no proposal claims to be free.
-    PostToLogin(LOT_GetAutoGetIPAddressInfo, 7, &proposal);
+    PostToLogin(GetNetworkInfoMsg{7, &proposal});
     ASSERT_TRUE(WaitFor(
         [&] { return Events(Msg_DeviceControl, DeviceControlEvent_GetAutoGetAddressInfo).size() == 2; }));
     EXPECT_EQ(Events(Msg_DeviceControl, DeviceControlEvent_GetAutoGetAddressInfo)[1].value2, 0);

@@ -3,7 +3,7 @@
 #include "WaitFor.h"
 #include "global/CPlaybackDataCenter.h"
 #include "global/LogicOperate.h"
-#include "logic/CAppThread.h"
+#include "handler/CAppThread.h"
 #include "logic/CNetManager.h"
 
 #include <QDateTime>

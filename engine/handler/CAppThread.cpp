@@ -1,16 +1,19 @@
 #include "CAppThread.h"
 
-#include "CLogicMdl.h"
 #include "decode/CDecodeManager.h"
 #include "global/EngineLog.h"
 #include "global/LogicOperate.h"
+#include "global/msg/AlarmMsgs.h"
 #include "global/msg/ConfigureMsgs.h"
+#include "global/msg/DeviceMsgs.h"
 #include "global/msg/LiveViewMsgs.h"
 #include "global/msg/PlaybackMsgs.h"
 #include "handler/CAlarmHandle.h"
 #include "handler/CConfigureHandle.h"
 #include "handler/CMonitorHandle.h"
 #include "handler/CPlaybackHandle.h"
+#include "logic/CLogicMdl.h"
+#include "logic/IAppSide.h"
 #include "sdkconnect/ISocketInterFace.h"
 #include "store/CDataCenter.h"
 #include "store/CGlobalAppData.h"
@@ -43,14 +46,26 @@ void notifyHandler(EAppHandler role, const Inner_Msg& msg)
         handler->OnLogicMsgNotify(msg);
 }
 
-bool isBatchUpgradeEnd(const Inner_Msg& msg)
+bool isBatchUpgradeEnd(const DeviceUpgradeProgressMsg& upgrade)
 {
-    return msg.nParam1 == 2 && (msg.nParam3 == 0 || msg.nParam3 == 1);
+    return upgrade.type == 2 && (upgrade.status == 0 || upgrade.status == 1);
 }
+
+// What the logic modules below ask of this side.
+class CAppSide final : public IAppSide
+{
+public:
+    int postAppMsg(Inner_Msg& msg) override { return CAppThread::SendLogicMsg(msg); }
+    void stopAllRecord() override { CMonitorHandle::Instance()->StopAllRecord(); }
+    void prepareAlarmHandler() override { CAlarmHandle::Instance(); }
+};
+CAppSide g_appSide;
 } // namespace
 
 CAppThread::CAppThread()
 {
+    // Before the data hub's loading, which may start the modules that ask for it.
+    IAppSide::Register(&g_appSide);
     // The data hub's loading may queue logins before the dispatcher is first asked for here.
     CLogicMdl::Provide();
     CDataCenter::Instance();
@@ -230,7 +245,6 @@ void CAppThread::routeResponse(const Inner_Msg& response)
 
 void CAppThread::routeNotify(const Inner_Msg& msg)
 {
-    const int32_t device = static_cast<int32_t>(msg.llParam1);
     switch (msg.nOperate) {
     case LOT_Notify_Dev_Status:
         // A lost device ends its playbacks as it ends its live windows.
@@ -248,10 +262,12 @@ void CAppThread::routeNotify(const Inner_Msg& msg)
     case LOT_Notify_Dev_Alarm:
         notifyHandler(EAppHandler::Alarm, msg);
         break;
-    case LOT_Notify_Show_Alarm:
-        emitEvent(Msg_Alarm, msg.nParam2, device, msg.nParam1, static_cast<int32_t>(msg.llParam2),
-                  textOf(msg.llParam3), nullptr, 0);
+    case LOT_Notify_Show_Alarm: {
+        const auto show = ShowAlarmMsg::fromInner(msg);
+        emitEvent(Msg_Alarm, show.alarmType, int32_t(show.deviceId), show.channel,
+                  static_cast<int32_t>(show.time), textOf(show.descriptionType), nullptr, 0);
         break;
+    }
     case LOT_Notify_Playback_Status:
         notifyHandler(EAppHandler::Playback, msg);
         break;
@@ -293,14 +309,18 @@ void CAppThread::routeNotify(const Inner_Msg& msg)
                   color.channel, color.result, nullptr, nullptr, 0);
         break;
     }
-    case LOT_Notify_UpdateDeviceUpgradeProgress:
-        if (device == -1)
+    case LOT_Notify_UpdateDeviceUpgradeProgress: {
+        const auto upgrade = DeviceUpgradeProgressMsg::fromInner(msg);
+        const auto upgraded = int32_t(upgrade.deviceId);
+        if (upgraded == -1)
             qCDebug(lcEngineUpgrade, "LOT_Notify_UpdateDeviceUpgradeProgress   lDeviceID = -1");
-        emitEvent(Msg_DeviceRemoteConfig, DeviceRemoteConfig_Upgrade, device, msg.nParam1, msg.nParam2,
-                  textOf(msg.nParam3), textOf(msg.nParam4), msg.llParam2);
-        if (isBatchUpgradeEnd(msg))
+        emitEvent(Msg_DeviceRemoteConfig, DeviceRemoteConfig_Upgrade, upgraded, upgrade.type,
+                  upgrade.progress, textOf(upgrade.status), textOf(upgrade.code),
+                  uint32_t(upgrade.upgradeHandle));
+        if (isBatchUpgradeEnd(upgrade))
             notifyHandler(EAppHandler::Configure, msg);
         break;
+    }
     case LOT_Query_DeviceLogInfo_GetBtnState: {
         const auto buttons = DeviceLogButtonsMsg::fromInner(msg);
         emitEvent(Msg_DeviceControl, DeviceControlEvent_QueryDeviceLog_GetBtnState,
