@@ -8,6 +8,7 @@
 #include "CRecordMdl.h"
 #include "global/LogicOperate.h"
 #include "global/msg/DeviceMsgs.h"
+#include "global/msg/LiveViewMsgs.h"
 #include "store/CGlobalAppData.h"
 
 namespace {
@@ -161,10 +162,10 @@ int CLogicMdl::DealWithOneNotify(Logic_Msg& msg)
         const uint32_t device = DevBrokenMsg::fromInner(msg.innerMsg).deviceId;
         Logic_Msg check{};
         check.innerMsg.nMsgType = LMT_Notify;
-        check.innerMsg.llParam1 = device;
         check.nSrcType = Proc_Type_Logic;
 
-        check.innerMsg.nOperate = LOT_Real_CheckSession;
+        check.innerMsg.nOperate = RealCheckSessionMsg::kOperate;
+        RealCheckSessionMsg{device}.toInner(check.innerMsg);
         check.nDestType = Proc_Type_Monitor;
         m_monitorMdl->PushMsg(check);
 
