@@ -34,6 +34,9 @@ struct Options
     int repeat = 3;
     std::vector<Shape> configs{{kSub, 64}, {kMain, 16}};
     Shape child{kMain, 0};
+    // Only writes the clip of this kind to the file, for an outside player beside the grid.
+    QString clipKind;
+    QString clipPath;
 };
 
 // One measurement in this process: prints "result <us per newly drawn picture> <min fps> <median fps>
@@ -94,15 +97,22 @@ int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoint
 
 bool ParseOptions(const QStringList& args, Options& options)
 {
-    const std::vector<Option> table{IntOption(QStringLiteral("--cores"), options.cores),
-                                    IntOption(QStringLiteral("--seconds"), options.seconds),
-                                    IntOption(QStringLiteral("--repeat"), options.repeat),
-                                    ShapesOption(QStringLiteral("--config"), options.configs),
-                                    {QStringLiteral("--child"), 2, [&options](const QStringList& values) {
-                                         bool ok = false;
-                                         options.child = {KindByName(values[0]), values[1].toInt(&ok)};
-                                         return ok;
-                                     }}};
+    const std::vector<Option> table{
+        IntOption(QStringLiteral("--cores"), options.cores),
+        IntOption(QStringLiteral("--seconds"), options.seconds),
+        IntOption(QStringLiteral("--repeat"), options.repeat),
+        ShapesOption(QStringLiteral("--config"), options.configs),
+        {QStringLiteral("--child"), 2,
+         [&options](const QStringList& values) {
+             bool ok = false;
+             options.child = {KindByName(values[0]), values[1].toInt(&ok)};
+             return ok;
+         }},
+        {QStringLiteral("--write-clip"), 2, [&options](const QStringList& values) {
+             options.clipKind = values[0];
+             options.clipPath = values[1];
+             return values[0] == QLatin1String("sub") || values[0] == QLatin1String("main");
+         }}};
     return LiveBench::ParseOptions(args, table) && options.seconds > 0 && options.repeat > 0 &&
            options.cores >= 0;
 }
@@ -114,9 +124,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Options options;
     if (!ParseOptions(app.arguments(), options)) {
-        std::printf("usage: client_grid [--cores N] [--seconds S] [--repeat R] [--config sub:64,main:16]\n");
+        std::printf("usage: client_grid [--cores N] [--seconds S] [--repeat R] [--config sub:64,main:16]\n"
+                    "       client_grid --write-clip sub|main FILE\n");
         return 2;
     }
+    if (!options.clipPath.isEmpty())
+        return WriteClip(KindByName(options.clipKind), options.clipPath) ? 0 : 1;
     if (options.child.windows > 0)
         return RunMeasurement(options, InheritedEndpoints());
 

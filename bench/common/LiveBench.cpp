@@ -224,6 +224,31 @@ void AddShownTimes(std::vector<qint64>& times, const QObject* window)
     }
 }
 
+PictureGaps Gaps(const std::vector<std::vector<qint64>>& shownTimes, qint64 fromMs, qint64 toMs)
+{
+    PictureGaps gaps;
+    if (shownTimes.empty() || toMs <= fromMs)
+        return gaps;
+    long long longCount = 0;
+    for (const std::vector<qint64>& times : shownTimes) {
+        // From the span's start to its first picture, between its pictures, and from its last to the end.
+        qint64 previous = fromMs;
+        const auto take = [&](qint64 at) {
+            const qint64 gap = at - previous;
+            gaps.longestMs = std::max(gaps.longestMs, double(gap));
+            if (gap >= kLongGapMs)
+                ++longCount;
+            previous = at;
+        };
+        for (auto t = std::lower_bound(times.begin(), times.end(), fromMs); t != times.end() && *t <= toMs;
+             ++t)
+            take(*t);
+        take(toMs);
+    }
+    gaps.longPerMinute = double(longCount) / double(shownTimes.size()) * 60000.0 / double(toMs - fromMs);
+    return gaps;
+}
+
 double SlowestSecond(const std::vector<std::vector<qint64>>& shownTimes, qint64 fromMs, qint64 toMs)
 {
     constexpr qint64 kSecondMs = 1000;
@@ -326,6 +351,20 @@ std::vector<std::unique_ptr<CPlainStream>> OpenStreams(const StreamKind& kind, Q
 }
 
 } // namespace
+
+bool WriteClip(const StreamKind& kind, const QString& path)
+{
+    const auto clip = CCameraClip::Get(kind.width, kind.height, kFps, kind.kbps, false);
+    QFile file(path);
+    if (!clip || clip->empty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    for (const CPatternEncoder::Packet& p : *clip) {
+        if (file.write(reinterpret_cast<const char*>(p.bytes.data()), qint64(p.bytes.size())) !=
+            qint64(p.bytes.size()))
+            return false;
+    }
+    return true;
+}
 
 double PlainUsPerFrame(const StreamKind& kind, QSize tile, int streams)
 {

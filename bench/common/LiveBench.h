@@ -118,6 +118,15 @@ constexpr int kShownTimesEveryMs = 5000;
 // The lowest number of pictures any window showed in one of the span's whole seconds (counted from its
 // start), taken from the windows' own picture times, so a measuring loop that polls late cannot move it.
 double SlowestSecond(const std::vector<std::vector<qint64>>& shownTimes, qint64 fromMs, qint64 toMs);
+// The pauses between a window's pictures within the span, from the same times: the longest of any window,
+// and how many of kLongGapMs or more a window had a minute on average (where a slow second comes from).
+constexpr qint64 kLongGapMs = 300;
+struct PictureGaps
+{
+    double longestMs = 0;
+    double longPerMinute = 0;
+};
+PictureGaps Gaps(const std::vector<std::vector<qint64>>& shownTimes, qint64 fromMs, qint64 toMs);
 
 // One line of those figures, indented.
 void PrintFigures(const char* indent, double decodedFps, double convertedFps, double shownFps, double minFps,
@@ -131,6 +140,10 @@ double PlainUsPerFrame(const StreamKind& kind, QSize tile, int streams = 1);
 // The same work as a grid's windows do it: each stream on a thread of its own, a frame every 1/25 s for
 // the given time. CPU microseconds per picture, the threads' own.
 double PacedUsPerFrame(const StreamKind& kind, QSize tile, int streams, int seconds);
+
+// Writes the clip of this kind, the bytes every live stream of it loops, as a bare H.264 stream, so an
+// outside player can play the same video; false when the clip or the file cannot be had.
+bool WriteClip(const StreamKind& kind, const QString& path);
 
 // Starts devsim with `devices` devices of kChannels channels each, serving both stream kinds; their
 // endpoints, also left in the environment for child runs.

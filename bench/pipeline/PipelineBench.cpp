@@ -31,7 +31,7 @@ using namespace LiveBench;
 
 constexpr int kWarmUpMs = 2000;
 constexpr int kPacedSeconds = 3;
-constexpr std::size_t kResultValues = 8;
+constexpr std::size_t kResultValues = 10;
 // The play library's choice of drawing path, given to each child run.
 constexpr char kDrawingVariable[] = "KORVI_VIDEO_DRAWING";
 
@@ -52,8 +52,8 @@ struct Options
 };
 
 // One measurement in this process: prints "result <us per newly shown picture> <min fps> <median fps>
-// <process CPU %> <decoded> <converted> <newly shown> <slowest second's fps>", decoded to newly shown per
-// window a second, and the drawing path.
+// <process CPU %> <decoded> <converted> <newly shown> <slowest second's fps> <longest gap ms> <long gaps a
+// window a minute>", decoded to newly shown per window a second, and the drawing path.
 int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoints)
 {
     const int windows = options.childWindows;
@@ -148,9 +148,11 @@ int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoint
     const qint64 toMs = SteadyMs();
     const GridFigures f = Figures(before, read(), span);
     takeTimes();
-    std::printf("result %.1f %.2f %.2f %.1f %.2f %.2f %.2f %.2f\n",
+    const PictureGaps gaps = Gaps(times, fromMs, toMs);
+    std::printf("result %.1f %.2f %.2f %.1f %.2f %.2f %.2f %.2f %.0f %.2f\n",
                 f.shown ? cpu / double(f.shown) * 1e6 : 0.0, f.minFps, f.medianFps, 100.0 * cpu / span,
-                f.decodedFps, f.convertedFps, f.shownFps, SlowestSecond(times, fromMs, toMs));
+                f.decodedFps, f.convertedFps, f.shownFps, SlowestSecond(times, fromMs, toMs), gaps.longestMs,
+                gaps.longPerMinute);
     std::printf("drawing %s on %s\n",
                 openGl ? "OpenGL (YUV planes as textures, converted and scaled in a shader)"
                        : "CPU (one conversion to device pixels)",
@@ -299,6 +301,10 @@ int main(int argc, char** argv)
                             "times as many\n",
                             Median(column[7]),
                             Median(column[7]) > 0 ? Median(column[2]) / Median(column[7]) : 0.0);
+                std::printf("      pauses between a window's pictures: the longest %.0f ms; %.1f of %lld ms "
+                            "or more a "
+                            "window a minute\n",
+                            Median(column[8]), Median(column[9]), static_cast<long long>(kLongGapMs));
                 std::printf(
                     "      plain decode %6.0f us -> ratio %.2f;  plain decode + sws_scale to the tile "
                     "%6.0f us -> ratio %.2f\n",

@@ -15,11 +15,6 @@ QSize DeviceSize(QSize size, qreal ratio)
     return (QSizeF(size) * ratio).toSize();
 }
 
-// A picture this large costs about as much to copy into the window as to convert, so the window converts
-// it straight into its surface as it paints; smaller windows are converted on their decode threads, where a
-// grid's conversions run side by side.
-constexpr int kFrameArea = 1280 * 720;
-
 // The GUI thread's application, or null where no widget can exist.
 QCoreApplication* WidgetApp()
 {
@@ -119,9 +114,7 @@ bool CDrawTarget::Busy() const
 CDrawTarget::Takes CDrawTarget::WhatItTakes() const
 {
     std::lock_guard lock(m_mtx);
-    if (m_bPlanes)
-        return Takes_Planes;
-    return m_size.width() * m_size.height() >= kFrameArea ? Takes_Frame : Takes_Picture;
+    return m_bPlanes ? Takes_Planes : Takes_Frame;
 }
 
 void CDrawTarget::SetOnTaken(std::function<void()> onTaken)

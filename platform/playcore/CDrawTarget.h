@@ -47,11 +47,11 @@ public:
     bool WantsPicture(QSize& size) const;
     enum Takes
     {
-        // Converted to the window's pixels on the decode thread.
-        Takes_Picture,
         // The planes by reference: the window's OpenGL view converts and scales them.
         Takes_Planes,
-        // The decoded picture by reference: the window converts it straight into its surface as it paints.
+        // The decoded picture by reference: the window converts it straight into its surface as it paints,
+        // so a grid's cells skip the copy of a converted picture, and a picture replaced unpainted is never
+        // converted.
         Takes_Frame,
     };
     Takes WhatItTakes() const;

@@ -248,6 +248,46 @@ TEST_F(LumbaTest, FullScreenWindowShowsTheNewestPictureAndNoStaleOne)
     }));
 }
 
+// A grid's cell, as small as the cells of 64 windows, converts a picture only as it paints it, straight
+// into the surface of the window it lies in: the pictures that reach it while nothing paints are never
+// converted, and the one painted is what the surface shows.
+TEST_F(LumbaTest, AGridCellConvertsOnlyThePictureItPaintsIntoItsWindowsSurface)
+{
+    if (OpenGlPlatform())
+        GTEST_SKIP() << "the OpenGL view converts the planes itself";
+    QWidget grid;
+    grid.setGeometry(0, 0, 480, 270);
+    QWidget cell(&grid);
+    cell.setAttribute(Qt::WA_NativeWindow);
+    cell.setGeometry(241, 22, 238, 113);
+    grid.show();
+    QCoreApplication::processEvents();
+    grid.setUpdatesEnabled(false);
+    TestStreamSpec streamSpec;
+    streamSpec.nFrames = 8;
+    PlayStream(uintptr_t(cell.winId()), EncodeTestStream(streamSpec), streamSpec.nFrames);
+    // Pictures reach the cell: each one it takes lets the one held back for it follow.
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(PictureCount(cell, "decodedPictures"), streamSpec.nFrames);
+    EXPECT_EQ(PictureCount(cell, "convertedPictures"), 0);
+    EXPECT_EQ(PictureCount(cell, "shownPictures"), 0);
+
+    grid.setUpdatesEnabled(true);
+    const int newest = GrayOf(LumaOf(streamSpec.nFrames - 1));
+    ASSERT_TRUE(WaitFor([&] {
+        QCoreApplication::processEvents();
+        const QImage surface = grid.screen()->grabWindow(grid.winId()).toImage();
+        return surface.size() == grid.size() &&
+               std::abs(qGray(surface.pixel(cell.pos() + QPoint(180, 80))) - newest) <= 6;
+    }));
+    // The first picture may have been painted before the newest reached the cell.
+    const qlonglong shown = PictureCount(cell, "shownPictures");
+    EXPECT_GE(shown, 1);
+    EXPECT_LE(shown, 2);
+    EXPECT_EQ(PictureCount(cell, "convertedPictures"), shown);
+}
+
 // Also run under Xvfb: the planes a closed window's view held and those still posted to it are let go.
 TEST_F(LumbaTest, WindowClosedWhilePicturesAreInFlight)
 {
