@@ -156,6 +156,7 @@ enum EnumLogicOperate
 
     // Device library events.
     LOT_SDK_Begin = 700,
+    // A lost connection: llParam1 the vendor type of the reporting library, llParam2 its login handle.
     LOT_SDK_Device_Status = 701,
     LOT_SDK_End = 750,
 };

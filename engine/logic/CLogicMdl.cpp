@@ -171,7 +171,8 @@ int CLogicMdl::DealWithOneNotify(Logic_Msg& msg)
         m_devCtrlMdl->PushMsg(check);
     } else if (msg.innerMsg.nOperate == LOT_SDK_Device_Status) {
         if (ILoginService* login = m_loginService)
-            login->DealWithDevDisConnect(static_cast<int32_t>(msg.innerMsg.llParam2));
+            login->DealWithDevDisConnect(static_cast<int32_t>(msg.innerMsg.llParam1),
+                                         static_cast<int32_t>(msg.innerMsg.llParam2));
     }
     return 0;
 }

@@ -18,8 +18,9 @@ public:
     virtual void reconnectDevice(uint32_t lDevID) = 0;
     virtual void startCheckAllDevLinkStatus() = 0;
     virtual void EnableAutoModDevIP(bool bEnable) = 0;
-    // A vendor library reported the login handle's connection lost.
-    virtual void DealWithDevDisConnect(int32_t lLoginHandle) = 0;
+    // The library of that vendor type reported the login handle's connection lost (handles are numbered
+    // per library).
+    virtual void DealWithDevDisConnect(int32_t nVendor, int32_t lLoginHandle) = 0;
 };
 
 // What the login-time loading asks of the recording module.
