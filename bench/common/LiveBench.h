@@ -10,7 +10,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "CPatternEncoder.h"
+
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace LiveBench {
@@ -119,6 +122,19 @@ constexpr int kShownTimesEveryMs = 5000;
 // start), taken from the windows' own picture times, so a measuring loop that polls late cannot move it.
 double SlowestSecond(const std::vector<std::vector<qint64>>& shownTimes, qint64 fromMs, qint64 toMs);
 
+// What the windows showed over a measured span of the given seconds, the event loop turned meanwhile and
+// `tick` called at each turn: their figures, the process's CPU per newly shown picture and in all, and
+// the slowest second of any window.
+struct Measured
+{
+    GridFigures pictures;
+    double usPerShown = 0;
+    double cpuPercent = 0;
+    double slowestSecondFps = 0;
+};
+Measured MeasureWindows(const std::vector<const QObject*>& windows, int seconds,
+                        const std::function<void()>& tick = {});
+
 // One line of those figures, indented.
 void PrintFigures(const char* indent, double decodedFps, double convertedFps, double shownFps, double minFps,
                   double medianFps);
@@ -131,6 +147,11 @@ double PlainUsPerFrame(const StreamKind& kind, QSize tile, int streams = 1);
 // The same work as a grid's windows do it: each stream on a thread of its own, a frame every 1/25 s for
 // the given time. CPU microseconds per picture, the threads' own.
 double PacedUsPerFrame(const StreamKind& kind, QSize tile, int streams, int seconds);
+// The same two over a clip of other bytes: H.264 access units in order, each key frame with its
+// parameter sets, a GOP of kGop frames.
+using Clip = std::shared_ptr<const std::vector<CPatternEncoder::Packet>>;
+double PlainUsPerFrame(const Clip& clip, QSize tile, int streams = 1);
+double PacedUsPerFrame(const Clip& clip, QSize tile, int streams, int seconds);
 
 // Starts devsim with `devices` devices of kChannels channels each, serving both stream kinds; their
 // endpoints, also left in the environment for child runs.
