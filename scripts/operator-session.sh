@@ -21,6 +21,8 @@
 # (a label, a button, a combo box choice, a message box, a table header or cell), when a logout is
 # missing from the operator's log, when devsim received no PTZ command or when ffprobe finds a
 # recording or download of the session without a picture, frames or a length.
+# A further run, on a 1920x1080 screen, adds two ONVIF cameras found by the LAN search, plays, steers
+# and records them and sees their motion in the alarm list.
 # Usage: operator-session.sh <bin folder> <screens folder>; non-zero when a step fails.
 set -euo pipefail
 bin=$(realpath "$1")
@@ -31,6 +33,7 @@ source "$here/demo-devsim.sh"
 run=$(mktemp -d)
 devsim_pid=
 cloudsim_pid=
+onvif_pid=
 stop() {
     if [[ -n "$1" ]]; then
         kill "$1" 2>/dev/null || true
@@ -56,9 +59,22 @@ cleanup() {
     stop_record_plan
     stop "$devsim_pid"
     stop "$cloudsim_pid"
+    stop "$onvif_pid"
     rm -rf "$run"
 }
 trap cleanup EXIT
+
+# Waits up to 10 s until the command holds, or the process it waits for has ended; the caller then reads
+# what the process printed.
+await_start() {
+    local pid=$1
+    shift
+    for _ in $(seq 100); do
+        "$@" && return 0
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+}
 
 # A cloud account server on a free port with one account that holds one device; the account's
 # password is made for this run.
@@ -68,11 +84,7 @@ start_cloudsim() {
     "$bin/cloudsim" --port 0 --account "$cloud_user:$cloud_password" \
         --device "$cloud_user:CLOUD0001:Gate:admin:" >"$run/cloudsim.out" 2>&1 &
     cloudsim_pid=$!
-    for _ in $(seq 100); do
-        grep -q '^cloudsim listening on ' "$run/cloudsim.out" && break
-        kill -0 "$cloudsim_pid" 2>/dev/null || break
-        sleep 0.1
-    done
+    await_start "$cloudsim_pid" grep -q '^cloudsim listening on ' "$run/cloudsim.out"
     cloud_port=$(sed -n 's/^cloudsim listening on 127.0.0.1:\([0-9]*\)$/\1/p' "$run/cloudsim.out")
     if [[ -z "$cloud_port" ]]; then
         cat "$run/cloudsim.out" >&2
@@ -111,6 +123,39 @@ echo "${KORVI_ADMIN_PASSWORD:-qorvu}" | on_screen 1600x1000 "$bin/korvi_operator
     --devsim "$devsim_pid"
 echo "${KORVI_ADMIN_PASSWORD:-qorvu}" |
     on_screen 1280x720 "$bin/korvi_operator" --screens "$screens/1280x720" --devices 4 --brief
+
+# Before the cloud run, two ONVIF cameras of a devsim of their own (H.264 and H.265, an account with a
+# password made for this run) come onto the network: the administrator finds them with the LAN search,
+# which probes this devsim's WS-Discovery responder on loopback, adds them and gives their password,
+# plays each on its main and its sub stream, steers and records the first and sees its motion in the
+# alarm list.
+onvif_started() {
+    [[ $(grep -c '^devsim: device [0-9]* ONVIF at ' "$run/onvif.out") -eq 2 ]]
+}
+start_onvif_devsim() {
+    camera_password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+    cat >"$run/onvif.txt" <<CAMERAS
+wsdiscovery=0
+address=127.0.0.6 name=Porch serial=ONVIF0001 mac=00:12:31:aa:dd:06 vendor=1 type=2 channels=1 main=640x360 sub=320x180 user=admin:$camera_password
+address=127.0.0.7 name=Garden serial=ONVIF0002 mac=00:12:31:aa:dd:07 vendor=1 type=2 channels=1 h265=1 main=640x360 sub=320x180 user=admin:$camera_password
+CAMERAS
+    "$bin/devsim" "$run/onvif.txt" >"$run/onvif.out" 2>&1 &
+    onvif_pid=$!
+    await_start "$onvif_pid" onvif_started
+    onvif_discovery=$(sed -n 's/^devsim: WS-Discovery on 127.0.0.1:\([0-9]*\)$/\1/p' "$run/onvif.out")
+    if [[ -z "$onvif_discovery" ]]; then
+        cat "$run/onvif.out" >&2
+        echo "the ONVIF devsim did not start" >&2
+        return 1
+    fi
+}
+start_onvif_devsim
+touch "$run/onvif-walk"
+rm -rf "$screens/onvif"
+printf '%s\n%s\n' "${KORVI_ADMIN_PASSWORD:-qorvu}" "$camera_password" |
+    KORVI_ONVIF_DISCOVERY="127.0.0.1:$onvif_discovery" on_screen 1920x1080 "$bin/korvi_operator" \
+        --screens "$screens/onvif" --devices 6 --onvif "$onvif_pid"
+# The cloud run comes last: its login dialog keeps the cloud account for the next start.
 echo "$cloud_password" | on_screen 1600x1000 "$bin/korvi_operator" --screens "$screens/cloud" --devices 1 --cloud "$cloud_user"
 
 # Every recording and download the session made opens as video with a codec, a size, frames and a
@@ -167,6 +212,27 @@ probe_videos() {
     return "$failed"
 }
 probe_videos
+# The ONVIF walk recorded its H.264 camera.
+mapfile -t onvif_records < <(find "$KORVI_HOME/Records" -newer "$run/onvif-walk" -type f \( -name '*.avi' -o -name '*.h264' \) | sort)
+if ((${#onvif_records[@]} == 0)); then
+    echo "operator: failed: the ONVIF walk left no recording" >&2
+    exit 1
+fi
+for file in "${onvif_records[@]}"; do
+    probe_video "$file"
+    if [[ $(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of csv=p=0 "$file") != h264 ]]; then
+        echo "operator: failed: the ONVIF camera's recording $file holds no H.264 video" >&2
+        exit 1
+    fi
+done
+stop "$onvif_pid"
+onvif_pid=
+if ! grep -q '^devsim: device 0 channel 0 took [0-9]* PTZ commands' "$run/onvif.out"; then
+    cat "$run/onvif.out" >&2
+    echo "operator: failed: no PTZ command reached the ONVIF camera" >&2
+    exit 1
+fi
+grep '^devsim: device .* PTZ commands' "$run/onvif.out"
 
 # devsim reports on its way out what each camera was steered to.
 stop "$devsim_pid"

@@ -1,5 +1,6 @@
 #include "LiveBench.h"
 
+#include "BenchProcess.h"
 #include "CCameraClip.h"
 
 #include <QCoreApplication>
@@ -268,6 +269,49 @@ double SlowestSecond(const std::vector<std::vector<qint64>>& shownTimes, qint64 
     return double(std::max(0LL, slowest));
 }
 
+Measured MeasureWindows(const std::vector<const QObject*>& windows, int seconds,
+                        const std::function<void()>& tick)
+{
+    const auto read = [&] {
+        std::vector<Pictures> pictures;
+        for (const QObject* window : windows)
+            pictures.push_back(PicturesOf(window));
+        return pictures;
+    };
+    std::vector<std::vector<qint64>> times(windows.size());
+    const auto takeTimes = [&] {
+        for (std::size_t i = 0; i < windows.size(); ++i)
+            AddShownTimes(times[i], windows[i]);
+    };
+    const std::vector<Pictures> before = read();
+    const double cpuBefore = ProcessCpuSeconds();
+    const qint64 fromMs = SteadyMs();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 takenMs = 0;
+    Pump(
+        [&] {
+            if (tick)
+                tick();
+            if (clock.elapsed() - takenMs >= kShownTimesEveryMs) {
+                takeTimes();
+                takenMs = clock.elapsed();
+            }
+            return false;
+        },
+        seconds * 1000, kMeasureTickMs);
+    const double span = double(clock.elapsed()) / 1000.0;
+    const double cpu = ProcessCpuSeconds() - cpuBefore;
+    const qint64 toMs = SteadyMs();
+    takeTimes();
+    Measured m;
+    m.pictures = Figures(before, read(), span);
+    m.usPerShown = m.pictures.shown ? cpu / double(m.pictures.shown) * 1e6 : 0.0;
+    m.cpuPercent = 100.0 * cpu / span;
+    m.slowestSecondFps = SlowestSecond(times, fromMs, toMs);
+    return m;
+}
+
 void PrintFigures(const char* indent, double decodedFps, double convertedFps, double shownFps, double minFps,
                   double medianFps)
 {
@@ -338,9 +382,8 @@ private:
 };
 
 // Empty when the clip or a decoder cannot be had.
-std::vector<std::unique_ptr<CPlainStream>> OpenStreams(const StreamKind& kind, QSize tile, int streams)
+std::vector<std::unique_ptr<CPlainStream>> OpenStreams(const Clip& clip, QSize tile, int streams)
 {
-    const auto clip = CCameraClip::Get(kind.width, kind.height, kFps, kind.kbps, false);
     std::vector<std::unique_ptr<CPlainStream>> opened;
     for (int i = 0; clip && !clip->empty() && i < streams; ++i) {
         opened.push_back(std::make_unique<CPlainStream>(clip, tile));
@@ -348,6 +391,11 @@ std::vector<std::unique_ptr<CPlainStream>> OpenStreams(const StreamKind& kind, Q
             return {};
     }
     return opened;
+}
+
+Clip ClipOf(const StreamKind& kind)
+{
+    return CCameraClip::Get(kind.width, kind.height, kFps, kind.kbps, false);
 }
 
 } // namespace
@@ -368,7 +416,17 @@ bool WriteClip(const StreamKind& kind, const QString& path)
 
 double PlainUsPerFrame(const StreamKind& kind, QSize tile, int streams)
 {
-    const auto decoders = OpenStreams(kind, tile, streams);
+    return PlainUsPerFrame(ClipOf(kind), tile, streams);
+}
+
+double PacedUsPerFrame(const StreamKind& kind, QSize tile, int streams, int seconds)
+{
+    return PacedUsPerFrame(ClipOf(kind), tile, streams, seconds);
+}
+
+double PlainUsPerFrame(const Clip& clip, QSize tile, int streams)
+{
+    const auto decoders = OpenStreams(clip, tile, streams);
     if (decoders.empty())
         return 0;
     // Warmed first, as a grid's windows are: every decoder past its first key frames, its buffers made.
@@ -383,9 +441,9 @@ double PlainUsPerFrame(const StreamKind& kind, QSize tile, int streams)
     return pictures ? cpu / pictures * 1e6 : 0;
 }
 
-double PacedUsPerFrame(const StreamKind& kind, QSize tile, int streams, int seconds)
+double PacedUsPerFrame(const Clip& clip, QSize tile, int streams, int seconds)
 {
-    const auto decoders = OpenStreams(kind, tile, streams);
+    const auto decoders = OpenStreams(clip, tile, streams);
     if (decoders.empty())
         return 0;
     // Warmed as the other references are, before the first paced frame.

@@ -10,7 +10,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "CPatternEncoder.h"
+
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace LiveBench {
@@ -128,6 +131,19 @@ struct PictureGaps
 };
 PictureGaps Gaps(const std::vector<std::vector<qint64>>& shownTimes, qint64 fromMs, qint64 toMs);
 
+// What the windows showed over a measured span of the given seconds, the event loop turned meanwhile and
+// `tick` called at each turn: their figures, the process's CPU per newly shown picture and in all, and
+// the slowest second of any window.
+struct Measured
+{
+    GridFigures pictures;
+    double usPerShown = 0;
+    double cpuPercent = 0;
+    double slowestSecondFps = 0;
+};
+Measured MeasureWindows(const std::vector<const QObject*>& windows, int seconds,
+                        const std::function<void()>& tick = {});
+
 // One line of those figures, indented.
 void PrintFigures(const char* indent, double decodedFps, double convertedFps, double shownFps, double minFps,
                   double medianFps);
@@ -140,6 +156,11 @@ double PlainUsPerFrame(const StreamKind& kind, QSize tile, int streams = 1);
 // The same work as a grid's windows do it: each stream on a thread of its own, a frame every 1/25 s for
 // the given time. CPU microseconds per picture, the threads' own.
 double PacedUsPerFrame(const StreamKind& kind, QSize tile, int streams, int seconds);
+// The same two over a clip of other bytes: H.264 access units in order, each key frame with its
+// parameter sets, a GOP of kGop frames.
+using Clip = std::shared_ptr<const std::vector<CPatternEncoder::Packet>>;
+double PlainUsPerFrame(const Clip& clip, QSize tile, int streams = 1);
+double PacedUsPerFrame(const Clip& clip, QSize tile, int streams, int seconds);
 
 // Writes the clip of this kind, the bytes every live stream of it loops, as a bare H.264 stream, so an
 // outside player can play the same video; false when the clip or the file cannot be had.

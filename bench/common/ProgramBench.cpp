@@ -91,40 +91,15 @@ CellFigures MeasureCells(CDisplayWidget& display, int base, int cells, int secon
     QObject::disconnect(naming);
     Pump([] { return false; }, kWarmUpMs, kMeasureTickMs);
 
-    std::vector<Pictures> before;
+    std::vector<const QObject*> frames;
     for (int cell = 0; cell < cells; ++cell)
-        before.push_back(PicturesOf(CellFrame(display, cell)));
-    const double cpuBefore = ProcessCpuSeconds();
-    const qint64 fromMs = SteadyMs();
-    std::vector<std::vector<qint64>> times(static_cast<std::size_t>(cells));
-    const auto takeTimes = [&] {
-        for (int cell = 0; cell < cells; ++cell)
-            AddShownTimes(times[std::size_t(cell)], CellFrame(display, cell));
-    };
-    QElapsedTimer clock;
-    clock.start();
-    qint64 takenMs = 0;
-    Pump(
-        [&] {
-            if (clock.elapsed() - takenMs >= kShownTimesEveryMs) {
-                takeTimes();
-                takenMs = clock.elapsed();
-            }
-            return false;
-        },
-        seconds * 1000, kMeasureTickMs);
-    const double span = double(clock.elapsed()) / 1000.0;
-    const double cpu = ProcessCpuSeconds() - cpuBefore;
-    const qint64 toMs = SteadyMs();
-    takeTimes();
-    figures.slowestSecondFps = SlowestSecond(times, fromMs, toMs);
+        frames.push_back(CellFrame(display, cell));
+    const Measured measured = MeasureWindows(frames, seconds);
+    figures.slowestSecondFps = measured.slowestSecondFps;
     figures.kibPerCell = (RssKiB() - rssBeforeKiB) / cells;
-    std::vector<Pictures> after;
-    for (int cell = 0; cell < cells; ++cell)
-        after.push_back(PicturesOf(CellFrame(display, cell)));
-    figures.pictures = Figures(before, after, span);
-    figures.usPerDrawn = figures.pictures.shown ? cpu / double(figures.pictures.shown) * 1e6 : 0.0;
-    figures.cpuPercent = 100.0 * cpu / span;
+    figures.pictures = measured.pictures;
+    figures.usPerDrawn = measured.usPerShown;
+    figures.cpuPercent = measured.cpuPercent;
     figures.frame = CellFrame(display, 0)->size();
     return figures;
 }

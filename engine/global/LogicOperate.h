@@ -156,6 +156,7 @@ enum EnumLogicOperate
 
     // Device library events.
     LOT_SDK_Begin = 700,
+    // A lost connection, as the reporting library numbers its logins (SdkDeviceStatusMsg).
     LOT_SDK_Device_Status = 701,
     LOT_SDK_End = 750,
 };

@@ -174,8 +174,10 @@ int CLogicMdl::DealWithOneNotify(Logic_Msg& msg)
         check.nDestType = Proc_Type_DeviceControl;
         m_devCtrlMdl->PushMsg(check);
     } else if (msg.innerMsg.nOperate == LOT_SDK_Device_Status) {
-        if (ILoginService* login = m_loginService)
-            login->DealWithDevDisConnect(SdkDeviceStatusMsg::fromInner(msg.innerMsg).loginHandle);
+        if (ILoginService* login = m_loginService) {
+            const auto status = SdkDeviceStatusMsg::fromInner(msg.innerMsg);
+            login->DealWithDevDisConnect(status.vendorType, status.loginHandle);
+        }
     }
     return 0;
 }

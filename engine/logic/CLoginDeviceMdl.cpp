@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -31,17 +32,24 @@ int32_t LibraryOf(int32_t vendor)
     return vendor == DeviceVendor_Yadrel || vendor == DeviceVendor_Yadrel_Harlo ? DeviceVendor_Olv : vendor;
 }
 
-void* AlarmCallbackOf(int32_t vendor)
+// The module's callbacks for one vendor library, which tell the module whose login number it is given.
+template <int32_t Vendor> std::pair<void*, void*> CallbacksFor()
+{
+    return {reinterpret_cast<void*>(&CLoginDeviceMdl::DevDisconnectCallback<Vendor>),
+            reinterpret_cast<void*>(&CLoginDeviceMdl::DevAlarmMsgCallback<Vendor>)};
+}
+
+std::pair<void*, void*> CallbacksOf(int32_t vendor)
 {
     switch (vendor) {
     case DeviceVendor_HK:
-        return reinterpret_cast<void*>(&CLoginDeviceMdl::DevAlarmMsgCallback<DeviceVendor_HK>);
+        return CallbacksFor<DeviceVendor_HK>();
     case DeviceVendor_DH:
-        return reinterpret_cast<void*>(&CLoginDeviceMdl::DevAlarmMsgCallback<DeviceVendor_DH>);
+        return CallbacksFor<DeviceVendor_DH>();
     case DeviceVendor_Onvif:
-        return reinterpret_cast<void*>(&CLoginDeviceMdl::DevAlarmMsgCallback<DeviceVendor_Onvif>);
+        return CallbacksFor<DeviceVendor_Onvif>();
     default:
-        return reinterpret_cast<void*>(&CLoginDeviceMdl::DevAlarmMsgCallback<DeviceVendor_Olv>);
+        return CallbacksFor<DeviceVendor_Olv>();
     }
 }
 
@@ -54,13 +62,13 @@ CDataCenter* Data()
     return CDataCenter::Instance();
 }
 
-void RegisterCallbacks(void* disconnect, bool alarms, intptr_t user)
+void RegisterCallbacks(bool on, intptr_t user)
 {
     for (int32_t vendor : kCallbackVendors) {
         if (ISocketInterFace* connector = ISocketInterFace::CreateObject(0, vendor)) {
+            const auto [disconnect, alarm] = on ? CallbacksOf(vendor) : std::pair<void*, void*>{};
             connector->RegisterAllCallback(CALLBACK_DEVC_DISCONNECT, disconnect, user);
-            connector->RegisterAllCallback(CALLBACK_ALARM_INFO, alarms ? AlarmCallbackOf(vendor) : nullptr,
-                                           user);
+            connector->RegisterAllCallback(CALLBACK_ALARM_INFO, alarm, user);
         }
     }
 }
@@ -101,15 +109,14 @@ CLoginDeviceMdl::CLoginDeviceMdl(CProcessBase* receiver) : CProcessBase(receiver
         std::lock_guard lock(g_liveMutex);
         g_liveModules.insert(this);
     }
-    RegisterCallbacks(reinterpret_cast<void*>(&CLoginDeviceMdl::DevDisconnectCallback), true,
-                      reinterpret_cast<intptr_t>(this));
+    RegisterCallbacks(true, reinterpret_cast<intptr_t>(this));
     m_threadRelogin = std::thread([this] { ReloginThread(); });
     m_threadAlarm = std::thread([this] { AlarmThread(); });
 }
 
 CLoginDeviceMdl::~CLoginDeviceMdl()
 {
-    RegisterCallbacks(nullptr, false, 0);
+    RegisterCallbacks(false, 0);
     {
         std::lock_guard lock(g_liveMutex);
         g_liveModules.erase(this);
@@ -392,21 +399,24 @@ void CLoginDeviceMdl::EnableAutoModDevIP(bool bEnable)
     m_bAutoModifyDeviceIP = bEnable;
 }
 
-void CLoginDeviceMdl::DealWithDevDisConnect(int32_t lLoginHandle)
+void CLoginDeviceMdl::DealWithDevDisConnect(int32_t nVendor, int32_t lLoginHandle)
 {
     Olvar_DeviceInfo device;
-    if (lLoginHandle <= 0 || !Data()->CopyDevcInfobyLoginID(lLoginHandle, device))
+    if (lLoginHandle <= 0 ||
+        !Data()->CopyDevcInfobyLoginID(lLoginHandle, device, [&](const Olvar_DeviceInfo& d) {
+            return LibraryOf(d.vendorType) == LibraryOf(nVendor);
+        }))
         return;
     Data()->SetDevStatus(uint32_t(device.ID), Dev_ReLogin);
     NotifyDevStatus(device.ID, Proc_Type_App, uint32_t(lLoginHandle));
 }
 
-void CLoginDeviceMdl::DevDisconnectCallback(int32_t, int32_t lLoginID, intptr_t dwUser)
+void CLoginDeviceMdl::ForwardDisconnect(int32_t nVendor, int32_t lLoginID, intptr_t dwUser)
 {
     std::lock_guard lock(g_liveMutex);
     auto* self = reinterpret_cast<CLoginDeviceMdl*>(dwUser);
     if (g_liveModules.contains(self))
-        self->DealWithDevDisConnect(lLoginID);
+        self->DealWithDevDisConnect(nVendor, lLoginID);
 }
 
 void CLoginDeviceMdl::ForwardAlarm(int32_t nVendor, int32_t lLoginID, int32_t nCommand, const uint8_t* pBuf,

@@ -58,14 +58,17 @@ public:
     void reconnectDevice(uint32_t lDevID) override;
     void startCheckAllDevLinkStatus() override;
     void EnableAutoModDevIP(bool bEnable) override;
-    void DealWithDevDisConnect(int32_t lLoginHandle) override;
+    void DealWithDevDisConnect(int32_t nVendor, int32_t lLoginHandle) override;
 
     CAddressTools& AddressTools() { return m_addressTools; }
     // A copy of the device's alarm state; false before its first login or logout.
     bool GetDevAlarmStatus(uint32_t lDevID, DeviceAlarmStatus& out);
 
-    static void DevDisconnectCallback(int32_t lReserved, int32_t lLoginID, intptr_t dwUser);
-    // One per vendor library, as each numbers its logins on its own.
+    // One of each per vendor library, as each numbers its logins on its own.
+    template <int32_t Vendor> static void DevDisconnectCallback(int32_t, int32_t lLoginID, intptr_t dwUser)
+    {
+        ForwardDisconnect(Vendor, lLoginID, dwUser);
+    }
     template <int32_t Vendor>
     static void DevAlarmMsgCallback(int32_t lLoginID, int32_t nCommand, uint8_t* pBuf, uint32_t dwBufLen,
                                     intptr_t dwUser)
@@ -104,6 +107,7 @@ private:
     void readAllDevLink();
     void AlarmThread();
     void DealWithOneAlarm(const AlarmMessageInfo& info);
+    static void ForwardDisconnect(int32_t nVendor, int32_t lLoginID, intptr_t dwUser);
     static void ForwardAlarm(int32_t nVendor, int32_t lLoginID, int32_t nCommand, const uint8_t* pBuf,
                              uint32_t dwBufLen, intptr_t dwUser);
     void QueueAlarm(int32_t nVendor, int32_t lLoginID, int32_t nCommand, const uint8_t* pBuf,

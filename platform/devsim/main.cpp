@@ -153,5 +153,7 @@ int main(int argc, char** argv)
                             ptz.commands, ptz.lastCommand);
         }
     }
+    // Before anything at exit can end the process without flushing it.
+    std::fflush(stdout);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "CKorviPaths.h"
 #include "CLockFile.h"
 #include "HevloRunType.h"
+#include "OlvarClient.h"
 
 #include "alarm/CAlarmGlobalConfigWidget.h"
 #include "app/CFuncWidgetManager.h"
@@ -71,6 +72,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -138,6 +140,10 @@ constexpr int kNetworkTabs = 3;
 // A device subscribes to alarms just after its login; devsim reports motion again at this pace until
 // an alarm arrives.
 constexpr qint64 kMotionRepeatMs = 2000;
+// The ONVIF devsim of the ONVIF walk serves an H.264 camera and an H.265 one.
+constexpr int kOnvifCameras = 2;
+// The alarm list's column of the device's name.
+constexpr int kAlarmDeviceColumn = 4;
 
 // The configuration window's page of that id, or the page of that class inside it.
 template <typename T> T* configPage(int id)
@@ -161,7 +167,10 @@ COperatorSession::COperatorSession(const Options& options, QObject* parent)
 {
     s_started = QDateTime::currentDateTime().addSecs(-1);
     QDir().mkpath(m_options.screens);
-    m_steps = !m_options.cloudUser.isEmpty() ? cloudSteps() : m_options.brief ? briefSteps() : localSteps();
+    m_steps = !m_options.cloudUser.isEmpty() ? cloudSteps()
+              : m_options.onvifDevsim > 0    ? onvifSteps()
+              : m_options.brief              ? briefSteps()
+                                             : localSteps();
     connect(m_timer, &QTimer::timeout, this, &COperatorSession::poll);
     m_timer->start(kPollMs);
     m_stepClock.start();
@@ -1148,21 +1157,28 @@ QList<COperatorSession::Step> COperatorSession::liveViewSteps()
                  return fail(QStringLiteral("the first live window has no PTZ button"));
              later([cell] { QTest::mouseClick(cell->ptzButton(), Qt::LeftButton); });
          }},
-        {QStringLiteral("the PTZ control shows for the first window"),
+    };
+    return steps << zoomSteps(QStringLiteral("the first window"), QStringLiteral("live-ptz"))
+                 << recordQuestionSteps() << manualRecordSteps();
+}
+
+QList<COperatorSession::Step> COperatorSession::zoomSteps(const QString& what, const QString& shot)
+{
+    return {
+        {QStringLiteral("the PTZ control shows for ") + what,
          [] { return livePage()->displayWidget()->videoWnd()->ptzPanel()->isVisible(); },
-         [this] {
+         [this, shot] {
              CPtzCtrlPanel* panel = livePage()->displayWidget()->videoWnd()->ptzPanel();
              // Zoom in, pressed and let go: the camera starts and stops.
              QTest::mouseClick(panel->lensButtons().at(1), Qt::LeftButton);
-             QTimer::singleShot(kSettleMs, this, [this, panel] {
-                 screenshot(QStringLiteral("live-ptz"));
+             QTimer::singleShot(kSettleMs, this, [this, panel, shot] {
+                 screenshot(shot);
                  panel->close();
              });
          }},
         {QStringLiteral("the PTZ control is closed"),
          [] { return !livePage()->displayWidget()->videoWnd()->ptzPanel()->isVisible(); }, [] {}},
     };
-    return steps << recordQuestionSteps() << manualRecordSteps();
 }
 
 QList<COperatorSession::Step> COperatorSession::recordPlanSteps()
@@ -1694,6 +1710,219 @@ QList<COperatorSession::Step> COperatorSession::cloudSteps()
          [this] { screenshot(QStringLiteral("cloud-device-manager")); }},
     };
     return steps << logoutSteps();
+}
+
+QList<COperatorSession::Step> COperatorSession::onvifSteps()
+{
+    const auto managerPage = [] {
+        return qobject_cast<CDeviceManagerWidget*>(
+            visibleAnywhere(QStringLiteral("MainWidget_CDeviceManagerWidget")));
+    };
+    const auto searchedOnvif = [] {
+        QList<int> rows;
+        QStandardItemModel* searched = CModelManager::Instance()->getModel(ModelType_DeviceListSearched);
+        for (int row = 0; row < searched->rowCount(); ++row) {
+            if (searched->item(row, 0)->data(MyDataRoleVendorType).toInt() == DeviceVendor_Onvif)
+                rows.append(row);
+        }
+        return rows;
+    };
+    QList<Step> steps = {
+        loginStep(),
+        {QStringLiteral("the main window shows its home page"),
+         [] { return visibleWidget(QStringLiteral("MainWindow")) != nullptr; },
+         [this] { screenshot(QStringLiteral("home")); }},
+        openFromHome(QStringLiteral("the device manager page opens"), QStringLiteral("Device Manager")),
+        {QStringLiteral("the device manager page shows"), [managerPage] { return managerPage() != nullptr; },
+         [managerPage] {
+             // The full walk added the demo devices already.
+             if (QWidget* wizard = visibleWidget(QStringLiteral("CWizardDlg")))
+                 wizard->close();
+             clickButton(managerPage(), QStringLiteral("IPv4 Search"));
+         }},
+        {QStringLiteral("the LAN search finds the ONVIF cameras"),
+         [searchedOnvif] {
+             return !CFuncWidgetManager::Instance()->getSearchThread()->isRunning() &&
+                    searchedOnvif().size() == kOnvifCameras;
+         },
+         [this, managerPage, searchedOnvif] {
+             screenshot(QStringLiteral("onvif-search"));
+             QStandardItemModel* searched = CModelManager::Instance()->getModel(ModelType_DeviceListSearched);
+             for (const int row : searchedOnvif())
+                 searched->item(row, 0)->setCheckState(Qt::Checked);
+             CDeviceManagerWidget* page = managerPage();
+             later([page] { clickButton(page, QStringLiteral("Add")); });
+         }},
+        {QStringLiteral("the ONVIF cameras are added"), [] { return onvifDevices().size() == kOnvifCameras; },
+         [this] {
+             m_onvifCameras = onvifDevices();
+             screenshot(QStringLiteral("onvif-added"));
+         }},
+    };
+    // A found device is added with the factory account; the operator gives each camera its password.
+    for (int camera = 0; camera < kOnvifCameras; ++camera) {
+        steps << Step{QStringLiteral("ONVIF camera %1 offers its edit button").arg(camera + 1),
+                      [managerPage, this, camera] {
+                          QAbstractButton* edit =
+                              managerPage()->editButtons()->button(int(m_onvifCameras[camera]));
+                          return QApplication::activeModalWidget() == nullptr && edit != nullptr &&
+                                 edit->isVisible();
+                      },
+                      [managerPage, this, camera] {
+                          QAbstractButton* edit =
+                              managerPage()->editButtons()->button(int(m_onvifCameras[camera]));
+                          later([edit] { QTest::mouseClick(edit, Qt::LeftButton); });
+                      }}
+              << Step{QStringLiteral("ONVIF camera %1's edit dialog shows").arg(camera + 1),
+                      [] {
+                          return QApplication::activeModalWidget() != nullptr &&
+                                 QApplication::activeModalWidget()->objectName() ==
+                                     QStringLiteral("BoxDialog_CDeviceEditDlg");
+                      },
+                      [this, camera] {
+                          auto* dialog = qobject_cast<CDeviceEditDlg*>(QApplication::activeModalWidget());
+                          QLineEdit* password = dialog->field(QStringLiteral("Password"));
+                          password->clear();
+                          QTest::keyClicks(password, QString::fromUtf8(m_options.cameraPassword));
+                          QTimer::singleShot(kSettleMs, this, [this, dialog, camera] {
+                              if (camera == 0)
+                                  screenshot(QStringLiteral("onvif-edit-dialog"));
+                              later([dialog] { clickButton(dialog, QStringLiteral("OK")); });
+                          });
+                      }}
+              << Step{QStringLiteral("ONVIF camera %1 logs in").arg(camera + 1),
+                      [this, camera] {
+                          return QApplication::activeModalWidget() == nullptr &&
+                                 addedStatus(m_onvifCameras[camera]) ==
+                                     QCoreApplication::translate("CModelManager", "Connected");
+                      },
+                      [this, camera] {
+                          if (camera + 1 == kOnvifCameras)
+                              screenshot(QStringLiteral("onvif-connected"));
+                      }};
+    }
+    steps << openFromHome(QStringLiteral("the live view opens"), QStringLiteral("Monitor"))
+          << Step{QStringLiteral("the live view shows"), [] { return livePage() != nullptr; }, [] {}};
+    for (int camera = 0; camera < kOnvifCameras; ++camera)
+        steps << onvifStreamSteps(camera, 0) << onvifStreamSteps(camera, 1);
+    steps << Step{QStringLiteral("the first ONVIF camera's window offers PTZ"),
+                  [] { return firstLiveCell() != nullptr && firstLiveCell()->IsPlaying(); },
+                  [] {
+                      QToolButton* ptz = firstLiveCell()->ptzButton();
+                      later([ptz] { QTest::mouseClick(ptz, Qt::LeftButton); });
+                  }}
+          << zoomSteps(QStringLiteral("the ONVIF camera"), QStringLiteral("onvif-ptz"));
+    // The first window records the camera as for any device; the full walk chose the drive.
+    steps << manualRecordSteps();
+    steps << Step{QStringLiteral("the ONVIF camera's motion reaches the alarm list"),
+                  [this] {
+                      if (!m_motionAsked.isValid() || m_motionAsked.elapsed() >= kMotionRepeatMs) {
+                          if (kill(m_options.onvifDevsim, SIGUSR1) != 0) {
+                              fail(QStringLiteral(
+                                       "the ONVIF devsim (process %1) cannot be asked for motion: %2")
+                                       .arg(m_options.onvifDevsim)
+                                       .arg(QString::fromLocal8Bit(std::strerror(errno))));
+                              return false;
+                          }
+                          m_motionAsked.start();
+                      }
+                      Olvar_DeviceInfo device{};
+                      CGlobalLogic::Instance()->getDeviceInfo(m_onvifCameras.first(), &device);
+                      const QStandardItemModel* alarms =
+                          CModelManager::Instance()->getModel(ModelType_AlarmInfo);
+                      return !alarms
+                                  ->findItems(QString::fromUtf8(device.name), Qt::MatchExactly,
+                                              kAlarmDeviceColumn)
+                                  .isEmpty();
+                  },
+                  [] {}}
+          << openFromHome(QStringLiteral("the alarm-list page opens"), QStringLiteral("Alarm Info"))
+          << Step{QStringLiteral("the alarm-list page shows the ONVIF camera's motion"),
+                  [] {
+                      QWidget* page = visibleAnywhere(QStringLiteral("MainWidget_CAlarmInfoWidget"));
+                      auto* table = page != nullptr ? page->findChild<QTableView*>() : nullptr;
+                      return table != nullptr && table->isVisible() && table->model()->rowCount() > 0;
+                  },
+                  [this] { screenshot(QStringLiteral("onvif-alarm-list")); }};
+    return steps << logoutSteps();
+}
+
+QList<COperatorSession::Step> COperatorSession::onvifStreamSteps(int camera, int stream)
+{
+    // Each camera plays in a window of its own, the main stream first, then the sub stream in its place.
+    const QString what = QStringLiteral("ONVIF camera %1's %2 stream")
+                             .arg(camera + 1)
+                             .arg(stream == 0 ? QStringLiteral("main") : QStringLiteral("sub"));
+    return {
+        {what + QStringLiteral(" is asked for in live window %1").arg(camera + 1), [] { return true; },
+         [camera] {
+             CVideoWnd* grid = livePage()->displayWidget()->videoWnd();
+             QWidget* surface = grid->GetVideoWidget(grid->GetHWND(camera))->surface();
+             later([surface] { QTest::mouseClick(surface, Qt::LeftButton); });
+         }},
+        {QStringLiteral("live window %1 is chosen for ").arg(camera + 1) + what,
+         [camera] { return livePage()->GetActiveWndNo() == livePage()->GetBaseWndID() + camera; },
+         [this, camera, stream] { livePage()->onPlayDevice(m_onvifCameras[camera], stream); }},
+        {what + QStringLiteral(" plays"),
+         [this, camera] {
+             CVideoWnd* grid = livePage()->displayWidget()->videoWnd();
+             const QSize size = liveVideoSize(camera);
+             const bool playing = grid->GetVideoWidget(grid->GetHWND(camera))->IsPlaying();
+             const int shown = livePage()->displayWidget()->GetVideoParam(camera);
+             // What the window shows, each time it changes, for a step that does not come about.
+             const QString state = QStringLiteral("operator: live window %1: %2, channel %3, pictures %4x%5")
+                                       .arg(camera + 1)
+                                       .arg(playing ? QStringLiteral("playing") : QStringLiteral("idle"))
+                                       .arg(shown, 0, 16)
+                                       .arg(size.width())
+                                       .arg(size.height());
+             if (state != m_windowState) {
+                 m_windowState = state;
+                 std::printf("%s\n", qPrintable(state));
+                 std::fflush(stdout);
+             }
+             return playing && shown == MakeWndParam(m_onvifCameras[camera], 0);
+         },
+         [this, camera, stream, what] {
+             const QSize size = liveVideoSize(camera);
+             std::printf("operator: %s plays at %dx%d\n", qPrintable(what), size.width(), size.height());
+             screenshot(QStringLiteral("onvif-%1-%2").arg(camera + 1).arg(stream == 0 ? "main" : "sub"));
+         }},
+    };
+}
+
+QList<long> COperatorSession::onvifDevices()
+{
+    QList<long> found;
+    Olvar_DeviceInfo device{};
+    for (int more = CGlobalLogic::Instance()->GetFirstDeviceInfo(&device, 0); more == 1;
+         more = CGlobalLogic::Instance()->GetNextDeviceInfo(&device, 0)) {
+        if (device.vendorType == DeviceVendor_Onvif)
+            found.append(device.ID);
+    }
+    return found;
+}
+
+QString COperatorSession::addedStatus(long device)
+{
+    // The added list's column of the device's state.
+    constexpr int kStatusColumn = 5;
+    const QStandardItemModel* added = CModelManager::Instance()->getModel(ModelType_DeviceListAdded);
+    for (int row = 0; row < added->rowCount(); ++row) {
+        if (added->item(row, 0)->data(NIDRole).toLongLong() == device)
+            return added->item(row, kStatusColumn) != nullptr ? added->item(row, kStatusColumn)->text()
+                                                              : QString();
+    }
+    return {};
+}
+
+QSize COperatorSession::liveVideoSize(int cell)
+{
+    int width = 0;
+    int height = 0;
+    if (Olvar_Client_GetVideoSize(livePage()->GetBaseWndID() + cell, &width, &height) <= 0)
+        return {};
+    return {width, height};
 }
 
 void COperatorSession::pictureLoadedPage(const QString& shot)

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -51,6 +52,10 @@ public:
         bool brief = false;
         // The demo devsim of the full walk, which reports motion on its devices when sent SIGUSR1.
         pid_t devsim = 0;
+        // A walk over the data a full walk left with the ONVIF cameras of this devsim, found by the LAN
+        // search and logged in with their account's password; the devsim reports motion on SIGUSR1.
+        pid_t onvifDevsim = 0;
+        QByteArray cameraPassword;
     };
 
     COperatorSession(const Options& options, QObject* parent);
@@ -75,11 +80,25 @@ private:
     Step loginStep();
     // A cloud account's login, its devices and its logout.
     QList<Step> cloudSteps();
+    // The ONVIF cameras found by the LAN search, added and given their password; each played on its
+    // main and its sub stream; the first one steered, recorded and reporting motion into the alarm list.
+    QList<Step> onvifSteps();
+    // Plays the camera's stream in the live window and waits for its pictures.
+    QList<Step> onvifStreamSteps(int camera, int stream);
+    // The added ONVIF devices, in the order of the added list.
+    static QList<long> onvifDevices();
+    // The device's state in the device manager's added list.
+    static QString addedStatus(long device);
+    // The size of the pictures a live window of the page shows; empty while it shows none.
+    static QSize liveVideoSize(int cell);
     // Goes back to the home page and presses the function's button there.
     Step openFromHome(const QString& name, const QString& function);
     // A recorder's channel played by a double click in the device tree, then sixteen windows of its
     // channels and a PTZ command through a cell's control.
     QList<Step> liveViewSteps();
+    // Zooms the camera of the live window whose PTZ control was opened, through that control, and closes
+    // it.
+    QList<Step> zoomSteps(const QString& what, const QString& shot);
     // A record of the list downloaded whole, to a file that is then checked.
     QList<Step> downloadSteps();
     // The configuration window's network tabs, device users and disks.
@@ -221,6 +240,10 @@ private:
     int m_networkTab = 0;
     // The record list row being downloaded.
     int m_downloadRow = -1;
+    // The ONVIF cameras the walk added.
+    QList<long> m_onvifCameras;
+    // The last state of a live window the ONVIF walk reported.
+    QString m_windowState;
     // Whether the playback slider showed a position of the first window's record. Heard as it happens:
     // under load a record of a few seconds may be over between two looks.
     bool m_playbackShown = false;

@@ -1,7 +1,9 @@
 // The operator session: Korvi itself, with a scripted operator at its keyboard. The local
 // administrator's password, or the cloud account's, comes on standard input.
-// Usage: korvi_operator --screens <folder> --devices <count> (--devsim <pid> | --cloud <account> | --brief)
-// The full walk asks the demo devsim of that process for motion alarms.
+// Usage: korvi_operator --screens <folder> --devices <count> (--devsim <pid> | --cloud <account> | --brief |
+//        --onvif <pid>)
+// The full walk asks the demo devsim of that process for motion alarms; the ONVIF walk asks that ONVIF
+// devsim, and reads its cameras' password from a second line of standard input.
 #include "COperatorSession.h"
 
 #include "app/KorviMain.h"
@@ -31,18 +33,26 @@ int main(int argc, char* argv[])
             options.cloudUser = QString::fromLocal8Bit(argv[i + 1]);
         else if (std::strcmp(argv[i], "--devsim") == 0)
             options.devsim = static_cast<pid_t>(std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--onvif") == 0)
+            options.onvifDevsim = static_cast<pid_t>(std::atoi(argv[i + 1]));
         ++i;
     }
     // The full walk signals devsim: a pid of 0 or below would reach a whole process group.
-    const bool fullWalk = !options.brief && options.cloudUser.isEmpty();
-    if (options.screens.isEmpty() || (fullWalk && options.devsim <= 0)) {
+    const bool onvifWalk = options.onvifDevsim != 0;
+    const bool fullWalk = !options.brief && options.cloudUser.isEmpty() && !onvifWalk;
+    if (options.screens.isEmpty() || (fullWalk && options.devsim <= 0) ||
+        (onvifWalk && options.onvifDevsim < 0)) {
         std::fprintf(stderr, "usage: korvi_operator --screens <folder> --devices <count> (--devsim <pid> | "
-                             "--cloud <account> | --brief)\n");
+                             "--cloud <account> | --brief | --onvif <pid>)\n");
         return 2;
     }
     std::string password;
     std::getline(std::cin, password);
     options.password = QByteArray::fromStdString(password);
+    if (onvifWalk) {
+        std::getline(std::cin, password);
+        options.cameraPassword = QByteArray::fromStdString(password);
+    }
     // Only the program's own name reaches the application object.
     int programArgc = 1;
     KorviMain(programArgc, argv, [&options] { new COperatorSession(options, qApp); });

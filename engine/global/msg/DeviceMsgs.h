@@ -129,10 +129,19 @@ struct ModifyDeviceIpMsg
 struct SdkDeviceStatusMsg
 {
     static constexpr int32_t kOperate = LOT_SDK_Device_Status;
+    // Each vendor library numbers its logins from 1: the handle names a login only with its library.
+    int32_t vendorType = 0;
     int32_t loginHandle = 0;
 
-    static SdkDeviceStatusMsg fromInner(const Inner_Msg& msg) { return {static_cast<int32_t>(msg.llParam2)}; }
-    void toInner(Inner_Msg& msg) const { msg.llParam2 = static_cast<uint32_t>(loginHandle); }
+    static SdkDeviceStatusMsg fromInner(const Inner_Msg& msg)
+    {
+        return {static_cast<int32_t>(msg.llParam1), static_cast<int32_t>(msg.llParam2)};
+    }
+    void toInner(Inner_Msg& msg) const
+    {
+        msg.llParam1 = static_cast<uint32_t>(vendorType);
+        msg.llParam2 = static_cast<uint32_t>(loginHandle);
+    }
 };
 
 struct DevStatusMsg

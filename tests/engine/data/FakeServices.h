@@ -38,7 +38,10 @@ struct FakeServices : ILoginService, IRecordService
             onLinkCheck();
     }
     void EnableAutoModDevIP(bool) override { add("auto ip"); }
-    void DealWithDevDisConnect(int32_t handle) override { add("disconnect " + std::to_string(handle)); }
+    void DealWithDevDisConnect(int32_t vendor, int32_t handle) override
+    {
+        add("disconnect " + std::to_string(vendor) + " " + std::to_string(handle));
+    }
     void startAllRecordMdl() override
     {
         add("record start");

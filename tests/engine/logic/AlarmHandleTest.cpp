@@ -87,21 +87,9 @@ TEST_F(AlarmHandleTest, DeviceAlarmsReachTheHostInOrder)
 // handle; the camera, added after the own device is in, must still get its own motion.
 TEST_F(AlarmHandleTest, AnOnvifCameraAddedLaterReportsItsOwnMotion)
 {
-    m_sim = StartDevSim(2, [](int i, DevsimDeviceConfig& c) {
-        c.vendorType = i == 1 ? DeviceVendor_Onvif : DeviceVendor_Olv;
-    });
-    ASSERT_TRUE(m_sim);
-    const int32_t own = AddDevice(0, QStringLiteral("admin"), QStringLiteral("admin"));
-    ASSERT_TRUE(WaitLoggedIn(own));
-    Olvar_DeviceInfo camera;
-    CopyFixedText(camera.name, QStringLiteral("onvif"));
-    CopyFixedText(camera.IP, QString::fromStdString(m_sim->DeviceAddress(1)));
-    CopyFixedText(camera.username, QStringLiteral("admin"));
-    CopyFixedText(camera.password, QStringLiteral("admin"));
-    camera.port = m_sim->DevicePort(1);
-    camera.vendorType = DeviceVendor_Onvif;
-    const int32_t onvif = CDataCenter::Instance()->AddDevInfo(&camera);
-    ASSERT_TRUE(WaitLoggedIn(onvif));
+    const auto [own, onvif] = AddOwnDeviceAndOnvifCamera();
+    ASSERT_GT(own, 0);
+    ASSERT_GT(onvif, 0);
 
     // The pull-point subscription is made at login; the motion waits in it for the next pull.
     ASSERT_EQ(m_sim->InjectAlarm(1, 0, SDK_EVENT_CODE_VIDEO_MOTION, 0), 1);

@@ -57,7 +57,7 @@ std::vector<int32_t> LogicFixture::AddDevices(int count, const QString& password
     return ids;
 }
 
-int32_t LogicFixture::AddDevice(int index, const QString& user, const QString& password)
+int32_t LogicFixture::AddDevice(int index, const QString& user, const QString& password, int32_t vendor)
 {
     Olvar_DeviceInfo d;
     CopyFixedText(d.name, QStringLiteral("dev%1").arg(index));
@@ -66,7 +66,23 @@ int32_t LogicFixture::AddDevice(int index, const QString& user, const QString& p
     CopyFixedText(d.username, user);
     CopyFixedText(d.password, password);
     d.port = m_sim->DevicePort(index);
+    d.vendorType = vendor;
     return CDataCenter::Instance()->AddDevInfo(&d);
+}
+
+std::pair<int32_t, int32_t> LogicFixture::AddOwnDeviceAndOnvifCamera()
+{
+    m_sim = StartDevSim(2, [](int i, DevsimDeviceConfig& c) {
+        c.vendorType = i == 1 ? DeviceVendor_Onvif : DeviceVendor_Olv;
+    });
+    if (!m_sim)
+        return {0, 0};
+    // The camera comes after the own device is in.
+    const int32_t own = AddDevice(0, QStringLiteral("admin"), QStringLiteral("admin"));
+    if (!WaitLoggedIn(own))
+        return {0, 0};
+    const int32_t camera = AddDevice(1, QStringLiteral("admin"), QStringLiteral("admin"), DeviceVendor_Onvif);
+    return {own, WaitLoggedIn(camera) ? camera : 0};
 }
 
 bool LogicFixture::WaitLoggedIn(int32_t id)

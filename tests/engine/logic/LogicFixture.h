@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DevsimTestKit.h"
+#include "OlvarClientDefine.h"
 #include "TempHome.h"
 #include "global/IAppHandler.h"
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class CLoginDeviceMdl;
@@ -32,7 +34,11 @@ protected:
 
     // Starts the simulator and adds its devices to the data centre; their ids.
     std::vector<int32_t> AddDevices(int count, const QString& password = QStringLiteral("admin"));
-    int32_t AddDevice(int index, const QString& user, const QString& password);
+    int32_t AddDevice(int index, const QString& user, const QString& password,
+                      int32_t vendor = DeviceVendor_Olv);
+    // An own device and an ONVIF camera of a simulator of their own, both logged in, so each holds login
+    // number 1 of its library; their ids, 0 where one did not log in.
+    std::pair<int32_t, int32_t> AddOwnDeviceAndOnvifCamera();
     bool WaitLoggedIn(int32_t id);
     int Status(int32_t id) const;
     CLoginDeviceMdl* LoginModule() const;

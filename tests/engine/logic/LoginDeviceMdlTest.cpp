@@ -192,6 +192,26 @@ TEST_F(LoginDeviceMdlTest, KilledAndRestartedDeviceIsLoggedInAgain)
     EXPECT_GT(CDataCenter::Instance()->FindDevcInfo(ids[0]).value().loginHandle, 0);
 }
 
+// Each vendor's library numbers its logins from 1: the loss an ONVIF camera's library reports belongs to
+// the camera, not to the own device holding the same number.
+TEST_F(LoginDeviceMdlTest, AnUnpluggedOnvifCameraIsLoggedInAgainAndTheOwnDeviceWithItsNumberStaysIn)
+{
+    const auto [own, camera] = AddOwnDeviceAndOnvifCamera();
+    ASSERT_GT(own, 0);
+    ASSERT_GT(camera, 0);
+    const int32_t handle = CDataCenter::Instance()->FindDevcInfo(camera).value().loginHandle;
+    ASSERT_EQ(CDataCenter::Instance()->FindDevcInfo(own).value().loginHandle, handle);
+
+    m_sim->StopDevice(1);
+    ASSERT_TRUE(WaitFor([&] { return Status(camera) == Dev_ReLogin; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(m_sim->StartDevice(1));
+    ASSERT_TRUE(WaitFor([&] { return m_sim->LoginTimes(1).size() >= 2 && Status(camera) == Dev_Logined; },
+                        std::chrono::seconds(60)));
+    EXPECT_EQ(Status(own), Dev_Logined);
+    EXPECT_EQ(CDataCenter::Instance()->FindDevcInfo(own).value().loginHandle, handle);
+    EXPECT_EQ(m_sim->LoginTimes(0).size(), 1u) << "the own device was logged in again";
+}
+
 TEST_F(LoginDeviceMdlTest, ALostDeviceWaitingForItsReloginIsLoggedOutAndRemovedAtTheFirstAsk)
 {
     const std::vector<int32_t> ids = AddDevices(1);

@@ -40,7 +40,8 @@ TEST(DeviceMsgsTest, AddressRecordsKeepTheirSlots)
 TEST(DeviceMsgsTest, DeviceStatesAndUpgradesKeepTheirSlots)
 {
     ExpectTable<SdkDeviceStatusMsg>("SdkDeviceStatusMsg",
-                                    {In(Slot::llParam2, &SdkDeviceStatusMsg::loginHandle)});
+                                    {In(Slot::llParam1, &SdkDeviceStatusMsg::vendorType),
+                                     In(Slot::llParam2, &SdkDeviceStatusMsg::loginHandle)});
     ExpectTable<DevStatusMsg>("DevStatusMsg", {In(Slot::llParam1, &DevStatusMsg::deviceId),
                                                In(Slot::llParam2, &DevStatusMsg::lostLoginHandle)});
     using U = DeviceUpgradeProgressMsg;

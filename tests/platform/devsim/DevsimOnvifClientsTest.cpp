@@ -347,3 +347,30 @@ TEST(DevsimOnvifNamespace, OnvifUtilFindsTheDeviceLogsInAndGetsTheStreamUri)
     EXPECT_EQ(wrong.out.find("successfully connected to host"), std::string::npos) << wrong.out;
     EXPECT_FALSE(std::regex_search(wrong.out, uri)) << wrong.out;
 }
+
+// The program's report on its way out of what its cameras were steered to is what the operator session
+// checks: an H.265 camera that streamed and was moved (and rebooted, last) ends the program cleanly with its
+// report whole.
+TEST(DevsimOnvifProgram, AnH265CameraThatStreamedAndMovedEndsTheProgramWithItsReport)
+{
+    REQUIRE_NPM_ONVIF();
+    REQUIRE_PROGRAM("ffprobe");
+    char folder[] = "/tmp/devsim-report-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string list = std::string(folder) + "/devices.txt";
+    std::ofstream(list) << "address=127.0.0.9 name=Garden serial=REP0001 vendor=1 channels=1 h265=1 "
+                           "user=admin:admin\n";
+    const std::string client = "env NODE_PATH=" + kNpmPrefix + "/node_modules node " + kScripts +
+                               "/onvif_client.js walk @HOST@ @PORT@ admin admin";
+    const std::string probe =
+        "ffprobe -v error -rtsp_transport tcp -show_entries stream=codec_name -of csv=p=0 "
+        "rtsp://admin:admin@@HOST@:@PORT@/live/0/0";
+    const Ran r = RunCommand("bash " + kScripts + "/program_report.sh " + DEVSIM_PROGRAM + " " + list +
+                             " sh -c '" + probe + " && " + client + "'");
+    std::remove(list.c_str());
+    rmdir(folder);
+    EXPECT_NE(r.out.find("hevc\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("devsim: device 0 channel 0 took 3 PTZ commands")))
+        << r.out;
+    EXPECT_NE(r.out.find("devsim exit 0\n"), std::string::npos) << r.out;
+}

@@ -116,7 +116,7 @@ def profiles():
 
 
 def answer(op, root, port):
-    base = "http://127.0.0.1:%d/onvif" % port
+    base = "http://%s:%d/onvif" % (args.address, port)
     text = lambda local: root.findtext(".//{*}" + local, "")
     if op == "GetSystemDateAndTime":
         t = time.gmtime(device_time())
@@ -126,7 +126,7 @@ def answer(op, root, port):
                 '<sch:Day>%d</sch:Day></sch:Date></sch:UTCDateTime></tds:SystemDateAndTime>'
                 '</tds:GetSystemDateAndTimeResponse>' % (t.tm_hour, t.tm_min, t.tm_sec, t.tm_year, t.tm_mon, t.tm_mday))
     if op == "GetCapabilities":
-        # The media service named by an address nobody answers on (the listener is on 127.0.0.1 only):
+        # The media service named by an address nobody answers on (the listener is on its own address only):
         # Talpin keeps the dialled host.
         return ('<tds:GetCapabilitiesResponse><tds:Capabilities><sch:Device><sch:XAddr>%s/device_service'
                 '</sch:XAddr><sch:IO><sch:InputConnectors>2</sch:InputConnectors><sch:RelayOutputs>1'
@@ -146,8 +146,8 @@ def answer(op, root, port):
     if op == "GetStreamUri":
         path = "sub" if text("ProfileToken") == "prof1" else "main"
         # A bare '&' as real cameras send it.
-        return ('<trt:GetStreamUriResponse><trt:MediaUri><sch:Uri>rtsp://127.0.0.1:%d/%s?channel=1&subtype=0'
-                '</sch:Uri></trt:MediaUri></trt:GetStreamUriResponse>' % (args.rtsp_port, path))
+        return ('<trt:GetStreamUriResponse><trt:MediaUri><sch:Uri>rtsp://%s:%d/%s?channel=1&subtype=0'
+                '</sch:Uri></trt:MediaUri></trt:GetStreamUriResponse>' % (args.address, args.rtsp_port, path))
     if op == "SetSynchronizationPoint":
         log("SetSynchronizationPoint %s" % text("ProfileToken"))
         return "<trt:SetSynchronizationPointResponse/>"
@@ -249,9 +249,10 @@ def discovery(sock, http_port):
                  '</w:RelatesTo></e:Header><e:Body><d:ProbeMatches><d:ProbeMatch><w:EndpointReference><w:Address>'
                  'urn:uuid:0b7e1a5c-0000-4000-8000-00000000cafe</w:Address></w:EndpointReference><d:Types>'
                  'dn:NetworkVideoTransmitter</d:Types><d:Scopes>onvif://www.onvif.org/name/Loop%%20Cam '
-                 'onvif://www.onvif.org/hardware/TestCam</d:Scopes><d:XAddrs>http://127.0.0.1:%d/onvif/'
+                 'onvif://www.onvif.org/hardware/TestCam</d:Scopes><d:XAddrs>http://%s:%d/onvif/'
                  'device_service</d:XAddrs><d:MetadataVersion>1</d:MetadataVersion></d:ProbeMatch></d:ProbeMatches>'
-                 '</e:Body></e:Envelope>' % (SOAP, match.group(1).decode() if match else "", http_port)).encode()
+                 '</e:Body></e:Envelope>' % (SOAP, match.group(1).decode() if match else "", args.address,
+                                             http_port)).encode()
         # Devices answer each probe more than once over UDP.
         sock.sendto(reply, peer)
         sock.sendto(reply, peer)
@@ -269,11 +270,16 @@ def main():
     parser.add_argument("--clock-offset", type=float, default=0)
     parser.add_argument("--user", default="admin")
     parser.add_argument("--password", default="secret")
+    # Video alone, and a pattern that moves so every picture carries a change, as a benchmark wants it.
+    parser.add_argument("--no-audio", action="store_true")
+    parser.add_argument("--moving", action="store_true")
+    # The loopback address it serves on; a benchmark gives each of its cameras its own.
+    parser.add_argument("--address", default="127.0.0.1")
     args = parser.parse_args()
 
     Gst.init(None)
     server = GstRtspServer.RTSPServer()
-    server.set_address("127.0.0.1")
+    server.set_address(args.address)
     server.set_service("0")
     auth = GstRtspServer.RTSPAuth()
     auth.set_supported_methods(GstRtsp.RTSPAuthMethod.DIGEST)
@@ -290,8 +296,9 @@ def main():
     mounts = server.get_mount_points()
     for path, (w, h), audio in (("/main", (640, 480), True), ("/sub", (320, 240), False)):
         factory = GstRtspServer.RTSPMediaFactory()
-        launch = "( videotestsrc is-live=true ! video/x-raw,width=%d,height=%d,framerate=25/1 ! %s" % (w, h, encode)
-        if audio:
+        source = "videotestsrc is-live=true%s" % (" horizontal-speed=4" if args.moving else "")
+        launch = "( %s ! video/x-raw,width=%d,height=%d,framerate=25/1 ! %s" % (source, w, h, encode)
+        if audio and not args.no_audio:
             launch += " audiotestsrc is-live=true ! audio/x-raw,rate=8000,channels=1 ! mulawenc ! rtppcmupay name=pay1"
         factory.set_launch(launch + " )")
         factory.set_shared(True)
@@ -301,10 +308,10 @@ def main():
     server.attach(None)
     args.rtsp_port = server.get_bound_port()
 
-    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    httpd = http.server.ThreadingHTTPServer((args.address, 0), Handler)
     threading.Thread(target=httpd.serve_forever, daemon=True).start()
     udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    udp.bind(("127.0.0.1", 0))
+    udp.bind((args.address, 0))
     threading.Thread(target=discovery, args=(udp, httpd.server_address[1]), daemon=True).start()
     log("ready http=%d rtsp=%d discovery=%d" % (httpd.server_address[1], args.rtsp_port, udp.getsockname()[1]))
     GLib.MainLoop().run()

@@ -16,15 +16,8 @@ ip link set lo multicast on
 ip route add 224.0.0.0/4 dev lo src 127.0.0.1
 sysctl -qw net.ipv4.conf.lo.route_localnet=1 net.ipv4.conf.all.route_localnet=1
 
+source "$(dirname "$0")/start_devsim.sh"
 out=$(mktemp)
-"$devsim" "$list" >"$out" 2>&1 </dev/null &
-pid=$!
-trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -f "$out"' EXIT
-for _ in $(seq 300); do
-    grep -q "ONVIF at" "$out" && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
+start_devsim "$devsim" "$list" "$out"
 cat "$out"
-grep -q "ONVIF at" "$out" || { echo "in_namespace.sh: devsim did not start" >&2; exit 1; }
 "$@"
