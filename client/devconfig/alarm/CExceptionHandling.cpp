@@ -25,10 +25,9 @@ const char* const kEventNames[] = {QT_TRANSLATE_NOOP("CExceptionHandling", "Stor
                                    QT_TRANSLATE_NOOP("CExceptionHandling", "Network Abort")};
 } // namespace
 
-CExceptionHandling::CExceptionHandling(QWidget* parent) : CConfigPageBase(parent)
+CExceptionHandling::CExceptionHandling(QWidget* parent) : CConfigPage(parent)
 {
     setObjectName(QStringLiteral("DeviceConfigWidget_CExceptionHandling"));
-    init(DeviceConfig_ExceptionHandling, &_config, sizeof(tagOlvar_ExceptionHandling));
     auto* grid = new QGridLayout(this);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(15);
@@ -113,15 +112,15 @@ CExceptionHandling::Shown CExceptionHandling::shown(int event)
 {
     switch (event) {
     case NoExist:
-        return {&_config->stExceptionNoExist.bEnable, &_config->stExceptionNoExist.hEvent};
+        return {&record().stExceptionNoExist.bEnable, &record().stExceptionNoExist.hEvent};
     case LowSpace:
-        return {&_config->stExceptionLowSpace.bEnable, &_config->stExceptionLowSpace.hEvent};
+        return {&record().stExceptionLowSpace.bEnable, &record().stExceptionLowSpace.hEvent};
     case Failed:
-        return {&_config->stExceptionFailed.bEnable, &_config->stExceptionFailed.hEvent};
+        return {&record().stExceptionFailed.bEnable, &record().stExceptionFailed.hEvent};
     case IpConflict:
-        return {&_config->stExceptionIpConflict.bEnable, &_config->stExceptionIpConflict.hEvent};
+        return {&record().stExceptionIpConflict.bEnable, &record().stExceptionIpConflict.hEvent};
     case NetAbort:
-        return {&_config->stExceptionNetAbort.bEnable, &_config->stExceptionNetAbort.hEvent};
+        return {&record().stExceptionNetAbort.bEnable, &record().stExceptionNetAbort.hEvent};
     default:
         return {nullptr, nullptr};
     }
@@ -129,7 +128,7 @@ CExceptionHandling::Shown CExceptionHandling::shown(int event)
 
 bool CExceptionHandling::recordRowOffered() const
 {
-    return _config->bNetAbortExtent != 0 && _config->bIPC != 0;
+    return record().bNetAbortExtent != 0 && record().bIPC != 0;
 }
 
 void CExceptionHandling::onUpdateConfig(int type, long device, int channel, char* config, int ok)
@@ -138,9 +137,9 @@ void CExceptionHandling::onUpdateConfig(int type, long device, int channel, char
         return;
     qCDebug(lcClientConfig) << "Update ExceptionHandling";
     onEnableAllControl(ok != 0);
-    checkBoxScreenTip->setVisible(_config->bIPC == 0);
-    const uint8_t supported[] = {_config->bStorageNoExist, _config->bStorageLess, _config->bStorageFailed,
-                                 _config->bNetIP, _config->bNetAbort};
+    checkBoxScreenTip->setVisible(record().bIPC == 0);
+    const uint8_t supported[] = {record().bStorageNoExist, record().bStorageLess, record().bStorageFailed,
+                                 record().bNetIP, record().bNetAbort};
     comboBoxExceptionHandlingEvent->clear();
     for (int event = NoExist; event <= NetAbort; ++event) {
         if (supported[event] != 0)
@@ -156,9 +155,9 @@ void CExceptionHandling::onEventSelected(int index)
     const int event = comboBoxExceptionHandlingEvent->itemData(index).toInt();
     const Shown s = shown(event);
     const bool storage = event <= Failed;
-    checkBoxBusser->setVisible(_config->bBeep != 0);
-    checkBoxPMS->setVisible(storage && _config->bPMS != 0);
-    checkBoxSendEmail->setVisible(storage && _config->bEmail != 0);
+    checkBoxBusser->setVisible(record().bBeep != 0);
+    checkBoxPMS->setVisible(storage && record().bPMS != 0);
+    checkBoxSendEmail->setVisible(storage && record().bEmail != 0);
     checkBoxWriteLog->hide();
     checkBoxEnable->setChecked(*s.enable != 0);
     checkBoxBusser->setChecked(s.handler->bBeep != 0);
@@ -169,14 +168,14 @@ void CExceptionHandling::onEventSelected(int index)
     for (QWidget* w : std::initializer_list<QWidget*>{labelLowerLimit, lineEditLowerLimit, labelPercent})
         w->setVisible(event == LowSpace);
     if (event == LowSpace)
-        lineEditLowerLimit->setText(QString::number(_config->stExceptionLowSpace.iLowerLimit));
+        lineEditLowerLimit->setText(QString::number(record().stExceptionLowSpace.iLowerLimit));
     const bool record = event == NetAbort && recordRowOffered();
     for (QWidget* w :
          std::initializer_list<QWidget*>{labelRecord, comboBoxRecordChannel, checkBoxEnableRecord})
         w->setVisible(record);
     if (record) {
         comboBoxRecordChannel->clear();
-        const int channels = std::clamp(_commonInfo.nByChanNum, 0, kExceptionMaskChannels);
+        const int channels = std::clamp(bound().nByChanNum, 0, kExceptionMaskChannels);
         for (int i = 0; i < channels; ++i) {
             const bool set = s.handler->dwRecord[i] != 0;
             comboBoxRecordChannel->addItem(QString(), set);
@@ -238,7 +237,7 @@ void CExceptionHandling::onSaveConfig()
         s.handler->bLog = checkBoxWriteLog->isChecked() ? 1 : 0;
         s.handler->bMessage = checkBoxPMS->isChecked() ? 1 : 0;
         if (event == LowSpace)
-            _config->stExceptionLowSpace.iLowerLimit = lineEditLowerLimit->text().toInt();
+            record().stExceptionLowSpace.iLowerLimit = lineEditLowerLimit->text().toInt();
         // The channels are written only where the operator could choose them and did.
         const QVector<bool> flags = recordFlags();
         if (event == NetAbort && recordRowOffered() && flags != m_loadedRecord) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devconfig/CConfigPageBase.h"
+#include "devconfig/CConfigPage.h"
 
 #include <OlvarConfigAlarm.h>
 
@@ -13,7 +13,7 @@ class QToolButton;
 
 // How the device reacts to its abnormal events, one event at a time: storage missing, low or
 // failing, an address conflict and a network disconnection.
-class CExceptionHandling : public CConfigPageBase
+class CExceptionHandling : public CConfigPage<tagOlvar_ExceptionHandling, DeviceConfig_ExceptionHandling>
 {
     Q_OBJECT
 public:
@@ -56,7 +56,6 @@ private:
     Shown shown(int event);
     bool recordRowOffered() const;
 
-    tagOlvar_ExceptionHandling* _config = nullptr;
     QLabel* labelEventTag;
     QComboBox* comboBoxExceptionHandlingEvent;
     QCheckBox* checkBoxEnable;

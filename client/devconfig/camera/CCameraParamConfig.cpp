@@ -46,10 +46,9 @@ uint32_t Microseconds(const QString& ms)
 }
 } // namespace
 
-CCameraParamConfig::CCameraParamConfig(QWidget* parent) : CConfigPageBase(parent)
+CCameraParamConfig::CCameraParamConfig(QWidget* parent) : CConfigPage(parent)
 {
     setObjectName(QStringLiteral("DeviceConfigWidget_CCameraParamConfig"));
-    init(DeviceConfig_CameraParamConfig, &_config, sizeof(tagOlvar_CameraParamConfig));
     resize(890, 656);
     auto* grid = new QGridLayout(this);
     grid->setSpacing(15);
@@ -255,7 +254,7 @@ void CCameraParamConfig::onUpdateConfig(int type, long device, int channel, char
     if (!isMine(type, device, channel))
         return;
     onEnableAllControl(ok != 0);
-    const tagOlvar_CameraParamConfig& c = *_config;
+    const tagOlvar_CameraParamConfig& c = record();
     const tagOlvar_CameraParam& p = c.stCamraParam.vCameraParamAll[0];
     const tagOlvar_CameraParamEx& e = c.stCameraParamEx.vCameraParamExAll[0];
     const tagOlvar_CameraClearFog& f = c.stCameraClearFogAll.vCameraClearFogAll[0];
@@ -335,7 +334,7 @@ void CCameraParamConfig::onUpdateConfig(int type, long device, int channel, char
 
 bool CCameraParamConfig::onSaveCameraConfig()
 {
-    tagOlvar_CameraParamConfig& c = *_config;
+    tagOlvar_CameraParamConfig& c = record();
     tagOlvar_CameraParam& p = c.stCamraParam.vCameraParamAll[0];
     tagOlvar_CameraParamEx& e = c.stCameraParamEx.vCameraParamExAll[0];
     tagOlvar_CameraClearFog& f = c.stCameraClearFogAll.vCameraClearFogAll[0];

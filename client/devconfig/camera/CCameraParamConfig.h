@@ -1,16 +1,15 @@
 #pragma once
 
-#include "devconfig/CConfigPageBase.h"
+#include "devconfig/CConfigPage.h"
 
 class QLabel;
 class QLineEdit;
 class QSlider;
 class QToolButton;
-struct tagOlvar_CameraParamConfig;
 
 // The picture settings of a camera channel: exposure, day and night, white balance, gain, wide dynamic
 // range, profile, noise reduction, clear fog and fisheye scene.
-class CCameraParamConfig : public CConfigPageBase
+class CCameraParamConfig : public CConfigPage<tagOlvar_CameraParamConfig, DeviceConfig_CameraParamConfig>
 {
     Q_OBJECT
 public:
@@ -43,7 +42,6 @@ private:
     QLineEdit* percentField(const char* name);
     void setTimeRangeVisible(bool visible);
 
-    tagOlvar_CameraParamConfig* _config = nullptr;
     QComboBox* comboBoxExposureMode;
     QLineEdit* lineEditExposureModeTimeLower;
     QLineEdit* lineEditExposureModeTimeUpper;

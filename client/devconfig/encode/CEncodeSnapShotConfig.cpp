@@ -70,11 +70,10 @@ void SelectData(QComboBox* combo, int value, bool last)
 }
 } // namespace
 
-CEncodeSnapShotConfig::CEncodeSnapShotConfig(QWidget* parent) : CConfigPageBase(parent)
+CEncodeSnapShotConfig::CEncodeSnapShotConfig(QWidget* parent) : CConfigPage(parent)
 {
     setObjectName(QStringLiteral("DeviceConfigWidget_CEncodeSnapShotConfig"));
     resize(389, 214);
-    init(DeviceConfig_EncodeConfigSnapshot, &_config, sizeof(tagOlvar_EncodeMediaConfig));
     auto* grid = new QGridLayout(this);
     grid->setSpacing(6);
     grid->setContentsMargins(40, 40, 0, 0);
@@ -96,7 +95,7 @@ CEncodeSnapShotConfig::CEncodeSnapShotConfig(QWidget* parent) : CConfigPageBase(
 
 tagOlvar_MEDIA_FORMAT& CEncodeSnapShotConfig::snapFormat()
 {
-    return _config->stEncodeCfgs.vEncodeConfigAll[0].dstMainFmt[0];
+    return record().stEncodeCfgs.vEncodeConfigAll[0].dstMainFmt[0];
 }
 
 void CEncodeSnapShotConfig::onUpdateConfig(int type, long device, int channel, char* config, int ok)
@@ -104,9 +103,9 @@ void CEncodeSnapShotConfig::onUpdateConfig(int type, long device, int channel, c
     if (!isMine(type, device, channel))
         return;
     onEnableAllControl(ok != 0);
-    const bool pal = _config->stCfgNormal.iVideoFormat == 0;
+    const bool pal = record().stCfgNormal.iVideoFormat == 0;
     const tagOlvar_VIDEO_FORMAT& f = snapFormat().vfFormat;
-    const tagOlvar_CONFIG_EncodeAbility& ability = _config->stEncodeAbility;
+    const tagOlvar_CONFIG_EncodeAbility& ability = record().stEncodeAbility;
     const uint32_t mask = ability.ImageSizePerChannel[0] != 0 ? ability.ImageSizePerChannel[0]
                                                               : ability.vEncodeInfo[0].uiResolution;
 
@@ -127,7 +126,7 @@ void CEncodeSnapShotConfig::onUpdateConfig(int type, long device, int channel, c
     SelectData(comboBoxQuality, f.iQuality, false);
 
     comboBoxInterval->clear();
-    if (_commonInfo.nDeviceType == DeviceType_IPC) {
+    if (bound().nDeviceType == DeviceType_IPC) {
         for (int s = kIpcShortestSeconds; s <= kIpcSecondsStepEnd; ++s)
             comboBoxInterval->addItem(QString::number(s), -s);
         for (int s = kIpcLongStep; s <= kIpcLongestSeconds; s += kIpcLongStep)

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "devconfig/CConfigPageBase.h"
+#include "devconfig/CConfigPage.h"
 
 // The snapshot encoding of a device's first channel: resolution, quality and interval.
-class CEncodeSnapShotConfig : public CConfigPageBase
+class CEncodeSnapShotConfig
+    : public CConfigPage<tagOlvar_EncodeMediaConfig, DeviceConfig_EncodeConfigSnapshot>
 {
     Q_OBJECT
 public:
@@ -17,7 +18,6 @@ public slots:
 private:
     tagOlvar_MEDIA_FORMAT& snapFormat();
 
-    tagOlvar_EncodeMediaConfig* _config = nullptr;
     QComboBox* comboBoxResolution;
     QComboBox* comboBoxQuality;
     QComboBox* comboBoxInterval;

@@ -49,10 +49,9 @@ const PartBox kBoxes[] = {
 } // namespace
 
 CResumeDefaultConfig::CResumeDefaultConfig(QWidget* parent)
-    : CConfigPageBase(parent), checkBoxAllDefault(new QCheckBox(tr("All Default"), this))
+    : CConfigPage(parent), checkBoxAllDefault(new QCheckBox(tr("All Default"), this))
 {
     setObjectName(QStringLiteral("DeviceConfigWidget_CResumeDefaultConfig"));
-    init(DeviceConfig_ResumeDefault, &_config, sizeof(tagOlvar_ResumeDefaultConfig));
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(40, 40, 40, 30);
     page->setSpacing(16);
@@ -106,9 +105,9 @@ void CResumeDefaultConfig::onUpdateConfig(int type, long device, int channel, ch
     if (!isMine(type, device, channel))
         return;
     onEnableAllControl(ok != 0);
-    m_parts[OLVAR_DEFAULT_CFG_ENCODE]->setVisible(_config->bSupportEncodeSet != 0);
-    m_parts[OLVAR_DEFAULT_CFG_CAMERA_PARAM]->setVisible(_config->bCameraResume != 0);
-    m_parts[OLVAR_DEFAULT_CFG_PTZCOMM]->setVisible(_config->bCommPTZ != 0);
+    m_parts[OLVAR_DEFAULT_CFG_ENCODE]->setVisible(record().bSupportEncodeSet != 0);
+    m_parts[OLVAR_DEFAULT_CFG_CAMERA_PARAM]->setVisible(record().bCameraResume != 0);
+    m_parts[OLVAR_DEFAULT_CFG_PTZCOMM]->setVisible(record().bCommPTZ != 0);
     onStateChangedAllDefault(false);
     CConfigPageBase::onUpdateConfig(type, device, channel, config, ok);
 }
@@ -145,7 +144,7 @@ void CResumeDefaultConfig::send()
 {
     // The device's capability flags and its factory flag go back as they came.
     for (std::size_t part = 0; part < m_parts.size(); ++part)
-        _config->stSetDefaultCfgTypes.vSetDefaultKinds[part] = m_parts[part]->isChecked() ? 1 : 0;
+        record().stSetDefaultCfgTypes.vSetDefaultKinds[part] = m_parts[part]->isChecked() ? 1 : 0;
     CConfigPageBase::onSaveConfig();
 }
 

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "devconfig/CConfigPageBase.h"
+#include "devconfig/CConfigPage.h"
 
 #include <array>
 
 class QCheckBox;
 class QToolButton;
-struct tagOlvar_ResumeDefaultConfig;
 
 // Puts the ticked parts of the device's configuration back to its factory values.
-class CResumeDefaultConfig : public CConfigPageBase
+class CResumeDefaultConfig : public CConfigPage<tagOlvar_ResumeDefaultConfig, DeviceConfig_ResumeDefault>
 {
     Q_OBJECT
 public:
@@ -36,7 +35,6 @@ private:
     // A part box changed: "All Default" follows whether all ten are ticked.
     void onPartChanged(int state);
 
-    tagOlvar_ResumeDefaultConfig* _config = nullptr;
     QCheckBox* checkBoxAllDefault;
     // Indexed by the default part each box restores.
     std::array<QCheckBox*, 10> m_parts{};

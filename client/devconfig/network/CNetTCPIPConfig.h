@@ -1,11 +1,10 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/network/CNetPage.h"
 
-struct tagOlvar_NetworkConfig;
-
 // The wired interface: addresses, DNS, ports, DHCP and the transmission policy.
-class CNetTCPIPConfig : public CNetPage
+class CNetTCPIPConfig : public CConfigPage<tagOlvar_NetworkConfig, DeviceConfig_NetTCPIP, CNetPage>
 {
     Q_OBJECT
 public:
@@ -24,7 +23,6 @@ protected:
     bool accept() override;
 
 private:
-    tagOlvar_NetworkConfig* _config = nullptr;
     QComboBox* comboBoxInterfaces;
     QCheckBox* checkBoxEnableDHCP;
     QLineEdit* lineEditIP;

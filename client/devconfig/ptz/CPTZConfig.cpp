@@ -18,10 +18,9 @@ constexpr int kProtocols = static_cast<int>(std::size(tagOlvar_COMProtocls{}.vCo
 constexpr int kMaxAddress = 255;
 } // namespace
 
-CPTZConfig::CPTZConfig(QWidget* parent) : CConfigPageBase(parent)
+CPTZConfig::CPTZConfig(QWidget* parent) : CConfigPage(parent)
 {
     setObjectName(QStringLiteral("DeviceConfigWidget_CPTZConfig"));
-    init(DeviceConfig_PTZConfig, &_config, sizeof(tagOlvar_PTZConfig));
     auto* grid = new QGridLayout(this);
     grid->setSpacing(6);
     grid->setContentsMargins(40, 40, 40, 40);
@@ -70,12 +69,12 @@ void CPTZConfig::onUpdateConfig(int type, long device, int channel, char* config
     const bool inRecord = channel >= 0 && channel < kPTZConfigPtzChannels;
     onEnableAllControl(ok != 0 && inRecord);
     comboBoxProtocol->clear();
-    const tagOlvar_COMProtocls& protocols = _config->stPtzProtocol;
+    const tagOlvar_COMProtocls& protocols = record().stPtzProtocol;
     const int count = std::clamp(protocols.nProNum, 0, kProtocols);
     for (int i = 0; i < count; ++i)
         comboBoxProtocol->addItem(ReadFixedText(protocols.vCommProtocol[i]));
     if (inRecord) {
-        const tagOlvar_COMConfig& e = _config->stPtzConfig.ptzAll[channel];
+        const tagOlvar_COMConfig& e = record().stPtzConfig.ptzAll[channel];
         const QString name = ReadFixedText(e.sProtocolName);
         int selected = -1;
         for (int i = 0; i < comboBoxProtocol->count(); ++i)
@@ -90,10 +89,10 @@ void CPTZConfig::onUpdateConfig(int type, long device, int channel, char* config
 
 void CPTZConfig::onSaveConfig()
 {
-    const int channel = _commonInfo.nChannelNo;
+    const int channel = bound().nChannelNo;
     if (channel < 0 || channel >= kPTZConfigPtzChannels || !rangesHold())
         return;
-    tagOlvar_COMConfig& e = _config->stPtzConfig.ptzAll[channel];
+    tagOlvar_COMConfig& e = record().stPtzConfig.ptzAll[channel];
     if (isEdited(comboBoxProtocol))
         CopyFixedText(e.sProtocolName, comboBoxProtocol->currentText());
     if (isEdited(lineEditAddress))

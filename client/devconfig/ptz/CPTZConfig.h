@@ -1,16 +1,15 @@
 #pragma once
 
-#include "devconfig/CConfigPageBase.h"
+#include "devconfig/CConfigPage.h"
 #include "devconfig/ptz/CComLineControls.h"
 
 #include <memory>
 
 class QLineEdit;
 class QToolButton;
-struct tagOlvar_PTZConfig;
 
 // The PTZ protocol, bus address and line settings of the bound channel's head.
-class CPTZConfig : public CConfigPageBase
+class CPTZConfig : public CConfigPage<tagOlvar_PTZConfig, DeviceConfig_PTZConfig>
 {
     Q_OBJECT
 public:
@@ -29,7 +28,6 @@ public slots:
     void onEnableAllControl(bool enable);
 
 private:
-    tagOlvar_PTZConfig* _config = nullptr;
     QComboBox* comboBoxProtocol;
     QLineEdit* lineEditAddress;
     std::unique_ptr<CComLineControls> m_line;

@@ -9,12 +9,11 @@
 #include <QLabel>
 #include <QToolButton>
 
-cuartconfig::cuartconfig(QWidget* parent) : CConfigPageBase(parent)
+cuartconfig::cuartconfig(QWidget* parent) : CConfigPage(parent)
 {
     setObjectName(QStringLiteral("DeviceConfigWidget_cuartconfig"));
     setWindowTitle(QStringLiteral("cuartconfig"));
     resize(638, 465);
-    init(DeviceConfig_UartConfig, &_config, sizeof(tagOlvar_UARTConfig));
     auto* grid = new QGridLayout(this);
     grid->setSpacing(6);
     grid->setContentsMargins(11, 11, 11, 11);
@@ -45,15 +44,15 @@ void cuartconfig::onUpdateConfig(int type, long device, int channel, char* confi
         return;
     onEnableAllControl(ok != 0);
     // The record does not say which list item the port's function is; the list stays as it was.
-    m_line->load(_config->iBaudRate, _config->iDataBits, _config->iStopBits, _config->iParity);
+    m_line->load(record().iBaudRate, record().iDataBits, record().iStopBits, record().iParity);
     CConfigPageBase::onUpdateConfig(type, device, channel, config, ok);
 }
 
 void cuartconfig::onSaveConfig()
 {
     if (isEdited(comboBoxFunction))
-        CopyFixedText(_config->ProtocolName, comboBoxFunction->currentText());
-    m_line->save(_config->iBaudRate, _config->iDataBits, _config->iStopBits, _config->iParity,
+        CopyFixedText(record().ProtocolName, comboBoxFunction->currentText());
+    m_line->save(record().iBaudRate, record().iDataBits, record().iStopBits, record().iParity,
                  [this](const QWidget* w) { return isEdited(w); });
     CConfigPageBase::onSaveConfig();
 }

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "devconfig/CConfigPageBase.h"
+#include "devconfig/CConfigPage.h"
 #include "devconfig/ptz/CComLineControls.h"
 
 #include <memory>
 
 class QToolButton;
-struct tagOlvar_UARTConfig;
 
 // The device's serial port: the function given to the port and its line settings.
-class cuartconfig : public CConfigPageBase
+class cuartconfig : public CConfigPage<tagOlvar_UARTConfig, DeviceConfig_UartConfig>
 {
     Q_OBJECT
 public:
@@ -27,7 +26,6 @@ public slots:
     void onEnableAllControl(bool enable);
 
 private:
-    tagOlvar_UARTConfig* _config = nullptr;
     QComboBox* comboBoxFunction;
     std::unique_ptr<CComLineControls> m_line;
     QToolButton* toolButtonCancel;

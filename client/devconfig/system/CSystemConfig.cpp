@@ -68,10 +68,9 @@ QComboBox* SystemConfigList(QWidget* parent, const char* name, const QStringList
 }
 } // namespace
 
-CSystemConfig::CSystemConfig(QWidget* parent) : CConfigPageBase(parent)
+CSystemConfig::CSystemConfig(QWidget* parent) : CConfigPage(parent)
 {
     setObjectName(QStringLiteral("DeviceConfigWidget_CSystemConfig"));
-    init(DeviceConfig_System, &_config, sizeof(tagOlvar_GeneralConfig));
 
     auto* grid = new QGridLayout(this);
     grid->setHorizontalSpacing(6);
@@ -188,7 +187,7 @@ void CSystemConfig::onUpdateConfig(int type, long device, int channel, char* con
         return;
     qCDebug(lcClientConfig, "updateSystemConfig");
     onEnableAllControl(ok != 0);
-    const tagOlvar_GeneralConfig& g = *_config;
+    const tagOlvar_GeneralConfig& g = record();
     const tagOlvar_NormalConfig& n = g.stConfigNormal;
     const bool zoneShown = g.bSupportTimeZone && !g.bSupportNTP;
     comboBoxTimeZone->setVisible(zoneShown);
@@ -237,7 +236,7 @@ void CSystemConfig::onSaveConfig()
     if (!rangesHold())
         return;
     // Only what the operator changed is written; every other field goes back as the device gave it.
-    tagOlvar_GeneralConfig& g = *_config;
+    tagOlvar_GeneralConfig& g = record();
     tagOlvar_NormalConfig& n = g.stConfigNormal;
     if (isEdited(comboBoxTimeZone))
         g.stTimeZone.minuteswest = minutesWestOfZone(comboBoxTimeZone->currentData().toInt());
@@ -283,7 +282,7 @@ void CSystemConfig::onOK()
 
 void CSystemConfig::onBtnDstSetting()
 {
-    tagOlvar_NormalConfig& n = _config->stConfigNormal;
+    tagOlvar_NormalConfig& n = record().stConfigNormal;
     n.dDSTEnd.iYear = n.sysTime.year;
     n.dDSTStart.iYear = n.sysTime.year;
     CDSTSettingDlg dialog(nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devconfig/CConfigPageBase.h"
+#include "devconfig/CConfigPage.h"
 
 class QCheckBox;
 class QComboBox;
@@ -9,11 +9,10 @@ class QLabel;
 class QLineEdit;
 class QTimeEdit;
 class QToolButton;
-struct tagOlvar_GeneralConfig;
 
 // The device's clock, time zone, daylight saving, display formats, language, disk-full behaviour,
 // video standard and standby time.
-class CSystemConfig : public CConfigPageBase
+class CSystemConfig : public CConfigPage<tagOlvar_GeneralConfig, DeviceConfig_System>
 {
     Q_OBJECT
 public:
@@ -36,7 +35,6 @@ public slots:
     void onEnableAllControl(bool enable);
 
 private:
-    tagOlvar_GeneralConfig* _config = nullptr;
     QLabel* labelTimeZone;
     QComboBox* comboBoxTimeZone;
     QDateEdit* dateEditDate;

@@ -47,8 +47,8 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
-#include <QTimeEdit>
 #include <QTest>
+#include <QTimeEdit>
 #include <QToolButton>
 
 #include <cstddef>
@@ -1237,8 +1237,10 @@ TEST_F(DeviceConfigWindowTest, ChannelManagerOffersTheTabsTheDeviceHas)
         {DeviceType_HVR, 0, {"Channel Mode"}},
     };
     for (const auto& c : cases) {
-        CConfigPageBase::_commonInfo.nDeviceType = c.deviceType;
-        CConfigPageBase::_commonInfo.nDigChanNum = c.digital;
+        DeviceConfigCommonInfo info = m_window->bound();
+        info.nDeviceType = c.deviceType;
+        info.nDigChanNum = c.digital;
+        m_window->setBound(info);
         manager->hide();
         manager->tabs()->setCurrentIndex(manager->tabs()->count() - 1);
         manager->show();
