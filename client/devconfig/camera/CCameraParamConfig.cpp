@@ -1,6 +1,7 @@
 #include "devconfig/camera/CCameraParamConfig.h"
 
 #include "devconfig/CPageButtons.h"
+#include "devconfig/camera/CameraParamRules.h"
 #include "kit/FancyMessageBox.h"
 
 #include <OlvarClient.h>
@@ -14,37 +15,8 @@
 #include <QSlider>
 #include <QToolButton>
 
-#include <algorithm>
-#include <functional>
-#include <iterator>
+#include <tuple>
 #include <type_traits>
-#include <vector>
-
-namespace {
-constexpr int kSpeedSlots = static_cast<int>(std::size(tagOlvar_CameraAbility{}.speeds));
-constexpr uint32_t kLeastExposureUs = 100;
-constexpr uint32_t kMostExposureUs = 80000;
-
-struct FisheyeScene
-{
-    const char* name;
-    int value;
-};
-constexpr FisheyeScene kCeilScenes[] = {{"ORIG", 0}, {"R", 1}, {"P360_SEPE", 6}, {"RRRR_R", 10}};
-constexpr FisheyeScene kWallScenes[] = {{"ORIG", 3}};
-constexpr int kCeilMount = 0;
-constexpr int kWallMount = 2;
-
-QString Milliseconds(uint32_t us)
-{
-    return QString::asprintf("%0.3f", us / 1000.0);
-}
-
-uint32_t Microseconds(const QString& ms)
-{
-    return static_cast<uint32_t>((ms.toDouble() + 0.0001) * 1000);
-}
-} // namespace
 
 CCameraParamConfig::CCameraParamConfig(QWidget* parent) : CConfigPage(parent)
 {
@@ -225,18 +197,6 @@ QLineEdit* CCameraParamConfig::percentField(const char* name)
     return edit;
 }
 
-QStringList CCameraParamConfig::shutterItems(const uint32_t* speeds, int count)
-{
-    std::vector<uint32_t> sorted(speeds, speeds + std::clamp(count, 0, kSpeedSlots));
-    std::stable_sort(sorted.begin(), sorted.end(), std::greater<>());
-    QStringList items;
-    for (uint32_t speed : sorted) {
-        if (speed != 0)
-            items << tr("Manual") + QStringLiteral("_1/") + QString::number(1000000 / speed);
-    }
-    return items;
-}
-
 void CCameraParamConfig::setTimeRangeVisible(bool visible)
 {
     for (QWidget* w : m_timeRange)
@@ -262,15 +222,11 @@ void CCameraParamConfig::onUpdateConfig(int type, long device, int channel, char
     // The record's speed list stays as the camera sent it; only the list shown is sorted.
     comboBoxExposureMode->clear();
     comboBoxExposureMode->addItem(tr("Auto"));
-    comboBoxExposureMode->addItems(shutterItems(c.stCameraAbility.speeds, c.stCameraAbility.count));
+    comboBoxExposureMode->addItems(ShutterItems(c.stCameraAbility.speeds, c.stCameraAbility.count));
     comboBoxExposureMode->setCurrentIndex(p.exposureConfig.level);
-    if (p.exposureConfig.leastTime == 0 && p.exposureConfig.mostTime == 0) {
-        lineEditExposureModeTimeLower->setText(QStringLiteral("0"));
-        lineEditExposureModeTimeUpper->setText(QStringLiteral("80.0"));
-    } else {
-        lineEditExposureModeTimeLower->setText(Milliseconds(p.exposureConfig.leastTime));
-        lineEditExposureModeTimeUpper->setText(Milliseconds(p.exposureConfig.mostTime));
-    }
+    const QStringList range = ExposureRangeShown(p.exposureConfig.leastTime, p.exposureConfig.mostTime);
+    lineEditExposureModeTimeLower->setText(range[0]);
+    lineEditExposureModeTimeUpper->setText(range[1]);
     comboBoxSceneMode->setCurrentIndex(int(p.whiteBalance));
     comboBoxBlacklight->setCurrentIndex(int(p.BLCMode));
     comboBoxAutoIris->setCurrentIndex(int(p.apertureMode));
@@ -280,7 +236,7 @@ void CCameraParamConfig::onUpdateConfig(int type, long device, int channel, char
     lineEditAEReference->setText(QString::number(p.elecLevel));
     comboBoxWideDynamic->setCurrentIndex(e.broadTrends.autoGain);
     lineEditWideDynamicUpper->setText(QString::number(e.broadTrends.gain));
-    comboBoxSlowShutter->setCurrentIndex(int(p.EsShutter / 2));
+    comboBoxSlowShutter->setCurrentIndex(SlowShutterIndex(p.EsShutter));
     comboBoxIRCUT->setCurrentIndex(p.ircut_mode);
     comboBoxDayNTLevel->setCurrentIndex(p.Day_nfLevel);
     comboBoxNightNTLevel->setCurrentIndex(p.Night_nfLevel);
@@ -309,14 +265,8 @@ void CCameraParamConfig::onUpdateConfig(int type, long device, int channel, char
     if (fisheye) {
         comboBoxFisheyeApp->setCurrentIndex(c.stFishEyeParam.appType);
         comboBoxFisheyeSecene->clear();
-        const auto fill = [this](const auto& scenes) {
-            for (const FisheyeScene& s : scenes)
-                comboBoxFisheyeSecene->addItem(QLatin1String(s.name), s.value);
-        };
-        if (c.stFishEyeParam.appType == kCeilMount)
-            fill(kCeilScenes);
-        else if (c.stFishEyeParam.appType == kWallMount)
-            fill(kWallScenes);
+        for (const FisheyeScene& s : FisheyeScenesOf(c.stFishEyeParam.appType))
+            comboBoxFisheyeSecene->addItem(QLatin1String(s.name), s.value);
         const int scene = comboBoxFisheyeSecene->findData(c.stFishEyeParam.secene);
         if (scene >= 0)
             comboBoxFisheyeSecene->setCurrentIndex(scene);
@@ -344,10 +294,9 @@ bool CCameraParamConfig::onSaveCameraConfig()
     const bool rangeEdited = edited(lineEditExposureModeTimeLower) || edited(lineEditExposureModeTimeUpper) ||
                              edited(comboBoxExposureMode);
     if (comboBoxExposureMode->currentIndex() == 0 && rangeEdited) {
-        const uint32_t lower = Microseconds(lineEditExposureModeTimeLower->text());
-        const uint32_t upper = Microseconds(lineEditExposureModeTimeUpper->text());
-        const auto inRange = [](uint32_t us) { return us >= kLeastExposureUs && us <= kMostExposureUs; };
-        if (!inRange(lower) || !inRange(upper)) {
+        const uint32_t lower = ExposureMicroseconds(lineEditExposureModeTimeLower->text());
+        const uint32_t upper = ExposureMicroseconds(lineEditExposureModeTimeUpper->text());
+        if (!ExposureRangeHolds(lower, upper)) {
             FancyMessageBox::showMessage(
                 tr("The exposure time must be more than 0.1 ms and less than 80 ms"));
             return false;
@@ -377,7 +326,7 @@ bool CCameraParamConfig::onSaveCameraConfig()
     index(comboBoxWideDynamic, e.broadTrends.autoGain);
     number(lineEditWideDynamicUpper, e.broadTrends.gain);
     if (edited(comboBoxSlowShutter))
-        p.EsShutter = static_cast<uint32_t>(comboBoxSlowShutter->currentIndex() * 2);
+        p.EsShutter = SlowShutterValue(comboBoxSlowShutter->currentIndex());
     index(comboBoxIRCUT, p.ircut_mode);
     index(comboBoxDayNTLevel, p.Day_nfLevel);
     index(comboBoxNightNTLevel, p.Night_nfLevel);

@@ -15,10 +15,6 @@ class CCameraParamConfig : public CConfigPage<tagOlvar_CameraParamConfig, Device
 public:
     explicit CCameraParamConfig(QWidget* parent);
 
-    // The exposure list's texts for the camera's shutter speeds, longest exposure first; a speed of 0
-    // is left out.
-    static QStringList shutterItems(const uint32_t* speeds, int count);
-
 signals:
     void returnToMainPanel();
 

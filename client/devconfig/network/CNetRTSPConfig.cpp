@@ -1,6 +1,6 @@
 #include "devconfig/network/CNetRTSPConfig.h"
 
-#include "devconfig/network/CNetTCPIPConfig.h"
+#include "devconfig/network/PortRules.h"
 #include "kit/FancyMessageBox.h"
 
 #include <QCheckBox>
@@ -18,7 +18,7 @@ CNetRTSPConfig::CNetRTSPConfig(QWidget* parent) : CConfigPage(parent, "CNetRTSPC
 bool CNetRTSPConfig::accept()
 {
     // The other ports are those loaded with this page, not those being edited on the TCP/IP tab.
-    const QString conflict = CNetTCPIPConfig::portConflict(record());
+    const QString conflict = PortConflict(record());
     if (conflict.isEmpty())
         return true;
     FancyMessageBox::showMessage(conflict);

@@ -1,5 +1,6 @@
 #include "devconfig/network/CNetTCPIPConfig.h"
 
+#include "devconfig/network/PortRules.h"
 #include "kit/FancyMessageBox.h"
 
 #include <FixedText.h>
@@ -10,8 +11,6 @@
 
 namespace {
 constexpr int kMaxPort = 65535;
-// Ports the device keeps for itself.
-constexpr int32_t kReservedPorts[] = {34568, 34569, 34570};
 } // namespace
 
 CNetTCPIPConfig::CNetTCPIPConfig(QWidget* parent) : CConfigPage(parent, "CNetTCPIPConfig")
@@ -95,37 +94,10 @@ bool CNetTCPIPConfig::accept()
             return false;
         }
     }
-    const QString conflict = portConflict(record());
+    const QString conflict = PortConflict(record());
     if (!conflict.isEmpty()) {
         FancyMessageBox::showMessage(conflict);
         return false;
     }
     return true;
-}
-
-QString CNetTCPIPConfig::portConflict(const tagOlvar_NetworkConfig& config)
-{
-    struct Port
-    {
-        int32_t value;
-        const char* name;
-    };
-    std::vector<Port> ports{{config.stNetCommon.TCPPort, QT_TR_NOOP("TCP Port")},
-                            {config.stNetCommon.HttpPort, QT_TR_NOOP("HTTP Port")},
-                            {config.stNetRTSPConfig.Server.Port, QT_TR_NOOP("RTSP Port")}};
-    if (config.bOnvif != 0)
-        ports.push_back({config.stNetOnvif.port, QT_TR_NOOP("ONVIF Port")});
-    for (const Port& p : ports) {
-        for (int32_t reserved : kReservedPorts) {
-            if (p.value == reserved)
-                return tr("Port Conflict");
-        }
-    }
-    for (std::size_t i = 0; i < ports.size(); ++i) {
-        for (std::size_t j = i + 1; j < ports.size(); ++j) {
-            if (ports[i].value == ports[j].value)
-                return tr(ports[i].name) + tr(" and ") + tr(ports[j].name) + tr(" Conflict");
-        }
-    }
-    return {};
 }

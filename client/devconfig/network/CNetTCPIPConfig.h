@@ -10,10 +10,6 @@ class CNetTCPIPConfig : public CConfigPage<tagOlvar_NetworkConfig, DeviceConfig_
 public:
     explicit CNetTCPIPConfig(QWidget* parent);
 
-    // Why the record's ports cannot go to the device: a reserved port or two services on one port;
-    // empty when they can.
-    static QString portConflict(const tagOlvar_NetworkConfig& config);
-
 public slots:
     void onEnableDHCP(int state);
 

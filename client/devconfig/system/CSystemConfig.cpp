@@ -2,6 +2,7 @@
 
 #include "core/ClientLog.h"
 #include "devconfig/system/CDSTSettingDlg.h"
+#include "devconfig/system/SystemConfigRules.h"
 
 #include <FixedText.h>
 #include <OlvarClient.h>
@@ -21,30 +22,6 @@
 
 namespace {
 constexpr int kMostStandbyMinutes = 60;
-constexpr int kSystemConfigZones[] = {-1200, -1100, -1000, -900, -800, -700, -600, -500, -400, -330, -300,
-                                      -200,  -100,  0,     100,  200,  300,  330,  400,  430,  500,  530,
-                                      545,   600,   630,   700,  800,  900,  930,  1000, 1100, 1200, 1300};
-
-// Device language names; a language's number is its place here.
-const char* const kLanguages[] = {
-    QT_TRANSLATE_NOOP("CSystemConfig", "English"),     QT_TRANSLATE_NOOP("CSystemConfig", "SimpChinese"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "TradChinese"), QT_TRANSLATE_NOOP("CSystemConfig", "Italian"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "Spanish"),     QT_TRANSLATE_NOOP("CSystemConfig", "Japanese"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "Russian"),     QT_TRANSLATE_NOOP("CSystemConfig", "French"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "German"),      QT_TRANSLATE_NOOP("CSystemConfig", "Portugal"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "Turkey"),      QT_TRANSLATE_NOOP("CSystemConfig", "Poland"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "Romanian"),    QT_TRANSLATE_NOOP("CSystemConfig", "Hungarian"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "Finnish"),     QT_TRANSLATE_NOOP("CSystemConfig", "Estonian"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "Korean"),      QT_TRANSLATE_NOOP("CSystemConfig", "Farsi"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "Dansk"),       QT_TRANSLATE_NOOP("CSystemConfig", "Thai"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "Greek"),       QT_TRANSLATE_NOOP("CSystemConfig", "Vietnamese"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "Ukrainian"),   QT_TRANSLATE_NOOP("CSystemConfig", "Brazilian"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "Hebrew"),      QT_TRANSLATE_NOOP("CSystemConfig", "Indonesian"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "Arabic"),      QT_TRANSLATE_NOOP("CSystemConfig", "Swedish"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "Czech"),       QT_TRANSLATE_NOOP("CSystemConfig", "Bulgarian"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "Slovakia"),    QT_TRANSLATE_NOOP("CSystemConfig", "Dutch"),
-};
-
 constexpr int kEditorMaxWidth = 100;
 constexpr int kListMaxWidth = 120;
 constexpr QSize kSystemButtonSize(80, 35);
@@ -86,13 +63,8 @@ CSystemConfig::CSystemConfig(QWidget* parent) : CConfigPage(parent)
     labelTimeZone = label("labelTimeZone", tr("Time Zone"), 0);
     comboBoxTimeZone = new QComboBox(this);
     comboBoxTimeZone->setObjectName(QStringLiteral("comboBoxTimeZone"));
-    for (int zone : kSystemConfigZones) {
-        const QString text = QStringLiteral("[UTC%1%2:%3]")
-                                 .arg(zone < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-                                 .arg(std::abs(zone) / 100, 2, 10, QLatin1Char('0'))
-                                 .arg(std::abs(zone) % 100, 2, 10, QLatin1Char('0'));
-        comboBoxTimeZone->addItem(tr(qPrintable(text)), zone);
-    }
+    for (int zone : SystemTimeZones())
+        comboBoxTimeZone->addItem(tr(qPrintable(TimeZoneText(zone))), zone);
     grid->addWidget(comboBoxTimeZone, 0, 1, 1, 3);
 
     label("label_2", tr("System Time"), 1);
@@ -161,16 +133,6 @@ CSystemConfig::CSystemConfig(QWidget* parent) : CConfigPage(parent)
     connect(checkBoxDST, &QCheckBox::stateChanged, this, &CSystemConfig::onEnableDst);
 }
 
-int CSystemConfig::zoneOfMinutesWest(int minutesWest)
-{
-    return -(minutesWest / 60 * 100 + minutesWest % 60);
-}
-
-int CSystemConfig::minutesWestOfZone(int zone)
-{
-    return -(zone / 100 * 60 + zone % 100);
-}
-
 void CSystemConfig::onEnableAllControl(bool enable)
 {
     enableAllControlsBut(toolButtonCancel, enable);
@@ -192,7 +154,7 @@ void CSystemConfig::onUpdateConfig(int type, long device, int channel, char* con
     const bool zoneShown = g.bSupportTimeZone && !g.bSupportNTP;
     comboBoxTimeZone->setVisible(zoneShown);
     labelTimeZone->setVisible(zoneShown);
-    const int zoneIndex = comboBoxTimeZone->findData(zoneOfMinutesWest(g.stTimeZone.minuteswest));
+    const int zoneIndex = comboBoxTimeZone->findData(ZoneOfMinutesWest(g.stTimeZone.minuteswest));
     if (zoneIndex >= 0)
         comboBoxTimeZone->setCurrentIndex(zoneIndex);
     checkBoxDST->setChecked(n.iDSTRule != 0);
@@ -210,12 +172,9 @@ void CSystemConfig::onUpdateConfig(int type, long device, int channel, char* con
         const QByteArray name(
             g.stLanguage.vLanguageName[i],
             static_cast<int>(qstrnlen(g.stLanguage.vLanguageName[i], sizeof g.stLanguage.vLanguageName[i])));
-        for (int number = 0; number < static_cast<int>(std::size(kLanguages)); ++number) {
-            if (name == kLanguages[number]) {
-                comboBoxLanguage->addItem(tr(kLanguages[number]), number);
-                break;
-            }
-        }
+        const int number = DeviceLanguageNumber(name);
+        if (number >= 0)
+            comboBoxLanguage->addItem(tr(DeviceLanguageName(number)), number);
     }
     const int languageIndex = comboBoxLanguage->findData(n.iLanguage);
     if (languageIndex >= 0)
@@ -239,7 +198,7 @@ void CSystemConfig::onSaveConfig()
     tagOlvar_GeneralConfig& g = record();
     tagOlvar_NormalConfig& n = g.stConfigNormal;
     if (isEdited(comboBoxTimeZone))
-        g.stTimeZone.minuteswest = minutesWestOfZone(comboBoxTimeZone->currentData().toInt());
+        g.stTimeZone.minuteswest = MinutesWestOfZone(comboBoxTimeZone->currentData().toInt());
     if (isEdited(checkBoxDST))
         n.iDSTRule = checkBoxDST->isChecked() ? 1 : 0;
     if (isEdited(dateEditDate) || isEdited(timeEditTime)) {

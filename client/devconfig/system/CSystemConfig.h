@@ -18,10 +18,6 @@ class CSystemConfig : public CConfigPage<tagOlvar_GeneralConfig, DeviceConfig_Sy
 public:
     explicit CSystemConfig(QWidget* parent);
 
-    // The time zone item data of a minutes-west value and back.
-    static int zoneOfMinutesWest(int minutesWest);
-    static int minutesWestOfZone(int zone);
-
 signals:
     void returnToMainPanel();
 
