@@ -160,7 +160,7 @@ void CNetPage::followEnable()
 
 void CNetPage::onEnableAllControl(bool enable)
 {
-    enableAllControlsBut(nullptr, enable);
+    enableAllControlsBut(m_back, enable);
 }
 
 void CNetPage::onUpdateConfig(int type, long device, int channel, char* config, int ok)

@@ -10,9 +10,10 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 
-// A tab of the network container: a form of label and control rows bound to the page's record. The
-// common path loads the record into the form, lets an "Enable" box switch the fields that follow it,
-// and on save writes the changed controls back, asks the page whether the record may go and sends it.
+// A form of label and control rows bound to the page's record, as the network container's tabs and
+// other pages are written. The common path loads the record into the form, lets an "Enable" box switch
+// the fields that follow it, and on save writes the changed controls back, asks the page whether the
+// record may go and sends it.
 class CNetPage : public CConfigPageBase
 {
 protected:
@@ -114,6 +115,8 @@ protected:
     QGridLayout* m_grid;
     CFieldTable m_fields;
     QCheckBox* m_enable = nullptr;
+    // The way back to the panel, usable when the load fails.
+    QWidget* m_back = nullptr;
 
 private:
     QList<QWidget*> m_followers;

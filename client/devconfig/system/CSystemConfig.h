@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devconfig/CConfigPage.h"
+#include "devconfig/network/CNetPage.h"
 
 class QCheckBox;
 class QComboBox;
@@ -12,7 +13,7 @@ class QToolButton;
 
 // The device's clock, time zone, daylight saving, display formats, language, disk-full behaviour,
 // video standard and standby time.
-class CSystemConfig : public CConfigPage<tagOlvar_GeneralConfig, DeviceConfig_System>
+class CSystemConfig : public CConfigPage<tagOlvar_GeneralConfig, DeviceConfig_System, CNetPage>
 {
     Q_OBJECT
 public:
@@ -22,13 +23,15 @@ signals:
     void returnToMainPanel();
 
 public slots:
-    void onUpdateConfig(int type, long device, int channel, char* config, int ok) override;
-    void onSaveConfig() override;
     void onApply();
     void onOK();
     void onBtnDstSetting();
     void onEnableDst(int state);
-    void onEnableAllControl(bool enable);
+
+protected:
+    void prepare() override;
+    void loaded() override;
+    void store() override;
 
 private:
     QLabel* labelTimeZone;
@@ -37,14 +40,6 @@ private:
     QTimeEdit* timeEditTime;
     QCheckBox* checkBoxDST;
     QToolButton* toolButtonDSTSetting;
-    QComboBox* comboBoxDateFormat;
-    QComboBox* comboBoxDateSeparator;
-    QComboBox* comboBoxTimeFormat;
     QComboBox* comboBoxLanguage;
-    QComboBox* comboBoxOprWhenDiskFull;
     QComboBox* comboBoxVideoStandard;
-    QLineEdit* lineEditStandbyTime;
-    QToolButton* toolButtonApply;
-    QToolButton* toolButtonOK;
-    QToolButton* toolButtonCancel;
 };

@@ -1305,6 +1305,10 @@ TEST_F(DeviceConfigWindowTest, AnswersOfOtherDevicesOrOfTheWrongSizeNeverFillAPa
     EXPECT_EQ(standby->text(), loaded);
     EXPECT_TRUE(page->isEnabled());
     EXPECT_FALSE(standby->isEnabled());
+    // The way back to the panel stays open.
+    QToolButton* cancel = ButtonOf(page, QStringLiteral("Cancel"));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->isEnabled());
 }
 
 // The engine answers after the page that asked is gone: the answer must not reach its freed buffer.
