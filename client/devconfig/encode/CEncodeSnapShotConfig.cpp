@@ -70,27 +70,16 @@ void SelectData(QComboBox* combo, int value, bool last)
 }
 } // namespace
 
-CEncodeSnapShotConfig::CEncodeSnapShotConfig(QWidget* parent) : CConfigPage(parent)
+CEncodeSnapShotConfig::CEncodeSnapShotConfig(QWidget* parent) : CConfigPage(parent, "CEncodeSnapShotConfig")
 {
-    setObjectName(QStringLiteral("DeviceConfigWidget_CEncodeSnapShotConfig"));
     resize(389, 214);
-    auto* grid = new QGridLayout(this);
-    grid->setSpacing(6);
-    grid->setContentsMargins(40, 40, 0, 0);
-    const auto row = [this, grid](const QString& text, const char* name, int r) {
-        grid->addWidget(new QLabel(text, this), r, 0);
-        auto* combo = new QComboBox(this);
-        combo->setObjectName(QLatin1String(name));
-        combo->setFixedWidth(100);
-        grid->addWidget(combo, r, 1);
-        return combo;
-    };
-    comboBoxResolution = row(tr("Resolution"), "comboBoxResolution", 0);
-    comboBoxQuality = row(tr("Quality"), "comboBoxQuality", 1);
-    comboBoxInterval = row(tr("Snapshot Interval"), "comboBoxInterval", 2);
-    grid->addWidget(new QLabel(QStringLiteral("S"), this), 2, 2);
-    grid->setRowStretch(3, 1);
-    grid->setColumnStretch(3, 1);
+    m_grid->setContentsMargins(40, 40, 0, 0);
+    m_grid->setSpacing(6);
+    // The lists depend on the record and hold its values as item data, so the page loads and stores them.
+    comboBoxResolution = addCombo("comboBoxResolution", tr("Resolution"));
+    comboBoxQuality = addCombo("comboBoxQuality", tr("Quality"));
+    comboBoxInterval = addCombo("comboBoxInterval", tr("Snapshot Interval"));
+    addBeside(new QLabel(QStringLiteral("S"), this));
 }
 
 tagOlvar_MEDIA_FORMAT& CEncodeSnapShotConfig::snapFormat()
@@ -98,11 +87,8 @@ tagOlvar_MEDIA_FORMAT& CEncodeSnapShotConfig::snapFormat()
     return record().stEncodeCfgs.vEncodeConfigAll[0].dstMainFmt[0];
 }
 
-void CEncodeSnapShotConfig::onUpdateConfig(int type, long device, int channel, char* config, int ok)
+void CEncodeSnapShotConfig::loaded()
 {
-    if (!isMine(type, device, channel))
-        return;
-    onEnableAllControl(ok != 0);
     const bool pal = record().stCfgNormal.iVideoFormat == 0;
     const tagOlvar_VIDEO_FORMAT& f = snapFormat().vfFormat;
     const tagOlvar_CONFIG_EncodeAbility& ability = record().stEncodeAbility;
@@ -138,10 +124,9 @@ void CEncodeSnapShotConfig::onUpdateConfig(int type, long device, int channel, c
             comboBoxInterval->addItem(QString::number(s), -s);
     }
     SelectData(comboBoxInterval, f.nFPS, true);
-    CConfigPageBase::onUpdateConfig(type, device, channel, config, ok);
 }
 
-void CEncodeSnapShotConfig::onSaveConfig()
+void CEncodeSnapShotConfig::store()
 {
     tagOlvar_VIDEO_FORMAT& f = snapFormat().vfFormat;
     if (isEdited(comboBoxResolution))
@@ -150,11 +135,4 @@ void CEncodeSnapShotConfig::onSaveConfig()
         f.iQuality = comboBoxQuality->currentData().toInt();
     if (isEdited(comboBoxInterval))
         f.nFPS = comboBoxInterval->currentData().toInt();
-    CConfigPageBase::onSaveConfig();
-}
-
-void CEncodeSnapShotConfig::onEnableAllControl(bool enable)
-{
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        child->setEnabled(enable);
 }
