@@ -129,6 +129,16 @@ void CNetPage::addRow(const QString& label, QWidget* control)
     m_grid->addWidget(control, m_row++, 1);
 }
 
+PageButtons CNetPage::addPageButtons(const QString& styleName)
+{
+    // Below the row that takes the free height.
+    const PageButtons buttons = AddPageButtons(this, m_grid, 100, styleName);
+    // The form's own stretching column lies inside the buttons' row, which keeps them at the right.
+    m_grid->setColumnStretch(m_grid->columnCount() - 1, 0);
+    m_back = buttons.cancel;
+    return buttons;
+}
+
 void CNetPage::addBeside(QWidget* widget, int column)
 {
     m_grid->addWidget(widget, m_row - 1, column, Qt::AlignLeft);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devconfig/CConfigPageBase.h"
+#include "devconfig/CPageButtons.h"
 #include "devconfig/network/CFieldTable.h"
 
 #include <QList>
@@ -91,6 +92,8 @@ protected:
                          row.field(record));
     }
     QWidget* addRowControl(RowKind kind, const char* name, const char* label, int min, int max, bool free);
+    // Apply, OK and Cancel below the form, at its right; Cancel stays usable when a load fails.
+    PageButtons addPageButtons(const QString& styleName);
     // Beside the control of the last row.
     void addBeside(QWidget* widget, int column = 2);
     void addWidgetRow(QWidget* widget);

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "devconfig/CConfigPage.h"
+#include "devconfig/network/CNetPage.h"
 #include "devconfig/ptz/CComLineControls.h"
 
 #include <memory>
 
 class QLineEdit;
-class QToolButton;
 
 // The PTZ protocol, bus address and line settings of the bound channel's head.
-class CPTZConfig : public CConfigPage<tagOlvar_PTZConfig, DeviceConfig_PTZConfig>
+class CPTZConfig : public CConfigPage<tagOlvar_PTZConfig, DeviceConfig_PTZConfig, CNetPage>
 {
     Q_OBJECT
 public:
@@ -20,16 +20,20 @@ signals:
     void returnToMainPanel();
 
 public slots:
-    void onUpdateConfig(int type, long device, int channel, char* config, int ok) override;
-    void onSaveConfig() override;
     void onApply();
     void onOK();
     void onAddressChanged(const QString& text);
-    void onEnableAllControl(bool enable);
+
+protected:
+    void loaded() override;
+    void store() override;
+    bool accept() override;
 
 private:
+    // The bound channel has an entry in the record.
+    bool inRecord() const;
+
     QComboBox* comboBoxProtocol;
     QLineEdit* lineEditAddress;
     std::unique_ptr<CComLineControls> m_line;
-    QToolButton* toolButtonCancel;
 };

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "devconfig/CConfigPage.h"
+#include "devconfig/network/CNetPage.h"
 #include "devconfig/ptz/CComLineControls.h"
 
 #include <memory>
 
-class QToolButton;
-
 // The device's serial port: the function given to the port and its line settings.
-class cuartconfig : public CConfigPage<tagOlvar_UARTConfig, DeviceConfig_UartConfig>
+class cuartconfig : public CConfigPage<tagOlvar_UARTConfig, DeviceConfig_UartConfig, CNetPage>
 {
     Q_OBJECT
 public:
@@ -19,14 +18,14 @@ signals:
     void returnToMainPanel();
 
 public slots:
-    void onUpdateConfig(int type, long device, int channel, char* config, int ok) override;
-    void onSaveConfig() override;
     void onApply();
     void onOK();
-    void onEnableAllControl(bool enable);
+
+protected:
+    void loaded() override;
+    void store() override;
 
 private:
     QComboBox* comboBoxFunction;
     std::unique_ptr<CComLineControls> m_line;
-    QToolButton* toolButtonCancel;
 };

@@ -1,7 +1,6 @@
 #include "devconfig/system/CSystemConfig.h"
 
 #include "core/ClientLog.h"
-#include "devconfig/CPageButtons.h"
 #include "devconfig/system/CDSTSettingDlg.h"
 #include "devconfig/system/SystemConfigRules.h"
 
@@ -91,10 +90,7 @@ CSystemConfig::CSystemConfig(QWidget* parent) : CConfigPage(parent, "CSystemConf
     auto* minutes = new QLabel(tr("Minutes"), this);
     addBeside(minutes);
 
-    const PageButtons buttons = AddPageButtons(this, m_grid, 100, QStringLiteral("NormalControlButton"));
-    // The form's own stretching column lies inside the buttons' row, which keeps them at the right.
-    m_grid->setColumnStretch(m_grid->columnCount() - 1, 0);
-    m_back = buttons.cancel;
+    const PageButtons buttons = addPageButtons(QStringLiteral("NormalControlButton"));
     connect(buttons.ok, &QToolButton::clicked, this, &CSystemConfig::onOK);
     connect(buttons.cancel, &QToolButton::clicked, this, &CSystemConfig::returnToMainPanel);
     connect(buttons.apply, &QToolButton::clicked, this, &CSystemConfig::onApply);
