@@ -1,5 +1,6 @@
 // The rules the configuration pages apply to their values, apart from the pages.
 #include "devconfig/camera/CameraParamRules.h"
+#include "devconfig/encode/SnapshotRules.h"
 #include "devconfig/network/PortRules.h"
 #include "devconfig/system/SystemConfigRules.h"
 
@@ -75,6 +76,59 @@ TEST(CameraRules, SlowShutterCountsInStepsOfTwoAndFisheyeScenesFollowTheMount)
     EXPECT_EQ(scenes(2), (QStringList{"ORIG=3"}));
     EXPECT_TRUE(scenes(1).isEmpty());
     EXPECT_TRUE(scenes(-1).isEmpty());
+}
+
+TEST(SnapshotRules, ResolutionsNoLargerThanTheStoredOneThatTheMaskAllowsAreOffered)
+{
+    constexpr int kD1 = 0, kHd1 = 1, kCif = 3, kQcif = 4, kVga = 5, k1080p = 14;
+    const uint32_t all = ~0u;
+    const struct
+    {
+        int stored;
+        bool pal;
+        uint32_t mask;
+        QList<int> offered;
+    } cases[] = {
+        {kCif, true, 1u << kD1 | 1u << kCif | 1u << kQcif, {kCif, kQcif}},
+        // Half D1 and BCIF hold the same pixels.
+        {kHd1, true, all, {kHd1, 2, kCif, kQcif, 6, 8, 9}},
+        {kCif, true, 0, {}},
+        // A stored code outside the table offers everything the mask allows.
+        {99, true, 1u << kD1 | 1u << k1080p, {kD1, k1080p}},
+        {-1, false, 1u << kVga, {kVga}},
+        // In NTSC a D1 picture holds more pixels than VGA.
+        {kD1, false, 1u << kD1 | 1u << kVga, {kD1, kVga}},
+        {kVga, false, 1u << kD1 | 1u << kVga, {kVga}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored << (c.pal ? " PAL" : " NTSC"));
+        EXPECT_EQ(SnapshotResolutionsOffered(c.stored, c.pal, c.mask), c.offered);
+    }
+    EXPECT_STREQ(SnapshotResolutionName(kD1, true), "D1(704x576)");
+    EXPECT_STREQ(SnapshotResolutionName(kD1, false), "D1(704x480)");
+    EXPECT_STREQ(SnapshotResolutionName(kVga, false), "VGA(640x480)");
+    EXPECT_EQ(SnapshotResolutionName(99, true), nullptr);
+}
+
+TEST(SnapshotRules, CamerasOfferSecondsToAnHourAndRecordersHalfASecondToFive)
+{
+    const auto values = [](bool camera) {
+        QList<int> v;
+        for (const SnapshotInterval& i : SnapshotIntervals(camera))
+            v << i.value;
+        return v;
+    };
+    const QList<int> recorder = values(false);
+    EXPECT_EQ(recorder, (QList<int>{2, 1, -2, -3, -4, -5}));
+    EXPECT_EQ(SnapshotIntervals(false).front().text, QStringLiteral("0.5"));
+    const QList<int> camera = values(true);
+    ASSERT_EQ(camera.size(), 116 + 12);
+    EXPECT_EQ(camera.front(), -5);
+    EXPECT_EQ(camera[115], -120);
+    EXPECT_EQ(camera[116], -300);
+    EXPECT_EQ(camera.back(), -3600);
+    for (const SnapshotInterval& i : SnapshotIntervals(true))
+        EXPECT_EQ(i.text, QString::number(-i.value));
 }
 
 TEST(SystemRules, TimeZonesAreListedWestFirstWithTheirUtcTexts)
