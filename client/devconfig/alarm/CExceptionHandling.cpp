@@ -1,12 +1,10 @@
 #include "devconfig/alarm/CExceptionHandling.h"
 
 #include "core/ClientLog.h"
-#include "devconfig/CPageButtons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
-#include <QGridLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,55 +23,35 @@ const char* const kEventNames[] = {QT_TRANSLATE_NOOP("CExceptionHandling", "Stor
                                    QT_TRANSLATE_NOOP("CExceptionHandling", "Network Abort")};
 } // namespace
 
-CExceptionHandling::CExceptionHandling(QWidget* parent) : CConfigPage(parent)
+CExceptionHandling::CExceptionHandling(QWidget* parent) : CConfigPage(parent, "CExceptionHandling")
 {
-    setObjectName(QStringLiteral("DeviceConfigWidget_CExceptionHandling"));
-    auto* grid = new QGridLayout(this);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(15);
-    grid->setContentsMargins(40, 40, 40, 40);
-    labelEventTag = new QLabel(tr("Event"), this);
-    grid->addWidget(labelEventTag, 0, 0);
-    comboBoxExceptionHandlingEvent = new QComboBox(this);
-    comboBoxExceptionHandlingEvent->setObjectName(QStringLiteral("comboBoxExceptionHandlingEvent"));
-    comboBoxExceptionHandlingEvent->setMinimumWidth(200);
-    grid->addWidget(comboBoxExceptionHandlingEvent, 0, 1, 1, 2);
+    m_grid->setContentsMargins(40, 40, 40, 40);
+    m_grid->setHorizontalSpacing(6);
+    m_grid->setVerticalSpacing(15);
+    // The rows show the chosen event's part of the record, which the page loads and stores itself.
+    comboBoxExceptionHandlingEvent = addCombo("comboBoxExceptionHandlingEvent", tr("Event"));
+    labelEventTag = labelOf(comboBoxExceptionHandlingEvent);
     checkBoxEnable = new QCheckBox(tr("Enable"), this);
     checkBoxEnable->setObjectName(QStringLiteral("checkBoxEnable"));
-    grid->addWidget(checkBoxEnable, 0, 4);
-    labelLowerLimit = new QLabel(tr("Lower Limit"), this);
-    grid->addWidget(labelLowerLimit, 1, 0);
-    lineEditLowerLimit = new QLineEdit(this);
-    lineEditLowerLimit->setObjectName(QStringLiteral("lineEditLowerLimit"));
-    lineEditLowerLimit->setFixedWidth(100);
+    addBeside(checkBoxEnable);
+    lineEditLowerLimit = addEdit("lineEditLowerLimit", tr("Lower Limit"));
     // A whole number of percent.
     lineEditLowerLimit->setValidator(new QIntValidator(0, 99, lineEditLowerLimit));
-    grid->addWidget(lineEditLowerLimit, 1, 1);
+    labelLowerLimit = labelOf(lineEditLowerLimit);
     labelPercent = new QLabel(QStringLiteral("%"), this);
-    grid->addWidget(labelPercent, 1, 2);
-    auto box = [&](const QString& text, const char* name, int row) {
-        auto* b = new QCheckBox(text, this);
-        b->setObjectName(QLatin1String(name));
-        grid->addWidget(b, row, 0, 1, 2);
-        return b;
-    };
-    checkBoxScreenTip = box(tr("Screen Tip"), "checkBoxScreenTip", 2);
-    checkBoxBusser = box(tr("Buzzer"), "checkBoxBusser", 3);
-    checkBoxWriteLog = box(tr("Write Log"), "checkBoxWriteLog", 4);
-    checkBoxSendEmail = box(tr("Send Email"), "checkBoxSendEmail", 5);
-    checkBoxPMS = box(tr("Phone Report"), "checkBoxPMS", 6);
-    labelRecord = new QLabel(tr("Record"), this);
-    grid->addWidget(labelRecord, 7, 0);
-    comboBoxRecordChannel = new QComboBox(this);
-    comboBoxRecordChannel->setObjectName(QStringLiteral("comboBoxRecordChannel"));
-    comboBoxRecordChannel->setMinimumWidth(130);
-    grid->addWidget(comboBoxRecordChannel, 7, 1);
+    addBeside(labelPercent);
+    checkBoxScreenTip = addCheck("checkBoxScreenTip", tr("Screen Tip"));
+    checkBoxBusser = addCheck("checkBoxBusser", tr("Buzzer"));
+    checkBoxWriteLog = addCheck("checkBoxWriteLog", tr("Write Log"));
+    checkBoxSendEmail = addCheck("checkBoxSendEmail", tr("Send Email"));
+    checkBoxPMS = addCheck("checkBoxPMS", tr("Phone Report"));
+    comboBoxRecordChannel = addCombo("comboBoxRecordChannel", tr("Record"));
+    labelRecord = labelOf(comboBoxRecordChannel);
     checkBoxEnableRecord = new QCheckBox(tr("Enable"), this);
     checkBoxEnableRecord->setObjectName(QStringLiteral("checkBoxEnableRecord"));
     checkBoxEnableRecord->setLayoutDirection(Qt::RightToLeft);
-    grid->addWidget(checkBoxEnableRecord, 7, 2);
-    grid->setColumnStretch(5, 1);
-    const PageButtons buttons = AddPageButtons(this, grid, 9, QStringLiteral("CommonToolButton"));
+    addBeside(checkBoxEnableRecord);
+    const PageButtons buttons = addPageButtons(QStringLiteral("NormalControlButton"));
     toolButtonApply = buttons.apply;
     toolButtonOK = buttons.ok;
     toolButtonCancel = buttons.cancel;
@@ -88,13 +66,6 @@ CExceptionHandling::CExceptionHandling(QWidget* parent) : CConfigPage(parent)
             &CExceptionHandling::onSelectRecordChannel);
     connect(checkBoxEnableRecord, &QCheckBox::stateChanged, this, &CExceptionHandling::onEnableChannelRecord);
     connect(checkBoxEnable, &QCheckBox::stateChanged, this, &CExceptionHandling::onEnableFunction);
-    for (QToolButton* b : {toolButtonApply, toolButtonOK, toolButtonCancel})
-        b->setObjectName(QStringLiteral("NormalControlButton"));
-}
-
-void CExceptionHandling::onEnableAllControl(bool enable)
-{
-    enableAllControlsBut(toolButtonCancel, enable);
 }
 
 void CExceptionHandling::onEnableFunction(int state)
@@ -131,12 +102,9 @@ bool CExceptionHandling::recordRowOffered() const
     return record().bNetAbortExtent != 0 && record().bIPC != 0;
 }
 
-void CExceptionHandling::onUpdateConfig(int type, long device, int channel, char* config, int ok)
+void CExceptionHandling::prepare()
 {
-    if (!isMine(type, device, channel))
-        return;
     qCDebug(lcClientConfig) << "Update ExceptionHandling";
-    onEnableAllControl(ok != 0);
     checkBoxScreenTip->setVisible(record().bIPC == 0);
     const uint8_t supported[] = {record().bStorageNoExist, record().bStorageLess, record().bStorageFailed,
                                  record().bNetIP, record().bNetAbort};
@@ -145,7 +113,6 @@ void CExceptionHandling::onUpdateConfig(int type, long device, int channel, char
         if (supported[event] != 0)
             comboBoxExceptionHandlingEvent->addItem(tr(kEventNames[event]), event);
     }
-    CConfigPageBase::onUpdateConfig(type, device, channel, config, ok);
 }
 
 void CExceptionHandling::onEventSelected(int index)
@@ -200,7 +167,7 @@ QVector<bool> CExceptionHandling::recordFlags() const
 
 void CExceptionHandling::rememberLoadedValues()
 {
-    CConfigPageBase::rememberLoadedValues();
+    CNetPage::rememberLoadedValues();
     m_loadedRecord = recordFlags();
 }
 
@@ -223,7 +190,7 @@ void CExceptionHandling::onEnableChannelRecord(int state)
     comboBoxRecordChannel->setItemData(index, set);
 }
 
-void CExceptionHandling::onSaveConfig()
+void CExceptionHandling::store()
 {
     const int index = comboBoxExceptionHandlingEvent->currentIndex();
     if (index >= 0) {
@@ -246,7 +213,6 @@ void CExceptionHandling::onSaveConfig()
                 s.handler->dwRecord[i] = flags[i] ? 1 : 0;
         }
     }
-    CConfigPageBase::onSaveConfig();
 }
 
 void CExceptionHandling::onApply()
