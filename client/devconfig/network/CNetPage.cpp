@@ -139,9 +139,9 @@ PageButtons CNetPage::addPageButtons(const QString& styleName)
     return buttons;
 }
 
-void CNetPage::addBeside(QWidget* widget, int column)
+void CNetPage::addBeside(QWidget* widget, int column, int span)
 {
-    m_grid->addWidget(widget, m_row - 1, column, Qt::AlignLeft);
+    m_grid->addWidget(widget, m_row - 1, column, 1, span, Qt::AlignLeft);
 }
 
 void CNetPage::addWidgetRow(QWidget* widget)
@@ -194,14 +194,20 @@ void CNetPage::rememberLoadedValues()
 
 void CNetPage::onSaveConfig()
 {
+    saveRecord();
+}
+
+bool CNetPage::saveRecord()
+{
     if (!rangesHold())
-        return;
+        return false;
     const std::vector<char> loadedRecord(_pConfig, _pConfig + _nConfigSize);
     m_fields.save();
     store();
     if (!accept()) {
         std::memcpy(_pConfig, loadedRecord.data(), loadedRecord.size());
-        return;
+        return false;
     }
     CConfigPageBase::onSaveConfig();
+    return true;
 }

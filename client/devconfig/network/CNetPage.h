@@ -94,8 +94,8 @@ protected:
     QWidget* addRowControl(RowKind kind, const char* name, const char* label, int min, int max, bool free);
     // Apply, OK and Cancel below the form, at its right; Cancel stays usable when a load fails.
     PageButtons addPageButtons(const QString& styleName);
-    // Beside the control of the last row.
-    void addBeside(QWidget* widget, int column = 2);
+    // Beside the control of the last row, over `span` columns.
+    void addBeside(QWidget* widget, int column = 2, int span = 1);
     void addWidgetRow(QWidget* widget);
     // The row's label and control together.
     void setRowVisible(QWidget* control, bool visible);
@@ -113,6 +113,8 @@ protected:
     // After the changed controls are written into the record: false keeps the record from the device
     // (the page says why); the record then returns to what was loaded.
     virtual bool accept() { return true; }
+    // The save of onSaveConfig: whether the record went to the device.
+    bool saveRecord();
     void rememberLoadedValues() override;
 
     QGridLayout* m_grid;

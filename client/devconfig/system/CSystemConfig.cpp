@@ -133,7 +133,7 @@ void CSystemConfig::loaded()
     if (zoneIndex >= 0)
         comboBoxTimeZone->setCurrentIndex(zoneIndex);
     // A failed load leaves the box disabled, and the setting with it.
-    toolButtonDSTSetting->setEnabled(n.iDSTRule != 0 && checkBoxDST->isEnabled());
+    toolButtonDSTSetting->setEnabled(n.iDSTRule != 0 && checkBoxDST->isEnabledTo(this));
     dateEditDate->setDate(QDate(n.sysTime.year, n.sysTime.month, n.sysTime.day));
     timeEditTime->setTime(QTime(n.sysTime.hour, n.sysTime.minute, n.sysTime.second, 0));
     const int languageIndex = comboBoxLanguage->findData(n.iLanguage);

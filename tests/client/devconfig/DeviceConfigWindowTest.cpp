@@ -241,6 +241,25 @@ TEST_F(DeviceConfigWindowTest, SystemPageSavesOnlyTheChangedField)
     EXPECT_EQ(storedGeneral(), changed);
 }
 
+TEST_F(DeviceConfigWindowTest, SystemPageOffersTheDaylightSavingSettingWhileItIsOn)
+{
+    openFor([](DevsimDeviceConfig&) {}, 0);
+    for (int rule : {1, 0}) {
+        SCOPED_TRACE(rule);
+        std::vector<uint8_t> general = storedGeneral();
+        ASSERT_EQ(general.size(), sizeof(tagOlvar_GeneralConfig));
+        reinterpret_cast<tagOlvar_GeneralConfig*>(general.data())->stConfigNormal.iDSTRule = rule;
+        seed(0, DeviceConfig_System, general);
+        m_window->onReturnMainPanel();
+        CSystemConfig* page = openSystemPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(Check(page, "checkBoxDST")->isChecked(), rule != 0);
+        QToolButton* setting = ButtonOf(page, QStringLiteral("Setting"));
+        ASSERT_NE(setting, nullptr);
+        EXPECT_EQ(setting->isEnabled(), rule != 0);
+    }
+}
+
 TEST_F(DeviceConfigWindowTest, SystemPageShowsTheDevicesOwnClock)
 {
     openFor([](DevsimDeviceConfig&) {}, 0);
