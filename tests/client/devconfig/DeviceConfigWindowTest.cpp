@@ -260,6 +260,33 @@ TEST_F(DeviceConfigWindowTest, SystemPageOffersTheDaylightSavingSettingWhileItIs
     }
 }
 
+// The upper limits follow their switches as loaded: gain on opens its limit, wide dynamic off closes its.
+TEST_F(DeviceConfigWindowTest, CameraPageOpensTheLimitsOfTheSwitchesTheCameraHasOn)
+{
+    openTwoChannels();
+    const struct
+    {
+        int agc, wideDynamic, clearFog;
+    } cases[] = {{1, 0, 1}, {0, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.agc << c.wideDynamic << c.clearFog);
+        CConfigPageBase* page = openSeeded(
+            Widget_DeviceCameraParam, 0, DeviceConfig_CameraParamConfig,
+            Record<tagOlvar_CameraParamConfig>([&](tagOlvar_CameraParamConfig& r) {
+                r.bSupportClearFog = 1;
+                r.stCamraParam.vCameraParamAll[0].gainConfig = {60, c.agc};
+                r.stCameraParamEx.vCameraParamExAll[0].broadTrends = {30, c.wideDynamic};
+                r.stCameraClearFogAll.vCameraClearFogAll[0] = {static_cast<uint8_t>(c.clearFog), 40, {}};
+            }));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(Edit(page, "lineEditAGCUpper")->isEnabled(), c.agc != 0);
+        EXPECT_EQ(Edit(page, "lineEditWideDynamicUpper")->isEnabled(), c.wideDynamic != 0);
+        EXPECT_EQ(Edit(page, "lineEditClearFogLevel")->isEnabled(), c.clearFog != 0);
+        EXPECT_FALSE(Combo(page, "comboBoxFisheyeApp")->isEnabled());
+        m_window->onReturnMainPanel();
+    }
+}
+
 TEST_F(DeviceConfigWindowTest, SystemPageShowsTheDevicesOwnClock)
 {
     openFor([](DevsimDeviceConfig&) {}, 0);
