@@ -20,26 +20,19 @@ namespace {
 constexpr int kPowerMaskBytes = 128;
 } // namespace
 
-DeviceConfigCommonInfo CConfigPageBase::_commonInfo{};
-
 CConfigPageBase::CConfigPageBase(QWidget* parent) : CLoadingWidget(parent) {}
 
 CConfigPageBase::~CConfigPageBase()
 {
-    if (_commonInfo.deviceFunction == reinterpret_cast<tagOlvar_SystemFunction*>(_pConfig))
-        _commonInfo.deviceFunction = nullptr;
     delete[] _pConfig;
 }
 
-void CConfigPageBase::init(int type, char** config, int size)
+void CConfigPageBase::bindRecord(int type, int size)
 {
-    if (config == nullptr || size <= 0)
-        return;
     delete[] _pConfig;
     _pConfig = new char[size]();
     _nConfigSize = size;
     _type = type;
-    *config = _pConfig;
 }
 
 void CConfigPageBase::showEvent(QShowEvent* event)
@@ -114,7 +107,8 @@ void CConfigPageBase::onNotifySavedResult(int type, int result)
 
 bool CConfigPageBase::isMine(int type, long device, int channel) const
 {
-    return type == _type && device == _commonInfo.lDeviceID && channel == _commonInfo.nChannelNo;
+    const DeviceConfigCommonInfo& info = bound();
+    return type == _type && device == info.lDeviceID && channel == info.nChannelNo;
 }
 
 QVariant CConfigPageBase::valueOf(const QWidget* control)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devconfig/ConfigWindow.h"
 #include "kit/CFieldRanges.h"
 #include "kit/CLoadingWidget.h"
 
@@ -11,22 +12,6 @@
 
 class QComboBox;
 class QLineEdit;
-struct tagOlvar_SystemFunction;
-
-// What the configuration window is bound to; the panel writes it, every page reads it.
-struct DeviceConfigCommonInfo
-{
-    int32_t lDeviceID;
-    char szCloudID[64];
-    int32_t nDeviceType;
-    int32_t nChannelNo;
-    int32_t nByChanNum;
-    int32_t nDigChanNum;
-    int32_t nAlarmInNum;
-    int32_t nAlarmOutNum;
-    int32_t nAudioInNum;
-    tagOlvar_SystemFunction* deviceFunction;
-};
 
 // A page that reads and writes one configuration record: it asks the configuration window for its
 // record each time it is shown, waits disabled until the answer, and hands the same buffer back to
@@ -38,7 +23,11 @@ public:
     explicit CConfigPageBase(QWidget* parent = nullptr);
     ~CConfigPageBase() override;
 
-    static DeviceConfigCommonInfo _commonInfo;
+    // The device and channel the page shows, kept by its window.
+    const DeviceConfigCommonInfo& bound() const { return BoundOf(this); }
+    // A page outside a configuration window shows what this one is bound to.
+    void setConfigWindow(IConfigWindow* window) { m_window = window; }
+    IConfigWindow* handedWindow() const { return m_window; }
 
     // One byte per combo box item into a 128-byte channel mask; whether any is set.
     static bool getPower(char* mask, QComboBox* comboBox);
@@ -56,11 +45,8 @@ public slots:
     virtual void onNotifySavedResult(int type, int result);
 
 protected:
-    template <typename T> void init(int type, T** config, int size)
-    {
-        init(type, reinterpret_cast<char**>(config), size);
-    }
-    void init(int type, char** config, int size);
+    // The record buffer of the page's kind; CConfigPage sets it from the record type.
+    void bindRecord(int type, int size);
     void showEvent(QShowEvent* event) override;
 
     // Every direct child follows `enable` except the one way back to the panel.
@@ -87,6 +73,7 @@ protected:
 private:
     static QVariant valueOf(const QWidget* control);
 
+    IConfigWindow* m_window = nullptr;
     QHash<const QWidget*, QVariant> m_loadedValues;
     CFieldRanges m_ranges;
 };

@@ -77,11 +77,10 @@ bool Flag(const uint8_t* group, int index)
 } // namespace
 
 CDeviceConfigPanel::CDeviceConfigPanel(QWidget* parent)
-    : CConfigPageBase(parent), _panelGeneral(new CButtonPanel(this)), _panelAlarm(new CButtonPanel(this)),
+    : CConfigPage(parent), _panelGeneral(new CButtonPanel(this)), _panelAlarm(new CButtonPanel(this)),
       _panelStorage(new CButtonPanel(this)), _panelSystemTools(new CButtonPanel(this))
 {
     setObjectName(QStringLiteral("DeviceConfigPanel"));
-    init(DeviceConfig_SystemFunction, &_commonInfo.deviceFunction, sizeof(tagOlvar_SystemFunction));
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(10);
     m_hint = new QLabel(tr("Pick a device or one of its channels in the tree on the left: its settings "
@@ -175,8 +174,8 @@ void CDeviceConfigPanel::onBindDeviceChannel(long device, int channel)
         info.vendorType != DeviceVendor_Yadrel_Harlo)
         setGroupsEnabled(false);
 
-    const DeviceConfigCommonInfo& c = _commonInfo;
-    const tagOlvar_SystemFunction& f = *c.deviceFunction;
+    const DeviceConfigCommonInfo& c = bound();
+    const tagOlvar_SystemFunction& f = record();
     const bool C = channel >= 0;
     const bool I = info.devcType == DeviceType_IPC;
     const bool ioOrNet =
@@ -199,15 +198,18 @@ void CDeviceConfigPanel::onBindDeviceChannel(long device, int channel)
     for (int id : {Widget_DeviceDigitalChannel, Widget_DeviceChannelMode, Widget_DeviceChannelStatus})
         offer(id, !I);
 
-    _commonInfo.lDeviceID = static_cast<int32_t>(device);
-    _commonInfo.nChannelNo = channel;
-    _commonInfo.nByChanNum = info.analogChanNum;
-    _commonInfo.nDigChanNum = info.digtalChanNum;
-    _commonInfo.nAlarmInNum = info.alarmInputNum;
-    _commonInfo.nAlarmOutNum = info.alarmChannelNum;
-    _commonInfo.nDeviceType = info.devcType;
-    std::memcpy(_commonInfo.szCloudID, info.cloudSn, sizeof _commonInfo.szCloudID);
-    _commonInfo.szCloudID[sizeof _commonInfo.szCloudID - 1] = 0;
+    DeviceConfigCommonInfo next = c;
+    next.lDeviceID = static_cast<int32_t>(device);
+    next.nChannelNo = channel;
+    next.nByChanNum = info.analogChanNum;
+    next.nDigChanNum = info.digtalChanNum;
+    next.nAlarmInNum = info.alarmInputNum;
+    next.nAlarmOutNum = info.alarmChannelNum;
+    next.nDeviceType = info.devcType;
+    std::memcpy(next.szCloudID, info.cloudSn, sizeof next.szCloudID);
+    next.szCloudID[sizeof next.szCloudID - 1] = 0;
+    if (IConfigWindow* window = ConfigWindowOf(this))
+        window->setBound(next);
     emit getConfig(DeviceConfig_SystemFunction, _pConfig, _nConfigSize);
 }
 
@@ -215,8 +217,8 @@ void CDeviceConfigPanel::onUpdateConfig(int type, long device, int channel, char
 {
     if (!isMine(type, device, channel))
         return;
-    const DeviceConfigCommonInfo& c = _commonInfo;
-    const tagOlvar_SystemFunction& f = *c.deviceFunction;
+    const DeviceConfigCommonInfo& c = bound();
+    const tagOlvar_SystemFunction& f = record();
     const bool C = c.nChannelNo >= 0;
     const bool I = c.nDeviceType == DeviceType_IPC;
     const int ch = c.nChannelNo;

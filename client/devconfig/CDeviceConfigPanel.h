@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devconfig/CConfigPageBase.h"
+#include "devconfig/CConfigPage.h"
 
 #include <QSet>
 
@@ -8,9 +8,9 @@ class CButtonPanel;
 class QLabel;
 
 // The first widget of the configuration window: one button per page in four groups, shown by the bound
-// device's capabilities, type and counts and the bound channel. It is the one writer of the common
-// information and holds the capability record every page reads.
-class CDeviceConfigPanel : public CConfigPageBase
+// device's capabilities, type and counts and the bound channel. It is the one writer of what its window
+// is bound to and holds the capability record every page reads.
+class CDeviceConfigPanel : public CConfigPage<tagOlvar_SystemFunction, DeviceConfig_SystemFunction>
 {
     Q_OBJECT
 public:
@@ -23,6 +23,7 @@ public:
     CButtonPanel* group(int group) const;
     // Whether the bound device and channel allow the page; its button shows when the window has it.
     bool allows(int id) const { return m_allowed.contains(id); }
+    const tagOlvar_SystemFunction& capabilities() const { return record(); }
 
 signals:
     void functionSelected(int id);

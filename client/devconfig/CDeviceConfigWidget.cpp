@@ -92,6 +92,7 @@ CDeviceConfigWidget::CDeviceConfigWidget(QWidget* parent)
     layout->addLayout(_stackedLayout);
 
     _configPannel = new CDeviceConfigPanel(this);
+    m_bound.deviceFunction = &_configPannel->capabilities();
     _stackedLayout->addWidget(_configPannel);
     auto* network = new CNetworkConfig(this);
     addPage(Widget_DeviceNetworkConfig, network);
@@ -192,6 +193,13 @@ void CDeviceConfigWidget::addPage(int id, QWidget* page)
     m_pages.insert(id, page);
     _stackedLayout->addWidget(page);
     connect(page, SIGNAL(returnToMainPanel()), this, SLOT(onReturnMainPanel()));
+}
+
+void CDeviceConfigWidget::setBound(const DeviceConfigCommonInfo& info)
+{
+    const tagOlvar_SystemFunction* capabilities = m_bound.deviceFunction;
+    m_bound = info;
+    m_bound.deviceFunction = capabilities;
 }
 
 QWidget* CDeviceConfigWidget::currentPage() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devconfig/ConfigWindow.h"
+
 #include <QHash>
 #include <QMap>
 #include <QPointer>
@@ -16,8 +18,8 @@ class CDeviceTreeWidget;
 
 // Function page 13: a device tree, the button panel and the configuration pages. The one gateway
 // between the pages and the engine: it asks for records of the bound device and channel, checks every
-// answer and hands good records to the pages.
-class CDeviceConfigWidget : public QWidget
+// answer and hands good records to the pages, which take the device and channel they show from it.
+class CDeviceConfigWidget : public QWidget, public IConfigWindow
 {
     Q_OBJECT
 public:
@@ -31,6 +33,9 @@ public:
     QWidget* currentPage() const;
     long boundDevice() const { return _lDeviceID; }
     int boundChannel() const { return _nChannel; }
+    const DeviceConfigCommonInfo& bound() const override { return m_bound; }
+    // The capability record stays the panel's.
+    void setBound(const DeviceConfigCommonInfo& info) override;
 
 signals:
     void updateConfig(int type, long device, int channel, char* config, int ok);
@@ -103,6 +108,7 @@ private:
     cuartconfig* _uartConfig;
     QMap<int, QWidget*> m_pages;
     std::unordered_map<const char*, PendingLoad> m_pendingLoads;
+    DeviceConfigCommonInfo m_bound{};
     long _lDeviceID = 0;
     int _nChannel = 0;
     // The device that went offline while bound, rebound once when it is back.

@@ -15,9 +15,8 @@
 static_assert(sizeof(tagOlvar_AlarmInputCfg) == sizeof(tagOlvar_AlarmIPCCfg));
 
 CAlarmInputConfig::CAlarmInputConfig(QWidget* parent)
-    : CAlarmEventPage(parent, QStringLiteral("CAlarmInputConfig"))
+    : CConfigPage(parent, QStringLiteral("CAlarmInputConfig"))
 {
-    init(DeviceConfig_AlarmInput, &_config, sizeof(tagOlvar_AlarmInputConfig));
     auto* grid = new QGridLayout(this);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(15);
@@ -69,9 +68,9 @@ void CAlarmInputConfig::onEnableAllControl(bool enable)
 tagOlvar_AlarmIPCCfg* CAlarmInputConfig::entryOf(int index)
 {
     if (index == 0 && bHasLocalAlarm)
-        return reinterpret_cast<tagOlvar_AlarmIPCCfg*>(&_config->stInputConfig);
+        return reinterpret_cast<tagOlvar_AlarmIPCCfg*>(&record().stInputConfig);
     if (bHasIPCAlarm)
-        return &_config->stIPCAlaramConfigs.vAlarmIPCConfigAll[nNowChannel];
+        return &record().stIPCAlaramConfigs.vAlarmIPCConfigAll[nNowChannel];
     return nullptr;
 }
 
@@ -89,21 +88,21 @@ void CAlarmInputConfig::onUpdateConfig(int type, long device, int channel, char*
     onEnableAllControl(ok != 0);
     bHasLocalAlarm = false;
     bHasIPCAlarm = false;
-    const int ipcIndex = channel - _config->nGenChnCount;
+    const int ipcIndex = channel - record().nGenChnCount;
     if (ipcIndex >= 0 && ipcIndex < kIpcEntries)
         nNowChannel = ipcIndex;
     for (QWidget* w : std::initializer_list<QWidget*>{comboBoxMobileMsg, labelMobileMsg, comboBoxMultiMedia,
                                                       labelMultiMedia})
         w->hide();
-    labelAlarmType->setVisible(_config->bIPCAlarm != 0);
-    comboBoxAlarmType->setVisible(_config->bIPCAlarm != 0);
+    labelAlarmType->setVisible(record().bIPCAlarm != 0);
+    comboBoxAlarmType->setVisible(record().bIPCAlarm != 0);
     comboBoxAlarmType->clear();
-    if (_config->nAlarmInCount != 0 && channel < _config->nAlarmInCount) {
+    if (record().nAlarmInCount != 0 && channel < record().nAlarmInCount) {
         comboBoxAlarmType->addItem(tr("Local Alarm"));
         bHasLocalAlarm = true;
     }
     // A camera input the record has no entry for is not offered.
-    if (_config->nDigChnCount != 0 && ipcIndex >= 0 && ipcIndex < kIpcEntries) {
+    if (record().nDigChnCount != 0 && ipcIndex >= 0 && ipcIndex < kIpcEntries) {
         comboBoxAlarmType->addItem(tr("IPC Alarm"));
         bHasIPCAlarm = true;
     }
@@ -111,7 +110,7 @@ void CAlarmInputConfig::onUpdateConfig(int type, long device, int channel, char*
         qCDebug(lcClientConfig) << "_alarmPeriod->setTimePreiod()";
         fillEntry(*entryOf(0), true, true);
     } else if (bHasIPCAlarm) {
-        fillEntry(_config->stIPCAlaramConfigs.vAlarmIPCConfigAll[nNowChannel], false, false);
+        fillEntry(record().stIPCAlaramConfigs.vAlarmIPCConfigAll[nNowChannel], false, false);
     }
     CConfigPageBase::onUpdateConfig(type, device, channel, config, ok);
 }
@@ -126,7 +125,7 @@ void CAlarmInputConfig::fillEntry(tagOlvar_AlarmIPCCfg& entry, bool local, bool 
         const QSignalBlocker blocker(checkBoxEnable);
         checkBoxEnable->setChecked(entry.bEnable != 0);
     }
-    m_linkage->load(entry.hEvent, OffersOf(*_config), showMessageRow);
+    m_linkage->load(entry.hEvent, OffersOf(record()), showMessageRow);
     comboBoxMobileMsg->setCurrentIndex(entry.hEvent.bShortMsg ? 1 : 0);
     comboBoxMultiMedia->setCurrentIndex(entry.hEvent.bMultimediaMsg ? 1 : 0);
     _alarmPeriod->setTimePeriod(&entry.hEvent.schedule);
@@ -137,7 +136,7 @@ void CAlarmInputConfig::onAlarmTypeSelected(int index)
     if (index == 0 && bHasLocalAlarm)
         fillEntry(*entryOf(0), true, false);
     else if (bHasIPCAlarm)
-        fillEntry(_config->stIPCAlaramConfigs.vAlarmIPCConfigAll[nNowChannel], false, false);
+        fillEntry(record().stIPCAlaramConfigs.vAlarmIPCConfigAll[nNowChannel], false, false);
     else
         return;
     // The other entry's values are what an untouched control now goes back as.
@@ -154,7 +153,7 @@ void CAlarmInputConfig::onEnableCheckStatusChanged(int state)
     m_periodButton->setEnabled(on);
     for (QWidget* w : m_linkage->switchable())
         w->setEnabled(on);
-    checkBoxEnable->setEnabled(nStatusLocalOrIPC == 0 || _config->bDigitChnStatus != 0);
+    checkBoxEnable->setEnabled(nStatusLocalOrIPC == 0 || record().bDigitChnStatus != 0);
     labelAlarmType->setEnabled(true);
     comboBoxAlarmType->setEnabled(true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/alarm/CAlarmEventPage.h"
 
 class QCheckBox;
@@ -8,7 +9,8 @@ class QToolButton;
 
 // The alarm input of the bound channel: the device's own input, the input of the camera on that
 // digital channel, or either of the two when the channel has both.
-class CAlarmInputConfig : public CAlarmEventPage
+class CAlarmInputConfig
+    : public CConfigPage<tagOlvar_AlarmInputConfig, DeviceConfig_AlarmInput, CAlarmEventPage>
 {
     Q_OBJECT
 public:
@@ -38,7 +40,6 @@ private:
     tagOlvar_AlarmIPCCfg* entryOf(int index);
     void fillEntry(tagOlvar_AlarmIPCCfg& entry, bool local, bool showMessageRow);
 
-    tagOlvar_AlarmInputConfig* _config = nullptr;
     bool bHasLocalAlarm = false;
     bool bHasIPCAlarm = false;
     int nNowChannel = 0;

@@ -1,5 +1,6 @@
 #include "devconfig/alarm/CAlarmLinkage.h"
 
+#include "devconfig/ConfigWindow.h"
 #include "kit/CFieldRanges.h"
 #include "kit/FancyMessageBox.h"
 
@@ -256,8 +257,7 @@ void CAlarmLinkage::load(const tagOlvar_EventHandler& e, const LinkageOffers& o,
     ShowAll({comboBoxPhoneReport, labelPMS}, o.phoneReport);
     ShowAll({comboBoxFTP, labelFTP}, o.ftp);
     if (showMessageRow)
-        ShowAll({comboBoxShowMessage, labelShowMessage},
-                CConfigPageBase::_commonInfo.nDeviceType != DeviceType_IPC);
+        ShowAll({comboBoxShowMessage, labelShowMessage}, BoundOf(m_page).nDeviceType != DeviceType_IPC);
     comboBoxShowMessage->setCurrentIndex(e.bTip ? 1 : 0);
     comboBoxSendEmail->setCurrentIndex(e.bMail ? 1 : 0);
     comboBoxWriteLog->setCurrentIndex(e.bLog ? 1 : 0);

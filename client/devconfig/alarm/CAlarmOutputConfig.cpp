@@ -18,14 +18,13 @@ constexpr int kModeManual = 1;
 constexpr int kModeClosed = 2;
 } // namespace
 
-CAlarmOutputConfig::CAlarmOutputConfig(QWidget* parent) : CConfigPageBase(parent)
+CAlarmOutputConfig::CAlarmOutputConfig(QWidget* parent) : CConfigPage(parent)
 {
     setObjectName(QStringLiteral("DeviceConfigWidget_CAlarmOutputConfig"));
     auto* grid = new QGridLayout(this);
     grid->setHorizontalSpacing(20);
     grid->setVerticalSpacing(15);
     grid->setContentsMargins(40, 40, 40, 40);
-    init(DeviceConfig_AlarmOutput, &_config, sizeof(tagOlvar_AlarmOutputConfig));
 
     grid->addWidget(new QLabel(tr("Alarm Mode"), this), 0, 0);
     labelAll = new QLabel(tr("All"), this);
@@ -79,7 +78,7 @@ CAlarmOutputConfig::~CAlarmOutputConfig() = default;
 
 int CAlarmOutputConfig::outputCount() const
 {
-    return _config->nAlarmOutCount;
+    return record().nAlarmOutCount;
 }
 
 void CAlarmOutputConfig::onEnableAllControl(bool enable)
@@ -109,7 +108,7 @@ void CAlarmOutputConfig::onUpdateConfig(int type, long device, int channel, char
     const int n = outputCount();
     if (n > kOutputs || n <= 0)
         return;
-    const bool all = _commonInfo.nAlarmOutNum > 1;
+    const bool all = bound().nAlarmOutNum > 1;
     labelAll->setVisible(all);
     for (QRadioButton* radio : radioButtonAll)
         radio->setVisible(all);
@@ -120,7 +119,7 @@ void CAlarmOutputConfig::onUpdateConfig(int type, long device, int channel, char
             w->setVisible(i < n);
     }
     for (int i = 0; i < n; ++i) {
-        const tagOlvar_AlarmOutCfg& out = _config->stOutputConfig.stOutputConfigs[i];
+        const tagOlvar_AlarmOutCfg& out = record().stOutputConfig.stOutputConfigs[i];
         QList<QRadioButton*>* lists[] = {&listRadioButtonAuto, &listRadioButtonManual, &listRadioButtonClose};
         if (out.nAlarmOutType >= 0 && out.nAlarmOutType <= kModeClosed)
             (*lists[out.nAlarmOutType])[i]->setChecked(true);
@@ -146,7 +145,7 @@ void CAlarmOutputConfig::onSaveConfig()
     for (int i = 0; i < n; ++i) {
         const int mode = shownMode(i);
         if (mode != m_loadedModes[i])
-            _config->stOutputConfig.stOutputConfigs[i].nAlarmOutType = std::max(mode, 0);
+            record().stOutputConfig.stOutputConfigs[i].nAlarmOutType = std::max(mode, 0);
     }
     CConfigPageBase::onSaveConfig();
 }

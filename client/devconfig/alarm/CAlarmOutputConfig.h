@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devconfig/CConfigPageBase.h"
+#include "devconfig/CConfigPage.h"
 
 #include <OlvarConfigAlarm.h>
 
@@ -13,7 +13,7 @@ class QToolButton;
 
 // The mode of each of up to eight alarm outputs (automatic, manual or closed) and whether it was
 // active when read.
-class CAlarmOutputConfig : public CConfigPageBase
+class CAlarmOutputConfig : public CConfigPage<tagOlvar_AlarmOutputConfig, DeviceConfig_AlarmOutput>
 {
     Q_OBJECT
 public:
@@ -49,7 +49,6 @@ private:
     void allToggled(const QList<QRadioButton*>& radios, QRadioButton* all, bool on);
     void outputToggled(const QList<QRadioButton*>& radios, QRadioButton* all);
 
-    tagOlvar_AlarmOutputConfig* _config = nullptr;
     QList<QRadioButton*> listRadioButtonAuto;
     QList<QRadioButton*> listRadioButtonManual;
     QList<QRadioButton*> listRadioButtonClose;

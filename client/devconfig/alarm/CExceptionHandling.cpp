@@ -1,12 +1,10 @@
 #include "devconfig/alarm/CExceptionHandling.h"
 
 #include "core/ClientLog.h"
-#include "devconfig/CPageButtons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
-#include <QGridLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,56 +23,35 @@ const char* const kEventNames[] = {QT_TRANSLATE_NOOP("CExceptionHandling", "Stor
                                    QT_TRANSLATE_NOOP("CExceptionHandling", "Network Abort")};
 } // namespace
 
-CExceptionHandling::CExceptionHandling(QWidget* parent) : CConfigPageBase(parent)
+CExceptionHandling::CExceptionHandling(QWidget* parent) : CConfigPage(parent, "CExceptionHandling")
 {
-    setObjectName(QStringLiteral("DeviceConfigWidget_CExceptionHandling"));
-    init(DeviceConfig_ExceptionHandling, &_config, sizeof(tagOlvar_ExceptionHandling));
-    auto* grid = new QGridLayout(this);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(15);
-    grid->setContentsMargins(40, 40, 40, 40);
-    labelEventTag = new QLabel(tr("Event"), this);
-    grid->addWidget(labelEventTag, 0, 0);
-    comboBoxExceptionHandlingEvent = new QComboBox(this);
-    comboBoxExceptionHandlingEvent->setObjectName(QStringLiteral("comboBoxExceptionHandlingEvent"));
-    comboBoxExceptionHandlingEvent->setMinimumWidth(200);
-    grid->addWidget(comboBoxExceptionHandlingEvent, 0, 1, 1, 2);
+    m_grid->setContentsMargins(40, 40, 40, 40);
+    m_grid->setHorizontalSpacing(6);
+    m_grid->setVerticalSpacing(15);
+    // The rows show the chosen event's part of the record, which the page loads and stores itself.
+    comboBoxExceptionHandlingEvent = addCombo("comboBoxExceptionHandlingEvent", tr("Event"));
+    labelEventTag = labelOf(comboBoxExceptionHandlingEvent);
     checkBoxEnable = new QCheckBox(tr("Enable"), this);
     checkBoxEnable->setObjectName(QStringLiteral("checkBoxEnable"));
-    grid->addWidget(checkBoxEnable, 0, 4);
-    labelLowerLimit = new QLabel(tr("Lower Limit"), this);
-    grid->addWidget(labelLowerLimit, 1, 0);
-    lineEditLowerLimit = new QLineEdit(this);
-    lineEditLowerLimit->setObjectName(QStringLiteral("lineEditLowerLimit"));
-    lineEditLowerLimit->setFixedWidth(100);
+    addBeside(checkBoxEnable);
+    lineEditLowerLimit = addEdit("lineEditLowerLimit", tr("Lower Limit"));
     // A whole number of percent.
     lineEditLowerLimit->setValidator(new QIntValidator(0, 99, lineEditLowerLimit));
-    grid->addWidget(lineEditLowerLimit, 1, 1);
+    labelLowerLimit = labelOf(lineEditLowerLimit);
     labelPercent = new QLabel(QStringLiteral("%"), this);
-    grid->addWidget(labelPercent, 1, 2);
-    auto box = [&](const QString& text, const char* name, int row) {
-        auto* b = new QCheckBox(text, this);
-        b->setObjectName(QLatin1String(name));
-        grid->addWidget(b, row, 0, 1, 2);
-        return b;
-    };
-    checkBoxScreenTip = box(tr("Screen Tip"), "checkBoxScreenTip", 2);
-    checkBoxBusser = box(tr("Buzzer"), "checkBoxBusser", 3);
-    checkBoxWriteLog = box(tr("Write Log"), "checkBoxWriteLog", 4);
-    checkBoxSendEmail = box(tr("Send Email"), "checkBoxSendEmail", 5);
-    checkBoxPMS = box(tr("Phone Report"), "checkBoxPMS", 6);
-    labelRecord = new QLabel(tr("Record"), this);
-    grid->addWidget(labelRecord, 7, 0);
-    comboBoxRecordChannel = new QComboBox(this);
-    comboBoxRecordChannel->setObjectName(QStringLiteral("comboBoxRecordChannel"));
-    comboBoxRecordChannel->setMinimumWidth(130);
-    grid->addWidget(comboBoxRecordChannel, 7, 1);
+    addBeside(labelPercent);
+    checkBoxScreenTip = addCheck("checkBoxScreenTip", tr("Screen Tip"));
+    checkBoxBusser = addCheck("checkBoxBusser", tr("Buzzer"));
+    checkBoxWriteLog = addCheck("checkBoxWriteLog", tr("Write Log"));
+    checkBoxSendEmail = addCheck("checkBoxSendEmail", tr("Send Email"));
+    checkBoxPMS = addCheck("checkBoxPMS", tr("Phone Report"));
+    comboBoxRecordChannel = addCombo("comboBoxRecordChannel", tr("Record"));
+    labelRecord = labelOf(comboBoxRecordChannel);
     checkBoxEnableRecord = new QCheckBox(tr("Enable"), this);
     checkBoxEnableRecord->setObjectName(QStringLiteral("checkBoxEnableRecord"));
     checkBoxEnableRecord->setLayoutDirection(Qt::RightToLeft);
-    grid->addWidget(checkBoxEnableRecord, 7, 2);
-    grid->setColumnStretch(5, 1);
-    const PageButtons buttons = AddPageButtons(this, grid, 9, QStringLiteral("CommonToolButton"));
+    addBeside(checkBoxEnableRecord);
+    const PageButtons buttons = addPageButtons(QStringLiteral("NormalControlButton"));
     toolButtonApply = buttons.apply;
     toolButtonOK = buttons.ok;
     toolButtonCancel = buttons.cancel;
@@ -89,13 +66,6 @@ CExceptionHandling::CExceptionHandling(QWidget* parent) : CConfigPageBase(parent
             &CExceptionHandling::onSelectRecordChannel);
     connect(checkBoxEnableRecord, &QCheckBox::stateChanged, this, &CExceptionHandling::onEnableChannelRecord);
     connect(checkBoxEnable, &QCheckBox::stateChanged, this, &CExceptionHandling::onEnableFunction);
-    for (QToolButton* b : {toolButtonApply, toolButtonOK, toolButtonCancel})
-        b->setObjectName(QStringLiteral("NormalControlButton"));
-}
-
-void CExceptionHandling::onEnableAllControl(bool enable)
-{
-    enableAllControlsBut(toolButtonCancel, enable);
 }
 
 void CExceptionHandling::onEnableFunction(int state)
@@ -113,15 +83,15 @@ CExceptionHandling::Shown CExceptionHandling::shown(int event)
 {
     switch (event) {
     case NoExist:
-        return {&_config->stExceptionNoExist.bEnable, &_config->stExceptionNoExist.hEvent};
+        return {&record().stExceptionNoExist.bEnable, &record().stExceptionNoExist.hEvent};
     case LowSpace:
-        return {&_config->stExceptionLowSpace.bEnable, &_config->stExceptionLowSpace.hEvent};
+        return {&record().stExceptionLowSpace.bEnable, &record().stExceptionLowSpace.hEvent};
     case Failed:
-        return {&_config->stExceptionFailed.bEnable, &_config->stExceptionFailed.hEvent};
+        return {&record().stExceptionFailed.bEnable, &record().stExceptionFailed.hEvent};
     case IpConflict:
-        return {&_config->stExceptionIpConflict.bEnable, &_config->stExceptionIpConflict.hEvent};
+        return {&record().stExceptionIpConflict.bEnable, &record().stExceptionIpConflict.hEvent};
     case NetAbort:
-        return {&_config->stExceptionNetAbort.bEnable, &_config->stExceptionNetAbort.hEvent};
+        return {&record().stExceptionNetAbort.bEnable, &record().stExceptionNetAbort.hEvent};
     default:
         return {nullptr, nullptr};
     }
@@ -129,24 +99,20 @@ CExceptionHandling::Shown CExceptionHandling::shown(int event)
 
 bool CExceptionHandling::recordRowOffered() const
 {
-    return _config->bNetAbortExtent != 0 && _config->bIPC != 0;
+    return record().bNetAbortExtent != 0 && record().bIPC != 0;
 }
 
-void CExceptionHandling::onUpdateConfig(int type, long device, int channel, char* config, int ok)
+void CExceptionHandling::prepare()
 {
-    if (!isMine(type, device, channel))
-        return;
     qCDebug(lcClientConfig) << "Update ExceptionHandling";
-    onEnableAllControl(ok != 0);
-    checkBoxScreenTip->setVisible(_config->bIPC == 0);
-    const uint8_t supported[] = {_config->bStorageNoExist, _config->bStorageLess, _config->bStorageFailed,
-                                 _config->bNetIP, _config->bNetAbort};
+    checkBoxScreenTip->setVisible(record().bIPC == 0);
+    const uint8_t supported[] = {record().bStorageNoExist, record().bStorageLess, record().bStorageFailed,
+                                 record().bNetIP, record().bNetAbort};
     comboBoxExceptionHandlingEvent->clear();
     for (int event = NoExist; event <= NetAbort; ++event) {
         if (supported[event] != 0)
             comboBoxExceptionHandlingEvent->addItem(tr(kEventNames[event]), event);
     }
-    CConfigPageBase::onUpdateConfig(type, device, channel, config, ok);
 }
 
 void CExceptionHandling::onEventSelected(int index)
@@ -156,9 +122,9 @@ void CExceptionHandling::onEventSelected(int index)
     const int event = comboBoxExceptionHandlingEvent->itemData(index).toInt();
     const Shown s = shown(event);
     const bool storage = event <= Failed;
-    checkBoxBusser->setVisible(_config->bBeep != 0);
-    checkBoxPMS->setVisible(storage && _config->bPMS != 0);
-    checkBoxSendEmail->setVisible(storage && _config->bEmail != 0);
+    checkBoxBusser->setVisible(record().bBeep != 0);
+    checkBoxPMS->setVisible(storage && record().bPMS != 0);
+    checkBoxSendEmail->setVisible(storage && record().bEmail != 0);
     checkBoxWriteLog->hide();
     checkBoxEnable->setChecked(*s.enable != 0);
     checkBoxBusser->setChecked(s.handler->bBeep != 0);
@@ -169,14 +135,14 @@ void CExceptionHandling::onEventSelected(int index)
     for (QWidget* w : std::initializer_list<QWidget*>{labelLowerLimit, lineEditLowerLimit, labelPercent})
         w->setVisible(event == LowSpace);
     if (event == LowSpace)
-        lineEditLowerLimit->setText(QString::number(_config->stExceptionLowSpace.iLowerLimit));
+        lineEditLowerLimit->setText(QString::number(record().stExceptionLowSpace.iLowerLimit));
     const bool record = event == NetAbort && recordRowOffered();
     for (QWidget* w :
          std::initializer_list<QWidget*>{labelRecord, comboBoxRecordChannel, checkBoxEnableRecord})
         w->setVisible(record);
     if (record) {
         comboBoxRecordChannel->clear();
-        const int channels = std::clamp(_commonInfo.nByChanNum, 0, kExceptionMaskChannels);
+        const int channels = std::clamp(bound().nByChanNum, 0, kExceptionMaskChannels);
         for (int i = 0; i < channels; ++i) {
             const bool set = s.handler->dwRecord[i] != 0;
             comboBoxRecordChannel->addItem(QString(), set);
@@ -201,7 +167,7 @@ QVector<bool> CExceptionHandling::recordFlags() const
 
 void CExceptionHandling::rememberLoadedValues()
 {
-    CConfigPageBase::rememberLoadedValues();
+    CNetPage::rememberLoadedValues();
     m_loadedRecord = recordFlags();
 }
 
@@ -224,7 +190,7 @@ void CExceptionHandling::onEnableChannelRecord(int state)
     comboBoxRecordChannel->setItemData(index, set);
 }
 
-void CExceptionHandling::onSaveConfig()
+void CExceptionHandling::store()
 {
     const int index = comboBoxExceptionHandlingEvent->currentIndex();
     if (index >= 0) {
@@ -238,7 +204,7 @@ void CExceptionHandling::onSaveConfig()
         s.handler->bLog = checkBoxWriteLog->isChecked() ? 1 : 0;
         s.handler->bMessage = checkBoxPMS->isChecked() ? 1 : 0;
         if (event == LowSpace)
-            _config->stExceptionLowSpace.iLowerLimit = lineEditLowerLimit->text().toInt();
+            record().stExceptionLowSpace.iLowerLimit = lineEditLowerLimit->text().toInt();
         // The channels are written only where the operator could choose them and did.
         const QVector<bool> flags = recordFlags();
         if (event == NetAbort && recordRowOffered() && flags != m_loadedRecord) {
@@ -247,7 +213,6 @@ void CExceptionHandling::onSaveConfig()
                 s.handler->dwRecord[i] = flags[i] ? 1 : 0;
         }
     }
-    CConfigPageBase::onSaveConfig();
 }
 
 void CExceptionHandling::onApply()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "devconfig/CConfigPageBase.h"
+#include "devconfig/CConfigPage.h"
+#include "devconfig/network/CNetPage.h"
 
 #include <OlvarConfigAlarm.h>
 
@@ -13,20 +14,17 @@ class QToolButton;
 
 // How the device reacts to its abnormal events, one event at a time: storage missing, low or
 // failing, an address conflict and a network disconnection.
-class CExceptionHandling : public CConfigPageBase
+class CExceptionHandling
+    : public CConfigPage<tagOlvar_ExceptionHandling, DeviceConfig_ExceptionHandling, CNetPage>
 {
     Q_OBJECT
 public:
     explicit CExceptionHandling(QWidget* parent);
 
-    void onEnableAllControl(bool enable);
-
 signals:
     void returnToMainPanel();
 
 public slots:
-    void onSaveConfig() override;
-    void onUpdateConfig(int type, long device, int channel, char* config, int ok) override;
     void onEventSelected(int index);
     void onSelectRecordChannel(int index);
     void onEnableChannelRecord(int state);
@@ -35,6 +33,8 @@ public slots:
     void onApply();
 
 protected:
+    void prepare() override;
+    void store() override;
     void rememberLoadedValues() override;
 
 private:
@@ -56,7 +56,6 @@ private:
     Shown shown(int event);
     bool recordRowOffered() const;
 
-    tagOlvar_ExceptionHandling* _config = nullptr;
     QLabel* labelEventTag;
     QComboBox* comboBoxExceptionHandlingEvent;
     QCheckBox* checkBoxEnable;

@@ -1,13 +1,11 @@
 #include "devconfig/alarm/CVDBlindDetect.h"
 
 CVDBlindDetect::CVDBlindDetect(QWidget* parent)
-    : CDetectPage(parent, QStringLiteral("CVDBlindDetect"), true, false)
-{
-    init(DeviceConfig_AlarmBlindDetect, &_config, sizeof(tagOlvar_BlindDetectConfig));
-}
+    : CConfigPage(parent, QStringLiteral("CVDBlindDetect"), true, false)
+{}
 
 CDetectPage::Parts CVDBlindDetect::parts()
 {
-    tagOlvar_BlindDetect& b = _config->pBlindConfigs;
-    return {&b.bEnable, &b.iLevel, &b.hEvent, OffersOf(*_config)};
+    tagOlvar_BlindDetect& b = record().pBlindConfigs;
+    return {&b.bEnable, &b.iLevel, &b.hEvent, OffersOf(record())};
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/alarm/CDetectPage.h"
 
 // Camera masking detection of the bound channel.
-class CVDBlindDetect : public CDetectPage
+class CVDBlindDetect
+    : public CConfigPage<tagOlvar_BlindDetectConfig, DeviceConfig_AlarmBlindDetect, CDetectPage>
 {
     Q_OBJECT
 public:
@@ -11,7 +13,4 @@ public:
 
 protected:
     Parts parts() override;
-
-private:
-    tagOlvar_BlindDetectConfig* _config = nullptr;
 };

@@ -10,10 +10,9 @@
 #include <cstring>
 
 CVDMotionDetect::CVDMotionDetect(QWidget* parent)
-    : CDetectPage(parent, QStringLiteral("CVDMotionDetect"), true, true),
+    : CConfigPage(parent, QStringLiteral("CVDMotionDetect"), true, true),
       _areaSelectDlg(new CAreaSelect(this))
 {
-    init(DeviceConfig_AlarmMotionDetect, &_config, sizeof(tagOlvar_MotionDetectConfig));
     _areaSelectDlg->hide();
     m_grid->addWidget(new QLabel(tr("Region"), this), 1, 3);
     toolButtonRegionSetting = new QToolButton(this);
@@ -27,13 +26,13 @@ CVDMotionDetect::CVDMotionDetect(QWidget* parent)
 
 CDetectPage::Parts CVDMotionDetect::parts()
 {
-    Olvar_MotionConfig& m = _config->pMotionConfigs.stMonionConfig;
-    return {&m.bEnable, &m.iLevel, &m.hEvent, OffersOf(*_config)};
+    Olvar_MotionConfig& m = record().pMotionConfigs.stMonionConfig;
+    return {&m.bEnable, &m.iLevel, &m.hEvent, OffersOf(record())};
 }
 
 bool CVDMotionDetect::gridOffered() const
 {
-    return _config->stMotionDetectFun.iGridRow >= 1 && _config->stMotionDetectFun.iGridColumn >= 1;
+    return record().stMotionDetectFun.iGridRow >= 1 && record().stMotionDetectFun.iGridColumn >= 1;
 }
 
 void CVDMotionDetect::onEnableCheckStatusChanged(int state)
@@ -44,10 +43,10 @@ void CVDMotionDetect::onEnableCheckStatusChanged(int state)
 
 void CVDMotionDetect::loadMore()
 {
-    const Olvar_MotionConfig& m = _config->pMotionConfigs.stMonionConfig;
-    if (_config->pMotionConfigs.bShowLevelRegion != 0)
-        _areaSelectDlg->setAreaSelectInfo(_config->stMotionDetectFun.iGridRow,
-                                          _config->stMotionDetectFun.iGridColumn, m.mRegion);
+    const Olvar_MotionConfig& m = record().pMotionConfigs.stMonionConfig;
+    if (record().pMotionConfigs.bShowLevelRegion != 0)
+        _areaSelectDlg->setAreaSelectInfo(record().stMotionDetectFun.iGridRow,
+                                          record().stMotionDetectFun.iGridColumn, m.mRegion);
     else
         _areaSelectDlg->setAreaSelectInfo(0, 0, m.mRegion);
     m_regionDrawn = false;
@@ -56,7 +55,7 @@ void CVDMotionDetect::loadMore()
 void CVDMotionDetect::saveMore()
 {
     if (m_regionDrawn)
-        _areaSelectDlg->getAreaSelectInfo(_config->pMotionConfigs.stMonionConfig.mRegion);
+        _areaSelectDlg->getAreaSelectInfo(record().pMotionConfigs.stMonionConfig.mRegion);
 }
 
 void CVDMotionDetect::onBtnRegionSetting()

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/alarm/CDetectPage.h"
 
 class CAreaSelect;
 class QToolButton;
 
 // Motion detection of the bound channel, with its detection region drawn over a picture of it.
-class CVDMotionDetect : public CDetectPage
+class CVDMotionDetect
+    : public CConfigPage<tagOlvar_MotionDetectConfig, DeviceConfig_AlarmMotionDetect, CDetectPage>
 {
     Q_OBJECT
 public:
@@ -30,7 +32,6 @@ protected:
 private:
     bool gridOffered() const;
 
-    tagOlvar_MotionDetectConfig* _config = nullptr;
     CAreaSelect* _areaSelectDlg;
     QToolButton* toolButtonRegionSetting;
     // The region goes back as loaded unless the operator confirmed a drawing since.

@@ -1,13 +1,11 @@
 #include "devconfig/alarm/CVDVideoLoss.h"
 
 CVDVideoLoss::CVDVideoLoss(QWidget* parent)
-    : CDetectPage(parent, QStringLiteral("CVDVideoLoss"), false, false)
-{
-    init(DeviceConfig_AlarmVideoLossDetect, &_config, sizeof(tagOlvar_VideoLossDetectConfig));
-}
+    : CConfigPage(parent, QStringLiteral("CVDVideoLoss"), false, false)
+{}
 
 CDetectPage::Parts CVDVideoLoss::parts()
 {
-    tagOlvar_VideoLoss& v = _config->pVideoLossConfigs;
-    return {&v.bEnable, nullptr, &v.hEvent, OffersOf(*_config)};
+    tagOlvar_VideoLoss& v = record().pVideoLossConfigs;
+    return {&v.bEnable, nullptr, &v.hEvent, OffersOf(record())};
 }

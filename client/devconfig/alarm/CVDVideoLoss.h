@@ -1,9 +1,11 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/alarm/CDetectPage.h"
 
 // Video loss detection of the bound channel.
-class CVDVideoLoss : public CDetectPage
+class CVDVideoLoss
+    : public CConfigPage<tagOlvar_VideoLossDetectConfig, DeviceConfig_AlarmVideoLossDetect, CDetectPage>
 {
     Q_OBJECT
 public:
@@ -11,7 +13,4 @@ public:
 
 protected:
     Parts parts() override;
-
-private:
-    tagOlvar_VideoLossDetectConfig* _config = nullptr;
 };

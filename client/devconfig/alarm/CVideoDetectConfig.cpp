@@ -1,5 +1,6 @@
 #include "devconfig/alarm/CVideoDetectConfig.h"
 
+#include "devconfig/ConfigWindow.h"
 #include "devconfig/alarm/CVDBlindDetect.h"
 #include "devconfig/alarm/CVDMotionDetect.h"
 #include "devconfig/alarm/CVDVideoLoss.h"
@@ -18,7 +19,7 @@ void CVideoDetectConfig::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->type() != QEvent::Show)
         return;
-    const tagOlvar_SystemFunction* function = CConfigPageBase::_commonInfo.deviceFunction;
+    const tagOlvar_SystemFunction* function = BoundOf(this).deviceFunction;
     const auto offered = [function](int index) {
         return function != nullptr && function->vAlarmFunction[index] != 0;
     };

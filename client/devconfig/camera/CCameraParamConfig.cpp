@@ -1,12 +1,11 @@
 #include "devconfig/camera/CCameraParamConfig.h"
 
-#include "devconfig/CPageButtons.h"
+#include "devconfig/camera/CameraParamRules.h"
 #include "kit/FancyMessageBox.h"
 
 #include <OlvarClient.h>
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,62 +13,37 @@
 #include <QSlider>
 #include <QToolButton>
 
-#include <algorithm>
-#include <functional>
-#include <iterator>
+#include <tuple>
 #include <type_traits>
-#include <vector>
 
-namespace {
-constexpr int kSpeedSlots = static_cast<int>(std::size(tagOlvar_CameraAbility{}.speeds));
-constexpr uint32_t kLeastExposureUs = 100;
-constexpr uint32_t kMostExposureUs = 80000;
-
-struct FisheyeScene
+CCameraParamConfig::CCameraParamConfig(QWidget* parent) : CConfigPage(parent, "CCameraParamConfig")
 {
-    const char* name;
-    int value;
-};
-constexpr FisheyeScene kCeilScenes[] = {{"ORIG", 0}, {"R", 1}, {"P360_SEPE", 6}, {"RRRR_R", 10}};
-constexpr FisheyeScene kWallScenes[] = {{"ORIG", 3}};
-constexpr int kCeilMount = 0;
-constexpr int kWallMount = 2;
-
-QString Milliseconds(uint32_t us)
-{
-    return QString::asprintf("%0.3f", us / 1000.0);
-}
-
-uint32_t Microseconds(const QString& ms)
-{
-    return static_cast<uint32_t>((ms.toDouble() + 0.0001) * 1000);
-}
-} // namespace
-
-CCameraParamConfig::CCameraParamConfig(QWidget* parent) : CConfigPageBase(parent)
-{
-    setObjectName(QStringLiteral("DeviceConfigWidget_CCameraParamConfig"));
-    init(DeviceConfig_CameraParamConfig, &_config, sizeof(tagOlvar_CameraParamConfig));
     resize(890, 656);
-    auto* grid = new QGridLayout(this);
-    grid->setSpacing(15);
-    grid->setContentsMargins(20, 20, 20, 20);
+    m_grid->setContentsMargins(20, 20, 20, 20);
+    m_grid->setSpacing(15);
     const auto label = [this](const char* name, const QString& text) {
         auto* l = new QLabel(text, this);
         l->setObjectName(QLatin1String(name));
         return l;
     };
+    // The second pair of a row: its label, and its control when it has one.
+    const auto right = [&](const char* name, const QString& text, QWidget* control) {
+        addBeside(label(name, text), 2);
+        if (control != nullptr)
+            addBeside(control, 3);
+    };
     const QStringList offOn{tr("OFF"), tr("ON")};
     const QStringList levels{"0", "1", "2", "3", "4", "5"};
 
-    comboBoxExposureMode = combo("comboBoxExposureMode", {}, 150);
-    grid->addWidget(label("label", tr("Exposure Mode")), 0, 0);
-    grid->addWidget(comboBoxExposureMode, 0, 1);
-    auto* range = new QHBoxLayout;
-    auto* timeLabel = label("label_5", tr("Time"));
+    comboBoxExposureMode = addCombo("comboBoxExposureMode", tr("Exposure Mode"));
+    auto* range = new QWidget(this);
+    auto* rangeLine = new QHBoxLayout(range);
+    rangeLine->setContentsMargins(0, 0, 0, 0);
+    auto* timeLabel = new QLabel(tr("Time"), range);
+    timeLabel->setObjectName(QStringLiteral("label_5"));
     timeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    const auto timeField = [this](const char* name) {
-        auto* edit = new QLineEdit(this);
+    const auto timeField = [this, range](const char* name) {
+        auto* edit = new QLineEdit(range);
         edit->setObjectName(QLatin1String(name));
         edit->setFixedWidth(80);
         edit->setValidator(new QRegularExpressionValidator(
@@ -79,116 +53,96 @@ CCameraParamConfig::CCameraParamConfig(QWidget* parent) : CConfigPageBase(parent
     };
     lineEditExposureModeTimeLower = timeField("lineEditExposureModeTimeLower");
     lineEditExposureModeTimeUpper = timeField("lineEditExposureModeTimeUpper");
-    auto* dash = label("label_3", QStringLiteral("--"));
+    auto* dash = new QLabel(QStringLiteral("--"), range);
+    dash->setObjectName(QStringLiteral("label_3"));
     dash->setAlignment(Qt::AlignCenter);
-    m_timeRange = {timeLabel, lineEditExposureModeTimeLower, dash, lineEditExposureModeTimeUpper,
-                   label("label_4", tr("ms"))};
+    auto* ms = new QLabel(tr("ms"), range);
+    ms->setObjectName(QStringLiteral("label_4"));
+    m_timeRange = {timeLabel, lineEditExposureModeTimeLower, dash, lineEditExposureModeTimeUpper, ms};
     for (QWidget* w : m_timeRange)
-        range->addWidget(w);
-    grid->addLayout(range, 0, 2, 1, 2);
+        rangeLine->addWidget(w);
+    addBeside(range, 2, 2);
 
-    comboBoxDayNightMode =
-        combo("comboBoxDayNightMode", {tr("Auto"), tr("Multicolor"), tr("Black and White")}, 150);
+    comboBoxDayNightMode = addCombo("comboBoxDayNightMode", tr("Day/Night Mode"),
+                                    {tr("Auto"), tr("Multicolor"), tr("Black and White")});
     comboBoxSceneMode = combo("comboBoxSceneMode", {tr("Auto"), tr("Indoor"), tr("Outdoor")}, 150);
-    comboBoxVideoProfile = combo("comboBoxVideoProfile", {tr("Style1"), tr("Style2"), tr("Style3")}, 150);
+    right("label_6", tr("Scene Mode"), comboBoxSceneMode);
+    comboBoxVideoProfile =
+        addCombo("comboBoxVideoProfile", tr("Video Profile"), {tr("Style1"), tr("Style2"), tr("Style3")});
     comboBoxSlowShutter =
         combo("comboBoxSlowShutter", {tr("None"), tr("Low"), tr("Middle"), tr("Strong")}, 150);
-    comboBoxDayNTLevel = combo("comboBoxDayNTLevel", levels, 150);
+    right("label_27", tr("Slow shutter"), comboBoxSlowShutter);
+    comboBoxDayNTLevel = addCombo("comboBoxDayNTLevel", tr("Day Level"), levels);
     comboBoxNightNTLevel = combo("comboBoxNightNTLevel", levels, 150);
-    comboBoxAGC = combo("comboBoxAGC", offOn, 150);
+    right("label_22", tr("Night Level"), comboBoxNightNTLevel);
+    comboBoxAGC = addCombo("comboBoxAGC", tr("AGC"), offOn);
     lineEditAGCUpper = percentField("lineEditAGCUpper");
-    comboBoxWideDynamic = combo("comboBoxWideDynamic", offOn, 150);
+    right("label_16", tr("Upper"), lineEditAGCUpper);
+    comboBoxWideDynamic = addCombo("comboBoxWideDynamic", tr("Wide Dynamic"), offOn);
     lineEditWideDynamicUpper = percentField("lineEditWideDynamicUpper");
-    lineEditAEReference = percentField("lineEditAEReference");
-    const auto slider = [this](const char* name, int low, int high, int value) {
+    right("label_19", tr("Upper"), lineEditWideDynamicUpper);
+    lineEditAEReference = percent(addEdit("lineEditAEReference", tr("AE Reference")));
+    right("label_10", tr("(Default 50)"), nullptr);
+
+    // The sliders and the values beside them are kept by hand: the form has no slider row.
+    const auto slider = [this](const char* name, const QString& text, int low, int high, int value) {
         auto* s = new QSlider(Qt::Horizontal, this);
         s->setObjectName(QLatin1String(name));
         s->setRange(low, high);
         s->setValue(value);
-        s->setMaximumWidth(150);
+        addRow(text, s);
         return s;
     };
-    horizontalSliderDNCThreshold = slider("horizontalSliderDNCThreshold", 10, 50, 20);
+    horizontalSliderDNCThreshold = slider("horizontalSliderDNCThreshold", tr("DNC Threshold"), 10, 50, 20);
     label_13 = label("label_13", QStringLiteral("30"));
-    horizontalSliderAESensitivity = slider("horizontalSliderAESensitivity", 1, 10, 5);
+    addBeside(label_13);
+    horizontalSliderAESensitivity = slider("horizontalSliderAESensitivity", tr("AE Sensitivity"), 1, 10, 5);
     label_14 = label("label_14", QStringLiteral("5"));
-    comboBoxIRCUT = combo("comboBoxIRCUT", {tr("Sync Switch"), tr("Auto Switch")}, 150);
-    labelClearFog = label("labelClearFog", tr("Clear Fog"));
-    comboBoxClearFog = combo("comboBoxClearFog", offOn, 150);
+    addBeside(label_14);
+    comboBoxIRCUT = addCombo("comboBoxIRCUT", tr("IR-CUT"), {tr("Sync Switch"), tr("Auto Switch")});
+
+    comboBoxClearFog = addCombo("comboBoxClearFog", tr("Clear Fog"), offOn);
     comboBoxClearFog->setCurrentIndex(-1);
-    labelClearFogLevel = label("labelClearFogLevel", tr("Level"));
+    labelClearFog = labelOf(comboBoxClearFog);
+    labelClearFog->setObjectName(QStringLiteral("labelClearFog"));
     lineEditClearFogLevel = percentField("lineEditClearFogLevel");
-    labelFisheyeSecene = label("labelFisheyeSecene", tr("Fisheye Scene"));
-    comboBoxFisheyeSecene = combo("comboBoxFisheyeSecene", {}, 150);
-    labelFisheyeApp = label("labelFisheyeApp", tr("Fisheye App"));
+    right("labelClearFogLevel", tr("Level"), lineEditClearFogLevel);
+    labelClearFogLevel = findChild<QLabel*>(QStringLiteral("labelClearFogLevel"));
+    comboBoxFisheyeSecene = addCombo("comboBoxFisheyeSecene", tr("Fisheye Scene"));
+    labelFisheyeSecene = labelOf(comboBoxFisheyeSecene);
+    labelFisheyeSecene->setObjectName(QStringLiteral("labelFisheyeSecene"));
     comboBoxFisheyeApp = combo("comboBoxFisheyeApp", {tr("Ceiling"), tr("Table"), tr("Wall")}, 150);
     comboBoxFisheyeApp->setCurrentIndex(0);
     comboBoxFisheyeApp->setEnabled(false);
-
-    const struct
-    {
-        const char* leftName;
-        QString left;
-        QWidget* leftControl;
-        const char* rightName;
-        QString right;
-        QWidget* rightControl;
-    } rows[] = {
-        {"label_2", tr("Day/Night Mode"), comboBoxDayNightMode, "label_6", tr("Scene Mode"),
-         comboBoxSceneMode},
-        {"label_17", tr("Video Profile"), comboBoxVideoProfile, "label_27", tr("Slow shutter"),
-         comboBoxSlowShutter},
-        {"label_21", tr("Day Level"), comboBoxDayNTLevel, "label_22", tr("Night Level"),
-         comboBoxNightNTLevel},
-        {"label_15", tr("AGC"), comboBoxAGC, "label_16", tr("Upper"), lineEditAGCUpper},
-        {"label_18", tr("Wide Dynamic"), comboBoxWideDynamic, "label_19", tr("Upper"),
-         lineEditWideDynamicUpper},
-        {"label_9", tr("AE Reference"), lineEditAEReference, "label_10", tr("(Default 50)"), nullptr},
-        {"label_11", tr("DNC Threshold"), horizontalSliderDNCThreshold, nullptr, {}, label_13},
-        {"label_12", tr("AE Sensitivity"), horizontalSliderAESensitivity, nullptr, {}, label_14},
-        {"label_20", tr("IR-CUT"), comboBoxIRCUT, nullptr, {}, nullptr},
-    };
-    int row = 1;
-    for (const auto& r : rows) {
-        grid->addWidget(label(r.leftName, r.left), row, 0);
-        grid->addWidget(r.leftControl, row, 1);
-        if (r.rightName != nullptr)
-            grid->addWidget(label(r.rightName, r.right), row, 2);
-        if (r.rightControl != nullptr)
-            grid->addWidget(r.rightControl, row, r.rightName != nullptr ? 3 : 2);
-        ++row;
-    }
-    grid->addWidget(labelClearFog, 10, 0);
-    grid->addWidget(comboBoxClearFog, 10, 1);
-    grid->addWidget(labelClearFogLevel, 10, 2);
-    grid->addWidget(lineEditClearFogLevel, 10, 3);
-    grid->addWidget(labelFisheyeSecene, 11, 0);
-    grid->addWidget(comboBoxFisheyeSecene, 11, 1);
-    grid->addWidget(labelFisheyeApp, 11, 2);
-    grid->addWidget(comboBoxFisheyeApp, 11, 3);
+    right("labelFisheyeApp", tr("Fisheye App"), comboBoxFisheyeApp);
+    labelFisheyeApp = findChild<QLabel*>(QStringLiteral("labelFisheyeApp"));
 
     const auto switches =
-        [&](int at, std::initializer_list<std::tuple<const char*, QString, QComboBox**, const char*>> items) {
-            auto* line = new QHBoxLayout;
+        [&](std::initializer_list<std::tuple<const char*, QString, QComboBox**, const char*>> items) {
+            auto* strip = new QWidget(this);
+            auto* line = new QHBoxLayout(strip);
+            line->setContentsMargins(0, 0, 0, 0);
             for (const auto& [labelName, text, box, boxName] : items) {
                 // As wide as its longest choice needs.
                 *box = combo(boxName, offOn, 0);
+                (*box)->setParent(strip);
                 (*box)->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-                line->addWidget(label(labelName, text));
+                auto* l = new QLabel(text, strip);
+                l->setObjectName(QLatin1String(labelName));
+                line->addWidget(l);
                 line->addWidget(*box);
             }
             line->addStretch();
-            grid->addLayout(line, at, 0, 1, 4);
+            addWidgetRow(strip);
         };
-    switches(12, {{"label_7", tr("Backlight"), &comboBoxBlacklight, "comboBoxBlacklight"},
-                  {"label_23", tr("Mirror"), &comboBoxMirror, "comboBoxMirror"},
-                  {"label_25", tr("Anti flashing"), &comboBoxAntiFlashing, "comboBoxAntiFlashing"}});
-    switches(13, {{"label_8", tr("Auto Iris"), &comboBoxAutoIris, "comboBoxAutoIris"},
-                  {"label_24", tr("Flip"), &comboBoxFlip, "comboBoxFlip"},
-                  {"label_26", tr("IR Swap"), &comboBoxIRSwap, "comboBoxIRSwap"}});
+    switches({{"label_7", tr("Backlight"), &comboBoxBlacklight, "comboBoxBlacklight"},
+              {"label_23", tr("Mirror"), &comboBoxMirror, "comboBoxMirror"},
+              {"label_25", tr("Anti flashing"), &comboBoxAntiFlashing, "comboBoxAntiFlashing"}});
+    switches({{"label_8", tr("Auto Iris"), &comboBoxAutoIris, "comboBoxAutoIris"},
+              {"label_24", tr("Flip"), &comboBoxFlip, "comboBoxFlip"},
+              {"label_26", tr("IR Swap"), &comboBoxIRSwap, "comboBoxIRSwap"}});
 
-    const PageButtons buttons = AddPageButtons(this, grid, 15, QStringLiteral("NormalControlButton"));
-    toolButtonCancel = buttons.cancel;
+    const PageButtons buttons = addPageButtons(QStringLiteral("NormalControlButton"));
     connect(buttons.ok, &QToolButton::clicked, this, &CCameraParamConfig::onOK);
     connect(buttons.cancel, &QToolButton::clicked, this, &CCameraParamConfig::returnToMainPanel);
     connect(buttons.apply, &QToolButton::clicked, this, &CCameraParamConfig::onApply);
@@ -221,21 +175,14 @@ QLineEdit* CCameraParamConfig::percentField(const char* name)
     edit->setObjectName(QLatin1String(name));
     edit->setMinimumWidth(80);
     edit->setMaximumWidth(150);
+    return percent(edit);
+}
+
+QLineEdit* CCameraParamConfig::percent(QLineEdit* edit)
+{
     edit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("100|[0-9]{1,2}")), edit));
     return edit;
-}
-
-QStringList CCameraParamConfig::shutterItems(const uint32_t* speeds, int count)
-{
-    std::vector<uint32_t> sorted(speeds, speeds + std::clamp(count, 0, kSpeedSlots));
-    std::stable_sort(sorted.begin(), sorted.end(), std::greater<>());
-    QStringList items;
-    for (uint32_t speed : sorted) {
-        if (speed != 0)
-            items << tr("Manual") + QStringLiteral("_1/") + QString::number(1000000 / speed);
-    }
-    return items;
 }
 
 void CCameraParamConfig::setTimeRangeVisible(bool visible)
@@ -244,18 +191,12 @@ void CCameraParamConfig::setTimeRangeVisible(bool visible)
         w->setVisible(visible);
 }
 
-void CCameraParamConfig::onEnableAllControl(bool enable)
+void CCameraParamConfig::loaded()
 {
-    enableAllControlsBut(toolButtonCancel, enable);
+    // A failed load leaves the controls disabled, and the limits that follow them with them.
+    const bool ok = comboBoxAGC->isEnabledTo(this);
     comboBoxFisheyeApp->setEnabled(false);
-}
-
-void CCameraParamConfig::onUpdateConfig(int type, long device, int channel, char* config, int ok)
-{
-    if (!isMine(type, device, channel))
-        return;
-    onEnableAllControl(ok != 0);
-    const tagOlvar_CameraParamConfig& c = *_config;
+    const tagOlvar_CameraParamConfig& c = record();
     const tagOlvar_CameraParam& p = c.stCamraParam.vCameraParamAll[0];
     const tagOlvar_CameraParamEx& e = c.stCameraParamEx.vCameraParamExAll[0];
     const tagOlvar_CameraClearFog& f = c.stCameraClearFogAll.vCameraClearFogAll[0];
@@ -263,15 +204,11 @@ void CCameraParamConfig::onUpdateConfig(int type, long device, int channel, char
     // The record's speed list stays as the camera sent it; only the list shown is sorted.
     comboBoxExposureMode->clear();
     comboBoxExposureMode->addItem(tr("Auto"));
-    comboBoxExposureMode->addItems(shutterItems(c.stCameraAbility.speeds, c.stCameraAbility.count));
+    comboBoxExposureMode->addItems(ShutterItems(c.stCameraAbility.speeds, c.stCameraAbility.count));
     comboBoxExposureMode->setCurrentIndex(p.exposureConfig.level);
-    if (p.exposureConfig.leastTime == 0 && p.exposureConfig.mostTime == 0) {
-        lineEditExposureModeTimeLower->setText(QStringLiteral("0"));
-        lineEditExposureModeTimeUpper->setText(QStringLiteral("80.0"));
-    } else {
-        lineEditExposureModeTimeLower->setText(Milliseconds(p.exposureConfig.leastTime));
-        lineEditExposureModeTimeUpper->setText(Milliseconds(p.exposureConfig.mostTime));
-    }
+    const QStringList range = ExposureRangeShown(p.exposureConfig.leastTime, p.exposureConfig.mostTime);
+    lineEditExposureModeTimeLower->setText(range[0]);
+    lineEditExposureModeTimeUpper->setText(range[1]);
     comboBoxSceneMode->setCurrentIndex(int(p.whiteBalance));
     comboBoxBlacklight->setCurrentIndex(int(p.BLCMode));
     comboBoxAutoIris->setCurrentIndex(int(p.apertureMode));
@@ -281,7 +218,7 @@ void CCameraParamConfig::onUpdateConfig(int type, long device, int channel, char
     lineEditAEReference->setText(QString::number(p.elecLevel));
     comboBoxWideDynamic->setCurrentIndex(e.broadTrends.autoGain);
     lineEditWideDynamicUpper->setText(QString::number(e.broadTrends.gain));
-    comboBoxSlowShutter->setCurrentIndex(int(p.EsShutter / 2));
+    comboBoxSlowShutter->setCurrentIndex(SlowShutterIndex(p.EsShutter));
     comboBoxIRCUT->setCurrentIndex(p.ircut_mode);
     comboBoxDayNTLevel->setCurrentIndex(p.Day_nfLevel);
     comboBoxNightNTLevel->setCurrentIndex(p.Night_nfLevel);
@@ -310,19 +247,13 @@ void CCameraParamConfig::onUpdateConfig(int type, long device, int channel, char
     if (fisheye) {
         comboBoxFisheyeApp->setCurrentIndex(c.stFishEyeParam.appType);
         comboBoxFisheyeSecene->clear();
-        const auto fill = [this](const auto& scenes) {
-            for (const FisheyeScene& s : scenes)
-                comboBoxFisheyeSecene->addItem(QLatin1String(s.name), s.value);
-        };
-        if (c.stFishEyeParam.appType == kCeilMount)
-            fill(kCeilScenes);
-        else if (c.stFishEyeParam.appType == kWallMount)
-            fill(kWallScenes);
+        for (const FisheyeScene& s : FisheyeScenesOf(c.stFishEyeParam.appType))
+            comboBoxFisheyeSecene->addItem(QLatin1String(s.name), s.value);
         const int scene = comboBoxFisheyeSecene->findData(c.stFishEyeParam.secene);
         if (scene >= 0)
             comboBoxFisheyeSecene->setCurrentIndex(scene);
     }
-    if (ok != 0) {
+    if (ok) {
         onCurrentIndexAGC(comboBoxAGC->currentIndex());
         onCurrentIndexWideDynamic(comboBoxWideDynamic->currentIndex());
         onCurrentIndexClearFogChanged(comboBoxClearFog->currentIndex());
@@ -330,31 +261,37 @@ void CCameraParamConfig::onUpdateConfig(int type, long device, int channel, char
     onCurrentIndexChangedScene(comboBoxExposureMode->currentIndex());
     onSliderValueChangedDNCT(horizontalSliderDNCThreshold->value());
     onSliderValueChangedAE(horizontalSliderAESensitivity->value());
-    CConfigPageBase::onUpdateConfig(type, device, channel, config, ok);
 }
 
-bool CCameraParamConfig::onSaveCameraConfig()
+bool CCameraParamConfig::exposureRangeSet() const
 {
-    tagOlvar_CameraParamConfig& c = *_config;
+    // The range is checked when the operator set it or turned automatic exposure on.
+    return comboBoxExposureMode->currentIndex() == 0 &&
+           (isEdited(lineEditExposureModeTimeLower) || isEdited(lineEditExposureModeTimeUpper) ||
+            isEdited(comboBoxExposureMode));
+}
+
+bool CCameraParamConfig::accept()
+{
+    if (!exposureRangeSet() ||
+        ExposureRangeHolds(ExposureMicroseconds(lineEditExposureModeTimeLower->text()),
+                           ExposureMicroseconds(lineEditExposureModeTimeUpper->text())))
+        return true;
+    FancyMessageBox::showMessage(tr("The exposure time must be more than 0.1 ms and less than 80 ms"));
+    return false;
+}
+
+void CCameraParamConfig::store()
+{
+    tagOlvar_CameraParamConfig& c = record();
     tagOlvar_CameraParam& p = c.stCamraParam.vCameraParamAll[0];
     tagOlvar_CameraParamEx& e = c.stCameraParamEx.vCameraParamExAll[0];
     tagOlvar_CameraClearFog& f = c.stCameraClearFogAll.vCameraClearFogAll[0];
     const auto edited = [this](const QWidget* w) { return isEdited(w); };
 
-    // The range is checked when the operator set it or turned automatic exposure on.
-    const bool rangeEdited = edited(lineEditExposureModeTimeLower) || edited(lineEditExposureModeTimeUpper) ||
-                             edited(comboBoxExposureMode);
-    if (comboBoxExposureMode->currentIndex() == 0 && rangeEdited) {
-        const uint32_t lower = Microseconds(lineEditExposureModeTimeLower->text());
-        const uint32_t upper = Microseconds(lineEditExposureModeTimeUpper->text());
-        const auto inRange = [](uint32_t us) { return us >= kLeastExposureUs && us <= kMostExposureUs; };
-        if (!inRange(lower) || !inRange(upper)) {
-            FancyMessageBox::showMessage(
-                tr("The exposure time must be more than 0.1 ms and less than 80 ms"));
-            return false;
-        }
-        p.exposureConfig.leastTime = lower;
-        p.exposureConfig.mostTime = upper;
+    if (exposureRangeSet()) {
+        p.exposureConfig.leastTime = ExposureMicroseconds(lineEditExposureModeTimeLower->text());
+        p.exposureConfig.mostTime = ExposureMicroseconds(lineEditExposureModeTimeUpper->text());
     }
     const auto index = [&](QComboBox* box, auto& field) {
         if (edited(box))
@@ -378,7 +315,7 @@ bool CCameraParamConfig::onSaveCameraConfig()
     index(comboBoxWideDynamic, e.broadTrends.autoGain);
     number(lineEditWideDynamicUpper, e.broadTrends.gain);
     if (edited(comboBoxSlowShutter))
-        p.EsShutter = static_cast<uint32_t>(comboBoxSlowShutter->currentIndex() * 2);
+        p.EsShutter = SlowShutterValue(comboBoxSlowShutter->currentIndex());
     index(comboBoxIRCUT, p.ircut_mode);
     index(comboBoxDayNTLevel, p.Day_nfLevel);
     index(comboBoxNightNTLevel, p.Night_nfLevel);
@@ -399,18 +336,16 @@ bool CCameraParamConfig::onSaveCameraConfig()
     if (c.bSupportFishEyeParam && edited(comboBoxFisheyeSecene))
         c.stFishEyeParam.secene =
             comboBoxFisheyeSecene->count() > 0 ? comboBoxFisheyeSecene->currentData().toInt() : 0;
-    CConfigPageBase::onSaveConfig();
-    return true;
 }
 
 void CCameraParamConfig::onApply()
 {
-    onSaveCameraConfig();
+    onSaveConfig();
 }
 
 void CCameraParamConfig::onOK()
 {
-    if (onSaveCameraConfig())
+    if (saveRecord())
         emit returnToMainPanel();
 }
 

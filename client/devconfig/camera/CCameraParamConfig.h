@@ -1,30 +1,25 @@
 #pragma once
 
-#include "devconfig/CConfigPageBase.h"
+#include "devconfig/CConfigPage.h"
+#include "devconfig/network/CNetPage.h"
 
 class QLabel;
 class QLineEdit;
 class QSlider;
-class QToolButton;
-struct tagOlvar_CameraParamConfig;
 
 // The picture settings of a camera channel: exposure, day and night, white balance, gain, wide dynamic
 // range, profile, noise reduction, clear fog and fisheye scene.
-class CCameraParamConfig : public CConfigPageBase
+class CCameraParamConfig
+    : public CConfigPage<tagOlvar_CameraParamConfig, DeviceConfig_CameraParamConfig, CNetPage>
 {
     Q_OBJECT
 public:
     explicit CCameraParamConfig(QWidget* parent);
 
-    // The exposure list's texts for the camera's shutter speeds, longest exposure first; a speed of 0
-    // is left out.
-    static QStringList shutterItems(const uint32_t* speeds, int count);
-
 signals:
     void returnToMainPanel();
 
 public slots:
-    void onUpdateConfig(int type, long device, int channel, char* config, int ok) override;
     void onApply();
     void onOK();
     void onCurrentIndexChangedScene(int index);
@@ -34,16 +29,22 @@ public slots:
     void onSliderValueChangedDNCT(int value);
     void onSliderValueChangedAE(int value);
     void onLeExposureModeTimeChanged();
-    void onEnableAllControl(bool enable);
+
+protected:
+    void loaded() override;
+    void store() override;
+    // False, with the reason shown, when the automatic exposure range is out of bounds.
+    bool accept() override;
 
 private:
-    // Copies the edited controls into the record and sends it; false when the exposure range is refused.
-    bool onSaveCameraConfig();
+    // Automatic exposure with a range the operator set or turned on.
+    bool exposureRangeSet() const;
     QComboBox* combo(const char* name, const QStringList& items, int width);
     QLineEdit* percentField(const char* name);
+    // A whole number of percent.
+    static QLineEdit* percent(QLineEdit* edit);
     void setTimeRangeVisible(bool visible);
 
-    tagOlvar_CameraParamConfig* _config = nullptr;
     QComboBox* comboBoxExposureMode;
     QLineEdit* lineEditExposureModeTimeLower;
     QLineEdit* lineEditExposureModeTimeUpper;
@@ -78,5 +79,4 @@ private:
     QComboBox* comboBoxAutoIris;
     QComboBox* comboBoxFlip;
     QComboBox* comboBoxIRSwap;
-    QToolButton* toolButtonCancel;
 };

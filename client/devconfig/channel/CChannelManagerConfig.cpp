@@ -1,5 +1,6 @@
 #include "devconfig/channel/CChannelManagerConfig.h"
 
+#include "devconfig/ConfigWindow.h"
 #include "devconfig/channel/CChannelModeConfig.h"
 #include "devconfig/channel/CDigitalChannelConfig.h"
 #include "devconfig/channel/CDigitalChannelStatusConfig.h"
@@ -54,7 +55,7 @@ void CChannelManagerConfig::showEvent(QShowEvent* event)
     if (event->type() != QEvent::Show)
         return;
     _configTabView->clear();
-    const DeviceConfigCommonInfo& info = CConfigPageBase::_commonInfo;
+    const DeviceConfigCommonInfo& info = BoundOf(this);
     if (info.nDeviceType == DeviceType_HVR && info.nDigChanNum > 0) {
         _configTabView->addTab(m_digitalChannelConfig, tr("Digital Channel"));
         m_digitalChannelConfig->show();

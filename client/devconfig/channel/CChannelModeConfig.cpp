@@ -72,7 +72,7 @@ QStandardItem* TickItem(bool ticked)
 } // namespace
 
 CChannelModeConfig::CChannelModeConfig(QWidget* parent)
-    : CChannelPage(parent, "CChannelModeConfig", QSize(819, 630))
+    : CConfigPage(parent, "CChannelModeConfig", QSize(819, 630))
 {
     const auto label = [this](const char* name, const QString& text) {
         QLabel* l = namedLabel(name, text);
@@ -107,7 +107,6 @@ CChannelModeConfig::CChannelModeConfig(QWidget* parent)
     m_grid->addWidget(labelPlaybackDefaultNum, 3, 4);
     m_grid->setColumnStretch(2, 1);
     m_grid->setColumnStretch(5, 1);
-    init(DeviceConfig_DigitalChannelMode, &_config, sizeof(tagOlvar_ChannelModeConfig));
     m_ChannelModeModel = new QStandardItemModel(this);
     connect(tableViewChannelMode, &QTableView::clicked, this, &CChannelModeConfig::onClickedDevicesTable);
     addButtons(5).apply->hide();
@@ -123,13 +122,13 @@ void CChannelModeConfig::onUpdateConfig(int type, long device, int channel, char
     widgetSpace->show();
     labelNetChannel->show();
     setTableViewInfo();
-    showPlaybackInfo(_config->stChannelModeCfg.HVRCurCapMode);
+    showPlaybackInfo(record().stChannelModeCfg.HVRCurCapMode);
     CConfigPageBase::onUpdateConfig(type, device, channel, config, ok);
 }
 
 void CChannelModeConfig::setTableViewInfo()
 {
-    const tagOlvar_NetDecorderChnModeConfig& cfg = _config->stChannelModeCfg;
+    const tagOlvar_NetDecorderChnModeConfig& cfg = record().stChannelModeCfg;
     // Modes past the record's 32 do not exist.
     const int modes = std::clamp(cfg.HVRTotalCap.nHVRCap, 0, kMaxModes);
     const int current = cfg.HVRCurCapMode;
@@ -220,10 +219,10 @@ void CChannelModeConfig::showPlaybackInfo(int mode)
 {
     bool shown = false;
     if (mode >= 0 && mode < kMaxModes) {
-        const tagOlvar_CaptrureHVRCapV2& cap = _config->stChannelModeCfg.HVRTotalCap.HVRCap[mode];
+        const tagOlvar_CaptrureHVRCapV2& cap = record().stChannelModeCfg.HVRTotalCap.HVRCap[mode];
         const int most = cap.DigitalCap.nPlayChn;
         const int usual = cap.AnalogCap.nPlayChn;
-        if (_config->bShowMaxNum && most != 0) {
+        if (record().bShowMaxNum && most != 0) {
             shown = true;
             labelPlsybackNum->setText(QString::number(most));
             labelPlaybackDefaultNum->setText(QString::number(usual));
@@ -257,7 +256,7 @@ void CChannelModeConfig::onSaveConfig()
     for (int r = 0; r < m_ChannelModeModel->rowCount(); ++r) {
         const QStandardItem* tick = m_ChannelModeModel->item(r, 0);
         if (tick != nullptr && tick->isCheckable() && tick->checkState() == Qt::Checked) {
-            _config->stChannelModeCfg.HVRCurCapMode = r;
+            record().stChannelModeCfg.HVRCurCapMode = r;
             break;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/channel/CChannelPage.h"
 
 class CEmptyHint;
@@ -9,7 +10,8 @@ class QTableView;
 
 // The channel mode of a hybrid recorder: one table row per combination of local and network channels
 // the device can run, the current one ticked; the ticked row is written back as the current mode.
-class CChannelModeConfig : public CChannelPage
+class CChannelModeConfig
+    : public CConfigPage<tagOlvar_ChannelModeConfig, DeviceConfig_DigitalChannelMode, CChannelPage>
 {
     Q_OBJECT
 public:
@@ -26,7 +28,6 @@ private:
     void setTableViewInfo();
     void showPlaybackInfo(int mode);
 
-    tagOlvar_ChannelModeConfig* _config = nullptr;
     QStandardItemModel* m_ChannelModeModel;
     QStringList m_headers;
     CEmptyHint* m_emptyHint = nullptr;

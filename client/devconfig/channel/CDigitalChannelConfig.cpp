@@ -40,7 +40,7 @@ QString DeviceTypeName(int type)
 } // namespace
 
 CDigitalChannelConfig::CDigitalChannelConfig(QWidget* parent)
-    : CChannelPage(parent, "CDigitalChannelConfig", QSize(921, 643)),
+    : CConfigPage(parent, "CDigitalChannelConfig", QSize(921, 643)),
       _configTemp(std::make_unique<tagOlvar_DigitalChannelConfig>()),
       m_shownFirst(std::make_unique<tagOlvar_NetDigitChnConfig>())
 {
@@ -103,7 +103,6 @@ CDigitalChannelConfig::CDigitalChannelConfig(QWidget* parent)
     m_grid->addLayout(addDelete, 5, 0, 1, 5);
     m_grid->setColumnStretch(5, 1);
 
-    init(DeviceConfig_DigitalChannel, &_config, sizeof(tagOlvar_DigitalChannelConfig));
     std::memset(_configTemp.get(), 0, sizeof *_configTemp);
     m_remoteChannelDlg = new CRemoteChannelDlg(this, 0);
     m_NetConfigModel = new QStandardItemModel(this);
@@ -141,7 +140,7 @@ CDigitalChannelConfig::~CDigitalChannelConfig() = default;
 int CDigitalChannelConfig::currentChannel() const
 {
     const int c = comboBoxChannel->currentData().toInt();
-    return comboBoxChannel->currentIndex() < 0 || c == _config->nDigCount ? 0 : c;
+    return comboBoxChannel->currentIndex() < 0 || c == record().nDigCount ? 0 : c;
 }
 
 void CDigitalChannelConfig::onUpdateConfig(int type, long device, int channel, char* config, int ok)
@@ -152,31 +151,31 @@ void CDigitalChannelConfig::onUpdateConfig(int type, long device, int channel, c
     onEnableAllControl(ok != 0);
     m_nChannelLast = -1;
     m_bHasGetConfig = false;
-    m_bSync = _config->bShieidTimeSync != 0;
-    m_bZoneTime = _config->bSupportTimeZone != 0;
+    m_bSync = record().bShieidTimeSync != 0;
+    m_bZoneTime = record().bSupportTimeZone != 0;
     _lDeviceID = device;
     // The device's count, bounded by the record's 64 channels.
-    const int count = std::clamp(_config->nDigCount, 0, kChannels);
+    const int count = std::clamp(record().nDigCount, 0, kChannels);
     comboBoxChannel->clear();
     for (int i = 0; i < count; ++i)
-        comboBoxChannel->addItem(QString::number(_config->nGenChnCount + i + 1), i);
+        comboBoxChannel->addItem(QString::number(record().nGenChnCount + i + 1), i);
     if (count != 1)
-        comboBoxChannel->addItem(tr("All"), _config->nDigCount);
+        comboBoxChannel->addItem(tr("All"), record().nDigCount);
     comboBoxMode->clear();
     comboBoxMode->addItems({tr("Single Link"), tr("Multiple Links")});
 
     comboBoxDecode->clear();
-    labelDecode->setVisible(_config->bShowDecode != 0);
-    comboBoxDecode->setVisible(_config->bShowDecode != 0);
-    if (_config->bShowDecode) {
+    labelDecode->setVisible(record().bShowDecode != 0);
+    comboBoxDecode->setVisible(record().bShowDecode != 0);
+    if (record().bShowDecode) {
         const QString real = tr("Real-time Priority");
         const QString flow = tr("Flow Priority");
         comboBoxDecode->addItems({real + QLatin1Char('1'), real + QLatin1Char('2'), tr("Middle"),
                                   flow + QLatin1Char('1'), flow + QLatin1Char('2'), flow + QLatin1Char('3'),
                                   flow + QLatin1Char('4')});
     }
-    checkBoxSync->setVisible(!_config->bShowTime);
-    comboBoxTime->setVisible(_config->bShowTime != 0);
+    checkBoxSync->setVisible(!record().bShowTime);
+    comboBoxTime->setVisible(record().bShowTime != 0);
 
     m_bHasGetConfig = true;
     comboBoxChannel->setCurrentIndex(-1);
@@ -186,7 +185,7 @@ void CDigitalChannelConfig::onUpdateConfig(int type, long device, int channel, c
         comboBoxChannel->setCurrentIndex(count);
     } else {
         comboBoxChannel->setEnabled(false);
-        comboBoxChannel->setCurrentIndex(channel - _config->nGenChnCount);
+        comboBoxChannel->setCurrentIndex(channel - record().nGenChnCount);
     }
     CConfigPageBase::onUpdateConfig(type, device, channel, config, ok);
 }
@@ -195,7 +194,7 @@ void CDigitalChannelConfig::onChangedChannel(int position)
 {
     if (position < 0 || !m_bHasGetConfig)
         return;
-    const int all = _config->nDigCount;
+    const int all = record().nDigCount;
     const int c = comboBoxChannel->itemData(position).toInt();
     if (c == all) {
         showNetConfigInfo(0);
@@ -211,7 +210,7 @@ void CDigitalChannelConfig::onChangedChannel(int position)
     const int shown = c == all ? 0 : c;
     if (shown < 0 || shown >= kChannels)
         return;
-    const uint32_t single = _config->stDecordCfgs.DigitChnConf[shown].SingleConnId;
+    const uint32_t single = record().stDecordCfgs.DigitChnConf[shown].SingleConnId;
     for (int k = 0; k < kChannels; ++k)
         m_bSelect[shown][k] = uint32_t(k) + 1 == single;
 }
@@ -241,7 +240,7 @@ void CDigitalChannelConfig::lockZoneTime()
 
 void CDigitalChannelConfig::tickRows(int channel, int mode)
 {
-    const tagOlvar_NetDigitChnConfig& e = _config->stDecordCfgs.DigitChnConf[channel];
+    const tagOlvar_NetDigitChnConfig& e = record().stDecordCfgs.DigitChnConf[channel];
     bool locked = false;
     for (int r = 0; r < m_NetConfigModel->rowCount() && r < kSlots; ++r) {
         const tagOlvar_NetDecorderConfigV3& remote = e.NetDecorderConf[r];
@@ -262,14 +261,14 @@ void CDigitalChannelConfig::showNetConfigInfo(int c)
 {
     if (c < 0 || c >= kChannels || !m_bHasGetConfig)
         return;
-    const tagOlvar_NetDigitChnConfig& e = _config->stDecordCfgs.DigitChnConf[c];
+    const tagOlvar_NetDigitChnConfig& e = record().stDecordCfgs.DigitChnConf[c];
     m_bHideZone = false;
-    if (comboBoxChannel->currentData().toInt() != _config->nDigCount)
+    if (comboBoxChannel->currentData().toInt() != record().nDigCount)
         comboBoxChannel->setCurrentIndex(c);
     checkBoxEnable->setChecked(e.Enable != 0);
     checkBoxSync->setChecked(e.EnCheckTime != 0);
     if (m_bZoneTime)
-        checkBoxSync->setChecked(_config->stTimeSynParam.iTimeModel[c] > 0);
+        checkBoxSync->setChecked(record().stTimeSynParam.iTimeModel[c] > 0);
     comboBoxMode->setCurrentIndex(e.ConnType);
     m_nLastMode = e.ConnType;
 
@@ -289,21 +288,21 @@ void CDigitalChannelConfig::showNetConfigInfo(int c)
     tickRows(c, m_nLastMode);
 
     m_bDemode = true;
-    const uint32_t delay = uint32_t(_config->stDecodeParam.iMaxDeleyTime[c]);
+    const uint32_t delay = uint32_t(record().stDecodeParam.iMaxDeleyTime[c]);
     for (int k = 0; k < kDecodeChoices && k < comboBoxDecode->count(); ++k) {
-        if (delay <= _config->stDecodeDelayTimePrame.DecodeDeleyTime[k]) {
+        if (delay <= record().stDecodeDelayTimePrame.DecodeDeleyTime[k]) {
             comboBoxDecode->setCurrentIndex(k);
             break;
         }
     }
     onSetBtnEnable(checkBoxEnable->checkState());
     if (m_bZoneTime)
-        comboBoxTime->setCurrentIndex(_config->stTimeSynParam.iTimeModel[c]);
+        comboBoxTime->setCurrentIndex(record().stTimeSynParam.iTimeModel[c]);
     m_shown = shownControls();
     if (c == 0) {
         *m_shownFirst = e;
-        m_shownFirstDelay = _config->stDecodeParam.iMaxDeleyTime[0];
-        m_shownFirstTime = _config->stTimeSynParam.iTimeModel[0];
+        m_shownFirstDelay = record().stDecodeParam.iMaxDeleyTime[0];
+        m_shownFirstTime = record().stTimeSynParam.iTimeModel[0];
     }
 }
 
@@ -315,9 +314,9 @@ CDigitalChannelConfig::Shown CDigitalChannelConfig::shownControls() const
 
 void CDigitalChannelConfig::saveNetConfigInfo(int c)
 {
-    if (c < 0 || c >= kChannels || c == _config->nDigCount)
+    if (c < 0 || c >= kChannels || c == record().nDigCount)
         return;
-    tagOlvar_NetDigitChnConfig& e = _config->stDecordCfgs.DigitChnConf[c];
+    tagOlvar_NetDigitChnConfig& e = record().stDecordCfgs.DigitChnConf[c];
     // What the operator left as it was shown goes back as the device sent it.
     const Shown now = shownControls();
     if (now.enable != m_shown.enable)
@@ -329,10 +328,10 @@ void CDigitalChannelConfig::saveNetConfigInfo(int c)
     if (now.mode != m_shown.mode && now.mode >= 0)
         e.ConnType = now.mode;
     if (m_bDemode && now.decode >= 0 && now.decode != m_shown.decode)
-        _config->stDecodeParam.iMaxDeleyTime[c] =
-            int32_t(_config->stDecodeDelayTimePrame.DecodeDeleyTime[now.decode]);
+        record().stDecodeParam.iMaxDeleyTime[c] =
+            int32_t(record().stDecodeDelayTimePrame.DecodeDeleyTime[now.decode]);
     if (m_bZoneTime && now.time != m_shown.time && now.time >= 0)
-        _config->stTimeSynParam.iTimeModel[c] = now.time;
+        record().stTimeSynParam.iTimeModel[c] = now.time;
     saveNetConfig(m_nLastMode);
 }
 
@@ -340,14 +339,14 @@ void CDigitalChannelConfig::saveNetConfig(int mode)
 {
     if (mode < 0)
         return;
-    const int c = m_nChannelLast == _config->nDigCount ? 0 : m_nChannelLast;
+    const int c = m_nChannelLast == record().nDigCount ? 0 : m_nChannelLast;
     if (c < 0 || c >= kChannels)
         return;
     if (lineEditTourTime->text().toInt() < kShortestTour)
         lineEditTourTime->setText(QString::number(kShortestTour));
     if (mode == 0)
         return;
-    tagOlvar_NetDigitChnConfig& e = _config->stDecordCfgs.DigitChnConf[c];
+    tagOlvar_NetDigitChnConfig& e = record().stDecordCfgs.DigitChnConf[c];
     for (int r = 0; r < m_NetConfigModel->rowCount() && r < kSlots; ++r)
         e.NetDecorderConf[r].Enable = m_NetConfigModel->item(r, 0)->checkState() == Qt::Checked ? 1 : 0;
     if (lineEditTourTime->text() != m_shown.tourTime || e.ConnType != m_shown.mode)
@@ -368,7 +367,7 @@ void CDigitalChannelConfig::onChangedMode(int mode)
     }
     tickRows(c, mode);
     if (mode != 0)
-        lineEditTourTime->setText(QString::number(_config->stDecordCfgs.DigitChnConf[c].TourIntv));
+        lineEditTourTime->setText(QString::number(record().stDecordCfgs.DigitChnConf[c].TourIntv));
 }
 
 void CDigitalChannelConfig::onClickedRow(const QModelIndex& index)
@@ -389,7 +388,7 @@ void CDigitalChannelConfig::onClickedRow(const QModelIndex& index)
         }
         std::fill(std::begin(m_bSelect[c]), std::end(m_bSelect[c]), false);
         m_bSelect[c][r] = ticked;
-        _config->stDecordCfgs.DigitChnConf[c].SingleConnId = ticked ? uint32_t(r) + 1 : 0;
+        record().stDecordCfgs.DigitChnConf[c].SingleConnId = ticked ? uint32_t(r) + 1 : 0;
         return;
     }
 }
@@ -397,7 +396,7 @@ void CDigitalChannelConfig::onClickedRow(const QModelIndex& index)
 void CDigitalChannelConfig::onBtnAdd()
 {
     // Add stays clickable, so it can say what it waits for.
-    if (comboBoxChannel->currentIndex() < 0 || comboBoxChannel->currentData().toInt() == _config->nDigCount) {
+    if (comboBoxChannel->currentIndex() < 0 || comboBoxChannel->currentData().toInt() == record().nDigCount) {
         FancyMessageBox::showMessageBeside(
             comboBoxChannel, tr("Choose one channel, not \"All\", to add a remote device to it"));
         return;
@@ -419,7 +418,7 @@ void CDigitalChannelConfig::onBtnAdd()
     if (ReadFixedText(entry.Address).isEmpty())
         return;
     setRow(n, entry);
-    _config->stDecordCfgs.DigitChnConf[c].NetDecorderConf[n] = entry;
+    record().stDecordCfgs.DigitChnConf[c].NetDecorderConf[n] = entry;
 }
 
 void CDigitalChannelConfig::onDoubleClickedRow(const QModelIndex& index)
@@ -428,7 +427,7 @@ void CDigitalChannelConfig::onDoubleClickedRow(const QModelIndex& index)
         return;
     const int r = index.row();
     const int c = currentChannel();
-    tagOlvar_NetDecorderConfigV3& slot = _config->stDecordCfgs.DigitChnConf[c].NetDecorderConf[r];
+    tagOlvar_NetDecorderConfigV3& slot = record().stDecordCfgs.DigitChnConf[c].NetDecorderConf[r];
     m_remoteChannelDlg->setDigitalInfo(&slot, 0, 0, _lDeviceID, c);
     if (m_remoteChannelDlg->exec() != QDialog::Accepted)
         return;
@@ -445,10 +444,10 @@ void CDigitalChannelConfig::onBtnDelete()
     if (m_nCurSelectItem < 0 || m_nCurSelectItem >= n)
         return;
     const int c = currentChannel();
-    std::memcpy(_configTemp.get(), _config, sizeof *_config);
+    std::memcpy(_configTemp.get(), &record(), sizeof(record()));
     m_NetConfigModel->removeRow(m_nCurSelectItem);
     const tagOlvar_NetDecorderConfigV3* old = _configTemp->stDecordCfgs.DigitChnConf[c].NetDecorderConf;
-    tagOlvar_NetDecorderConfigV3* now = _config->stDecordCfgs.DigitChnConf[c].NetDecorderConf;
+    tagOlvar_NetDecorderConfigV3* now = record().stDecordCfgs.DigitChnConf[c].NetDecorderConf;
     int to = 0;
     for (int from = 0; from < std::min(n, kSlots); ++from) {
         if (from != m_nCurSelectItem)
@@ -489,19 +488,19 @@ void CDigitalChannelConfig::onSetBtnEnable(int state)
 void CDigitalChannelConfig::onSaveConfig()
 {
     const int c = comboBoxChannel->currentIndex() < 0 ? 0 : comboBoxChannel->currentData().toInt();
-    const int count = std::clamp(_config->nDigCount, 0, kChannels);
-    if (c == _config->nDigCount) {
+    const int count = std::clamp(record().nDigCount, 0, kChannels);
+    if (c == record().nDigCount) {
         saveNetConfigInfo(0);
-        tagOlvar_NetDecorderConfigAll_V3& all = _config->stDecordCfgs;
+        tagOlvar_NetDecorderConfigAll_V3& all = record().stDecordCfgs;
         // An untouched "All" sends every channel as the device has it.
         const bool changed =
             std::memcmp(&all.DigitChnConf[0], m_shownFirst.get(), sizeof *m_shownFirst) != 0 ||
-            _config->stDecodeParam.iMaxDeleyTime[0] != m_shownFirstDelay ||
-            _config->stTimeSynParam.iTimeModel[0] != m_shownFirstTime;
+            record().stDecodeParam.iMaxDeleyTime[0] != m_shownFirstDelay ||
+            record().stTimeSynParam.iTimeModel[0] != m_shownFirstTime;
         for (int i = 1; changed && i < count; ++i) {
             all.DigitChnConf[i] = all.DigitChnConf[0];
-            _config->stDecodeParam.iMaxDeleyTime[i] = _config->stDecodeParam.iMaxDeleyTime[0];
-            _config->stTimeSynParam.iTimeModel[i] = _config->stTimeSynParam.iTimeModel[0];
+            record().stDecodeParam.iMaxDeleyTime[i] = record().stDecodeParam.iMaxDeleyTime[0];
+            record().stTimeSynParam.iTimeModel[i] = record().stTimeSynParam.iTimeModel[0];
         }
     } else {
         saveNetConfigInfo(c);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/channel/CChannelPage.h"
 
 #include <memory>
@@ -15,7 +16,8 @@ class QToolButton;
 // The digital channels of a recorder: per channel whether it is on, the remote devices it may take its
 // video from, one fixed or a tour through them, tour time, time synchronisation and decode delay. Edits
 // stay in the page's copy of the record until Apply or OK.
-class CDigitalChannelConfig : public CChannelPage
+class CDigitalChannelConfig
+    : public CConfigPage<tagOlvar_DigitalChannelConfig, DeviceConfig_DigitalChannel, CChannelPage>
 {
     Q_OBJECT
 public:
@@ -70,7 +72,6 @@ private:
 
     bool m_bHasGetConfig = false;
     CRemoteChannelDlg* m_remoteChannelDlg;
-    tagOlvar_DigitalChannelConfig* _config = nullptr;
     std::unique_ptr<tagOlvar_DigitalChannelConfig> _configTemp;
     QStandardItemModel* m_NetConfigModel;
     int m_nLastMode = 0;

@@ -31,14 +31,13 @@ constexpr int kStatusChannels = 64;
 } // namespace
 
 CDigitalChannelStatusConfig::CDigitalChannelStatusConfig(QWidget* parent)
-    : CChannelPage(parent, "CDigitalChannelStatusConfig", QSize(891, 670))
+    : CConfigPage(parent, "CDigitalChannelStatusConfig", QSize(891, 670))
 {
     tableViewDigitalChannelStatus = new QTableView(this);
     tableViewDigitalChannelStatus->setObjectName(QStringLiteral("tableViewDigitalChannelStatus"));
     tableViewDigitalChannelStatus->setFixedWidth(750);
     tableViewDigitalChannelStatus->setMinimumHeight(450);
     m_grid->addWidget(tableViewDigitalChannelStatus, 0, 0);
-    init(DeviceConfig_DigitalChannelStatus, &_config, sizeof(tagOlvar_NetDecorderChnStatusAll));
     m_ChannelStatusModel = new QStandardItemModel(this);
     SetUpChannelTable(tableViewDigitalChannelStatus, m_ChannelStatusModel,
                       {tr("Channel"), tr("Max Resolution"), tr("Current Resolution"), tr("Connect Status")},

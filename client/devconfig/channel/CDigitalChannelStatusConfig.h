@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/channel/CChannelPage.h"
 
 class QStandardItemModel;
@@ -7,7 +8,8 @@ class QTableView;
 
 // The read-only states of a recorder's digital channels: name, largest and current resolution and
 // whether the remote device is connected.
-class CDigitalChannelStatusConfig : public CChannelPage
+class CDigitalChannelStatusConfig
+    : public CConfigPage<tagOlvar_NetDecorderChnStatusAll, DeviceConfig_DigitalChannelStatus, CChannelPage>
 {
     Q_OBJECT
 public:
@@ -22,5 +24,4 @@ public slots:
 private:
     QTableView* tableViewDigitalChannelStatus;
     QStandardItemModel* m_ChannelStatusModel;
-    tagOlvar_NetDecorderChnStatusAll* _config = nullptr;
 };

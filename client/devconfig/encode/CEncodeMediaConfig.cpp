@@ -45,11 +45,10 @@ void FillNumbers(QComboBox* combo, int count)
 } // namespace
 
 CEncodeMediaConfig::CEncodeMediaConfig(QWidget* parent)
-    : CConfigPageBase(parent), stConfigEncodeSimplify(std::make_unique<tagOlvar_CONFIG_ENCODE>())
+    : CConfigPage(parent), stConfigEncodeSimplify(std::make_unique<tagOlvar_CONFIG_ENCODE>())
 {
     setObjectName(QStringLiteral("DeviceConfigWidget_CEncodeMediaConfig"));
     resize(850, 525);
-    init(DeviceConfig_EncodeConfig, &_config, sizeof(tagOlvar_EncodeMediaConfig));
     std::memset(stConfigEncodeSimplify.get(), 0, sizeof *stConfigEncodeSimplify);
 
     auto* grid = new QGridLayout(this);
@@ -161,7 +160,7 @@ void CEncodeMediaConfig::showEvent(QShowEvent* event)
 
 tagOlvar_MEDIA_FORMAT* CEncodeMediaConfig::media(int stream)
 {
-    tagOlvar_CONFIG_ENCODE* entry = m_address.format(*_config);
+    tagOlvar_CONFIG_ENCODE* entry = m_address.format(record());
     if (entry == nullptr)
         return nullptr;
     return stream == kMainStream ? &entry->dstMainFmt[0] : &entry->dstExtraFmt[0];
@@ -175,7 +174,7 @@ tagOlvar_VIDEO_FORMAT* CEncodeMediaConfig::format(int stream)
 
 void CEncodeMediaConfig::mirror(int stream)
 {
-    tagOlvar_CONFIG_ENCODE* own = m_address.mirror(*_config);
+    tagOlvar_CONFIG_ENCODE* own = m_address.mirror(record());
     const tagOlvar_VIDEO_FORMAT* edited = format(stream);
     if (own == nullptr || edited == nullptr)
         return;
@@ -189,7 +188,7 @@ void CEncodeMediaConfig::query(int stream, int* values)
         values = m_queryValues;
     }
     m_rateChosen[stream] = true;
-    emit getCodeStearmValue(reinterpret_cast<char*>(_config), nChannelID, stream, values);
+    emit getCodeStearmValue(reinterpret_cast<char*>(&record()), nChannelID, stream, values);
 }
 
 void CEncodeMediaConfig::queryFrameChange(int stream)
@@ -198,7 +197,7 @@ void CEncodeMediaConfig::queryFrameChange(int stream)
     m_rateChosen[stream] = true;
     tagOlvar_MEDIA_FORMAT* old = stream == kMainStream ? &stConfigEncodeSimplify->dstMainFmt[0]
                                                        : &stConfigEncodeSimplify->dstExtraFmt[0];
-    emit getCodeStreamValueByFrameChanged(reinterpret_cast<char*>(_config), nChannelID,
+    emit getCodeStreamValueByFrameChanged(reinterpret_cast<char*>(&record()), nChannelID,
                                           reinterpret_cast<char*>(old), stream, m_queryValues);
 }
 
@@ -212,7 +211,7 @@ void CEncodeMediaConfig::onUpdateConfig(int type, long device, int channel, char
     m_stream[kMainStream].video->setEnabled(false);
     m_rateChosen[0] = m_rateChosen[1] = false;
 
-    tagOlvar_EncodeMediaConfig& c = *_config;
+    tagOlvar_EncodeMediaConfig& c = record();
     // A camera bound as a whole device has its one channel.
     const int edited = std::max(channel, 0);
     m_address = EncodeAddress::of(c, edited);
@@ -278,8 +277,8 @@ void CEncodeMediaConfig::fillProfiles()
 {
     comboBoxStaticEncodeMain->clear();
     m_bStatic = false;
-    const tagOlvar_EncodeMediaConfig& c = *_config;
-    if (_commonInfo.nDeviceType != DeviceType_IPC) {
+    const tagOlvar_EncodeMediaConfig& c = record();
+    if (bound().nDeviceType != DeviceType_IPC) {
         const uint32_t bits = c.stEncStaticParamAbility.encStaticParam;
         if (bits != 0 && bits <= kProfileBits) {
             for (int i = 0; i < 3; ++i) {
@@ -365,7 +364,7 @@ void CEncodeMediaConfig::setCompression(int stream, int value)
     if (f == nullptr)
         return;
     f->iCompression = value;
-    _config->bSupportH265Bitrate[0] = _config->bSupportH265Bitrate[1] = value == kH265 ? 1 : 0;
+    record().bSupportH265Bitrate[0] = record().bSupportH265Bitrate[1] = value == kH265 ? 1 : 0;
     mirror(stream);
     query(stream);
 }
@@ -391,8 +390,8 @@ void CEncodeMediaConfig::changeResolution(int stream, int position)
         return;
     bReslutionChanged = false;
     const int code = stream == kMainStream
-                         ? CodeAt(_config->nMainResolution, kMainResolutionFlags, position)
-                         : CodeAt(_config->nExpendResolution, kExtraResolutionFlags, position);
+                         ? CodeAt(record().nMainResolution, kMainResolutionFlags, position)
+                         : CodeAt(record().nExpendResolution, kExtraResolutionFlags, position);
     tagOlvar_VIDEO_FORMAT* f = format(stream);
     if (code < 0 || f == nullptr)
         return;
@@ -445,7 +444,7 @@ void CEncodeMediaConfig::changeFps(int stream, int position)
     tagOlvar_MEDIA_FORMAT* m = media(stream);
     if (position < 0 || !m_bGetConfig || m == nullptr)
         return;
-    if (m_address.isDigital(*_config))
+    if (m_address.isDigital(record()))
         (stream == kMainStream ? stConfigEncodeSimplify->dstMainFmt[0]
                                : stConfigEncodeSimplify->dstExtraFmt[0]) = *m;
     m->vfFormat.nFPS = position + 1;
@@ -512,7 +511,7 @@ void CEncodeMediaConfig::onUpdateEncodeBitRateValue(int stream, char* values, in
 
 void CEncodeMediaConfig::limitExtraStream()
 {
-    const ExtraStreamLimits limits = m_logic.extraLimits(*_config, m_address);
+    const ExtraStreamLimits limits = m_logic.extraLimits(record(), m_address);
     tagOlvar_MEDIA_FORMAT* extra = media(kExtraStream);
     enableExpandVideo(extra != nullptr && extra->bVideoEnable);
     if (!limits.valid || extra == nullptr)
@@ -528,7 +527,7 @@ void CEncodeMediaConfig::limitExtraStream()
         const bool offered = m_logic.pixels(k) <= largest && (limits.offerMask >> k & 1u);
         if (offered)
             x.resolution->addItem(QString::fromLatin1(m_logic.resolution(k).text));
-        _config->nExpendResolution[k] = offered ? 1 : 0;
+        record().nExpendResolution[k] = offered ? 1 : 0;
     }
     if (x.fps->count() != limits.maxFps)
         FillNumbers(x.fps, limits.maxFps);
@@ -537,7 +536,7 @@ void CEncodeMediaConfig::limitExtraStream()
     x.resolution->setCurrentIndex(-1);
     int position = -1;
     for (int k = 0, p = 0; k <= saved.iResolution && k < CEncodeLogic::kResolutions; ++k) {
-        if (_config->nExpendResolution[k] != 0) {
+        if (record().nExpendResolution[k] != 0) {
             if (k == saved.iResolution)
                 position = p;
             ++p;
@@ -594,7 +593,7 @@ void CEncodeMediaConfig::saveStream(int stream, tagOlvar_CONFIG_ENCODE& entry)
 
 void CEncodeMediaConfig::onSaveConfig()
 {
-    tagOlvar_EncodeMediaConfig& c = *_config;
+    tagOlvar_EncodeMediaConfig& c = record();
     const bool channelInRange = nChannelID >= 0 && nChannelID < CEncodeLogic::kMaxChannels;
     if (isEdited(comboBoxStaticEncodeMain)) {
         if (comboBoxStaticEncodeMain->isVisibleTo(this) && channelInRange) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devconfig/CConfigPageBase.h"
+#include "devconfig/CConfigPage.h"
 #include "devconfig/encode/CEncodeLogic.h"
 
 #include <memory>
@@ -10,7 +10,7 @@ class QLabel;
 
 // The main and extra stream encoding of one channel. While the operator edits, it asks the device which
 // bit rates suit the new format and bounds the extra stream by the device's encoding power.
-class CEncodeMediaConfig : public CConfigPageBase
+class CEncodeMediaConfig : public CConfigPage<tagOlvar_EncodeMediaConfig, DeviceConfig_EncodeConfig>
 {
     Q_OBJECT
 public:
@@ -78,7 +78,6 @@ private:
     void limitExtraStream();
     void saveStream(int stream, tagOlvar_CONFIG_ENCODE& entry);
 
-    tagOlvar_EncodeMediaConfig* _config = nullptr;
     std::unique_ptr<tagOlvar_CONFIG_ENCODE> stConfigEncodeSimplify;
     CEncodeLogic m_logic;
     EncodeAddress m_address;

@@ -1,23 +1,23 @@
 #pragma once
 
-#include "devconfig/CConfigPageBase.h"
+#include "devconfig/CConfigPage.h"
+#include "devconfig/network/CNetPage.h"
 
 // The snapshot encoding of a device's first channel: resolution, quality and interval.
-class CEncodeSnapShotConfig : public CConfigPageBase
+class CEncodeSnapShotConfig
+    : public CConfigPage<tagOlvar_EncodeMediaConfig, DeviceConfig_EncodeConfigSnapshot, CNetPage>
 {
     Q_OBJECT
 public:
     explicit CEncodeSnapShotConfig(QWidget* parent);
 
-public slots:
-    void onUpdateConfig(int type, long device, int channel, char* config, int ok) override;
-    void onSaveConfig() override;
-    void onEnableAllControl(bool enable);
+protected:
+    void loaded() override;
+    void store() override;
 
 private:
     tagOlvar_MEDIA_FORMAT& snapFormat();
 
-    tagOlvar_EncodeMediaConfig* _config = nullptr;
     QComboBox* comboBoxResolution;
     QComboBox* comboBoxQuality;
     QComboBox* comboBoxInterval;

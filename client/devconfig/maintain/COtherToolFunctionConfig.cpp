@@ -70,11 +70,10 @@ QString FileNamePart(const QString& text)
 } // namespace
 
 COtherToolFunctionConfig::COtherToolFunctionConfig(QWidget* parent)
-    : CConfigPageBase(parent), m_cloudUpgradeVersion(std::make_unique<tagOlvar_CloudUpgradeVersion>()),
+    : CConfigPage(parent), m_cloudUpgradeVersion(std::make_unique<tagOlvar_CloudUpgradeVersion>()),
       m_ImportAndExportConfig(std::make_unique<tagOlvar_DeviceImportAndExportConfig>())
 {
     setObjectName(QStringLiteral("DeviceConfigWidget_COtherToolFunctionConfig"));
-    init(DeviceConfig_OtherToolFunction, &_config, sizeof(tagOlvar_OtherToolFunctionConfig));
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(40, 30, 40, 30);
     page->setSpacing(14);
@@ -185,7 +184,7 @@ void COtherToolFunctionConfig::onUpdateConfig(int type, long device, int channel
         return;
     onEnableAllControl(ok != 0);
     lineEditFilePath->clear();
-    const tagOlvar_UpgradeConfig& upgrade = _config->stUpgradeConfig;
+    const tagOlvar_UpgradeConfig& upgrade = record().stUpgradeConfig;
     const bool oldFirmware = ReadFixedText(upgrade.sHardWare).contains(QLatin1String("HI3518E_72K04R_T18")) &&
                              upgrade.tmBuildTime.year == 2014 && upgrade.tmBuildTime.month == 9 &&
                              upgrade.tmBuildTime.day == 26;
@@ -194,7 +193,7 @@ void COtherToolFunctionConfig::onUpdateConfig(int type, long device, int channel
     showOnlineRow();
     groupBoxUpgrade->setVisible(!oldFirmware);
 
-    const tagOlvar_AutoMaintainConfigInfo& info = _config->stAutoMaintainConfigInfo;
+    const tagOlvar_AutoMaintainConfigInfo& info = record().stAutoMaintainConfigInfo;
     const tagOlvar_AutoMaintainConfig& maintain = info.stAutoMaintainConfig;
     for (QComboBox* combo : {comboBoxAutoReboot, comboBoxAtTime, comboBoxAutoDelete})
         combo->setCurrentIndex(-1);
@@ -214,7 +213,7 @@ void COtherToolFunctionConfig::onUpdateConfig(int type, long device, int channel
 
 void COtherToolFunctionConfig::showOnlineRow()
 {
-    const tagOlvar_UpgradeConfig& upgrade = _config->stUpgradeConfig;
+    const tagOlvar_UpgradeConfig& upgrade = record().stUpgradeConfig;
     const bool supported = upgrade.bSupportCloudUpgradeConfig != 0;
     labelUpgradeOnlineUpgrade->setVisible(supported);
     labelOnlineUpgradeVersion->setVisible(supported);
@@ -267,7 +266,7 @@ void COtherToolFunctionConfig::onDaysAgoChanged(const QString& text)
 
 void COtherToolFunctionConfig::onSaveConfig()
 {
-    tagOlvar_AutoMaintainConfigInfo& info = _config->stAutoMaintainConfigInfo;
+    tagOlvar_AutoMaintainConfigInfo& info = record().stAutoMaintainConfigInfo;
     tagOlvar_AutoMaintainConfig& maintain = info.stAutoMaintainConfig;
     if (isEdited(comboBoxAutoReboot))
         maintain.iAutoRebootDay = comboBoxAutoReboot->currentIndex();
@@ -330,7 +329,7 @@ void COtherToolFunctionConfig::onBtnLocalUpgradeUpgrade()
 
 void COtherToolFunctionConfig::onBtnOnlineUpgradeUpgrade()
 {
-    *m_cloudUpgradeVersion = _config->stUpgradeConfig.stCloudUpgradeList.versions[0];
+    *m_cloudUpgradeVersion = record().stUpgradeConfig.stCloudUpgradeList.versions[0];
     emit startUpgrade(reinterpret_cast<char*>(m_cloudUpgradeVersion.get()),
                       sizeof(tagOlvar_CloudUpgradeVersion), UpgradeType_OnlineUpgrade);
     emit returnToMainPanel();
@@ -348,7 +347,7 @@ void COtherToolFunctionConfig::exportConfig(const QString& folder)
 {
     m_strExportFileName = folder;
     *m_ImportAndExportConfig = tagOlvar_DeviceImportAndExportConfig{};
-    CGlobalLogic::Instance()->getDeviceConfig(_commonInfo.lDeviceID, _commonInfo.nChannelNo,
+    CGlobalLogic::Instance()->getDeviceConfig(bound().lDeviceID, bound().nChannelNo,
                                               DeviceConfig_ImportAndExportDeviceConfig,
                                               reinterpret_cast<char*>(m_ImportAndExportConfig.get()),
                                               sizeof(tagOlvar_DeviceImportAndExportConfig), -1);
@@ -357,8 +356,8 @@ void COtherToolFunctionConfig::exportConfig(const QString& folder)
 void COtherToolFunctionConfig::onUpdateExportDeviceConfig(long device, int channel, int type, char* config,
                                                           int result)
 {
-    if (result <= 0 || type != DeviceConfig_ImportAndExportDeviceConfig || device != _commonInfo.lDeviceID ||
-        channel != _commonInfo.nChannelNo || config == nullptr || m_strExportFileName.isEmpty())
+    if (result <= 0 || type != DeviceConfig_ImportAndExportDeviceConfig || device != bound().lDeviceID ||
+        channel != bound().nChannelNo || config == nullptr || m_strExportFileName.isEmpty())
         return;
     const auto* record = reinterpret_cast<const tagOlvar_DeviceImportAndExportConfig*>(config);
     const QString name =
@@ -401,7 +400,7 @@ void COtherToolFunctionConfig::importConfig(const QString& path)
     }
     m_ImportAndExportConfig->dwLen = static_cast<uint32_t>(read);
     CGlobalLogic::Instance()->saveDeviceConfig(
-        _commonInfo.lDeviceID, _commonInfo.nChannelNo, DeviceConfig_ImportAndExportDeviceConfig,
+        bound().lDeviceID, bound().nChannelNo, DeviceConfig_ImportAndExportDeviceConfig,
         reinterpret_cast<char*>(m_ImportAndExportConfig.get()), sizeof(tagOlvar_DeviceImportAndExportConfig));
 }
 

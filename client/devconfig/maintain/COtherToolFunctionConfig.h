@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devconfig/CConfigPageBase.h"
+#include "devconfig/CConfigPage.h"
 
 #include <memory>
 
@@ -11,11 +11,11 @@ class QLineEdit;
 class QToolButton;
 struct tagOlvar_CloudUpgradeVersion;
 struct tagOlvar_DeviceImportAndExportConfig;
-struct tagOlvar_OtherToolFunctionConfig;
 
 // Automatic maintenance, firmware upgrade from a file or online, and the device's configuration
 // exported to and imported from a file.
-class COtherToolFunctionConfig : public CConfigPageBase
+class COtherToolFunctionConfig
+    : public CConfigPage<tagOlvar_OtherToolFunctionConfig, DeviceConfig_OtherToolFunction>
 {
     Q_OBJECT
 public:
@@ -52,7 +52,6 @@ public slots:
 private:
     void showOnlineRow();
 
-    tagOlvar_OtherToolFunctionConfig* _config = nullptr;
     std::unique_ptr<tagOlvar_CloudUpgradeVersion> m_cloudUpgradeVersion;
     QString m_strExportFileName;
     QString m_lastExport;

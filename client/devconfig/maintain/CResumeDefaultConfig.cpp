@@ -7,11 +7,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -48,69 +45,42 @@ const PartBox kBoxes[] = {
 };
 } // namespace
 
-CResumeDefaultConfig::CResumeDefaultConfig(QWidget* parent)
-    : CConfigPageBase(parent), checkBoxAllDefault(new QCheckBox(tr("All Default"), this))
+CResumeDefaultConfig::CResumeDefaultConfig(QWidget* parent) : CConfigPage(parent, "CResumeDefaultConfig")
 {
-    setObjectName(QStringLiteral("DeviceConfigWidget_CResumeDefaultConfig"));
-    init(DeviceConfig_ResumeDefault, &_config, sizeof(tagOlvar_ResumeDefaultConfig));
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(40, 40, 40, 30);
-    page->setSpacing(16);
+    m_grid->setContentsMargins(40, 40, 40, 30);
+    m_grid->setVerticalSpacing(16);
     auto* label = new QLabel(tr("Please select the items to restore to their defaults"), this);
     label->setObjectName(QStringLiteral("label"));
-    page->addWidget(label);
-    checkBoxAllDefault->setObjectName(QStringLiteral("checkBoxAllDefault"));
-    page->addWidget(checkBoxAllDefault);
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(60);
-    int at = 0;
+    addWidgetRow(label);
+    checkBoxAllDefault = addCheck("checkBoxAllDefault", tr("All Default"));
+    // Two parts a row; every part goes to the device as the box shows it, changed or not.
+    bool left = true;
     for (const PartBox& box : kBoxes) {
-        auto* check = new QCheckBox(tr(box.text), this);
-        check->setObjectName(QLatin1String(box.name));
+        QCheckBox* check = nullptr;
+        if (left) {
+            check = addCheck(box.name, tr(box.text));
+        } else {
+            check = new QCheckBox(tr(box.text), this);
+            check->setObjectName(QLatin1String(box.name));
+            addBeside(check);
+        }
+        left = !left;
         m_parts[std::size_t(box.part)] = check;
-        grid->addWidget(check, at / 2, at % 2);
-        ++at;
         connect(check, &QCheckBox::stateChanged, this, &CResumeDefaultConfig::onPartChanged);
     }
-    grid->setColumnStretch(2, 1);
-    page->addLayout(grid);
-    page->addStretch();
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    QToolButton* made[3];
-    const char* const texts[] = {QT_TR_NOOP("Apply"), QT_TR_NOOP("OK"), QT_TR_NOOP("Cancel")};
-    for (int i = 0; i < 3; ++i) {
-        made[i] = new QToolButton(this);
-        made[i]->setText(tr(texts[i]));
-        made[i]->setObjectName(QStringLiteral("NormalControlButton"));
-        made[i]->setMinimumSize(80, 35);
-        buttons->addWidget(made[i]);
-    }
-    page->addLayout(buttons);
-    toolButtonCancel = made[2];
-
+    const PageButtons buttons = addPageButtons(QStringLiteral("NormalControlButton"));
     connect(checkBoxAllDefault, &QCheckBox::clicked, this, &CResumeDefaultConfig::onStateChangedAllDefault);
-    connect(made[0], &QToolButton::clicked, this, &CResumeDefaultConfig::onApply);
-    connect(made[1], &QToolButton::clicked, this, &CResumeDefaultConfig::onOK);
-    connect(toolButtonCancel, &QToolButton::clicked, this, &CResumeDefaultConfig::returnToMainPanel);
+    connect(buttons.apply, &QToolButton::clicked, this, &CResumeDefaultConfig::onApply);
+    connect(buttons.ok, &QToolButton::clicked, this, &CResumeDefaultConfig::onOK);
+    connect(buttons.cancel, &QToolButton::clicked, this, &CResumeDefaultConfig::returnToMainPanel);
 }
 
-void CResumeDefaultConfig::onEnableAllControl(bool enable)
+void CResumeDefaultConfig::loaded()
 {
-    enableAllControlsBut(toolButtonCancel, enable);
-}
-
-void CResumeDefaultConfig::onUpdateConfig(int type, long device, int channel, char* config, int ok)
-{
-    if (!isMine(type, device, channel))
-        return;
-    onEnableAllControl(ok != 0);
-    m_parts[OLVAR_DEFAULT_CFG_ENCODE]->setVisible(_config->bSupportEncodeSet != 0);
-    m_parts[OLVAR_DEFAULT_CFG_CAMERA_PARAM]->setVisible(_config->bCameraResume != 0);
-    m_parts[OLVAR_DEFAULT_CFG_PTZCOMM]->setVisible(_config->bCommPTZ != 0);
+    m_parts[OLVAR_DEFAULT_CFG_ENCODE]->setVisible(record().bSupportEncodeSet != 0);
+    m_parts[OLVAR_DEFAULT_CFG_CAMERA_PARAM]->setVisible(record().bCameraResume != 0);
+    m_parts[OLVAR_DEFAULT_CFG_PTZCOMM]->setVisible(record().bCommPTZ != 0);
     onStateChangedAllDefault(false);
-    CConfigPageBase::onUpdateConfig(type, device, channel, config, ok);
 }
 
 void CResumeDefaultConfig::onStateChangedAllDefault(bool checked)
@@ -141,25 +111,24 @@ bool CResumeDefaultConfig::confirmed() const
                                  tr("Yes"), tr("No")) == 0;
 }
 
-void CResumeDefaultConfig::send()
+void CResumeDefaultConfig::store()
 {
     // The device's capability flags and its factory flag go back as they came.
     for (std::size_t part = 0; part < m_parts.size(); ++part)
-        _config->stSetDefaultCfgTypes.vSetDefaultKinds[part] = m_parts[part]->isChecked() ? 1 : 0;
-    CConfigPageBase::onSaveConfig();
+        record().stSetDefaultCfgTypes.vSetDefaultKinds[part] = m_parts[part]->isChecked() ? 1 : 0;
 }
 
 void CResumeDefaultConfig::onSaveConfig()
 {
     if (confirmed())
-        send();
+        CNetPage::onSaveConfig();
 }
 
 void CResumeDefaultConfig::onOK()
 {
     if (!confirmed())
         return;
-    send();
+    CNetPage::onSaveConfig();
     emit returnToMainPanel();
 }
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "devconfig/CConfigPageBase.h"
+#include "devconfig/CConfigPage.h"
+#include "devconfig/network/CNetPage.h"
 
 #include <array>
 
 class QCheckBox;
-class QToolButton;
-struct tagOlvar_ResumeDefaultConfig;
 
 // Puts the ticked parts of the device's configuration back to its factory values.
-class CResumeDefaultConfig : public CConfigPageBase
+class CResumeDefaultConfig
+    : public CConfigPage<tagOlvar_ResumeDefaultConfig, DeviceConfig_ResumeDefault, CNetPage>
 {
     Q_OBJECT
 public:
@@ -22,23 +22,22 @@ signals:
     void returnToMainPanel();
 
 public slots:
-    void onUpdateConfig(int type, long device, int channel, char* config, int ok) override;
     void onSaveConfig() override;
     void onStateChangedAllDefault(bool checked);
     void onOK();
     void onApply();
-    void onEnableAllControl(bool enable);
+
+protected:
+    void loaded() override;
+    void store() override;
 
 private:
     // A restore of the network or user settings goes only after the operator says yes.
     bool confirmed() const;
-    void send();
     // A part box changed: "All Default" follows whether all ten are ticked.
     void onPartChanged(int state);
 
-    tagOlvar_ResumeDefaultConfig* _config = nullptr;
     QCheckBox* checkBoxAllDefault;
     // Indexed by the default part each box restores.
     std::array<QCheckBox*, 10> m_parts{};
-    QToolButton* toolButtonCancel;
 };

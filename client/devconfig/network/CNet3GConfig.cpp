@@ -5,9 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-CNet3GConfig::CNet3GConfig(QWidget* parent) : CNetPage(parent, "CNet3GConfig")
+CNet3GConfig::CNet3GConfig(QWidget* parent) : CConfigPage(parent, "CNet3GConfig")
 {
-    init(DeviceConfig_Net3G, &_config, sizeof(tagOlvar_Net3GConfig));
     QCheckBox* enable = addEnable("checkBoxEnableWireless");
     QComboBox* type =
         addCombo("comboBoxWirelessType", tr("Type"),
@@ -19,11 +18,11 @@ CNet3GConfig::CNet3GConfig(QWidget* parent) : CNetPage(parent, "CNet3GConfig")
     addWidgetRow(new QLabel(QString(51, QLatin1Char('-')), this));
     QLineEdit* address = addAddress("lineEditIPAddress", tr("IP"));
     follow({type, apn, dial, user, password, address});
-    m_fields.add(enable, _config->bEnable);
-    m_fields.add(type, _config->iNetType);
-    m_fields.add(apn, _config->sAPN);
-    m_fields.add(dial, _config->sDialNum);
-    m_fields.add(user, _config->sUserName);
-    m_fields.add(password, _config->sPassword);
-    m_fields.add(address, _config->addr);
+    m_fields.add(enable, record().bEnable);
+    m_fields.add(type, record().iNetType);
+    m_fields.add(apn, record().sAPN);
+    m_fields.add(dial, record().sDialNum);
+    m_fields.add(user, record().sUserName);
+    m_fields.add(password, record().sPassword);
+    m_fields.add(address, record().addr);
 }

@@ -1,16 +1,12 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/network/CNetPage.h"
 
-struct tagOlvar_Net3GConfig;
-
 // The wireless wide-area dial-up: network type, access point, dial number, account and address.
-class CNet3GConfig : public CNetPage
+class CNet3GConfig : public CConfigPage<tagOlvar_Net3GConfig, DeviceConfig_Net3G, CNetPage>
 {
     Q_OBJECT
 public:
     explicit CNet3GConfig(QWidget* parent);
-
-private:
-    tagOlvar_Net3GConfig* _config = nullptr;
 };

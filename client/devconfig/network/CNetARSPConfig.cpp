@@ -7,10 +7,9 @@ const QString kUnused = QStringLiteral("None");
 const QString kPlatformKey = QStringLiteral("OLVIP");
 } // namespace
 
-CNetARSPConfig::CNetARSPConfig(QWidget* parent) : CEntryPage(parent, "CNetARSPConfig")
+CNetARSPConfig::CNetARSPConfig(QWidget* parent) : CConfigPage(parent, "CNetARSPConfig")
 {
     using Entry = tagOlvar_NetARSPConfig;
-    init(DeviceConfig_NetARSP, &_config, sizeof(tagOlvar_NetARSPConfigAll));
     addEntries("comboBoxDDNSType", tr("DDNS Type"), "checkBoxEnableDDNS");
     addEntryRows<Entry>(
         {
@@ -26,11 +25,11 @@ CNetARSPConfig::CNetARSPConfig(QWidget* parent) : CEntryPage(parent, "CNetARSPCo
             {RowKind::Password, "lineEditPassWord", QT_TR_NOOP("Password"),
              [](Entry& e) -> FieldRef { return e.Server.Password; }, 0, 63},
         },
-        _config->vNetARSPConfigAll);
+        record().vNetARSPConfigAll);
 }
 
 QList<CEntryPage::Item> CNetARSPConfig::items() const
 {
-    return keyedItems(_config->vNetARSPConfigAll, &tagOlvar_NetARSPConfig::sARSPKey, kUnused,
+    return keyedItems(record().vNetARSPConfigAll, &tagOlvar_NetARSPConfig::sARSPKey, kUnused,
                       {{kPlatformKey, tr("IP Server")}});
 }

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/network/CEntryPage.h"
 
-struct tagOlvar_NetARSPConfigAll;
-
 // The ARSP service: up to five servers by kind, each with address, port, interval and account.
-class CNetARSPConfig : public CEntryPage
+class CNetARSPConfig : public CConfigPage<tagOlvar_NetARSPConfigAll, DeviceConfig_NetARSP, CEntryPage>
 {
     Q_OBJECT
 public:
@@ -13,7 +12,4 @@ public:
 
 protected:
     QList<Item> items() const override;
-
-private:
-    tagOlvar_NetARSPConfigAll* _config = nullptr;
 };

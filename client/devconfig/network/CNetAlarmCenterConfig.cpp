@@ -5,10 +5,9 @@ namespace {
 const QString kAlarmCenterUnused = QStringLiteral("NONE");
 } // namespace
 
-CNetAlarmCenterConfig::CNetAlarmCenterConfig(QWidget* parent) : CEntryPage(parent, "CNetAlarmCenterConfig")
+CNetAlarmCenterConfig::CNetAlarmCenterConfig(QWidget* parent) : CConfigPage(parent, "CNetAlarmCenterConfig")
 {
     using Entry = tagOlvar_NetAlarmCenterConfig;
-    init(DeviceConfig_NetAlarmCenter, &_config, sizeof(tagOlvar_NetAlarmServerConfigAll));
     addEntries("comboBoxProtoType", tr("Type"), "checkBoxEnableAlarmCenter");
     addEntryRows<Entry>(
         {
@@ -22,11 +21,11 @@ CNetAlarmCenterConfig::CNetAlarmCenterConfig(QWidget* parent) : CEntryPage(paren
             {RowKind::Check, "checkBoxEnableLogReport", QT_TR_NOOP("Log Report"),
              [](Entry& e) -> FieldRef { return &e.bLog; }},
         },
-        _config->vAlarmServerConfigAll);
+        record().vAlarmServerConfigAll);
 }
 
 QList<CEntryPage::Item> CNetAlarmCenterConfig::items() const
 {
-    return keyedItems(_config->vAlarmServerConfigAll, &tagOlvar_NetAlarmCenterConfig::sAlarmServerKey,
+    return keyedItems(record().vAlarmServerConfigAll, &tagOlvar_NetAlarmCenterConfig::sAlarmServerKey,
                       kAlarmCenterUnused);
 }

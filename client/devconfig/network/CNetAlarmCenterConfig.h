@@ -1,12 +1,12 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/network/CEntryPage.h"
-
-struct tagOlvar_NetAlarmServerConfigAll;
 
 // The alarm centre: up to five alarm servers by protocol, each with its address, port and what it
 // is told.
-class CNetAlarmCenterConfig : public CEntryPage
+class CNetAlarmCenterConfig
+    : public CConfigPage<tagOlvar_NetAlarmServerConfigAll, DeviceConfig_NetAlarmCenter, CEntryPage>
 {
     Q_OBJECT
 public:
@@ -14,7 +14,4 @@ public:
 
 protected:
     QList<Item> items() const override;
-
-private:
-    tagOlvar_NetAlarmServerConfigAll* _config = nullptr;
 };

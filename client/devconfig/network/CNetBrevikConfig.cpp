@@ -4,9 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-CNetBrevikConfig::CNetBrevikConfig(QWidget* parent) : CNetPage(parent, "CNetBrevikConfig")
+CNetBrevikConfig::CNetBrevikConfig(QWidget* parent) : CConfigPage(parent, "CNetBrevikConfig")
 {
-    init(DeviceConfig_NetBrevik, &_config, sizeof(tagOlvar_NetBrevikConfig));
     QCheckBox* enable = addEnable();
     QLineEdit* mainAddress = addEdit("lineEditMainAddress", tr("Main Address"));
     addBeside(new QLabel(tr("Address"), this));
@@ -16,12 +15,12 @@ CNetBrevikConfig::CNetBrevikConfig(QWidget* parent) : CNetPage(parent, "CNetBrev
     addBeside(new QLabel(tr("Address"), this));
     QLineEdit* extraPort = addEdit("lineEditExtraPort", tr("Extra Port"));
     addBeside(new QLabel(tr("Port"), this));
-    mainAddress->setMaxLength(int(sizeof _config->MainSeverName));
-    extraAddress->setMaxLength(int(sizeof _config->ExSeverName));
+    mainAddress->setMaxLength(int(sizeof record().MainSeverName));
+    extraAddress->setMaxLength(int(sizeof record().ExSeverName));
     follow({mainAddress, mainPort, extraAddress, extraPort});
-    m_fields.add(enable, _config->bEnable);
-    m_fields.add(mainAddress, WholeText(_config->MainSeverName));
-    m_fields.add(mainPort, _config->MainPort);
-    m_fields.add(extraAddress, WholeText(_config->ExSeverName));
-    m_fields.add(extraPort, _config->ExPort);
+    m_fields.add(enable, record().bEnable);
+    m_fields.add(mainAddress, WholeText(record().MainSeverName));
+    m_fields.add(mainPort, record().MainPort);
+    m_fields.add(extraAddress, WholeText(record().ExSeverName));
+    m_fields.add(extraPort, record().ExPort);
 }

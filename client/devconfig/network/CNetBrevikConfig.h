@@ -1,16 +1,12 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/network/CNetPage.h"
 
-struct tagOlvar_NetBrevikConfig;
-
 // Registration with the Brevik monitoring platform: its main and extra server.
-class CNetBrevikConfig : public CNetPage
+class CNetBrevikConfig : public CConfigPage<tagOlvar_NetBrevikConfig, DeviceConfig_NetBrevik, CNetPage>
 {
     Q_OBJECT
 public:
     explicit CNetBrevikConfig(QWidget* parent);
-
-private:
-    tagOlvar_NetBrevikConfig* _config = nullptr;
 };

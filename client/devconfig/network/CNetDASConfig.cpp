@@ -1,9 +1,8 @@
 #include "devconfig/network/CNetDASConfig.h"
 
-CNetDASConfig::CNetDASConfig(QWidget* parent) : CNetPage(parent, "CNetDASConfig")
+CNetDASConfig::CNetDASConfig(QWidget* parent) : CConfigPage(parent, "CNetDASConfig")
 {
     using Record = tagOlvar_DASSerConfig;
-    init(DeviceConfig_NetDAS, &_config, sizeof(Record));
     addRows<Record>(
         {
             {RowKind::Enable, "checkBoxEnable", nullptr, [](Record& r) -> FieldRef { return &r.enable; }},
@@ -18,5 +17,5 @@ CNetDASConfig::CNetDASConfig(QWidget* parent) : CNetPage(parent, "CNetDASConfig"
             {RowKind::Password, "lineEditPassword", QT_TR_NOOP("Password"),
              [](Record& r) -> FieldRef { return WholeText(r.passwd); }, 0, 64},
         },
-        *_config);
+        record());
 }

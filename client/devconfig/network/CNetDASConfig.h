@@ -1,16 +1,12 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/network/CNetPage.h"
 
-struct tagOlvar_DASSerConfig;
-
 // The DAS server: address, port, account and the serial number the device presents there.
-class CNetDASConfig : public CNetPage
+class CNetDASConfig : public CConfigPage<tagOlvar_DASSerConfig, DeviceConfig_NetDAS, CNetPage>
 {
     Q_OBJECT
 public:
     explicit CNetDASConfig(QWidget* parent);
-
-private:
-    tagOlvar_DASSerConfig* _config = nullptr;
 };

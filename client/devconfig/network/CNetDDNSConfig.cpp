@@ -60,10 +60,9 @@ const char* const kNotes[] = {
 };
 } // namespace
 
-CNetDDNSConfig::CNetDDNSConfig(QWidget* parent) : CEntryPage(parent, "CNetDDNSConfig")
+CNetDDNSConfig::CNetDDNSConfig(QWidget* parent) : CConfigPage(parent, "CNetDDNSConfig")
 {
     setWindowTitle(QStringLiteral("CDDNSConfig"));
-    init(DeviceConfig_NetDDNS, &_config, sizeof(tagOlvar_DDNSServerConfig));
     m_keepEdits = false;
     addEntries("comboBoxDDNSType", tr("DDNS Type"), "checkBoxEnable");
     lineEditDomain = addEdit("lineEditDomain", tr("Domain"));
@@ -93,7 +92,7 @@ CNetDDNSConfig::CNetDDNSConfig(QWidget* parent) : CEntryPage(parent, "CNetDDNSCo
         notesLabel};
     follow({lineEditDomain, password, user, toolButtonApply});
     for (int i = 0; i < kEntries; ++i) {
-        tagOlvar_NetDDNSConfig& entry = _config->ddnsConfig[i];
+        tagOlvar_NetDDNSConfig& entry = record().ddnsConfig[i];
         CFieldTable& table = m_tables[std::size_t(i)];
         table.add(m_enable, entry.Enable);
         table.add(lineEditDomain, WholeText(entry.HostName));
@@ -107,8 +106,8 @@ QList<CEntryPage::Item> CNetDDNSConfig::items() const
 {
     // Each listed name edits the entry of its place in the list.
     QList<Item> list;
-    for (int i = 0; i < std::min(_config->nTypeNum, kOlvarDDNSTypes); ++i) {
-        const QString name = ReadFixedText(_config->vDDNSType[i]);
+    for (int i = 0; i < std::min(record().nTypeNum, kOlvarDDNSTypes); ++i) {
+        const QString name = ReadFixedText(record().vDDNSType[i]);
         if (!name.isEmpty())
             list.append({tr(name.toUtf8().constData()), int(list.size())});
     }
@@ -117,8 +116,8 @@ QList<CEntryPage::Item> CNetDDNSConfig::items() const
 
 void CNetDDNSConfig::prepare()
 {
-    _lDeviceID = _commonInfo.lDeviceID;
-    _nChannelNo = _commonInfo.nChannelNo;
+    _lDeviceID = bound().lDeviceID;
+    _nChannelNo = bound().nChannelNo;
     CEntryPage::prepare();
 }
 
@@ -156,7 +155,7 @@ void CNetDDNSConfig::onBtnApply()
         return;
     }
     const int index = entries()->currentIndex();
-    tagOlvar_NetDDNSConfig& entry = _config->ddnsConfig[index < 0 ? 0 : entries()->itemData(index).toInt()];
+    tagOlvar_NetDDNSConfig& entry = record().ddnsConfig[index < 0 ? 0 : entries()->itemData(index).toInt()];
     entry.Enable = m_enable->isChecked() ? 1 : 0;
     CopyFixedText(entry.HostName, domain);
     CGlobalLogic::Instance()->saveDeviceConfig(_lDeviceID, _nChannelNo, DeviceConfig_NetDDNS_APPLY, _pConfig,
@@ -174,15 +173,15 @@ void CNetDDNSConfig::onUpdateConfigByType(long, int, int type, char* data, int r
         FancyMessageBox::showMessage(applyMessage(result));
         _strLocalName = lineEditDomain->text();
         // The status lands in a buffer of the window's and is copied here when it answers.
-        emit getConfig(DeviceConfig_NetDDNS_ADDR_INFO, reinterpret_cast<char*>(&_config->ddnsInConfig),
-                       sizeof _config->ddnsInConfig);
+        emit getConfig(DeviceConfig_NetDDNS_ADDR_INFO, reinterpret_cast<char*>(&record().ddnsInConfig),
+                       sizeof record().ddnsInConfig);
         return;
     }
     if (type != DeviceConfig_NetDDNS_ADDR_INFO)
         return;
     if (data != nullptr && result > 0)
-        std::memcpy(&_config->ddnsInConfig, data, sizeof _config->ddnsInConfig);
-    const tagOlvar_NetDDNSInConfig& status = _config->ddnsInConfig;
+        std::memcpy(&record().ddnsInConfig, data, sizeof record().ddnsInConfig);
+    const tagOlvar_NetDDNSInConfig& status = record().ddnsInConfig;
     labelDDNSStatusText->setText(
         status.state == 0 ? tr("Disconnected")
                           : QStringLiteral("%1(%2)").arg(tr("Connected"), ReadFixedText(status.IP)));

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/network/CEntryPage.h"
 
-struct tagOlvar_DDNSServerConfig;
 class QToolButton;
 
 // Dynamic DNS: one settings entry per service type the device lists, and the brand service's apply,
 // which registers or removes the device's domain name, with its connection status.
-class CNetDDNSConfig : public CEntryPage
+class CNetDDNSConfig : public CConfigPage<tagOlvar_DDNSServerConfig, DeviceConfig_NetDDNS, CEntryPage>
 {
     Q_OBJECT
 public:
@@ -28,7 +28,6 @@ protected:
     void loaded() override;
 
 private:
-    tagOlvar_DDNSServerConfig* _config = nullptr;
     int32_t _lDeviceID = 0;
     int32_t _nChannelNo = 0;
     // The domain as it was after the last apply result.

@@ -1,10 +1,9 @@
 #include "devconfig/network/CNetDomainServerSetConfig.h"
 
 CNetDomainServerSetConfig::CNetDomainServerSetConfig(QWidget* parent)
-    : CNetPage(parent, "CNetDomainServerSetConfig")
+    : CConfigPage(parent, "CNetDomainServerSetConfig")
 {
     using Record = tagOlvar_NetOlvHeartbeatConfig;
-    init(DeviceConfig_NetOlvHeartBeat, &_config, sizeof(Record));
     addRows<Record>(
         {
             {RowKind::Enable, "checkBoxEnable", nullptr, [](Record& r) -> FieldRef { return &r.bEnable; }},
@@ -20,5 +19,5 @@ CNetDomainServerSetConfig::CNetDomainServerSetConfig(QWidget* parent)
             {RowKind::Password, "lineEditPassword", QT_TR_NOOP("Password"),
              [](Record& r) -> FieldRef { return r.Password; }},
         },
-        *_config);
+        record());
 }

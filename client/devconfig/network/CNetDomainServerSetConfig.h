@@ -1,16 +1,13 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/network/CNetPage.h"
 
-struct tagOlvar_NetOlvHeartbeatConfig;
-
 // Heartbeat registration with a domain server: the server, its account and the heartbeat interval.
-class CNetDomainServerSetConfig : public CNetPage
+class CNetDomainServerSetConfig
+    : public CConfigPage<tagOlvar_NetOlvHeartbeatConfig, DeviceConfig_NetOlvHeartBeat, CNetPage>
 {
     Q_OBJECT
 public:
     explicit CNetDomainServerSetConfig(QWidget* parent);
-
-private:
-    tagOlvar_NetOlvHeartbeatConfig* _config = nullptr;
 };

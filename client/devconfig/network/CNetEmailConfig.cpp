@@ -12,9 +12,8 @@ namespace {
 constexpr char kNoRecipient[] = "none";
 } // namespace
 
-CNetEmailConfig::CNetEmailConfig(QWidget* parent) : CNetPage(parent, "CNetEmailConfig")
+CNetEmailConfig::CNetEmailConfig(QWidget* parent) : CConfigPage(parent, "CNetEmailConfig")
 {
-    init(DeviceConfig_NetEmail, &_config, sizeof(tagOlvar_NetEmailConfig));
     QCheckBox* enable = addEnable();
     pushButtonTest = new QPushButton(tr("Test"), this);
     pushButtonTest->setObjectName(QStringLiteral("PushButtonNormal"));
@@ -31,22 +30,22 @@ CNetEmailConfig::CNetEmailConfig(QWidget* parent) : CNetPage(parent, "CNetEmailC
     lineEditRecipient = addEdit("lineEditRecipient", tr("Recipient"));
     QLineEdit* subject = addEdit("lineEditSubject", tr("Subject"));
     follow({ssl, password, lineEditRecipient, sender, port, server, subject, user, pushButtonTest});
-    m_fields.add(enable, _config->Enable);
-    m_fields.add(server, WholeText(_config->Server.ServerName));
-    m_fields.add(port, _config->Server.Port);
-    m_fields.add(ssl, _config->bUseSSL);
-    m_fields.add(user, WholeText(_config->Server.UserName));
-    m_fields.add(password, WholeText(_config->Server.Password));
-    m_fields.add(sender, WholeText(_config->SendAddr));
-    m_fields.add(lineEditRecipient, _config->Recievers[0]);
-    m_fields.add(subject, WholeText(_config->Title));
+    m_fields.add(enable, record().Enable);
+    m_fields.add(server, WholeText(record().Server.ServerName));
+    m_fields.add(port, record().Server.Port);
+    m_fields.add(ssl, record().bUseSSL);
+    m_fields.add(user, WholeText(record().Server.UserName));
+    m_fields.add(password, WholeText(record().Server.Password));
+    m_fields.add(sender, WholeText(record().SendAddr));
+    m_fields.add(lineEditRecipient, record().Recievers[0]);
+    m_fields.add(subject, WholeText(record().Title));
     connect(pushButtonTest, &QPushButton::clicked, this, &CNetEmailConfig::onbtnTest);
 }
 
 void CNetEmailConfig::prepare()
 {
-    _lDeviceID = _commonInfo.lDeviceID;
-    _nChannel = _commonInfo.nChannelNo;
+    _lDeviceID = bound().lDeviceID;
+    _nChannel = bound().nChannelNo;
 }
 
 void CNetEmailConfig::loaded()

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/network/CNetPage.h"
 
-struct tagOlvar_NetEmailConfig;
 class QPushButton;
 
 // Mail sending: the SMTP server and login, sender, one recipient and subject, and a test mail sent
 // by the device with the settings as shown.
-class CNetEmailConfig : public CNetPage
+class CNetEmailConfig : public CConfigPage<tagOlvar_NetEmailConfig, DeviceConfig_NetEmail, CNetPage>
 {
     Q_OBJECT
 public:
@@ -22,7 +22,6 @@ protected:
     void loaded() override;
 
 private:
-    tagOlvar_NetEmailConfig* _config = nullptr;
     int32_t _lDeviceID = 0;
     int32_t _nChannel = 0;
     QPushButton* pushButtonTest;

@@ -4,9 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-CNetFTPConfig::CNetFTPConfig(QWidget* parent) : CNetPage(parent, "CNetFTPConfig")
+CNetFTPConfig::CNetFTPConfig(QWidget* parent) : CConfigPage(parent, "CNetFTPConfig")
 {
-    init(DeviceConfig_NetFTP, &_config, sizeof(tagOlvar_FtpServerConfig));
     QCheckBox* enable = addEnable();
     QLineEdit* address = addEdit("lineEditServerAddr", tr("Server Address"));
     QLineEdit* port = addNumber("lineEditServerPort", tr("Server Port"), 1, 65535);
@@ -18,14 +17,14 @@ CNetFTPConfig::CNetFTPConfig(QWidget* parent) : CNetPage(parent, "CNetFTPConfig"
     addBeside(new QLabel(tr("MB"), this));
     QLineEdit* folder = addEdit("lineEditRemotePath", tr("Remote Path"));
     follow({address, port, checkBoxAnonymous, maxLength, folder});
-    m_fields.add(enable, _config->bEnable);
-    m_fields.add(address, WholeText(_config->Server.ServerName));
-    m_fields.add(port, _config->Server.Port);
-    m_fields.add(checkBoxAnonymous, _config->Server.Anonymity);
-    m_fields.add(lineEditUserName, WholeText(_config->Server.UserName));
-    m_fields.add(lineEditPassword, WholeText(_config->Server.Password));
-    m_fields.add(maxLength, _config->iMaxFileLen);
-    m_fields.add(folder, WholeText(_config->cRemoteDir));
+    m_fields.add(enable, record().bEnable);
+    m_fields.add(address, WholeText(record().Server.ServerName));
+    m_fields.add(port, record().Server.Port);
+    m_fields.add(checkBoxAnonymous, record().Server.Anonymity);
+    m_fields.add(lineEditUserName, WholeText(record().Server.UserName));
+    m_fields.add(lineEditPassword, WholeText(record().Server.Password));
+    m_fields.add(maxLength, record().iMaxFileLen);
+    m_fields.add(folder, WholeText(record().cRemoteDir));
     connect(enable, &QCheckBox::stateChanged, this, &CNetFTPConfig::enableLogin);
     connect(checkBoxAnonymous, &QCheckBox::stateChanged, this, &CNetFTPConfig::enableLogin);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/network/CNetPage.h"
 
-struct tagOlvar_FtpServerConfig;
-
 // FTP upload: the server, anonymous or named login, the largest file and the remote folder.
-class CNetFTPConfig : public CNetPage
+class CNetFTPConfig : public CConfigPage<tagOlvar_FtpServerConfig, DeviceConfig_NetFTP, CNetPage>
 {
     Q_OBJECT
 public:
@@ -17,7 +16,6 @@ protected:
 private:
     void enableLogin();
 
-    tagOlvar_FtpServerConfig* _config = nullptr;
     QCheckBox* checkBoxAnonymous;
     QLineEdit* lineEditUserName;
     QLineEdit* lineEditPassword;

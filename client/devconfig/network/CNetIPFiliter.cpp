@@ -25,9 +25,8 @@ bool IsEmpty(const Olvar_IPAddress& a)
 } // namespace
 
 CNetIPFiliter::CNetIPFiliter(QWidget* parent)
-    : CNetPage(parent, "CNetIPFiliter"), m_netIPFiliterModel(new QStandardItemModel(0, 2, this))
+    : CConfigPage(parent, "CNetIPFiliter"), m_netIPFiliterModel(new QStandardItemModel(0, 2, this))
 {
-    init(DeviceConfig_NetIPFiliter, &_config, sizeof(tagOlvar_NetIPFiliterConfig));
     QCheckBox* enable = addEnable("checkBoxEnableIPFiliter");
     comboBoxRestrictType =
         addCombo("comboBoxRestrictType", tr("Restrict Type"), {tr("Black list"), tr("White list")});
@@ -55,7 +54,7 @@ CNetIPFiliter::CNetIPFiliter(QWidget* parent)
     tableViewIPAddressList->setMinimumHeight(220);
     addWidgetRow(tableViewIPAddressList);
     follow({comboBoxRestrictType, lineEditIPAddress, add, remove, tableViewIPAddressList});
-    m_fields.add(enable, _config->Enable);
+    m_fields.add(enable, record().Enable);
     connect(add, &QToolButton::clicked, this, &CNetIPFiliter::onAddIPAddress);
     connect(remove, &QToolButton::clicked, this, &CNetIPFiliter::onDeleteIPAddress);
     connect(comboBoxRestrictType, &QComboBox::currentIndexChanged, this,
@@ -64,7 +63,7 @@ CNetIPFiliter::CNetIPFiliter(QWidget* parent)
 
 Olvar_IPAddress* CNetIPFiliter::shownList() const
 {
-    return comboBoxRestrictType->currentIndex() == kBanned ? _config->BannedList : _config->TrustList;
+    return comboBoxRestrictType->currentIndex() == kBanned ? record().BannedList : record().TrustList;
 }
 
 void CNetIPFiliter::loaded()
@@ -132,11 +131,11 @@ void CNetIPFiliter::onAddIPAddress()
         return;
     }
     for (int i = 0; i < kListSize; ++i) {
-        if (_config->BannedList[i].l == address.l) {
+        if (record().BannedList[i].l == address.l) {
             FancyMessageBox::showMessage(tr("The IP is already in the banned list"));
             return;
         }
-        if (_config->TrustList[i].l == address.l) {
+        if (record().TrustList[i].l == address.l) {
             FancyMessageBox::showMessage(tr("The IP is already in the trusted list"));
             return;
         }

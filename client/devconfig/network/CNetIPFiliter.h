@@ -1,14 +1,14 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/network/CNetPage.h"
 
-struct tagOlvar_NetIPFiliterConfig;
 class QStandardItemModel;
 class QTableView;
 
 // The access filter: on or off, and the banned and trusted lists of up to 64 addresses each, one shown
 // at a time, edited by adding an address and deleting checked rows; both lists are saved together.
-class CNetIPFiliter : public CNetPage
+class CNetIPFiliter : public CConfigPage<tagOlvar_NetIPFiliterConfig, DeviceConfig_NetIPFiliter, CNetPage>
 {
     Q_OBJECT
 public:
@@ -30,7 +30,6 @@ private:
     void appendRow(const Olvar_IPAddress& address);
     void storeShownList();
 
-    tagOlvar_NetIPFiliterConfig* _config = nullptr;
     QComboBox* comboBoxRestrictType;
     QLineEdit* lineEditIPAddress;
     QStandardItemModel* m_netIPFiliterModel;

@@ -19,9 +19,8 @@ template <std::size_t N> bool Ipv6Digits(const char (&field)[N], char (&digits)[
 }
 } // namespace
 
-CNetIpv6Config::CNetIpv6Config(QWidget* parent) : CNetPage(parent, "CNetIpv6Config")
+CNetIpv6Config::CNetIpv6Config(QWidget* parent) : CConfigPage(parent, "CNetIpv6Config")
 {
-    init(DeviceConfig_NetIPV6, &_config, sizeof(tagOlvar_IPAddressV6));
     labelLinkAddress_2 = new QLabel(this);
     labelLinkAddress_2->setObjectName(QStringLiteral("labelLinkAddress_2"));
     addRow(tr("Link Address"), labelLinkAddress_2);
@@ -32,29 +31,29 @@ CNetIpv6Config::CNetIpv6Config(QWidget* parent) : CNetPage(parent, "CNetIpv6Conf
     addBeside(new QLabel(QStringLiteral("/"), this));
     addBeside(prefix, 3);
     QLineEdit* gateway = addEdit("lineEditDefaultGateWay", tr("Default Gateway"));
-    m_fields.add(address, _config->pAddr);
-    m_fields.add(prefix, _config->iPrefix);
-    m_fields.add(gateway, _config->pGateway);
+    m_fields.add(address, record().pAddr);
+    m_fields.add(prefix, record().iPrefix);
+    m_fields.add(gateway, record().pGateway);
 }
 
 void CNetIpv6Config::loaded()
 {
-    labelLinkAddress_2->setText(ReadFixedText(_config->pLocalLinkAddr));
+    labelLinkAddress_2->setText(ReadFixedText(record().pLocalLinkAddr));
 }
 
 bool CNetIpv6Config::accept()
 {
     char address[kIpv6DigitsSize];
-    if (!Ipv6Digits(_config->pAddr, address)) {
+    if (!Ipv6Digits(record().pAddr, address)) {
         FancyMessageBox::showMessage(tr("Invalid IPv6 address"));
         return false;
     }
     char gateway[kIpv6DigitsSize];
-    if (!Ipv6Digits(_config->pGateway, gateway)) {
+    if (!Ipv6Digits(record().pGateway, gateway)) {
         FancyMessageBox::showMessage(tr("Invalid gateway"));
         return false;
     }
-    if (GetMaxSubnetPrefix(address, gateway) < _config->iPrefix) {
+    if (GetMaxSubnetPrefix(address, gateway) < record().iPrefix) {
         FancyMessageBox::showMessage(tr("Set prefix error"));
         return false;
     }

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/network/CNetPage.h"
 
-struct tagOlvar_IPAddressV6;
-
 // The device's IPv6 address, prefix length and gateway; the link-local address is shown only.
-class CNetIpv6Config : public CNetPage
+class CNetIpv6Config : public CConfigPage<tagOlvar_IPAddressV6, DeviceConfig_NetIPV6, CNetPage>
 {
     Q_OBJECT
 public:
@@ -16,6 +15,5 @@ protected:
     bool accept() override;
 
 private:
-    tagOlvar_IPAddressV6* _config = nullptr;
     QLabel* labelLinkAddress_2;
 };

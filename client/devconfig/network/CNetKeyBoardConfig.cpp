@@ -18,10 +18,9 @@ template <std::size_t N> void FillNames(QComboBox* combo, int count, const char 
 }
 } // namespace
 
-CNetKeyBoardConfig::CNetKeyBoardConfig(QWidget* parent) : CNetPage(parent, "CNetKeyBoardConfig")
+CNetKeyBoardConfig::CNetKeyBoardConfig(QWidget* parent) : CConfigPage(parent, "CNetKeyBoardConfig")
 {
-    init(DeviceConfig_NetKeyBoard, &_config, sizeof(tagOlvar_NetKeyBoardConfig));
-    tagOlvar_NetKeyBoardCfg& keyboard = _config->stKeyBoardCfg;
+    tagOlvar_NetKeyBoardCfg& keyboard = record().stKeyBoardCfg;
     QCheckBox* enable = addEnable("checkBox");
     comboBoxTransferPro = addCombo("comboBoxTransferPro", tr("Transfer Protocol"));
     QLineEdit* port = addEdit("lineEditHostPort", tr("Port"));
@@ -37,7 +36,7 @@ CNetKeyBoardConfig::CNetKeyBoardConfig(QWidget* parent) : CNetPage(parent, "CNet
 
 void CNetKeyBoardConfig::prepare()
 {
-    const tagOlvar_NetKeyboardAbility& ability = _config->stKeyBoardAbility;
+    const tagOlvar_NetKeyboardAbility& ability = record().stKeyBoardAbility;
     FillNames(comboBoxTransferPro, ability.nTransPNum, ability.vTransProtocol);
     FillNames(comboBoxProtocol, ability.nParserNum, ability.vParserProtocol);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/network/CNetPage.h"
 
-struct tagOlvar_NetKeyBoardConfig;
-
 // The network keyboard service: protocols from the lists the device offers, port and address.
-class CNetKeyBoardConfig : public CNetPage
+class CNetKeyBoardConfig : public CConfigPage<tagOlvar_NetKeyBoardConfig, DeviceConfig_NetKeyBoard, CNetPage>
 {
     Q_OBJECT
 public:
@@ -15,7 +14,6 @@ protected:
     void prepare() override;
 
 private:
-    tagOlvar_NetKeyBoardConfig* _config = nullptr;
     QComboBox* comboBoxTransferPro;
     QComboBox* comboBoxProtocol;
 };

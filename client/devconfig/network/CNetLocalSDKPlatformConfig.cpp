@@ -9,9 +9,8 @@ constexpr int kShortField = 16;
 } // namespace
 
 CNetLocalSDKPlatformConfig::CNetLocalSDKPlatformConfig(QWidget* parent)
-    : CNetPage(parent, "CNetLocalSDKPlatformConfig")
+    : CConfigPage(parent, "CNetLocalSDKPlatformConfig")
 {
-    init(DeviceConfig_NetLocalSDKPlatForm, &_config, sizeof(tagOlvar_NetLocalSdkNetPlatformConfig));
     QCheckBox* enable = addEnable();
     QComboBox* isp = addCombo("comboBoxNetISP", tr("Net ISP"),
                               {tr("ISP_AUTO"), tr("ISP_TELCOM"), tr("ISP_UNIONCOM"), tr("ISP_CNC"),
@@ -25,12 +24,12 @@ CNetLocalSDKPlatformConfig::CNetLocalSDKPlatformConfig(QWidget* parent)
     for (QLineEdit* edit : {id, user, password, service})
         edit->setMaxLength(kShortField);
     follow({isp, port, id, user, password, address, service});
-    m_fields.add(enable, _config->Enable);
-    m_fields.add(isp, _config->nISP);
-    m_fields.add(port, _config->port);
-    m_fields.add(id, _config->ID);
-    m_fields.add(user, _config->sUserName);
-    m_fields.add(password, _config->sPassword);
-    m_fields.add(address, _config->HostIP);
-    m_fields.add(service, _config->sServerName);
+    m_fields.add(enable, record().Enable);
+    m_fields.add(isp, record().nISP);
+    m_fields.add(port, record().port);
+    m_fields.add(id, record().ID);
+    m_fields.add(user, record().sUserName);
+    m_fields.add(password, record().sPassword);
+    m_fields.add(address, record().HostIP);
+    m_fields.add(service, record().sServerName);
 }

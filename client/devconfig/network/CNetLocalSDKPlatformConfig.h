@@ -1,16 +1,13 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/network/CNetPage.h"
 
-struct tagOlvar_NetLocalSdkNetPlatformConfig;
-
 // Registration with a platform server: operator, service, the device's ID, account and server.
-class CNetLocalSDKPlatformConfig : public CNetPage
+class CNetLocalSDKPlatformConfig
+    : public CConfigPage<tagOlvar_NetLocalSdkNetPlatformConfig, DeviceConfig_NetLocalSDKPlatForm, CNetPage>
 {
     Q_OBJECT
 public:
     explicit CNetLocalSDKPlatformConfig(QWidget* parent);
-
-private:
-    tagOlvar_NetLocalSdkNetPlatformConfig* _config = nullptr;
 };

@@ -1,16 +1,12 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/network/CNetPage.h"
 
-struct tagOlvar_NetMoblieConfig;
-
 // The port on which the device serves mobile viewers.
-class CNetMobileConfig : public CNetPage
+class CNetMobileConfig : public CConfigPage<tagOlvar_NetMoblieConfig, DeviceConfig_NetMobile, CNetPage>
 {
     Q_OBJECT
 public:
     explicit CNetMobileConfig(QWidget* parent);
-
-private:
-    tagOlvar_NetMoblieConfig* _config = nullptr;
 };

@@ -16,9 +16,8 @@ const char* const kZones[] = {
 };
 } // namespace
 
-CNetNTPConfig::CNetNTPConfig(QWidget* parent) : CNetPage(parent, "CNetNTPConfig")
+CNetNTPConfig::CNetNTPConfig(QWidget* parent) : CConfigPage(parent, "CNetNTPConfig")
 {
-    init(DeviceConfig_NetNTP, &_config, sizeof(tagOlvar_NetNTPConfig));
     QCheckBox* enable = addEnable("checkBoxEnableNtp");
     QLineEdit* address = addHost("lineEditHostIP", tr("Address"), kServerNameLength);
     QLineEdit* port = addNumber("lineEditHostPort", tr("Port"), 1, 65535);
@@ -29,9 +28,9 @@ CNetNTPConfig::CNetNTPConfig(QWidget* parent) : CNetPage(parent, "CNetNTPConfig"
     QLineEdit* interval = addNumber("lineEditUpdateInterval", tr("Update Interval"), 1, 99999);
     addBeside(new QLabel(tr("Min"), this));
     follow({address, port, zone, interval});
-    m_fields.add(enable, _config->Enable);
-    m_fields.add(address, _config->Server.ServerName);
-    m_fields.add(port, _config->Server.Port);
-    m_fields.add(zone, _config->TimeZone);
-    m_fields.add(interval, _config->UpdatePeriod);
+    m_fields.add(enable, record().Enable);
+    m_fields.add(address, record().Server.ServerName);
+    m_fields.add(port, record().Server.Port);
+    m_fields.add(zone, record().TimeZone);
+    m_fields.add(interval, record().UpdatePeriod);
 }

@@ -1,16 +1,12 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/network/CNetPage.h"
 
-struct tagOlvar_OlvCloudConfig;
-
 // The device's own cloud service: on or off and its MTU.
-class CNetOlvCloudConfig : public CNetPage
+class CNetOlvCloudConfig : public CConfigPage<tagOlvar_OlvCloudConfig, DeviceConfig_NetCloud, CNetPage>
 {
     Q_OBJECT
 public:
     explicit CNetOlvCloudConfig(QWidget* parent);
-
-private:
-    tagOlvar_OlvCloudConfig* _config = nullptr;
 };

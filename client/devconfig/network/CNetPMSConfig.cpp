@@ -5,11 +5,10 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-CNetPMSConfig::CNetPMSConfig(QWidget* parent) : CNetPage(parent, "CNetPMSConfig")
+CNetPMSConfig::CNetPMSConfig(QWidget* parent) : CConfigPage(parent, "CNetPMSConfig")
 {
-    init(DeviceConfig_NetPMS, &_config, sizeof(tagOlvar_NetPMSConfig));
     QCheckBox* enable = addCheck("checkBoxEnable", tr("Enable"));
-    m_fields.add(enable, _config->stPMSCfg.Enable);
+    m_fields.add(enable, record().stPMSCfg.Enable);
     // The record holds more than the device lets the operator set; those rows stay hidden.
     QLineEdit* server = addEdit("lineEditServerName", tr("Server Address"));
     QLineEdit* port = addNumber("lineEditHostPort", tr("Server Port"), 1, 65535);
@@ -36,7 +35,7 @@ void CNetPMSConfig::onUpdateNetPMSClearPhoneInfoNum(int result)
 {
     if (result <= 0)
         return;
-    _config->stPhoneInfoNum.nNum = 0;
+    record().stPhoneInfoNum.nNum = 0;
     labelMaxSub->setText(
-        QStringLiteral("%1 %2").arg(tr("Max Subscribers")).arg(_config->stPhoneInfoNum.nNum));
+        QStringLiteral("%1 %2").arg(tr("Max Subscribers")).arg(record().stPhoneInfoNum.nNum));
 }

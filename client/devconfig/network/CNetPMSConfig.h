@@ -1,11 +1,10 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/network/CNetPage.h"
 
-struct tagOlvar_NetPMSConfig;
-
 // The PMS service on or off; it also carries the command that clears the device's phone count.
-class CNetPMSConfig : public CNetPage
+class CNetPMSConfig : public CConfigPage<tagOlvar_NetPMSConfig, DeviceConfig_NetPMS, CNetPage>
 {
     Q_OBJECT
 public:
@@ -19,7 +18,6 @@ public slots:
     void onUpdateNetPMSClearPhoneInfoNum(int result);
 
 private:
-    tagOlvar_NetPMSConfig* _config = nullptr;
     // The clear command's record, kept until the engine has sent it.
     tagOlvar_PhoneInfoNum m_clear{};
     QLabel* labelMaxSub;

@@ -3,23 +3,22 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-CNetPPOEConfig::CNetPPOEConfig(QWidget* parent) : CNetPage(parent, "CNetPPOEConfig")
+CNetPPOEConfig::CNetPPOEConfig(QWidget* parent) : CConfigPage(parent, "CNetPPOEConfig")
 {
-    init(DeviceConfig_NetPPOE, &_config, sizeof(tagOlvar_NetPPPoEConfig));
     QCheckBox* enable = addCheck("checkBoxEnable", tr("Enable"));
     lineEditUserName = addEdit("lineEditUserName", tr("User Name"));
     lineEditPassword = addPassword("lineEditPassword", tr("Password"));
     lineEditIP = addAddress("lineEditIP", tr("IP"));
-    m_fields.add(enable, _config->Enable);
-    m_fields.add(lineEditUserName, _config->Server.UserName);
-    m_fields.add(lineEditPassword, _config->Server.Password);
-    m_fields.add(lineEditIP, _config->addr);
+    m_fields.add(enable, record().Enable);
+    m_fields.add(lineEditUserName, record().Server.UserName);
+    m_fields.add(lineEditPassword, record().Server.Password);
+    m_fields.add(lineEditIP, record().addr);
     connect(enable, &QCheckBox::stateChanged, this, &CNetPPOEConfig::onCheckEnabledChanged);
 }
 
 void CNetPPOEConfig::loaded()
 {
-    const bool on = _config->Enable != 0;
+    const bool on = record().Enable != 0;
     lineEditUserName->setEnabled(on);
     lineEditPassword->setEnabled(on);
     lineEditIP->setEnabled(on);

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/network/CNetPage.h"
 
-struct tagOlvar_NetPPPoEConfig;
-
 // PPPoE dial-up: on or off, the account and the address the connection obtained.
-class CNetPPOEConfig : public CNetPage
+class CNetPPOEConfig : public CConfigPage<tagOlvar_NetPPPoEConfig, DeviceConfig_NetPPOE, CNetPage>
 {
     Q_OBJECT
 public:
@@ -18,7 +17,6 @@ protected:
     void loaded() override;
 
 private:
-    tagOlvar_NetPPPoEConfig* _config = nullptr;
     QLineEdit* lineEditUserName;
     QLineEdit* lineEditPassword;
     QLineEdit* lineEditIP;

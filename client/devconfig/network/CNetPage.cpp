@@ -129,9 +129,19 @@ void CNetPage::addRow(const QString& label, QWidget* control)
     m_grid->addWidget(control, m_row++, 1);
 }
 
-void CNetPage::addBeside(QWidget* widget, int column)
+PageButtons CNetPage::addPageButtons(const QString& styleName)
 {
-    m_grid->addWidget(widget, m_row - 1, column, Qt::AlignLeft);
+    // Below the row that takes the free height.
+    const PageButtons buttons = AddPageButtons(this, m_grid, 100, styleName);
+    // The form's own stretching column lies inside the buttons' row, which keeps them at the right.
+    m_grid->setColumnStretch(m_grid->columnCount() - 1, 0);
+    m_back = buttons.cancel;
+    return buttons;
+}
+
+void CNetPage::addBeside(QWidget* widget, int column, int span)
+{
+    m_grid->addWidget(widget, m_row - 1, column, 1, span, Qt::AlignLeft);
 }
 
 void CNetPage::addWidgetRow(QWidget* widget)
@@ -160,7 +170,7 @@ void CNetPage::followEnable()
 
 void CNetPage::onEnableAllControl(bool enable)
 {
-    enableAllControlsBut(nullptr, enable);
+    enableAllControlsBut(m_back, enable);
 }
 
 void CNetPage::onUpdateConfig(int type, long device, int channel, char* config, int ok)
@@ -184,14 +194,20 @@ void CNetPage::rememberLoadedValues()
 
 void CNetPage::onSaveConfig()
 {
+    saveRecord();
+}
+
+bool CNetPage::saveRecord()
+{
     if (!rangesHold())
-        return;
+        return false;
     const std::vector<char> loadedRecord(_pConfig, _pConfig + _nConfigSize);
     m_fields.save();
     store();
     if (!accept()) {
         std::memcpy(_pConfig, loadedRecord.data(), loadedRecord.size());
-        return;
+        return false;
     }
     CConfigPageBase::onSaveConfig();
+    return true;
 }

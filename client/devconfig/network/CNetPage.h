@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devconfig/CConfigPageBase.h"
+#include "devconfig/CPageButtons.h"
 #include "devconfig/network/CFieldTable.h"
 
 #include <QList>
@@ -10,9 +11,10 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 
-// A tab of the network container: a form of label and control rows bound to the page's record. The
-// common path loads the record into the form, lets an "Enable" box switch the fields that follow it,
-// and on save writes the changed controls back, asks the page whether the record may go and sends it.
+// A form of label and control rows bound to the page's record, as the network container's tabs and
+// other pages are written. The common path loads the record into the form, lets an "Enable" box switch
+// the fields that follow it, and on save writes the changed controls back, asks the page whether the
+// record may go and sends it.
 class CNetPage : public CConfigPageBase
 {
 protected:
@@ -90,8 +92,10 @@ protected:
                          row.field(record));
     }
     QWidget* addRowControl(RowKind kind, const char* name, const char* label, int min, int max, bool free);
-    // Beside the control of the last row.
-    void addBeside(QWidget* widget, int column = 2);
+    // Apply, OK and Cancel below the form, at its right; Cancel stays usable when a load fails.
+    PageButtons addPageButtons(const QString& styleName);
+    // Beside the control of the last row, over `span` columns.
+    void addBeside(QWidget* widget, int column = 2, int span = 1);
     void addWidgetRow(QWidget* widget);
     // The row's label and control together.
     void setRowVisible(QWidget* control, bool visible);
@@ -109,11 +113,15 @@ protected:
     // After the changed controls are written into the record: false keeps the record from the device
     // (the page says why); the record then returns to what was loaded.
     virtual bool accept() { return true; }
+    // The save of onSaveConfig: whether the record went to the device.
+    bool saveRecord();
     void rememberLoadedValues() override;
 
     QGridLayout* m_grid;
     CFieldTable m_fields;
     QCheckBox* m_enable = nullptr;
+    // The way back to the panel, usable when the load fails.
+    QWidget* m_back = nullptr;
 
 private:
     QList<QWidget*> m_followers;

@@ -3,16 +3,15 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-CNetPhoneConfig::CNetPhoneConfig(QWidget* parent) : CNetPage(parent, "CNetPhoneConfig")
+CNetPhoneConfig::CNetPhoneConfig(QWidget* parent) : CConfigPage(parent, "CNetPhoneConfig")
 {
     using Record = tagOlvar_NetShortMsgConfig;
-    init(DeviceConfig_NetPhone, &_config, sizeof(Record));
-    m_fields.add(addEnable(), _config->bEnable);
+    m_fields.add(addEnable(), record().bEnable);
     const QList<QLineEdit*> numbers =
-        addNumbered("lineEditPhoneNum", QT_TR_NOOP("Phone Number %1"), _config->pDesPhoneNum);
+        addNumbered("lineEditPhoneNum", QT_TR_NOOP("Phone Number %1"), record().pDesPhoneNum);
     for (QLineEdit* number : numbers)
-        number->setMaxLength(int(sizeof _config->pDesPhoneNum[0]));
+        number->setMaxLength(int(sizeof record().pDesPhoneNum[0]));
     addRows<Record>({{RowKind::Edit, "lineEditSendTimes", QT_TR_NOOP("Send Times"),
                       [](Record& r) -> FieldRef { return &r.sendTimes; }}},
-                    *_config);
+                    record());
 }

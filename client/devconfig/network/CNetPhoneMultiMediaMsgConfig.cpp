@@ -3,12 +3,11 @@
 #include <QCheckBox>
 
 CNetPhoneMultiMediaMsgConfig::CNetPhoneMultiMediaMsgConfig(QWidget* parent)
-    : CNetPage(parent, "CNetPhoneMultiMediaMsgConfig")
+    : CConfigPage(parent, "CNetPhoneMultiMediaMsgConfig")
 {
     using Record = tagOlvar_NetMultiMediaMsgConfig;
-    init(DeviceConfig_NetPhoneMultiMediaMsg, &_config, sizeof(Record));
-    m_fields.add(addEnable(), _config->bEnable);
-    addNumbered("lineEditPhoneNum", QT_TR_NOOP("Phone Number %1"), _config->pDesPhoneNum);
+    m_fields.add(addEnable(), record().bEnable);
+    addNumbered("lineEditPhoneNum", QT_TR_NOOP("Phone Number %1"), record().pDesPhoneNum);
     addRows<Record>(
         {
             {RowKind::Edit, "lineEditGateWayDomain", QT_TR_NOOP("Gateway Domain"),
@@ -20,5 +19,5 @@ CNetPhoneMultiMediaMsgConfig::CNetPhoneMultiMediaMsgConfig(QWidget* parent)
             {RowKind::Edit, "lineEditMmscPort", QT_TR_NOOP("MMSC Port"),
              [](Record& r) -> FieldRef { return &r.mmscPort; }},
         },
-        *_config);
+        record());
 }

@@ -1,16 +1,13 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/network/CNetPage.h"
 
-struct tagOlvar_NetMultiMediaMsgConfig;
-
 // Multimedia messages to three phone numbers through a gateway and a message centre.
-class CNetPhoneMultiMediaMsgConfig : public CNetPage
+class CNetPhoneMultiMediaMsgConfig
+    : public CConfigPage<tagOlvar_NetMultiMediaMsgConfig, DeviceConfig_NetPhoneMultiMediaMsg, CNetPage>
 {
     Q_OBJECT
 public:
     explicit CNetPhoneMultiMediaMsgConfig(QWidget* parent);
-
-private:
-    tagOlvar_NetMultiMediaMsgConfig* _config = nullptr;
 };

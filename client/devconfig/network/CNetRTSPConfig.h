@@ -1,11 +1,10 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/network/CNetPage.h"
 
-struct tagOlvar_NetworkConfig;
-
 // The device's RTSP server: on or off and its port, checked against the other ports of its record.
-class CNetRTSPConfig : public CNetPage
+class CNetRTSPConfig : public CConfigPage<tagOlvar_NetworkConfig, DeviceConfig_NetRTSP, CNetPage>
 {
     Q_OBJECT
 public:
@@ -13,7 +12,4 @@ public:
 
 protected:
     bool accept() override;
-
-private:
-    tagOlvar_NetworkConfig* _config = nullptr;
 };

@@ -4,9 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-CNetSPVMNConfig::CNetSPVMNConfig(QWidget* parent) : CNetPage(parent, "CNetSPVMNConfig")
+CNetSPVMNConfig::CNetSPVMNConfig(QWidget* parent) : CConfigPage(parent, "CNetSPVMNConfig")
 {
-    init(DeviceConfig_NetSPVMN, &_config, sizeof(tagOlvar_ASB_NET_VSP_Config));
     addWidgetRow(new QLabel(QString(80, QLatin1Char('-')), this));
     addCheck("checkBoxEnable", tr("Enable"));
     const struct

@@ -1,16 +1,12 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/network/CNetPage.h"
 
-struct tagOlvar_ASB_NET_VSP_Config;
-
 // The SPVMN platform. The form maps no field: a save sends the record back exactly as it was loaded.
-class CNetSPVMNConfig : public CNetPage
+class CNetSPVMNConfig : public CConfigPage<tagOlvar_ASB_NET_VSP_Config, DeviceConfig_NetSPVMN, CNetPage>
 {
     Q_OBJECT
 public:
     explicit CNetSPVMNConfig(QWidget* parent);
-
-private:
-    tagOlvar_ASB_NET_VSP_Config* _config = nullptr;
 };

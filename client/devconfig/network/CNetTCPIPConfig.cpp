@@ -1,5 +1,6 @@
 #include "devconfig/network/CNetTCPIPConfig.h"
 
+#include "devconfig/network/PortRules.h"
 #include "kit/FancyMessageBox.h"
 
 #include <FixedText.h>
@@ -10,13 +11,10 @@
 
 namespace {
 constexpr int kMaxPort = 65535;
-// Ports the device keeps for itself.
-constexpr int32_t kReservedPorts[] = {34568, 34569, 34570};
 } // namespace
 
-CNetTCPIPConfig::CNetTCPIPConfig(QWidget* parent) : CNetPage(parent, "CNetTCPIPConfig")
+CNetTCPIPConfig::CNetTCPIPConfig(QWidget* parent) : CConfigPage(parent, "CNetTCPIPConfig")
 {
-    init(DeviceConfig_NetTCPIP, &_config, sizeof(tagOlvar_NetworkConfig));
     comboBoxInterfaces = addCombo("comboBoxInterfaces", tr("Interface"), {tr("Wired Interface")});
     checkBoxEnableDHCP = addCheck("checkBoxEnableDHCP", tr("Enable DHCP"));
     lineEditIP = addAddress("lineEditIP", tr("IP"));
@@ -33,16 +31,16 @@ CNetTCPIPConfig::CNetTCPIPConfig(QWidget* parent) : CNetPage(parent, "CNetTCPIPC
     comboBoxTransPolicy = addCombo("comboBoxTransPolicy", tr("Network Transmission Policy"));
     QCheckBox* highSpeed = addCheck("checkBoxEnableHSD", tr("Enable High Speed Download"));
 
-    tagOlvar_NetworkCommon& common = _config->stNetCommon;
-    m_fields.add(checkBoxEnableDHCP, _config->stNetDHCPCpnfig.vNetDHCPConfig[0].bEnable);
+    tagOlvar_NetworkCommon& common = record().stNetCommon;
+    m_fields.add(checkBoxEnableDHCP, record().stNetDHCPCpnfig.vNetDHCPConfig[0].bEnable);
     m_fields.add(lineEditIP, common.HostIP);
     m_fields.add(lineEditSubmask, common.Submask);
     m_fields.add(lineEditGateway, common.Gateway);
-    m_fields.add(lineEditPrimaryDNS, _config->stNetDNSConfig.PrimaryDNS);
-    m_fields.add(lineEditSecDNS, _config->stNetDNSConfig.SecondaryDNS);
+    m_fields.add(lineEditPrimaryDNS, record().stNetDNSConfig.PrimaryDNS);
+    m_fields.add(lineEditSecDNS, record().stNetDNSConfig.SecondaryDNS);
     m_fields.add(tcpPort, common.TCPPort);
     m_fields.add(httpPort, common.HttpPort);
-    m_fields.add(lineEditOnvifPort, _config->stNetOnvif.port);
+    m_fields.add(lineEditOnvifPort, record().stNetOnvif.port);
     m_fields.add(mac, common.sMac);
     m_fields.add(comboBoxTransPolicy, common.TransferPlan);
     m_fields.add(highSpeed, common.bUseHSDownLoad);
@@ -51,11 +49,11 @@ CNetTCPIPConfig::CNetTCPIPConfig(QWidget* parent) : CNetPage(parent, "CNetTCPIPC
 
 void CNetTCPIPConfig::prepare()
 {
-    setRowVisible(checkBoxEnableDHCP, _config->bDHCP != 0);
-    setRowVisible(lineEditOnvifPort, _config->bOnvif != 0);
+    setRowVisible(checkBoxEnableDHCP, record().bDHCP != 0);
+    setRowVisible(lineEditOnvifPort, record().bOnvif != 0);
     // The list depends on the device.
     QStringList policies{tr("Adaptive"), tr("Quality First"), tr("Fluency First")};
-    if (_commonInfo.nDeviceType == DeviceType_IPC)
+    if (bound().nDeviceType == DeviceType_IPC)
         policies << tr("Transmission");
     const QSignalBlocker block(comboBoxTransPolicy);
     comboBoxTransPolicy->clear();
@@ -96,37 +94,10 @@ bool CNetTCPIPConfig::accept()
             return false;
         }
     }
-    const QString conflict = portConflict(*_config);
+    const QString conflict = PortConflict(record());
     if (!conflict.isEmpty()) {
         FancyMessageBox::showMessage(conflict);
         return false;
     }
     return true;
-}
-
-QString CNetTCPIPConfig::portConflict(const tagOlvar_NetworkConfig& config)
-{
-    struct Port
-    {
-        int32_t value;
-        const char* name;
-    };
-    std::vector<Port> ports{{config.stNetCommon.TCPPort, QT_TR_NOOP("TCP Port")},
-                            {config.stNetCommon.HttpPort, QT_TR_NOOP("HTTP Port")},
-                            {config.stNetRTSPConfig.Server.Port, QT_TR_NOOP("RTSP Port")}};
-    if (config.bOnvif != 0)
-        ports.push_back({config.stNetOnvif.port, QT_TR_NOOP("ONVIF Port")});
-    for (const Port& p : ports) {
-        for (int32_t reserved : kReservedPorts) {
-            if (p.value == reserved)
-                return tr("Port Conflict");
-        }
-    }
-    for (std::size_t i = 0; i < ports.size(); ++i) {
-        for (std::size_t j = i + 1; j < ports.size(); ++j) {
-            if (ports[i].value == ports[j].value)
-                return tr(ports[i].name) + tr(" and ") + tr(ports[j].name) + tr(" Conflict");
-        }
-    }
-    return {};
 }

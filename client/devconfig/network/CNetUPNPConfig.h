@@ -1,11 +1,10 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/network/CNetPage.h"
 
-struct tagOlvar_NetUPNPConfig;
-
 // UPnP port mapping on or off, and the ports the device mapped on the router.
-class CNetUPNPConfig : public CNetPage
+class CNetUPNPConfig : public CConfigPage<tagOlvar_NetUPNPConfig, DeviceConfig_NetUPNP, CNetPage>
 {
     Q_OBJECT
 public:
@@ -15,6 +14,5 @@ protected:
     void loaded() override;
 
 private:
-    tagOlvar_NetUPNPConfig* _config = nullptr;
     QLineEdit* m_ports[3];
 };

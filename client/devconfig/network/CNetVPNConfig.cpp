@@ -3,10 +3,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-CNetVPNConfig::CNetVPNConfig(QWidget* parent) : CNetPage(parent, "CNetVPNConfig")
+CNetVPNConfig::CNetVPNConfig(QWidget* parent) : CConfigPage(parent, "CNetVPNConfig")
 {
-    init(DeviceConfig_NetVPN, &_config, sizeof(tagOlvar_NetVPNConfig));
-    tagOlvar_NetVPNCfg& vpn = _config->stVpnCfg;
+    tagOlvar_NetVPNCfg& vpn = record().stVpnCfg;
     QCheckBox* enable = addEnable();
     QLineEdit* user = addEdit("lineEditUserName", tr("User Name"));
     QLineEdit* password = addPassword("lineEditPassword", tr("Password"));
@@ -29,7 +28,7 @@ CNetVPNConfig::CNetVPNConfig(QWidget* parent) : CNetPage(parent, "CNetVPNConfig"
 void CNetVPNConfig::prepare()
 {
     // The kind of VPN decides how the server is given; the page never changes it.
-    const bool openVpn = _config->bOpenVPN != 0;
+    const bool openVpn = record().bOpenVPN != 0;
     setRowVisible(lineEditHostIP, !openVpn);
     setRowVisible(lineEditServerName, openVpn);
     setRowVisible(lineEditPort, openVpn);
@@ -37,6 +36,6 @@ void CNetVPNConfig::prepare()
 
 void CNetVPNConfig::loaded()
 {
-    lineEditIPAddress->setText(Ipv4Text(_config->stVpnCfg.addr));
+    lineEditIPAddress->setText(Ipv4Text(record().stVpnCfg.addr));
     lineEditPort->setEnabled(false);
 }

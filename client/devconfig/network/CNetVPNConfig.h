@@ -1,11 +1,10 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/network/CNetPage.h"
 
-struct tagOlvar_NetVPNConfig;
-
 // The device's VPN client: the account and the server, by address or, for OpenVPN, by name and port.
-class CNetVPNConfig : public CNetPage
+class CNetVPNConfig : public CConfigPage<tagOlvar_NetVPNConfig, DeviceConfig_NetVPN, CNetPage>
 {
     Q_OBJECT
 public:
@@ -16,7 +15,6 @@ protected:
     void loaded() override;
 
 private:
-    tagOlvar_NetVPNConfig* _config = nullptr;
     QLineEdit* lineEditServerName;
     QLineEdit* lineEditHostIP;
     QLineEdit* lineEditIPAddress;

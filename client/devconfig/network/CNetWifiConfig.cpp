@@ -32,10 +32,9 @@ quint32 HostOrder(const QString& text)
 } // namespace
 
 CNetWifiConfig::CNetWifiConfig(QWidget* parent)
-    : CNetPage(parent, "CNetWifiConfig"), m_netAPModel(new QStandardItemModel(0, 3, this)),
+    : CConfigPage(parent, "CNetWifiConfig"), m_netAPModel(new QStandardItemModel(0, 3, this)),
       _searchDevices(std::make_unique<tagOlvar_NetWifiDeviceAll>())
 {
-    init(DeviceConfig_NetWIFI, &_config, sizeof(tagOlvar_DHCP_WIFI_CONFIG_INFO));
     std::memset(_searchDevices.get(), 0, sizeof *_searchDevices);
     m_netAPModel->setHorizontalHeaderLabels({tr("SSID"), tr("Authentication Mode"), tr("Signal")});
     tableViewAPList = new QTableView(this);
@@ -65,9 +64,9 @@ CNetWifiConfig::CNetWifiConfig(QWidget* parent)
     lineEditNetMask = addAddress("lineEditNetMask", tr("Subnet Mask"));
     lineEditDefaultGateWay = addAddress("lineEditDefaultGateWay", tr("Default Gateway"));
 
-    tagOlvar_NetWifiConfig& wifi = _config->stWifi;
+    tagOlvar_NetWifiConfig& wifi = record().stWifi;
     m_fields.add(checkBoxEnableWifi, wifi.bEnable);
-    m_fields.add(checkBoxEnableNetDHCP, _config->stDHCPCfg.vNetDHCPConfig[kWirelessDhcp].bEnable);
+    m_fields.add(checkBoxEnableNetDHCP, record().stDHCPCfg.vNetDHCPConfig[kWirelessDhcp].bEnable);
     m_fields.add(lineEditSSID, wifi.sSSID);
     m_fields.add(lineEditPPPoEPassWord, wifi.sKeys);
     m_fields.add(lineEditIPAddress, wifi.HostIP);
@@ -93,14 +92,14 @@ QString CNetWifiConfig::signalText(int rssi)
 void CNetWifiConfig::prepare()
 {
     m_netAPModel->removeRows(0, m_netAPModel->rowCount());
-    const QString encryption = ReadFixedText(_config->stWifi.sEncrypType);
+    const QString encryption = ReadFixedText(record().stWifi.sEncrypType);
     comboBoxEncrypType->clear();
     if (!encryption.isEmpty())
         comboBoxEncrypType->addItem(encryption);
     const bool wep = encryption == kWep;
-    showKeyType(wep, wep ? _config->stWifi.nKeyType : kAsciiKey);
+    showKeyType(wep, wep ? record().stWifi.nKeyType : kAsciiKey);
     m_nLastKey = comboBoxKeyType->currentIndex();
-    setRowVisible(checkBoxEnableNetDHCP, _config->bDHCP != 0);
+    setRowVisible(checkBoxEnableNetDHCP, record().bDHCP != 0);
 }
 
 void CNetWifiConfig::loaded()
@@ -186,7 +185,7 @@ void CNetWifiConfig::onClickedRow(const QModelIndex& index)
 
 void CNetWifiConfig::store()
 {
-    tagOlvar_NetWifiConfig& wifi = _config->stWifi;
+    tagOlvar_NetWifiConfig& wifi = record().stWifi;
     // A key left alone keeps the device's key type.
     if (comboBoxKeyType->currentIndex() != m_nLoadedKey || m_fields.edited(checkBoxEnableWifi) ||
         m_fields.edited(lineEditPPPoEPassWord)) {

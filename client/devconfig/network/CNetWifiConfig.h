@@ -1,10 +1,10 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/network/CNetPage.h"
 
 #include <memory>
 
-struct tagOlvar_DHCP_WIFI_CONFIG_INFO;
 struct tagOlvar_NetWifiDevice;
 struct tagOlvar_NetWifiDeviceAll;
 class QModelIndex;
@@ -13,7 +13,7 @@ class QTableView;
 
 // The device's wireless LAN client: the network, its key and the addresses, and a scan of the
 // networks the device sees, from which one can be taken.
-class CNetWifiConfig : public CNetPage
+class CNetWifiConfig : public CConfigPage<tagOlvar_DHCP_WIFI_CONFIG_INFO, DeviceConfig_NetWIFI, CNetPage>
 {
     Q_OBJECT
 public:
@@ -47,7 +47,6 @@ private:
     QStandardItemModel* m_netAPModel;
     int m_nLastKey = 1;
     int m_nLoadedKey = 1;
-    tagOlvar_DHCP_WIFI_CONFIG_INFO* _config = nullptr;
     // The scan result; the device writes it while the scan is outstanding.
     std::unique_ptr<tagOlvar_NetWifiDeviceAll> _searchDevices;
     const tagOlvar_NetWifiDevice* _pCurAP = nullptr;

@@ -1,6 +1,7 @@
 #include "devconfig/network/CNetworkConfig.h"
 
 #include "devconfig/CConfigPageBase.h"
+#include "devconfig/ConfigWindow.h"
 #include "devconfig/network/CNet3GConfig.h"
 #include "devconfig/network/CNetARSPConfig.h"
 #include "devconfig/network/CNetAlarmCenterConfig.h"
@@ -179,7 +180,7 @@ void CNetworkConfig::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     _configTabView->clear();
-    const tagOlvar_SystemFunction* functions = CConfigPageBase::_commonInfo.deviceFunction;
+    const tagOlvar_SystemFunction* functions = BoundOf(this).deviceFunction;
     for (std::size_t row = 0; row < std::size(kTabs); ++row) {
         const int flag = kTabs[row].capability;
         if (flag != kAlways && (functions == nullptr || functions->vNetServerFunction[flag] == 0))

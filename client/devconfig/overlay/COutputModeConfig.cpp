@@ -49,7 +49,7 @@ bool Shown(const QWidget* w)
 }
 } // namespace
 
-COutputModeConfig::COutputModeConfig(QWidget* parent) : CConfigPageBase(parent), m_pWidget(new QWidget(this))
+COutputModeConfig::COutputModeConfig(QWidget* parent) : CConfigPage(parent), m_pWidget(new QWidget(this))
 {
     setObjectName(QStringLiteral("DeviceConfigWidget_COutputModeConfig"));
     m_pWidget->setWindowTitle(QStringLiteral("CEncodeOverlayConfig"));
@@ -154,7 +154,6 @@ COutputModeConfig::COutputModeConfig(QWidget* parent) : CConfigPageBase(parent),
     page->addWidget(_btnCancel, 7, 11);
 
     setMouseTracking(true);
-    init(DeviceConfig_OutputModeConfig, &_config, sizeof(tagOlvar_OUTPUT_MODE_CONFIG_INFO));
 
     connect(_btnApply, &QToolButton::clicked, this, &COutputModeConfig::onApply);
     connect(_btnOK, &QToolButton::clicked, this, &COutputModeConfig::onOK);
@@ -301,7 +300,7 @@ void COutputModeConfig::onUpdateConfig(int type, long device, int channel, char*
     enableAllControlsBut(_btnCancel, ok != 0);
     m_lDevID = device;
     m_nChannelID = channel;
-    const tagOlvar_OutPutConfig& out = _config->stOutPutConfig;
+    const tagOlvar_OutPutConfig& out = record().stOutPutConfig;
     const int analog = out.nAnologChannelNum;
     const int digital = out.nDigitalChnnelNum;
     if (out.bIsIPC) {
@@ -348,7 +347,7 @@ void COutputModeConfig::onUpdateConfig(int type, long device, int channel, char*
     }
     if (Shown(checkBoxEnableTime)) {
         checkBoxEnableTime->setChecked(widgets->TimeTitle.bEncodeBlend != 0);
-        placeLabel(kTimeType, widgets->TimeTitle, timeText(_config->stGeneralConfig.stConfigNormal),
+        placeLabel(kTimeType, widgets->TimeTitle, timeText(record().stGeneralConfig.stConfigNormal),
                    checkBoxEnableTime->isChecked());
     } else if (_timeWidget != nullptr) {
         _timeWidget->hide();
@@ -420,8 +419,8 @@ void COutputModeConfig::saveLabel(COverplayOSDWidget* osd, tagOlvar_VIDEO_WIDGET
 
 void COutputModeConfig::onSaveConfig()
 {
-    tagOlvar_OutPutConfig& out = _config->stOutPutConfig;
-    const int ch = out.bIsIPC ? std::max(_commonInfo.nChannelNo, 0) : _commonInfo.nChannelNo;
+    tagOlvar_OutPutConfig& out = record().stOutPutConfig;
+    const int ch = out.bIsIPC ? std::max(bound().nChannelNo, 0) : bound().nChannelNo;
     if (ch >= 0 && ch < kOutputModeConfigChannels) {
         tagOlvar_CONFIG_VIDEOWIDGET& widgets = out.stVideoWidgetCfgs.vVideoWidegetConfigAll[ch];
         if (Shown(lineEditChannelName) && isEdited(lineEditChannelName)) {
@@ -568,12 +567,12 @@ void COutputModeConfig::onDeviceChanged(long device, int channel)
 
 void COutputModeConfig::onChannelNameSetting()
 {
-    const tagOlvar_OutPutConfig& out = _config->stOutPutConfig;
+    const tagOlvar_OutPutConfig& out = record().stOutPutConfig;
     const int analog = std::max(out.nAnologChannelNum, 0);
     const int digital = std::max(out.nDigitalChnnelNum, 0);
     CChannelNameSet dialog(nullptr);
     dialog.setDataInfo(&out.stChannelNameCfgs, analog + digital, analog, digital);
     dialog.resize(550, (analog + digital) / 2 * 35 + 100);
     if (dialog.exec() == QDialog::Accepted)
-        dialog.getDataInfo(&_config->stOutPutConfig.stChannelNameCfgs);
+        dialog.getDataInfo(&record().stOutPutConfig.stChannelNameCfgs);
 }

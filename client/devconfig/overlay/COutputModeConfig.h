@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devconfig/CConfigPageBase.h"
+#include "devconfig/CConfigPage.h"
 
 #include <QPoint>
 #include <QRect>
@@ -15,12 +15,11 @@ class QLineEdit;
 class QSlider;
 class QToolButton;
 struct tagOlvar_NormalConfig;
-struct tagOlvar_OUTPUT_MODE_CONFIG_INFO;
 struct tagOlvar_VIDEO_WIDGET;
 
 // What a device draws over a channel's picture: the channel name, title and time positions, up to four
 // region masks laid over a snapshot of the channel, and the recorder's transparency and status flags.
-class COutputModeConfig : public CConfigPageBase
+class COutputModeConfig : public CConfigPage<tagOlvar_OUTPUT_MODE_CONFIG_INFO, DeviceConfig_OutputModeConfig>
 {
     Q_OBJECT
 public:
@@ -72,7 +71,6 @@ private:
     void setChannelControlsVisible(bool channel, bool settings);
 
     QWidget* m_pWidget;
-    tagOlvar_OUTPUT_MODE_CONFIG_INFO* _config = nullptr;
     std::array<CRegionalCoverageWidget*, kMasks> _regionalCoverageWidget{};
     COverplayOSDWidget* _channelWidget = nullptr;
     COverplayOSDWidget* _timeWidget = nullptr;

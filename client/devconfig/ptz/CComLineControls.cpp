@@ -1,36 +1,24 @@
 #include "devconfig/ptz/CComLineControls.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QLabel>
 
 namespace {
-constexpr int kEditorWidth = 100;
 const int kBaudRates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 } // namespace
 
-CComLineControls::CComLineControls(QWidget* page, QGridLayout* grid, int firstRow, const QString& baudCaption)
+CComLineControls::CComLineControls(const AddCombo& addCombo, const QString& baudCaption)
 {
-    auto combo = [&](const char* name, const QString& caption, const QStringList& items, int row) {
-        grid->addWidget(new QLabel(caption, page), row, 0);
-        auto* box = new QComboBox(page);
-        box->setObjectName(QLatin1String(name));
-        box->setFixedWidth(kEditorWidth);
-        box->addItems(items);
-        grid->addWidget(box, row, 1);
-        return box;
-    };
     QStringList rates;
     for (int rate : kBaudRates)
         rates << QString::number(rate);
-    comboBoxBaudRate = combo("comboBoxBaudRate", baudCaption, rates, firstRow);
-    comboBoxDataBits = combo(
-        "comboBoxDataBits", tr("Data Bits"),
-        {QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")}, firstRow + 1);
+    comboBoxBaudRate = addCombo("comboBoxBaudRate", baudCaption, rates);
+    comboBoxDataBits =
+        addCombo("comboBoxDataBits", tr("Data Bits"),
+                 {QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")});
     comboBoxStopBits =
-        combo("comboBoxStopBits", tr("Stop Bits"), {QStringLiteral("1"), QStringLiteral("2")}, firstRow + 2);
-    comboBoxPartity = combo("comboBoxPartity", tr("Parity"),
-                            {tr("None"), tr("Odd"), tr("Even"), tr("Mark"), tr("Space")}, firstRow + 3);
+        addCombo("comboBoxStopBits", tr("Stop Bits"), {QStringLiteral("1"), QStringLiteral("2")});
+    comboBoxPartity = addCombo("comboBoxPartity", tr("Parity"),
+                               {tr("None"), tr("Odd"), tr("Even"), tr("Mark"), tr("Space")});
 }
 
 void CComLineControls::load(int baudRate, int dataBits, int stopBits, int parity)

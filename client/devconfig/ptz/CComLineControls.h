@@ -2,18 +2,22 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QComboBox;
-class QGridLayout;
 class QWidget;
-struct tagOlvar_COMAttr;
 
 // The serial line settings both the PTZ and the serial port page edit: baud rate, data bits, stop bits
-// and parity, one combo box each, as rows of the page's grid.
+// and parity, one combo box each, as rows of the page's form.
 class CComLineControls
 {
     Q_DECLARE_TR_FUNCTIONS(CComLineControls)
 public:
-    CComLineControls(QWidget* page, QGridLayout* grid, int firstRow, const QString& baudCaption);
+    // The form's way to add a combo box row of that object name, label and items.
+    using AddCombo =
+        std::function<QComboBox*(const char* name, const QString& label, const QStringList& items)>;
+
+    CComLineControls(const AddCombo& addCombo, const QString& baudCaption);
 
     void load(int baudRate, int dataBits, int stopBits, int parity);
     // Writes only what the page reports as edited, so untouched settings go back as loaded.

@@ -1,11 +1,8 @@
 #include "devconfig/ptz/CPTZConfig.h"
 
-#include "devconfig/CPageButtons.h"
-
 #include <FixedText.h>
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -18,28 +15,20 @@ constexpr int kProtocols = static_cast<int>(std::size(tagOlvar_COMProtocls{}.vCo
 constexpr int kMaxAddress = 255;
 } // namespace
 
-CPTZConfig::CPTZConfig(QWidget* parent) : CConfigPageBase(parent)
+CPTZConfig::CPTZConfig(QWidget* parent) : CConfigPage(parent, "CPTZConfig")
 {
-    setObjectName(QStringLiteral("DeviceConfigWidget_CPTZConfig"));
-    init(DeviceConfig_PTZConfig, &_config, sizeof(tagOlvar_PTZConfig));
-    auto* grid = new QGridLayout(this);
-    grid->setSpacing(6);
-    grid->setContentsMargins(40, 40, 40, 40);
-    grid->addWidget(new QLabel(tr("Protocol"), this), 0, 0);
-    comboBoxProtocol = new QComboBox(this);
-    comboBoxProtocol->setObjectName(QStringLiteral("comboBoxProtocol"));
-    comboBoxProtocol->setFixedWidth(100);
-    grid->addWidget(comboBoxProtocol, 0, 1);
-    grid->addWidget(new QLabel(tr("Address"), this), 1, 0);
-    lineEditAddress = new QLineEdit(this);
-    lineEditAddress->setObjectName(QStringLiteral("lineEditAddress"));
-    lineEditAddress->setFixedWidth(100);
+    m_grid->setContentsMargins(40, 40, 40, 40);
+    m_grid->setSpacing(6);
+    // The rows show the bound channel's entry of the record, which the page loads and stores itself.
+    comboBoxProtocol = addCombo("comboBoxProtocol", tr("Protocol"));
+    lineEditAddress = addNumber("lineEditAddress", tr("Address"), 0, kMaxAddress);
     lineEditAddress->setMaxLength(4);
-    grid->addWidget(lineEditAddress, 1, 1);
-    addRange(lineEditAddress, 0, kMaxAddress, tr("Address"));
-    m_line = std::make_unique<CComLineControls>(this, grid, 2, tr("Baud Rate"));
-    const PageButtons buttons = AddPageButtons(this, grid, 8, QStringLiteral("NormalControlButton"));
-    toolButtonCancel = buttons.cancel;
+    m_line = std::make_unique<CComLineControls>(
+        [this](const char* name, const QString& label, const QStringList& items) {
+            return addCombo(name, label, items);
+        },
+        tr("Baud Rate"));
+    const PageButtons buttons = addPageButtons(QStringLiteral("NormalControlButton"));
     connect(buttons.ok, &QToolButton::clicked, this, &CPTZConfig::onOK);
     connect(buttons.apply, &QToolButton::clicked, this, &CPTZConfig::onApply);
     connect(buttons.cancel, &QToolButton::clicked, this, &CPTZConfig::returnToMainPanel);
@@ -57,50 +46,51 @@ void CPTZConfig::onAddressChanged(const QString& text)
         lineEditAddress->setText(QStringLiteral("1"));
 }
 
-void CPTZConfig::onEnableAllControl(bool enable)
+bool CPTZConfig::inRecord() const
 {
-    enableAllControlsBut(toolButtonCancel, enable);
+    const int channel = bound().nChannelNo;
+    return channel >= 0 && channel < kPTZConfigPtzChannels;
 }
 
-void CPTZConfig::onUpdateConfig(int type, long device, int channel, char* config, int ok)
+void CPTZConfig::loaded()
 {
-    if (!isMine(type, device, channel))
-        return;
     // A channel the record has no entry for keeps the form closed.
-    const bool inRecord = channel >= 0 && channel < kPTZConfigPtzChannels;
-    onEnableAllControl(ok != 0 && inRecord);
+    if (!inRecord())
+        onEnableAllControl(false);
     comboBoxProtocol->clear();
-    const tagOlvar_COMProtocls& protocols = _config->stPtzProtocol;
+    const tagOlvar_COMProtocls& protocols = record().stPtzProtocol;
     const int count = std::clamp(protocols.nProNum, 0, kProtocols);
     for (int i = 0; i < count; ++i)
         comboBoxProtocol->addItem(ReadFixedText(protocols.vCommProtocol[i]));
-    if (inRecord) {
-        const tagOlvar_COMConfig& e = _config->stPtzConfig.ptzAll[channel];
-        const QString name = ReadFixedText(e.sProtocolName);
-        int selected = -1;
-        for (int i = 0; i < comboBoxProtocol->count(); ++i)
-            if (comboBoxProtocol->itemText(i) == name)
-                selected = i;
-        comboBoxProtocol->setCurrentIndex(selected);
-        lineEditAddress->setText(QString::number(e.ideviceNo));
-        m_line->load(e.dstComm.iBaudRate, e.dstComm.iDataBits, e.dstComm.iStopBits, e.dstComm.iParity);
-    }
-    CConfigPageBase::onUpdateConfig(type, device, channel, config, ok);
+    if (!inRecord())
+        return;
+    const tagOlvar_COMConfig& e = record().stPtzConfig.ptzAll[bound().nChannelNo];
+    const QString name = ReadFixedText(e.sProtocolName);
+    int selected = -1;
+    for (int i = 0; i < comboBoxProtocol->count(); ++i)
+        if (comboBoxProtocol->itemText(i) == name)
+            selected = i;
+    comboBoxProtocol->setCurrentIndex(selected);
+    lineEditAddress->setText(QString::number(e.ideviceNo));
+    m_line->load(e.dstComm.iBaudRate, e.dstComm.iDataBits, e.dstComm.iStopBits, e.dstComm.iParity);
 }
 
-void CPTZConfig::onSaveConfig()
+void CPTZConfig::store()
 {
-    const int channel = _commonInfo.nChannelNo;
-    if (channel < 0 || channel >= kPTZConfigPtzChannels || !rangesHold())
+    if (!inRecord())
         return;
-    tagOlvar_COMConfig& e = _config->stPtzConfig.ptzAll[channel];
+    tagOlvar_COMConfig& e = record().stPtzConfig.ptzAll[bound().nChannelNo];
     if (isEdited(comboBoxProtocol))
         CopyFixedText(e.sProtocolName, comboBoxProtocol->currentText());
     if (isEdited(lineEditAddress))
         e.ideviceNo = lineEditAddress->text().toInt();
     m_line->save(e.dstComm.iBaudRate, e.dstComm.iDataBits, e.dstComm.iStopBits, e.dstComm.iParity,
                  [this](const QWidget* w) { return isEdited(w); });
-    CConfigPageBase::onSaveConfig();
+}
+
+bool CPTZConfig::accept()
+{
+    return inRecord();
 }
 
 void CPTZConfig::onApply()

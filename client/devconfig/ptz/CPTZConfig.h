@@ -1,16 +1,15 @@
 #pragma once
 
-#include "devconfig/CConfigPageBase.h"
+#include "devconfig/CConfigPage.h"
+#include "devconfig/network/CNetPage.h"
 #include "devconfig/ptz/CComLineControls.h"
 
 #include <memory>
 
 class QLineEdit;
-class QToolButton;
-struct tagOlvar_PTZConfig;
 
 // The PTZ protocol, bus address and line settings of the bound channel's head.
-class CPTZConfig : public CConfigPageBase
+class CPTZConfig : public CConfigPage<tagOlvar_PTZConfig, DeviceConfig_PTZConfig, CNetPage>
 {
     Q_OBJECT
 public:
@@ -21,17 +20,20 @@ signals:
     void returnToMainPanel();
 
 public slots:
-    void onUpdateConfig(int type, long device, int channel, char* config, int ok) override;
-    void onSaveConfig() override;
     void onApply();
     void onOK();
     void onAddressChanged(const QString& text);
-    void onEnableAllControl(bool enable);
+
+protected:
+    void loaded() override;
+    void store() override;
+    bool accept() override;
 
 private:
-    tagOlvar_PTZConfig* _config = nullptr;
+    // The bound channel has an entry in the record.
+    bool inRecord() const;
+
     QComboBox* comboBoxProtocol;
     QLineEdit* lineEditAddress;
     std::unique_ptr<CComLineControls> m_line;
-    QToolButton* toolButtonCancel;
 };

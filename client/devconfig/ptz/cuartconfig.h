@@ -1,15 +1,13 @@
 #pragma once
 
-#include "devconfig/CConfigPageBase.h"
+#include "devconfig/CConfigPage.h"
+#include "devconfig/network/CNetPage.h"
 #include "devconfig/ptz/CComLineControls.h"
 
 #include <memory>
 
-class QToolButton;
-struct tagOlvar_UARTConfig;
-
 // The device's serial port: the function given to the port and its line settings.
-class cuartconfig : public CConfigPageBase
+class cuartconfig : public CConfigPage<tagOlvar_UARTConfig, DeviceConfig_UartConfig, CNetPage>
 {
     Q_OBJECT
 public:
@@ -20,15 +18,14 @@ signals:
     void returnToMainPanel();
 
 public slots:
-    void onUpdateConfig(int type, long device, int channel, char* config, int ok) override;
-    void onSaveConfig() override;
     void onApply();
     void onOK();
-    void onEnableAllControl(bool enable);
+
+protected:
+    void loaded() override;
+    void store() override;
 
 private:
-    tagOlvar_UARTConfig* _config = nullptr;
     QComboBox* comboBoxFunction;
     std::unique_ptr<CComLineControls> m_line;
-    QToolButton* toolButtonCancel;
 };

@@ -32,12 +32,10 @@ QLabel* RecordConfigText(QWidget* parent, const char* name, const QString& text)
 }
 } // namespace
 
-CRecordConfig::CRecordConfig(QWidget* parent)
-    : CScheduleConfigBase(parent, "DeviceConfigWidget_CRecordConfig")
+CRecordConfig::CRecordConfig(QWidget* parent) : CConfigPage(parent, "DeviceConfigWidget_CRecordConfig")
 {
-    init(DeviceConfig_RecordConfig, &_config, sizeof(tagOlvar_RecordSetting_Config));
-    bindSchedule(&_config->stRecordConfig.wcWorkSheet, _config->stRecordConfig.typeMask,
-                 &_config->stRecordConfig.iRecordMode);
+    bindSchedule(&record().stRecordConfig.wcWorkSheet, record().stRecordConfig.typeMask,
+                 &record().stRecordConfig.iRecordMode);
     QGridLayout* rows = pageRows();
     lineEditRecordLen = NumberField(this, "lineEditRecordLen", kMostRecordMinutes);
     lineEditPreRecord = NumberField(this, "lineEditPreRecord", kMostPreRecordSeconds);
@@ -66,14 +64,14 @@ void CRecordConfig::onUpdateConfig(int type, long device, int channel, char* con
     if (!isMine(type, device, channel))
         return;
     onEnableAllControl(ok != 0);
-    const tagOlvar_RecordConfig& r = _config->stRecordConfig;
+    const tagOlvar_RecordConfig& r = record().stRecordConfig;
     // A later device with the flag set shows the control again.
-    showAlarmColumn(_config->bAlarmShow != 0);
-    checkBoxEnableSD->setVisible(_config->bSDShow != 0);
-    checkBoxEnableUSB->setVisible(_config->bUSBShow != 0);
+    showAlarmColumn(record().bAlarmShow != 0);
+    checkBoxEnableSD->setVisible(record().bSDShow != 0);
+    checkBoxEnableUSB->setVisible(record().bUSBShow != 0);
     checkBoxEnableReduce->setChecked(r.bRedundancy != 0);
-    checkBoxEnableSD->setChecked(_config->stRecordStorageType.SD_as != 0);
-    checkBoxEnableUSB->setChecked(_config->stRecordStorageType.USB_as != 0);
+    checkBoxEnableSD->setChecked(record().stRecordStorageType.SD_as != 0);
+    checkBoxEnableUSB->setChecked(record().stRecordStorageType.USB_as != 0);
     lineEditRecordLen->setText(QString::number(r.iPacketLength));
     lineEditPreRecord->setText(QString::number(r.iPreRecord));
     loadSchedule();
@@ -95,13 +93,13 @@ bool CRecordConfig::checkInput()
 
 void CRecordConfig::onSaveConfig()
 {
-    tagOlvar_RecordConfig& r = _config->stRecordConfig;
+    tagOlvar_RecordConfig& r = record().stRecordConfig;
     if (isEdited(checkBoxEnableReduce))
         r.bRedundancy = checkBoxEnableReduce->isChecked() ? 1 : 0;
     if (isEdited(checkBoxEnableSD))
-        _config->stRecordStorageType.SD_as = checkBoxEnableSD->isChecked() ? 1 : 0;
+        record().stRecordStorageType.SD_as = checkBoxEnableSD->isChecked() ? 1 : 0;
     if (isEdited(checkBoxEnableUSB))
-        _config->stRecordStorageType.USB_as = checkBoxEnableUSB->isChecked() ? 1 : 0;
+        record().stRecordStorageType.USB_as = checkBoxEnableUSB->isChecked() ? 1 : 0;
     if (isEdited(lineEditRecordLen))
         r.iPacketLength = lineEditRecordLen->text().toInt();
     if (isEdited(lineEditPreRecord))

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/schedule/CScheduleConfigBase.h"
 
 class QLineEdit;
-struct tagOlvar_RecordSetting_Config;
 
 // How a channel records on the device: mode, weekly schedule, file length, pre-record and storage.
-class CRecordConfig : public CScheduleConfigBase
+class CRecordConfig
+    : public CConfigPage<tagOlvar_RecordSetting_Config, DeviceConfig_RecordConfig, CScheduleConfigBase>
 {
     Q_OBJECT
 public:
@@ -20,7 +21,6 @@ protected:
     bool checkInput() override;
 
 private:
-    tagOlvar_RecordSetting_Config* _config = nullptr;
     QLineEdit* lineEditRecordLen;
     QLineEdit* lineEditPreRecord;
     QCheckBox* checkBoxEnableReduce;

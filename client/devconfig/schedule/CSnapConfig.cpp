@@ -14,10 +14,9 @@ constexpr int kMostPictures = 3;
 } // namespace
 
 CSnapConfig::CSnapConfig(QWidget* parent)
-    : CScheduleConfigBase(parent, "DeviceConfigWidget_CSnapConfig"), lineEditPreRecord(new QLineEdit(this))
+    : CConfigPage(parent, "DeviceConfigWidget_CSnapConfig"), lineEditPreRecord(new QLineEdit(this))
 {
-    init(DeviceConfig_SnapConfig, &_config, sizeof(tagOlvar_SnapshotConfig));
-    bindSchedule(&_config->wcWorkSheet, _config->typeMask, &_config->iSnapMode);
+    bindSchedule(&record().wcWorkSheet, record().typeMask, &record().iSnapMode);
     auto* label = new QLabel(tr("Pre-snapshot"), this);
     label->setObjectName(QStringLiteral("labelPreRecord"));
     auto* unit = new QLabel(tr("Pictures"), this);
@@ -47,7 +46,7 @@ void CSnapConfig::onUpdateConfig(int type, long device, int channel, char* confi
     if (!isMine(type, device, channel))
         return;
     onEnableAllControl(ok != 0);
-    lineEditPreRecord->setText(QString::number(_config->iPreSnap));
+    lineEditPreRecord->setText(QString::number(record().iPreSnap));
     loadSchedule();
     CConfigPageBase::onUpdateConfig(type, device, channel, config, ok);
 }
@@ -55,7 +54,7 @@ void CSnapConfig::onUpdateConfig(int type, long device, int channel, char* confi
 void CSnapConfig::onSaveConfig()
 {
     if (isEdited(lineEditPreRecord))
-        _config->iPreSnap = lineEditPreRecord->text().toInt();
+        record().iPreSnap = lineEditPreRecord->text().toInt();
     saveSchedule();
     CConfigPageBase::onSaveConfig();
 }

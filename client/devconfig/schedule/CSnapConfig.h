@@ -1,12 +1,12 @@
 #pragma once
 
+#include "devconfig/CConfigPage.h"
 #include "devconfig/schedule/CScheduleConfigBase.h"
 
 class QLineEdit;
-struct tagOlvar_SnapshotConfig;
 
 // How a channel takes snapshots on the device: mode, weekly schedule and pictures before an event.
-class CSnapConfig : public CScheduleConfigBase
+class CSnapConfig : public CConfigPage<tagOlvar_SnapshotConfig, DeviceConfig_SnapConfig, CScheduleConfigBase>
 {
     Q_OBJECT
 public:
@@ -18,6 +18,5 @@ public slots:
     void onPrePictureChanged(const QString& text);
 
 private:
-    tagOlvar_SnapshotConfig* _config = nullptr;
     QLineEdit* lineEditPreRecord;
 };

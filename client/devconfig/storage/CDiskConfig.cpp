@@ -65,10 +65,9 @@ QString TypeText(int type)
 } // namespace
 
 CDiskConfig::CDiskConfig(QWidget* parent)
-    : CConfigPageBase(parent), _modelDisk(new QStandardItemModel(this)), tableViewDisk(new QTableView(this))
+    : CConfigPage(parent), _modelDisk(new QStandardItemModel(this)), tableViewDisk(new QTableView(this))
 {
     setObjectName(QStringLiteral("DeviceConfigWidget_CDiskConfig"));
-    init(DeciceConfig_StorageInfo, &_config, sizeof(tagOlvar_DeviceStorageInfo));
     _modelDisk->setHorizontalHeaderLabels({tr("No."), tr("Type"), tr("Status"), tr("Total Size"),
                                            tr("Free Size"), tr("Record Start Time"), tr("Record End Time")});
     tableViewDisk->setObjectName(QStringLiteral("tableViewDisk"));
@@ -156,7 +155,7 @@ void CDiskConfig::onUpdateConfig(int type, long device, int channel, char* confi
     if (!isMine(type, device, channel))
         return;
     onEnableAllControl(ok != 0);
-    const tagOlvar_DeviceStorageInfo s = *_config;
+    const tagOlvar_DeviceStorageInfo s = record();
     _modelDisk->removeRows(0, _modelDisk->rowCount());
     QStandardItem* all = Cell(tr("All"));
     all->setData(-1, kDiskRole);
@@ -237,7 +236,7 @@ void CDiskConfig::runAction(const QString& question, int action, int type)
         return;
     if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"), question, tr("Yes"), tr("No")) != 0)
         return;
-    tagOlvar_StorageDeviceControl& c = _config->stStorageDeviceControl;
+    tagOlvar_StorageDeviceControl& c = this->record().stStorageDeviceControl;
     c = tagOlvar_StorageDeviceControl{};
     c.iAction = action;
     c.iType = type;
@@ -288,7 +287,7 @@ void CDiskConfig::onClickedBtnPartitionDisk()
 {
     if (!hasSelection())
         return;
-    const tagOlvar_StorageDisk& disk = _config->stDeviceStorageInfoAll.vStorageDeviceInfoAll[m_nLogicNo];
+    const tagOlvar_StorageDisk& disk = record().stDeviceStorageInfoAll.vStorageDeviceInfoAll[m_nLogicNo];
     int record = 0;
     int picture = 0;
     for (int p = 0; p < Parts(disk); ++p) {
@@ -311,7 +310,7 @@ void CDiskConfig::onClickedBtnPartitionDisk()
     if (CMessageBox::question(QApplication::activeWindow(), tr("Prompt"),
                               tr("Are you sure you want to continue?"), tr("Yes"), tr("No")) != 0)
         return;
-    tagOlvar_StorageDeviceControl& c = _config->stStorageDeviceControl;
+    tagOlvar_StorageDeviceControl& c = this->record().stStorageDeviceControl;
     c = tagOlvar_StorageDeviceControl{};
     c.iAction = OLVAR_STORAGE_DEVICE_CONTROL_PARTITIONS;
     c.iSerialNo = m_nLogicNo;
@@ -322,7 +321,7 @@ void CDiskConfig::onClickedBtnPartitionDisk()
 
 void CDiskConfig::onUpdateSaveOpertionStorageInfoResult(long device, int, int type, int result)
 {
-    if (device != _commonInfo.lDeviceID || type != DeciceConfig_StorageInfo)
+    if (device != bound().lDeviceID || type != DeciceConfig_StorageInfo)
         return;
     if (result >= 0) {
         FancyMessageBox::showMessage(tr("Saved"));
@@ -331,7 +330,7 @@ void CDiskConfig::onUpdateSaveOpertionStorageInfoResult(long device, int, int ty
     }
     switch (result) {
     case OLVAR_CLIENT_ERROR_NEED_REBOOT: {
-        const int action = _config->stStorageDeviceControl.iAction;
+        const int action = record().stStorageDeviceControl.iAction;
         FancyMessageBox::showMessage(
             action == OLVAR_STORAGE_DEVICE_CONTROL_PARTITIONS ? tr("Partitioned; the device needs a reboot")
             : action == OLVAR_STORAGE_DEVICE_CONTROL_CLEAR    ? tr("Formatting has finished")

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "devconfig/CConfigPageBase.h"
+#include "devconfig/CConfigPage.h"
 
 class QStandardItemModel;
 class QTableView;
 class QToolButton;
-struct tagOlvar_DeviceStorageInfo;
 
 // The device's disks and partitions, and the disk actions: set a use, format, recover, partition.
-class CDiskConfig : public CConfigPageBase
+class CDiskConfig : public CConfigPage<tagOlvar_DeviceStorageInfo, DeciceConfig_StorageInfo>
 {
     Q_OBJECT
 public:
@@ -43,7 +42,6 @@ private:
     void runAction(const QString& question, int action, int type);
     void clearSelection();
 
-    tagOlvar_DeviceStorageInfo* _config = nullptr;
     QStandardItemModel* _modelDisk;
     int m_nPhyNo = -1;
     int m_nPartNo = -1;

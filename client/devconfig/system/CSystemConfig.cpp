@@ -2,6 +2,7 @@
 
 #include "core/ClientLog.h"
 #include "devconfig/system/CDSTSettingDlg.h"
+#include "devconfig/system/SystemConfigRules.h"
 
 #include <FixedText.h>
 #include <OlvarClient.h>
@@ -10,10 +11,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSpacerItem>
 #include <QTimeEdit>
 #include <QToolButton>
 
@@ -21,160 +22,80 @@
 
 namespace {
 constexpr int kMostStandbyMinutes = 60;
-constexpr int kSystemConfigZones[] = {-1200, -1100, -1000, -900, -800, -700, -600, -500, -400, -330, -300,
-                                      -200,  -100,  0,     100,  200,  300,  330,  400,  430,  500,  530,
-                                      545,   600,   630,   700,  800,  900,  930,  1000, 1100, 1200, 1300};
-
-// Device language names; a language's number is its place here.
-const char* const kLanguages[] = {
-    QT_TRANSLATE_NOOP("CSystemConfig", "English"),     QT_TRANSLATE_NOOP("CSystemConfig", "SimpChinese"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "TradChinese"), QT_TRANSLATE_NOOP("CSystemConfig", "Italian"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "Spanish"),     QT_TRANSLATE_NOOP("CSystemConfig", "Japanese"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "Russian"),     QT_TRANSLATE_NOOP("CSystemConfig", "French"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "German"),      QT_TRANSLATE_NOOP("CSystemConfig", "Portugal"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "Turkey"),      QT_TRANSLATE_NOOP("CSystemConfig", "Poland"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "Romanian"),    QT_TRANSLATE_NOOP("CSystemConfig", "Hungarian"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "Finnish"),     QT_TRANSLATE_NOOP("CSystemConfig", "Estonian"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "Korean"),      QT_TRANSLATE_NOOP("CSystemConfig", "Farsi"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "Dansk"),       QT_TRANSLATE_NOOP("CSystemConfig", "Thai"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "Greek"),       QT_TRANSLATE_NOOP("CSystemConfig", "Vietnamese"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "Ukrainian"),   QT_TRANSLATE_NOOP("CSystemConfig", "Brazilian"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "Hebrew"),      QT_TRANSLATE_NOOP("CSystemConfig", "Indonesian"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "Arabic"),      QT_TRANSLATE_NOOP("CSystemConfig", "Swedish"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "Czech"),       QT_TRANSLATE_NOOP("CSystemConfig", "Bulgarian"),
-    QT_TRANSLATE_NOOP("CSystemConfig", "Slovakia"),    QT_TRANSLATE_NOOP("CSystemConfig", "Dutch"),
-};
-
-constexpr int kEditorMaxWidth = 100;
-constexpr int kListMaxWidth = 120;
-constexpr QSize kSystemButtonSize(80, 35);
-
-QToolButton* SystemConfigButton(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* button = new QToolButton(parent);
-    button->setText(text);
-    button->setMinimumSize(kSystemButtonSize);
-    button->setObjectName(name);
-    return button;
-}
-
-QComboBox* SystemConfigList(QWidget* parent, const char* name, const QStringList& items)
-{
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(QLatin1String(name));
-    combo->setMaximumWidth(kListMaxWidth);
-    combo->addItems(items);
-    return combo;
-}
 } // namespace
 
-CSystemConfig::CSystemConfig(QWidget* parent) : CConfigPageBase(parent)
+CSystemConfig::CSystemConfig(QWidget* parent) : CConfigPage(parent, "CSystemConfig")
 {
-    setObjectName(QStringLiteral("DeviceConfigWidget_CSystemConfig"));
-    init(DeviceConfig_System, &_config, sizeof(tagOlvar_GeneralConfig));
+    m_grid->setContentsMargins(40, 40, 40, 40);
+    m_grid->setHorizontalSpacing(6);
+    m_grid->setVerticalSpacing(15);
+    tagOlvar_NormalConfig& n = record().stConfigNormal;
 
-    auto* grid = new QGridLayout(this);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(15);
-    grid->setContentsMargins(40, 40, 40, 40);
-    auto label = [this, grid](const char* name, const QString& text, int row) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QLatin1String(name));
-        grid->addWidget(l, row, 0);
-        return l;
-    };
+    comboBoxTimeZone = addCombo("comboBoxTimeZone", tr("Time Zone"));
+    for (int zone : SystemTimeZones())
+        comboBoxTimeZone->addItem(tr(qPrintable(TimeZoneText(zone))), zone);
+    labelTimeZone = labelOf(comboBoxTimeZone);
+    labelTimeZone->setObjectName(QStringLiteral("labelTimeZone"));
 
-    labelTimeZone = label("labelTimeZone", tr("Time Zone"), 0);
-    comboBoxTimeZone = new QComboBox(this);
-    comboBoxTimeZone->setObjectName(QStringLiteral("comboBoxTimeZone"));
-    for (int zone : kSystemConfigZones) {
-        const QString text = QStringLiteral("[UTC%1%2:%3]")
-                                 .arg(zone < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-                                 .arg(std::abs(zone) / 100, 2, 10, QLatin1Char('0'))
-                                 .arg(std::abs(zone) % 100, 2, 10, QLatin1Char('0'));
-        comboBoxTimeZone->addItem(tr(qPrintable(text)), zone);
-    }
-    grid->addWidget(comboBoxTimeZone, 0, 1, 1, 3);
-
-    label("label_2", tr("System Time"), 1);
+    // The clock and its daylight saving are kept by hand: the form has no date or time row.
     dateEditDate = new QDateEdit(this);
     dateEditDate->setObjectName(QStringLiteral("dateEditDate"));
-    dateEditDate->setMaximumWidth(kEditorMaxWidth);
-    timeEditTime = new QTimeEdit(this);
+    addRow(tr("System Time"), dateEditDate);
+    auto* clock = new QWidget(this);
+    auto* line = new QHBoxLayout(clock);
+    line->setContentsMargins(0, 0, 0, 0);
+    timeEditTime = new QTimeEdit(clock);
     timeEditTime->setObjectName(QStringLiteral("timeEditTime"));
-    timeEditTime->setMaximumWidth(kEditorMaxWidth);
-    checkBoxDST = new QCheckBox(tr("DST"), this);
+    checkBoxDST = new QCheckBox(tr("DST"), clock);
     checkBoxDST->setObjectName(QStringLiteral("checkBoxDST"));
-    toolButtonDSTSetting = new QToolButton(this);
-    toolButtonDSTSetting->setObjectName(QStringLiteral("toolButtonDSTSetting"));
+    toolButtonDSTSetting = new QToolButton(clock);
+    toolButtonDSTSetting->setObjectName(QStringLiteral("NormalControlButton"));
     toolButtonDSTSetting->setText(tr("Setting"));
     toolButtonDSTSetting->setMaximumSize(60, 30);
-    grid->addWidget(dateEditDate, 1, 1);
-    grid->addWidget(timeEditTime, 1, 2);
-    grid->addWidget(checkBoxDST, 1, 3);
-    grid->addWidget(toolButtonDSTSetting, 1, 4);
-    grid->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 5);
+    for (QWidget* w : {static_cast<QWidget*>(timeEditTime), static_cast<QWidget*>(checkBoxDST),
+                       static_cast<QWidget*>(toolButtonDSTSetting)})
+        line->addWidget(w);
+    addBeside(clock);
+    m_fields.add(checkBoxDST, n.iDSTRule);
 
-    label("label_3", tr("Date Format"), 2);
-    comboBoxDateFormat =
-        SystemConfigList(this, "comboBoxDateFormat", {tr("YYMMDD"), tr("MMDDYY"), tr("DDMMYY")});
-    label("label_4", tr("Date Separator"), 3);
-    comboBoxDateSeparator = SystemConfigList(this, "comboBoxDateSeparator",
-                                             {QStringLiteral("."), QStringLiteral("-"), QStringLiteral("/")});
-    label("label_5", tr("Time Format"), 4);
-    comboBoxTimeFormat = SystemConfigList(this, "comboBoxTimeFormat", {tr("24H"), tr("12H")});
-    label("label_6", tr("Language"), 5);
-    comboBoxLanguage = SystemConfigList(this, "comboBoxLanguage", {});
-    label("label_7", tr("Operation When Disk Full"), 6);
-    comboBoxOprWhenDiskFull =
-        SystemConfigList(this, "comboBoxOprWhenDiskFull", {tr("Stop Record"), tr("Overwrite")});
-    label("label_8", tr("Video Standard"), 7);
-    comboBoxVideoStandard = SystemConfigList(this, "comboBoxVideoStandard", {});
-    int row = 2;
-    for (QComboBox* combo : {comboBoxDateFormat, comboBoxDateSeparator, comboBoxTimeFormat, comboBoxLanguage,
-                             comboBoxOprWhenDiskFull, comboBoxVideoStandard})
-        grid->addWidget(combo, row++, 1, 1, 2);
+    const struct
+    {
+        const char* name;
+        const char* label;
+        QStringList items;
+        int32_t& field;
+    } lists[] = {
+        {"comboBoxDateFormat",
+         QT_TR_NOOP("Date Format"),
+         {tr("YYMMDD"), tr("MMDDYY"), tr("DDMMYY")},
+         n.iDateFormat},
+        {"comboBoxDateSeparator",
+         QT_TR_NOOP("Date Separator"),
+         {QStringLiteral("."), QStringLiteral("-"), QStringLiteral("/")},
+         n.iDateSeparator},
+        {"comboBoxTimeFormat", QT_TR_NOOP("Time Format"), {tr("24H"), tr("12H")}, n.iTimeFormat},
+    };
+    for (const auto& l : lists)
+        m_fields.add(addCombo(l.name, tr(l.label), l.items), l.field);
+    comboBoxLanguage = addCombo("comboBoxLanguage", tr("Language"));
+    m_fields.add(addCombo("comboBoxOprWhenDiskFull", tr("Operation When Disk Full"),
+                          {tr("Stop Record"), tr("Overwrite")}),
+                 n.iOverWrite);
+    comboBoxVideoStandard = addCombo("comboBoxVideoStandard", tr("Video Standard"));
+    m_fields.add(comboBoxVideoStandard, n.iVideoFormat);
 
-    label("label_9", tr("Standby Time"), 8);
-    lineEditStandbyTime = new QLineEdit(this);
-    lineEditStandbyTime->setObjectName(QStringLiteral("lineEditStandbyTime"));
-    lineEditStandbyTime->setMaximumWidth(kEditorMaxWidth);
-    lineEditStandbyTime->setValidator(new QIntValidator(0, kMostStandbyMinutes, lineEditStandbyTime));
-    grid->addWidget(lineEditStandbyTime, 8, 1);
-    addRange(lineEditStandbyTime, 0, kMostStandbyMinutes, tr("Standby Time"));
+    QLineEdit* standby = addNumber("lineEditStandbyTime", tr("Standby Time"), 0, kMostStandbyMinutes);
+    standby->setValidator(new QIntValidator(0, kMostStandbyMinutes, standby));
+    m_fields.add(standby, n.iAutoLogout);
     auto* minutes = new QLabel(tr("Minutes"), this);
-    minutes->setObjectName(QStringLiteral("label_10"));
-    grid->addWidget(minutes, 8, 2);
-    grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 9, 0);
+    addBeside(minutes);
 
-    toolButtonApply = SystemConfigButton(this, QStringLiteral("NormalControlButton"), tr("Apply"));
-    toolButtonOK = SystemConfigButton(this, QStringLiteral("NormalControlButton"), tr("OK"));
-    toolButtonCancel = SystemConfigButton(this, QStringLiteral("NormalControlButton"), tr("Cancel"));
-    toolButtonDSTSetting->setObjectName(QStringLiteral("NormalControlButton"));
-    grid->addWidget(toolButtonApply, 10, 6);
-    grid->addWidget(toolButtonOK, 10, 7);
-    grid->addWidget(toolButtonCancel, 10, 8);
-
-    connect(toolButtonOK, &QToolButton::clicked, this, &CSystemConfig::onOK);
-    connect(toolButtonCancel, &QToolButton::clicked, this, &CSystemConfig::returnToMainPanel);
-    connect(toolButtonApply, &QToolButton::clicked, this, &CSystemConfig::onApply);
+    const PageButtons buttons = addPageButtons(QStringLiteral("NormalControlButton"));
+    connect(buttons.ok, &QToolButton::clicked, this, &CSystemConfig::onOK);
+    connect(buttons.cancel, &QToolButton::clicked, this, &CSystemConfig::returnToMainPanel);
+    connect(buttons.apply, &QToolButton::clicked, this, &CSystemConfig::onApply);
     connect(toolButtonDSTSetting, &QToolButton::clicked, this, &CSystemConfig::onBtnDstSetting);
     connect(checkBoxDST, &QCheckBox::stateChanged, this, &CSystemConfig::onEnableDst);
-}
-
-int CSystemConfig::zoneOfMinutesWest(int minutesWest)
-{
-    return -(minutesWest / 60 * 100 + minutesWest % 60);
-}
-
-int CSystemConfig::minutesWestOfZone(int zone)
-{
-    return -(zone / 100 * 60 + zone % 100);
-}
-
-void CSystemConfig::onEnableAllControl(bool enable)
-{
-    enableAllControlsBut(toolButtonCancel, enable);
 }
 
 void CSystemConfig::onEnableDst(int state)
@@ -182,28 +103,11 @@ void CSystemConfig::onEnableDst(int state)
     toolButtonDSTSetting->setEnabled(state == Qt::Checked);
 }
 
-void CSystemConfig::onUpdateConfig(int type, long device, int channel, char* config, int ok)
+void CSystemConfig::prepare()
 {
-    if (!isMine(type, device, channel))
-        return;
     qCDebug(lcClientConfig, "updateSystemConfig");
-    onEnableAllControl(ok != 0);
-    const tagOlvar_GeneralConfig& g = *_config;
-    const tagOlvar_NormalConfig& n = g.stConfigNormal;
-    const bool zoneShown = g.bSupportTimeZone && !g.bSupportNTP;
-    comboBoxTimeZone->setVisible(zoneShown);
-    labelTimeZone->setVisible(zoneShown);
-    const int zoneIndex = comboBoxTimeZone->findData(zoneOfMinutesWest(g.stTimeZone.minuteswest));
-    if (zoneIndex >= 0)
-        comboBoxTimeZone->setCurrentIndex(zoneIndex);
-    checkBoxDST->setChecked(n.iDSTRule != 0);
-    toolButtonDSTSetting->setEnabled(n.iDSTRule != 0 && ok != 0);
-    dateEditDate->setDate(QDate(n.sysTime.year, n.sysTime.month, n.sysTime.day));
-    timeEditTime->setTime(QTime(n.sysTime.hour, n.sysTime.minute, n.sysTime.second, 0));
-    comboBoxDateFormat->setCurrentIndex(n.iDateFormat);
-    comboBoxDateSeparator->setCurrentIndex(n.iDateSeparator);
-    comboBoxTimeFormat->setCurrentIndex(n.iTimeFormat);
-
+    const tagOlvar_GeneralConfig& g = record();
+    setRowVisible(comboBoxTimeZone, g.bSupportTimeZone && !g.bSupportNTP);
     comboBoxLanguage->clear();
     const int languages =
         std::clamp(g.stLanguage.nLangNum, 0, static_cast<int>(std::size(g.stLanguage.vLanguageName)));
@@ -211,38 +115,39 @@ void CSystemConfig::onUpdateConfig(int type, long device, int channel, char* con
         const QByteArray name(
             g.stLanguage.vLanguageName[i],
             static_cast<int>(qstrnlen(g.stLanguage.vLanguageName[i], sizeof g.stLanguage.vLanguageName[i])));
-        for (int number = 0; number < static_cast<int>(std::size(kLanguages)); ++number) {
-            if (name == kLanguages[number]) {
-                comboBoxLanguage->addItem(tr(kLanguages[number]), number);
-                break;
-            }
-        }
+        const int number = DeviceLanguageNumber(name);
+        if (number >= 0)
+            comboBoxLanguage->addItem(tr(DeviceLanguageName(number)), number);
     }
-    const int languageIndex = comboBoxLanguage->findData(n.iLanguage);
-    if (languageIndex >= 0)
-        comboBoxLanguage->setCurrentIndex(languageIndex);
-    comboBoxOprWhenDiskFull->setCurrentIndex(n.iOverWrite);
-
     comboBoxVideoStandard->clear();
     const int standards = std::clamp(g.stVstd.nVstdNum, 0, static_cast<int>(std::size(g.stVstd.vVstdName)));
     for (int i = 0; i < standards; ++i)
         comboBoxVideoStandard->addItem(tr(qPrintable(ReadFixedText(g.stVstd.vVstdName[i]))));
-    comboBoxVideoStandard->setCurrentIndex(n.iVideoFormat);
-    lineEditStandbyTime->setText(QString::number(n.iAutoLogout));
-    CConfigPageBase::onUpdateConfig(type, device, channel, config, ok);
 }
 
-void CSystemConfig::onSaveConfig()
+void CSystemConfig::loaded()
 {
-    if (!rangesHold())
-        return;
+    const tagOlvar_GeneralConfig& g = record();
+    const tagOlvar_NormalConfig& n = g.stConfigNormal;
+    const int zoneIndex = comboBoxTimeZone->findData(ZoneOfMinutesWest(g.stTimeZone.minuteswest));
+    if (zoneIndex >= 0)
+        comboBoxTimeZone->setCurrentIndex(zoneIndex);
+    // A failed load leaves the box disabled, and the setting with it.
+    toolButtonDSTSetting->setEnabled(n.iDSTRule != 0 && checkBoxDST->isEnabledTo(this));
+    dateEditDate->setDate(QDate(n.sysTime.year, n.sysTime.month, n.sysTime.day));
+    timeEditTime->setTime(QTime(n.sysTime.hour, n.sysTime.minute, n.sysTime.second, 0));
+    const int languageIndex = comboBoxLanguage->findData(n.iLanguage);
+    if (languageIndex >= 0)
+        comboBoxLanguage->setCurrentIndex(languageIndex);
+}
+
+void CSystemConfig::store()
+{
     // Only what the operator changed is written; every other field goes back as the device gave it.
-    tagOlvar_GeneralConfig& g = *_config;
+    tagOlvar_GeneralConfig& g = record();
     tagOlvar_NormalConfig& n = g.stConfigNormal;
     if (isEdited(comboBoxTimeZone))
-        g.stTimeZone.minuteswest = minutesWestOfZone(comboBoxTimeZone->currentData().toInt());
-    if (isEdited(checkBoxDST))
-        n.iDSTRule = checkBoxDST->isChecked() ? 1 : 0;
+        g.stTimeZone.minuteswest = MinutesWestOfZone(comboBoxTimeZone->currentData().toInt());
     if (isEdited(dateEditDate) || isEdited(timeEditTime)) {
         const QDate date = dateEditDate->date();
         const QTime time = timeEditTime->time();
@@ -253,21 +158,8 @@ void CSystemConfig::onSaveConfig()
         n.sysTime.minute = time.minute();
         n.sysTime.second = time.second();
     }
-    if (isEdited(comboBoxDateFormat))
-        n.iDateFormat = comboBoxDateFormat->currentIndex();
-    if (isEdited(comboBoxDateSeparator))
-        n.iDateSeparator = comboBoxDateSeparator->currentIndex();
-    if (isEdited(comboBoxTimeFormat))
-        n.iTimeFormat = comboBoxTimeFormat->currentIndex();
     if (isEdited(comboBoxLanguage))
         n.iLanguage = comboBoxLanguage->currentData().toInt();
-    if (isEdited(comboBoxOprWhenDiskFull))
-        n.iOverWrite = comboBoxOprWhenDiskFull->currentIndex();
-    if (isEdited(comboBoxVideoStandard))
-        n.iVideoFormat = comboBoxVideoStandard->currentIndex();
-    if (isEdited(lineEditStandbyTime))
-        n.iAutoLogout = lineEditStandbyTime->text().toInt();
-    CConfigPageBase::onSaveConfig();
 }
 
 void CSystemConfig::onApply()
@@ -283,7 +175,7 @@ void CSystemConfig::onOK()
 
 void CSystemConfig::onBtnDstSetting()
 {
-    tagOlvar_NormalConfig& n = _config->stConfigNormal;
+    tagOlvar_NormalConfig& n = record().stConfigNormal;
     n.dDSTEnd.iYear = n.sysTime.year;
     n.dDSTStart.iYear = n.sysTime.year;
     CDSTSettingDlg dialog(nullptr);

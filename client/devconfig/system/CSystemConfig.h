@@ -1,6 +1,7 @@
 #pragma once
 
-#include "devconfig/CConfigPageBase.h"
+#include "devconfig/CConfigPage.h"
+#include "devconfig/network/CNetPage.h"
 
 class QCheckBox;
 class QComboBox;
@@ -9,48 +10,36 @@ class QLabel;
 class QLineEdit;
 class QTimeEdit;
 class QToolButton;
-struct tagOlvar_GeneralConfig;
 
 // The device's clock, time zone, daylight saving, display formats, language, disk-full behaviour,
 // video standard and standby time.
-class CSystemConfig : public CConfigPageBase
+class CSystemConfig : public CConfigPage<tagOlvar_GeneralConfig, DeviceConfig_System, CNetPage>
 {
     Q_OBJECT
 public:
     explicit CSystemConfig(QWidget* parent);
 
-    // The time zone item data of a minutes-west value and back.
-    static int zoneOfMinutesWest(int minutesWest);
-    static int minutesWestOfZone(int zone);
-
 signals:
     void returnToMainPanel();
 
 public slots:
-    void onUpdateConfig(int type, long device, int channel, char* config, int ok) override;
-    void onSaveConfig() override;
     void onApply();
     void onOK();
     void onBtnDstSetting();
     void onEnableDst(int state);
-    void onEnableAllControl(bool enable);
+
+protected:
+    void prepare() override;
+    void loaded() override;
+    void store() override;
 
 private:
-    tagOlvar_GeneralConfig* _config = nullptr;
     QLabel* labelTimeZone;
     QComboBox* comboBoxTimeZone;
     QDateEdit* dateEditDate;
     QTimeEdit* timeEditTime;
     QCheckBox* checkBoxDST;
     QToolButton* toolButtonDSTSetting;
-    QComboBox* comboBoxDateFormat;
-    QComboBox* comboBoxDateSeparator;
-    QComboBox* comboBoxTimeFormat;
     QComboBox* comboBoxLanguage;
-    QComboBox* comboBoxOprWhenDiskFull;
     QComboBox* comboBoxVideoStandard;
-    QLineEdit* lineEditStandbyTime;
-    QToolButton* toolButtonApply;
-    QToolButton* toolButtonOK;
-    QToolButton* toolButtonCancel;
 };

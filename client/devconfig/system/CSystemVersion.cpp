@@ -33,10 +33,9 @@ int PictureSide(int modules)
 }
 } // namespace
 
-CSystemVersion::CSystemVersion(QWidget* parent) : CConfigPageBase(parent)
+CSystemVersion::CSystemVersion(QWidget* parent) : CConfigPage(parent)
 {
     setObjectName(QStringLiteral("DeviceConfigWidget_CSystemVersion"));
-    init(DeviceConfig_SystemVersion, &_config, sizeof(tagOlvar_SysVersionInfo));
 
     auto* outer = new QGridLayout(this);
     outer->setContentsMargins(40, 40, 20, 20);
@@ -158,7 +157,7 @@ void CSystemVersion::onUpdateConfig(int type, long device, int channel, char* co
     const bool uuid = info.loginType == DeviceLoginType_UUID;
     setAllControl(uuid ? DeviceLoginType_UUID : -1);
     qCDebug(lcClientConfig, "Update System Version");
-    const tagOlvar_SysVersionInfo& v = *_config;
+    const tagOlvar_SysVersionInfo& v = record();
     value("labelVersionInfo")->setText(ReadFixedText(v.strVirsion));
     if (!uuid) {
         value("labelBuilTimeInfo")
@@ -170,7 +169,7 @@ void CSystemVersion::onUpdateConfig(int type, long device, int channel, char* co
         const bool product = v.bSupportVersionProduct && v.stAbilitySerialNo.productType[0] != 0;
         value("labelCloudID")
             ->setText(product ? ReadFixedText(v.stAbilitySerialNo.serialNo)
-                              : ReadFixedText(_commonInfo.szCloudID));
+                              : ReadFixedText(bound().szCloudID));
     } else {
         const bool tutk = v.nGetTutkVersionResult > 0;
         const QString productName = ReadFixedText(v.stTutkVersion.Product);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devconfig/CConfigPageBase.h"
+#include "devconfig/CConfigPage.h"
 
 #include <memory>
 
@@ -8,11 +8,10 @@ class CCQR_Encode;
 class QLabel;
 class QToolButton;
 struct tagOlvar_DimenCode;
-struct tagOlvar_SysVersionInfo;
 
 // A device's versions, counts, run time and NAT state; for a device added by its UUID the firmware
 // and TUTK versions and the UUID with its QR Code instead. Never saves.
-class CSystemVersion : public CConfigPageBase
+class CSystemVersion : public CConfigPage<tagOlvar_SysVersionInfo, DeviceConfig_SystemVersion>
 {
     Q_OBJECT
 public:
@@ -37,7 +36,6 @@ private:
     QLabel* value(const char* name) const;
     void showQrCode(const char* id, std::size_t capacity);
 
-    tagOlvar_SysVersionInfo* _config = nullptr;
     std::unique_ptr<CCQR_Encode> m_QR_Encode;
     std::unique_ptr<tagOlvar_DimenCode> _snQrCode;
     std::unique_ptr<unsigned char[]> _szSnQrCodeImage;

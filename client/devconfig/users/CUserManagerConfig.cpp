@@ -42,7 +42,7 @@ int Users(const tagOlvar_UserManageInfo& info)
 } // namespace
 
 CUserManagerConfig::CUserManagerConfig(QWidget* parent)
-    : CConfigPageBase(parent), _userManagerAddGroup(new CUserManagerAddGroup(this)),
+    : CConfigPage(parent), _userManagerAddGroup(new CUserManagerAddGroup(this)),
       _userManagerAddUser(new CUserManagerAddUser(this)),
       _userManagerDeleteGroup(new CUserManagerDeleteGroup(this)),
       _userManagerModifyPassword(new CUserManagerModifyPassword(this)),
@@ -50,7 +50,6 @@ CUserManagerConfig::CUserManagerConfig(QWidget* parent)
       tableViewUser(new QTableView(this)), m_UserModel(new QStandardItemModel(this))
 {
     setObjectName(QStringLiteral("DeviceConfigWidget_CUserManagerConfig"));
-    init(DeviceConfig_UserManager, &_config, sizeof(tagOlvar_UserManageInfo));
 
     tableViewUser->setObjectName(QStringLiteral("tableViewUser"));
     m_UserModel->setHorizontalHeaderLabels({tr("No."), tr("User Name"), tr("Group")});
@@ -132,8 +131,8 @@ void CUserManagerConfig::showUserInfo()
 {
     m_UserModel->removeRows(0, m_UserModel->rowCount());
     int shown = 0;
-    for (int i = 0; i < Users(*_config); ++i) {
-        const tagOlvar_DeviceUserInfo& user = _config->userList[i];
+    for (int i = 0; i < Users(record()); ++i) {
+        const tagOlvar_DeviceUserInfo& user = record().userList[i];
         const QString name = ReadFixedText(user.name);
         if (bIsIPC && name == QLatin1String("default"))
             continue;
@@ -153,51 +152,51 @@ void CUserManagerConfig::runDialog(QDialog* dialog, const QString& title)
 
 void CUserManagerConfig::onAddUser()
 {
-    if (_config->userNum >= kOlvarDeviceUsers) {
+    if (record().userNum >= kOlvarDeviceUsers) {
         FancyMessageBox::showMessage(tr("There can be at most 60 users"));
         return;
     }
-    _userManagerAddUser->setAddUserInfo(_lDeviceID, _nChannel, DeviceConfig_UserManagerAddUser, _config,
+    _userManagerAddUser->setAddUserInfo(_lDeviceID, _nChannel, DeviceConfig_UserManagerAddUser, &record(),
                                         &strRight_Language);
     runDialog(_userManagerAddUser, tr("Add User"));
 }
 
 void CUserManagerConfig::onAddGroup()
 {
-    if (_config->groupNum >= kOlvarDeviceGroups) {
+    if (record().groupNum >= kOlvarDeviceGroups) {
         FancyMessageBox::showMessage(tr("There can be at most 50 groups"));
         return;
     }
     if (_userManagerAddGroup->setAddGroupInfo(_lDeviceID, _nChannel, DeviceConfig_UserManagerAddGroup,
-                                              _config, &strRight_Language) > 0)
+                                              &record(), &strRight_Language) > 0)
         runDialog(_userManagerAddGroup, tr("Add Group"));
 }
 
 void CUserManagerConfig::onModifyUser()
 {
     if (_userManagerModifyUser->setModifyUserInfo(_lDeviceID, _nChannel, DeviceConfig_UserManagerModifyUser,
-                                                  _config, &strRight_Language) > 0)
+                                                  &record(), &strRight_Language) > 0)
         runDialog(_userManagerModifyUser, tr("Modify User"));
 }
 
 void CUserManagerConfig::onModifyGroup()
 {
     if (_userManagerAddGroup->setAddGroupInfo(_lDeviceID, _nChannel, DeviceConfig_UserManagerModifyGroup,
-                                              _config, &strRight_Language) > 0)
+                                              &record(), &strRight_Language) > 0)
         runDialog(_userManagerAddGroup, tr("Modify Group"));
 }
 
 void CUserManagerConfig::onModifyPassword()
 {
     if (_userManagerModifyPassword->setAddUserInfo(_lDeviceID, _nChannel,
-                                                   DeviceConfig_UserManagerModifyPassword, _config) > 0)
+                                                   DeviceConfig_UserManagerModifyPassword, &record()) > 0)
         runDialog(_userManagerModifyPassword, tr("Modify Password"));
 }
 
 void CUserManagerConfig::onDeleteGroup()
 {
     if (_userManagerDeleteGroup->setAddUserInfo(_lDeviceID, _nChannel, DeviceConfig_UserManagerDeleteGroup,
-                                                _config) > 0)
+                                                &record()) > 0)
         runDialog(_userManagerDeleteGroup, tr("Delete Group"));
 }
 
@@ -210,9 +209,9 @@ void CUserManagerConfig::onDeleteUser()
     }
     const QString name = m_UserModel->item(rows.first().row(), 0)->data(Qt::ToolTipRole).toString();
     const tagOlvar_DeviceUserInfo* found = nullptr;
-    for (int i = 0; i < Users(*_config) && found == nullptr; ++i) {
-        if (ReadFixedText(_config->userList[i].name) == name)
-            found = &_config->userList[i];
+    for (int i = 0; i < Users(record()) && found == nullptr; ++i) {
+        if (ReadFixedText(record().userList[i].name) == name)
+            found = &record().userList[i];
     }
     if (found == nullptr)
         return;
@@ -269,8 +268,8 @@ void CUserManagerConfig::onUpdateUserManagerResult(long, int, int type, int resu
 void CUserManagerConfig::onUpdateUserManagerInfo(long device, int channel, int type, char* config, int result)
 {
     if (type != DeviceConfig_UserManagerRefrush || result <= 0 || config == nullptr ||
-        device != _commonInfo.lDeviceID || channel != _commonInfo.nChannelNo)
+        device != bound().lDeviceID || channel != bound().nChannelNo)
         return;
-    std::memcpy(_config, config, sizeof(tagOlvar_UserManageInfo));
+    std::memcpy(&record(), config, sizeof(tagOlvar_UserManageInfo));
     showUserInfo();
 }

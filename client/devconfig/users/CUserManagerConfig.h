@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devconfig/CConfigPageBase.h"
+#include "devconfig/CConfigPage.h"
 #include "devconfig/users/UserAccountRules.h"
 
 #include <memory>
@@ -15,10 +15,9 @@ class QStandardItemModel;
 class QTableView;
 class QToolButton;
 struct tagOlvar_DeviceUserInfo;
-struct tagOlvar_UserManageInfo;
 
 // The device's user accounts; every account and group operation starts here and ends with a re-read.
-class CUserManagerConfig : public CConfigPageBase
+class CUserManagerConfig : public CConfigPage<tagOlvar_UserManageInfo, DeviceConfig_UserManager>
 {
     Q_OBJECT
 public:
@@ -27,7 +26,6 @@ public:
 
     QTableView* userTable() const { return tableViewUser; }
     QStandardItemModel* userModel() const { return m_UserModel; }
-    const tagOlvar_UserManageInfo* record() const { return _config; }
 
 signals:
     void returnToMainPanel();
@@ -65,7 +63,6 @@ private:
     CUserManagerModifyPassword* _userManagerModifyPassword;
     CUserManagerModifyUser* _userManagerModifyUser;
     STR_RIGHT_LANGUAGE strRight_Language;
-    tagOlvar_UserManageInfo* _config = nullptr;
     std::unique_ptr<tagOlvar_DeviceUserInfo> _deleteUserInfo;
     QTableView* tableViewUser;
     QStandardItemModel* m_UserModel;

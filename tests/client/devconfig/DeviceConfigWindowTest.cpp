@@ -47,8 +47,8 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
-#include <QTimeEdit>
 #include <QTest>
+#include <QTimeEdit>
 #include <QToolButton>
 
 #include <cstddef>
@@ -239,6 +239,52 @@ TEST_F(DeviceConfigWindowTest, SystemPageSavesOnlyTheChangedField)
     page->onApply();
     ASSERT_TRUE(waitForGui([&] { return saved == 1; }, 20000ms));
     EXPECT_EQ(storedGeneral(), changed);
+}
+
+TEST_F(DeviceConfigWindowTest, SystemPageOffersTheDaylightSavingSettingWhileItIsOn)
+{
+    openFor([](DevsimDeviceConfig&) {}, 0);
+    for (int rule : {1, 0}) {
+        SCOPED_TRACE(rule);
+        std::vector<uint8_t> general = storedGeneral();
+        ASSERT_EQ(general.size(), sizeof(tagOlvar_GeneralConfig));
+        reinterpret_cast<tagOlvar_GeneralConfig*>(general.data())->stConfigNormal.iDSTRule = rule;
+        seed(0, DeviceConfig_System, general);
+        m_window->onReturnMainPanel();
+        CSystemConfig* page = openSystemPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(Check(page, "checkBoxDST")->isChecked(), rule != 0);
+        QToolButton* setting = ButtonOf(page, QStringLiteral("Setting"));
+        ASSERT_NE(setting, nullptr);
+        EXPECT_EQ(setting->isEnabled(), rule != 0);
+    }
+}
+
+// The upper limits follow their switches as loaded: gain on opens its limit, wide dynamic off closes its.
+TEST_F(DeviceConfigWindowTest, CameraPageOpensTheLimitsOfTheSwitchesTheCameraHasOn)
+{
+    openTwoChannels();
+    const struct
+    {
+        int agc, wideDynamic, clearFog;
+    } cases[] = {{1, 0, 1}, {0, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.agc << c.wideDynamic << c.clearFog);
+        CConfigPageBase* page = openSeeded(
+            Widget_DeviceCameraParam, 0, DeviceConfig_CameraParamConfig,
+            Record<tagOlvar_CameraParamConfig>([&](tagOlvar_CameraParamConfig& r) {
+                r.bSupportClearFog = 1;
+                r.stCamraParam.vCameraParamAll[0].gainConfig = {60, c.agc};
+                r.stCameraParamEx.vCameraParamExAll[0].broadTrends = {30, c.wideDynamic};
+                r.stCameraClearFogAll.vCameraClearFogAll[0] = {static_cast<uint8_t>(c.clearFog), 40, {}};
+            }));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(Edit(page, "lineEditAGCUpper")->isEnabled(), c.agc != 0);
+        EXPECT_EQ(Edit(page, "lineEditWideDynamicUpper")->isEnabled(), c.wideDynamic != 0);
+        EXPECT_EQ(Edit(page, "lineEditClearFogLevel")->isEnabled(), c.clearFog != 0);
+        EXPECT_FALSE(Combo(page, "comboBoxFisheyeApp")->isEnabled());
+        m_window->onReturnMainPanel();
+    }
 }
 
 TEST_F(DeviceConfigWindowTest, SystemPageShowsTheDevicesOwnClock)
@@ -1237,8 +1283,10 @@ TEST_F(DeviceConfigWindowTest, ChannelManagerOffersTheTabsTheDeviceHas)
         {DeviceType_HVR, 0, {"Channel Mode"}},
     };
     for (const auto& c : cases) {
-        CConfigPageBase::_commonInfo.nDeviceType = c.deviceType;
-        CConfigPageBase::_commonInfo.nDigChanNum = c.digital;
+        DeviceConfigCommonInfo info = m_window->bound();
+        info.nDeviceType = c.deviceType;
+        info.nDigChanNum = c.digital;
+        m_window->setBound(info);
         manager->hide();
         manager->tabs()->setCurrentIndex(manager->tabs()->count() - 1);
         manager->show();
@@ -1303,6 +1351,10 @@ TEST_F(DeviceConfigWindowTest, AnswersOfOtherDevicesOrOfTheWrongSizeNeverFillAPa
     EXPECT_EQ(standby->text(), loaded);
     EXPECT_TRUE(page->isEnabled());
     EXPECT_FALSE(standby->isEnabled());
+    // The way back to the panel stays open.
+    QToolButton* cancel = ButtonOf(page, QStringLiteral("Cancel"));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->isEnabled());
 }
 
 // The engine answers after the page that asked is gone: the answer must not reach its freed buffer.

@@ -1,4 +1,5 @@
 // The encode page's power budget, its bit-rate lists and the snapshot page's lists, without a device.
+#include "TestConfigWindow.h"
 #include "WidgetTestKit.h"
 
 #include "devconfig/CConfigPageBase.h"
@@ -180,10 +181,9 @@ TEST_F(SnapshotPageTest, IntervalAndResolutionListsFollowTheDeviceAndTheStoredVa
     } cases[] = {{3, 2, "0.5"}, {3, 1, "1"}, {3, -3, "3"}, {DeviceType_IPC, -600, "600"}, {3, 9, "0.5"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.interval);
-        CConfigPageBase::_commonInfo.lDeviceID = 7;
-        CConfigPageBase::_commonInfo.nChannelNo = 0;
-        CConfigPageBase::_commonInfo.nDeviceType = c.deviceType;
+        TestConfigWindow window(7, 0, c.deviceType);
         CEncodeSnapShotConfig page(nullptr);
+        page.setConfigWindow(&window);
         auto r = EncodeRecord(1);
         tagOlvar_VIDEO_FORMAT& f = r->stEncodeCfgs.vEncodeConfigAll[0].dstMainFmt[0].vfFormat;
         f.iResolution = kCif;

@@ -56,7 +56,7 @@ TEST_F(NetworkChecksTest, Ipv6PrefixMayNotExceedWhatAddressAndGatewayShare)
     };
     tagOlvar_IPAddressV6 record{};
     CopyFixedText(record.pLocalLinkAddr, QStringLiteral("fe80::211:22ff:fe33:4455/64"));
-    Loaded<CNetIpv6Config> page(&record);
+    Loaded<CNetIpv6Config> page(&record, m_window);
     EXPECT_EQ(LabelText(&page, "labelLinkAddress_2"), QStringLiteral("fe80::211:22ff:fe33:4455/64"));
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.address) + " /" + c.prefix + " " + c.gateway);
@@ -98,7 +98,7 @@ TEST_F(NetworkChecksTest, WifiGatewayMustLieInTheAddressSubnet)
     record.bDHCP = 1;
     record.stWifi.bEnable = 1;
     CopyFixedText(record.stWifi.sSSID, QStringLiteral("lab"));
-    Loaded<CNetWifiConfig> page(&record);
+    Loaded<CNetWifiConfig> page(&record, m_window);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.address) + " " + c.mask + " " + c.gateway);
         page.load(&record);
@@ -142,7 +142,7 @@ TEST_F(NetworkChecksTest, IpFilterListsRefuseRepeatsAndTheOwnHostAndSaveBothPack
     tagOlvar_NetIPFiliterConfig record{};
     record.Enable = 1;
     record.TrustList[3] = Ip("10.0.0.9");
-    Loaded<CNetIPFiliter> page(&record);
+    Loaded<CNetIPFiliter> page(&record, m_window);
     QComboBox* list = Combo(&page, "comboBoxRestrictType");
     QLineEdit* address = Edit(&page, "lineEditIPAddress");
     const QString own = OwnIpv4();
@@ -239,7 +239,7 @@ TEST_F(NetworkChecksTest, DdnsBrandDomainAnswersAndStatusReadAsTheServiceMeansTh
     tagOlvar_DDNSServerConfig record{};
     record.nTypeNum = 1;
     CopyFixedText(record.vDDNSType[0], QStringLiteral("Harlo"));
-    Loaded<CNetDDNSConfig> page(&record);
+    Loaded<CNetDDNSConfig> page(&record, m_window);
     QLineEdit* domain = Edit(&page, "lineEditDomain");
 
     // An invalid name is refused before anything is sent.

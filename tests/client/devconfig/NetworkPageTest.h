@@ -3,6 +3,7 @@
 // The network section's test kit: the section and its tabs in the window against devsim, and single
 // pages outside it, given a record as if the device had sent it.
 #include "ConfigWindowTest.h"
+#include "TestConfigWindow.h"
 
 #include "devconfig/CDeviceConfigPanel.h"
 #include "devconfig/network/CFieldTable.h"
@@ -60,8 +61,9 @@ template <typename T> std::vector<uint8_t> Bytes(const T& record)
 template <typename Page> class Loaded : public Page
 {
 public:
-    explicit Loaded(const void* record) : Page(nullptr)
+    Loaded(const void* record, IConfigWindow& window) : Page(nullptr)
     {
+        this->setConfigWindow(&window);
         QObject::connect(this, &CConfigPageBase::saveConfig, this,
                          [this](int, char* config, int size) { m_sent.assign(config, config + size); });
         load(record);
@@ -69,8 +71,8 @@ public:
     void load(const void* record)
     {
         std::memcpy(this->_pConfig, record, std::size_t(this->_nConfigSize));
-        this->onUpdateConfig(this->_type, CConfigPageBase::_commonInfo.lDeviceID,
-                             CConfigPageBase::_commonInfo.nChannelNo, this->_pConfig, 1);
+        this->onUpdateConfig(this->_type, this->bound().lDeviceID, this->bound().nChannelNo, this->_pConfig,
+                             1);
     }
     // The record the page sent, or empty when it refused.
     std::vector<char> save()
@@ -121,17 +123,11 @@ protected:
 class NetworkChecksTest : public WidgetTest
 {
 protected:
-    void SetUp() override
-    {
-        WidgetTest::SetUp();
-        CConfigPageBase::_commonInfo.lDeviceID = 7;
-        CConfigPageBase::_commonInfo.nChannelNo = -1;
-        CConfigPageBase::_commonInfo.nDeviceType = DeviceType_IPC;
-    }
     void TearDown() override
     {
-        CConfigPageBase::_commonInfo = {};
         FancyMessageBox::UnInstance();
         WidgetTest::TearDown();
     }
+
+    TestConfigWindow m_window{7, -1, DeviceType_IPC};
 };

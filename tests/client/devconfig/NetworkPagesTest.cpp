@@ -129,7 +129,7 @@ TEST_F(NetworkChecksTest, TcpIpRefusesReservedAndSharedPortsAndBadAddresses)
         {"lineEditTCPPort", "34566", ""},
     };
     const tagOlvar_NetworkConfig record = NetworkRecord();
-    Loaded<CNetTCPIPConfig> page(&record);
+    Loaded<CNetTCPIPConfig> page(&record, m_window);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         page.load(&record);
@@ -160,7 +160,7 @@ TEST_F(NetworkChecksTest, TcpIpRefusesReservedAndSharedPortsAndBadAddresses)
 TEST_F(NetworkChecksTest, TcpIpPortFieldsKeepWhatWasTypedAndDhcpLocksTheAddress)
 {
     const tagOlvar_NetworkConfig record = NetworkRecord();
-    Loaded<CNetTCPIPConfig> page(&record);
+    Loaded<CNetTCPIPConfig> page(&record, m_window);
     QLineEdit* port = Edit(&page, "lineEditTCPPort");
     port->selectAll();
     port->del();
@@ -174,9 +174,27 @@ TEST_F(NetworkChecksTest, TcpIpPortFieldsKeepWhatWasTypedAndDhcpLocksTheAddress)
     EXPECT_TRUE(Edit(&page, "lineEditPrimaryDNS")->isEnabled());
     // A camera offers four policies, a recorder three.
     EXPECT_EQ(Combo(&page, "comboBoxTransPolicy")->count(), 4);
-    CConfigPageBase::_commonInfo.nDeviceType = 0;
+    m_window.info().nDeviceType = 0;
     page.load(&record);
     EXPECT_EQ(Combo(&page, "comboBoxTransPolicy")->count(), 3);
+}
+
+// Pages of two windows bound to different devices each take their own window's device.
+TEST_F(NetworkChecksTest, EachPageShowsTheDeviceItsOwnWindowIsBoundTo)
+{
+    const tagOlvar_NetworkConfig record = NetworkRecord();
+    TestConfigWindow recorderWindow(8, -1, 0);
+    Loaded<CNetTCPIPConfig> camera(&record, m_window);
+    Loaded<CNetTCPIPConfig> recorder(&record, recorderWindow);
+    camera.load(&record);
+    EXPECT_EQ(Combo(&camera, "comboBoxTransPolicy")->count(), 4);
+    EXPECT_EQ(Combo(&recorder, "comboBoxTransPolicy")->count(), 3);
+    // An answer for the other window's device leaves the page as it was.
+    recorder.setEnabled(false);
+    recorder.onUpdateConfig(DeviceConfig_NetTCPIP, 7, -1, nullptr, 1);
+    EXPECT_FALSE(recorder.isEnabled());
+    recorder.onUpdateConfig(DeviceConfig_NetTCPIP, 8, -1, nullptr, 1);
+    EXPECT_TRUE(recorder.isEnabled());
 }
 } // namespace
 
@@ -185,7 +203,7 @@ TEST_F(NetworkChecksTest, TheIpFilterAddressLooksDisabledUntilEnableIsTicked)
 {
     CStyleManager::applySkin();
     const tagOlvar_NetIPFiliterConfig record{};
-    Loaded<CNetIPFiliter> page(&record);
+    Loaded<CNetIPFiliter> page(&record, m_window);
     page.resize(640, 480);
     QLineEdit* address = Edit(&page, "lineEditIPAddress");
     QToolButton* add = ToolButton(&page, QStringLiteral("Add"));

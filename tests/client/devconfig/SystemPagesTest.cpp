@@ -33,8 +33,8 @@ TEST_F(SystemPagesTest, TimeZonesConvertBothWaysIncludingHalfAndQuarterHours)
     } cases[] = {{-480, 800}, {-345, 545}, {210, -330}, {-330, 530}, {720, -1200}, {0, 0}, {-780, 1300}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.minutesWest);
-        EXPECT_EQ(CSystemConfig::zoneOfMinutesWest(c.minutesWest), c.zone);
-        EXPECT_EQ(CSystemConfig::minutesWestOfZone(c.zone), c.minutesWest);
+        EXPECT_EQ(ZoneOfMinutesWest(c.minutesWest), c.zone);
+        EXPECT_EQ(MinutesWestOfZone(c.zone), c.minutesWest);
     }
 }
 
@@ -129,11 +129,11 @@ TEST_F(SystemPagesTest, VersionPageDrawsTheUuidAsFivePixelModules)
 TEST_F(SystemPagesTest, ShutterSpeedsListLongestExposureFirstAndSkipZero)
 {
     const uint32_t speeds[16] = {10000, 40000, 0, 20000, 333};
-    EXPECT_EQ(CCameraParamConfig::shutterItems(speeds, 5),
+    EXPECT_EQ(ShutterItems(speeds, 5),
               (QStringList{"Manual_1/25", "Manual_1/50", "Manual_1/100", "Manual_1/3003"}));
     // A count past the array lists what the array holds.
-    EXPECT_EQ(CCameraParamConfig::shutterItems(speeds, 1000).size(), 4);
-    EXPECT_TRUE(CCameraParamConfig::shutterItems(speeds, -1).isEmpty());
+    EXPECT_EQ(ShutterItems(speeds, 1000).size(), 4);
+    EXPECT_TRUE(ShutterItems(speeds, -1).isEmpty());
 }
 
 TEST_F(SystemPagesTest, OverlayTimeFollowsTheDeviceFormats)
