@@ -13,6 +13,7 @@ using TestApplication = QGuiApplication;
 // OpenGL contexts need the GUI application object; windows that show pictures need the widget one.
 int main(int argc, char** argv)
 {
+    PinGlDrivers();
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();

@@ -85,6 +85,7 @@ protected:
         int argc = 1;
         static char name[] = "lumba_tests";
         static char* argv[] = {name, nullptr};
+        PinGlDrivers();
         app = std::make_unique<QApplication>(argc, argv);
     }
     void TearDown() override
