@@ -7,43 +7,30 @@ namespace {
 
 template <typename TAlarm> void CheckAlarmRecord(const char* name)
 {
-    ExpectSlots<TAlarm>(name, {
-                                  In(Slot::llParam1, &TAlarm::deviceId),
-                                  In(Slot::nParam1, &TAlarm::channel),
-                                  In(Slot::nParam2, &TAlarm::alarmType),
-                                  In(Slot::llParam2, &TAlarm::tmStart),
-                                  In(Slot::llParam3, &TAlarm::tmEnd),
-                              });
+    ExpectSlots<TAlarm>(name, {In(Slot::llParam1, &TAlarm::deviceId), In(Slot::nParam1, &TAlarm::channel),
+                               In(Slot::nParam2, &TAlarm::alarmType), In(Slot::llParam2, &TAlarm::tmStart),
+                               In(Slot::llParam3, &TAlarm::tmEnd)});
 }
 
 TEST(RecordMsgsTest, EachFieldTravelsInItsSlot)
 {
     ExpectSlots<StartLocalRecordMsg>("StartLocalRecordMsg",
-                                     {
-                                         In(Slot::llParam1, &StartLocalRecordMsg::deviceId),
-                                         In(Slot::nParam1, &StartLocalRecordMsg::channel),
-                                         In(Slot::szParam1, &StartLocalRecordMsg::folder),
-                                     });
-    ExpectSlots<StartRecordMsg>("StartRecordMsg", {
-                                                      In(Slot::llParam1, &StartRecordMsg::deviceId),
-                                                      In(Slot::nParam1, &StartRecordMsg::channel),
-                                                      In(Slot::nParam2, &StartRecordMsg::window),
-                                                      In(Slot::szParam1, &StartRecordMsg::folder),
-                                                  });
+                                     {In(Slot::llParam1, &StartLocalRecordMsg::deviceId),
+                                      In(Slot::nParam1, &StartLocalRecordMsg::channel),
+                                      In(Slot::szParam1, &StartLocalRecordMsg::folder)});
+    ExpectSlots<StartRecordMsg>("StartRecordMsg", {In(Slot::llParam1, &StartRecordMsg::deviceId),
+                                                   In(Slot::nParam1, &StartRecordMsg::channel),
+                                                   In(Slot::nParam2, &StartRecordMsg::window),
+                                                   In(Slot::szParam1, &StartRecordMsg::folder)});
     CheckAlarmRecord<StartAlarmRecordMsg>("StartAlarmRecordMsg");
     CheckAlarmRecord<StopAlarmRecordMsg>("StopAlarmRecordMsg");
-    ExpectSlots<LocalRecordStopMsg>("LocalRecordStopMsg",
-                                    {
-                                        In(Slot::nParam3, &LocalRecordStopMsg::window),
-                                        In(Slot::llParam1, &LocalRecordStopMsg::deviceId),
-                                        In(Slot::nParam1, &LocalRecordStopMsg::channel),
-                                        In(Slot::nParam2, &LocalRecordStopMsg::recording),
-                                        In(Slot::llParam2, &LocalRecordStopMsg::tmStart),
-                                        In(Slot::llParam3, &LocalRecordStopMsg::tmEnd),
-                                        In(Slot::nParam4, &LocalRecordStopMsg::recordType),
-                                        In(Slot::szParam1, &LocalRecordStopMsg::file),
-                                        In(Slot::szParam2, &LocalRecordStopMsg::folder),
-                                    });
+    ExpectSlots<LocalRecordStopMsg>(
+        "LocalRecordStopMsg",
+        {In(Slot::nParam3, &LocalRecordStopMsg::window), In(Slot::llParam1, &LocalRecordStopMsg::deviceId),
+         In(Slot::nParam1, &LocalRecordStopMsg::channel), In(Slot::nParam2, &LocalRecordStopMsg::recording),
+         In(Slot::llParam2, &LocalRecordStopMsg::tmStart), In(Slot::llParam3, &LocalRecordStopMsg::tmEnd),
+         In(Slot::nParam4, &LocalRecordStopMsg::recordType), In(Slot::szParam1, &LocalRecordStopMsg::file),
+         In(Slot::szParam2, &LocalRecordStopMsg::folder)});
 }
 
 TEST(RecordMsgsTest, EachRequestCarriesItsOwnOperation)

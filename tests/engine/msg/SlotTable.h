@@ -268,10 +268,12 @@ template <typename T> void ExpectSlots(const char* name, const std::vector<SlotR
     const T read = T::fromInner(full);
     for (const SlotRow<T>& row : rows) {
         const char* slotName = PlaceOf(row.slot).name;
-        EXPECT_EQ(row.wire(read).toHex(), row.wireIn(full).toHex()) << "fromInner, the field of " << slotName;
+        EXPECT_EQ(row.wire(read).toHex().toStdString(), row.wireIn(full).toHex().toStdString())
+            << "fromInner, the field of " << slotName;
         Inner_Msg cleared = full;
         PutPlace(cleared, row.slot, QByteArray(qsizetype(PlaceOf(row.slot).size), '\0'));
-        EXPECT_EQ(row.wire(T::fromInner(cleared)).toHex(), row.wireIn(cleared).toHex())
+        EXPECT_EQ(row.wire(T::fromInner(cleared)).toHex().toStdString(),
+                  row.wireIn(cleared).toHex().toStdString())
             << "fromInner, the field of " << slotName << " once that slot is cleared";
     }
 }
