@@ -56,11 +56,7 @@ struct SlotPlace
 
 inline SlotPlace PlaceOf(Slot slot)
 {
-#define KORVI_MEMBER(m)                                                                                      \
-    SlotPlace                                                                                                \
-    {                                                                                                        \
-#m, offsetof(Inner_Msg, m), sizeof(Inner_Msg::m)                                                     \
-    }
+#define KORVI_MEMBER(m) SlotPlace(#m, offsetof(Inner_Msg, m), sizeof(Inner_Msg::m))
     static const SlotPlace places[] = {
         KORVI_MEMBER(nOperate),
         KORVI_MEMBER(nMsgType),
