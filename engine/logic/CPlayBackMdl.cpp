@@ -486,8 +486,8 @@ int CPlayBackMdl::OnRuntimeNotify(EnumPBNotifyType eType, CPlaybackSession* pSes
                                   .position = uint32_t(nValue),
                                   .channel = pSession->m_nChannelNo,
                                   .deviceId = uint32_t(pSession->m_lDevID),
-                                  .recordName = PlaybackMsgText::read(pSession->m_RecordFileName),
-                                  .downloadName = PlaybackMsgText::read(pSession->m_DownLoadFileName)}
+                                  .recordName = ReadByteTextSlot(pSession->m_RecordFileName),
+                                  .downloadName = ReadByteTextSlot(pSession->m_DownLoadFileName)}
             .toInner(out);
         break;
     case Playback_Notify_DataLen:

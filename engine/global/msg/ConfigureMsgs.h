@@ -1,12 +1,11 @@
 #pragma once
 
-#include "global/InnerMsg.h"
 #include "global/LogicOperate.h"
+#include "global/msg/MsgCodec.h"
 
 #include <QByteArray>
 
 #include <cstdint>
-#include <cstring>
 
 // The configuration family: device configuration records, encode bit rates, channel names, decoder
 // status, fisheye mode, firmware upgrade, the device log and PTZ.
@@ -16,23 +15,6 @@ struct tagOlvar_EncodeMediaConfig;
 struct tagOlvar_LogInfo;
 struct tagOlvar_NetDecorderChnStatusAll;
 struct tagOlvar_VIDEO_FORMAT;
-
-namespace ConfigureMsgText {
-
-inline QByteArray Read(const char (&slot)[256])
-{
-    return QByteArray(slot, qsizetype(strnlen(slot, sizeof slot)));
-}
-
-// A text that does not fit with its terminator travels empty: cut to fit, it would say something else.
-inline void Write(char (&slot)[256], const QByteArray& text)
-{
-    std::memset(slot, 0, sizeof slot);
-    if (text.size() < qsizetype(sizeof slot))
-        std::memcpy(slot, text.constData(), std::size_t(text.size()));
-}
-
-} // namespace ConfigureMsgText
 
 // What every PTZ request names; the request's operation adds one of the PTZ structs below.
 struct PtzTargetMsg
@@ -425,14 +407,14 @@ struct StartUpgradeMsg
 
     static StartUpgradeMsg fromInner(const Inner_Msg& msg)
     {
-        return {msg.llParam1, msg.nParam1, msg.nParam2, ConfigureMsgText::Read(msg.szParam1)};
+        return {msg.llParam1, msg.nParam1, msg.nParam2, ReadTextSlot(msg.szParam1)};
     }
     void toInner(Inner_Msg& msg) const
     {
         msg.llParam1 = deviceId;
         msg.nParam1 = fileSize;
         msg.nParam2 = type;
-        ConfigureMsgText::Write(msg.szParam1, path);
+        WriteTextSlotOrEmpty(msg.szParam1, path);
     }
 };
 
@@ -501,13 +483,13 @@ struct DeviceLogButtonsMsg
 
     static DeviceLogButtonsMsg fromInner(const Inner_Msg& msg)
     {
-        return {msg.llParam1, msg.nParam1, msg.nParam2, ConfigureMsgText::Read(msg.szParam1)};
+        return {msg.llParam1, msg.nParam1, msg.nParam2, ReadTextSlot(msg.szParam1)};
     }
     void toInner(Inner_Msg& msg) const
     {
         msg.llParam1 = deviceId;
         msg.nParam1 = previous;
         msg.nParam2 = next;
-        ConfigureMsgText::Write(msg.szParam1, text);
+        WriteTextSlotOrEmpty(msg.szParam1, text);
     }
 };

@@ -7,43 +7,30 @@
 #include <QByteArray>
 #include <QPoint>
 
-#include <algorithm>
 #include <cstring>
 
 // The playback family: record searches, playbacks and downloads of device records, and their state.
 // Fields marked "read, never sent" are read but left 0 by every sender; "not read" ones are sent and
 // read by no one.
 
-namespace PlaybackMsgText {
+namespace PlaybackMsgPoint {
 
-// A text slot holds at most 255 bytes and its terminating zero.
-template <std::size_t N> QByteArray read(const char (&slot)[N])
-{
-    return QByteArray(slot, qsizetype(strnlen(slot, N - 1)));
-}
-
-template <std::size_t N> void write(char (&slot)[N], const QByteArray& text)
-{
-    std::memset(slot, 0, N);
-    std::memcpy(slot, text.constData(), std::min(std::size_t(text.size()), N - 1));
-}
-
-// Two int32 (x, y) at the start of a slot.
-template <std::size_t N> QPoint readPoint(const char (&slot)[N])
+// Two int32 (x, y) at the start of a text slot, the rest of it zero.
+inline QPoint read(const char (&slot)[256])
 {
     int32_t xy[2];
     std::memcpy(xy, slot, sizeof xy);
     return QPoint(xy[0], xy[1]);
 }
 
-template <std::size_t N> void writePoint(char (&slot)[N], QPoint point)
+inline void write(char (&slot)[256], QPoint point)
 {
     const int32_t xy[2] = {point.x(), point.y()};
-    std::memset(slot, 0, N);
+    std::memset(slot, 0, sizeof slot);
     std::memcpy(slot, xy, sizeof xy);
 }
 
-} // namespace PlaybackMsgText
+} // namespace PlaybackMsgPoint
 
 // The record search of one device channel.
 struct QueryRecordMsg
@@ -64,7 +51,7 @@ struct QueryRecordMsg
     {
         return {msg.nParam1,  msg.nParam2 != 0, msg.nParam3,
                 msg.nParam4,  msg.llParam1,     msg.llParam2,
-                msg.llParam3, msg.llParam4,     PlaybackMsgText::read(msg.szParam1)};
+                msg.llParam3, msg.llParam4,     ReadByteTextSlot(msg.szParam1)};
     }
     void toInner(Inner_Msg& msg) const
     {
@@ -76,7 +63,7 @@ struct QueryRecordMsg
         msg.llParam2 = length;
         msg.llParam3 = beginTime;
         msg.llParam4 = endTime;
-        PlaybackMsgText::write(msg.szParam1, name);
+        WriteByteTextSlot(msg.szParam1, name);
     }
 };
 
@@ -132,16 +119,16 @@ struct StartPlaybackMsg
 
     static StartPlaybackMsg fromInner(const Inner_Msg& msg)
     {
-        return {uint32_t(msg.nParam1), msg.nParam2, msg.llParam1 != 0, PlaybackMsgText::read(msg.szParam1),
-                PlaybackMsgText::read(msg.szParam2)};
+        return {uint32_t(msg.nParam1), msg.nParam2, msg.llParam1 != 0, ReadByteTextSlot(msg.szParam1),
+                ReadByteTextSlot(msg.szParam2)};
     }
     void toInner(Inner_Msg& msg) const
     {
         msg.nParam1 = int32_t(playId);
         msg.nParam2 = mode;
         msg.llParam1 = useTime ? 1 : 0;
-        PlaybackMsgText::write(msg.szParam1, saveFolder);
-        PlaybackMsgText::write(msg.szParam2, fileName);
+        WriteByteTextSlot(msg.szParam1, saveFolder);
+        WriteByteTextSlot(msg.szParam2, fileName);
     }
 };
 
@@ -335,8 +322,8 @@ struct PlaybackRangeMsg
                 msg.nParam3,
                 msg.nParam4 != 0,
                 reinterpret_cast<uintptr_t>(msg.pParam1),
-                PlaybackMsgText::readPoint(msg.szParam1),
-                PlaybackMsgText::readPoint(msg.szParam2)};
+                PlaybackMsgPoint::read(msg.szParam1),
+                PlaybackMsgPoint::read(msg.szParam2)};
     }
     void toInner(Inner_Msg& msg) const
     {
@@ -347,8 +334,8 @@ struct PlaybackRangeMsg
         msg.nParam3 = height;
         msg.nParam4 = enable ? 1 : 0;
         msg.pParam1 = reinterpret_cast<void*>(window);
-        PlaybackMsgText::writePoint(msg.szParam1, start);
-        PlaybackMsgText::writePoint(msg.szParam2, end);
+        PlaybackMsgPoint::write(msg.szParam1, start);
+        PlaybackMsgPoint::write(msg.szParam2, end);
     }
 };
 
@@ -395,8 +382,8 @@ struct PlaybackDownloadStatusMsg
                 msg.llParam2,
                 msg.nParam3,
                 msg.llParam3,
-                PlaybackMsgText::read(msg.szParam1),
-                PlaybackMsgText::read(msg.szParam2)};
+                ReadByteTextSlot(msg.szParam1),
+                ReadByteTextSlot(msg.szParam2)};
     }
     void toInner(Inner_Msg& msg) const
     {
@@ -406,8 +393,8 @@ struct PlaybackDownloadStatusMsg
         msg.llParam2 = position;
         msg.nParam3 = channel;
         msg.llParam3 = deviceId;
-        PlaybackMsgText::write(msg.szParam1, recordName);
-        PlaybackMsgText::write(msg.szParam2, downloadName);
+        WriteByteTextSlot(msg.szParam1, recordName);
+        WriteByteTextSlot(msg.szParam2, downloadName);
     }
 };
 

@@ -1,43 +1,42 @@
 #include "global/msg/ConfigureMsgs.h"
-#include "MsgSlotTable.h"
+#include "SlotTable.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <string>
 
 namespace {
 
 TEST(ConfigureMsgsTest, PtzRequestsKeepTheirSlots)
 {
-    ExpectTable<PtzTargetMsg>("PtzTargetMsg", {In(Slot::llParam1, &PtzTargetMsg::deviceId),
+    ExpectSlots<PtzTargetMsg>("PtzTargetMsg", {In(Slot::llParam1, &PtzTargetMsg::deviceId),
                                                In(Slot::nParam1, &PtzTargetMsg::channel),
                                                In(Slot::nParam2, &PtzTargetMsg::command)});
-    ExpectTable<PtzMoveMsg>("PtzMoveMsg",
+    ExpectSlots<PtzMoveMsg>("PtzMoveMsg",
                             {In(Slot::nParam3, &PtzMoveMsg::step), In(Slot::llParam3, &PtzMoveMsg::stop)});
-    ExpectTable<PtzPresetMsg>("PtzPresetMsg", {In(Slot::llParam2, &PtzPresetMsg::preset)});
-    ExpectTable<PtzTourPointMsg>("PtzTourPointMsg", {In(Slot::nParam3, &PtzTourPointMsg::tour),
+    ExpectSlots<PtzPresetMsg>("PtzPresetMsg", {In(Slot::llParam2, &PtzPresetMsg::preset)});
+    ExpectSlots<PtzTourPointMsg>("PtzTourPointMsg", {In(Slot::nParam3, &PtzTourPointMsg::tour),
                                                      In(Slot::nParam4, &PtzTourPointMsg::preset),
                                                      In(Slot::llParam2, &PtzTourPointMsg::extra)});
-    ExpectTable<PtzTourMsg>("PtzTourMsg", {In(Slot::nParam3, &PtzTourMsg::tour)});
+    ExpectSlots<PtzTourMsg>("PtzTourMsg", {In(Slot::nParam3, &PtzTourMsg::tour)});
 }
 
 TEST(ConfigureMsgsTest, ConfigurationRecordsKeepTheirSlots)
 {
     using G = GetDeviceConfigMsg;
-    ExpectTable<G>("GetDeviceConfigMsg", {In(Slot::llParam1, &G::deviceId), In(Slot::nParam1, &G::channel),
+    ExpectSlots<G>("GetDeviceConfigMsg", {In(Slot::llParam1, &G::deviceId), In(Slot::nParam1, &G::channel),
                                           In(Slot::nParam2, &G::kind), In(Slot::nParam3, &G::size),
                                           In(Slot::nParam4, &G::alarmIndex), In(Slot::pParam1, &G::record)});
     using U = UpdateDeviceConfigMsg;
-    ExpectTable<U>("UpdateDeviceConfigMsg", {In(Slot::llParam1, &U::deviceId), In(Slot::nParam1, &U::channel),
+    ExpectSlots<U>("UpdateDeviceConfigMsg", {In(Slot::llParam1, &U::deviceId), In(Slot::nParam1, &U::channel),
                                              In(Slot::nParam2, &U::kind), In(Slot::nParam3, &U::size),
                                              In(Slot::nParam4, &U::result), In(Slot::pParam1, &U::record)});
     using S = SetDeviceConfigMsg;
-    ExpectTable<S>("SetDeviceConfigMsg",
+    ExpectSlots<S>("SetDeviceConfigMsg",
                    {In(Slot::llParam1, &S::deviceId), In(Slot::nParam1, &S::channel),
                     In(Slot::nParam2, &S::kind), In(Slot::nParam3, &S::size), In(Slot::pParam1, &S::record)});
     using R = SetDeviceConfigResultMsg;
-    ExpectTable<R>("SetDeviceConfigResultMsg",
+    ExpectSlots<R>("SetDeviceConfigResultMsg",
                    {In(Slot::llParam1, &R::deviceId), In(Slot::nParam1, &R::channel),
                     In(Slot::nParam2, &R::kind), In(Slot::nParam3, &R::result)});
 }
@@ -45,60 +44,60 @@ TEST(ConfigureMsgsTest, ConfigurationRecordsKeepTheirSlots)
 TEST(ConfigureMsgsTest, BitRateMessagesKeepTheirSlots)
 {
     using Q = QualifiedRateMsg;
-    ExpectTable<Q>("QualifiedRateMsg", {In(Slot::llParam1, &Q::deviceId), In(Slot::nParam1, &Q::channel),
+    ExpectSlots<Q>("QualifiedRateMsg", {In(Slot::llParam1, &Q::deviceId), In(Slot::nParam1, &Q::channel),
                                         In(Slot::nParam2, &Q::kind), In(Slot::nParam3, &Q::stream),
                                         In(Slot::pParam1, &Q::rates)});
     using B = EncodeBitRateMsg;
-    ExpectTable<B>("EncodeBitRateMsg", {In(Slot::llParam1, &B::deviceId), In(Slot::nParam1, &B::channel),
+    ExpectSlots<B>("EncodeBitRateMsg", {In(Slot::llParam1, &B::deviceId), In(Slot::nParam1, &B::channel),
                                         In(Slot::nParam2, &B::kind), In(Slot::nParam3, &B::stream),
                                         In(Slot::pParam1, &B::encode), In(Slot::pParam2, &B::callerRates)});
     using F = EncodeBitRateByFrameMsg;
-    ExpectTable<F>("EncodeBitRateByFrameMsg",
+    ExpectSlots<F>("EncodeBitRateByFrameMsg",
                    {In(Slot::llParam1, &F::deviceId), In(Slot::nParam1, &F::channel),
                     In(Slot::nParam2, &F::kind), In(Slot::nParam3, &F::stream), In(Slot::pParam1, &F::encode),
                     In(Slot::pParam2, &F::format)});
     using A = EncodeBitRateResultMsg;
-    ExpectTable<A>("EncodeBitRateResultMsg", {In(Slot::llParam1, &A::deviceId),
+    ExpectSlots<A>("EncodeBitRateResultMsg", {In(Slot::llParam1, &A::deviceId),
                                               In(Slot::nParam1, &A::channel), In(Slot::nParam2, &A::stream),
                                               In(Slot::nParam3, &A::result), In(Slot::pParam1, &A::rates)});
 }
 
 TEST(ConfigureMsgsTest, DeviceQueriesKeepTheirSlots)
 {
-    ExpectTable<ChannelNameMsg>("ChannelNameMsg", {In(Slot::llParam1, &ChannelNameMsg::deviceId),
+    ExpectSlots<ChannelNameMsg>("ChannelNameMsg", {In(Slot::llParam1, &ChannelNameMsg::deviceId),
                                                    In(Slot::pParam1, &ChannelNameMsg::names)});
     using N = ChannelNameResultMsg;
-    ExpectTable<N>("ChannelNameResultMsg", {In(Slot::llParam1, &N::deviceId), In(Slot::nParam1, &N::result),
+    ExpectSlots<N>("ChannelNameResultMsg", {In(Slot::llParam1, &N::deviceId), In(Slot::nParam1, &N::result),
                                             In(Slot::pParam1, &N::names)});
-    ExpectTable<DecoderStatusMsg>("DecoderStatusMsg", {In(Slot::llParam1, &DecoderStatusMsg::deviceId),
+    ExpectSlots<DecoderStatusMsg>("DecoderStatusMsg", {In(Slot::llParam1, &DecoderStatusMsg::deviceId),
                                                        In(Slot::pParam1, &DecoderStatusMsg::status)});
     using D = DecoderStatusResultMsg;
-    ExpectTable<D>("DecoderStatusResultMsg", {In(Slot::llParam1, &D::deviceId), In(Slot::nParam1, &D::result),
+    ExpectSlots<D>("DecoderStatusResultMsg", {In(Slot::llParam1, &D::deviceId), In(Slot::nParam1, &D::result),
                                               In(Slot::pParam1, &D::status)});
     using E = FishEyeEnableMsg;
-    ExpectTable<E>("FishEyeEnableMsg", {In(Slot::llParam1, &E::deviceId), In(Slot::nParam1, &E::result),
+    ExpectSlots<E>("FishEyeEnableMsg", {In(Slot::llParam1, &E::deviceId), In(Slot::nParam1, &E::result),
                                         In(Slot::nParam2, &E::enabled), In(Slot::nParam3, &E::mode)});
     using M = FishEyeModeMsg;
-    ExpectTable<M>("FishEyeModeMsg", {In(Slot::llParam1, &M::deviceId), In(Slot::nParam1, &M::channel),
+    ExpectSlots<M>("FishEyeModeMsg", {In(Slot::llParam1, &M::deviceId), In(Slot::nParam1, &M::channel),
                                       In(Slot::nParam2, &M::mode)});
     using C = ClearConfigSessionMsg;
-    ExpectTable<C>("ClearConfigSessionMsg", {In(Slot::llParam1, &C::deviceId)});
+    ExpectSlots<C>("ClearConfigSessionMsg", {In(Slot::llParam1, &C::deviceId)});
 }
 
 TEST(ConfigureMsgsTest, UpgradeAndDeviceLogKeepTheirSlots)
 {
     using U = StartUpgradeMsg;
-    ExpectTable<U>("StartUpgradeMsg", {In(Slot::llParam1, &U::deviceId), In(Slot::nParam1, &U::fileSize),
+    ExpectSlots<U>("StartUpgradeMsg", {In(Slot::llParam1, &U::deviceId), In(Slot::nParam1, &U::fileSize),
                                        In(Slot::nParam2, &U::type), In(Slot::szParam1, &U::path)});
     using Q = QueryDeviceLogMsg;
-    ExpectTable<Q>("QueryDeviceLogMsg", {In(Slot::llParam1, &Q::deviceId), In(Slot::nParam1, &Q::channel),
+    ExpectSlots<Q>("QueryDeviceLogMsg", {In(Slot::llParam1, &Q::deviceId), In(Slot::nParam1, &Q::channel),
                                          In(Slot::nParam2, &Q::type), In(Slot::nParam3, &Q::direction),
                                          In(Slot::llParam2, &Q::begin), In(Slot::llParam3, &Q::end)});
     using L = DeviceLogEntryMsg;
-    ExpectTable<L>("DeviceLogEntryMsg", {In(Slot::llParam1, &L::deviceId), In(Slot::nParam1, &L::count),
+    ExpectSlots<L>("DeviceLogEntryMsg", {In(Slot::llParam1, &L::deviceId), In(Slot::nParam1, &L::count),
                                          In(Slot::pParam1, &L::entry)});
     using B = DeviceLogButtonsMsg;
-    ExpectTable<B>("DeviceLogButtonsMsg", {In(Slot::llParam1, &B::deviceId), In(Slot::nParam1, &B::previous),
+    ExpectSlots<B>("DeviceLogButtonsMsg", {In(Slot::llParam1, &B::deviceId), In(Slot::nParam1, &B::previous),
                                            In(Slot::nParam2, &B::next), In(Slot::szParam1, &B::text)});
 }
 
@@ -107,13 +106,13 @@ TEST(ConfigureMsgsTest, UpgradeAndDeviceLogKeepTheirSlots)
 TEST(ConfigureMsgsTest, APathTravelsWholeOrNotAtAll)
 {
     const QByteArray longest(255, 'a');
-    Inner_Msg msg = Filled();
+    Inner_Msg msg = FilledMsg();
     StartUpgradeMsg{.path = longest}.toInner(msg);
     EXPECT_EQ(StartUpgradeMsg::fromInner(msg).path, longest);
     EXPECT_EQ(msg.szParam1[255], '\0');
 
     StartUpgradeMsg{.path = QByteArray(256, 'b')}.toInner(msg);
-    EXPECT_EQ(Bytes(msg, Slot::szParam1), std::string(256, '\0'));
+    EXPECT_EQ(PlaceBytes(msg, Slot::szParam1), QByteArray(256, '\0'));
 
     std::memset(msg.szParam1, 'c', sizeof msg.szParam1);
     EXPECT_EQ(StartUpgradeMsg::fromInner(msg).path, QByteArray(256, 'c'));

@@ -7,105 +7,75 @@ namespace {
 
 TEST(LiveViewMsgsTest, EachFieldTravelsInItsSlot)
 {
-    CheckSlotTable<ChannelMsg>(
-        {SLOT_ROW(ChannelMsg, deviceId, llParam1), SLOT_ROW(ChannelMsg, channel, nParam1)});
-    CheckSlotTable<OpenVideoMsg>({
-        SLOT_ROW(OpenVideoMsg, deviceId, llParam1),
-        SLOT_ROW(OpenVideoMsg, channel, nParam1),
-        SLOT_ROW(OpenVideoMsg, stream, nParam2),
-        SLOT_ROW(OpenVideoMsg, subType, nParam3),
-        SLOT_ROW(OpenVideoMsg, tour, nParam4),
-        SLOT_ROW(OpenVideoMsg, hwnd, pParam1),
-        SLOT_ROW(OpenVideoMsg, window, llParam3),
-    });
-    CheckSlotTable<OpenVideoResultMsg>({
-        SLOT_ROW(OpenVideoResultMsg, result, nParam1),
-        SLOT_ROW(OpenVideoResultMsg, stream, nParam2),
-        SLOT_ROW(OpenVideoResultMsg, window, nParam3),
-        SLOT_ROW(OpenVideoResultMsg, channel, nParam4),
-        SLOT_ROW(OpenVideoResultMsg, deviceId, llParam4),
-        SLOT_ROW(OpenVideoResultMsg, alarmWindow, llParam1),
-    });
-    CheckSlotTable<CloseVideoByWndMsg>({
-        SLOT_ROW(CloseVideoByWndMsg, deviceId, llParam1),
-        SLOT_ROW(CloseVideoByWndMsg, channel, nParam1),
-        SLOT_ROW(CloseVideoByWndMsg, window, nParam2),
-        SLOT_ROW(CloseVideoByWndMsg, stopManualRecord, nParam3),
-        SLOT_ROW(CloseVideoByWndMsg, hwnd, pParam1),
-        SLOT_ROW(CloseVideoByWndMsg, playHandle, llParam3),
-    });
-    CheckSlotTable<CloseVideoByCameraMsg>({
-        SLOT_ROW(CloseVideoByCameraMsg, deviceId, llParam1),
-        SLOT_ROW(CloseVideoByCameraMsg, channel, nParam1),
-        SLOT_ROW(CloseVideoByCameraMsg, playHandle, llParam3),
-    });
-    CheckSlotTable<CloseVideoByDevIdMsg>({
-        SLOT_ROW(CloseVideoByDevIdMsg, deviceId, llParam1),
-        SLOT_ROW(CloseVideoByDevIdMsg, logout, nParam1),
-        SLOT_ROW(CloseVideoByDevIdMsg, deviceType, nParam2),
-        SLOT_ROW(CloseVideoByDevIdMsg, vendorType, nParam3),
-        SLOT_ROW(CloseVideoByDevIdMsg, loginHandle, llParam2),
-    });
-    CheckSlotTable<CapturePictureMsg>({
-        SLOT_ROW(CapturePictureMsg, deviceId, llParam1),
-        SLOT_ROW(CapturePictureMsg, channel, nParam1),
-        SLOT_ROW(CapturePictureMsg, window, nParam2),
-        SLOT_ROW(CapturePictureMsg, quiet, nParam4),
-        TEXT_ROW(CapturePictureMsg, path, szParam1),
-    });
-    CheckSlotTable<AdjustColorMsg>({
-        SLOT_ROW(AdjustColorMsg, deviceId, llParam1),
-        SLOT_ROW(AdjustColorMsg, channel, nParam1),
-        SLOT_ROW(AdjustColorMsg, brightness, nParam2),
-        SLOT_ROW(AdjustColorMsg, contrast, nParam3),
-        SLOT_ROW(AdjustColorMsg, saturation, nContext),
-        SLOT_ROW(AdjustColorMsg, hue, nSequence),
-    });
-    CheckSlotTable<DisplayRegionMsg>({
-        SLOT_ROW(DisplayRegionMsg, deviceId, llParam1),
-        SLOT_ROW(DisplayRegionMsg, channel, nParam1),
-        SLOT_ROW(DisplayRegionMsg, hwnd, pParam1),
-        SLOT_ROW(DisplayRegionMsg, startX, szParam1At0),
-        SLOT_ROW(DisplayRegionMsg, startY, szParam1At4),
-        SLOT_ROW(DisplayRegionMsg, endX, szParam2At0),
-        SLOT_ROW(DisplayRegionMsg, endY, szParam2At4),
-        SLOT_ROW(DisplayRegionMsg, width, nParam2),
-        SLOT_ROW(DisplayRegionMsg, height, nParam3),
-        SLOT_ROW(DisplayRegionMsg, enable, nParam4),
-    });
-    CheckSlotTable<SetRenderStatusMsg>({
-        SLOT_ROW(SetRenderStatusMsg, firstWindow, nParam1),
-        SLOT_ROW(SetRenderStatusMsg, endWindow, nParam2),
-        SLOT_ROW(SetRenderStatusMsg, show, nParam3),
-    });
-    CheckSlotTable<SetFluencyLevelMsg>({SLOT_ROW(SetFluencyLevelMsg, level, nParam1)});
-    CheckSlotTable<SupportOpenGLMsg>({
-        SLOT_ROW(SupportOpenGLMsg, hwnd, pParam1),
-        SLOT_ROW(SupportOpenGLMsg, port, nParam1),
-    });
-    CheckSlotTable<RealCheckSessionMsg>({SLOT_ROW(RealCheckSessionMsg, deviceId, llParam1)});
-    CheckSlotTable<LinkVideoMsg>({SLOT_ROW(LinkVideoMsg, linkId, nParam1)});
-    CheckSlotTable<DecodeErrorMsg>({
-        SLOT_ROW(DecodeErrorMsg, port, nParam1),
-        SLOT_ROW(DecodeErrorMsg, status, llParam1),
-    });
-    CheckSlotTable<PtzControlResultMsg>({
-        SLOT_ROW(PtzControlResultMsg, deviceId, llParam1),
-        SLOT_ROW(PtzControlResultMsg, channel, nParam1),
-        SLOT_ROW(PtzControlResultMsg, command, nParam2),
-        SLOT_ROW(PtzControlResultMsg, result, nParam3),
-    });
-    CheckSlotTable<SoundStateMsg>({
-        SLOT_ROW(SoundStateMsg, deviceId, llParam1),
-        SLOT_ROW(SoundStateMsg, channel, nParam1),
-        SLOT_ROW(SoundStateMsg, open, nParam2),
-        SLOT_ROW(SoundStateMsg, result, nParam3),
-    });
-    CheckSlotTable<VideoColorMsg>({
-        SLOT_ROW(VideoColorMsg, deviceId, llParam1),
-        SLOT_ROW(VideoColorMsg, channel, nParam1),
-        SLOT_ROW(VideoColorMsg, result, nParam2),
-    });
+    ExpectSlots<ChannelMsg>(
+        "ChannelMsg", {In(Slot::llParam1, &ChannelMsg::deviceId), In(Slot::nParam1, &ChannelMsg::channel)});
+    ExpectSlots<OpenVideoMsg>(
+        "OpenVideoMsg", {In(Slot::llParam1, &OpenVideoMsg::deviceId),
+                         In(Slot::nParam1, &OpenVideoMsg::channel), In(Slot::nParam2, &OpenVideoMsg::stream),
+                         In(Slot::nParam3, &OpenVideoMsg::subType), In(Slot::nParam4, &OpenVideoMsg::tour),
+                         In(Slot::pParam1, &OpenVideoMsg::hwnd), In(Slot::llParam3, &OpenVideoMsg::window)});
+    ExpectSlots<OpenVideoResultMsg>(
+        "OpenVideoResultMsg",
+        {In(Slot::nParam1, &OpenVideoResultMsg::result), In(Slot::nParam2, &OpenVideoResultMsg::stream),
+         In(Slot::nParam3, &OpenVideoResultMsg::window), In(Slot::nParam4, &OpenVideoResultMsg::channel),
+         In(Slot::llParam4, &OpenVideoResultMsg::deviceId),
+         In(Slot::llParam1, &OpenVideoResultMsg::alarmWindow)});
+    ExpectSlots<CloseVideoByWndMsg>(
+        "CloseVideoByWndMsg",
+        {In(Slot::llParam1, &CloseVideoByWndMsg::deviceId), In(Slot::nParam1, &CloseVideoByWndMsg::channel),
+         In(Slot::nParam2, &CloseVideoByWndMsg::window),
+         In(Slot::nParam3, &CloseVideoByWndMsg::stopManualRecord),
+         In(Slot::pParam1, &CloseVideoByWndMsg::hwnd), In(Slot::llParam3, &CloseVideoByWndMsg::playHandle)});
+    ExpectSlots<CloseVideoByCameraMsg>("CloseVideoByCameraMsg",
+                                       {In(Slot::llParam1, &CloseVideoByCameraMsg::deviceId),
+                                        In(Slot::nParam1, &CloseVideoByCameraMsg::channel),
+                                        In(Slot::llParam3, &CloseVideoByCameraMsg::playHandle)});
+    ExpectSlots<CloseVideoByDevIdMsg>("CloseVideoByDevIdMsg",
+                                      {In(Slot::llParam1, &CloseVideoByDevIdMsg::deviceId),
+                                       In(Slot::nParam1, &CloseVideoByDevIdMsg::logout),
+                                       In(Slot::nParam2, &CloseVideoByDevIdMsg::deviceType),
+                                       In(Slot::nParam3, &CloseVideoByDevIdMsg::vendorType),
+                                       In(Slot::llParam2, &CloseVideoByDevIdMsg::loginHandle)});
+    ExpectSlots<CapturePictureMsg>("CapturePictureMsg", {In(Slot::llParam1, &CapturePictureMsg::deviceId),
+                                                         In(Slot::nParam1, &CapturePictureMsg::channel),
+                                                         In(Slot::nParam2, &CapturePictureMsg::window),
+                                                         In(Slot::nParam4, &CapturePictureMsg::quiet),
+                                                         In(Slot::szParam1, &CapturePictureMsg::path)});
+    ExpectSlots<AdjustColorMsg>(
+        "AdjustColorMsg",
+        {In(Slot::llParam1, &AdjustColorMsg::deviceId), In(Slot::nParam1, &AdjustColorMsg::channel),
+         In(Slot::nParam2, &AdjustColorMsg::brightness), In(Slot::nParam3, &AdjustColorMsg::contrast),
+         In(Slot::nContext, &AdjustColorMsg::saturation), In(Slot::nSequence, &AdjustColorMsg::hue)});
+    ExpectSlots<DisplayRegionMsg>(
+        "DisplayRegionMsg",
+        {In(Slot::llParam1, &DisplayRegionMsg::deviceId), In(Slot::nParam1, &DisplayRegionMsg::channel),
+         In(Slot::pParam1, &DisplayRegionMsg::hwnd), In(Slot::szParam1At0, &DisplayRegionMsg::startX),
+         In(Slot::szParam1At4, &DisplayRegionMsg::startY), In(Slot::szParam2At0, &DisplayRegionMsg::endX),
+         In(Slot::szParam2At4, &DisplayRegionMsg::endY), In(Slot::nParam2, &DisplayRegionMsg::width),
+         In(Slot::nParam3, &DisplayRegionMsg::height), In(Slot::nParam4, &DisplayRegionMsg::enable)});
+    ExpectSlots<SetRenderStatusMsg>("SetRenderStatusMsg",
+                                    {In(Slot::nParam1, &SetRenderStatusMsg::firstWindow),
+                                     In(Slot::nParam2, &SetRenderStatusMsg::endWindow),
+                                     In(Slot::nParam3, &SetRenderStatusMsg::show)});
+    ExpectSlots<SetFluencyLevelMsg>("SetFluencyLevelMsg", {In(Slot::nParam1, &SetFluencyLevelMsg::level)});
+    ExpectSlots<SupportOpenGLMsg>("SupportOpenGLMsg", {In(Slot::pParam1, &SupportOpenGLMsg::hwnd),
+                                                       In(Slot::nParam1, &SupportOpenGLMsg::port)});
+    ExpectSlots<RealCheckSessionMsg>("RealCheckSessionMsg",
+                                     {In(Slot::llParam1, &RealCheckSessionMsg::deviceId)});
+    ExpectSlots<LinkVideoMsg>("LinkVideoMsg", {In(Slot::nParam1, &LinkVideoMsg::linkId)});
+    ExpectSlots<DecodeErrorMsg>("DecodeErrorMsg", {In(Slot::nParam1, &DecodeErrorMsg::port),
+                                                   In(Slot::llParam1, &DecodeErrorMsg::status)});
+    ExpectSlots<PtzControlResultMsg>(
+        "PtzControlResultMsg",
+        {In(Slot::llParam1, &PtzControlResultMsg::deviceId), In(Slot::nParam1, &PtzControlResultMsg::channel),
+         In(Slot::nParam2, &PtzControlResultMsg::command), In(Slot::nParam3, &PtzControlResultMsg::result)});
+    ExpectSlots<SoundStateMsg>("SoundStateMsg", {In(Slot::llParam1, &SoundStateMsg::deviceId),
+                                                 In(Slot::nParam1, &SoundStateMsg::channel),
+                                                 In(Slot::nParam2, &SoundStateMsg::open),
+                                                 In(Slot::nParam3, &SoundStateMsg::result)});
+    ExpectSlots<VideoColorMsg>("VideoColorMsg", {In(Slot::llParam1, &VideoColorMsg::deviceId),
+                                                 In(Slot::nParam1, &VideoColorMsg::channel),
+                                                 In(Slot::nParam2, &VideoColorMsg::result)});
 }
 
 TEST(LiveViewMsgsTest, ANotifyCarriesItsOperationAndFieldsAlone)
@@ -129,6 +99,14 @@ TEST(LiveViewMsgsTest, ALongPathIsCutToFitItsPlace)
     capture.toInner(msg);
     EXPECT_EQ(std::strlen(msg.szParam1), sizeof msg.szParam1 - 1);
     EXPECT_EQ(CapturePictureMsg::fromInner(msg).path, QByteArray(255, 'a'));
+
+    capture.path = QByteArray(254, 'a') + "\xc3\xa9";
+    capture.toInner(msg);
+    EXPECT_EQ(QByteArray(msg.szParam1, sizeof msg.szParam1), QByteArray(254, 'a') + QByteArray(2, '\0'));
+
+    // A slot the sender filled to its end reads whole.
+    std::memset(msg.szParam1, 'b', sizeof msg.szParam1);
+    EXPECT_EQ(CapturePictureMsg::fromInner(msg).path, QByteArray(256, 'b'));
 }
 
 } // namespace

@@ -5,43 +5,32 @@
 
 namespace {
 
-template <typename TAlarm> void CheckAlarmRecord()
+template <typename TAlarm> void CheckAlarmRecord(const char* name)
 {
-    CheckSlotTable<TAlarm>({
-        SLOT_ROW(TAlarm, deviceId, llParam1),
-        SLOT_ROW(TAlarm, channel, nParam1),
-        SLOT_ROW(TAlarm, alarmType, nParam2),
-        SLOT_ROW(TAlarm, tmStart, llParam2),
-        SLOT_ROW(TAlarm, tmEnd, llParam3),
-    });
+    ExpectSlots<TAlarm>(name, {In(Slot::llParam1, &TAlarm::deviceId), In(Slot::nParam1, &TAlarm::channel),
+                               In(Slot::nParam2, &TAlarm::alarmType), In(Slot::llParam2, &TAlarm::tmStart),
+                               In(Slot::llParam3, &TAlarm::tmEnd)});
 }
 
 TEST(RecordMsgsTest, EachFieldTravelsInItsSlot)
 {
-    CheckSlotTable<StartLocalRecordMsg>({
-        SLOT_ROW(StartLocalRecordMsg, deviceId, llParam1),
-        SLOT_ROW(StartLocalRecordMsg, channel, nParam1),
-        TEXT_ROW(StartLocalRecordMsg, folder, szParam1),
-    });
-    CheckSlotTable<StartRecordMsg>({
-        SLOT_ROW(StartRecordMsg, deviceId, llParam1),
-        SLOT_ROW(StartRecordMsg, channel, nParam1),
-        SLOT_ROW(StartRecordMsg, window, nParam2),
-        TEXT_ROW(StartRecordMsg, folder, szParam1),
-    });
-    CheckAlarmRecord<StartAlarmRecordMsg>();
-    CheckAlarmRecord<StopAlarmRecordMsg>();
-    CheckSlotTable<LocalRecordStopMsg>({
-        SLOT_ROW(LocalRecordStopMsg, window, nParam3),
-        SLOT_ROW(LocalRecordStopMsg, deviceId, llParam1),
-        SLOT_ROW(LocalRecordStopMsg, channel, nParam1),
-        SLOT_ROW(LocalRecordStopMsg, recording, nParam2),
-        SLOT_ROW(LocalRecordStopMsg, tmStart, llParam2),
-        SLOT_ROW(LocalRecordStopMsg, tmEnd, llParam3),
-        SLOT_ROW(LocalRecordStopMsg, recordType, nParam4),
-        TEXT_ROW(LocalRecordStopMsg, file, szParam1),
-        TEXT_ROW(LocalRecordStopMsg, folder, szParam2),
-    });
+    ExpectSlots<StartLocalRecordMsg>("StartLocalRecordMsg",
+                                     {In(Slot::llParam1, &StartLocalRecordMsg::deviceId),
+                                      In(Slot::nParam1, &StartLocalRecordMsg::channel),
+                                      In(Slot::szParam1, &StartLocalRecordMsg::folder)});
+    ExpectSlots<StartRecordMsg>("StartRecordMsg", {In(Slot::llParam1, &StartRecordMsg::deviceId),
+                                                   In(Slot::nParam1, &StartRecordMsg::channel),
+                                                   In(Slot::nParam2, &StartRecordMsg::window),
+                                                   In(Slot::szParam1, &StartRecordMsg::folder)});
+    CheckAlarmRecord<StartAlarmRecordMsg>("StartAlarmRecordMsg");
+    CheckAlarmRecord<StopAlarmRecordMsg>("StopAlarmRecordMsg");
+    ExpectSlots<LocalRecordStopMsg>(
+        "LocalRecordStopMsg",
+        {In(Slot::nParam3, &LocalRecordStopMsg::window), In(Slot::llParam1, &LocalRecordStopMsg::deviceId),
+         In(Slot::nParam1, &LocalRecordStopMsg::channel), In(Slot::nParam2, &LocalRecordStopMsg::recording),
+         In(Slot::llParam2, &LocalRecordStopMsg::tmStart), In(Slot::llParam3, &LocalRecordStopMsg::tmEnd),
+         In(Slot::nParam4, &LocalRecordStopMsg::recordType), In(Slot::szParam1, &LocalRecordStopMsg::file),
+         In(Slot::szParam2, &LocalRecordStopMsg::folder)});
 }
 
 TEST(RecordMsgsTest, EachRequestCarriesItsOwnOperation)

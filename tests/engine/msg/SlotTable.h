@@ -3,21 +3,27 @@
 #include "global/InnerMsg.h"
 
 #include <QByteArray>
+#include <QPoint>
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <type_traits>
 #include <vector>
 
-// A family's table test: each field of a struct names the slot it travels in. The test sets every field
-// to a value of its own and compares the whole message toInner writes with the one the table says, and
-// reads a message with a value of its own in every slot back through fromInner.
+// A family's table test: each field of a struct names the slot it travels in. toInner must write
+// exactly the table's slots, compared on the whole message, and fromInner must read each field from
+// its own slot of a message that holds a value of its own in every slot, so a swap of two slots fails.
 
 enum class Slot
 {
+    // The message's members, in order.
+    nOperate,
+    nMsgType,
     nSequence,
     nResult,
     nParam1,
@@ -30,232 +36,240 @@ enum class Slot
     llParam2,
     llParam3,
     llParam4,
+    szParam1,
+    szParam2,
     nContext,
     // Integers kept in a text place, by their offset in bytes.
     szParam1At0,
     szParam1At4,
     szParam2At0,
     szParam2At4,
-    // A whole text place.
-    szParam1,
-    szParam2,
+};
+inline constexpr int kMessageMembers = int(Slot::nContext) + 1;
+
+struct SlotPlace
+{
+    const char* name;
+    std::size_t offset;
+    std::size_t size;
 };
 
-inline const char* SlotName(Slot slot)
+inline SlotPlace PlaceOf(Slot slot)
 {
-    static const char* const names[] = {"nSequence",  "nResult",    "nParam1",  "nParam2",    "nParam3",
-                                        "nParam4",    "pParam1",    "pParam2",  "llParam1",   "llParam2",
-                                        "llParam3",   "llParam4",   "nContext", "szParam1+0", "szParam1+4",
-                                        "szParam2+0", "szParam2+4", "szParam1", "szParam2"};
-    return names[static_cast<int>(slot)];
-}
-
-inline bool IsTextSlot(Slot slot)
-{
-    return slot == Slot::szParam1 || slot == Slot::szParam2;
-}
-
-inline char* TextSlotOf(Inner_Msg& msg, Slot slot)
-{
-    return slot == Slot::szParam1 ? msg.szParam1 : msg.szParam2;
-}
-
-inline int64_t ReadIntAt(const char* text, int offset)
-{
-    int32_t value = 0;
-    std::memcpy(&value, text + offset, sizeof value);
-    return value;
-}
-
-inline int64_t SlotValue(const Inner_Msg& msg, Slot slot)
-{
-    switch (slot) {
-    case Slot::nSequence:
-        return msg.nSequence;
-    case Slot::nResult:
-        return msg.nResult;
-    case Slot::nParam1:
-        return msg.nParam1;
-    case Slot::nParam2:
-        return msg.nParam2;
-    case Slot::nParam3:
-        return msg.nParam3;
-    case Slot::nParam4:
-        return msg.nParam4;
-    case Slot::pParam1:
-        return int64_t(reinterpret_cast<uintptr_t>(msg.pParam1));
-    case Slot::pParam2:
-        return int64_t(reinterpret_cast<uintptr_t>(msg.pParam2));
-    case Slot::llParam1:
-        return msg.llParam1;
-    case Slot::llParam2:
-        return msg.llParam2;
-    case Slot::llParam3:
-        return msg.llParam3;
-    case Slot::llParam4:
-        return msg.llParam4;
-    case Slot::nContext:
-        return msg.nContext;
-    case Slot::szParam1At0:
-        return ReadIntAt(msg.szParam1, 0);
-    case Slot::szParam1At4:
-        return ReadIntAt(msg.szParam1, 4);
-    case Slot::szParam2At0:
-        return ReadIntAt(msg.szParam2, 0);
-    case Slot::szParam2At4:
-        return ReadIntAt(msg.szParam2, 4);
-    default:
-        return 0;
-    }
-}
-
-inline void SetSlot(Inner_Msg& msg, Slot slot, int64_t value)
-{
-    const auto setAt = [value](char* text, int offset) {
-        const auto v = int32_t(value);
-        std::memcpy(text + offset, &v, sizeof v);
+#define KORVI_MEMBER(m) SlotPlace(#m, offsetof(Inner_Msg, m), sizeof(Inner_Msg::m))
+    static const SlotPlace places[] = {
+        KORVI_MEMBER(nOperate),
+        KORVI_MEMBER(nMsgType),
+        KORVI_MEMBER(nSequence),
+        KORVI_MEMBER(nResult),
+        KORVI_MEMBER(nParam1),
+        KORVI_MEMBER(nParam2),
+        KORVI_MEMBER(nParam3),
+        KORVI_MEMBER(nParam4),
+        KORVI_MEMBER(pParam1),
+        KORVI_MEMBER(pParam2),
+        KORVI_MEMBER(llParam1),
+        KORVI_MEMBER(llParam2),
+        KORVI_MEMBER(llParam3),
+        KORVI_MEMBER(llParam4),
+        KORVI_MEMBER(szParam1),
+        KORVI_MEMBER(szParam2),
+        KORVI_MEMBER(nContext),
+        {"szParam1+0", offsetof(Inner_Msg, szParam1), 4},
+        {"szParam1+4", offsetof(Inner_Msg, szParam1) + 4, 4},
+        {"szParam2+0", offsetof(Inner_Msg, szParam2), 4},
+        {"szParam2+4", offsetof(Inner_Msg, szParam2) + 4, 4},
     };
-    switch (slot) {
-    case Slot::nSequence:
-        msg.nSequence = int32_t(value);
-        break;
-    case Slot::nResult:
-        msg.nResult = int32_t(value);
-        break;
-    case Slot::nParam1:
-        msg.nParam1 = int32_t(value);
-        break;
-    case Slot::nParam2:
-        msg.nParam2 = int32_t(value);
-        break;
-    case Slot::nParam3:
-        msg.nParam3 = int32_t(value);
-        break;
-    case Slot::nParam4:
-        msg.nParam4 = int32_t(value);
-        break;
-    case Slot::pParam1:
-        msg.pParam1 = reinterpret_cast<void*>(uintptr_t(value));
-        break;
-    case Slot::pParam2:
-        msg.pParam2 = reinterpret_cast<void*>(uintptr_t(value));
-        break;
-    case Slot::llParam1:
-        msg.llParam1 = uint32_t(value);
-        break;
-    case Slot::llParam2:
-        msg.llParam2 = uint32_t(value);
-        break;
-    case Slot::llParam3:
-        msg.llParam3 = uint32_t(value);
-        break;
-    case Slot::llParam4:
-        msg.llParam4 = uint32_t(value);
-        break;
-    case Slot::nContext:
-        msg.nContext = uint32_t(value);
-        break;
-    case Slot::szParam1At0:
-        setAt(msg.szParam1, 0);
-        break;
-    case Slot::szParam1At4:
-        setAt(msg.szParam1, 4);
-        break;
-    case Slot::szParam2At0:
-        setAt(msg.szParam2, 0);
-        break;
-    case Slot::szParam2At4:
-        setAt(msg.szParam2, 4);
-        break;
-    default:
-        break;
+#undef KORVI_MEMBER
+    return places[int(slot)];
+}
+
+inline QByteArray PlaceBytes(const Inner_Msg& msg, Slot slot)
+{
+    const SlotPlace place = PlaceOf(slot);
+    return QByteArray(reinterpret_cast<const char*>(&msg) + place.offset, qsizetype(place.size));
+}
+
+inline void PutPlace(Inner_Msg& msg, Slot slot, const QByteArray& bytes)
+{
+    const SlotPlace place = PlaceOf(slot);
+    ASSERT_EQ(std::size_t(bytes.size()), place.size) << place.name;
+    std::memcpy(reinterpret_cast<char*>(&msg) + place.offset, bytes.constData(), place.size);
+}
+
+inline Inner_Msg ZeroedMsg()
+{
+    Inner_Msg msg;
+    std::memset(&msg, 0, sizeof msg);
+    return msg;
+}
+
+// Every member starts with a byte no other member starts with, and no byte is zero but the texts'
+// terminators, which end the two texts at different lengths.
+inline Inner_Msg FilledMsg()
+{
+    Inner_Msg msg = ZeroedMsg();
+    for (int m = 0; m < kMessageMembers; ++m) {
+        QByteArray bytes(qsizetype(PlaceOf(Slot(m)).size), '\0');
+        for (qsizetype j = 0; j < bytes.size(); ++j)
+            bytes[j] = char(1 + (m * 31 + j * 7) % 251);
+        PutPlace(msg, Slot(m), bytes);
+    }
+    msg.szParam1[100] = '\0';
+    msg.szParam2[150] = '\0';
+    return msg;
+}
+
+inline std::string DifferingMembers(const Inner_Msg& got, const Inner_Msg& want)
+{
+    std::string names;
+    for (int m = 0; m < kMessageMembers; ++m)
+        if (PlaceBytes(got, Slot(m)) != PlaceBytes(want, Slot(m)))
+            names += std::string(names.empty() ? "" : " ") + PlaceOf(Slot(m)).name;
+    return names;
+}
+
+template <typename V> QByteArray RawBytes(const V& value)
+{
+    return QByteArray(reinterpret_cast<const char*>(&value), qsizetype(sizeof value));
+}
+
+// The field as its place holds it: a number in the place's width (a flag as 1), a text, a point as two
+// int32 or a record as its bytes, each followed by zeros to the place's end.
+template <typename F> QByteArray Wire(const F& value, std::size_t size)
+{
+    QByteArray bytes;
+    if constexpr (std::is_same_v<F, QByteArray>) {
+        bytes = value;
+    } else if constexpr (std::is_same_v<F, QPoint>) {
+        const int32_t xy[2] = {value.x(), value.y()};
+        bytes = RawBytes(xy);
+    } else if constexpr (std::is_class_v<F>) {
+        bytes = RawBytes(value);
+    } else if constexpr (std::is_pointer_v<F>) {
+        bytes = RawBytes(reinterpret_cast<intptr_t>(value));
+    } else if (size == sizeof(intptr_t)) {
+        bytes = RawBytes(intptr_t(value));
+    } else {
+        bytes = RawBytes(int32_t(value));
+    }
+    if (std::size_t(bytes.size()) < size)
+        bytes.append(QByteArray(qsizetype(size - std::size_t(bytes.size())), '\0'));
+    return bytes;
+}
+
+// The value a field reads from its place's bytes; a text ends at its place's first zero.
+template <typename F> F Decode(const QByteArray& place)
+{
+    if constexpr (std::is_same_v<F, QByteArray>) {
+        const qsizetype end = place.indexOf('\0');
+        return end < 0 ? place : place.left(end);
+    } else if constexpr (std::is_same_v<F, QPoint>) {
+        int32_t xy[2];
+        std::memcpy(xy, place.constData(), sizeof xy);
+        return QPoint(xy[0], xy[1]);
+    } else if constexpr (std::is_class_v<F>) {
+        F value;
+        std::memcpy(static_cast<void*>(&value), place.constData(), sizeof value);
+        return value;
+    } else {
+        intptr_t number = 0;
+        if (place.size() == qsizetype(sizeof(intptr_t))) {
+            std::memcpy(&number, place.constData(), sizeof number);
+        } else {
+            int32_t narrow = 0;
+            std::memcpy(&narrow, place.constData(), sizeof narrow);
+            number = narrow;
+        }
+        if constexpr (std::is_pointer_v<F>)
+            return reinterpret_cast<F>(number);
+        else if constexpr (std::is_same_v<F, bool>)
+            return number != 0;
+        else
+            return F(number);
     }
 }
 
-// One field of T and its slot. A flag travels as 1; a text as its bytes up to the terminating zero.
+// A value of the field's type made from a seed, never the type's default.
+template <typename F> F Probe(int seed)
+{
+    if constexpr (std::is_same_v<F, bool>) {
+        return true;
+    } else if constexpr (std::is_pointer_v<F>) {
+        return reinterpret_cast<F>(intptr_t(seed));
+    } else if constexpr (std::is_same_v<F, QByteArray>) {
+        return "text " + QByteArray::number(seed);
+    } else if constexpr (std::is_same_v<F, QPoint>) {
+        return QPoint(seed, -seed - 1);
+    } else if constexpr (std::is_class_v<F>) {
+        F value;
+        auto* bytes = reinterpret_cast<unsigned char*>(&value);
+        for (std::size_t i = 0; i < sizeof value; ++i)
+            bytes[i] = static_cast<unsigned char>(1 + (std::size_t(seed) + i) % 251);
+        return value;
+    } else {
+        return F(seed);
+    }
+}
+
+// One row of a struct's table: a field and the slot it travels in.
 template <typename T> struct SlotRow
 {
     Slot slot;
-    const char* field;
-    bool flag;
-    std::function<int64_t(const T&)> get;
-    std::function<void(T&, int64_t)> set;
-    std::function<QByteArray(const T&)> getText;
-    std::function<void(T&, const QByteArray&)> setText;
+    std::function<void(T&, int)> set;
+    // The field of a struct, and the field fromInner should read from a message, as the slot holds it.
+    std::function<QByteArray(const T&)> wire;
+    std::function<QByteArray(const Inner_Msg&)> wireIn;
 };
 
-#define SLOT_ROW(T, name, slotName)                                                                          \
-    SlotRow<T>                                                                                               \
-    {                                                                                                        \
-        Slot::slotName, #name, std::is_same_v<decltype(T::name), bool>,                                      \
-            [](const T& m) { return int64_t(m.name); },                                                      \
-            [](T& m, int64_t v) { m.name = decltype(T::name)(v); }, {},                                      \
-        {}                                                                                                   \
-    }
-
-#define TEXT_ROW(T, name, slotName)                                                                          \
-    SlotRow<T>                                                                                               \
-    {                                                                                                        \
-        Slot::slotName, #name, false, {}, {}, [](const T& m) { return m.name; },                             \
-            [](T& m, const QByteArray& v) { m.name = v; }                                                    \
-    }
-
-// A value of its own for the row's field, far from every other row's and from the flags' 1.
-inline int64_t ValueOfRow(std::size_t row)
+template <typename T, typename F> SlotRow<T> In(Slot slot, F T::*field)
 {
-    return 1000 + 17 * int64_t(row);
+    const std::size_t size = PlaceOf(slot).size;
+    return {slot, [field](T& fields, int seed) { fields.*field = Probe<F>(seed); },
+            [field, size](const T& fields) { return Wire(fields.*field, size); },
+            [slot, size](const Inner_Msg& msg) { return Wire(Decode<F>(PlaceBytes(msg, slot)), size); }};
 }
 
-inline QByteArray TextOfRow(std::size_t row)
+template <typename T> void ExpectWrites(const std::vector<SlotRow<T>>& rows, const T& fields)
 {
-    return QByteArray("text of row ") + QByteArray::number(qulonglong(row));
+    for (const Inner_Msg& base : {ZeroedMsg(), FilledMsg()}) {
+        Inner_Msg expected = base;
+        for (const SlotRow<T>& row : rows)
+            PutPlace(expected, row.slot, row.wire(fields));
+        Inner_Msg written = base;
+        fields.toInner(written);
+        EXPECT_EQ(DifferingMembers(written, expected), "")
+            << "toInner over a " << (base.nOperate == 0 ? "zeroed" : "full") << " message";
+    }
 }
 
-// (a) toInner writes each field into its slot and nothing else; (b) fromInner reads each field from its
-// slot, out of a message whose every slot holds a value of its own.
-template <typename T> void CheckSlotTable(const std::vector<SlotRow<T>>& rows)
+template <typename T> void ExpectSlots(const char* name, const std::vector<SlotRow<T>>& rows)
 {
-    T fields{};
-    Inner_Msg expected{};
+    SCOPED_TRACE(name);
+    // Written: every field at once, then each alone, which also tells two flags apart; over a zeroed
+    // message and a full one, of which nothing but the table's slots may change.
+    T all{};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].set(all, int(1000 + 17 * i));
+    ExpectWrites(rows, all);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const SlotRow<T>& row = rows[i];
-        if (IsTextSlot(row.slot)) {
-            row.setText(fields, TextOfRow(i));
-            const QByteArray text = TextOfRow(i);
-            std::memcpy(TextSlotOf(expected, row.slot), text.constData(), std::size_t(text.size()));
-        } else {
-            row.set(fields, row.flag ? 1 : ValueOfRow(i));
-            SetSlot(expected, row.slot, row.flag ? 1 : ValueOfRow(i));
-        }
+        SCOPED_TRACE(std::string("only the field in ") + PlaceOf(rows[i].slot).name);
+        T one{};
+        rows[i].set(one, int(1000 + 17 * i));
+        ExpectWrites(rows, one);
     }
-    Inner_Msg written{};
-    fields.toInner(written);
-    for (const SlotRow<T>& row : rows) {
-        if (IsTextSlot(row.slot))
-            EXPECT_STREQ(TextSlotOf(written, row.slot), TextSlotOf(expected, row.slot))
-                << row.field << " belongs in " << SlotName(row.slot);
-        else
-            EXPECT_EQ(SlotValue(written, row.slot), SlotValue(expected, row.slot))
-                << row.field << " belongs in " << SlotName(row.slot);
-    }
-    EXPECT_EQ(std::memcmp(&written, &expected, sizeof written), 0)
-        << "toInner wrote a slot the table does not name";
 
-    // The integers kept in a text place read the text's bytes, which differ from every other slot's.
-    Inner_Msg filled{};
-    for (int s = static_cast<int>(Slot::nSequence); s <= static_cast<int>(Slot::nContext); ++s)
-        SetSlot(filled, Slot(s), 50 + 3 * s);
-    std::strcpy(filled.szParam1, "first text slot");
-    std::strcpy(filled.szParam2, "second text slot");
-    const auto read = T::fromInner(filled);
+    // Read: each field from its slot of the full message, and again with its slot alone cleared.
+    const Inner_Msg full = FilledMsg();
+    const T read = T::fromInner(full);
     for (const SlotRow<T>& row : rows) {
-        if (IsTextSlot(row.slot)) {
-            EXPECT_EQ(row.getText(read), QByteArray(TextSlotOf(filled, row.slot)))
-                << row.field << " comes from " << SlotName(row.slot);
-        } else {
-            const int64_t slot = SlotValue(filled, row.slot);
-            EXPECT_EQ(row.get(read), row.flag ? int64_t(slot != 0) : slot)
-                << row.field << " comes from " << SlotName(row.slot);
-        }
+        const char* slotName = PlaceOf(row.slot).name;
+        EXPECT_EQ(row.wire(read).toHex().toStdString(), row.wireIn(full).toHex().toStdString())
+            << "fromInner, the field of " << slotName;
+        Inner_Msg cleared = full;
+        PutPlace(cleared, row.slot, QByteArray(qsizetype(PlaceOf(row.slot).size), '\0'));
+        EXPECT_EQ(row.wire(T::fromInner(cleared)).toHex().toStdString(),
+                  row.wireIn(cleared).toHex().toStdString())
+            << "fromInner, the field of " << slotName << " once that slot is cleared";
     }
 }
