@@ -60,14 +60,6 @@ void Post(Inner_Msg msg)
     CAppThread::SendLogicMsg(msg);
 }
 
-// A notification carrying the struct's fields, for a struct bound to one operation.
-template <typename TMsg> Inner_Msg Notification(const TMsg& fields)
-{
-    Inner_Msg msg = MakeInnerRequest(fields);
-    msg.nMsgType = LMT_Notify;
-    return msg;
-}
-
 QByteArray Field(const char* text, std::size_t capacity)
 {
     return QByteArray(text, qsizetype(strnlen(text, capacity)));
@@ -254,14 +246,14 @@ void CConfigureHandle::queryDeviceLogInfo(int32_t lDevID, int32_t nChannel, int3
 
 int CConfigureHandle::getAutoGetAddressInfo(int32_t lDevID, void* pBuf)
 {
-    Post(Notification(
+    Post(MakeInnerNotify(
         GetNetworkInfoMsg{static_cast<uint32_t>(lDevID), static_cast<Olvar_LanDeviceInfo*>(pBuf)}));
     return 1;
 }
 
 int CConfigureHandle::modifyDeviceIP(int32_t lDevID, tagOlvar_AddrConfig* pAddr)
 {
-    Post(Notification(ModifyDeviceIpMsg{static_cast<uint32_t>(lDevID), pAddr}));
+    Post(MakeInnerNotify(ModifyDeviceIpMsg{static_cast<uint32_t>(lDevID), pAddr}));
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "global/DeviceFields.h"
 #include "global/LogicOperate.h"
 #include "global/msg/ConfigureMsgs.h"
+#include "global/msg/MsgCodec.h"
 #include "session/CDeviceConfigSession.h"
 #include "session/ConfigRawLink.h"
 #include "store/CDataCenter.h"
@@ -38,15 +39,6 @@ constexpr int32_t kDdnsRemoved = -601;
 constexpr int kRateExtraMarker = CConfigureMdl::kCallerRateValues - 1;
 constexpr int kRateDoneMarker = 6;
 constexpr int32_t kNoAlarmIndex = -1;
-
-template <typename TMsg> Inner_Msg Notification(const TMsg& fields)
-{
-    Inner_Msg msg{};
-    msg.nOperate = TMsg::kOperate;
-    msg.nMsgType = LMT_Notify;
-    fields.toInner(msg);
-    return msg;
-}
 
 // The answer to either bit-rate request.
 template <typename TRequest>
@@ -249,12 +241,12 @@ int CConfigureMdl::HandleGetConfig(Logic_Msg& msg)
     if (session)
         result = GetKind(*session, get, record);
 
-    Inner_Msg notify = Notification(UpdateDeviceConfigMsg{.deviceId = get.deviceId,
-                                                          .channel = get.channel,
-                                                          .kind = get.kind,
-                                                          .size = get.size,
-                                                          .result = result,
-                                                          .record = get.record});
+    Inner_Msg notify = MakeInnerNotify(UpdateDeviceConfigMsg{.deviceId = get.deviceId,
+                                                             .channel = get.channel,
+                                                             .kind = get.kind,
+                                                             .size = get.size,
+                                                             .result = result,
+                                                             .record = get.record});
     NotifyApp(notify);
     if (session && result > 0 && get.kind == DeviceConfig_EncodeConfig)
         SendQualifiedRates(*session, get, record.data());
@@ -314,11 +306,11 @@ void CConfigureMdl::SendQualifiedRates(CDeviceConfigSession& session, const GetD
         // receiver frees it.
         auto* copy = new int32_t[kBitRateValues];
         std::copy(rates.begin(), rates.end(), copy);
-        Inner_Msg notify = Notification(QualifiedRateMsg{.deviceId = get.deviceId,
-                                                         .channel = get.channel,
-                                                         .kind = DeviceConfig_EncodeConfig,
-                                                         .stream = stream,
-                                                         .rates = copy});
+        Inner_Msg notify = MakeInnerNotify(QualifiedRateMsg{.deviceId = get.deviceId,
+                                                            .channel = get.channel,
+                                                            .kind = DeviceConfig_EncodeConfig,
+                                                            .stream = stream,
+                                                            .rates = copy});
         NotifyApp(notify);
     }
 }
@@ -331,7 +323,7 @@ int CConfigureMdl::HandleSetConfig(Logic_Msg& msg)
     if (usable)
         result = SetKind(*SessionOf(static_cast<int32_t>(set.deviceId)), set);
     DropCallerCopy(set.record);
-    Inner_Msg notify = Notification(SetDeviceConfigResultMsg{
+    Inner_Msg notify = MakeInnerNotify(SetDeviceConfigResultMsg{
         .deviceId = set.deviceId, .channel = set.channel, .kind = set.kind, .result = result});
     NotifyApp(notify);
     return usable ? 0 : OLVAR_CLIENT_ERROR_PARAM;
@@ -396,7 +388,7 @@ int CConfigureMdl::HandleBitRate(Logic_Msg& msg)
         answer = BitRateAnswer(get, result, table);
     }
     table[kRateDoneMarker] = 1;
-    Inner_Msg notify = Notification(answer);
+    Inner_Msg notify = MakeInnerNotify(answer);
     NotifyApp(notify);
     return 0;
 }
@@ -415,7 +407,7 @@ int CConfigureMdl::HandleChannelName(Logic_Msg& msg)
     else if (known)
         result = SessionOf(device.ID)->GetChannelNameByDevice(get.names);
     Inner_Msg notify =
-        Notification(ChannelNameResultMsg{.deviceId = get.deviceId, .result = result, .names = get.names});
+        MakeInnerNotify(ChannelNameResultMsg{.deviceId = get.deviceId, .result = result, .names = get.names});
     NotifyApp(notify);
     return 0;
 }
@@ -432,7 +424,7 @@ int CConfigureMdl::HandleDecoderStatus(Logic_Msg& msg)
         result = OLVAR_CLIENT_ERROR_NOT_SUPPORT;
     else if (known)
         result = SessionOf(device.ID)->GetNetDecorderChnStatusConfig(get.status);
-    Inner_Msg notify = Notification(
+    Inner_Msg notify = MakeInnerNotify(
         DecoderStatusResultMsg{.deviceId = get.deviceId, .result = result, .status = get.status});
     NotifyApp(notify);
     return 0;
