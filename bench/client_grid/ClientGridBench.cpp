@@ -27,11 +27,8 @@ using namespace LiveBench;
 constexpr std::size_t kResultValues = 12;
 constexpr int kPacedSeconds = 3;
 
-struct Options
+struct Options : RunOptions
 {
-    int cores = 0;
-    int seconds = 10;
-    int repeat = 3;
     std::vector<Shape> configs{{kSub, 64}, {kMain, 16}};
     Shape child{kMain, 0};
     // Only writes the clip of this kind to the file, for an outside player beside the grid.
@@ -98,9 +95,6 @@ int RunMeasurement(const Options& options, const std::vector<Endpoint>& endpoint
 bool ParseOptions(const QStringList& args, Options& options)
 {
     const std::vector<Option> table{
-        IntOption(QStringLiteral("--cores"), options.cores),
-        IntOption(QStringLiteral("--seconds"), options.seconds),
-        IntOption(QStringLiteral("--repeat"), options.repeat),
         ShapesOption(QStringLiteral("--config"), options.configs),
         {QStringLiteral("--child"), 2,
          [&options](const QStringList& values) {
@@ -113,8 +107,7 @@ bool ParseOptions(const QStringList& args, Options& options)
              options.clipPath = values[1];
              return values[0] == QLatin1String("sub") || values[0] == QLatin1String("main");
          }}};
-    return LiveBench::ParseOptions(args, table) && options.seconds > 0 && options.repeat > 0 &&
-           options.cores >= 0;
+    return ParseRunOptions(args, options, table);
 }
 
 } // namespace

@@ -131,6 +131,14 @@ Option IntOption(const QString& name, int& target)
             }};
 }
 
+bool ParseRunOptions(const QStringList& args, RunOptions& run, std::vector<Option> table)
+{
+    table.push_back(IntOption(QStringLiteral("--cores"), run.cores));
+    table.push_back(IntOption(QStringLiteral("--seconds"), run.seconds));
+    table.push_back(IntOption(QStringLiteral("--repeat"), run.repeat));
+    return ParseOptions(args, table) && run.seconds > 0 && run.repeat > 0 && run.cores >= 0;
+}
+
 Option ShapesOption(const QString& name, std::vector<Shape>& target)
 {
     return {name, 1, [&target](const QStringList& values) {

@@ -82,6 +82,17 @@ int DevicesFor(const std::vector<Shape>& shapes);
 bool ParseOptions(const QStringList& args, const std::vector<Option>& table);
 // An option with one whole number, stored into the target.
 Option IntOption(const QString& name, int& target);
+// What every live benchmark's run takes: the cores it is pinned to (0: all), the seconds of one
+// measurement and how often each is repeated.
+struct RunOptions
+{
+    int cores = 0;
+    int seconds = 10;
+    int repeat = 3;
+};
+// Reads "--cores", "--seconds" and "--repeat" beside the benchmark's own options; false as ParseOptions
+// does, or for a run option out of range.
+bool ParseRunOptions(const QStringList& args, RunOptions& run, std::vector<Option> table);
 
 // Runs the event loop until the condition holds or the limit passes; whether it held. The loop sleeps
 // until an event comes, and wakes at least every tick to look at the condition: a measured run passes a

@@ -35,11 +35,8 @@ constexpr std::size_t kResultValues = 10;
 // The play library's choice of drawing path, given to each child run.
 constexpr char kDrawingVariable[] = "KORVI_VIDEO_DRAWING";
 
-struct Options
+struct Options : RunOptions
 {
-    int cores = 0;
-    int seconds = 10;
-    int repeat = 3;
     std::vector<int> windows{1, 16, 64};
     std::vector<StreamKind> kinds{kMain, kSub};
     // Drawing paths to measure; empty: the program's own choice.
@@ -183,9 +180,6 @@ bool ParseOptions(const QStringList& args, Options& options)
         };
     };
     const std::vector<Option> table{
-        IntOption(QStringLiteral("--cores"), options.cores),
-        IntOption(QStringLiteral("--seconds"), options.seconds),
-        IntOption(QStringLiteral("--repeat"), options.repeat),
         {QStringLiteral("--windows"), 1, numbers(options.windows)},
         {QStringLiteral("--streams"), 1,
          [&options](const QStringList& values) {
@@ -213,8 +207,7 @@ bool ParseOptions(const QStringList& args, Options& options)
              options.childWindows = values[1].toInt(&ok);
              return ok;
          }}};
-    return LiveBench::ParseOptions(args, table) && options.seconds > 0 && options.repeat > 0 &&
-           options.cores >= 0;
+    return ParseRunOptions(args, options, table);
 }
 
 } // namespace

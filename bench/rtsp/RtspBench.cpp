@@ -45,11 +45,8 @@ constexpr int kWarmUpMs = 2000;
 constexpr int kPacedSeconds = 3;
 constexpr std::size_t kResultValues = 8;
 
-struct Options
+struct Options : RunOptions
 {
-    int cores = 0;
-    int seconds = 10;
-    int repeat = 3;
     std::vector<int> windows{1, 16};
     // Child: one measurement of this many windows.
     int childWindows = 0;
@@ -276,10 +273,7 @@ int RunMeasurement(int windows, int seconds, const std::vector<Endpoint>& camera
 
 bool ParseOptions(const QStringList& args, Options& options)
 {
-    const std::vector<Option> table{IntOption(QStringLiteral("--cores"), options.cores),
-                                    IntOption(QStringLiteral("--seconds"), options.seconds),
-                                    IntOption(QStringLiteral("--repeat"), options.repeat),
-                                    IntOption(QStringLiteral("--child"), options.childWindows),
+    const std::vector<Option> table{IntOption(QStringLiteral("--child"), options.childWindows),
                                     {QStringLiteral("--windows"), 1, [&options](const QStringList& values) {
                                          bool ok = true;
                                          options.windows.clear();
@@ -289,8 +283,7 @@ bool ParseOptions(const QStringList& args, Options& options)
                                                 std::all_of(options.windows.begin(), options.windows.end(),
                                                             [](int w) { return w > 0; });
                                      }}};
-    return LiveBench::ParseOptions(args, table) && options.seconds > 0 && options.repeat > 0 &&
-           options.cores >= 0;
+    return ParseRunOptions(args, options, table);
 }
 
 } // namespace
