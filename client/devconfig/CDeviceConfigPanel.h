@@ -16,6 +16,8 @@ class CDeviceConfigPanel : public CConfigPage<tagOlvar_SystemFunction, DeviceCon
 public:
     explicit CDeviceConfigPanel(QWidget* parent);
 
+    // The name the panel gives the page of that id; empty for one it does not offer.
+    static QString pageName(int id);
     // The buttons of the pages the window has, in the panel's order; the others stay hidden.
     void addButtons(const QList<int>& pages);
     int appendButton(int group, const QString& text, const QString& tip, const QIcon& icon, int id,

@@ -11,6 +11,7 @@
 #include "kit/CEmptyHint.h"
 #include "kit/CItemOperationWidget.h"
 #include "kit/CLoadingTableView.h"
+#include "kit/CMessageBox.h"
 #include "kit/CModelManager.h"
 #include "kit/CSearchDeviceThread.h"
 #include "kit/CStyleManager.h"
@@ -425,13 +426,25 @@ void CDeviceManagerWidget::onModifyIP(int device)
 void CDeviceManagerWidget::onRemoveDevice()
 {
     int ticked = 0;
+    for (int r = 0; r < m_added->rowCount(); ++r) {
+        const QStandardItem* first = m_added->item(r, 0);
+        if (first != nullptr && first->checkState() == Qt::Checked)
+            ++ticked;
+    }
+    if (ticked == 0) {
+        FancyMessageBox::showMessage(tr("Please select one item on the right"));
+        return;
+    }
+    const QString asked =
+        ticked == 1 ? tr("Remove the ticked device?") : tr("Remove the %1 ticked devices?").arg(ticked);
+    if (CMessageBox::question(this, tr("Prompt"), asked, tr("Yes"), tr("No")) != 0)
+        return;
     for (int r = 0; r < m_added->rowCount();) {
         const QStandardItem* first = m_added->item(r, 0);
         if (!first || first->checkState() != Qt::Checked) {
             ++r;
             continue;
         }
-        ++ticked;
         const int device = first->data(NIDRole).toInt();
         if (CGlobalLogic::Instance()->removeDevice(device) < 0) {
             FancyMessageBox::showMessage(tr("Could not remove the device, please try again"));
@@ -443,8 +456,6 @@ void CDeviceManagerWidget::onRemoveDevice()
         if (m_added->item(r, 0) == first)
             ++r;
     }
-    if (ticked == 0)
-        FancyMessageBox::showMessage(tr("Please select one item on the right"));
 }
 
 void CDeviceManagerWidget::onAddGroup()

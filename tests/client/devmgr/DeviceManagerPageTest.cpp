@@ -241,7 +241,14 @@ TEST_F(DeviceManagerPage, AnOnvifDeviceGetsNoAddressToolAndRemoveTakesTheTickedR
     EXPECT_EQ(added()->rowCount(), 2);
     for (int r = 0; r < added()->rowCount(); ++r)
         added()->item(r, 0)->setCheckState(Qt::Checked);
-    page.button(QStringLiteral("Remove"))->click();
+    // Remove asks first; No keeps every ticked device.
+    for (const char* answer : {"No", "Yes"}) {
+        QString asked;
+        WidgetTestKit::answerNextBox(QLatin1String(answer), &asked);
+        page.button(QStringLiteral("Remove"))->click();
+        EXPECT_EQ(asked, QStringLiteral("Remove the 2 ticked devices?"));
+        EXPECT_EQ(added()->rowCount(), QLatin1String(answer) == QLatin1String("No") ? 2 : 0);
+    }
     EXPECT_EQ(added()->rowCount(), 0);
     EXPECT_EQ(page.editButtons()->buttons().size(), 0);
     Olvar_DeviceInfo info;
