@@ -136,15 +136,20 @@ CDeviceManagerWidget::CDeviceManagerWidget(QWidget* parent)
     connect(CGlobalLogic::Instance(), &CGlobalLogic::searchDeviceEnded, this,
             &CDeviceManagerWidget::onSearchDeviceEnded);
     connect(CGlobalLogic::Instance(), &CGlobalLogic::searchDeviceStarted, this,
-            [this] { m_searchHint->setHint(QString()); });
+            [this] { m_searchHint->setHint(tr("Searching the local network for devices...")); });
 
     const bool vendorColumn = CGlobalLogic::Instance()->getVendorCap() > 1;
     setUpTable(searchedDevices, QStringLiteral("SearchedDeviceTable"));
     m_searchHint = new CEmptyHint(searchedDevices);
     searchedDevices->setModel(m_searched);
-    // The start-up search may have ended before the page was first opened.
+    // The start-up search may have ended before the page was first opened, or still run.
     if (PageHost::searchThread()->isFinished())
         onSearchDeviceEnded();
+    else if (PageHost::searchThread()->isRunning())
+        m_searchHint->setHint(tr("Searching the local network for devices..."));
+    else
+        m_searchHint->setHint(tr("Press \"IPv4 Search\" to find the devices on the local network, or add "
+                                 "a device by its address with \"Manual Add\"."));
     QList<int> leftWidths = {25, 80, 80, 100};
     if (vendorColumn)
         leftWidths << 60;
@@ -155,6 +160,9 @@ CDeviceManagerWidget::CDeviceManagerWidget(QWidget* parent)
     setUpTable(ExistingDevices, QStringLiteral("AddedDeviceTable"));
     ExistingDevices->setMouseTracking(true);
     ExistingDevices->setModel(m_added);
+    m_addedHint = new CEmptyHint(ExistingDevices);
+    m_addedHint->setHint(tr("No device is added yet. Tick the devices the search found and press \"Add\", "
+                            "or add a device by its address with \"Manual Add\"."));
     QCheckBox* selectAllRight = selectAllBox(ExistingDevices, {4, 5, 5, 5});
 
     const bool cloudUser = loggedInUser().accountType == Account_Cloud;
