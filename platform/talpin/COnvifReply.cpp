@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <algorithm>
+
 using namespace onvifns;
 
 namespace onvifreply {
@@ -61,13 +63,14 @@ Envelope ReadEnvelope(const QByteArray& xml)
     if (!root || root->name != QLatin1String("Envelope") || (root->ns != kSoap12 && root->ns != kSoap11))
         return out;
     const QString soap = root->ns;
-    const CXmlNode* body = root->Child(soap, QStringLiteral("Body"));
-    if (!body)
+    auto body = std::find_if(root->children.begin(), root->children.end(),
+                             [&](const CXmlNode& c) { return c.Is(soap, QStringLiteral("Body")); });
+    if (body == root->children.end())
         return out;
     out.parsed = true;
     if (const CXmlNode* fault = body->Child(soap, QStringLiteral("Fault")))
         ReadFault(*fault, soap, out);
-    out.body = *body;
+    out.body = std::move(*body);
     return out;
 }
 

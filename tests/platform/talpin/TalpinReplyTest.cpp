@@ -168,6 +168,52 @@ TEST(TalpinReplies, BrokenOrForeignDocumentsAreNoEnvelope)
     EXPECT_FALSE(ReadEnvelope("<Envelope><Body/></Envelope>").parsed) << "no SOAP namespace";
 }
 
+// A SOAP 1.2 envelope whose body holds `depth` nested elements, each with `siblings` empty ones beside
+// it, and `tail` after the innermost.
+QByteArray Nested(int depth, int siblings = 0, const QByteArray& tail = {})
+{
+    QByteArray xml = "<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\"><s:Body>";
+    xml.reserve(depth * 7 + siblings * 4 + tail.size() + 128);
+    for (int i = 0; i < depth; ++i)
+        xml += "<a>";
+    for (int i = 0; i < siblings; ++i)
+        xml += "<b/>";
+    xml += tail;
+    for (int i = 0; i < depth; ++i)
+        xml += "</a>";
+    return xml + "</s:Body></s:Envelope>";
+}
+
+TEST(TalpinReplies, AReplyPastTheReadersBoundsIsRefusedWithoutHarm)
+{
+    // The envelope and its body are two levels of the document.
+    constexpr int kInside = CXmlNode::kMaxDepth - 2;
+    const struct
+    {
+        const char* name;
+        QByteArray xml;
+        bool parsed;
+    } cases[] = {
+        {"as deep as the reader takes", Nested(kInside), true},
+        {"one level deeper", Nested(kInside + 1), false},
+        {"300,000 levels (2.1 MB)", Nested(300000), false},
+        {"300,000 levels and a bare '&' to repair", Nested(300000, 0, "a&b"), false},
+        {"as many elements as the reader takes", Nested(1, CXmlNode::kMaxElements - 3), true},
+        {"one element more", Nested(1, CXmlNode::kMaxElements - 2), false},
+        {"longer than the reader takes", Nested(1, 0, QByteArray(CXmlNode::kMaxBytes, 'x')), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Envelope e = ReadEnvelope(c.xml);
+        EXPECT_EQ(e.parsed, c.parsed);
+        EXPECT_FALSE(e.fault);
+        EXPECT_EQ(ReadProbeMatches(c.xml).size(), 0u);
+        if (c.parsed) {
+            EXPECT_TRUE(e.body.Find(QString(), QStringLiteral("a")));
+        }
+    }
+}
+
 TEST(TalpinReplies, ProbeMatchesAreOnePerEndpointOnTheAddressThatAnswered)
 {
     const QByteArray reply = Fixture("probe-matches.xml");
