@@ -66,15 +66,44 @@ public:
     static std::string WithCredentials(const QString& uri, const QString& user, const QString& password);
 
 private:
+    // A pull-point subscription as the device named it.
+    struct PullPoint
+    {
+        // Where to send its calls: the address it gave, on the dialled host when that one is unreachable.
+        QString address;
+        // The address as given, which the calls name as their destination.
+        QString to;
+        QString referenceParameters;
+        // When to renew it (talpin::NowMs), at half the lifetime the device granted.
+        int64_t renewAtMs = 0;
+    };
+    enum class Subscribed
+    {
+        Ok,
+        Refused,
+        Failed,
+    };
+
     // A refused token is stamped once more in the device's clock read again.
-    CSoapClient::Result Call(const QString& url, const QString& body, bool withToken = true, int waitMs = 0);
-    bool Subscribe(QString& address, int64_t& renewAt);
+    CSoapClient::Result Call(const QString& url, const QString& body, bool withToken = true, int waitMs = 0,
+                             const QString& headers = {});
+    Subscribed Subscribe(PullPoint& point);
+    // A call to the subscription with the WS-Addressing headers that name it.
+    CSoapClient::Result CallPullPoint(const PullPoint& point, const QString& action, const QString& body,
+                                      int waitMs = 0);
+    bool Renew(PullPoint& point);
+    void Unsubscribe(const PullPoint& point);
+    int64_t RenewAtMs(const CXmlNode& reply) const;
+    // Logs the first refusal of this login's events; later ones are the same news.
+    void NoteRefusal(const QString& why);
+    // Waits while alarms stay attached; false once they are detached.
+    bool WaitAttached(int64_t ms);
     // A service address whose host cannot be reached is taken on the dialled host.
     QString Reachable(const QString& xaddr) const;
     const onvifreply::Profile* ProfileOf(int channel, int stream) const;
     QString PresetToken(int channel, int number);
     void WatchLoop();
-    void PullLoop(QString address, int64_t renewAt);
+    void PullLoop(PullPoint point);
     int ChannelOf(const QString& token) const;
     bool Sleep(int ms);
     static int32_t ErrorOf(CSoapClient::Status st);
@@ -108,4 +137,5 @@ private:
     std::thread m_watch;
     std::thread m_pull;
     EventSink m_sink;
+    std::atomic<bool> m_refusalNoted{false};
 };

@@ -120,7 +120,7 @@ QString CXmlNode::Attribute(const QString& local) const
     return {};
 }
 
-QString CXmlNode::Serialize() const
+QString CXmlNode::Serialize(const QString& extra) const
 {
     // An element of no namespace cannot take a prefix.
     const QString tag = ns.isEmpty() ? name : QStringLiteral("p:") + name;
@@ -135,6 +135,8 @@ QString CXmlNode::Serialize() const
         written << key;
         out += QStringLiteral(" %1=\"%2\"").arg(key, value.toHtmlEscaped());
     }
+    if (!extra.isEmpty())
+        out += QLatin1Char(' ') + extra;
     out += QLatin1Char('>') + text.toHtmlEscaped();
     for (const CXmlNode& c : children)
         out += c.Serialize();

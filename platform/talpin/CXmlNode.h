@@ -31,8 +31,9 @@ struct CXmlNode
     QString ChildText(const QString& uri, const QString& local) const;
     QString Attribute(const QString& local) const;
 
-    // The element as XML of its own, each element declaring its namespace (attributes keep local names).
-    QString Serialize() const;
+    // The element as XML of its own, each element declaring its namespace (attributes keep local names);
+    // `extra` goes into its start tag.
+    QString Serialize(const QString& extra = {}) const;
 
     // The document's root element; none for a document past the bounds above. A document that breaks
     // only because of a bare '&' (seen in stream URIs from real cameras) is repaired once and read again.

@@ -131,6 +131,24 @@ const ReplyCase kReplies[] = {
                    QStringLiteral("http://192.168.1.64/onvif/Events/PullSubManager_20261219T170313Z_0"));
          EXPECT_EQ(s->lifeSeconds, 60) << "the device's own clock, whatever ours says";
      }},
+    {"subscription-reference-parameters.xml",
+     [](const Envelope& e) {
+         const std::optional<Subscription> s = ReadSubscription(e.body);
+         ASSERT_TRUE(s);
+         EXPECT_EQ(s->address, QStringLiteral("http://192.168.1.64/onvif/Subscription"));
+         EXPECT_EQ(s->lifeSeconds, 10);
+         // Echoed as a header block of its own: the element in its namespace, marked as a parameter.
+         const QByteArray echoed = "<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\" "
+                                   "xmlns:wsa=\"http://www.w3.org/2005/08/addressing\"><s:Header>" +
+                                   s->referenceParameters.toUtf8() + "</s:Header><s:Body/></s:Envelope>";
+         const std::optional<CXmlNode> root = CXmlNode::Parse(echoed);
+         ASSERT_TRUE(root) << echoed.constData();
+         const CXmlNode* id = root->Find(QStringLiteral("http://www.example.com/camera/event"),
+                                         QStringLiteral("SubscriptionId"));
+         ASSERT_TRUE(id) << echoed.constData();
+         EXPECT_EQ(id->text, QStringLiteral("17"));
+         EXPECT_EQ(id->Attribute(QStringLiteral("IsReferenceParameter")), QStringLiteral("true"));
+     }},
     {"pull-messages.xml",
      [](const Envelope& e) {
          const std::vector<Notification> n = ReadNotifications(e.body);
