@@ -105,6 +105,8 @@ bool ApplyKey(DevsimDeviceConfig& d, DevsimChannel& ch, int& channels, bool& acc
         d.onvifEvents.pullRefused = n == 1;
     else if (key == "subscriptionseconds" && ToInt(value, n, 0, 3600))
         d.onvifEvents.maxLifeSeconds = n;
+    else if (key == "servicehost" && !value.empty())
+        d.onvifServiceHost = value;
     else if (key == "user") {
         DevsimAccount a;
         if (!ToAccount(value, a))

@@ -337,7 +337,9 @@ std::string COnvifSoap::Fault(const Call& c, Reply& reply, int status, const cha
 
 std::string COnvifSoap::ServiceAddress(const char* path) const
 {
-    return "http://" + m_device.Address() + ":" + std::to_string(m_device.Port()) + path;
+    const std::string& named = m_device.Config().onvifServiceHost;
+    return "http://" + (named.empty() ? m_device.Address() : named) + ":" + std::to_string(m_device.Port()) +
+           path;
 }
 
 std::string COnvifSoap::DateAndTime() const

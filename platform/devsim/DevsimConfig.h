@@ -105,6 +105,9 @@ struct DevsimDeviceConfig
     bool onvifHttpDigest = false;
     bool rtspDigest = false;
     DevsimOnvifEvents onvifEvents;
+    // The host an ONVIF device names in its service addresses, as a camera behind NAT names its private
+    // one; empty: its own address.
+    std::string onvifServiceHost;
     // Time the device takes to "flash" a received firmware, in steps of 20 %.
     int upgradeStepMs = 50;
 };

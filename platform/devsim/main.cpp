@@ -55,6 +55,7 @@ constexpr const char* kUsage =
     "  pullatonce=0|1       an ONVIF device answers PullMessages at once, whatever its Timeout (0)\n"
     "  pullrefused=0|1      an ONVIF device refuses PullMessages as not authorized (0)\n"
     "  subscriptionseconds=N  the longest lifetime an ONVIF device grants a subscription (0: as asked)\n"
+    "  servicehost=HOST     the host an ONVIF device names in its service addresses (its own address)\n"
     "\n"
     "An ONVIF device (vendor=1) speaks ONVIF on its address and port beside the private protocol: SOAP at\n"
     "http://ADDRESS:PORT/onvif/device_service (media, PTZ and events services beside it) and RTSP over TCP "

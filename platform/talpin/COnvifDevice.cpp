@@ -113,19 +113,32 @@ CSoapClient::Result COnvifDevice::Call(const QString& url, const QString& body, 
     return m_soap.Call(url, body, wait, withToken, headers);
 }
 
-QString COnvifDevice::Reachable(const QString& xaddr) const
+QString COnvifDevice::Reachable(const QString& xaddr, int64_t deadlineMs)
 {
     QUrl url(xaddr);
     if (!url.isValid() || url.host().isEmpty())
         return m_addresses.device;
     if (url.host().toStdString() == m_host)
         return xaddr;
-    int fd =
-        CWireSocket::ConnectTcp(url.host().toStdString(), static_cast<uint16_t>(url.port(80)), m_waitMs / 2);
-    if (fd >= 0) {
-        CWireSocket::Close(fd);
-        return xaddr;
+    const QString key = QStringLiteral("%1:%2").arg(url.host()).arg(url.port(80));
+    bool answered = false;
+    {
+        std::lock_guard lock(m_probeMutex);
+        auto it = m_probed.find(key);
+        if (it == m_probed.end()) {
+            const int64_t left = std::min<int64_t>(deadlineMs - talpin::NowMs(), m_waitMs / 2);
+            int fd = left > 0 ? CWireSocket::ConnectTcp(url.host().toStdString(),
+                                                        static_cast<uint16_t>(url.port(80)),
+                                                        static_cast<int>(left))
+                              : -1;
+            if (fd >= 0)
+                CWireSocket::Close(fd);
+            it = m_probed.emplace(key, fd >= 0).first;
+        }
+        answered = it->second;
     }
+    if (answered)
+        return xaddr;
     url.setHost(QString::fromStdString(m_host));
     return url.toString();
 }
@@ -149,10 +162,12 @@ int32_t COnvifDevice::Login()
                                 "</tds:GetServices>"));
     if (r.status != Status::Ok)
         return ErrorOf(r.status);
+    // Services on an address that does not answer cost the login its own time at most, however many.
+    const int64_t probesUntil = talpin::NowMs() + m_waitMs;
     const onvifreply::Addresses found = onvifreply::ReadAddresses(r.reply.body);
-    m_addresses.media = Reachable(found.media.isEmpty() ? m_addresses.device : found.media);
-    m_addresses.ptz = found.ptz.isEmpty() ? QString() : Reachable(found.ptz);
-    m_addresses.events = found.events.isEmpty() ? QString() : Reachable(found.events);
+    m_addresses.media = Reachable(found.media.isEmpty() ? m_addresses.device : found.media, probesUntil);
+    m_addresses.ptz = found.ptz.isEmpty() ? QString() : Reachable(found.ptz, probesUntil);
+    m_addresses.events = found.events.isEmpty() ? QString() : Reachable(found.events, probesUntil);
 
     // The password check proper: a device may answer the capabilities to anyone.
     r = Call(m_addresses.device, QStringLiteral("<tds:GetDeviceInformation/>"));
@@ -442,7 +457,7 @@ COnvifDevice::Subscribed COnvifDevice::Subscribe(PullPoint& point)
         r.status == Status::Ok ? onvifreply::ReadSubscription(r.reply.body) : std::nullopt;
     if (!s)
         return Subscribed::Failed;
-    point.address = Reachable(s->address);
+    point.address = Reachable(s->address, talpin::NowMs() + m_waitMs / 2);
     point.to = s->address;
     point.referenceParameters = s->referenceParameters;
     point.renewAtMs = RenewAtMs(r.reply.body);

@@ -98,8 +98,9 @@ private:
     void NoteRefusal(const QString& why);
     // Waits while alarms stay attached; false once they are detached.
     bool WaitAttached(int64_t ms);
-    // A service address whose host cannot be reached is taken on the dialled host.
-    QString Reachable(const QString& xaddr) const;
+    // A service address whose host cannot be reached is taken on the dialled host. Each host:port is
+    // probed once a login, and no probe runs past the deadline (talpin::NowMs).
+    QString Reachable(const QString& xaddr, int64_t deadlineMs);
     const onvifreply::Profile* ProfileOf(int channel, int stream) const;
     QString PresetToken(int channel, int number);
     void WatchLoop();
@@ -121,6 +122,10 @@ private:
     std::vector<std::vector<onvifreply::Profile>> m_profiles;
     int m_inputs = 0;
     int m_relays = 0;
+
+    std::mutex m_probeMutex;
+    // Per host:port probed, whether it took the connection.
+    std::map<QString, bool> m_probed;
 
     std::mutex m_presetMutex;
     // The engine's preset numbers per channel, as the device's tokens.
