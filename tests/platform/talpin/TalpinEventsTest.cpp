@@ -132,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Firmware{"WaitsOutTheTimeout", Events(false, false, 0)},
                     Firmware{"NamesPullPointsByReferenceParameters", Events(true, false, 0)},
                     Firmware{"AnswersPullsAtOnce", Events(false, true, 0)},
-                    Firmware{"GrantsThreeSeconds", Events(false, false, 3), 2},
-                    Firmware{"GrantsThreeSecondsByReferenceParameters", Events(true, false, 3), 2}),
+                    Firmware{"GrantsFourSeconds", Events(false, false, 4), 2},
+                    Firmware{"GrantsFourSecondsByReferenceParameters", Events(true, false, 4), 2}),
     [](const testing::TestParamInfo<Firmware>& info) { return std::string(info.param.name); });
 
 // An account the device lets subscribe but not pull: each refused pull point is given back, the next
