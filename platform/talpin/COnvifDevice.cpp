@@ -572,12 +572,12 @@ void COnvifDevice::PullLoop(PullPoint point)
             continue;
         }
         retryMs = 0;
-        const std::vector<Notification> events = onvifreply::ReadNotifications(r.reply.body);
-        for (const Notification& n : events)
+        for (const Notification& n : onvifreply::ReadNotifications(r.reply.body))
             if (n.kind != Notification::Kind::Other && m_sink)
                 m_sink(n, ChannelOf(n.sourceToken));
-        // Firmware that answers at once with nothing, whatever the Timeout, is asked no faster than that.
-        if (events.empty() && !WaitAttached(started + seconds * 1000 - talpin::NowMs()))
+        // Firmware that answers at once, whatever the Timeout, is asked no faster than that; what happens
+        // meanwhile waits in the device's queue for the next pull.
+        if (!WaitAttached(started + seconds * 1000 - talpin::NowMs()))
             break;
     }
     if (!point.address.isEmpty())
