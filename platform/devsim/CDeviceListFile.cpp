@@ -101,6 +101,8 @@ bool ApplyKey(DevsimDeviceConfig& d, DevsimChannel& ch, int& channels, bool& acc
         d.onvifEvents.byReference = n == 1;
     else if (key == "pullatonce" && ToInt(value, n, 0, 1))
         d.onvifEvents.pullAtOnce = n == 1;
+    else if (key == "subscriberefused" && ToInt(value, n, 0, 1))
+        d.onvifEvents.subscribeRefused = n == 1;
     else if (key == "pullrefused" && ToInt(value, n, 0, 1))
         d.onvifEvents.pullRefused = n == 1;
     else if (key == "subscriptionseconds" && ToInt(value, n, 0, 3600))

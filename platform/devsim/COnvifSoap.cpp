@@ -290,6 +290,8 @@ std::string COnvifSoap::Dispatch(Call& c, Reply& reply, const std::function<bool
         if (name == "GetPresets" || name == "SetPreset" || name == "GotoPreset" || name == "RemovePreset")
             return PresetCall(c, reply);
     } else if (ns == kEvents) {
+        if (name == "CreatePullPointSubscription" && m_device.Config().onvifEvents.subscribeRefused)
+            return Fault(c, reply, 400, "Sender", "ter:NotAuthorized", "Sender not authorized");
         if (name == "CreatePullPointSubscription")
             out = Subscribe(c);
         else if (name == "PullMessages")

@@ -52,7 +52,9 @@ struct DevsimOnvifEvents
     bool byReference = false;
     // PullMessages answers at once, whatever its Timeout.
     bool pullAtOnce = false;
-    // PullMessages is refused as not authorized, as for an account without event rights.
+    // CreatePullPointSubscription or PullMessages is refused as not authorized, as for an account
+    // without event rights.
+    bool subscribeRefused = false;
     bool pullRefused = false;
     // The longest lifetime a subscription is granted in seconds; 0: what is asked, up to an hour.
     int maxLifeSeconds = 0;

@@ -503,16 +503,16 @@ bool COnvifDevice::AttachAlarm(EventSink sink)
     std::lock_guard lock(m_alarmMutex);
     if (m_pull.joinable())
         return true;
+    // A subscription refused now is asked for again in the background, so events come once it is granted.
     PullPoint point;
-    if (Subscribe(point) != Subscribed::Ok)
-        return false;
+    const bool subscribed = Subscribe(point) == Subscribed::Ok;
     {
         std::lock_guard state(m_mutex);
         m_alarmStop = false;
     }
     m_sink = std::move(sink);
     m_pull = std::thread(&COnvifDevice::PullLoop, this, std::move(point));
-    return true;
+    return subscribed;
 }
 
 bool COnvifDevice::DetachAlarm()
@@ -543,6 +543,8 @@ void COnvifDevice::PullLoop(PullPoint point)
         point = PullPoint{};
         return failed();
     };
+    if (point.address.isEmpty() && !failed())
+        return;
     while (WaitAttached(0)) {
         if (point.address.isEmpty()) {
             if (Subscribe(point) != Subscribed::Ok && !failed())

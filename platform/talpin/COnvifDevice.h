@@ -57,6 +57,7 @@ public:
     int32_t Ptz(int channel, int32_t op, int32_t arg1, bool stop);
     int32_t SetTime(int64_t utc, int32_t zoneMinutes);
     int32_t Reboot();
+    // True when subscribed now; one that failed is asked for again until alarms are detached.
     bool AttachAlarm(EventSink sink);
     bool DetachAlarm();
 

@@ -194,12 +194,14 @@ TEST(DevsimListFile, ReadsDevicesAndRefusesWhatItDoesNotKnow)
     EXPECT_TRUE(onvif.devices[0].rtspDigest);
     // Event firmware of the field, behind NAT.
     const auto events = CDeviceListFile::Parse(
-        "address=127.0.0.7 vendor=1 eventsbyreference=1 pullatonce=1 pullrefused=1 subscriptionseconds=10 "
+        "address=127.0.0.7 vendor=1 eventsbyreference=1 pullatonce=1 subscriberefused=1 pullrefused=1 "
+        "subscriptionseconds=10 "
         "servicehost=192.168.1.64\n");
     ASSERT_TRUE(events.error.empty()) << events.error;
     ASSERT_EQ(events.devices.size(), 1u);
     EXPECT_TRUE(events.devices[0].onvifEvents.byReference);
     EXPECT_TRUE(events.devices[0].onvifEvents.pullAtOnce);
+    EXPECT_TRUE(events.devices[0].onvifEvents.subscribeRefused);
     EXPECT_TRUE(events.devices[0].onvifEvents.pullRefused);
     EXPECT_EQ(events.devices[0].onvifEvents.maxLifeSeconds, 10);
     EXPECT_EQ(events.devices[0].onvifServiceHost, "192.168.1.64");

@@ -68,7 +68,7 @@ protected:
                                               "admin", 0, 0, 0, &error);
         EXPECT_GT(login, 0) << error;
         m_attached = Clock::now();
-        EXPECT_EQ(ONVIF_SDK_AttachAlarm(login), 1);
+        m_subscribed = ONVIF_SDK_AttachAlarm(login);
         return login;
     }
 
@@ -81,6 +81,8 @@ protected:
     std::unique_ptr<CDevSim> m_sim;
     MotionAlarms m_alarms;
     Clock::time_point m_attached;
+    // What attaching alarms answered.
+    int32_t m_subscribed = 0;
 };
 
 struct Firmware
@@ -115,6 +117,7 @@ TEST_P(TalpinFirmware, DeliversEventsFromOneSubscriptionWithoutARequestStorm)
     const Firmware& f = GetParam();
     const int32_t login = Attach([&](DevsimOnvifEvents& e) { e = f.events; });
     ASSERT_GT(login, 0);
+    EXPECT_EQ(m_subscribed, 1);
     ASSERT_TRUE(
         WaitFor([&] { return Requests("PullMessages") >= 3 && Requests("Renew") >= f.renewals; }, kWaitMs))
         << Requests("PullMessages") << " pulls, " << Requests("Renew") << " renewals";
@@ -136,23 +139,51 @@ INSTANTIATE_TEST_SUITE_P(
                     Firmware{"GrantsFourSecondsByReferenceParameters", Events(true, false, 4), 2}),
     [](const testing::TestParamInfo<Firmware>& info) { return std::string(info.param.name); });
 
-// An account the device lets subscribe but not pull: each refused pull point is given back, the next
-// one asked for after a pause that doubles, and the refusal is logged once.
-TEST_F(TalpinEvents, RefusedPullsBackOffAndAreLoggedOnce)
+struct Refusal
 {
+    const char* name;
+    bool subscribeRefused;
+    bool pullRefused;
+};
+
+void PrintTo(const Refusal& r, std::ostream* out)
+{
+    *out << r.name;
+}
+
+class TalpinRefusal : public TalpinEvents, public testing::WithParamInterface<Refusal>
+{};
+
+// An account without event rights, refused its subscriptions or only its pulls: each pull point granted
+// is given back, the next one asked for after a pause that doubles, and the refusal is logged once.
+TEST_P(TalpinRefusal, IsAskedAgainAfterPausesThatDoubleAndLoggedOnce)
+{
+    const Refusal& r = GetParam();
     LogCapture log;
-    const int32_t login = Attach([](DevsimOnvifEvents& e) { e.pullRefused = true; });
+    const int32_t login = Attach([&](DevsimOnvifEvents& e) {
+        e.subscribeRefused = r.subscribeRefused;
+        e.pullRefused = r.pullRefused;
+    });
     ASSERT_GT(login, 0);
-    // Subscribed at once, again after 1 s and again after 2 s more.
+    EXPECT_EQ(m_subscribed, r.subscribeRefused ? 0 : 1);
+    // Asked for at once, again after 1 s and again after 2 s more.
     ASSERT_TRUE(WaitFor([&] { return Requests("CreatePullPointSubscription") >= 3; }, kWaitMs));
     EXPECT_GE(SecondsAttached(), 3.0);
-    EXPECT_LE(Requests("PullMessages"), Requests("CreatePullPointSubscription"));
-    EXPECT_GE(Requests("Unsubscribe") + 1, Requests("CreatePullPointSubscription")) << "no pull point kept";
+    const unsigned granted = r.subscribeRefused ? 0 : Requests("CreatePullPointSubscription");
+    EXPECT_LE(Requests("PullMessages"), granted);
+    EXPECT_LE(granted, Requests("Unsubscribe") + 1) << "no pull point kept but the one in use";
     int refusals = 0;
     for (const QString& line : log.Lines())
         refusals += line.contains(QLatin1String("refuses this account its events"));
     EXPECT_EQ(refusals, 1) << log.Lines().join(QLatin1Char('\n')).toStdString();
-    ONVIF_SDK_DetachAlarm(login);
+    EXPECT_EQ(ONVIF_SDK_DetachAlarm(login), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Events, TalpinRefusal,
+                         testing::Values(Refusal{"RefusedSubscriptions", true, false},
+                                         Refusal{"RefusedPulls", false, true}),
+                         [](const testing::TestParamInfo<Refusal>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
