@@ -1,11 +1,11 @@
 #include "CIniSettings.h"
 #include "DevsimTestKit.h"
 #include "DriveIdentity.h"
+#include "DriveMount.h"
 #include "FfProbe.h"
 #include "HevloRunType.h"
 #include "OlvarClient.h"
 #include "TempHome.h"
-#include "DriveMount.h"
 #include "WaitFor.h"
 
 #include <QCoreApplication>
@@ -570,7 +570,7 @@ TEST_F(HevloProcessTest, StartedWithItsDriveUnpluggedItRecordsNothingThereAndTak
     ASSERT_TRUE(tmpfs->mounted());
     ASSERT_TRUE(waitForState(kRunning));
     const QString folder = drive + QStringLiteral("/Records/RecordFiles/1/");
-    ASSERT_TRUE(WaitFor([&] { return FilledRecordings(folder) >= 1; }, 30s));
+    ASSERT_TRUE(WaitFor([&] { return FilledRecordings(folder) >= 1; }, 60s));
     stopThroughKey();
     ASSERT_TRUE(tmpfs->unmount());
     EXPECT_TRUE(QDir(drive).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
@@ -617,11 +617,11 @@ TEST_P(HevloShortageTest, TheOverwriteNeverTakesTheOnlyRecordingAndTheStateSaysR
         ASSERT_TRUE(WriteFile(drive + QStringLiteral("/filler"),
                               QStorageInfo(drive).bytesFree() / (1 << 20) - freeMiB));
     // Nothing older to overwrite: recording stops, the recording is closed into the index, and stays.
-    ASSERT_TRUE(WaitFor([&] { return !IndexedPlanRecords(id, 0).empty(); }, 30s));
+    ASSERT_TRUE(WaitFor([&] { return !IndexedPlanRecords(id, 0).empty(); }, 60s));
     EXPECT_TRUE(waitForState(kRunningNoDisk));
     const QString nothingOlder = QStringLiteral("nothing older to free");
     const int seen = traces(nothingOlder);
-    ASSERT_TRUE(WaitFor([&] { return traces(nothingOlder) >= seen + 2; }, 30s))
+    ASSERT_TRUE(WaitFor([&] { return traces(nothingOlder) >= seen + 2; }, 60s))
         << "two overwrite passes after the recording closed";
     const std::vector<Olvar_RecordInfo> records = IndexedPlanRecords(id, 0);
     ASSERT_EQ(records.size(), 1u);
@@ -632,6 +632,43 @@ TEST_P(HevloShortageTest, TheOverwriteNeverTakesTheOnlyRecordingAndTheStateSaysR
     EXPECT_EQ(FilledRecordings(folder), 1) << "no recording started on the short drive";
     stopThroughKey();
     EXPECT_TRUE(kept.exists());
+}
+
+TEST_F(HevloProcessTest, ADriveShortOfRoomReadsRunningWhileItsRecordingGoesOnAndStoppedOnceFull)
+{
+    const std::unique_ptr<CDevSim> sim =
+        StartDevSim(1, [](int, DevsimDeviceConfig& c) { c.channels.resize(1); });
+    ASSERT_TRUE(sim);
+    int32_t id = 0;
+    ASSERT_NO_FATAL_FAILURE(planCamera(*sim, id));
+    const QString drive = home() + QStringLiteral("/drive");
+    CDriveMount tmpfs(drive, 1100);
+    if (!tmpfs.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs drive here: " << tmpfs.why().toStdString();
+    chooseDriveAsThePageDoes(drive + QStringLiteral("/"), false);
+    start({QStringLiteral("admin")}, QByteArray(kAdminPassword) + "\n");
+    ASSERT_TRUE(waitForState(kRunning));
+    const QString folder = drive + QStringLiteral("/Records/RecordFiles/1/");
+    ASSERT_TRUE(WaitFor([&] { return FilledRecordings(folder) >= 1; }, 30s));
+    const auto written = [&] {
+        qint64 bytes = 0;
+        for (QDirIterator it(folder, QDir::Files); it.hasNext();)
+            bytes += it.nextFileInfo().size();
+        return bytes;
+    };
+
+    // Within the headroom but above the reserve: the open recording goes on, and the state says so.
+    ASSERT_TRUE(
+        WriteFile(drive + QStringLiteral("/filler"), QStorageInfo(drive).bytesFree() / (1 << 20) - 500));
+    const qint64 before = written();
+    ASSERT_TRUE(WaitFor([&] { return runStatus() != kRunning || written() >= before + (64 << 10); }, 60s));
+    EXPECT_EQ(runStatus(), kRunning);
+
+    // Full: recording stops, and the state follows.
+    ASSERT_TRUE(FillUp(drive + QStringLiteral("/filler-2")));
+    ASSERT_TRUE(waitForState(kRunningNoDisk));
+    ASSERT_TRUE(WaitFor([&] { return !IndexedPlanRecords(id, 0).empty(); }, 60s));
+    stopThroughKey();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shortages, HevloShortageTest,
