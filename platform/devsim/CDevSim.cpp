@@ -192,6 +192,11 @@ int CDevSim::KeyFrameRequests(int index) const
     return m_devices.at(static_cast<std::size_t>(index))->KeyFrameRequests();
 }
 
+std::vector<std::string> CDevSim::RtspLog(int index) const
+{
+    return m_devices.at(static_cast<std::size_t>(index))->RtspLog();
+}
+
 void CDevSim::SetWsDiscovery(uint16_t port, bool multicast)
 {
     m_wsWanted = true;

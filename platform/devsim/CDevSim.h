@@ -71,6 +71,8 @@ public:
     int Upgrades(int index) const;
     int Reboots(int index) const;
     int KeyFrameRequests(int index) const;
+    // An ONVIF device's RTSP requests by method, in order, and "EXPIRED" for each session it closed unheard.
+    std::vector<std::string> RtspLog(int index) const;
     // What ONVIF clients set on a device of vendor type 1: the PTZ presets and the POSIX time zone.
     std::vector<DevsimPreset> OnvifPresets(int index, int channel) const;
     std::string OnvifTimeZone(int index) const;

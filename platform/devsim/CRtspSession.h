@@ -57,4 +57,6 @@ private:
     uint32_t m_picture = 0;
     uint32_t m_timestampBase = 0;
     std::chrono::steady_clock::time_point m_next;
+    // When the client's last answered request came.
+    std::chrono::steady_clock::time_point m_heard;
 };

@@ -324,6 +324,18 @@ std::vector<std::chrono::steady_clock::time_point> CSimDevice::LoginTimes() cons
     return m_loginTimes;
 }
 
+void CSimDevice::NoteRtsp(const std::string& what)
+{
+    std::lock_guard lock(m_stateMutex);
+    m_rtspLog.push_back(what);
+}
+
+std::vector<std::string> CSimDevice::RtspLog() const
+{
+    std::lock_guard lock(m_stateMutex);
+    return m_rtspLog;
+}
+
 void CSimDevice::AddLog(int type, const std::string& user, const std::string& data)
 {
     std::lock_guard lock(m_stateMutex);

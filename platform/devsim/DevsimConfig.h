@@ -90,6 +90,13 @@ struct DevsimDeviceConfig
     // service wants Digest.
     bool onvifHttpDigest = false;
     bool rtspDigest = false;
+    // The RTSP session timeout an ONVIF device names, in seconds; with rtspExpire it holds to it and closes
+    // a session that hears no request for so long, as strict servers do.
+    int rtspTimeoutSeconds = 60;
+    bool rtspExpire = false;
+    // GET_PARAMETER among the methods OPTIONS offers (and answers); without it a client keeps its session
+    // by OPTIONS.
+    bool rtspGetParameter = true;
     // Time the device takes to "flash" a received firmware, in steps of 20 %.
     int upgradeStepMs = 50;
 };

@@ -20,6 +20,7 @@ constexpr int kWatchMs = 3000;
 constexpr int kPullSeconds = 2;
 constexpr int kSubscriptionSeconds = 60;
 constexpr int kRetryMs = 1000;
+constexpr int kRtspPort = 554;
 
 // Talpin's PTZ operation codes.
 enum PtzOp
@@ -99,15 +100,15 @@ CSoapClient::Result COnvifDevice::Call(const QString& url, const QString& body, 
     return m_soap.Call(url, body, wait, withToken);
 }
 
-QString COnvifDevice::Reachable(const QString& xaddr) const
+QString COnvifDevice::Reachable(const QString& xaddr, int defaultPort) const
 {
     QUrl url(xaddr);
     if (!url.isValid() || url.host().isEmpty())
         return m_addresses.device;
     if (url.host().toStdString() == m_host)
         return xaddr;
-    int fd =
-        CWireSocket::ConnectTcp(url.host().toStdString(), static_cast<uint16_t>(url.port(80)), m_waitMs / 2);
+    int fd = CWireSocket::ConnectTcp(url.host().toStdString(), static_cast<uint16_t>(url.port(defaultPort)),
+                                     m_waitMs / 2);
     if (fd >= 0) {
         CWireSocket::Close(fd);
         return xaddr;
@@ -237,7 +238,12 @@ std::string COnvifDevice::StreamUrl(int channel, int stream, int32_t& error)
     const QString uri = r.status == Status::Ok ? onvifreply::ReadStreamUri(r.reply.body) : QString();
     if (error == 0 && uri.isEmpty())
         error = kDataError;
-    return error == 0 ? WithCredentials(uri, m_user, m_password) : std::string();
+    if (error != 0)
+        return {};
+    // A camera behind NAT names its private address; its port and path hold on the dialled one.
+    const QUrl parsed(uri, QUrl::TolerantMode);
+    return WithCredentials(parsed.isValid() && !parsed.host().isEmpty() ? Reachable(uri, kRtspPort) : uri,
+                           m_user, m_password);
 }
 
 bool COnvifDevice::KeyFrame(int channel, int stream)

@@ -69,8 +69,8 @@ private:
     // A refused token is stamped once more in the device's clock read again.
     CSoapClient::Result Call(const QString& url, const QString& body, bool withToken = true, int waitMs = 0);
     bool Subscribe(QString& address, int64_t& renewAt);
-    // A service address whose host cannot be reached is taken on the dialled host.
-    QString Reachable(const QString& xaddr) const;
+    // A service or stream address whose host cannot be reached is taken on the dialled host.
+    QString Reachable(const QString& xaddr, int defaultPort = 80) const;
     const onvifreply::Profile* ProfileOf(int channel, int stream) const;
     QString PresetToken(int channel, int number);
     void WatchLoop();

@@ -284,7 +284,11 @@ TALPIN_API int32_t ONVIF_SDK_StartRealPlay(int32_t lLoginID, EZ_SDK_REALPLAY_REQ
                 cb(handle, &info, reinterpret_cast<char*>(const_cast<uint8_t*>(p.framed.data())),
                    static_cast<uint32_t>(p.framed.size()), pUser);
         },
-        [device] { device->Lost(); });
+        // A stream the server ended is opened again alone; the device's watch tells whether it is gone.
+        [device, req] {
+            int32_t ignored = 0;
+            return device->StreamUrl(req.channel, req.stream, ignored);
+        });
     return handle;
 }
 
