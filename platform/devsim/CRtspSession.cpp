@@ -17,6 +17,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRtspPollMs = 100;
 constexpr uint32_t kClockRate = 90000;
+// What a session lives when the Session header names no timeout.
+constexpr int kDefaultSessionSeconds = 60;
 // Pictures the encoder may hold back before DESCRIBE gives up on a key frame.
 constexpr int kMaxLeadPictures = 8;
 
@@ -73,7 +75,7 @@ void CRtspSession::Run(const std::function<bool()>& stopped)
         if (result == CHttpReader::Result::Error)
             return;
         if (m_playing && m_device.Config().rtspExpire &&
-            Clock::now() - m_heard > std::chrono::seconds(m_device.Config().rtspTimeoutSeconds)) {
+            Clock::now() - m_heard > std::chrono::seconds(TimeoutSeconds())) {
             m_device.NoteRtsp("EXPIRED");
             return;
         }
@@ -184,7 +186,10 @@ bool CRtspSession::Setup(const HttpRequest& r)
     m_timestampBase = Random32();
     return Reply(r, 200, "OK",
                  "Transport: RTP/AVP/TCP;unicast;interleaved=0-1\r\nSession: " + m_session +
-                     ";timeout=" + std::to_string(m_device.Config().rtspTimeoutSeconds) + "\r\n");
+                     (m_device.Config().rtspTimeoutSeconds > 0
+                          ? ";timeout=" + std::to_string(m_device.Config().rtspTimeoutSeconds)
+                          : std::string()) +
+                     "\r\n");
 }
 
 bool CRtspSession::Play(const HttpRequest& r)
@@ -201,6 +206,12 @@ bool CRtspSession::Play(const HttpRequest& r)
         m_next = Clock::now();
     }
     return ok;
+}
+
+int CRtspSession::TimeoutSeconds() const
+{
+    return m_device.Config().rtspTimeoutSeconds > 0 ? m_device.Config().rtspTimeoutSeconds
+                                                    : kDefaultSessionSeconds;
 }
 
 uint32_t CRtspSession::Timestamp() const

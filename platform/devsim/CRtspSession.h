@@ -38,6 +38,7 @@ private:
     bool OpenSource(int channel, int stream);
     bool SendPicture();
     uint32_t Timestamp() const;
+    int TimeoutSeconds() const;
 
     int m_fd;
     CSimDevice& m_device;

@@ -157,10 +157,11 @@ int CRtspSource::Interrupt(void* opaque)
 bool CRtspSource::Open(const std::string& url, int timeoutMs)
 {
     m_timeoutMs = timeoutMs;
-    return Connect(url);
+    m_url = url;
+    return Connect();
 }
 
-int CRtspSource::OpenInput(const std::string& url, const char* transport)
+int CRtspSource::OpenInput(const char* transport)
 {
     avformat_close_input(&m_ctx);
     m_ctx = avformat_alloc_context();
@@ -171,7 +172,7 @@ int CRtspSource::OpenInput(const std::string& url, const char* transport)
     AVDictionary* options = nullptr;
     av_dict_set(&options, "rtsp_transport", transport, 0);
     av_dict_set_int(&options, "timeout", static_cast<int64_t>(m_timeoutMs) * 1000, 0);
-    const int opened = avformat_open_input(&m_ctx, url.c_str(), nullptr, &options);
+    const int opened = avformat_open_input(&m_ctx, m_url.c_str(), nullptr, &options);
     av_dict_free(&options);
     return opened;
 }
@@ -191,14 +192,14 @@ void CRtspSource::Close()
     m_unitHasSlice = m_unitKey = m_unitHasParams = m_unitRecovery = m_started = false;
 }
 
-bool CRtspSource::Connect(const std::string& url)
+bool CRtspSource::Connect()
 {
     Close();
     m_deadline = talpin::NowMs() + m_timeoutMs;
-    int opened = OpenInput(url, "tcp");
+    int opened = OpenInput("tcp");
     // A server that serves RTP over UDP only refuses interleaving (461).
     if (opened == AVERROR(EPROTONOSUPPORT))
-        opened = OpenInput(url, "udp");
+        opened = OpenInput("udp");
     if (opened < 0)
         return false;
     for (unsigned i = 0; i < m_ctx->nb_streams; ++i) {
@@ -225,10 +226,9 @@ bool CRtspSource::Connect(const std::string& url)
     return m_parser && m_parserCodec;
 }
 
-void CRtspSource::Start(Sink sink, Reopen reopen)
+void CRtspSource::Start(Sink sink)
 {
     m_sink = std::move(sink);
-    m_reopen = std::move(reopen);
     m_thread = std::thread(&CRtspSource::ReadLoop, this);
 }
 
@@ -278,8 +278,7 @@ void CRtspSource::ReadLoop()
         bool open = false;
         while (!open && Pause(pauseMs)) {
             pauseMs = std::min(pauseMs * 2, kLastReopenMs);
-            const std::string url = m_reopen ? m_reopen() : std::string();
-            open = !m_stop && !url.empty() && Connect(url);
+            open = Connect();
         }
     }
     av_packet_free(&packet);

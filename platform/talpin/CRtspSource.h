@@ -33,8 +33,6 @@ public:
         std::vector<uint8_t> framed;
     };
     using Sink = std::function<void(const Picture&)>;
-    // The address to read again after the server ended the stream; empty to try later.
-    using Reopen = std::function<std::string()>;
 
     CRtspSource() = default;
     ~CRtspSource();
@@ -44,15 +42,15 @@ public:
     // Connects and reads the SDP within timeoutMs; false when the server does not answer, refuses the
     // credentials in the URL or offers no H.264 or H.265 video.
     bool Open(const std::string& url, int timeoutMs);
-    // Reads on a thread of its own until Stop; a stream that fails or goes silent is opened again at the
-    // address reopen gives, after pauses that grow from 1 s to 30 s.
-    void Start(Sink sink, Reopen reopen);
+    // Reads on a thread of its own until Stop; a stream that fails or goes silent is opened again, after
+    // pauses that grow from 1 s to 30 s.
+    void Start(Sink sink);
     void Stop();
 
 private:
     static int Interrupt(void* opaque);
-    bool Connect(const std::string& url);
-    int OpenInput(const std::string& url, const char* transport);
+    bool Connect();
+    int OpenInput(const char* transport);
     void Close();
     // Reads until the stream ends; true when a picture came.
     bool Read(AVPacket* packet);
@@ -78,7 +76,7 @@ private:
     std::condition_variable m_pauseCv;
     std::thread m_thread;
     Sink m_sink;
-    Reopen m_reopen;
+    std::string m_url;
 
     // The access unit being joined.
     std::vector<uint8_t> m_unit;
