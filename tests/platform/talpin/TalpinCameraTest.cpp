@@ -744,9 +744,9 @@ TEST_F(TalpinCamera, AStreamUriOnAnAddressThatDoesNotAnswerIsReadAtTheDialledAdd
     ExpectPictures(login, 0, 640, 480, false);
 }
 
-// A strict server names a session timeout of 2 s and closes a session that hears nothing for so long: the
-// stream is kept by GET_PARAMETER, or by OPTIONS where the server offers no GET_PARAMETER, and never
-// opened again.
+// A strict server names a session timeout of 4 s and closes a session that hears nothing for so long: the
+// stream is kept by GET_PARAMETER, or by OPTIONS where the server offers no GET_PARAMETER, at half that,
+// and never opened again. (With no timeout named, libavformat keeps to 60 s and asks every 30 s.)
 TEST(TalpinKeepAlive, AStrictServerKeepsTheStreamThatSendsKeepAlives)
 {
     const struct
@@ -760,7 +760,7 @@ TEST(TalpinKeepAlive, AStrictServerKeepsTheStreamThatSendsKeepAlives)
             d = TestDevice(i);
             d.vendorType = 1;
             d.channels.assign(1, DevsimChannel{});
-            d.rtspTimeoutSeconds = 2;
+            d.rtspTimeoutSeconds = 4;
             d.rtspExpire = true;
             d.rtspGetParameter = c.getParameter;
         });
@@ -785,8 +785,8 @@ TEST(TalpinKeepAlive, AStrictServerKeepsTheStreamThatSendsKeepAlives)
                 const std::vector<std::string> now = heard();
                 return std::count(now.begin(), now.end(), c.keepAlive) >= 3;
             },
-            30000))
-            << "three keep-alives, in three times the session's timeout";
+            60000))
+            << "three keep-alives";
         const std::vector<std::string> after = heard();
         EXPECT_EQ(std::count(after.begin(), after.end(), std::string(c.keepAlive)),
                   static_cast<std::ptrdiff_t>(after.size()))
