@@ -197,6 +197,11 @@ std::vector<std::string> CDevSim::RtspLog(int index) const
     return m_devices.at(static_cast<std::size_t>(index))->RtspLog();
 }
 
+void CDevSim::EndRtspSessions(int index, int channel)
+{
+    m_devices.at(static_cast<std::size_t>(index))->EndRtspSessions(channel);
+}
+
 void CDevSim::SetWsDiscovery(uint16_t port, bool multicast)
 {
     m_wsWanted = true;

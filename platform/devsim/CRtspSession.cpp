@@ -79,6 +79,10 @@ void CRtspSession::Run(const std::function<bool()>& stopped)
             m_device.NoteRtsp("EXPIRED");
             return;
         }
+        if (m_playing && m_device.RtspSessionEnds(m_channel) != m_ends) {
+            m_device.NoteRtsp("ENDED");
+            return;
+        }
         if (m_playing && Clock::now() >= m_next) {
             if (!SendPicture())
                 return;
@@ -204,6 +208,7 @@ bool CRtspSession::Play(const HttpRequest& r)
     if (!m_playing) {
         m_playing = true;
         m_next = Clock::now();
+        m_ends = m_device.RtspSessionEnds(m_channel);
     }
     return ok;
 }

@@ -60,4 +60,5 @@ private:
     std::chrono::steady_clock::time_point m_next;
     // When the client's last answered request came.
     std::chrono::steady_clock::time_point m_heard;
+    unsigned m_ends = 0;
 };

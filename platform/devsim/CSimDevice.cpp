@@ -336,6 +336,19 @@ std::vector<std::string> CSimDevice::RtspLog() const
     return m_rtspLog;
 }
 
+void CSimDevice::EndRtspSessions(int channel)
+{
+    std::lock_guard lock(m_stateMutex);
+    ++m_rtspEnds[channel];
+}
+
+unsigned CSimDevice::RtspSessionEnds(int channel) const
+{
+    std::lock_guard lock(m_stateMutex);
+    const auto it = m_rtspEnds.find(channel);
+    return it == m_rtspEnds.end() ? 0 : it->second;
+}
+
 void CSimDevice::AddLog(int type, const std::string& user, const std::string& data)
 {
     std::lock_guard lock(m_stateMutex);
