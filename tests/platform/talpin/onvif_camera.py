@@ -148,7 +148,8 @@ def answer(op, root, port):
         path = "sub" if text("ProfileToken") == "prof1" else "main"
         # A bare '&' as real cameras send it.
         return ('<trt:GetStreamUriResponse><trt:MediaUri><sch:Uri>rtsp://%s:%d/%s?channel=1&subtype=0'
-                '</sch:Uri></trt:MediaUri></trt:GetStreamUriResponse>' % (args.stream_host or args.address, args.rtsp_port, path))
+                '</sch:Uri></trt:MediaUri></trt:GetStreamUriResponse>'
+                % (args.stream_host or args.address, args.rtsp_port, path))
     if op == "SetSynchronizationPoint":
         log("SetSynchronizationPoint %s" % text("ProfileToken"))
         return "<trt:SetSynchronizationPointResponse/>"
@@ -263,7 +264,7 @@ def client_connected(server, client):
     log("RTSP client")
 
     def setup(client, context):
-        found, transport = context.request.get_header(GstRtsp.RTSPHeaderField.TRANSPORT, 0)
+        _, transport = context.request.get_header(GstRtsp.RTSPHeaderField.TRANSPORT, 0)
         log("SETUP %s" % ("RTP/AVP/TCP" if "TCP" in (transport or "") else "RTP/AVP"))
         return GstRtsp.RTSPStatusCode.OK
 
@@ -279,8 +280,8 @@ def media_configure(factory, media):
         ok, mapped = buffer.map(Gst.MapFlags.READ)
         data = bytes(mapped.data)
         buffer.unmap(mapped)
-        cut = next((i for i in range(len(data) - 3) if data[i:i + 3] == b"\0\0\1" and data[i + 3] & 0x1F == 5),
-                   None)
+        starts = (i for i in range(len(data) - 3) if data[i:i + 3] == b"\0\0\1" and data[i + 3] & 0x1F == 5)
+        cut = next(starts, None)
         if cut is None:
             return Gst.PadProbeReturn.OK
         while cut > 0 and data[cut - 1] == 0:
@@ -320,7 +321,8 @@ def main():
     parser.add_argument("--stream-host", default="")
     # Several slices a picture with the parameter sets before every key slice, as many encoders send them.
     parser.add_argument("--sliced", action="store_true")
-    # One IDR picture and then periodic intra refresh with recovery-point SEI, never another IDR.
+    # Periodic intra refresh with recovery-point SEI and no IDR picture, as a client that joins long after
+    # the one a camera sent sees the stream.
     parser.add_argument("--intra-refresh", action="store_true")
     # RTP over UDP only: a SETUP asking for TCP interleaving is refused with 461.
     parser.add_argument("--udp-only", action="store_true")
