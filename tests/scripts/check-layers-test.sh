@@ -36,6 +36,9 @@ cases=(
     "fail engine/logic/CLogic.cpp \"client/kit/CButton.h\""
     "pass engine/global/CLog.cpp \"CLogFile.h\""
     "pass engine/global/CLog.cpp \"OlvarClientDefine.h\""
+    "fail engine/records/OlvarClientTypes.h \"global/CLog.h\""
+    "fail engine/records/OlvarClientTypes.h \"OlvarClient.h\""
+    "pass engine/records/OlvarClientTypes.h \"OlvarClientDefine.h\""
     "fail engine/global/CLog.cpp \"store/CStore.h\""
     "fail engine/global/CLog.cpp \"xml/CXml.h\""
     "fail engine/global/CLog.cpp \"logic/CLogic.h\""
@@ -62,6 +65,7 @@ cases=(
     "pass engine/export/OlvarClient.cpp \"ExportArgs.h\""
     "pass engine/host/main.cpp \"OlvarClient.h\""
     "pass engine/host/main.cpp \"CHostEvents.h\""
+    "pass engine/host/main.cpp \"OlvarClientDefine.h\""
     "fail engine/host/main.cpp \"logic/CLogic.h\""
     "fail engine/host/main.cpp \"global/CLog.h\""
     "fail engine/newroom/CThing.cpp \"global/CLog.h\""
@@ -76,7 +80,7 @@ base=(client/core/CState.h client/ini/CIni.h client/kit/CButton.h client/qrcode/
     client/devconfig/alarm/CAlarmTab.h client/mainwnd/CMainWindow.h client/app/CPages.h engine/global/CLog.h
     engine/global/CLogFile.h engine/xml/CXml.h engine/store/CStore.h engine/sdkconnect/CConnect.h
     engine/session/CSession.h engine/decode/CDecode.h engine/render/CRender.h engine/logic/CLogic.h
-    engine/handler/CHandler.h engine/export/OlvarClient.h engine/export/OlvarClientDefine.h
+    engine/handler/CHandler.h engine/export/OlvarClient.h engine/records/OlvarClientDefine.h
     engine/export/ExportArgs.h engine/host/CHostEvents.h common/CDataFileCheck.h)
 
 scratch=$(mktemp -d)
