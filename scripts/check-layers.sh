@@ -142,6 +142,35 @@ while IFS= read -r file; do
     done < <(quoted_includes "$file")
 done < <(sources engine)
 
+# The stand-ins, the simulator and the programs in platform/ stand beside the engine, not inside it: they
+# share common/ with it and reach it only as a host does, through its interface and records; never the
+# program.
+while IFS= read -r file; do
+    dir=${file%/*}
+    while IFS= read -r include; do
+        [ -e "$dir/$include" ] && continue
+        [ -e "common/$include" ] && continue
+        target=$(engine_target "$include")
+        if [ -n "$target" ]; then
+            [ "$target" = records ] || [ "$include" = OlvarClient.h ] ||
+                report "$file" "\"$include\"" "platform reaches the engine only through its interface"
+            continue
+        fi
+        for room in engine/*/; do
+            if [ -e "$room$include" ]; then
+                report "$file" "\"$include\"" "platform reaches the engine only through its interface"
+                continue 2
+            fi
+        done
+        [ -e "client/$include" ] && report "$file" "\"$include\"" "platform may not include the program"
+    done < <(quoted_includes "$file")
+done < <(sources platform)
+while IFS= read -r cmake; do
+    grep -nE 'engine/[a-z]+' "$cmake" | grep -vE 'engine/records' | while IFS= read -r line; do
+        echo "$cmake:${line%%:*}: platform takes no engine room's folder onto its include path"
+    done | grep . && violations=$((violations + 1))
+done < <([ -d platform ] && find platform -name CMakeLists.txt | sort)
+
 if ((violations)); then
     echo "check-layers: $violations place(s) go up a layer or past an interface" >&2
     exit 1
