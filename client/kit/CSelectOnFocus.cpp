@@ -8,6 +8,11 @@
 CSelectOnFocus::CSelectOnFocus(QLineEdit* edit) : QObject(edit)
 {
     edit->installEventFilter(this);
+    // A proposal that arrives after the field took the focus is selected as well.
+    connect(edit, &QLineEdit::textChanged, this, [edit] {
+        if (edit->hasFocus() && !edit->isModified())
+            edit->selectAll();
+    });
 }
 
 void CSelectOnFocus::install(QLineEdit* edit)

@@ -4,8 +4,9 @@
 
 class QLineEdit;
 
-// Selects a field's proposed text whenever the field takes the focus, so that what the operator types
-// replaces the proposal; once the operator has edited the text it is left as typed.
+// Selects a field's proposed text whenever the field takes the focus or a proposal arrives while it has
+// it, so that what the operator types replaces the proposal; once the operator has edited the text it
+// is left as typed.
 class CSelectOnFocus : public QObject
 {
     Q_OBJECT

@@ -1240,7 +1240,8 @@ TEST_F(DeviceConfigWindowTest, RemoteDeviceFoundByTheRecordersSearchIsBoundToADi
         [&](QWidget*) {
             QLineEdit* name = Edit(dialog, "lineEditCfgName");
             EXPECT_EQ(dialog->focusWidget(), name);
-            EXPECT_EQ(name->text(), QStringLiteral("chConfig2"));
+            // The proposal comes with the recorder's abilities.
+            EXPECT_TRUE(waitForGui([name] { return name->text() == QStringLiteral("chConfig2"); }, 20000ms));
             EXPECT_TRUE(waitForGui([name] { return name->selectedText() == name->text(); }));
             QTest::keyClicks(name, QStringLiteral("Lobby"));
             EXPECT_EQ(name->text(), QStringLiteral("Lobby"));
