@@ -270,10 +270,26 @@ int32_t COlvConnect::ConnectDevice(Olvar_DeviceInfo devInfo, Olvar_DeviceInfo* p
     return code;
 }
 
-int COlvConnect::DisconnectDevice(int32_t lLoginHandle)
+std::shared_ptr<std::mutex> COlvConnect::LogoutLock(int32_t lLoginHandle)
 {
     std::lock_guard lock(m_mutexLogout);
-    return Dorna_Logout(lLoginHandle) != 0 ? 1 : 0;
+    std::shared_ptr<std::mutex>& held = m_logoutLocks[lLoginHandle];
+    if (!held)
+        held = std::make_shared<std::mutex>();
+    return held;
+}
+
+int COlvConnect::DisconnectDevice(int32_t lLoginHandle)
+{
+    const std::shared_ptr<std::mutex> device = LogoutLock(lLoginHandle);
+    int result = 0;
+    {
+        std::lock_guard lock(*device);
+        result = Dorna_Logout(lLoginHandle) != 0 ? 1 : 0;
+    }
+    std::lock_guard lock(m_mutexLogout);
+    m_logoutLocks.erase(lLoginHandle);
+    return result;
 }
 
 int32_t COlvConnect::ConnectChanel(int32_t lLoginHandle, int32_t nChannel, int32_t nStream, uintptr_t,
@@ -296,9 +312,11 @@ int32_t COlvConnect::ConnectChanel(int32_t lLoginHandle, int32_t nChannel, int32
     return handle;
 }
 
-int COlvConnect::DisconnectChannel(int32_t lPlayHandle, int32_t, int32_t)
+int COlvConnect::DisconnectChannel(int32_t lPlayHandle, int32_t lLoginHandle, int32_t)
 {
-    std::lock_guard lock(m_mutexLogout);
+    // One device's stops and logout wait for each other, never for another device's.
+    const std::shared_ptr<std::mutex> device = LogoutLock(lLoginHandle);
+    std::lock_guard lock(*device);
     Dorna_SetRealDataCallBack(lPlayHandle, nullptr, 0);
     const int result = Dorna_StopRealPlay(lPlayHandle) != 0 ? 1 : 0;
     DelRealFuncByHandle(lPlayHandle);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -104,7 +105,11 @@ private:
     static COlvConnect* s_pSDKSocket;
     static bool s_bEnableSDK;
 
+    // The lock one login's logout and stream stops take; kept until that login is logged out.
+    std::shared_ptr<std::mutex> LogoutLock(int32_t lLoginHandle);
+
     std::mutex m_mutexLogout;
+    std::map<int32_t, std::shared_ptr<std::mutex>> m_logoutLocks;
     fAlarmInfoCallBack m_AlarmInfoFunc = nullptr;
     intptr_t m_dwAlarmUser = 0;
     std::array<SQueryThread, kQueryThreads> m_threadQueryRecord;

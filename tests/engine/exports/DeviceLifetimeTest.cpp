@@ -2,16 +2,21 @@
 #include "DeviceTestKit.h"
 #include "ExportsFixture.h"
 #include "WaitFor.h"
+#include "session/CLinkCloser.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -25,6 +30,18 @@ constexpr int kIdleThreadSlack = 10;
 int ThreadCount()
 {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// The threads of this process but the simulated devices' own.
+int EngineThreadCount()
+{
+    int n = 0;
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        n += comm.open(QIODevice::ReadOnly) && !comm.readAll().startsWith("devsim");
+    }
+    return n;
 }
 
 std::size_t Shown(const std::vector<HostEvent>& events, int32_t device)
@@ -232,6 +249,90 @@ TEST_F(DeviceLifetimeTest, DevicesRemovedWhileTheyLogInOrOpenAWindowLeaveNoConne
         cycle(n);
     EXPECT_TRUE(released(threads + kIdleThreadSlack))
         << m_sim->Connections(0) << " connections and " << ThreadCount() - threads << " threads left";
+}
+
+// 64 windows on 16 devices closed and opened again 20 times in quick succession: the closes run on a
+// few workers, never a thread each, and are all through soon after the last.
+TEST_F(DeviceLifetimeTest, QuickFlipsOfManyWindowsCloseOnABoundedSetOfThreads)
+{
+    constexpr int kDevices = 16;
+    constexpr int kChannels = 4;
+    constexpr int kWindows = kDevices * kChannels;
+    constexpr int kFlips = 20;
+    m_sim = StartDevSim(kDevices, [](int, DevsimDeviceConfig& c) {
+        c.channels.assign(kChannels, {});
+        c.streamStopReplyMs = 10;
+    });
+    ASSERT_TRUE(m_sim);
+    std::vector<int32_t> ids;
+    for (int d = 0; d < kDevices; ++d) {
+        ids.push_back(AddDeviceByInterface(*m_sim, d, ("cam" + std::to_string(d)).c_str()));
+        ASSERT_GT(ids.back(), 0);
+    }
+    const auto openAll = [&] {
+        for (int wnd = 0; wnd < kWindows; ++wnd)
+            Olvar_Client_StartPreview(ids[wnd / kChannels], wnd, wnd % kChannels, StreamType_Main, true);
+    };
+    const auto closeAll = [&] {
+        for (int wnd = 0; wnd < kWindows; ++wnd)
+            Olvar_Client_StopPreviewByWnd(wnd);
+    };
+    const auto decoding = [&] {
+        for (int wnd = 0; wnd < kWindows; ++wnd) {
+            int width = 0, height = 0;
+            if (!Olvar_Client_GetVideoSize(wnd, &width, &height) || width == 0)
+                return false;
+        }
+        return true;
+    };
+    for (int wnd = 0; wnd < kWindows; ++wnd)
+        ASSERT_EQ(Olvar_Client_CreatePlayWindow(wnd, 0, 0), 0);
+    openAll();
+    ASSERT_TRUE(WaitFor(decoding, std::chrono::seconds(60))) << "the first open";
+    const int playing = EngineThreadCount();
+
+    // Windows with an event of the kind since the first `before` of them.
+    const auto windowsWith = [&](int32_t event, std::size_t before) {
+        std::set<int> windows;
+        const std::vector<Event> events = Events(Msg_VideoWindowControl, event);
+        for (std::size_t n = before; n < events.size(); ++n)
+            windows.insert(events[n].value2);
+        return int(windows.size());
+    };
+
+    std::atomic<bool> counting{true};
+    std::atomic<int> most{0};
+    std::thread counter([&] {
+        while (counting) {
+            most = std::max(most.load(), EngineThreadCount());
+            std::this_thread::yield();
+        }
+    });
+    for (int flip = 0; flip < kFlips; ++flip) {
+        closeAll();
+        const std::size_t shown = Count(Msg_VideoWindowControl, VideoWindowControlEvent_ShowVideo);
+        openAll();
+        if (flip == kFlips - 1) {
+            EXPECT_TRUE(
+                WaitFor([&] { return windowsWith(VideoWindowControlEvent_ShowVideo, shown) == kWindows; },
+                        std::chrono::seconds(120)))
+                << "every window opens again";
+        }
+    }
+    const std::size_t closedBefore = Count(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo);
+    closeAll();
+    EXPECT_TRUE(
+        WaitFor([&] { return windowsWith(VideoWindowControlEvent_CloseVideo, closedBefore) == kWindows; },
+                std::chrono::seconds(60)));
+    const bool drained =
+        WaitFor([&] { return EngineThreadCount() <= playing + kIdleThreadSlack; }, std::chrono::seconds(30));
+    counting = false;
+    counter.join();
+    EXPECT_TRUE(drained) << EngineThreadCount() << " threads left after the last close, " << playing
+                         << " while playing";
+    // Beside the closes' workers, the window openers' pool may grow to its size.
+    EXPECT_LE(most.load(), playing + CLinkCloser::kMaxWorkers + kIdleThreadSlack)
+        << "threads while flipping; " << playing << " while playing";
 }
 
 TEST_F(DeviceLifetimeTest, AFrameHeaderClaimingMoreThanThePoolCanPlayIsDroppedAtOnce)
