@@ -44,6 +44,13 @@ int EngineThreadCount()
     return n;
 }
 
+int DescriptorCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd"))
+                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+                   .size());
+}
+
 std::size_t Shown(const std::vector<HostEvent>& events, int32_t device)
 {
     std::size_t n = 0;
@@ -333,6 +340,76 @@ TEST_F(DeviceLifetimeTest, QuickFlipsOfManyWindowsCloseOnABoundedSetOfThreads)
     // Beside the closes' workers, the window openers' pool may grow to its size.
     EXPECT_LE(most.load(), playing + CLinkCloser::kMaxWorkers + kIdleThreadSlack)
         << "threads while flipping; " << playing << " while playing";
+}
+
+// Devices of every vendor logged in and playing when the engine ends: nothing of theirs stays behind,
+// and rounds of starting and ending the engine leave the process as it was.
+TEST_F(DeviceLifetimeTest, UnInitEndsTheSessionsOfEveryVendor)
+{
+    const std::vector<int> vendors = {DeviceVendor_Olv, DeviceVendor_Onvif, DeviceVendor_HK, DeviceVendor_DH};
+    const int devices = int(vendors.size());
+    m_sim =
+        StartDevSim(devices, [&](int i, DevsimDeviceConfig& c) { c.vendorType = vendors[std::size_t(i)]; });
+    ASSERT_TRUE(m_sim);
+    std::vector<int32_t> ids;
+    for (int i = 0; i < devices; ++i) {
+        ids.push_back(Olvar_Client_AddDeviceByIP(m_sim->DeviceAddress(i).c_str(), m_sim->DevicePort(i),
+                                                 "admin", "admin", vendors[std::size_t(i)],
+                                                 ("cam" + std::to_string(i)).c_str(), 0));
+        ASSERT_GT(ids.back(), 0);
+    }
+    const auto connections = [&] {
+        std::size_t n = 0;
+        for (int i = 0; i < devices; ++i)
+            n += m_sim->Connections(i);
+        return n;
+    };
+    // Every device logged in and showing its pictures.
+    const auto play = [&](int round) {
+        const std::size_t before = Count(Msg_VideoWindowControl, VideoWindowControlEvent_ShowVideo);
+        for (int i = 0; i < devices; ++i) {
+            ASSERT_EQ(Olvar_Client_CreatePlayWindow(i, 0, 0), 0);
+            EXPECT_EQ(Olvar_Client_StartPreview(ids[std::size_t(i)], i, 0, StreamType_Main, true), 1);
+        }
+        for (int i = 0; i < devices; ++i)
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    const std::vector<Event> shown =
+                        Events(Msg_VideoWindowControl, VideoWindowControlEvent_ShowVideo);
+                    return std::any_of(shown.begin() + std::ptrdiff_t(before), shown.end(),
+                                       [&](const Event& e) { return e.value2 == i; });
+                },
+                std::chrono::seconds(60)))
+                << "round " << round << ": vendor " << vendors[std::size_t(i)] << " shows nothing";
+    };
+    struct Left
+    {
+        int threads;
+        int descriptors;
+    };
+    const auto left = [&] { return Left{EngineThreadCount(), DescriptorCount()}; };
+
+    play(0);
+    Olvar_Client_UnInit();
+    EXPECT_TRUE(WaitFor([&] { return connections() == 0; }, std::chrono::seconds(30)))
+        << connections() << " connections left by the first round";
+    const Left first = left();
+    for (int round = 1; round < 3; ++round) {
+        RestartEngine();
+        LoginAdmin();
+        play(round);
+        Olvar_Client_UnInit();
+        EXPECT_TRUE(WaitFor([&] { return connections() == 0; }, std::chrono::seconds(30)))
+            << "round " << round << ": " << connections() << " connections left";
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const Left now = left();
+                return now.threads <= first.threads && now.descriptors <= first.descriptors;
+            },
+            std::chrono::seconds(30)))
+            << "round " << round << ": " << left().threads << " threads and " << left().descriptors
+            << " descriptors, " << first.threads << " and " << first.descriptors << " after the first";
+    }
 }
 
 TEST_F(DeviceLifetimeTest, AFrameHeaderClaimingMoreThanThePoolCanPlayIsDroppedAtOnce)
