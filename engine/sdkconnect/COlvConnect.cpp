@@ -194,10 +194,12 @@ int32_t COlvConnect::ConnectDevice(Olvar_DeviceInfo devInfo, Olvar_DeviceInfo* p
 {
     if (!pOut)
         return CErrorParser::ParseError(Dorna_ILLEGAL_PARAM, DeviceVendor_Olv);
-    if (devInfo.loginType == DeviceLoginType_CloudSN)
-        Dorna_SetConnectTime(kCloudConnectWaitMs, kCloudConnectTries);
-    else
-        Dorna_SetConnectTime(kConnectWaitMs, kConnectTries);
+    const bool cloud = devInfo.loginType == DeviceLoginType_CloudSN;
+    const QString waitKey = cloud || devInfo.loginType == DeviceLoginType_UUID
+                                ? ReadFixedText(devInfo.cloudSn)
+                                : QStringLiteral("%1:%2").arg(ReadFixedText(devInfo.IP)).arg(devInfo.port);
+    const int waitMs = LoginWaitMs(waitKey, cloud ? kCloudConnectWaitMs : kConnectWaitMs);
+    Dorna_SetConnectTime(waitMs, cloud ? kCloudConnectTries : kConnectTries);
 
     _Dorna_DEVICEINFO info{};
     if (devInfo.vendorType == DeviceVendor_Yadrel_Harlo)
@@ -244,6 +246,7 @@ int32_t COlvConnect::ConnectDevice(Olvar_DeviceInfo devInfo, Olvar_DeviceInfo* p
                              &info, &error, devInfo.linkMode);
     }
 
+    NoteLoginWait(waitKey, waitMs, handle > 0 ? 0 : error);
     if (handle > 0) {
         qCDebug(lcEngineLogin) << "login id = " << handle;
         pOut->errorno = 1;
@@ -268,6 +271,22 @@ int32_t COlvConnect::ConnectDevice(Olvar_DeviceInfo devInfo, Olvar_DeviceInfo* p
     const int32_t code = CErrorParser::ParseError(error, DeviceVendor_Olv);
     pOut->errorno = code;
     return code;
+}
+
+int COlvConnect::LoginWaitMs(const QString& key, int normalMs)
+{
+    std::lock_guard lock(m_mutexLoginWait);
+    const auto it = m_loginWaitMs.find(key);
+    return it == m_loginWaitMs.end() ? normalMs : std::max(normalMs, it->second);
+}
+
+void COlvConnect::NoteLoginWait(const QString& key, int waitedMs, int32_t error)
+{
+    std::lock_guard lock(m_mutexLoginWait);
+    if (error == Dorna_SDK_TIMEOUT)
+        m_loginWaitMs[key] = std::min(2 * waitedMs, kLongestLoginWaitMs);
+    else
+        m_loginWaitMs.erase(key);
 }
 
 std::shared_ptr<std::mutex> COlvConnect::LogoutLock(int32_t lLoginHandle)

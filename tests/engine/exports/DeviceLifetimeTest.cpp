@@ -2,6 +2,7 @@
 #include "DeviceTestKit.h"
 #include "ExportsFixture.h"
 #include "WaitFor.h"
+#include "sdkconnect/COlvConnect.h"
 #include "session/CLinkCloser.h"
 
 #include <QDir>
@@ -410,6 +411,25 @@ TEST_F(DeviceLifetimeTest, UnInitEndsTheSessionsOfEveryVendor)
             << "round " << round << ": " << left().threads << " threads and " << left().descriptors
             << " descriptors, " << first.threads << " and " << first.descriptors << " after the first";
     }
+}
+
+// A device that answers its login later than a login is first waited for: a later try waits long enough,
+// and the device comes online.
+TEST_F(DeviceLifetimeTest, ADeviceThatAnswersItsLoginSlowlyComesOnline)
+{
+    m_sim = StartDevSim(
+        1, [](int, DevsimDeviceConfig& c) { c.loginReplyMs = COlvConnect::kConnectWaitMs * 3 / 2; });
+    ASSERT_TRUE(m_sim);
+    const int32_t id = AddDeviceByInterface(*m_sim, 0, "slow");
+    ASSERT_GT(id, 0);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const std::vector<Event> connects = Events(Msg_DeviceControl, DeviceControlEvent_Connect);
+            return std::any_of(connects.begin(), connects.end(),
+                               [&](const Event& e) { return e.device == id && e.value2 >= 0; });
+        },
+        std::chrono::seconds(100)))
+        << "still not online after " << m_sim->LoginTimes(0).size() << " logins";
 }
 
 TEST_F(DeviceLifetimeTest, AFrameHeaderClaimingMoreThanThePoolCanPlayIsDroppedAtOnce)
