@@ -192,6 +192,16 @@ int CDevSim::KeyFrameRequests(int index) const
     return m_devices.at(static_cast<std::size_t>(index))->KeyFrameRequests();
 }
 
+std::vector<std::string> CDevSim::RtspLog(int index) const
+{
+    return m_devices.at(static_cast<std::size_t>(index))->RtspLog();
+}
+
+void CDevSim::EndRtspSessions(int index, int channel)
+{
+    m_devices.at(static_cast<std::size_t>(index))->EndRtspSessions(channel);
+}
+
 void CDevSim::SetWsDiscovery(uint16_t port, bool multicast)
 {
     m_wsWanted = true;
@@ -216,6 +226,12 @@ std::vector<DevsimPreset> CDevSim::OnvifPresets(int index, int channel) const
 {
     const CSimDevice& d = *m_devices.at(static_cast<std::size_t>(index));
     return d.Onvif() ? d.Onvif()->Soap().Presets(channel) : std::vector<DevsimPreset>{};
+}
+
+unsigned CDevSim::OnvifRequests(int index, const std::string& operation) const
+{
+    const CSimDevice& d = *m_devices.at(static_cast<std::size_t>(index));
+    return d.Onvif() ? d.Onvif()->Soap().Requests(operation) : 0;
 }
 
 std::string CDevSim::OnvifTimeZone(int index) const

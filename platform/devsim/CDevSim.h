@@ -71,9 +71,16 @@ public:
     int Upgrades(int index) const;
     int Reboots(int index) const;
     int KeyFrameRequests(int index) const;
+    // An ONVIF device's RTSP requests by method, in order, "EXPIRED" for each session it closed unheard and
+    // "ENDED" for each that EndRtspSessions ended.
+    std::vector<std::string> RtspLog(int index) const;
+    // Ends an ONVIF device's RTSP sessions of one channel, the others playing on.
+    void EndRtspSessions(int index, int channel);
     // What ONVIF clients set on a device of vendor type 1: the PTZ presets and the POSIX time zone.
     std::vector<DevsimPreset> OnvifPresets(int index, int channel) const;
     std::string OnvifTimeZone(int index) const;
+    // How many SOAP requests of the operation (its local name) the device received.
+    unsigned OnvifRequests(int index, const std::string& operation) const;
     std::size_t Connections(int index) const;
 
 private:

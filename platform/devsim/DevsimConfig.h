@@ -44,6 +44,22 @@ struct DevsimChannelMode
     int32_t analog[6] = {};
 };
 
+// How an ONVIF device's event service behaves, as firmware in the field does.
+struct DevsimOnvifEvents
+{
+    // Pull points share one address and are told apart by a SubscriptionId reference parameter, which
+    // every later call must carry beside its wsa:To and wsa:Action.
+    bool byReference = false;
+    // PullMessages answers at once, whatever its Timeout.
+    bool pullAtOnce = false;
+    // CreatePullPointSubscription or PullMessages is refused as not authorized, as for an account
+    // without event rights.
+    bool subscribeRefused = false;
+    bool pullRefused = false;
+    // The longest lifetime a subscription is granted in seconds; 0: what is asked, up to an hour.
+    int maxLifeSeconds = 0;
+};
+
 struct DevsimDeviceConfig
 {
     std::string address = "127.0.0.2";
@@ -92,6 +108,17 @@ struct DevsimDeviceConfig
     // service wants Digest.
     bool onvifHttpDigest = false;
     bool rtspDigest = false;
+    // The RTSP session timeout an ONVIF device names, in seconds (0: it names none, which means 60); with
+    // rtspExpire it holds to it and closes a session that hears no request for so long, as strict servers do.
+    int rtspTimeoutSeconds = 60;
+    bool rtspExpire = false;
+    // GET_PARAMETER among the methods OPTIONS offers (and answers); without it a client keeps its session
+    // by OPTIONS.
+    bool rtspGetParameter = true;
+    DevsimOnvifEvents onvifEvents;
+    // The host an ONVIF device names in its service addresses, as a camera behind NAT names its private
+    // one; empty: its own address.
+    std::string onvifServiceHost;
     // Time the device takes to "flash" a received firmware, in steps of 20 %.
     int upgradeStepMs = 50;
 };
