@@ -23,7 +23,9 @@ public:
             // A device's queue is ready once; the worker that takes it runs it to its end.
             if (queue.size() == 1 && !m_busy.contains(nDevice))
                 m_ready.push_back(nDevice);
-            if (m_nWorkers < CLinkCloser::kMaxWorkers && m_nWorkers < int(m_ready.size())) {
+            // Workers not on a device's queue take the ready ones; another starts while they are too few.
+            const int free = m_nWorkers - int(m_busy.size());
+            if (m_nWorkers < CLinkCloser::kMaxWorkers && free < int(m_ready.size())) {
                 ++m_nWorkers;
                 m_workers.emplace_back();
                 auto self = std::prev(m_workers.end());
