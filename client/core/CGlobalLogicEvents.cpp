@@ -462,12 +462,13 @@ void CGlobalLogic::dispatchRemoteConfig(const CEngineEvent& e)
 void CGlobalLogic::dispatchAlarm(const CEngineEvent& e)
 {
     const auto alarm = AlarmEvent::fromCallback(e);
-    // A flood of one source reaches the list as its latest alarm; the trace keeps how many it stood for.
+    if (!AlarmEnabled(alarm.type))
+        return;
+    Olvar_LogInfo record = AlarmRecord(alarm);
+    // A flood of one source reaches the list and the log as its latest alarm, saying how many it stands for.
     if (e.nCount > 1)
-        qCDebug(lcClientAlarm) << e.nCount << "alarms of type" << alarm.type << "from device" << alarm.device
-                               << "channel" << alarm.channel << "coalesced";
-    if (AlarmEnabled(alarm.type))
-        emit alarmInfo(AlarmRecord(alarm));
+        CopyFixedText(record.DescrInfo, CSqlLogManager::foldedText(e.nCount));
+    emit alarmInfo(record);
 }
 
 void CGlobalLogic::stepPlaybackLogState(uint32_t source)
