@@ -464,20 +464,24 @@ TEST_F(GlobalLogicTest, PlaybackLogStateFollowsPlaybacksAndTheirEnd)
 {
     CGlobalLogic* logic = CGlobalLogic::Instance();
     QSignalSpy pos(logic, &CGlobalLogic::playbackTimePos);
-    const auto step = [&](int source) {
-        Fire(Msg_VideoWindowControl, VideoWindowControlEvent_ChangeBtnState, 3, 0, 0, nullptr, Number(256),
+    const auto step = [&](int window, int source) {
+        Fire(Msg_VideoWindowControl, VideoWindowControlEvent_ChangeBtnState, 3, 0, 0, nullptr, Number(window),
              source);
     };
-    const auto handled = [&](int state) {
-        return waitForGui([&] { return logic->playbackLogState() == state; });
+    const auto handled = [&](int window, int state) {
+        return waitForGui([&] { return logic->playbackLogState(window) == state; });
     };
-    step(1);
-    EXPECT_TRUE(handled(1));
-    step(0);
-    EXPECT_TRUE(handled(2));
+    step(256, 1);
+    EXPECT_TRUE(handled(256, 1));
+    step(256, 0);
+    EXPECT_TRUE(handled(256, 2));
+    // Another window plays a device's recording beside it.
+    step(257, 1);
+    EXPECT_TRUE(handled(257, 1));
     CGlobalLogic::PlayEndCallBack(256, 500, (int64_t(1) << 32) | 77, logic);
     CGlobalLogic::PlayEndCallBack(256, -1, 0, logic);
-    EXPECT_TRUE(handled(0));
+    EXPECT_TRUE(handled(256, 0));
+    EXPECT_EQ(logic->playbackLogState(257), 1);
     ASSERT_TRUE(waitForGui([&] { return pos.count() == 2; }));
     EXPECT_EQ(pos[0].value(1).toLongLong(), 500);
     EXPECT_EQ(pos[0].value(2).toLongLong(), 77);
