@@ -1,4 +1,5 @@
 #include "devconfig/encode/CEncodeMediaConfig.h"
+#include "devconfig/CPageButtons.h"
 
 #include "core/ClientLog.h"
 
@@ -90,7 +91,9 @@ CEncodeMediaConfig::CEncodeMediaConfig(QWidget* parent)
         st.bitRate = combo(QStringLiteral("comboBoxBitRate") + suffix);
         st.iFrame = combo(QStringLiteral("comboBoxIFrameInter") + suffix);
         st.video = check(QStringLiteral("checkBoxVideo") + suffix);
+        st.video->setText(tr("Video"));
         st.audio = check(QStringLiteral("checkBoxAudio") + suffix);
+        st.audio->setText(tr("Audio"));
         const int column = s == kMainStream ? 1 : 3;
         const QList<QComboBox*> lists{st.compression, st.resolution, st.quality, st.fps,
                                       st.streamCtrl,  st.bitRate,    st.iFrame};
@@ -121,7 +124,8 @@ CEncodeMediaConfig::CEncodeMediaConfig(QWidget* parent)
 
     m_stream[kMainStream].video->setChecked(true);
     m_stream[kMainStream].video->setEnabled(false);
-    m_stream[kExtraStream].compression->hide();
+    // The extra stream is compressed as the main one: its list shows that and is never chosen.
+    m_stream[kExtraStream].compression->setEnabled(false);
 
     connect(m_stream[kExtraStream].video, &QCheckBox::stateChanged, this,
             &CEncodeMediaConfig::onExtraVideoCheckStateChanged);
@@ -354,8 +358,9 @@ void CEncodeMediaConfig::onChangedSmartH264Enable(int state)
 
 void CEncodeMediaConfig::onEnableAllControl(bool enable)
 {
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (QWidget* child : PageControls(this))
         child->setEnabled(enable);
+    m_stream[kExtraStream].compression->setEnabled(false);
 }
 
 void CEncodeMediaConfig::setCompression(int stream, int value)
