@@ -152,6 +152,21 @@ QImage checkBox(bool checked)
     });
 }
 
+// A box that cannot be changed: a greyed plate, with the tick when it is ticked.
+QImage lockedCheckBox(bool checked)
+{
+    return painted(16, 16, [&](QPainter& p) {
+        p.setPen(QPen(kMuted.darker(150), 1.2));
+        p.setBrush(QColor(0x3a, 0x43, 0x50));
+        p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+        if (checked) {
+            p.setPen(QPen(kMuted, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawPolyline(QPolygonF({{4.2, 8.3}, {7, 11}, {12, 5.2}}));
+        }
+    });
+}
+
 // A box of which some parts are ticked: the ticked plate with a bar.
 QImage partlyChecked()
 {
@@ -614,6 +629,8 @@ int main(int argc, char* argv[])
         save(checkBox(true), skin + "/icon/checkbox_checked.png") &&
         save(checkBox(false), skin + "/icon/checkbox_unchecked.png") &&
         save(partlyChecked(), skin + "/icon/checkbox_partial.png") &&
+        save(lockedCheckBox(false), skin + "/icon/checkbox_unchecked_disabled.png") &&
+        save(lockedCheckBox(true), skin + "/icon/checkbox_checked_disabled.png") &&
         save(radioButton(true), skin + "/icon/radio_checked.png") &&
         save(radioButton(false), skin + "/icon/radio_unchecked.png") &&
         save(arrowDown(), skin + "/icon/arrow_down.png") && save(arrowUp(), skin + "/icon/arrow_up.png") &&

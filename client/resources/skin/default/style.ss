@@ -123,6 +123,12 @@ QCheckBox::indicator:unchecked, QAbstractItemView::indicator:unchecked, QGroupBo
 QCheckBox::indicator:indeterminate, QAbstractItemView::indicator:indeterminate {
     image: url(@skinpath/icon/checkbox_partial.png);
 }
+QCheckBox::indicator:unchecked:disabled, QAbstractItemView::indicator:unchecked:disabled {
+    image: url(@skinpath/icon/checkbox_unchecked_disabled.png);
+}
+QCheckBox::indicator:checked:disabled, QAbstractItemView::indicator:checked:disabled {
+    image: url(@skinpath/icon/checkbox_checked_disabled.png);
+}
 QRadioButton::indicator {
     width: 16px;
     height: 16px;
