@@ -20,13 +20,17 @@ public:
     CCornerKeeper(QWidget* page, QWidget* bar) : QObject(bar), m_page(page), m_bar(bar)
     {
         page->installEventFilter(this);
+        // A button shown or hidden later changes the bar's width.
+        bar->installEventFilter(this);
         place();
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_page && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
-                                  event->type() == QEvent::LayoutRequest))
+        const bool page =
+            watched == m_page && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+                                  event->type() == QEvent::LayoutRequest);
+        if (page || (watched == m_bar && event->type() == QEvent::LayoutRequest))
             place();
         return false;
     }
