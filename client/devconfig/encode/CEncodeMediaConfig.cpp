@@ -486,12 +486,13 @@ void CEncodeMediaConfig::onChangeCurrentIndexStreamCtrlExtra(int index)
     changeStreamCtrl(kExtraStream, index);
 }
 
-void CEncodeMediaConfig::fillBitRates(int stream, const int32_t* values, int wanted)
+void CEncodeMediaConfig::fillBitRates(int stream, const int32_t* values, int wanted, bool held)
 {
     if (values == nullptr)
         return;
     QComboBox* list = m_stream[stream == kMainStream ? kMainStream : kExtraStream].bitRate;
-    const std::vector<int> rates = CEncodeLogic::bitRates(values);
+    const std::vector<int> offered = CEncodeLogic::bitRates(values);
+    const std::vector<int> rates = held ? CEncodeLogic::withHeldRate(offered, wanted) : offered;
     list->clear();
     for (int rate : rates)
         list->addItem(QString::number(rate));
@@ -501,13 +502,14 @@ void CEncodeMediaConfig::fillBitRates(int stream, const int32_t* values, int wan
 void CEncodeMediaConfig::onUpdateQualifiedRate(int stream, char* values)
 {
     const tagOlvar_VIDEO_FORMAT* f = format(stream == kMainStream ? kMainStream : kExtraStream);
+    // The answer to the load: the list shows the rate the device holds.
     if (f != nullptr)
-        fillBitRates(stream, reinterpret_cast<const int32_t*>(values), f->nBitRate);
+        fillBitRates(stream, reinterpret_cast<const int32_t*>(values), f->nBitRate, true);
 }
 
 void CEncodeMediaConfig::onUpdateEncodeBitRateValue(int stream, char* values, int select)
 {
-    fillBitRates(stream, reinterpret_cast<const int32_t*>(values), select);
+    fillBitRates(stream, reinterpret_cast<const int32_t*>(values), select, false);
     if (bReslutionChanged) {
         limitExtraStream();
         bReslutionChanged = false;

@@ -1563,8 +1563,14 @@ TEST_F(DeviceConfigWindowTest, EachPageShowsTheDevicesOwnRecordInEveryControl)
         {"encode: the extra stream's compression and both streams' labelled switches",
          Widget_DeviceEncodeConfig, 0, 0, 0, devsim::cfg::kEncode, 0, sizeof(tagOlvar_EncodeMediaConfig),
          [](QWidget* page, const std::vector<uint8_t>& bytes) {
-             const tagOlvar_MEDIA_FORMAT& extra =
-                 As<tagOlvar_EncodeMediaConfig>(bytes).stEncodeCfgs.vEncodeConfigAll[0].dstExtraFmt[0];
+             const tagOlvar_CONFIG_ENCODE& e =
+                 As<tagOlvar_EncodeMediaConfig>(bytes).stEncodeCfgs.vEncodeConfigAll[0];
+             const tagOlvar_MEDIA_FORMAT& extra = e.dstExtraFmt[0];
+             // The rates the device holds, though it offers other ones for this size.
+             EXPECT_EQ(Combo(page, "comboBoxBitRateMain")->currentText(),
+                       QString::number(e.dstMainFmt[0].vfFormat.nBitRate));
+             EXPECT_EQ(Combo(page, "comboBoxBitRateExtra")->currentText(),
+                       QString::number(extra.vfFormat.nBitRate));
              EXPECT_TRUE(Combo(page, "comboBoxCompressionExtra")->isVisibleTo(page));
              EXPECT_EQ(Combo(page, "comboBoxCompressionExtra")->currentText(),
                        extra.vfFormat.iCompression == devsim::cfg::kCompressionH265 ? "H.265" : "H.264");
@@ -1582,16 +1588,24 @@ TEST_F(DeviceConfigWindowTest, EachPageShowsTheDevicesOwnRecordInEveryControl)
              EXPECT_EQ(Edit(page, "lineEditInterval")->text(), QString::number(e.iEventLatch));
              EXPECT_EQ(Edit(page, "lineEditRecordDelay")->text(), QString::number(e.iRecordLatch));
              EXPECT_EQ(Combo(page, "comboBoxWriteLog")->currentText(), e.bLog ? "ON" : "OFF");
-             // The first list of each line of the page.
-             QMap<int, int> firstOfLine;
-             for (QComboBox* c : page->findChildren<QComboBox*>()) {
-                 if (!c->isVisibleTo(page))
-                     continue;
-                 const QPoint at = c->mapTo(page, QPoint(0, 0));
-                 const int line = at.y() + c->height() / 2;
-                 firstOfLine[line] =
-                     firstOfLine.contains(line) ? std::min(firstOfLine[line], at.x()) : at.x();
-             }
+             // The first list of each line of the page, once the page has laid its rows out.
+             const auto firstOfLines = [page] {
+                 QMap<int, int> first;
+                 for (QComboBox* c : page->findChildren<QComboBox*>()) {
+                     if (!c->isVisibleTo(page))
+                         continue;
+                     const QPoint at = c->mapTo(page, QPoint(0, 0));
+                     const int line = at.y() + c->height() / 2;
+                     first[line] = first.contains(line) ? std::min(first[line], at.x()) : at.x();
+                 }
+                 return first;
+             };
+             const auto aligned = [&] {
+                 const QList<int> starts = firstOfLines().values();
+                 return starts.size() >= 6 && starts.count(starts.first()) == starts.size();
+             };
+             waitForGui(aligned, 20000ms);
+             const QMap<int, int> firstOfLine = firstOfLines();
              ASSERT_GE(firstOfLine.size(), 6);
              for (auto it = firstOfLine.cbegin(); it != firstOfLine.cend(); ++it)
                  EXPECT_EQ(it.value(), firstOfLine.first()) << "line at " << it.key();
