@@ -246,14 +246,14 @@ void CConfigureHandle::queryDeviceLogInfo(int32_t lDevID, int32_t nChannel, int3
 
 int CConfigureHandle::getAutoGetAddressInfo(int32_t lDevID, void* pBuf)
 {
-    Post(MakeInnerNotify(
-        GetNetworkInfoMsg{static_cast<uint32_t>(lDevID), static_cast<Olvar_LanDeviceInfo*>(pBuf)}));
+    Post(MakeInnerNotify(GetNetworkInfoMsg{.deviceId = static_cast<uint32_t>(lDevID),
+                                           .record = static_cast<Olvar_LanDeviceInfo*>(pBuf)}));
     return 1;
 }
 
 int CConfigureHandle::modifyDeviceIP(int32_t lDevID, tagOlvar_AddrConfig* pAddr)
 {
-    Post(MakeInnerNotify(ModifyDeviceIpMsg{static_cast<uint32_t>(lDevID), pAddr}));
+    Post(MakeInnerNotify(ModifyDeviceIpMsg{.deviceId = static_cast<uint32_t>(lDevID), .config = pAddr}));
     return 1;
 }
 

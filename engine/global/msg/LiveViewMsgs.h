@@ -28,7 +28,9 @@ template <int32_t TOperate> struct ChannelOperationMsg : ChannelMsg
 using OpenAudioMsg = ChannelOperationMsg<LOT_Open_Audio>;
 using CloseAudioMsg = ChannelOperationMsg<LOT_Close_Audio>;
 
-// Sent as a notify; nContext carries the window's open count, which the result echoes.
+struct OpenVideoResultMsg;
+
+// Sent as a notify.
 struct OpenVideoMsg
 {
     static constexpr int32_t kOperate = LOT_Open_Video;
@@ -39,6 +41,10 @@ struct OpenVideoMsg
     int32_t tour = 0; // non-zero when a tour opens the window
     uintptr_t hwnd = 0;
     int32_t window = 0;
+    uint32_t openCount = 0; // the window's opens so far, which the result echoes
+
+    // The result of this open.
+    OpenVideoResultMsg answer(int32_t result) const;
 
     static constexpr std::tuple kSlots{InSlot(&OpenVideoMsg::deviceId, &Inner_Msg::llParam1),
                                        InSlot(&OpenVideoMsg::channel, &Inner_Msg::nParam1),
@@ -46,11 +52,11 @@ struct OpenVideoMsg
                                        InSlot(&OpenVideoMsg::subType, &Inner_Msg::nParam3),
                                        InSlot(&OpenVideoMsg::tour, &Inner_Msg::nParam4),
                                        InSlot(&OpenVideoMsg::hwnd, &Inner_Msg::pParam1),
-                                       InSlot(&OpenVideoMsg::window, &Inner_Msg::llParam3)};
+                                       InSlot(&OpenVideoMsg::window, &Inner_Msg::llParam3),
+                                       InSlot(&OpenVideoMsg::openCount, &Inner_Msg::nContext)};
     KORVI_SLOT_CODEC(OpenVideoMsg)
 };
 
-// nContext carries the open count of the request it answers.
 struct OpenVideoResultMsg
 {
     static constexpr int32_t kOperate = LOT_Notify_Open_Video_Result;
@@ -60,17 +66,28 @@ struct OpenVideoResultMsg
     int32_t channel = 0;
     uint32_t deviceId = 0;
     bool alarmWindow = false; // the window is an alarm window, not a live one
+    uint32_t openCount = 0;   // that of the open it answers
 
     static constexpr std::tuple kSlots{InSlot(&OpenVideoResultMsg::result, &Inner_Msg::nParam1),
                                        InSlot(&OpenVideoResultMsg::stream, &Inner_Msg::nParam2),
                                        InSlot(&OpenVideoResultMsg::window, &Inner_Msg::nParam3),
                                        InSlot(&OpenVideoResultMsg::channel, &Inner_Msg::nParam4),
                                        InSlot(&OpenVideoResultMsg::deviceId, &Inner_Msg::llParam4),
-                                       InSlot(&OpenVideoResultMsg::alarmWindow, &Inner_Msg::llParam1)};
+                                       InSlot(&OpenVideoResultMsg::alarmWindow, &Inner_Msg::llParam1),
+                                       InSlot(&OpenVideoResultMsg::openCount, &Inner_Msg::nContext)};
     KORVI_SLOT_CODEC(OpenVideoResultMsg)
 };
 
-// nContext carries the window's open count when the close was asked.
+inline OpenVideoResultMsg OpenVideoMsg::answer(int32_t result) const
+{
+    return {.result = result,
+            .stream = stream,
+            .window = window,
+            .channel = channel,
+            .deviceId = deviceId,
+            .openCount = openCount};
+}
+
 struct CloseVideoByWndMsg
 {
     static constexpr int32_t kOperate = LOT_Close_Video_By_Wnd;
@@ -80,27 +97,30 @@ struct CloseVideoByWndMsg
     bool stopManualRecord = false;
     uintptr_t hwnd = 0;
     uint32_t playHandle = 0;
+    uint32_t openCount = 0; // the window's opens when the close was asked
 
     static constexpr std::tuple kSlots{InSlot(&CloseVideoByWndMsg::deviceId, &Inner_Msg::llParam1),
                                        InSlot(&CloseVideoByWndMsg::channel, &Inner_Msg::nParam1),
                                        InSlot(&CloseVideoByWndMsg::window, &Inner_Msg::nParam2),
                                        InSlot(&CloseVideoByWndMsg::stopManualRecord, &Inner_Msg::nParam3),
                                        InSlot(&CloseVideoByWndMsg::hwnd, &Inner_Msg::pParam1),
-                                       InSlot(&CloseVideoByWndMsg::playHandle, &Inner_Msg::llParam3)};
+                                       InSlot(&CloseVideoByWndMsg::playHandle, &Inner_Msg::llParam3),
+                                       InSlot(&CloseVideoByWndMsg::openCount, &Inner_Msg::nContext)};
     KORVI_SLOT_CODEC(CloseVideoByWndMsg)
 };
 
-// nContext names the windows that showed the channel when the close was asked.
 struct CloseVideoByCameraMsg
 {
     static constexpr int32_t kOperate = LOT_Close_Video_By_Camera;
     uint32_t deviceId = 0;
     int32_t channel = 0;
     uint32_t playHandle = 0;
+    uint32_t closeId = 0; // names the windows that showed the channel when the close was asked
 
     static constexpr std::tuple kSlots{InSlot(&CloseVideoByCameraMsg::deviceId, &Inner_Msg::llParam1),
                                        InSlot(&CloseVideoByCameraMsg::channel, &Inner_Msg::nParam1),
-                                       InSlot(&CloseVideoByCameraMsg::playHandle, &Inner_Msg::llParam3)};
+                                       InSlot(&CloseVideoByCameraMsg::playHandle, &Inner_Msg::llParam3),
+                                       InSlot(&CloseVideoByCameraMsg::closeId, &Inner_Msg::nContext)};
     KORVI_SLOT_CODEC(CloseVideoByCameraMsg)
 };
 

@@ -9,22 +9,33 @@
 // The recordings of live sessions: local and by settings, the record plan's alarm recordings, and the
 // report of a recording's file once it ends. Texts are UTF-8.
 
-// nContext carries the window the recording belongs to.
 struct StartLocalRecordMsg
 {
     static constexpr int32_t kOperate = LOT_Start_Local_Record;
     uint32_t deviceId = 0;
     int32_t channel = 0;
     QByteArray folder;
+    int32_t window = 0; // the window the recording belongs to
 
     static constexpr std::tuple kSlots{InSlot(&StartLocalRecordMsg::deviceId, &Inner_Msg::llParam1),
                                        InSlot(&StartLocalRecordMsg::channel, &Inner_Msg::nParam1),
-                                       InSlot(&StartLocalRecordMsg::folder, &Inner_Msg::szParam1)};
+                                       InSlot(&StartLocalRecordMsg::folder, &Inner_Msg::szParam1),
+                                       InSlot(&StartLocalRecordMsg::window, &Inner_Msg::nContext)};
     KORVI_SLOT_CODEC(StartLocalRecordMsg)
 };
 
-// nContext carries the window the recording belongs to.
-using StopLocalRecordMsg = ChannelOperationMsg<LOT_Stop_Local_Record>;
+struct StopLocalRecordMsg
+{
+    static constexpr int32_t kOperate = LOT_Stop_Local_Record;
+    uint32_t deviceId = 0;
+    int32_t channel = 0;
+    int32_t window = 0; // the window the recording belongs to
+
+    static constexpr std::tuple kSlots{InSlot(&StopLocalRecordMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&StopLocalRecordMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&StopLocalRecordMsg::window, &Inner_Msg::nContext)};
+    KORVI_SLOT_CODEC(StopLocalRecordMsg)
+};
 
 struct StartRecordMsg
 {
