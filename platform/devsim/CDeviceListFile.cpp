@@ -97,6 +97,12 @@ bool ApplyKey(DevsimDeviceConfig& d, DevsimChannel& ch, int& channels, bool& acc
         d.onvifHttpDigest = n == 1;
     else if (key == "rtspdigest" && ToInt(value, n, 0, 1))
         d.rtspDigest = n == 1;
+    else if (key == "rtsptimeout" && ToInt(value, n, 0, 3600))
+        d.rtspTimeoutSeconds = n;
+    else if (key == "rtspexpire" && ToInt(value, n, 0, 1))
+        d.rtspExpire = n == 1;
+    else if (key == "rtspgetparameter" && ToInt(value, n, 0, 1))
+        d.rtspGetParameter = n == 1;
     else if (key == "eventsbyreference" && ToInt(value, n, 0, 1))
         d.onvifEvents.byReference = n == 1;
     else if (key == "pullatonce" && ToInt(value, n, 0, 1))
