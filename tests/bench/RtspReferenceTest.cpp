@@ -162,16 +162,14 @@ Groups ThroughTalpin(const QString& url, int gops, QSize& size)
         ADD_FAILURE() << "Talpin could not open " << url.toStdString();
         return {};
     }
-    source.Start(
-        [&](const CRtspSource::Picture& p) {
-            if (p.audio)
-                return;
-            std::lock_guard lock(mutex);
-            keys += p.key;
-            pictures.push_back(p);
-            cv.notify_all();
-        },
-        [] {});
+    source.Start([&](const CRtspSource::Picture& p) {
+        if (p.audio)
+            return;
+        std::lock_guard lock(mutex);
+        keys += p.key;
+        pictures.push_back(p);
+        cv.notify_all();
+    });
     {
         std::unique_lock lock(mutex);
         // One group more than kept, so the last kept one is whole.
