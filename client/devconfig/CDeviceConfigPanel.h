@@ -10,7 +10,7 @@ class QLabel;
 // The first widget of the configuration window: one button per page in four groups, shown by the bound
 // device's capabilities, type and counts and the bound channel. It is the one writer of what its window
 // is bound to and holds the capability record every page reads.
-class CDeviceConfigPanel : public CConfigPage<tagOlvar_SystemFunction, DeviceConfig_SystemFunction>
+class CDeviceConfigPanel : public CConfigPage<DeviceConfig_SystemFunction>
 {
     Q_OBJECT
 public:
