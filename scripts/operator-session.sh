@@ -109,7 +109,7 @@ export KORVI_ONVIF_DISCOVERY="127.0.0.1:$demo_ws_discovery"
 on_screen() {
     local size=$1
     shift
-    xvfb-run -a -s "-screen 0 ${size}x24" bash "$here/with-window-manager.sh" "$@"
+    bash "$here/xvfb-display.sh" -s "-screen 0 ${size}x24" bash "$here/with-window-manager.sh" "$@"
 }
 # A fresh installation that knows the cloud server; the wizard waits a little less than its default
 # before it adds.
