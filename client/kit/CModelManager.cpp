@@ -86,16 +86,27 @@ QString DeviceTypeText(int type)
     return type >= 0 && type < 6 ? QString::fromLatin1(kTexts[type]) : QString();
 }
 
-// The engine's login result for a device that did not answer.
-constexpr int kLoginNoAnswer = -3;
+// The engine's login results for a device that did not answer.
+bool IsNoAnswer(int status)
+{
+    return status == OLVAR_CLIENT_ERROR_OFFLINE || status == OLVAR_CLIENT_ERROR_TIMEOUT;
+}
 
+// A failed login says why, in the words an operator acts on.
 QString StatusText(int status)
 {
     if (status >= 1)
         return CModelManager::tr("Connected");
     if (status == 0)
         return CModelManager::tr("Offline");
-    return CGlobalLogic::parseError(status);
+    switch (status) {
+    case OLVAR_CLIENT_ERROR_PASSWORD:
+        return CModelManager::tr("Wrong user name or password");
+    case OLVAR_CLIENT_ERROR_CONNECT:
+        return CModelManager::tr("Connection refused");
+    default:
+        return CGlobalLogic::parseError(status);
+    }
 }
 
 void SetRowRoles(QStandardItem* item, const Olvar_DeviceInfo& d)
@@ -923,7 +934,7 @@ void CModelManager::setListStatus(int type, int row, int status) const
     if (cell == nullptr)
         return;
     // A login that met no device says so, with the address it tried.
-    if (status == kLoginNoAnswer) {
+    if (IsNoAnswer(status)) {
         cell->setText(tr("No answer"));
         cell->setToolTip(tr("No answer from %1:%2: check the address and the port, and that the device is on")
                              .arg(first->data(MyDataRoleIP).toString())

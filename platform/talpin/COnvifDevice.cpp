@@ -77,6 +77,8 @@ int32_t COnvifDevice::ErrorOf(Status st)
         return kTimeout;
     case Status::Refused:
         return kAuthError;
+    case Status::NotFound:
+        return kNotFound;
     default:
         return kDataError;
     }

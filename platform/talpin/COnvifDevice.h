@@ -2,6 +2,7 @@
 
 #include "COnvifReply.h"
 #include "CSoapClient.h"
+#include "Talpin.h"
 
 #include <QString>
 
@@ -20,13 +21,13 @@
 class COnvifDevice
 {
 public:
-    // Talpin's error numbers.
-    static constexpr int32_t kParamError = -1;
-    static constexpr int32_t kConnectError = -2;
-    static constexpr int32_t kTimeout = -3;
-    static constexpr int32_t kAuthError = -4;
-    static constexpr int32_t kDataError = -9;
-    static constexpr int32_t kNotSupported = -10;
+    static constexpr int32_t kParamError = EZ_ERROR_PARAM;
+    static constexpr int32_t kConnectError = EZ_ERROR_CONNECT;
+    static constexpr int32_t kTimeout = EZ_ERROR_TIMEOUT;
+    static constexpr int32_t kAuthError = EZ_ERROR_AUTH;
+    static constexpr int32_t kNotFound = EZ_ERROR_NOT_FOUND;
+    static constexpr int32_t kDataError = EZ_ERROR_DATA;
+    static constexpr int32_t kNotSupported = EZ_ERROR_NOT_SUPPORTED;
 
     using EventSink = std::function<void(const onvifreply::Notification&, int channel)>;
 

@@ -13,12 +13,14 @@
 #include "kit/FunctionWidget.h"
 
 #include "CIniSettings.h"
+#include "CWireSocket.h"
 #include "FixedText.h"
 #include "OlvarRemoteConfigDefine.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -197,6 +199,61 @@ TEST_F(DeviceManagerPage, ADeviceThatDoesNotAnswerSaysSoWithTheAddressTried)
     EXPECT_EQ(added()->item(row, 5)->toolTip(),
               QStringLiteral(
                   "No answer from 127.0.0.1:1: check the address and the port, and that the device is on"));
+}
+
+// An ONVIF camera added by hand says in its status why it is not connected, whole at 1280x720.
+TEST_F(DeviceManagerPage, AnOnvifCameraThatIsRefusedSaysWhyInItsStatus)
+{
+    startDevices(1, [](int, DevsimDeviceConfig& c) { c.vendorType = DeviceVendor_Onvif; });
+    uint16_t closedPort = 0;
+    int probe = CWireSocket::ListenTcp("127.0.0.1", 0, closedPort);
+    CWireSocket::Close(probe);
+    const struct Case
+    {
+        const char* name;
+        QString address;
+        int port;
+        const char* password;
+        const char* status;
+    } cases[] = {
+        {"gate", QString::fromStdString(m_sim->DeviceAddress(0)), m_sim->DevicePort(0), "wrong",
+         "Wrong user name or password"},
+        {"porch", QStringLiteral("127.0.0.1"), closedPort, "admin", "Connection refused"},
+    };
+    CStyleManager::applySkin();
+    CDeviceManagerWidget page(nullptr);
+    page.resize(kPageAt1280x720);
+    page.show();
+    for (const Case& c : cases) {
+        WidgetTestKit::answerNextModal([&](QWidget* modal) {
+            auto* dlg = qobject_cast<CDeviceEditDlg*>(modal);
+            ASSERT_NE(dlg, nullptr);
+            QComboBox* vendors = dlg->combo(QStringLiteral("comboBoxVendor"));
+            vendors->setCurrentIndex(vendors->findData(int(DeviceVendor_Onvif)));
+            const std::pair<const char*, QString> typed[] = {{"DeviceName", QString::fromLatin1(c.name)},
+                                                             {"IPorDomain", c.address},
+                                                             {"Port", QString::number(c.port)},
+                                                             {"Password", QString::fromLatin1(c.password)}};
+            for (const auto& [field, text] : typed) {
+                QLineEdit* edit = dlg->field(QString::fromLatin1(field));
+                edit->selectAll();
+                QTest::keyClick(edit, Qt::Key_Delete);
+                QTest::keyClicks(edit, text);
+            }
+            dlg->onAccept();
+        });
+        page.button(QStringLiteral("Manual Add"))->click();
+    }
+    ASSERT_EQ(added()->rowCount(), 2);
+    CLoadingTableView* table = page.addedTable();
+    for (int row = 0; row < 2; ++row) {
+        const QString status = QString::fromLatin1(cases[row].status);
+        EXPECT_TRUE(waitForGui([&] { return added()->item(row, 5)->text() == status; }, 30s))
+            << cases[row].name << ": " << added()->item(row, 5)->text().toStdString();
+        EXPECT_TRUE(waitForGui([&] {
+            return table->columnWidth(5) >= table->fontMetrics().horizontalAdvance(status);
+        })) << status.toStdString();
+    }
 }
 
 TEST_F(DeviceManagerPage, ManualAddThroughTheDialogReachesTheAddedList)
