@@ -97,6 +97,8 @@ bool ApplyKey(DevsimDeviceConfig& d, DevsimChannel& ch, int& channels, bool& acc
         d.onvifHttpDigest = n == 1;
     else if (key == "rtspdigest" && ToInt(value, n, 0, 1))
         d.rtspDigest = n == 1;
+    else if (key == "profiles" && ToInt(value, n, 1, 2))
+        d.onvifProfiles = n;
     else if (key == "user") {
         DevsimAccount a;
         if (!ToAccount(value, a))

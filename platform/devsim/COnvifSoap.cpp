@@ -466,7 +466,7 @@ std::string COnvifSoap::Profiles() const
 {
     std::string out = "<trt:GetProfilesResponse>";
     for (std::size_t i = 0; i < m_device.Config().channels.size(); ++i)
-        for (int stream = 0; stream < 2; ++stream)
+        for (int stream = 0; stream < m_device.Config().onvifProfiles; ++stream)
             out += Profile("trt:Profiles", static_cast<int>(i), stream);
     return out + "</trt:GetProfilesResponse>";
 }
@@ -521,7 +521,8 @@ bool COnvifSoap::ProfileOf(const TiXmlElement* op, int& channel, int& stream) co
     const std::string token = TextOf(op, "ProfileToken");
     char rest = 0;
     return std::sscanf(token.c_str(), "Profile_%d_%d%c", &channel, &stream, &rest) == 2 && channel >= 0 &&
-           channel < static_cast<int>(m_device.Config().channels.size()) && (stream == 0 || stream == 1);
+           channel < static_cast<int>(m_device.Config().channels.size()) && stream >= 0 &&
+           stream < m_device.Config().onvifProfiles;
 }
 
 std::string COnvifSoap::StreamUri(const Call& c, Reply& reply) const

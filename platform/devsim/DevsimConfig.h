@@ -90,6 +90,8 @@ struct DevsimDeviceConfig
     // service wants Digest.
     bool onvifHttpDigest = false;
     bool rtspDigest = false;
+    // Media profiles per video source an ONVIF device offers: 2 a main and a sub stream, 1 the main only.
+    int onvifProfiles = 2;
     // Time the device takes to "flash" a received firmware, in steps of 20 %.
     int upgradeStepMs = 50;
 };

@@ -50,6 +50,8 @@ constexpr const char* kUsage =
     "  clockoffset=SECONDS  how far the device's clock runs ahead of the machine's (0)\n"
     "  httpdigest=0|1       an ONVIF device wants HTTP Digest instead of WS-UsernameToken (0)\n"
     "  rtspdigest=0|1       an ONVIF device wants RTSP Digest (0)\n"
+    "  profiles=1|2         media profiles an ONVIF device offers per channel: main and sub, or main only "
+    "(2)\n"
     "\n"
     "An ONVIF device (vendor=1) speaks ONVIF on its address and port beside the private protocol: SOAP at\n"
     "http://ADDRESS:PORT/onvif/device_service (media, PTZ and events services beside it) and RTSP over TCP "

@@ -209,6 +209,9 @@ const Profile* COnvifDevice::ProfileOf(int channel, int stream) const
     if (channel < 0 || channel >= static_cast<int>(m_profiles.size()) || stream < 0)
         return nullptr;
     const auto& list = m_profiles[static_cast<std::size_t>(channel)];
+    // A source with a single profile serves it as its sub stream too.
+    if (stream == 1 && list.size() == 1)
+        return &list.front();
     return stream < static_cast<int>(list.size()) ? &list[static_cast<std::size_t>(stream)] : nullptr;
 }
 

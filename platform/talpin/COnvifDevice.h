@@ -50,8 +50,8 @@ public:
     int Relays() const { return m_relays; }
     int64_t ClockOffset() const { return m_soap.ClockOffset(); }
 
-    // The RTSP address of the channel's stream (0 its largest profile, 1 the next), credentials inside;
-    // empty with the error.
+    // The RTSP address of the channel's stream (0 its largest profile, 1 the next, or the one of a
+    // source with one), credentials inside; empty with the error.
     std::string StreamUrl(int channel, int stream, int32_t& error);
     bool KeyFrame(int channel, int stream);
     // Talpin's PTZ operation code; 1 done, 0 refused, kNotSupported without an ONVIF counterpart.

@@ -2,6 +2,7 @@
 #include "CWireSocket.h"
 #include "DevsimTestKit.h"
 #include "FixedText.h"
+#include "Talpin.h"
 #include "TempHome.h"
 #include "WaitFor.h"
 
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -75,7 +78,7 @@ std::string HttpReply(const std::string& status, const std::string& body)
            "\r\nConnection: close\r\n\r\n" + body;
 }
 
-class OnvifLoginFailure : public TempHome
+class OnvifConnect : public TempHome
 {
 protected:
     void SetUp() override
@@ -104,11 +107,59 @@ protected:
     ISocketInterFace* m_conn = nullptr;
 };
 
+// What a live stream delivered: its bytes and the data types of its blocks.
+struct Delivered
+{
+    std::mutex mutex;
+    std::size_t bytes = 0;
+    std::set<uint32_t> types;
+};
+
+void OnLive(int32_t, uint32_t type, char*, uint32_t size, intptr_t user)
+{
+    auto* d = reinterpret_cast<Delivered*>(user);
+    std::lock_guard lock(d->mutex);
+    d->bytes += size;
+    d->types.insert(type);
+}
+
 } // namespace
+
+// The live view asks for the sub stream from nine windows on; a camera with a single profile plays that one.
+TEST_F(OnvifConnect, ACameraWithOneProfilePlaysItAsTheSubStreamToo)
+{
+    auto sim = StartDevSim(1, [](int, DevsimDeviceConfig& c) {
+        c.vendorType = DeviceVendor_Onvif;
+        c.onvifProfiles = 1;
+        c.channels.assign(1, DevsimChannel{});
+        c.channels[0].mainWidth = 256;
+        c.channels[0].mainHeight = 144;
+    });
+    ASSERT_TRUE(sim);
+    Olvar_DeviceInfo out;
+    const int32_t login = Login(QString::fromStdString(sim->DeviceAddress(0)), sim->DevicePort(0),
+                                QStringLiteral("admin"), out);
+    ASSERT_GT(login, 0);
+    EZ_SDK_ABILITY_GENERAL ability{};
+    int32_t returned = 0;
+    ASSERT_EQ(ONVIF_SDK_GetDevAbility(login, EZ_ABILITY_GENERAL, -1, &ability, sizeof ability, &returned), 0);
+    ASSERT_EQ(ability.numVideoStream, 1) << "the camera offers its main profile only";
+
+    Delivered sub;
+    const int32_t play = m_conn->ConnectChanel(login, 0, 1, 0, OnLive, reinterpret_cast<intptr_t>(&sub));
+    ASSERT_GT(play, 0);
+    EXPECT_TRUE(WaitFor([&] {
+        std::lock_guard lock(sub.mutex);
+        return sub.types.count(17777) == 1 && sub.bytes > 0;
+    })) << "the sub stream is the main profile's pictures, 256 x 10000 / 144";
+    EXPECT_TRUE(m_conn->MakeKeyFrame(login, 0, 1));
+    m_conn->DisconnectChannel(play, 0, 0);
+    m_conn->DisconnectDevice(login);
+}
 
 // Each way a login fails is the engine's own error, so the login module retries a device that is away and
 // waits for new credentials on a refused account, and the error log names the cause.
-TEST_F(OnvifLoginFailure, EachCauseIsTheEnginesErrorAndIsLoggedOnce)
+TEST_F(OnvifConnect, EachLoginFailureIsTheEnginesErrorAndIsLoggedOnce)
 {
     auto sim = StartDevSim(1, [](int, DevsimDeviceConfig& c) { c.vendorType = DeviceVendor_Onvif; });
     ASSERT_TRUE(sim);

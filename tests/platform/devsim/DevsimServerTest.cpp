@@ -182,9 +182,10 @@ TEST(DevsimListFile, ReadsDevicesAndRefusesWhatItDoesNotKnow)
     ASSERT_EQ(d.accounts.size(), 2u);
     EXPECT_EQ(d.accounts[1].state, DevsimAccount::Locked);
 
-    // An ONVIF camera an hour ahead that wants Digest, and WS-Discovery on a port or the group.
+    // An ONVIF camera an hour ahead that wants Digest and has one profile, and WS-Discovery on a port or the
+    // group.
     const auto onvif = CDeviceListFile::Parse("wsdiscovery=3702\naddress=127.0.0.6 vendor=1 clockoffset=3600 "
-                                              "httpdigest=1 rtspdigest=1\n");
+                                              "httpdigest=1 rtspdigest=1 profiles=1\n");
     ASSERT_TRUE(onvif.error.empty()) << onvif.error;
     EXPECT_EQ(onvif.wsDiscoveryPort, 3702);
     EXPECT_FALSE(onvif.wsMulticast);
@@ -192,13 +193,15 @@ TEST(DevsimListFile, ReadsDevicesAndRefusesWhatItDoesNotKnow)
     EXPECT_EQ(onvif.devices[0].clockOffsetSeconds, 3600);
     EXPECT_TRUE(onvif.devices[0].onvifHttpDigest);
     EXPECT_TRUE(onvif.devices[0].rtspDigest);
+    EXPECT_EQ(onvif.devices[0].onvifProfiles, 1);
+    EXPECT_EQ(CDeviceListFile::Parse("address=127.0.0.6 vendor=1").devices[0].onvifProfiles, 2);
     const auto group = CDeviceListFile::Parse("wsdiscovery=multicast\n");
     EXPECT_TRUE(group.wsMulticast);
     EXPECT_EQ(CDeviceListFile::Parse("").wsDiscoveryPort, -1) << "none unless asked for";
 
-    for (const char* bad :
-         {"port=70000", "channels=0", "digital=65", "main=12x", "mainkbps=-1", "recordframes=0",
-          "user=nopass:x:odd", "colour=red", "port", "httpdigest=2", "clockoffset=x", "wsdiscovery=loud"})
+    for (const char* bad : {"port=70000", "channels=0", "digital=65", "main=12x", "mainkbps=-1",
+                            "recordframes=0", "user=nopass:x:odd", "colour=red", "port", "httpdigest=2",
+                            "clockoffset=x", "wsdiscovery=loud", "profiles=0", "profiles=3"})
         EXPECT_FALSE(CDeviceListFile::Parse(std::string("address=127.0.0.2 ") + bad).error.empty()) << bad;
 }
 
