@@ -224,6 +224,12 @@ std::string CDevSim::OnvifTimeZone(int index) const
     return d.Onvif() ? d.Onvif()->Soap().TimeZone() : std::string();
 }
 
+bool CDevSim::OnvifDaylightSavings(int index) const
+{
+    const CSimDevice& d = *m_devices.at(static_cast<std::size_t>(index));
+    return d.Onvif() && d.Onvif()->Soap().DaylightSavings();
+}
+
 std::vector<CWsDiscovery::Match> CDevSim::OnvifMatches() const
 {
     std::vector<CWsDiscovery::Match> out;

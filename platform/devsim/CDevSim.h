@@ -74,6 +74,7 @@ public:
     // What ONVIF clients set on a device of vendor type 1: the PTZ presets and the POSIX time zone.
     std::vector<DevsimPreset> OnvifPresets(int index, int channel) const;
     std::string OnvifTimeZone(int index) const;
+    bool OnvifDaylightSavings(int index) const;
     std::size_t Connections(int index) const;
 
 private:

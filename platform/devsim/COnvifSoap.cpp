@@ -335,8 +335,8 @@ std::string COnvifSoap::DateAndTime() const
     const int64_t now = m_device.Now();
     const std::string zone = TimeZone();
     return "<tds:GetSystemDateAndTimeResponse><tds:SystemDateAndTime>"
-           "<tt:DateTimeType>Manual</tt:DateTimeType><tt:DaylightSavings>false</tt:DaylightSavings>"
-           "<tt:TimeZone>" +
+           "<tt:DateTimeType>Manual</tt:DateTimeType>" +
+           Tag("tt:DaylightSavings", DaylightSavings() ? "true" : "false") + "<tt:TimeZone>" +
            Tag("tt:TZ", zone) + "</tt:TimeZone>" + DateTime("UTCDateTime", now) +
            DateTime("LocalDateTime", now + ZoneOffsetSeconds(zone)) +
            "</tds:SystemDateAndTime></tds:GetSystemDateAndTimeResponse>";
@@ -368,9 +368,11 @@ std::string COnvifSoap::SetDateAndTime(const Call& c, Reply& reply)
         return Fault(c, reply, 400, "Sender", "ter:InvalidTimeZone", "the time zone is not valid");
     if (type == "Manual")
         m_device.SetNow(static_cast<int64_t>(timegm(&tm)));
-    if (!zone.empty()) {
+    {
         std::lock_guard lock(m_mutex);
-        m_timeZone = zone;
+        if (!zone.empty())
+            m_timeZone = zone;
+        m_daylightSavings = TextOf(c.op, "DaylightSavings") == "true";
     }
     m_device.AddLog(5, c.user, zone);
     return Envelope(c.soapNs, "<tds:SetSystemDateAndTimeResponse/>");
@@ -787,6 +789,12 @@ std::string COnvifSoap::TimeZone() const
 {
     std::lock_guard lock(m_mutex);
     return m_timeZone;
+}
+
+bool COnvifSoap::DaylightSavings() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_daylightSavings;
 }
 
 unsigned COnvifSoap::KeyFrameRequests(int channel, int stream) const

@@ -1,5 +1,6 @@
 #include "COnvifDevice.h"
 
+#include "CLocalZone.h"
 #include "CWireSocket.h"
 #include "OnvifNames.h"
 
@@ -369,19 +370,18 @@ QString COnvifDevice::PosixZone(int32_t zoneMinutes)
 int32_t COnvifDevice::SetTime(int64_t utc, int32_t zoneMinutes)
 {
     const QDateTime t = QDateTime::fromSecsSinceEpoch(utc, QTimeZone::utc());
+    // The zone with its rule, so the camera's local time follows the next change as the PC's does.
+    const QString zone = CLocalZone::Posix(zoneMinutes);
     const QString body =
         QStringLiteral("<tds:SetSystemDateAndTime><tds:DateTimeType>Manual</tds:DateTimeType>"
-                       "<tds:DaylightSavings>false</tds:DaylightSavings><tds:TimeZone><tt:TZ>%1</tt:TZ>"
+                       "<tds:DaylightSavings>%8</tds:DaylightSavings><tds:TimeZone><tt:TZ>%1</tt:TZ>"
                        "</tds:TimeZone><tds:UTCDateTime><tt:Date><tt:Year>%2</tt:Year><tt:Month>%3</tt:Month>"
                        "<tt:Day>%4</tt:Day></tt:Date><tt:Time><tt:Hour>%5</tt:Hour><tt:Minute>%6</tt:Minute>"
                        "<tt:Second>%7</tt:Second></tt:Time></tds:UTCDateTime></tds:SetSystemDateAndTime>")
-            .arg(PosixZone(zoneMinutes))
-            .arg(t.date().year())
-            .arg(t.date().month())
-            .arg(t.date().day())
-            .arg(t.time().hour())
-            .arg(t.time().minute())
-            .arg(t.time().second());
+            .arg(zone.toHtmlEscaped(), QString::number(t.date().year()), QString::number(t.date().month()),
+                 QString::number(t.date().day()), QString::number(t.time().hour()),
+                 QString::number(t.time().minute()), QString::number(t.time().second()),
+                 CLocalZone::HasDaylightSaving(zone) ? QStringLiteral("true") : QStringLiteral("false"));
     const int32_t error = ErrorOf(Call(m_addresses.device, body).status);
     if (error == 0)
         m_soap.SetClockOffset(utc - QDateTime::currentSecsSinceEpoch());

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -219,4 +221,39 @@ TEST_F(OnvifConnect, EachLoginFailureIsTheEnginesErrorAndIsLoggedOnce)
                                   .arg(wrong.port);
     EXPECT_TRUE(WaitFor([&] { return LogLines(wrongLine) == 2; })) << errorLog().toStdString();
     EXPECT_EQ(LogLines(refusedLine), 1);
+}
+
+// The clock is set with the PC's zone and its daylight-saving rule, so the camera's local time is right
+// after the next change too.
+TEST_F(OnvifConnect, TheClockIsSetWithThePcsZoneAndItsRule)
+{
+    auto sim = StartDevSim(1, [](int, DevsimDeviceConfig& c) { c.vendorType = DeviceVendor_Onvif; });
+    ASSERT_TRUE(sim);
+    Olvar_DeviceInfo out;
+    const int32_t login = Login(QString::fromStdString(sim->DeviceAddress(0)), sim->DevicePort(0),
+                                QStringLiteral("admin"), out);
+    ASSERT_GT(login, 0);
+    // The system zone file's last line is the zone's rule for the present.
+    const QString zoneFile = home() + QStringLiteral("/Berlin");
+    QFile file(zoneFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("TZif2") + QByteArray(40, '\0') + "\nCET-1CEST,M3.5.0,M10.5.0/3\n");
+    file.close();
+    const struct
+    {
+        QByteArray tz;
+        const char* zone;
+        bool daylightSavings;
+    } cases[] = {
+        {zoneFile.toLocal8Bit(), "CET-1CEST,M3.5.0,M10.5.0/3", true},
+        {"CST-8", "CST-8", false},
+    };
+    for (const auto& c : cases) {
+        qputenv("TZ", c.tz);
+        tzset();
+        ASSERT_TRUE(m_conn->SynDeviceTime(login)) << c.zone;
+        EXPECT_EQ(sim->OnvifTimeZone(0), c.zone);
+        EXPECT_EQ(sim->OnvifDaylightSavings(0), c.daylightSavings) << c.zone;
+    }
+    m_conn->DisconnectDevice(login);
 }
