@@ -1142,8 +1142,11 @@ void CModelManager::onDeviceSearched(Olvar_LanDeviceInfo lan, int searchType)
         item->setData(mac, MyDataRoleMac);
         item->setData(serial, MyDataRoleSN);
     }
-    QList<QStandardItem*> row = {first, Centered(LanDeviceName(lan, address), true),
-                                 Centered(serialShown ? serial : tr("Not Available"), false), addressItem};
+    auto* nameItem = Centered(LanDeviceName(lan, address), true);
+    // What the device announced, to tell it from a name the operator typed.
+    nameItem->setData(nameItem->text(), MyDataRoleName);
+    QList<QStandardItem*> row = {first, nameItem, Centered(serialShown ? serial : tr("Not Available"), false),
+                                 addressItem};
     if (m_bVendorColumn) {
         auto* vendorItem = Centered(vendor, false);
         vendorItem->setData(lan.vendorType, MyDataRoleVendorType);

@@ -122,6 +122,31 @@ TEST_F(DeviceManagerPage, AddsTheTickedFoundDevicesAndKeepsTheOneTheEngineRefuse
     }
 }
 
+// Cameras of one model announce one name; the second is added under that name and its serial.
+TEST_F(DeviceManagerPage, TwoCamerasOfOneModelAreBothAddedTheSecondToldByItsSerial)
+{
+    startDevices(2, [](int, DevsimDeviceConfig& c) {
+        c.vendorType = DeviceVendor_Onvif;
+        c.name = "IPC";
+    });
+    CDeviceManagerWidget page(nullptr);
+    ASSERT_TRUE(search(SearchDeviceType_IPV4));
+    ASSERT_EQ(found()->rowCount(), 2);
+    QStringList serials;
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(found()->item(r, 1)->text(), QStringLiteral("IPC"));
+        serials << found()->item(r, 0)->data(MyDataRoleSN).toString();
+        found()->item(r, 0)->setCheckState(Qt::Checked);
+    }
+    page.button(QStringLiteral("Add"))->click();
+
+    EXPECT_EQ(found()->rowCount(), 0) << toast().toStdString();
+    ASSERT_EQ(added()->rowCount(), 2);
+    EXPECT_EQ(added()->item(0, 1)->text(), QStringLiteral("IPC"));
+    ASSERT_FALSE(serials[1].isEmpty());
+    EXPECT_EQ(added()->item(1, 1)->text(), QStringLiteral("IPC ") + serials[1]);
+}
+
 // The page's room in the program's window on a 1280x720 screen.
 const QSize kPageAt1280x720(1070, 630);
 
