@@ -60,12 +60,12 @@ function(korvi_add_gtest name)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
 endfunction()
 
-# korvi_add_fuzz_target(<name> SOURCES <files...> LIBS <targets...> SEEDS <dir> [DICT <file>]
+# korvi_add_fuzz_target(<name> SOURCES <files...> LIBS <targets...> SEEDS <dirs...> [DICT <file>]
 #                       [MAX_LEN <bytes>])
 # The sources define LLVMFuzzerTestOneInput. CTest runs the target for a few seconds from a fixed
 # seed; KORVI_FUZZ_SECONDS sets a longer run.
 function(korvi_add_fuzz_target name)
-    cmake_parse_arguments(ARG "" "SEEDS;DICT;MAX_LEN" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "DICT;MAX_LEN" "SOURCES;LIBS;SEEDS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} korvi_fuzzdriver)
     set(args --seconds 3 --artifacts ${CMAKE_CURRENT_BINARY_DIR})

@@ -218,6 +218,12 @@ std::vector<DevsimPreset> CDevSim::OnvifPresets(int index, int channel) const
     return d.Onvif() ? d.Onvif()->Soap().Presets(channel) : std::vector<DevsimPreset>{};
 }
 
+unsigned CDevSim::OnvifRequests(int index, const std::string& operation) const
+{
+    const CSimDevice& d = *m_devices.at(static_cast<std::size_t>(index));
+    return d.Onvif() ? d.Onvif()->Soap().Requests(operation) : 0;
+}
+
 std::string CDevSim::OnvifTimeZone(int index) const
 {
     const CSimDevice& d = *m_devices.at(static_cast<std::size_t>(index));

@@ -75,6 +75,8 @@ public:
     std::vector<DevsimPreset> OnvifPresets(int index, int channel) const;
     std::string OnvifTimeZone(int index) const;
     bool OnvifDaylightSavings(int index) const;
+    // How many SOAP requests of the operation (its local name) the device received.
+    unsigned OnvifRequests(int index, const std::string& operation) const;
     std::size_t Connections(int index) const;
 
 private:

@@ -99,6 +99,18 @@ bool ApplyKey(DevsimDeviceConfig& d, DevsimChannel& ch, int& channels, bool& acc
         d.rtspDigest = n == 1;
     else if (key == "profiles" && ToInt(value, n, 1, 2))
         d.onvifProfiles = n;
+    else if (key == "eventsbyreference" && ToInt(value, n, 0, 1))
+        d.onvifEvents.byReference = n == 1;
+    else if (key == "pullatonce" && ToInt(value, n, 0, 1))
+        d.onvifEvents.pullAtOnce = n == 1;
+    else if (key == "subscriberefused" && ToInt(value, n, 0, 1))
+        d.onvifEvents.subscribeRefused = n == 1;
+    else if (key == "pullrefused" && ToInt(value, n, 0, 1))
+        d.onvifEvents.pullRefused = n == 1;
+    else if (key == "subscriptionseconds" && ToInt(value, n, 0, 3600))
+        d.onvifEvents.maxLifeSeconds = n;
+    else if (key == "servicehost" && !value.empty())
+        d.onvifServiceHost = value;
     else if (key == "user") {
         DevsimAccount a;
         if (!ToAccount(value, a))

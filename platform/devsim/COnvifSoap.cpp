@@ -38,6 +38,10 @@ constexpr const char* kMediaPath = "/onvif/media_service";
 constexpr const char* kPtzPath = "/onvif/ptz_service";
 constexpr const char* kEventsPath = "/onvif/event_service";
 constexpr const char* kPullPointPath = "/onvif/pullpoint/";
+// Where pull points named by a reference parameter live, all at one address.
+constexpr const char* kSubscriptionPath = "/onvif/subscription";
+constexpr const char* kAddressing = "http://www.w3.org/2005/08/addressing";
+constexpr const char* kReferenceNs = "urn:devsim:events";
 
 // How far a token's Created may lie from the device's clock.
 constexpr int64_t kClockSkewSeconds = 300;
@@ -190,9 +194,15 @@ COnvifSoap::Reply COnvifSoap::Handle(const HttpRequest& request, const std::func
         reply.body = Fault(c, reply, 400, "Sender", "ter:InvalidArgVal", "no operation");
         return reply;
     }
-    if (request.target.rfind(kPullPointPath, 0) == 0)
-        c.subscription = Number(request.target.substr(std::string(kPullPointPath).size()), -1);
     const std::string name = onvifxml::LocalName(c.op);
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_requests[name];
+    }
+    if (request.target.rfind(kPullPointPath, 0) == 0 && !m_device.Config().onvifEvents.byReference)
+        c.subscription = Number(request.target.substr(std::string(kPullPointPath).size()), -1);
+    else if (request.target == kSubscriptionPath && m_device.Config().onvifEvents.byReference)
+        c.subscription = ReferencedSubscription(envelope, name);
     const bool open = std::find(std::begin(kOpen), std::end(kOpen), name) != std::end(kOpen);
     if (m_device.Config().onvifHttpDigest) {
         c.user = m_digest.Check(request.Header("Authorization"), request.method, m_device.Config().accounts);
@@ -280,6 +290,8 @@ std::string COnvifSoap::Dispatch(Call& c, Reply& reply, const std::function<bool
         if (name == "GetPresets" || name == "SetPreset" || name == "GotoPreset" || name == "RemovePreset")
             return PresetCall(c, reply);
     } else if (ns == kEvents) {
+        if (name == "CreatePullPointSubscription" && m_device.Config().onvifEvents.subscribeRefused)
+            return Fault(c, reply, 400, "Sender", "ter:NotAuthorized", "Sender not authorized");
         if (name == "CreatePullPointSubscription")
             out = Subscribe(c);
         else if (name == "PullMessages")
@@ -327,7 +339,9 @@ std::string COnvifSoap::Fault(const Call& c, Reply& reply, int status, const cha
 
 std::string COnvifSoap::ServiceAddress(const char* path) const
 {
-    return "http://" + m_device.Address() + ":" + std::to_string(m_device.Port()) + path;
+    const std::string& named = m_device.Config().onvifServiceHost;
+    return "http://" + (named.empty() ? m_device.Address() : named) + ":" + std::to_string(m_device.Port()) +
+           path;
 }
 
 std::string COnvifSoap::DateAndTime() const
@@ -638,6 +652,25 @@ std::string COnvifSoap::PresetCall(const Call& c, Reply& reply)
     return Envelope(c.soapNs, "<tptz:GotoPresetResponse/>");
 }
 
+int COnvifSoap::ReferencedSubscription(const TiXmlElement* envelope, const std::string& operation) const
+{
+    const std::string action =
+        operation == "PullMessages"
+            ? "http://www.onvif.org/ver10/events/wsdl/PullPointSubscription/PullMessagesRequest"
+            : "http://docs.oasis-open.org/wsn/bw-2/SubscriptionManager/" + operation + "Request";
+    const TiXmlElement* header = Child(envelope, nullptr, "Header");
+    if (onvifxml::Text(Child(header, kAddressing, "To")) != ServiceAddress(kSubscriptionPath) ||
+        onvifxml::Text(Child(header, kAddressing, "Action")) != action)
+        return -1;
+    return Number(onvifxml::Text(Child(header, kReferenceNs, "SubscriptionId")), -1);
+}
+
+int64_t COnvifSoap::GrantedUntil(int64_t now, int64_t until) const
+{
+    const int longest = m_device.Config().onvifEvents.maxLifeSeconds;
+    return std::clamp(until, now + 1, now + (longest > 0 ? longest : kMaxSubscriptionSeconds));
+}
+
 std::string COnvifSoap::Subscribe(const Call& c)
 {
     const int64_t now = m_device.Now();
@@ -649,7 +682,7 @@ std::string COnvifSoap::Subscribe(const Call& c)
         until = now + duration;
     else if (ParseIsoTime(asked, absolute))
         until = absolute;
-    until = std::clamp(until, now + 1, now + kMaxSubscriptionSeconds);
+    until = GrantedUntil(now, until);
     int id = 0;
     {
         std::lock_guard lock(m_mutex);
@@ -661,15 +694,25 @@ std::string COnvifSoap::Subscribe(const Call& c)
         id = m_nextSubscription++;
         m_subscriptions[id] = Subscription{{}, until};
     }
-    return "<tev:CreatePullPointSubscriptionResponse><tev:SubscriptionReference>" +
-           Tag("wsa5:Address", ServiceAddress(kPullPointPath) + std::to_string(id)) +
+    const std::string reference =
+        m_device.Config().onvifEvents.byReference
+            ? Tag("wsa5:Address", ServiceAddress(kSubscriptionPath)) + "<wsa5:ReferenceParameters>" +
+                  "<dvs:SubscriptionId xmlns:dvs=\"" + kReferenceNs + "\">" + std::to_string(id) +
+                  "</dvs:SubscriptionId></wsa5:ReferenceParameters>"
+            : Tag("wsa5:Address", ServiceAddress(kPullPointPath) + std::to_string(id));
+    return "<tev:CreatePullPointSubscriptionResponse><tev:SubscriptionReference>" + reference +
            "</tev:SubscriptionReference>" + Tag("wsnt:CurrentTime", IsoTime(now)) +
            Tag("wsnt:TerminationTime", IsoTime(until)) + "</tev:CreatePullPointSubscriptionResponse>";
 }
 
 std::string COnvifSoap::Pull(const Call& c, Reply& reply, const std::function<bool()>& stopped)
 {
-    const int64_t timeout = std::clamp<int64_t>(ParseDuration(TextOf(c.op, "Timeout")), 0, kMaxPullSeconds);
+    const DevsimOnvifEvents& firmware = m_device.Config().onvifEvents;
+    if (firmware.pullRefused)
+        return Fault(c, reply, 400, "Sender", "ter:NotAuthorized", "Sender not authorized");
+    const int64_t timeout =
+        firmware.pullAtOnce ? 0
+                            : std::clamp<int64_t>(ParseDuration(TextOf(c.op, "Timeout")), 0, kMaxPullSeconds);
     const int limit = std::clamp(Number(TextOf(c.op, "MessageLimit"), 1), 1, 1000);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
     std::unique_lock lock(m_mutex);
@@ -715,7 +758,7 @@ std::string COnvifSoap::Renew(const Call& c, Reply& reply)
         until = now + ParseDuration(asked);
     else if (ParseIsoTime(asked, absolute))
         until = absolute;
-    until = std::clamp(until, now + 1, now + kMaxSubscriptionSeconds);
+    until = GrantedUntil(now, until);
     {
         std::lock_guard lock(m_mutex);
         auto it = m_subscriptions.find(c.subscription);
@@ -795,6 +838,13 @@ bool COnvifSoap::DaylightSavings() const
 {
     std::lock_guard lock(m_mutex);
     return m_daylightSavings;
+}
+
+unsigned COnvifSoap::Requests(const std::string& operation) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_requests.find(operation);
+    return it == m_requests.end() ? 0 : it->second;
 }
 
 unsigned COnvifSoap::KeyFrameRequests(int channel, int stream) const

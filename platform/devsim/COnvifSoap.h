@@ -47,6 +47,8 @@ public:
     bool DaylightSavings() const;
     // Bumped by SetSynchronizationPoint for the profile's channel and stream.
     unsigned KeyFrameRequests(int channel, int stream) const;
+    // How many requests named the operation (its local name), answered or refused.
+    unsigned Requests(const std::string& operation) const;
 
 private:
     struct Event
@@ -96,6 +98,11 @@ private:
     std::string Renew(const Call& c, Reply& reply);
     std::string Unsubscribe(const Call& c, Reply& reply);
 
+    // The subscription the call's reference parameter names, when its wsa:To and wsa:Action are the
+    // subscription's and the operation's; -1 otherwise.
+    int ReferencedSubscription(const TiXmlElement* envelope, const std::string& operation) const;
+    int64_t GrantedUntil(int64_t now, int64_t until) const;
+
     // The channel and stream a profile token names; false for a token of no profile.
     bool ProfileOf(const TiXmlElement* op, int& channel, int& stream) const;
 
@@ -110,4 +117,5 @@ private:
     std::map<int, Subscription> m_subscriptions;
     int m_nextSubscription = 1;
     std::map<std::pair<int, int>, unsigned> m_keyFrameRequests;
+    std::map<std::string, unsigned> m_requests;
 };

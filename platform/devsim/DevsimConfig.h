@@ -44,6 +44,22 @@ struct DevsimChannelMode
     int32_t analog[6] = {};
 };
 
+// How an ONVIF device's event service behaves, as firmware in the field does.
+struct DevsimOnvifEvents
+{
+    // Pull points share one address and are told apart by a SubscriptionId reference parameter, which
+    // every later call must carry beside its wsa:To and wsa:Action.
+    bool byReference = false;
+    // PullMessages answers at once, whatever its Timeout.
+    bool pullAtOnce = false;
+    // CreatePullPointSubscription or PullMessages is refused as not authorized, as for an account
+    // without event rights.
+    bool subscribeRefused = false;
+    bool pullRefused = false;
+    // The longest lifetime a subscription is granted in seconds; 0: what is asked, up to an hour.
+    int maxLifeSeconds = 0;
+};
+
 struct DevsimDeviceConfig
 {
     std::string address = "127.0.0.2";
@@ -92,6 +108,10 @@ struct DevsimDeviceConfig
     bool rtspDigest = false;
     // Media profiles per video source an ONVIF device offers: 2 a main and a sub stream, 1 the main only.
     int onvifProfiles = 2;
+    DevsimOnvifEvents onvifEvents;
+    // The host an ONVIF device names in its service addresses, as a camera behind NAT names its private
+    // one; empty: its own address.
+    std::string onvifServiceHost;
     // Time the device takes to "flash" a received firmware, in steps of 20 %.
     int upgradeStepMs = 50;
 };

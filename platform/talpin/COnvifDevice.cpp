@@ -3,8 +3,10 @@
 #include "CLocalZone.h"
 #include "CWireSocket.h"
 #include "OnvifNames.h"
+#include "TalpinClock.h"
 
 #include <QDateTime>
+#include <QLoggingCategory>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -17,10 +19,21 @@ using Status = CSoapClient::Status;
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcEvents, "korvi.talpin.events")
+
 constexpr int kWatchMs = 3000;
 constexpr int kPullSeconds = 2;
 constexpr int kSubscriptionSeconds = 60;
-constexpr int kRetryMs = 1000;
+// A failing subscription is tried again after a pause that doubles from the first to the last.
+constexpr int64_t kFirstRetryMs = 1000;
+constexpr int64_t kLastRetryMs = 60000;
+
+const QString kPullAction =
+    QStringLiteral("http://www.onvif.org/ver10/events/wsdl/PullPointSubscription/PullMessagesRequest");
+const QString kRenewAction =
+    QStringLiteral("http://docs.oasis-open.org/wsn/bw-2/SubscriptionManager/RenewRequest");
+const QString kUnsubscribeAction =
+    QStringLiteral("http://docs.oasis-open.org/wsn/bw-2/SubscriptionManager/UnsubscribeRequest");
 
 // Talpin's PTZ operation codes.
 enum PtzOp
@@ -85,10 +98,11 @@ int32_t COnvifDevice::ErrorOf(Status st)
     }
 }
 
-CSoapClient::Result COnvifDevice::Call(const QString& url, const QString& body, bool withToken, int waitMs)
+CSoapClient::Result COnvifDevice::Call(const QString& url, const QString& body, bool withToken, int waitMs,
+                                       const QString& headers)
 {
     const int wait = waitMs > 0 ? waitMs : m_waitMs;
-    CSoapClient::Result r = m_soap.Call(url, body, wait, withToken);
+    CSoapClient::Result r = m_soap.Call(url, body, wait, withToken, headers);
     if (r.status != Status::Refused || !withToken)
         return r;
     // The device's clock may have been set since login: stamp the token in its new time and ask again.
@@ -99,22 +113,35 @@ CSoapClient::Result COnvifDevice::Call(const QString& url, const QString& body, 
     if (!device || *device - QDateTime::currentSecsSinceEpoch() == m_soap.ClockOffset())
         return r;
     m_soap.SetClockOffset(*device - QDateTime::currentSecsSinceEpoch());
-    return m_soap.Call(url, body, wait, withToken);
+    return m_soap.Call(url, body, wait, withToken, headers);
 }
 
-QString COnvifDevice::Reachable(const QString& xaddr) const
+QString COnvifDevice::Reachable(const QString& xaddr, int64_t deadlineMs)
 {
     QUrl url(xaddr);
     if (!url.isValid() || url.host().isEmpty())
         return m_addresses.device;
     if (url.host().toStdString() == m_host)
         return xaddr;
-    int fd =
-        CWireSocket::ConnectTcp(url.host().toStdString(), static_cast<uint16_t>(url.port(80)), m_waitMs / 2);
-    if (fd >= 0) {
-        CWireSocket::Close(fd);
-        return xaddr;
+    const QString key = QStringLiteral("%1:%2").arg(url.host()).arg(url.port(80));
+    bool answered = false;
+    {
+        std::lock_guard lock(m_probeMutex);
+        auto it = m_probed.find(key);
+        if (it == m_probed.end()) {
+            const int64_t left = std::min<int64_t>(deadlineMs - talpin::NowMs(), m_waitMs / 2);
+            int fd = left > 0 ? CWireSocket::ConnectTcp(url.host().toStdString(),
+                                                        static_cast<uint16_t>(url.port(80)),
+                                                        static_cast<int>(left))
+                              : -1;
+            if (fd >= 0)
+                CWireSocket::Close(fd);
+            it = m_probed.emplace(key, fd >= 0).first;
+        }
+        answered = it->second;
     }
+    if (answered)
+        return xaddr;
     url.setHost(QString::fromStdString(m_host));
     return url.toString();
 }
@@ -138,10 +165,12 @@ int32_t COnvifDevice::Login()
                                 "</tds:GetServices>"));
     if (r.status != Status::Ok)
         return ErrorOf(r.status);
+    // Services on an address that does not answer cost the login its own time at most, however many.
+    const int64_t probesUntil = talpin::NowMs() + m_waitMs;
     const onvifreply::Addresses found = onvifreply::ReadAddresses(r.reply.body);
-    m_addresses.media = Reachable(found.media.isEmpty() ? m_addresses.device : found.media);
-    m_addresses.ptz = found.ptz.isEmpty() ? QString() : Reachable(found.ptz);
-    m_addresses.events = found.events.isEmpty() ? QString() : Reachable(found.events);
+    m_addresses.media = Reachable(found.media.isEmpty() ? m_addresses.device : found.media, probesUntil);
+    m_addresses.ptz = found.ptz.isEmpty() ? QString() : Reachable(found.ptz, probesUntil);
+    m_addresses.events = found.events.isEmpty() ? QString() : Reachable(found.events, probesUntil);
 
     // The password check proper: a device may answer the capabilities to anyone.
     r = Call(m_addresses.device, QStringLiteral("<tds:GetDeviceInformation/>"));
@@ -403,21 +432,73 @@ int COnvifDevice::ChannelOf(const QString& token) const
     return index >= 0 ? static_cast<int>(index) : 0;
 }
 
-bool COnvifDevice::Subscribe(QString& address, int64_t& renewAt)
+int64_t COnvifDevice::RenewAtMs(const CXmlNode& reply) const
+{
+    const int64_t granted =
+        onvifreply::ReadLifeSeconds(reply, QDateTime::currentSecsSinceEpoch() + m_soap.ClockOffset());
+    const int64_t life = granted > 0 ? granted : kSubscriptionSeconds;
+    return talpin::NowMs() + life * 1000 / 2;
+}
+
+void COnvifDevice::NoteRefusal(const QString& why)
+{
+    if (!m_refusalNoted.exchange(true))
+        qCWarning(lcEvents).noquote() << "the ONVIF device" << QString::fromStdString(m_host)
+                                      << "refuses this account its events:" << why;
+}
+
+COnvifDevice::Subscribed COnvifDevice::Subscribe(PullPoint& point)
 {
     const CSoapClient::Result r =
         Call(m_addresses.events,
              QStringLiteral("<tev:CreatePullPointSubscription><tev:InitialTerminationTime>PT%1S"
                             "</tev:InitialTerminationTime></tev:CreatePullPointSubscription>")
                  .arg(kSubscriptionSeconds));
+    if (r.status == Status::Refused) {
+        NoteRefusal(r.reply.faultText);
+        return Subscribed::Refused;
+    }
     const std::optional<onvifreply::Subscription> s =
         r.status == Status::Ok ? onvifreply::ReadSubscription(r.reply.body) : std::nullopt;
     if (!s)
+        return Subscribed::Failed;
+    point.address = Reachable(s->address, talpin::NowMs() + m_waitMs / 2);
+    point.to = s->address;
+    point.referenceParameters = s->referenceParameters;
+    point.renewAtMs = RenewAtMs(r.reply.body);
+    return Subscribed::Ok;
+}
+
+CSoapClient::Result COnvifDevice::CallPullPoint(const PullPoint& point, const QString& action,
+                                                const QString& body, int waitMs)
+{
+    return Call(point.address, body, true, waitMs,
+                QStringLiteral("<wsa:To>%1</wsa:To><wsa:Action>%2</wsa:Action>%3")
+                    .arg(Esc(point.to), action, point.referenceParameters));
+}
+
+bool COnvifDevice::Renew(PullPoint& point)
+{
+    const CSoapClient::Result r = CallPullPoint(
+        point, kRenewAction,
+        QStringLiteral("<wsnt:Renew><wsnt:TerminationTime>PT%1S</wsnt:TerminationTime></wsnt:Renew>")
+            .arg(kSubscriptionSeconds));
+    if (r.status != Status::Ok)
         return false;
-    address = Reachable(s->address);
-    const int64_t life = s->lifeSeconds > 0 ? s->lifeSeconds : kSubscriptionSeconds;
-    renewAt = QDateTime::currentSecsSinceEpoch() + std::max<int64_t>(life / 2, 1);
+    point.renewAtMs = RenewAtMs(r.reply.body);
     return true;
+}
+
+void COnvifDevice::Unsubscribe(const PullPoint& point)
+{
+    CallPullPoint(point, kUnsubscribeAction, QStringLiteral("<wsnt:Unsubscribe/>"));
+}
+
+bool COnvifDevice::WaitAttached(int64_t ms)
+{
+    std::unique_lock lock(m_mutex);
+    return !m_cv.wait_for(lock, std::chrono::milliseconds(std::max<int64_t>(ms, 0)),
+                          [this] { return m_alarmStop || m_stop; });
 }
 
 bool COnvifDevice::AttachAlarm(EventSink sink)
@@ -427,17 +508,16 @@ bool COnvifDevice::AttachAlarm(EventSink sink)
     std::lock_guard lock(m_alarmMutex);
     if (m_pull.joinable())
         return true;
-    QString address;
-    int64_t renewAt = 0;
-    if (!Subscribe(address, renewAt))
-        return false;
+    // A subscription refused now is asked for again in the background, so events come once it is granted.
+    PullPoint point;
+    const bool subscribed = Subscribe(point) == Subscribed::Ok;
     {
         std::lock_guard state(m_mutex);
         m_alarmStop = false;
     }
     m_sink = std::move(sink);
-    m_pull = std::thread(&COnvifDevice::PullLoop, this, address, renewAt);
-    return true;
+    m_pull = std::thread(&COnvifDevice::PullLoop, this, std::move(point));
+    return subscribed;
 }
 
 bool COnvifDevice::DetachAlarm()
@@ -454,45 +534,59 @@ bool COnvifDevice::DetachAlarm()
     return true;
 }
 
-void COnvifDevice::PullLoop(QString address, int64_t renewAt)
+void COnvifDevice::PullLoop(PullPoint point)
 {
-    auto stopped = [this] {
-        std::lock_guard lock(m_mutex);
-        return m_alarmStop || m_stop;
+    // No failure is answered at once: cameras have only a few pull points, and firmware that faults every
+    // call would otherwise be asked hundreds of times a second.
+    int64_t retryMs = 0;
+    const auto failed = [&] {
+        retryMs = retryMs == 0 ? kFirstRetryMs : std::min(retryMs * 2, kLastRetryMs);
+        return WaitAttached(retryMs);
     };
-    while (!stopped()) {
-        if (address.isEmpty()) {
-            if (!Subscribe(address, renewAt)) {
-                std::unique_lock lock(m_mutex);
-                m_cv.wait_for(lock, std::chrono::milliseconds(kRetryMs),
-                              [this] { return m_alarmStop || m_stop; });
-            }
+    const auto dropped = [&] {
+        Unsubscribe(point);
+        point = PullPoint{};
+        return failed();
+    };
+    if (point.address.isEmpty() && !failed())
+        return;
+    while (WaitAttached(0)) {
+        if (point.address.isEmpty()) {
+            if (Subscribe(point) != Subscribed::Ok && !failed())
+                break;
             continue;
         }
-        if (QDateTime::currentSecsSinceEpoch() >= renewAt) {
-            const CSoapClient::Result r =
-                Call(address, QStringLiteral("<wsnt:Renew><wsnt:TerminationTime>PT%1S</wsnt:TerminationTime>"
-                                             "</wsnt:Renew>")
-                                  .arg(kSubscriptionSeconds));
-            if (r.status != Status::Ok)
-                address.clear();
-            renewAt = QDateTime::currentSecsSinceEpoch() + kSubscriptionSeconds / 2;
+        if (talpin::NowMs() >= point.renewAtMs) {
+            if (!Renew(point) && !dropped())
+                break;
             continue;
         }
-        const CSoapClient::Result r =
-            Call(address,
-                 QStringLiteral("<tev:PullMessages><tev:Timeout>PT%1S</tev:Timeout><tev:MessageLimit>16"
-                                "</tev:MessageLimit></tev:PullMessages>")
-                     .arg(kPullSeconds),
-                 true, m_waitMs + kPullSeconds * 1000);
+        // The pull never holds past the renewal.
+        const int64_t seconds =
+            std::clamp<int64_t>((point.renewAtMs - talpin::NowMs()) / 1000, 1, kPullSeconds);
+        const int64_t started = talpin::NowMs();
+        const CSoapClient::Result r = CallPullPoint(
+            point, kPullAction,
+            QStringLiteral("<tev:PullMessages><tev:Timeout>PT%1S</tev:Timeout><tev:MessageLimit>16"
+                           "</tev:MessageLimit></tev:PullMessages>")
+                .arg(seconds),
+            m_waitMs + static_cast<int>(seconds) * 1000);
         if (r.status != Status::Ok) {
-            address.clear();
+            if (r.status == Status::Refused)
+                NoteRefusal(r.reply.faultText);
+            if (!dropped())
+                break;
             continue;
         }
+        retryMs = 0;
         for (const Notification& n : onvifreply::ReadNotifications(r.reply.body))
             if (n.kind != Notification::Kind::Other && m_sink)
                 m_sink(n, ChannelOf(n.sourceToken));
+        // Firmware that answers at once, whatever the Timeout, is asked no faster than that; what happens
+        // meanwhile waits in the device's queue for the next pull.
+        if (!WaitAttached(started + seconds * 1000 - talpin::NowMs()))
+            break;
     }
-    if (!address.isEmpty())
-        Call(address, QStringLiteral("<wsnt:Unsubscribe/>"));
+    if (!point.address.isEmpty())
+        Unsubscribe(point);
 }

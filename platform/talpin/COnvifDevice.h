@@ -58,6 +58,7 @@ public:
     int32_t Ptz(int channel, int32_t op, int32_t arg1, bool stop);
     int32_t SetTime(int64_t utc, int32_t zoneMinutes);
     int32_t Reboot();
+    // True when subscribed now; one that failed is asked for again until alarms are detached.
     bool AttachAlarm(EventSink sink);
     bool DetachAlarm();
 
@@ -67,15 +68,45 @@ public:
     static std::string WithCredentials(const QString& uri, const QString& user, const QString& password);
 
 private:
+    // A pull-point subscription as the device named it.
+    struct PullPoint
+    {
+        // Where to send its calls: the address it gave, on the dialled host when that one is unreachable.
+        QString address;
+        // The address as given, which the calls name as their destination.
+        QString to;
+        QString referenceParameters;
+        // When to renew it (talpin::NowMs), at half the lifetime the device granted.
+        int64_t renewAtMs = 0;
+    };
+    enum class Subscribed
+    {
+        Ok,
+        Refused,
+        Failed,
+    };
+
     // A refused token is stamped once more in the device's clock read again.
-    CSoapClient::Result Call(const QString& url, const QString& body, bool withToken = true, int waitMs = 0);
-    bool Subscribe(QString& address, int64_t& renewAt);
-    // A service address whose host cannot be reached is taken on the dialled host.
-    QString Reachable(const QString& xaddr) const;
+    CSoapClient::Result Call(const QString& url, const QString& body, bool withToken = true, int waitMs = 0,
+                             const QString& headers = {});
+    Subscribed Subscribe(PullPoint& point);
+    // A call to the subscription with the WS-Addressing headers that name it.
+    CSoapClient::Result CallPullPoint(const PullPoint& point, const QString& action, const QString& body,
+                                      int waitMs = 0);
+    bool Renew(PullPoint& point);
+    void Unsubscribe(const PullPoint& point);
+    int64_t RenewAtMs(const CXmlNode& reply) const;
+    // Logs the first refusal of this login's events; later ones are the same news.
+    void NoteRefusal(const QString& why);
+    // Waits while alarms stay attached; false once they are detached.
+    bool WaitAttached(int64_t ms);
+    // A service address whose host cannot be reached is taken on the dialled host. Each host:port is
+    // probed once a login, and no probe runs past the deadline (talpin::NowMs).
+    QString Reachable(const QString& xaddr, int64_t deadlineMs);
     const onvifreply::Profile* ProfileOf(int channel, int stream) const;
     QString PresetToken(int channel, int number);
     void WatchLoop();
-    void PullLoop(QString address, int64_t renewAt);
+    void PullLoop(PullPoint point);
     int ChannelOf(const QString& token) const;
     bool Sleep(int ms);
     static int32_t ErrorOf(CSoapClient::Status st);
@@ -94,6 +125,10 @@ private:
     int m_inputs = 0;
     int m_relays = 0;
 
+    std::mutex m_probeMutex;
+    // Per host:port probed, whether it took the connection.
+    std::map<QString, bool> m_probed;
+
     std::mutex m_presetMutex;
     // The engine's preset numbers per channel, as the device's tokens.
     std::map<std::pair<int, int>, QString> m_presets;
@@ -109,4 +144,5 @@ private:
     std::thread m_watch;
     std::thread m_pull;
     EventSink m_sink;
+    std::atomic<bool> m_refusalNoted{false};
 };

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <algorithm>
+
 using namespace onvifns;
 
 namespace onvifreply {
@@ -61,13 +63,14 @@ Envelope ReadEnvelope(const QByteArray& xml)
     if (!root || root->name != QLatin1String("Envelope") || (root->ns != kSoap12 && root->ns != kSoap11))
         return out;
     const QString soap = root->ns;
-    const CXmlNode* body = root->Child(soap, QStringLiteral("Body"));
-    if (!body)
+    auto body = std::find_if(root->children.begin(), root->children.end(),
+                             [&](const CXmlNode& c) { return c.Is(soap, QStringLiteral("Body")); });
+    if (body == root->children.end())
         return out;
     out.parsed = true;
     if (const CXmlNode* fault = body->Child(soap, QStringLiteral("Fault")))
         ReadFault(*fault, soap, out);
-    out.body = *body;
+    out.body = std::move(*body);
     return out;
 }
 
@@ -200,13 +203,20 @@ std::optional<Subscription> ReadSubscription(const CXmlNode& body)
     out.address = ref->ChildText(kAddressing, QStringLiteral("Address"));
     if (out.address.isEmpty())
         return std::nullopt;
+    if (const CXmlNode* parameters = ref->Child(kAddressing, QStringLiteral("ReferenceParameters")))
+        for (const CXmlNode& p : parameters->children)
+            out.referenceParameters += p.Serialize(QStringLiteral("wsa:IsReferenceParameter=\"true\""));
+    out.lifeSeconds = ReadLifeSeconds(body);
+    return out;
+}
+
+int64_t ReadLifeSeconds(const CXmlNode& body, std::optional<int64_t> deviceNow)
+{
     const CXmlNode* now = body.Find(kNotification, QStringLiteral("CurrentTime"));
     const CXmlNode* end = body.Find(kNotification, QStringLiteral("TerminationTime"));
-    const std::optional<int64_t> nowAt = now ? ReadDateTime(now->text) : std::nullopt;
+    const std::optional<int64_t> nowAt = now ? ReadDateTime(now->text) : deviceNow;
     const std::optional<int64_t> endAt = end ? ReadDateTime(end->text) : std::nullopt;
-    if (nowAt && endAt && *endAt > *nowAt)
-        out.lifeSeconds = *endAt - *nowAt;
-    return out;
+    return nowAt && endAt && *endAt > *nowAt ? *endAt - *nowAt : 0;
 }
 
 std::vector<Notification> ReadNotifications(const CXmlNode& body)

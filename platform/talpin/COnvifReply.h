@@ -62,6 +62,8 @@ struct Preset
 struct Subscription
 {
     QString address;
+    // The reference parameters, as the SOAP header blocks that name the subscription in later calls.
+    QString referenceParameters;
     // Seconds the device gives the subscription from now; 0 when it named no time.
     int64_t lifeSeconds = 0;
 };
@@ -102,6 +104,9 @@ QString ReadStreamUri(const CXmlNode& body);
 std::vector<Preset> ReadPresets(const CXmlNode& body);
 QString ReadPresetToken(const CXmlNode& body);
 std::optional<Subscription> ReadSubscription(const CXmlNode& body);
+// Seconds from the reply's CurrentTime (else deviceNow, UTC seconds) to its TerminationTime, as a
+// CreatePullPointSubscription or Renew reply grants them; 0 when it names neither.
+int64_t ReadLifeSeconds(const CXmlNode& body, std::optional<int64_t> deviceNow = std::nullopt);
 std::vector<Notification> ReadNotifications(const CXmlNode& body);
 std::vector<ProbeMatch> ReadProbeMatches(const QByteArray& xml);
 // An xs:dateTime such as 2026-12-19T17:03:13Z or with fractions; nullopt when it is none.

@@ -127,34 +127,34 @@ QByteArray CSoapClient::DigestAnswer(const QByteArray& challenge, const QByteArr
     return out;
 }
 
-QByteArray CSoapClient::Envelope(const QString& body, bool withToken) const
+QByteArray CSoapClient::Envelope(const QString& body, bool withToken, const QString& headers) const
 {
-    QString header;
+    QString header = headers;
     if (withToken && !m_user.isEmpty()) {
         const QByteArray nonce = RandomBytes(16);
         const QByteArray created = QDateTime::fromSecsSinceEpoch(
                                        QDateTime::currentSecsSinceEpoch() + m_clockOffset, QTimeZone::utc())
                                        .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"))
                                        .toLatin1();
-        header =
-            QStringLiteral("<s:Header><wsse:Security s:mustUnderstand=\"1\" xmlns:wsse=\"%1\" "
-                           "xmlns:wsu=\"%2\"><wsse:UsernameToken><wsse:Username>%3</wsse:Username>"
-                           "<wsse:Password Type=\"%4#PasswordDigest\">%5</wsse:Password>"
-                           "<wsse:Nonce EncodingType=\"%6#Base64Binary\">%7</wsse:Nonce>"
-                           "<wsu:Created>%8</wsu:Created></wsse:UsernameToken></wsse:Security></s:Header>")
-                .arg(kSecurity, kUtility, m_user.toHtmlEscaped(),
-                     QStringLiteral("http://docs.oasis-open.org/wss/2004/01/"
-                                    "oasis-200401-wss-username-token-profile-1.0"),
-                     QString::fromLatin1(PasswordDigest(nonce, created, m_password.toUtf8())),
-                     QStringLiteral("http://docs.oasis-open.org/wss/2004/01/"
-                                    "oasis-200401-wss-soap-message-security-1.0"),
-                     QString::fromLatin1(nonce.toBase64()), QString::fromLatin1(created));
+        header += QStringLiteral("<wsse:Security s:mustUnderstand=\"1\" xmlns:wsse=\"%1\" "
+                                 "xmlns:wsu=\"%2\"><wsse:UsernameToken><wsse:Username>%3</wsse:Username>"
+                                 "<wsse:Password Type=\"%4#PasswordDigest\">%5</wsse:Password>"
+                                 "<wsse:Nonce EncodingType=\"%6#Base64Binary\">%7</wsse:Nonce>"
+                                 "<wsu:Created>%8</wsu:Created></wsse:UsernameToken></wsse:Security>")
+                      .arg(kSecurity, kUtility, m_user.toHtmlEscaped(),
+                           QStringLiteral("http://docs.oasis-open.org/wss/2004/01/"
+                                          "oasis-200401-wss-username-token-profile-1.0"),
+                           QString::fromLatin1(PasswordDigest(nonce, created, m_password.toUtf8())),
+                           QStringLiteral("http://docs.oasis-open.org/wss/2004/01/"
+                                          "oasis-200401-wss-soap-message-security-1.0"),
+                           QString::fromLatin1(nonce.toBase64()), QString::fromLatin1(created));
     }
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                           "<s:Envelope xmlns:s=\"%1\" xmlns:tds=\"%2\" xmlns:trt=\"%3\" xmlns:tt=\"%4\" "
                           "xmlns:tptz=\"%5\" xmlns:tev=\"%6\" xmlns:wsnt=\"%7\" xmlns:wsa=\"%8\">%9"
                           "<s:Body>%10</s:Body></s:Envelope>")
-        .arg(kSoap12, kDevice, kMedia, kSchema, kPtz, kEvents, kNotification, kAddressing, header, body)
+        .arg(kSoap12, kDevice, kMedia, kSchema, kPtz, kEvents, kNotification, kAddressing,
+             header.isEmpty() ? QString() : QStringLiteral("<s:Header>%1</s:Header>").arg(header), body)
         .toUtf8();
 }
 
@@ -212,10 +212,11 @@ QByteArray CSoapClient::Authorization(const QByteArray& path)
                         RandomBytes(8).toHex(), ++m_nonceCount);
 }
 
-CSoapClient::Result CSoapClient::Call(const QString& url, const QString& body, int timeoutMs, bool withToken)
+CSoapClient::Result CSoapClient::Call(const QString& url, const QString& body, int timeoutMs, bool withToken,
+                                      const QString& headers)
 {
     Result result;
-    const QByteArray payload = Envelope(body, withToken);
+    const QByteArray payload = Envelope(body, withToken, headers);
     const QByteArray path = QUrl(url).path(QUrl::FullyEncoded).toLatin1();
     Http http;
     result.status = Post(url, payload, Authorization(path), timeoutMs, http);

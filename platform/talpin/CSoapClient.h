@@ -38,8 +38,10 @@ public:
     void SetClockOffset(int64_t seconds) { m_clockOffset = seconds; }
     int64_t ClockOffset() const { return m_clockOffset; }
 
-    // Posts the body (elements may use the prefixes tds, trt, tt, tptz, tev, wsnt, wsa) to the URL.
-    Result Call(const QString& url, const QString& body, int timeoutMs, bool withToken = true);
+    // Posts the body (elements may use the prefixes tds, trt, tt, tptz, tev, wsnt, wsa) to the URL;
+    // headers are more SOAP header blocks, under the same prefixes.
+    Result Call(const QString& url, const QString& body, int timeoutMs, bool withToken = true,
+                const QString& headers = {});
 
     // Base64(SHA-1(nonce + created + password)), the token's password digest.
     static QByteArray PasswordDigest(const QByteArray& nonce, const QByteArray& created,
@@ -48,7 +50,7 @@ public:
     static QByteArray DigestAnswer(const QByteArray& challenge, const QByteArray& user,
                                    const QByteArray& password, const QByteArray& method,
                                    const QByteArray& uri, const QByteArray& cnonce, int count);
-    QByteArray Envelope(const QString& body, bool withToken) const;
+    QByteArray Envelope(const QString& body, bool withToken, const QString& headers = {}) const;
 
 private:
     struct Http

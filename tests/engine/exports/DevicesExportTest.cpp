@@ -1,6 +1,9 @@
 #include "DevsimTestKit.h"
 #include "ExportsFixture.h"
 #include "FixedText.h"
+#include "HostEventLog.h"
+#include "HttpReplyServer.h"
+#include "WaitFor.h"
 #include "store/CDataCenter.h"
 #include "store/CDeviceInfoManager.h"
 
@@ -200,6 +203,31 @@ TEST_F(DevicesExportTest, LanSearchFindsTheSimulatedDevicesWhichCanThenBeAdded)
 }
 
 // A host that calls from a thread per request leaves no store file open per thread it had.
+// An address the operator adds as ONVIF answers every request with a reply nested 300,000 deep: its login
+// fails as a device error when it is added and again at the next start, and the engine goes on.
+TEST_F(DevicesExportTest, AnOnvifAddressAnsweringADeeplyNestedReplyFailsItsLoginAtAddAndAtTheNextStart)
+{
+    HttpReplyServer device(HttpReplyServer::NestedEnvelope(300000));
+    ASSERT_NE(device.Port(), 0);
+    const int32_t id = Olvar_Client_AddDeviceByIP("127.0.0.1", device.Port(), "admin", "admin",
+                                                  DeviceVendor_Onvif, "deep", 0);
+    ASSERT_GT(id, 0);
+    const auto failed = [&] {
+        Olvar_DeviceInfo d{};
+        return Olvar_Client_GetDeviceInfo(id, &d) == 1 && d.errorno != 0 && d.errorno != 1;
+    };
+    ASSERT_TRUE(WaitFor([&] { return device.Requests() >= 1 && failed(); }, std::chrono::seconds(60)));
+    const int asked = device.Requests();
+
+    Olvar_Client_UnInit();
+    HostEventLog restarted;
+    ASSERT_EQ(Olvar_Client_Init(nullptr, &HostEventLog::Callback, &restarted, OlvarClientType_Korvi), 0);
+    ASSERT_EQ(Olvar_Client_UserLogin("admin", kAdminPassword, Account_Local, nullptr), 1);
+    ASSERT_TRUE(WaitFor([&] { return device.Requests() > asked && failed(); }, std::chrono::seconds(60)))
+        << "the stored device is logged in at the start: " << device.Requests() << " requests";
+    EXPECT_GE(Olvar_Client_RemoveDevice(id), 0);
+}
+
 TEST_F(DevicesExportTest, ShortLivedCallerThreadsLeaveNoStoreConnectionOpen)
 {
     const auto openStoreFiles = [] {

@@ -195,13 +195,27 @@ TEST(DevsimListFile, ReadsDevicesAndRefusesWhatItDoesNotKnow)
     EXPECT_TRUE(onvif.devices[0].rtspDigest);
     EXPECT_EQ(onvif.devices[0].onvifProfiles, 1);
     EXPECT_EQ(CDeviceListFile::Parse("address=127.0.0.6 vendor=1").devices[0].onvifProfiles, 2);
+    // Event firmware of the field, behind NAT.
+    const auto events = CDeviceListFile::Parse(
+        "address=127.0.0.7 vendor=1 eventsbyreference=1 pullatonce=1 subscriberefused=1 pullrefused=1 "
+        "subscriptionseconds=10 "
+        "servicehost=192.168.1.64\n");
+    ASSERT_TRUE(events.error.empty()) << events.error;
+    ASSERT_EQ(events.devices.size(), 1u);
+    EXPECT_TRUE(events.devices[0].onvifEvents.byReference);
+    EXPECT_TRUE(events.devices[0].onvifEvents.pullAtOnce);
+    EXPECT_TRUE(events.devices[0].onvifEvents.subscribeRefused);
+    EXPECT_TRUE(events.devices[0].onvifEvents.pullRefused);
+    EXPECT_EQ(events.devices[0].onvifEvents.maxLifeSeconds, 10);
+    EXPECT_EQ(events.devices[0].onvifServiceHost, "192.168.1.64");
     const auto group = CDeviceListFile::Parse("wsdiscovery=multicast\n");
     EXPECT_TRUE(group.wsMulticast);
     EXPECT_EQ(CDeviceListFile::Parse("").wsDiscoveryPort, -1) << "none unless asked for";
 
-    for (const char* bad : {"port=70000", "channels=0", "digital=65", "main=12x", "mainkbps=-1",
-                            "recordframes=0", "user=nopass:x:odd", "colour=red", "port", "httpdigest=2",
-                            "clockoffset=x", "wsdiscovery=loud", "profiles=0", "profiles=3"})
+    for (const char* bad :
+         {"port=70000", "channels=0", "digital=65", "main=12x", "mainkbps=-1", "recordframes=0",
+          "subscriptionseconds=3601", "user=nopass:x:odd", "colour=red", "port", "httpdigest=2",
+          "clockoffset=x", "wsdiscovery=loud", "profiles=0", "profiles=3"})
         EXPECT_FALSE(CDeviceListFile::Parse(std::string("address=127.0.0.2 ") + bad).error.empty()) << bad;
 }
 

@@ -134,6 +134,24 @@ const ReplyCase kReplies[] = {
                    QStringLiteral("http://192.168.1.64/onvif/Events/PullSubManager_20261219T170313Z_0"));
          EXPECT_EQ(s->lifeSeconds, 60) << "the device's own clock, whatever ours says";
      }},
+    {"subscription-reference-parameters.xml",
+     [](const Envelope& e) {
+         const std::optional<Subscription> s = ReadSubscription(e.body);
+         ASSERT_TRUE(s);
+         EXPECT_EQ(s->address, QStringLiteral("http://192.168.1.64/onvif/Subscription"));
+         EXPECT_EQ(s->lifeSeconds, 10);
+         // Echoed as a header block of its own: the element in its namespace, marked as a parameter.
+         const QByteArray echoed = "<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\" "
+                                   "xmlns:wsa=\"http://www.w3.org/2005/08/addressing\"><s:Header>" +
+                                   s->referenceParameters.toUtf8() + "</s:Header><s:Body/></s:Envelope>";
+         const std::optional<CXmlNode> root = CXmlNode::Parse(echoed);
+         ASSERT_TRUE(root) << echoed.constData();
+         const CXmlNode* id = root->Find(QStringLiteral("http://www.example.com/camera/event"),
+                                         QStringLiteral("SubscriptionId"));
+         ASSERT_TRUE(id) << echoed.constData();
+         EXPECT_EQ(id->text, QStringLiteral("17"));
+         EXPECT_EQ(id->Attribute(QStringLiteral("IsReferenceParameter")), QStringLiteral("true"));
+     }},
     {"pull-messages.xml",
      [](const Envelope& e) {
          const std::vector<Notification> n = ReadNotifications(e.body);
@@ -169,6 +187,52 @@ TEST(TalpinReplies, BrokenOrForeignDocumentsAreNoEnvelope)
     EXPECT_FALSE(
         ReadEnvelope("<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\"><s:Body>").parsed);
     EXPECT_FALSE(ReadEnvelope("<Envelope><Body/></Envelope>").parsed) << "no SOAP namespace";
+}
+
+// A SOAP 1.2 envelope whose body holds `depth` nested elements, each with `siblings` empty ones beside
+// it, and `tail` after the innermost.
+QByteArray Nested(int depth, int siblings = 0, const QByteArray& tail = {})
+{
+    QByteArray xml = "<s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\"><s:Body>";
+    xml.reserve(depth * 7 + siblings * 4 + tail.size() + 128);
+    for (int i = 0; i < depth; ++i)
+        xml += "<a>";
+    for (int i = 0; i < siblings; ++i)
+        xml += "<b/>";
+    xml += tail;
+    for (int i = 0; i < depth; ++i)
+        xml += "</a>";
+    return xml + "</s:Body></s:Envelope>";
+}
+
+TEST(TalpinReplies, AReplyPastTheReadersBoundsIsRefusedWithoutHarm)
+{
+    // The envelope and its body are two levels of the document.
+    constexpr int kInside = CXmlNode::kMaxDepth - 2;
+    const struct
+    {
+        const char* name;
+        QByteArray xml;
+        bool parsed;
+    } cases[] = {
+        {"as deep as the reader takes", Nested(kInside), true},
+        {"one level deeper", Nested(kInside + 1), false},
+        {"300,000 levels (2.1 MB)", Nested(300000), false},
+        {"300,000 levels and a bare '&' to repair", Nested(300000, 0, "a&b"), false},
+        {"as many elements as the reader takes", Nested(1, CXmlNode::kMaxElements - 3), true},
+        {"one element more", Nested(1, CXmlNode::kMaxElements - 2), false},
+        {"longer than the reader takes", Nested(1, 0, QByteArray(CXmlNode::kMaxBytes, 'x')), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Envelope e = ReadEnvelope(c.xml);
+        EXPECT_EQ(e.parsed, c.parsed);
+        EXPECT_FALSE(e.fault);
+        EXPECT_EQ(ReadProbeMatches(c.xml).size(), 0u);
+        if (c.parsed) {
+            EXPECT_TRUE(e.body.Find(QString(), QStringLiteral("a")));
+        }
+    }
 }
 
 TEST(TalpinReplies, ProbeMatchesAreOnePerEndpointOnTheAddressThatAnswered)
