@@ -209,7 +209,7 @@ std::string CDevSim::OnvifAddress(int index) const
     const CSimDevice& d = *m_devices.at(static_cast<std::size_t>(index));
     if (!d.Onvif())
         return {};
-    return "http://" + d.Address() + ":" + std::to_string(d.Port()) + "/onvif/device_service";
+    return "http://" + d.Address() + ":" + std::to_string(d.Port()) + d.Config().onvifDevicePath;
 }
 
 std::vector<DevsimPreset> CDevSim::OnvifPresets(int index, int channel) const

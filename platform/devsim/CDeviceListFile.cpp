@@ -99,6 +99,8 @@ bool ApplyKey(DevsimDeviceConfig& d, DevsimChannel& ch, int& channels, bool& acc
         d.rtspDigest = n == 1;
     else if (key == "profiles" && ToInt(value, n, 1, 2))
         d.onvifProfiles = n;
+    else if (key == "servicepath" && value.size() > 1 && value[0] == '/')
+        d.onvifDevicePath = value;
     else if (key == "eventsbyreference" && ToInt(value, n, 0, 1))
         d.onvifEvents.byReference = n == 1;
     else if (key == "pullatonce" && ToInt(value, n, 0, 1))

@@ -178,6 +178,13 @@ COnvifSoap::COnvifSoap(CSimDevice& device) : m_device(device), m_digest("devsim"
 COnvifSoap::Reply COnvifSoap::Handle(const HttpRequest& request, const std::function<bool()>& stopped)
 {
     Reply reply;
+    // Firmware that serves its device service elsewhere has nothing at the usual path.
+    if (request.target == kDevicePath && m_device.Config().onvifDevicePath != kDevicePath) {
+        reply.status = 404;
+        reply.headers.emplace_back("Content-Type", "text/html");
+        reply.body = "<html><body>404 Not Found</body></html>";
+        return reply;
+    }
     reply.headers.emplace_back("Content-Type", "application/soap+xml; charset=utf-8");
     TiXmlDocument doc;
     doc.Parse(request.body.c_str());
@@ -409,7 +416,7 @@ std::string COnvifSoap::Capabilities() const
     const DevsimDeviceConfig& d = m_device.Config();
     return "<tds:GetCapabilitiesResponse><tds:Capabilities>"
            "<tt:Device>" +
-           Tag("tt:XAddr", ServiceAddress(kDevicePath)) +
+           Tag("tt:XAddr", ServiceAddress(m_device.Config().onvifDevicePath.c_str())) +
            "<tt:System><tt:DiscoveryResolve>false</tt:DiscoveryResolve><tt:DiscoveryBye>false</"
            "tt:DiscoveryBye>"
            "<tt:RemoteDiscovery>false</tt:RemoteDiscovery><tt:SystemBackup>false</tt:SystemBackup>"
@@ -442,7 +449,7 @@ std::string COnvifSoap::Services() const
         const char* path;
         int major;
         int minor;
-    } services[] = {{kDevice, kDevicePath, 2, 40},
+    } services[] = {{kDevice, m_device.Config().onvifDevicePath.c_str(), 2, 40},
                     {kMedia, kMediaPath, 2, 40},
                     {kPtz, kPtzPath, 2, 40},
                     {kEvents, kEventsPath, 2, 40}};

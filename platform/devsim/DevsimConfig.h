@@ -108,6 +108,9 @@ struct DevsimDeviceConfig
     bool rtspDigest = false;
     // Media profiles per video source an ONVIF device offers: 2 a main and a sub stream, 1 the main only.
     int onvifProfiles = 2;
+    // Where an ONVIF device serves its device service, as it announces it; firmware that serves it
+    // elsewhere than the usual path answers HTTP 404 there.
+    std::string onvifDevicePath = "/onvif/device_service";
     DevsimOnvifEvents onvifEvents;
     // The host an ONVIF device names in its service addresses, as a camera behind NAT names its private
     // one; empty: its own address.

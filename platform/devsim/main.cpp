@@ -52,6 +52,7 @@ constexpr const char* kUsage =
     "  rtspdigest=0|1       an ONVIF device wants RTSP Digest (0)\n"
     "  profiles=1|2         media profiles an ONVIF device offers per channel: main and sub, or main only "
     "(2)\n"
+    "  servicepath=/PATH     the path of an ONVIF device's device service (/onvif/device_service)\n"
     "  eventsbyreference=0|1  an ONVIF device names its pull points by a reference parameter that each\n"
     "                       call must carry with its wsa:To and wsa:Action (0)\n"
     "  pullatonce=0|1       an ONVIF device answers PullMessages at once, whatever its Timeout (0)\n"

@@ -60,12 +60,17 @@ QString Esc(const QString& text)
 
 } // namespace
 
-COnvifDevice::COnvifDevice(std::string host, uint16_t port, QString user, QString password, int waitMs)
+COnvifDevice::COnvifDevice(std::string host, uint16_t port, QString user, QString password, int waitMs,
+                           const QString& servicePath)
     : m_host(std::move(host)), m_port(port), m_user(std::move(user)), m_password(std::move(password)),
       m_waitMs(std::max(waitMs, 500)), m_soap(m_user, m_password)
 {
     m_addresses.device =
-        QStringLiteral("http://%1:%2/onvif/device_service").arg(QString::fromStdString(m_host)).arg(m_port);
+        QStringLiteral("http://%1:%2%3")
+            .arg(QString::fromStdString(m_host))
+            .arg(m_port)
+            .arg(servicePath.startsWith(QLatin1Char('/')) ? servicePath
+                                                          : QStringLiteral("/onvif/device_service"));
 }
 
 COnvifDevice::~COnvifDevice()

@@ -31,7 +31,9 @@ public:
 
     using EventSink = std::function<void(const onvifreply::Notification&, int channel)>;
 
-    COnvifDevice(std::string host, uint16_t port, QString user, QString password, int waitMs);
+    // servicePath: where the device service is, when not at the usual "/onvif/device_service".
+    COnvifDevice(std::string host, uint16_t port, QString user, QString password, int waitMs,
+                 const QString& servicePath = QString());
     ~COnvifDevice();
     COnvifDevice(const COnvifDevice&) = delete;
     COnvifDevice& operator=(const COnvifDevice&) = delete;

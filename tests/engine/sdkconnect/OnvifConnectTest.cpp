@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -256,4 +257,49 @@ TEST_F(OnvifConnect, TheClockIsSetWithThePcsZoneAndItsRule)
         EXPECT_EQ(sim->OnvifDaylightSavings(0), c.daylightSavings) << c.zone;
     }
     m_conn->DisconnectDevice(login);
+}
+
+// Firmware that serves its device service elsewhere announces that address in the LAN search and answers
+// HTTP 404 at the usual path; a camera at the usual path keeps it.
+TEST_F(OnvifConnect, ACameraLogsInAtTheDeviceServiceAddressItAnnounces)
+{
+    auto sim = StartDevSim(2, [](int i, DevsimDeviceConfig& c) {
+        c.vendorType = DeviceVendor_Onvif;
+        if (i == 0)
+            c.onvifDevicePath = "/onvif/devices";
+    });
+    ASSERT_TRUE(sim);
+    // Nothing at the usual path of the first camera.
+    const int fd = CWireSocket::ConnectTcp(sim->DeviceAddress(0), sim->DevicePort(0), 5000);
+    ASSERT_GE(fd, 0);
+    const std::string request = "POST /onvif/device_service HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n";
+    ASSERT_TRUE(CWireSocket::SendAll(fd, std::vector<uint8_t>(request.begin(), request.end())));
+    ASSERT_TRUE(CWireSocket::WaitReadable(fd, 5000));
+    char head[12] = {};
+    EXPECT_EQ(::recv(fd, head, sizeof head, MSG_WAITALL), ssize_t(sizeof head));
+    int closing = fd;
+    CWireSocket::Close(closing);
+    EXPECT_EQ(std::string(head, sizeof head), "HTTP/1.1 404");
+
+    const auto logIn = [&](int i) {
+        Olvar_DeviceInfo out;
+        const int32_t login = Login(QString::fromStdString(sim->DeviceAddress(i)), sim->DevicePort(i),
+                                    QStringLiteral("admin"), out);
+        if (login > 0)
+            m_conn->DisconnectDevice(login);
+        return out.errorno;
+    };
+    // Found by the search.
+    Olvar_LanDeviceInfo found[8];
+    int32_t count = 8;
+    ASSERT_TRUE(m_conn->SearchDevice(found, 8, &count, 1000));
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(logIn(0), 1);
+    EXPECT_EQ(logIn(1), 1);
+    // After a start that has not searched yet.
+    ISocketInterFace::DeleteObject(DeviceType_IPC, DeviceVendor_Onvif);
+    m_conn = ISocketInterFace::CreateObject(DeviceType_IPC, DeviceVendor_Onvif);
+    ASSERT_NE(m_conn, nullptr);
+    EXPECT_EQ(logIn(0), 1);
+    EXPECT_EQ(logIn(1), 1);
 }
