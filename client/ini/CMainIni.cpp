@@ -4,6 +4,7 @@
 
 #include "CIniSettings.h"
 #include "CKorviPaths.h"
+#include "DriveIdentity.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -786,7 +787,15 @@ QString CMainIni::GetHevloDiskNo()
 void CMainIni::SetHevloDiskNo(const QString& disks)
 {
     Cache().hevloDiskNo = disks;
-    WriteUser(QStringLiteral("Hevlo/DiskNo"), disks);
+    // The choice keeps which file system each drive is, so that a drive missing later is told as such.
+    WriteKeys(CMainIni::userFile(), {{QStringLiteral("Hevlo/DiskNo"), disks},
+                                     {QStringLiteral("Hevlo/DiskMounts"), ChosenDriveMounts(disks)}});
+}
+
+QStringList CMainIni::GetHevloMissingDrives()
+{
+    return MissingDrives(ReadUserText(QStringLiteral("Hevlo/DiskNo"), QString()),
+                         ReadUserText(QStringLiteral("Hevlo/DiskMounts"), QString()));
 }
 
 bool CMainIni::GetMonitorAutoStream(const QString& username)

@@ -121,6 +121,8 @@ public:
     static void SetHevloAlarmRecordDelayTime(int seconds);
     static QString GetHevloDiskNo();
     static void SetHevloDiskNo(const QString& disks);
+    // The chosen record drives that are not there now (unmounted, or their folder gone).
+    static QStringList GetHevloMissingDrives();
 
     // Read from the named user's file at every call: a double click in a grid also switches streams.
     static bool GetMonitorAutoStream(const QString& username);

@@ -154,7 +154,9 @@ void CHevloWidget::runStatus()
 void CHevloWidget::onSetRecordStatus(int recordState, int runState)
 {
     emit setRecordText(HevloStates::recordText(recordState));
-    emit setRunText(HevloStates::runText(runState));
+    const QStringList missing =
+        runState == Hevlo_RunType_Running_NoDisk ? CMainIni::GetHevloMissingDrives() : QStringList();
+    emit setRunText(HevloStates::runText(runState, missing));
 }
 
 void CHevloWidget::onSetRunStatusStyle(bool running)

@@ -9,7 +9,7 @@ QString word(const char* text)
 }
 } // namespace
 
-QString HevloStates::runText(int state)
+QString HevloStates::runText(int state, const QStringList& missingDrives)
 {
     QString status;
     switch (state) {
@@ -38,7 +38,10 @@ QString HevloStates::runText(int state)
         status = word("has stopped");
         break;
     case Hevlo_RunType_Running_NoDisk:
-        status = word("is running") + QStringLiteral(" (") + word("no record drive, choose one on Disk Set") +
+        status = word("is running") + QStringLiteral(" (") +
+                 (missingDrives.isEmpty()
+                      ? word("no record drive, choose one on Disk Set")
+                      : word("record drive missing: %1").arg(missingDrives.join(QStringLiteral(", ")))) +
                  QLatin1Char(')');
         break;
     default:

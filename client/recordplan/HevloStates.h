@@ -3,6 +3,7 @@
 #include "HevloRunType.h"
 
 #include <QString>
+#include <QStringList>
 
 enum tagOlvar_Hevlo_RecordType
 {
@@ -15,8 +16,9 @@ enum tagOlvar_Hevlo_RecordType
 };
 
 namespace HevloStates {
-// The label texts of a state; empty for a value outside its enumeration.
-QString runText(int state);
+// The label texts of a state; empty for a value outside its enumeration. A service without a record
+// drive names the chosen drives that are missing.
+QString runText(int state, const QStringList& missingDrives = {});
 QString recordText(int state);
 inline bool isRunning(int state)
 {

@@ -9,13 +9,10 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 
 #include <optional>
-
-#include <sys/stat.h>
 
 namespace {
 void stopAllRecord()
@@ -116,8 +113,9 @@ void CRecordMdl::CheckDiskPass(bool& bDiskUsed)
     if (plan)
         data->getdiskInfo();
     const QStringList chosenDisks = diskFolders(plan ? data->_hevloDisks : data->_disks);
-    const QStringList disks = sameDrives(chosenDisks);
-    if (disks.isEmpty()) {
+    const QList<RecycleDrive> drives =
+        sameDrives(chosenDisks, plan ? data->_hevloDiskMounts : QHash<QString, QString>());
+    if (drives.isEmpty()) {
         if (plan)
             data->nWritableDrive = 0;
         if (bDiskUsed) {
@@ -135,12 +133,12 @@ void CRecordMdl::CheckDiskPass(bool& bDiskUsed)
     QString chosen;
     int64_t margin = 0;
     int64_t lowMargin = 0;
-    for (const QString& disk : disks) {
-        margin = CheckDiskFreeSpace(disk, reserve);
+    for (const RecycleDrive& drive : drives) {
+        margin = CheckDiskFreeSpace(drive.path, reserve);
         bDiskUsed = true;
         if (margin > kDiskHeadroomMiB) {
-            qCDebug(lcEngineRecord) << "record disk" << disk << "margin" << margin;
-            chosen = disk;
+            qCDebug(lcEngineRecord) << "record disk" << drive.path << "margin" << margin;
+            chosen = drive.path;
             break;
         }
         if (margin > 0)
@@ -148,6 +146,12 @@ void CRecordMdl::CheckDiskPass(bool& bDiskUsed)
     }
     if (chosen.isEmpty() && lowMargin > 0)
         margin = lowMargin;
+    const auto store = CStorageManager::Instance();
+    // A shortage begins: the overwrite may take what is indexed by now, never what closes during it.
+    if (chosen.isEmpty() && !m_recycleMark) {
+        m_recycleMark = store->LastRecordId();
+        m_olderFound = -1;
+    }
     if (margin <= 0) {
         data->bInit = false;
         stopAllRecord();
@@ -155,17 +159,23 @@ void CRecordMdl::CheckDiskPass(bool& bDiskUsed)
         data->path.clear();
         SleepUnlessExit(kDiskPassMs);
     }
-    if (plan)
-        data->nWritableDrive = chosen.isEmpty() ? 0 : 1;
     const bool overwrite = plan ? data->_Hevlo_bOverWrite : data->_bCover;
     // Only here is every drive of the list full; a drive no longer on its file system is not in it.
     if (overwrite && margin <= kDiskHeadroomMiB && !m_removeThread.isRunning()) {
-        m_removeDrives = disks;
+        // Nothing older is left to overwrite: the service stops recording rather than fill the drive.
+        if (plan && m_olderFound == 0 && data->bInit) {
+            qCDebug(lcEngineRecord) << "record drives full with nothing older to overwrite: recording stops";
+            data->bInit = false;
+            stopAllRecord();
+        }
+        m_removeDrives = drives;
+        m_removeNewestId = *m_recycleMark;
         m_removeThread.start(QThread::InheritPriority);
     }
     if (chosen.isEmpty()) {
         data->path.clear();
     } else {
+        m_recycleMark.reset();
         const QString folder =
             chosen + (plan ? QStringLiteral("Records/RecordFiles") : QStringLiteral("Records"));
         if (folder != data->path) {
@@ -175,6 +185,10 @@ void CRecordMdl::CheckDiskPass(bool& bDiskUsed)
         }
         data->bInit = true;
     }
+    // The state follows what is written: a drive with room, or recordings still open on one short of it.
+    if (plan)
+        data->nWritableDrive =
+            !chosen.isEmpty() || (data->bInit && margin > 0 && store->HasOpenRecords()) ? 1 : 0;
     lock.unlock();
     SleepUnlessExit(kDiskPassMs);
 }
@@ -224,19 +238,15 @@ void CRecordMdl::SchedulePass()
 
 uint32_t CRecordMdl::RemoveProcess(void* user)
 {
-    CStorageManager::Instance()->RemoveFile(static_cast<CRecordMdl*>(user)->m_removeDrives);
+    auto* self = static_cast<CRecordMdl*>(user);
+    self->m_olderFound =
+        CStorageManager::Instance()->RemoveFile(self->m_removeDrives, self->m_removeNewestId);
     return 0;
 }
 
-QStringList CRecordMdl::sameDrives(const QStringList& disks)
+QList<RecycleDrive> CRecordMdl::sameDrives(const QStringList& disks,
+                                           const QHash<QString, QString>& remembered)
 {
-    const auto identityOf = [](const QString& disk) -> std::optional<SDriveIdentity> {
-        struct stat info = {};
-        if (::stat(QFile::encodeName(disk).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
-            return std::nullopt;
-        return SDriveIdentity{static_cast<unsigned long long>(info.st_dev),
-                              CStorageManager::MountPointOf(disk)};
-    };
     // A drive taken off the list and chosen again is taken as it is then.
     for (auto it = m_chosenDrives.begin(); it != m_chosenDrives.end();) {
         if (disks.contains(it->first)) {
@@ -246,20 +256,32 @@ QStringList CRecordMdl::sameDrives(const QStringList& disks)
             it = m_chosenDrives.erase(it);
         }
     }
-    QStringList same;
-    for (const QString& disk : disks) {
-        const std::optional<SDriveIdentity> now = identityOf(disk);
-        if (!now)
-            continue;
-        const auto [known, added] = m_chosenDrives.try_emplace(disk, *now);
-        // An unmounted drive leaves its mount point behind, a folder on another disk.
-        if (added || known->second == *now) {
-            same << disk;
-            m_lostDrives.remove(disk);
-        } else if (!m_lostDrives.contains(disk)) {
+    const auto lost = [&](const QString& disk, const QString& mountPoint) {
+        if (!m_lostDrives.contains(disk)) {
             m_lostDrives.insert(disk);
             qCWarning(lcEngineRecord)
-                << "record drive" << disk << "is no longer on" << known->second.mountPoint;
+                << "record drive" << disk << "is not there: its folder is not on" << mountPoint;
+        }
+    };
+    QList<RecycleDrive> same;
+    for (const QString& disk : disks) {
+        const std::optional<RecycleDrive> now = CStorageManager::IdentifyDrive(disk);
+        if (!now)
+            continue;
+        // An unmounted drive leaves its mount point behind, a folder on another disk.
+        const auto chosenOn = remembered.constFind(disk);
+        if (chosenOn != remembered.cend() && now->mountPoint != *chosenOn) {
+            lost(disk, *chosenOn);
+            continue;
+        }
+        const auto [known, added] = m_chosenDrives.try_emplace(disk, *now);
+        // On the file system it was chosen on, a drive plugged in again is that drive.
+        if (added || known->second == *now || chosenOn != remembered.cend()) {
+            known->second = *now;
+            same << *now;
+            m_lostDrives.remove(disk);
+        } else {
+            lost(disk, known->second.mountPoint);
         }
     }
     return same;

@@ -3,6 +3,7 @@
 #include "CDataCenter.h"
 #include "CIniSettings.h"
 #include "CKorviPaths.h"
+#include "DriveIdentity.h"
 #include "FixedText.h"
 #include "global/IRecordPlanHost.h"
 #include "store/CStorageManager.h"
@@ -33,7 +34,10 @@ void CRecordData::getdiskInfo()
     _Hevlo_nFilePacketTime = readInt(ini, "Hevlo/FilePacketTime", 60);
     _Hevlo_bOverWrite = ini.value(QStringLiteral("Hevlo/OverWrite"), true).toBool();
     _Hevlo_nAlarmRecordDelayTime = readInt(ini, "Hevlo/AlarmRecordDelayTime", 10);
-    _hevloDisks = ini.value(QStringLiteral("Hevlo/DiskNo"), QString()).toString().split(QLatin1Char(','));
+    const QString disks = ini.value(QStringLiteral("Hevlo/DiskNo"), QString()).toString();
+    _hevloDisks = disks.split(QLatin1Char(','));
+    _hevloDiskMounts =
+        RememberedMounts(disks, ini.value(QStringLiteral("Hevlo/DiskMounts"), QString()).toString());
 }
 
 void CRecordData::checkRecord(const Olvar_HevloTime* week, const QDateTime& now, int)

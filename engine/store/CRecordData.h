@@ -5,6 +5,7 @@
 #include "global/CSingleton.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +49,8 @@ public:
     bool _Hevlo_bOverWrite = false;
     int32_t _Hevlo_nAlarmRecordDelayTime = 0;
     QStringList _hevloDisks;
+    // The mount point each of _hevloDisks lay on when chosen, by its folder text; empty when not kept.
+    QHash<QString, QString> _hevloDiskMounts;
 
 private:
     friend class CSingleton<CRecordData>;

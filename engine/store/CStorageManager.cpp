@@ -1,5 +1,7 @@
 #include "store/CStorageManager.h"
 
+#include "CFileDescriptor.h"
+#include "DriveIdentity.h"
 #include "global/EngineLog.h"
 #include "store/AviConv.h"
 #include "store/CDataCenter.h"
@@ -7,14 +9,16 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <limits>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -90,13 +94,81 @@ void readPlan(const QSqlQuery& row, HevloUnit& unit)
     unit._bSun = flag(12);
 }
 
-QStringList recordDrives()
+// The record drives of this client's kind and what may free them, copied under their lock.
+struct RecycleSettings
+{
+    QStringList drives;
+    int64_t reserveMiB = 0;
+    bool overwrite = false;
+};
+
+RecycleSettings recycleSettings()
 {
     const auto data = CRecordData::Instance();
     std::lock_guard lock(data->m_mutex);
-    return CDataCenter::Instance()->m_nOlvarClientType == OlvarClientType_Hevlo ? data->_hevloDisks
-                                                                                : data->_disks;
+    if (CDataCenter::Instance()->m_nOlvarClientType == OlvarClientType_Hevlo)
+        return {data->_hevloDisks, int64_t{data->_Hevlo_nDiskReserveSpace} * 1024, data->_Hevlo_bOverWrite};
+    return {data->_disks, data->_nLeaveSpace, data->_bCover};
 }
+
+bool hasRoom(const QString& drive, int64_t reserveMiB)
+{
+    return CStorageManager::FreeBytes(drive) / (1024 * 1024) > reserveMiB + kRecycleHeadroomMB;
+}
+
+// The drive is still one of the chosen, still on its file system and still full.
+bool mayFree(const RecycleDrive& drive)
+{
+    const RecycleSettings settings = recycleSettings();
+    if (hasRoom(drive.path, settings.reserveMiB))
+        return false;
+    const bool chosen = std::any_of(settings.drives.cbegin(), settings.drives.cend(), [&](const QString& d) {
+        return !d.isEmpty() && DriveFolder(d) == DriveFolder(drive.path);
+    });
+    return chosen && CStorageManager::IdentifyDrive(drive.path) == drive;
+}
+
+enum class RemoveResult
+{
+    Removed,
+    Missing,
+    Kept,
+    NotOnDrive,
+};
+
+// Deletes the file only on the drive's file system: the folders are opened from the drive's root and
+// checked, and the file is deleted through them, so a drive taken away meanwhile cannot turn the path
+// into one on another disk.
+RemoveResult removeOnDrive(const QString& path, const RecycleDrive& drive)
+{
+    const QString root = DriveFolder(drive.mountPoint);
+    if (!path.startsWith(root))
+        return RemoveResult::NotOnDrive;
+    const QFileInfo relative(path.mid(root.size()));
+    const auto onDrive = [&](int fd) {
+        struct stat info = {};
+        return fd >= 0 && ::fstat(fd, &info) == 0 &&
+               static_cast<unsigned long long>(info.st_dev) == drive.nDevice;
+    };
+    const CFileDescriptor rootFd(
+        ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!onDrive(rootFd.fd()))
+        return RemoveResult::NotOnDrive;
+    const CFileDescriptor folderFd(::openat(rootFd.fd(), QFile::encodeName(relative.path()).constData(),
+                                            O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.fd() < 0)
+        return errno == ENOENT ? RemoveResult::Missing : RemoveResult::Kept;
+    if (!onDrive(folderFd.fd()))
+        return RemoveResult::NotOnDrive;
+    const QByteArray name = QFile::encodeName(relative.fileName());
+    struct stat file = {};
+    if (::fstatat(folderFd.fd(), name.constData(), &file, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? RemoveResult::Missing : RemoveResult::Kept;
+    return ::unlinkat(folderFd.fd(), name.constData(), 0) == 0 ? RemoveResult::Removed : RemoveResult::Kept;
+}
+
+std::mutex g_hookMutex;
+std::function<void(const QString&)> g_beforeRemove;
 } // namespace
 
 CStorageManager::CStorageManager()
@@ -213,13 +285,15 @@ void CStorageManager::CreateTable(int nKind)
 
 QString CStorageManager::MountPointOf(const QString& strPath)
 {
-    QFileInfo info(strPath);
-    // The file may not exist yet; its nearest existing folder lies on the same file system.
-    QDir dir = info.isDir() ? QDir(info.absoluteFilePath()) : info.absoluteDir();
-    while (!dir.exists() && !dir.isRoot())
-        dir.setPath(QFileInfo(dir.absolutePath()).absolutePath());
-    const QStorageInfo storage(dir.absolutePath());
-    return storage.isValid() ? storage.rootPath() : QString();
+    return ::MountPointOf(strPath);
+}
+
+std::optional<RecycleDrive> CStorageManager::IdentifyDrive(const QString& path)
+{
+    struct stat info = {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return std::nullopt;
+    return RecycleDrive{path, static_cast<unsigned long long>(info.st_dev), MountPointOf(path)};
 }
 
 bool CStorageManager::WriteRecordFile(const LocalRecordFile& record)
@@ -294,11 +368,19 @@ int CStorageManager::QueryRecordByChannel(uint32_t lDevID, int nChannel, int64_t
 
 int CStorageManager::QueryRecordTop10(QList<LocalRecordFile>& list, const QStringList& drives)
 {
+    QStringList mountPoints;
+    for (const QString& drive : drives)
+        mountPoints << (drive.isEmpty() ? QString() : MountPointOf(drive));
+    return queryOldest(list, mountPoints, std::numeric_limits<int64_t>::max());
+}
+
+int CStorageManager::queryOldest(QList<LocalRecordFile>& list, const QStringList& mountPoints,
+                                 int64_t newestId)
+{
     list.clear();
     QVariantList values;
     QStringList marks;
-    for (const QString& drive : drives) {
-        const QString mountPoint = drive.isEmpty() ? QString() : MountPointOf(drive);
+    for (const QString& mountPoint : mountPoints) {
         if (mountPoint.isEmpty() || values.contains(mountPoint))
             continue;
         values << mountPoint;
@@ -307,10 +389,10 @@ int CStorageManager::QueryRecordTop10(QList<LocalRecordFile>& list, const QStrin
     if (values.isEmpty())
         return 0;
     const bool service = CDataCenter::Instance()->m_nOlvarClientType == OlvarClientType_Hevlo;
-    values << kManualRecordType << kRecycleBatch;
+    values << kManualRecordType << static_cast<qlonglong>(newestId) << kRecycleBatch;
     _dbase.select(
         QLatin1String(kRecordSelect) +
-            QStringLiteral("WHERE FileDriver IN (%1) AND Type%2? ORDER BY ID LIMIT ?")
+            QStringLiteral("WHERE FileDriver IN (%1) AND Type%2? AND ID<=? ORDER BY ID LIMIT ?")
                 .arg(marks.join(QLatin1Char(',')), service ? QStringLiteral("<>") : QStringLiteral("=")),
         values, [&](const QSqlQuery& row) { list.append(readRecord(row)); });
     return static_cast<int>(list.size());
@@ -318,51 +400,79 @@ int CStorageManager::QueryRecordTop10(QList<LocalRecordFile>& list, const QStrin
 
 void CStorageManager::RemoveFile()
 {
-    RemoveFile(recordDrives());
+    QList<RecycleDrive> drives;
+    for (const QString& drive : recycleSettings().drives) {
+        if (const std::optional<RecycleDrive> identity = IdentifyDrive(drive))
+            drives << *identity;
+    }
+    RemoveFile(drives, std::numeric_limits<int64_t>::max());
 }
 
-void CStorageManager::RemoveFile(const QStringList& drives)
+int CStorageManager::RemoveFile(const QList<RecycleDrive>& drives, int64_t newestId)
 {
+    QStringList mountPoints;
+    for (const RecycleDrive& drive : drives)
+        mountPoints << drive.mountPoint;
     QList<LocalRecordFile> oldest;
-    if (QueryRecordTop10(oldest, drives) == 0)
-        return;
+    const int found = queryOldest(oldest, mountPoints, newestId);
+    if (found == 0)
+        qCDebug(lcEngineRecord) << "RemoveFile()"
+                                << "nothing older to free on" << mountPoints;
     for (const LocalRecordFile& record : oldest) {
-        if (QFileInfo::exists(record.strPath)) {
-            if (!QFile::remove(record.strPath))
-                continue;
+        {
+            std::lock_guard lock(g_hookMutex);
+            if (g_beforeRemove)
+                g_beforeRemove(record.strPath);
+        }
+        RemoveResult result = RemoveResult::NotOnDrive;
+        for (const RecycleDrive& drive : drives) {
+            if (record.strPath.startsWith(DriveFolder(drive.mountPoint)) && mayFree(drive)) {
+                result = removeOnDrive(record.strPath, drive);
+                break;
+            }
+        }
+        if (result == RemoveResult::Removed) {
             qCDebug(lcEngineRecord) << "RemoveFile()"
                                     << "Files is Exists." << record.strPath;
-        } else {
+        } else if (result == RemoveResult::Missing) {
             qCDebug(lcEngineRecord) << "RemoveFile()"
                                     << "Files is not Exists." << record.strPath;
+        } else {
+            continue;
         }
         RemoveRecordFile(record.strPath);
     }
+    return found;
+}
+
+int64_t CStorageManager::LastRecordId()
+{
+    int64_t last = 0;
+    _dbase.select(QStringLiteral("SELECT MAX(ID) FROM ManualRecord"), {},
+                  [&](const QSqlQuery& row) { last = row.value(0).toLongLong(); });
+    return last;
+}
+
+bool CStorageManager::HasOpenRecords()
+{
+    std::lock_guard lock(m_openMutex);
+    return !m_openPaths.empty();
+}
+
+void CStorageManager::SetBeforeRemoveHook(std::function<void(const QString& path)> hook)
+{
+    std::lock_guard lock(g_hookMutex);
+    g_beforeRemove = std::move(hook);
 }
 
 bool CStorageManager::IsRecycleNeeded()
 {
-    const auto data = CRecordData::Instance();
-    QStringList drives;
-    int64_t reserveMB = 0;
-    bool overwrite = false;
-    {
-        std::lock_guard lock(data->m_mutex);
-        if (CDataCenter::Instance()->m_nOlvarClientType == OlvarClientType_Hevlo) {
-            drives = data->_hevloDisks;
-            reserveMB = int64_t{data->_Hevlo_nDiskReserveSpace} * 1024;
-            overwrite = data->_Hevlo_bOverWrite;
-        } else {
-            drives = data->_disks;
-            reserveMB = data->_nLeaveSpace;
-            overwrite = data->_bCover;
-        }
-    }
-    if (!overwrite)
+    const RecycleSettings settings = recycleSettings();
+    if (!settings.overwrite)
         return false;
-    for (const QString& drive : drives) {
+    for (const QString& drive : settings.drives) {
         const QString mountPoint = drive.isEmpty() ? QString() : MountPointOf(drive);
-        if (!mountPoint.isEmpty() && FreeBytes(mountPoint) / (1024 * 1024) > reserveMB + kRecycleHeadroomMB)
+        if (!mountPoint.isEmpty() && hasRoom(mountPoint, settings.reserveMiB))
             return false;
     }
     return true;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 
 // One finished local recording as the engine carries it: whole path, 64-bit times.
@@ -26,6 +27,15 @@ struct LocalRecordFile
     QString strPath;
     int64_t nSizeKiB = 0;
     int32_t nProvider = 0;
+};
+
+// A record drive as the disk pass found it: its text, and the file system it lay on then.
+struct RecycleDrive
+{
+    QString path;
+    unsigned long long nDevice = 0;
+    QString mountPoint;
+    bool operator==(const RecycleDrive&) const = default;
 };
 
 // The index of the recordings finished on the PC's own drives, and the record plan of each live
@@ -50,10 +60,20 @@ public:
                              QList<LocalRecordFile>& list, int nType);
     // The ten oldest recordings of this client's kind on the drives.
     int QueryRecordTop10(QList<LocalRecordFile>& list, const QStringList& drives);
-    // One recycling pass: deletes the ten oldest recordings on the record drives with their rows.
+    // One recycling pass over the record drives as they are now.
     void RemoveFile();
-    // The oldest recordings of these drives only.
-    void RemoveFile(const QStringList& drives);
+    // Deletes the oldest recordings (at most ten, none indexed after newestId) on these drives, each only
+    // while its file lies on the drive's file system and the drive is still chosen and full; the number
+    // of such recordings found, 0 when nothing older is left.
+    int RemoveFile(const QList<RecycleDrive>& drives, int64_t newestId);
+    // The drive's file system now; none when its folder is not there.
+    static std::optional<RecycleDrive> IdentifyDrive(const QString& path);
+    // The newest row of the index; 0 when it is empty.
+    int64_t LastRecordId();
+    // Whether a recording of this run is being written.
+    bool HasOpenRecords();
+    // Tests only: called with each file's path right before its drive is checked and the file deleted.
+    static void SetBeforeRemoveHook(std::function<void(const QString& path)> hook);
     // Overwriting is on and no record drive has more than 1024 MB free above its reserve.
     bool IsRecycleNeeded();
     static void SetFreeSpaceSource(FreeSpaceSource source);
@@ -78,6 +98,8 @@ public:
 private:
     friend class CSingleton<CStorageManager>;
     CStorageManager();
+
+    int queryOldest(QList<LocalRecordFile>& list, const QStringList& mountPoints, int64_t newestId);
 
     CSqlStore _dbase;
     // Paths this run is writing: never taken for an earlier run's leftovers.

@@ -192,6 +192,16 @@ int CDevSim::KeyFrameRequests(int index) const
     return m_devices.at(static_cast<std::size_t>(index))->KeyFrameRequests();
 }
 
+std::vector<std::string> CDevSim::RtspLog(int index) const
+{
+    return m_devices.at(static_cast<std::size_t>(index))->RtspLog();
+}
+
+void CDevSim::EndRtspSessions(int index, int channel)
+{
+    m_devices.at(static_cast<std::size_t>(index))->EndRtspSessions(channel);
+}
+
 void CDevSim::SetWsDiscovery(uint16_t port, bool multicast)
 {
     m_wsWanted = true;

@@ -71,6 +71,11 @@ public:
     int Upgrades(int index) const;
     int Reboots(int index) const;
     int KeyFrameRequests(int index) const;
+    // An ONVIF device's RTSP requests by method, in order, "EXPIRED" for each session it closed unheard and
+    // "ENDED" for each that EndRtspSessions ended.
+    std::vector<std::string> RtspLog(int index) const;
+    // Ends an ONVIF device's RTSP sessions of one channel, the others playing on.
+    void EndRtspSessions(int index, int channel);
     // What ONVIF clients set on a device of vendor type 1: the PTZ presets and the POSIX time zone.
     std::vector<DevsimPreset> OnvifPresets(int index, int channel) const;
     std::string OnvifTimeZone(int index) const;

@@ -101,6 +101,12 @@ bool ApplyKey(DevsimDeviceConfig& d, DevsimChannel& ch, int& channels, bool& acc
         d.onvifProfiles = n;
     else if (key == "servicepath" && value.size() > 1 && value[0] == '/')
         d.onvifDevicePath = value;
+    else if (key == "rtsptimeout" && ToInt(value, n, 0, 3600))
+        d.rtspTimeoutSeconds = n;
+    else if (key == "rtspexpire" && ToInt(value, n, 0, 1))
+        d.rtspExpire = n == 1;
+    else if (key == "rtspgetparameter" && ToInt(value, n, 0, 1))
+        d.rtspGetParameter = n == 1;
     else if (key == "eventsbyreference" && ToInt(value, n, 0, 1))
         d.onvifEvents.byReference = n == 1;
     else if (key == "pullatonce" && ToInt(value, n, 0, 1))

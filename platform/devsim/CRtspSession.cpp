@@ -17,7 +17,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRtspPollMs = 100;
 constexpr uint32_t kClockRate = 90000;
-constexpr int kSessionTimeoutSeconds = 60;
+// What a session lives when the Session header names no timeout.
+constexpr int kDefaultSessionSeconds = 60;
 // Pictures the encoder may hold back before DESCRIBE gives up on a key frame.
 constexpr int kMaxLeadPictures = 8;
 
@@ -73,6 +74,15 @@ void CRtspSession::Run(const std::function<bool()>& stopped)
                 return;
         if (result == CHttpReader::Result::Error)
             return;
+        if (m_playing && m_device.Config().rtspExpire &&
+            Clock::now() - m_heard > std::chrono::seconds(TimeoutSeconds())) {
+            m_device.NoteRtsp("EXPIRED");
+            return;
+        }
+        if (m_playing && m_device.RtspSessionEnds(m_channel) != m_ends) {
+            m_device.NoteRtsp("ENDED");
+            return;
+        }
         if (m_playing && Clock::now() >= m_next) {
             if (!SendPicture())
                 return;
@@ -99,8 +109,15 @@ bool CRtspSession::Handle(const HttpRequest& r)
 {
     if (r.version != "RTSP/1.0")
         return false;
+    m_device.NoteRtsp(r.method);
+    const bool getParameter = m_device.Config().rtspGetParameter;
+    // Only an answered request keeps the session.
+    if (r.method != "GET_PARAMETER" || getParameter)
+        m_heard = Clock::now();
     if (r.method == "OPTIONS")
-        return Reply(r, 200, "OK", "Public: OPTIONS, DESCRIBE, SETUP, PLAY, TEARDOWN, GET_PARAMETER\r\n");
+        return Reply(r, 200, "OK",
+                     std::string("Public: OPTIONS, DESCRIBE, SETUP, PLAY, TEARDOWN") +
+                         (getParameter ? ", GET_PARAMETER" : "") + "\r\n");
     if (m_device.Config().rtspDigest &&
         m_digest.Check(r.Header("Authorization"), r.method, m_device.Config().accounts).empty())
         return Reply(r, 401, "Unauthorized", "WWW-Authenticate: " + m_digest.Challenge() + "\r\n");
@@ -115,7 +132,7 @@ bool CRtspSession::Handle(const HttpRequest& r)
         Reply(r, 200, "OK");
         return false;
     }
-    if (r.method == "GET_PARAMETER" || r.method == "SET_PARAMETER")
+    if ((r.method == "GET_PARAMETER" && getParameter) || r.method == "SET_PARAMETER")
         return Reply(r, 200, "OK");
     return Reply(r, 501, "Not Implemented");
 }
@@ -173,7 +190,10 @@ bool CRtspSession::Setup(const HttpRequest& r)
     m_timestampBase = Random32();
     return Reply(r, 200, "OK",
                  "Transport: RTP/AVP/TCP;unicast;interleaved=0-1\r\nSession: " + m_session +
-                     ";timeout=" + std::to_string(kSessionTimeoutSeconds) + "\r\n");
+                     (m_device.Config().rtspTimeoutSeconds > 0
+                          ? ";timeout=" + std::to_string(m_device.Config().rtspTimeoutSeconds)
+                          : std::string()) +
+                     "\r\n");
 }
 
 bool CRtspSession::Play(const HttpRequest& r)
@@ -188,8 +208,15 @@ bool CRtspSession::Play(const HttpRequest& r)
     if (!m_playing) {
         m_playing = true;
         m_next = Clock::now();
+        m_ends = m_device.RtspSessionEnds(m_channel);
     }
     return ok;
+}
+
+int CRtspSession::TimeoutSeconds() const
+{
+    return m_device.Config().rtspTimeoutSeconds > 0 ? m_device.Config().rtspTimeoutSeconds
+                                                    : kDefaultSessionSeconds;
 }
 
 uint32_t CRtspSession::Timestamp() const

@@ -38,6 +38,7 @@ private:
     bool OpenSource(int channel, int stream);
     bool SendPicture();
     uint32_t Timestamp() const;
+    int TimeoutSeconds() const;
 
     int m_fd;
     CSimDevice& m_device;
@@ -57,4 +58,7 @@ private:
     uint32_t m_picture = 0;
     uint32_t m_timestampBase = 0;
     std::chrono::steady_clock::time_point m_next;
+    // When the client's last answered request came.
+    std::chrono::steady_clock::time_point m_heard;
+    unsigned m_ends = 0;
 };

@@ -324,6 +324,31 @@ std::vector<std::chrono::steady_clock::time_point> CSimDevice::LoginTimes() cons
     return m_loginTimes;
 }
 
+void CSimDevice::NoteRtsp(const std::string& what)
+{
+    std::lock_guard lock(m_stateMutex);
+    m_rtspLog.push_back(what);
+}
+
+std::vector<std::string> CSimDevice::RtspLog() const
+{
+    std::lock_guard lock(m_stateMutex);
+    return m_rtspLog;
+}
+
+void CSimDevice::EndRtspSessions(int channel)
+{
+    std::lock_guard lock(m_stateMutex);
+    ++m_rtspEnds[channel];
+}
+
+unsigned CSimDevice::RtspSessionEnds(int channel) const
+{
+    std::lock_guard lock(m_stateMutex);
+    const auto it = m_rtspEnds.find(channel);
+    return it == m_rtspEnds.end() ? 0 : it->second;
+}
+
 void CSimDevice::AddLog(int type, const std::string& user, const std::string& data)
 {
     std::lock_guard lock(m_stateMutex);

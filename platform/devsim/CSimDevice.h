@@ -94,6 +94,13 @@ public:
     int Reboots() const { return m_reboots; }
     void NoteKeyFrameRequest() { ++m_keyFrameRequests; }
     int KeyFrameRequests() const { return m_keyFrameRequests; }
+    // What the RTSP service heard: each request's method, and "EXPIRED" or "ENDED" for a session it closed.
+    void NoteRtsp(const std::string& what);
+    std::vector<std::string> RtspLog() const;
+    // Ends the RTSP sessions that play the channel, as a server that drops one stream does; a session
+    // ends when the count it started with has changed.
+    void EndRtspSessions(int channel);
+    unsigned RtspSessionEnds(int channel) const;
 
     // Pushes an alarm to every connection that set up its alarm channel; returns how many got it.
     int PushAlarm(int channel, int event, int status, const std::string& extra);
@@ -138,6 +145,8 @@ private:
     std::atomic<int> m_reboots{0};
     std::atomic<int> m_keyFrameRequests{0};
     std::vector<std::chrono::steady_clock::time_point> m_loginTimes;
+    std::vector<std::string> m_rtspLog;
+    std::map<int, unsigned> m_rtspEnds;
 
     std::mutex m_stallMutex;
     std::condition_variable m_stallCv;

@@ -111,6 +111,13 @@ struct DevsimDeviceConfig
     // Where an ONVIF device serves its device service, as it announces it; firmware that serves it
     // elsewhere than the usual path answers HTTP 404 there.
     std::string onvifDevicePath = "/onvif/device_service";
+    // The RTSP session timeout an ONVIF device names, in seconds (0: it names none, which means 60); with
+    // rtspExpire it holds to it and closes a session that hears no request for so long, as strict servers do.
+    int rtspTimeoutSeconds = 60;
+    bool rtspExpire = false;
+    // GET_PARAMETER among the methods OPTIONS offers (and answers); without it a client keeps its session
+    // by OPTIONS.
+    bool rtspGetParameter = true;
     DevsimOnvifEvents onvifEvents;
     // The host an ONVIF device names in its service addresses, as a camera behind NAT names its private
     // one; empty: its own address.

@@ -27,6 +27,7 @@ constexpr int kSubscriptionSeconds = 60;
 // A failing subscription is tried again after a pause that doubles from the first to the last.
 constexpr int64_t kFirstRetryMs = 1000;
 constexpr int64_t kLastRetryMs = 60000;
+constexpr int kRtspPort = 554;
 
 const QString kPullAction =
     QStringLiteral("http://www.onvif.org/ver10/events/wsdl/PullPointSubscription/PullMessagesRequest");
@@ -121,14 +122,14 @@ CSoapClient::Result COnvifDevice::Call(const QString& url, const QString& body, 
     return m_soap.Call(url, body, wait, withToken, headers);
 }
 
-QString COnvifDevice::Reachable(const QString& xaddr, int64_t deadlineMs)
+QString COnvifDevice::Reachable(const QString& xaddr, int64_t deadlineMs, int defaultPort)
 {
     QUrl url(xaddr);
     if (!url.isValid() || url.host().isEmpty())
         return m_addresses.device;
     if (url.host().toStdString() == m_host)
         return xaddr;
-    const QString key = QStringLiteral("%1:%2").arg(url.host()).arg(url.port(80));
+    const QString key = QStringLiteral("%1:%2").arg(url.host()).arg(url.port(defaultPort));
     bool answered = false;
     {
         std::lock_guard lock(m_probeMutex);
@@ -136,7 +137,7 @@ QString COnvifDevice::Reachable(const QString& xaddr, int64_t deadlineMs)
         if (it == m_probed.end()) {
             const int64_t left = std::min<int64_t>(deadlineMs - talpin::NowMs(), m_waitMs / 2);
             int fd = left > 0 ? CWireSocket::ConnectTcp(url.host().toStdString(),
-                                                        static_cast<uint16_t>(url.port(80)),
+                                                        static_cast<uint16_t>(url.port(defaultPort)),
                                                         static_cast<int>(left))
                               : -1;
             if (fd >= 0)
@@ -277,7 +278,14 @@ std::string COnvifDevice::StreamUrl(int channel, int stream, int32_t& error)
     const QString uri = r.status == Status::Ok ? onvifreply::ReadStreamUri(r.reply.body) : QString();
     if (error == 0 && uri.isEmpty())
         error = kDataError;
-    return error == 0 ? WithCredentials(uri, m_user, m_password) : std::string();
+    if (error != 0)
+        return {};
+    // A camera behind NAT names its private address; its port and path hold on the dialled one.
+    const QUrl parsed(uri, QUrl::TolerantMode);
+    return WithCredentials(parsed.isValid() && !parsed.host().isEmpty()
+                               ? Reachable(uri, talpin::NowMs() + m_waitMs / 2, kRtspPort)
+                               : uri,
+                           m_user, m_password);
 }
 
 bool COnvifDevice::KeyFrame(int channel, int stream)

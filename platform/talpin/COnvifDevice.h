@@ -102,9 +102,9 @@ private:
     void NoteRefusal(const QString& why);
     // Waits while alarms stay attached; false once they are detached.
     bool WaitAttached(int64_t ms);
-    // A service address whose host cannot be reached is taken on the dialled host. Each host:port is
-    // probed once a login, and no probe runs past the deadline (talpin::NowMs).
-    QString Reachable(const QString& xaddr, int64_t deadlineMs);
+    // A service or stream address whose host cannot be reached is taken on the dialled host. Each
+    // host:port is probed once a login, and no probe runs past the deadline (talpin::NowMs).
+    QString Reachable(const QString& xaddr, int64_t deadlineMs, int defaultPort = 80);
     const onvifreply::Profile* ProfileOf(int channel, int stream) const;
     QString PresetToken(int channel, int number);
     void WatchLoop();

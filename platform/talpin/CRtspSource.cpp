@@ -8,6 +8,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -15,6 +17,9 @@ extern "C" {
 namespace {
 
 constexpr int kDefaultRate = 25;
+// The pauses before a stream the server ended is opened again, as the device relogin grows them.
+constexpr int kFirstReopenMs = 1000;
+constexpr int kLastReopenMs = 30000;
 
 struct Nal
 {
@@ -55,9 +60,44 @@ struct NalKind
     bool firstSlice = false;
     bool key = false;
     bool params = false;
-    // Parameter sets, delimiters and SEI open a new picture when they follow its slices.
+    bool recovery = false;
+    // Parameter sets, delimiters and SEI that follow a picture's slices belong to the next picture.
     bool opensUnit = false;
 };
+
+// Whether an SEI's messages, after a NAL header of headerSize bytes, hold a recovery point: a picture a
+// decoder may start at in a stream without repeated IDR pictures.
+bool HasRecoveryPoint(const Nal& nal, std::size_t headerSize)
+{
+    constexpr int kRecoveryPoint = 6;
+    std::vector<uint8_t> rbsp;
+    rbsp.reserve(nal.size);
+    for (std::size_t i = headerSize; i < nal.size; ++i) {
+        if (i >= headerSize + 2 && nal.data[i] == 3 && nal.data[i - 1] == 0 && nal.data[i - 2] == 0)
+            continue;
+        rbsp.push_back(nal.data[i]);
+    }
+    std::size_t i = 0;
+    auto number = [&rbsp, &i]() {
+        std::size_t value = 0;
+        while (i < rbsp.size() && rbsp[i] == 0xFF)
+            value += rbsp[i++];
+        return i < rbsp.size() ? value + rbsp[i++] : SIZE_MAX;
+    };
+    // The last byte is the stop bit.
+    while (i + 1 < rbsp.size()) {
+        const std::size_t type = number();
+        const std::size_t size = number();
+        if (type == SIZE_MAX || size == SIZE_MAX)
+            return false;
+        if (type == kRecoveryPoint)
+            return true;
+        if (size > rbsp.size() - i)
+            return false;
+        i += size;
+    }
+    return false;
+}
 
 NalKind KindOf(const Nal& nal, bool h265)
 {
@@ -70,16 +110,27 @@ NalKind KindOf(const Nal& nal, bool h265)
         k.firstSlice = k.slice && (nal.data[2] & 0x80) != 0;
         k.key = type >= 16 && type <= 21;
         k.params = type >= 32 && type <= 34;
+        k.recovery = type == 39 && HasRecoveryPoint(nal, 2);
         k.opensUnit = k.params || type == 35 || type == 39;
     } else {
         const int type = nal.data[0] & 0x1F;
         k.slice = type >= 1 && type <= 5;
-        k.firstSlice = k.slice && (nal.data[1] & 0x80) != 0;
+        // Data partitions B and C carry no slice header.
+        k.firstSlice = (type == 1 || type == 2 || type == 5) && (nal.data[1] & 0x80) != 0;
         k.key = type == 5;
         k.params = type == 7 || type == 8;
+        k.recovery = type == 6 && HasRecoveryPoint(nal, 1);
         k.opensUnit = k.params || type == 9 || type == 6;
     }
     return k;
+}
+
+bool Contains(const std::vector<uint8_t>& annexB, const uint8_t* nal, std::size_t size)
+{
+    for (const Nal& known : SplitNals(annexB.data(), annexB.size()))
+        if (known.size == size && std::equal(nal, nal + size, known.data))
+            return true;
+    return false;
 }
 
 void AppendNal(std::vector<uint8_t>& out, const Nal& nal)
@@ -94,10 +145,7 @@ void AppendNal(std::vector<uint8_t>& out, const Nal& nal)
 CRtspSource::~CRtspSource()
 {
     Stop();
-    if (m_parser)
-        av_parser_close(m_parser);
-    avcodec_free_context(&m_parserCodec);
-    avformat_close_input(&m_ctx);
+    Close();
 }
 
 int CRtspSource::Interrupt(void* opaque)
@@ -109,17 +157,49 @@ int CRtspSource::Interrupt(void* opaque)
 bool CRtspSource::Open(const std::string& url, int timeoutMs)
 {
     m_timeoutMs = timeoutMs;
+    m_url = url;
+    return Connect();
+}
+
+int CRtspSource::OpenInput(const char* transport)
+{
+    avformat_close_input(&m_ctx);
     m_ctx = avformat_alloc_context();
     if (!m_ctx)
-        return false;
+        return AVERROR(ENOMEM);
     m_ctx->interrupt_callback.callback = &CRtspSource::Interrupt;
     m_ctx->interrupt_callback.opaque = this;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "rtsp_transport", "tcp", 0);
-    av_dict_set_int(&options, "timeout", static_cast<int64_t>(timeoutMs) * 1000, 0);
-    m_deadline = talpin::NowMs() + timeoutMs;
-    const int opened = avformat_open_input(&m_ctx, url.c_str(), nullptr, &options);
+    av_dict_set(&options, "rtsp_transport", transport, 0);
+    av_dict_set_int(&options, "timeout", static_cast<int64_t>(m_timeoutMs) * 1000, 0);
+    const int opened = avformat_open_input(&m_ctx, m_url.c_str(), nullptr, &options);
     av_dict_free(&options);
+    return opened;
+}
+
+void CRtspSource::Close()
+{
+    if (m_parser)
+        av_parser_close(m_parser);
+    m_parser = nullptr;
+    avcodec_free_context(&m_parserCodec);
+    avformat_close_input(&m_ctx);
+    m_video = m_audio = -1;
+    m_paramSets.clear();
+    m_unit.clear();
+    m_unitParams.clear();
+    m_pending.clear();
+    m_unitHasSlice = m_unitKey = m_unitHasParams = m_unitRecovery = m_started = false;
+}
+
+bool CRtspSource::Connect()
+{
+    Close();
+    m_deadline = talpin::NowMs() + m_timeoutMs;
+    int opened = OpenInput("tcp");
+    // A server that serves RTP over UDP only refuses interleaving (461).
+    if (opened == AVERROR(EPROTONOSUPPORT))
+        opened = OpenInput("udp");
     if (opened < 0)
         return false;
     for (unsigned i = 0; i < m_ctx->nb_streams; ++i) {
@@ -146,68 +226,123 @@ bool CRtspSource::Open(const std::string& url, int timeoutMs)
     return m_parser && m_parserCodec;
 }
 
-void CRtspSource::Start(Sink sink, std::function<void()> onEnd)
+void CRtspSource::Start(Sink sink)
 {
     m_sink = std::move(sink);
-    m_onEnd = std::move(onEnd);
     m_thread = std::thread(&CRtspSource::ReadLoop, this);
 }
 
 void CRtspSource::Stop()
 {
-    m_stop = true;
+    {
+        std::lock_guard lock(m_pauseMutex);
+        m_stop = true;
+    }
+    m_pauseCv.notify_all();
     if (m_thread.joinable())
         m_thread.join();
+}
+
+bool CRtspSource::Pause(int ms)
+{
+    std::unique_lock lock(m_pauseMutex);
+    return !m_pauseCv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return bool(m_stop); });
+}
+
+bool CRtspSource::Read(AVPacket* packet)
+{
+    bool pictures = false;
+    while (!m_stop) {
+        m_deadline = talpin::NowMs() + m_timeoutMs;
+        if (av_read_frame(m_ctx, packet) < 0)
+            break;
+        if (packet->stream_index == m_video) {
+            TakeVideo(packet->data, static_cast<std::size_t>(packet->size), packet->pts);
+            pictures = pictures || m_started;
+        } else if (packet->stream_index == m_audio && m_started) {
+            Emit(true, std::vector<uint8_t>(packet->data, packet->data + packet->size), false);
+        }
+        av_packet_unref(packet);
+    }
+    return pictures;
 }
 
 void CRtspSource::ReadLoop()
 {
     AVPacket* packet = av_packet_alloc();
-    while (!m_stop && packet) {
-        m_deadline = talpin::NowMs() + m_timeoutMs;
-        if (av_read_frame(m_ctx, packet) < 0)
-            break;
-        if (packet->stream_index == m_video)
-            TakeVideo(packet->data, static_cast<std::size_t>(packet->size), packet->pts);
-        else if (packet->stream_index == m_audio && m_started)
-            Emit(true, std::vector<uint8_t>(packet->data, packet->data + packet->size), false);
-        av_packet_unref(packet);
+    int pauseMs = kFirstReopenMs;
+    while (packet && !m_stop) {
+        if (Read(packet))
+            pauseMs = kFirstReopenMs;
+        // The server ended this stream alone; whether the device is gone is for its services to tell.
+        bool open = false;
+        while (!open && Pause(pauseMs)) {
+            pauseMs = std::min(pauseMs * 2, kLastReopenMs);
+            open = Connect();
+        }
     }
     av_packet_free(&packet);
-    if (!m_stop && m_onEnd)
-        m_onEnd();
 }
 
 void CRtspSource::TakeVideo(const uint8_t* data, std::size_t size, int64_t pts)
 {
-    if (!m_unit.empty() && pts != m_unitPts)
+    // The first packets may come before libavformat knows their time: their slices tell alone.
+    if (!m_unit.empty() && pts != m_unitPts && pts != AV_NOPTS_VALUE && m_unitPts != AV_NOPTS_VALUE)
         Flush();
     for (const Nal& nal : SplitNals(data, size)) {
         const NalKind kind = KindOf(nal, m_h265);
-        if (m_unitHasSlice && (kind.firstSlice || kind.opensUnit))
+        if (m_unitHasSlice && kind.opensUnit) {
+            m_pending.emplace_back(nal.data, nal.data + nal.size);
+            continue;
+        }
+        if (m_unitHasSlice && kind.firstSlice) {
             Flush();
-        AppendNal(m_unit, nal);
-        m_unitHasSlice = m_unitHasSlice || kind.slice;
-        m_unitKey = m_unitKey || kind.key;
-        m_unitHasParams = m_unitHasParams || kind.params;
-        if (kind.params)
-            AppendNal(m_unitParams, nal);
+        } else if (kind.slice && !m_pending.empty()) {
+            // Within one picture only a changed parameter set counts; repeats, delimiters and SEI between
+            // its slices go.
+            for (const std::vector<uint8_t>& held : m_pending)
+                if (KindOf({held.data(), held.size()}, m_h265).params &&
+                    !Contains(m_unitParams, held.data(), held.size()))
+                    Add(held.data(), held.size());
+            m_pending.clear();
+        }
+        Add(nal.data, nal.size);
     }
-    m_unitPts = pts;
+    if (pts != AV_NOPTS_VALUE)
+        m_unitPts = pts;
+}
+
+void CRtspSource::Add(const uint8_t* data, std::size_t size)
+{
+    const Nal nal{data, size};
+    const NalKind kind = KindOf(nal, m_h265);
+    AppendNal(m_unit, nal);
+    m_unitHasSlice = m_unitHasSlice || kind.slice;
+    m_unitKey = m_unitKey || kind.key;
+    m_unitRecovery = m_unitRecovery || kind.recovery;
+    m_unitHasParams = m_unitHasParams || kind.params;
+    if (kind.params)
+        AppendNal(m_unitParams, nal);
 }
 
 void CRtspSource::Flush()
 {
     std::vector<uint8_t> unit;
     unit.swap(m_unit);
-    const bool key = m_unitKey;
+    m_unitPts = AV_NOPTS_VALUE;
+    // A recovery point is where a stream without repeated IDR pictures can be joined.
+    const bool key = m_unitKey || m_unitRecovery;
     const bool hadParams = m_unitHasParams;
     const bool slice = m_unitHasSlice;
-    m_unitKey = m_unitHasParams = m_unitHasSlice = false;
+    m_unitKey = m_unitHasParams = m_unitHasSlice = m_unitRecovery = false;
     // Parameter sets sent in the stream replace those of the SDP.
     if (hadParams)
         m_paramSets = m_unitParams;
     m_unitParams.clear();
+    std::vector<std::vector<uint8_t>> pending;
+    pending.swap(m_pending);
+    for (const std::vector<uint8_t>& held : pending)
+        Add(held.data(), held.size());
     if (!slice || (!m_started && !key))
         return;
     if (key && !hadParams)

@@ -326,19 +326,18 @@ TALPIN_API int32_t ONVIF_SDK_StartRealPlay(int32_t lLoginID, EZ_SDK_REALPLAY_REQ
         S().plays[handle] = play;
     }
     auto frameSeq = std::make_shared<int32_t>(0);
-    play->source->Start(
-        [handle, cb, pUser, frameSeq](const CRtspSource::Picture& p) {
-            EZ_SDK_PACKET_INFO info{};
-            info.packetType = p.audio ? EZ_PACKET_AUDIO : p.key ? EZ_PACKET_I_FRAME : EZ_PACKET_P_FRAME;
-            info.time = talpin::LocalTimeOf(QDateTime::currentSecsSinceEpoch());
-            info.frameSeq = p.audio ? 0 : ++*frameSeq;
-            info.width = p.width;
-            info.height = p.height;
-            if (cb)
-                cb(handle, &info, reinterpret_cast<char*>(const_cast<uint8_t*>(p.framed.data())),
-                   static_cast<uint32_t>(p.framed.size()), pUser);
-        },
-        [device] { device->Lost(); });
+    // A stream the server ends is opened again by the source; the device's watch alone tells it gone.
+    play->source->Start([handle, cb, pUser, frameSeq](const CRtspSource::Picture& p) {
+        EZ_SDK_PACKET_INFO info{};
+        info.packetType = p.audio ? EZ_PACKET_AUDIO : p.key ? EZ_PACKET_I_FRAME : EZ_PACKET_P_FRAME;
+        info.time = talpin::LocalTimeOf(QDateTime::currentSecsSinceEpoch());
+        info.frameSeq = p.audio ? 0 : ++*frameSeq;
+        info.width = p.width;
+        info.height = p.height;
+        if (cb)
+            cb(handle, &info, reinterpret_cast<char*>(const_cast<uint8_t*>(p.framed.data())),
+               static_cast<uint32_t>(p.framed.size()), pUser);
+    });
     return handle;
 }
 

@@ -3,7 +3,7 @@
 #include "core/CSqlLogManager.h"
 
 #include "LogCapture.h"
-#include "TmpfsMount.h"
+#include "DriveMount.h"
 #include "WaitFor.h"
 
 #include <QFile>
@@ -241,7 +241,7 @@ TEST_F(LogStoreWithoutUser, RefusesRecordsOnceTheFileCannotOpen)
 TEST_F(LogStoreTest, AFullDiskIsToldOnceAndTheLogGoesOnAfterIt)
 {
     const QString folder = QFileInfo(logsDb()).absolutePath();
-    CTmpfsMount disk(folder, 1);
+    CDriveMount disk(folder, 1);
     if (!disk.mounted())
         GTEST_SKIP() << "cannot mount a small disk here: " << disk.why().toStdString();
     std::atomic<int> notices{0};

@@ -4,11 +4,13 @@
 #include <FixedText.h>
 
 #include "devconfig/camera/CCameraParamConfig.h"
+#include "devconfig/camera/CameraParamRules.h"
 #include "devconfig/overlay/CChannelNameSet.h"
 #include "devconfig/overlay/COutputModeConfig.h"
 #include "devconfig/system/CDSTSettingDlg.h"
 #include "devconfig/system/CSystemConfig.h"
 #include "devconfig/system/CSystemVersion.h"
+#include "devconfig/system/SystemConfigRules.h"
 #include "qrcode/CCQR_Encode.h"
 
 #include <QComboBox>

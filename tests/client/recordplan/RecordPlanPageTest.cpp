@@ -3,6 +3,7 @@
 #include "CIniSettings.h"
 #include "CKorviPaths.h"
 #include "CLockFile.h"
+#include "DriveMount.h"
 #include "ini/CMainIni.h"
 #include "kit/CStyleManager.h"
 #include "recordplan/CHevloDeviceSetWidget.h"
@@ -14,7 +15,10 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QStandardItemModel>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -62,6 +66,11 @@ TEST(HevloStatesTest, RunAndRecordTextsOfEveryState)
         EXPECT_EQ(HevloStates::runText(c.state), QLatin1String(c.text)) << c.state;
         EXPECT_EQ(HevloStates::isRunning(c.state), c.running) << c.state;
     }
+    // Without a record drive, the chosen ones that are missing are named; other states name none.
+    const QStringList missing{QStringLiteral("/media/a/"), QStringLiteral("/media/b/")};
+    EXPECT_EQ(HevloStates::runText(8, missing),
+              QStringLiteral("Run status is running (record drive missing: /media/a/, /media/b/)"));
+    EXPECT_EQ(HevloStates::runText(5, missing), QStringLiteral("Run status is running"));
     EXPECT_EQ(HevloStates::recordText(0), QStringLiteral("Record function is not started"));
     EXPECT_EQ(HevloStates::recordText(1), QStringLiteral("Record function is not started"));
     EXPECT_EQ(HevloStates::recordText(3), QStringLiteral("Record function is recording"));
@@ -211,12 +220,50 @@ TEST_F(RecordPlanPage, AServiceThatLosesItsDriveSaysSo)
     ASSERT_TRUE(waitForGui(
         [&] {
             return m_page->runLabel()->text() ==
-                   "Run status is running (no record drive, choose one on Disk Set)";
+                   "Run status is running (record drive missing: " + drive + ")";
         },
         60000ms))
         << m_page->runLabel()->text().toStdString();
     EXPECT_EQ(storedState(), Hevlo_RunType_Running_NoDisk);
     EXPECT_FALSE(tabsEnabled());
+}
+
+TEST_F(RecordPlanPage, ADriveChosenOnDiskSetAndUnpluggedBeforeTheStartIsNamedMissing)
+{
+    const QString drive = CKorviPaths::DataRoot() + QStringLiteral("/usb");
+    CDriveMount usb(drive, 16, CDriveMount::LoopExt4);
+    if (!usb.mounted())
+        GTEST_SKIP() << "cannot mount a loop drive here: " << usb.why().toStdString();
+    open();
+    QTabBar* bar = m_page->tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    CHevloDiskSetWidget* disks = m_page->diskSetTab();
+    ASSERT_TRUE(disks->isVisible());
+    qsizetype row = 0;
+    while (row < disks->drives().size() && disks->drives()[row].path != drive + QStringLiteral("/"))
+        ++row;
+    ASSERT_LT(row, disks->drives().size()) << "the drive is offered";
+    auto* table = disks->findChild<QTableView*>();
+    table->setCurrentIndex(disks->model()->index(int(row), 0));
+    QTest::keyClick(table, Qt::Key_Space);
+    QTest::keyClick(disks->reserveEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(disks->reserveEdit(), QStringLiteral("0"));
+    QTest::mouseClick(disks->findChild<QToolButton*>(QStringLiteral("CommonToolButton")), Qt::LeftButton);
+    ASSERT_EQ(CMainIni::GetHevloDiskNo(), drive + QStringLiteral("/"));
+
+    // Unplugged: its mount point is an empty folder of the data root's disk, which is not the drive.
+    ASSERT_TRUE(usb.unmount());
+    m_bStarted = true;
+    QTest::mouseClick(m_page->runButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForGui(
+        [&] {
+            return m_page->runLabel()->text() ==
+                   "Run status is running (record drive missing: " + drive + "/)";
+        },
+        90000ms))
+        << m_page->runLabel()->text().toStdString();
+    EXPECT_EQ(storedState(), Hevlo_RunType_Running_NoDisk);
+    EXPECT_TRUE(QDir(drive).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "videownd/CPTZButtons.h"
 #include "videownd/CPointTourDialog.h"
 #include "videownd/CPtzCtrlPanel.h"
+#include "videownd/CVideoWidget.h"
 #include "videownd/CVideoWnd.h"
 #include "videownd/PtzCommand.h"
 

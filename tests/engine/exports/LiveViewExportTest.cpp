@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -531,6 +532,56 @@ TEST_F(LiveViewExportTest, AnOnvifWindowReportsTheSizeOfItsStream)
             << c.stream << ": " << width << "x" << height;
         Olvar_Client_StopPreviewByWnd(kLiveWnd);
     }
+    EXPECT_GE(Olvar_Client_RemoveDevice(id), 0);
+}
+
+// An ONVIF recorder whose server ends one channel's RTSP session: that stream is opened again on its own,
+// the other channel plays on, and the recorder is neither reported disconnected nor logged in again.
+TEST_F(LiveViewExportTest, AnOnvifRecorderThatEndsOneStreamKeepsItsLoginAndItsOtherChannel)
+{
+    m_sim = StartDevSim(1, [](int, DevsimDeviceConfig& c) {
+        c.vendorType = DeviceVendor_Onvif;
+        c.channels.assign(2, DevsimChannel{});
+        for (DevsimChannel& channel : c.channels) {
+            channel.mainWidth = kWidth;
+            channel.mainHeight = kHeight;
+        }
+    });
+    ASSERT_TRUE(m_sim);
+    const int32_t id = Olvar_Client_AddDeviceByIP(m_sim->DeviceAddress(0).c_str(), m_sim->DevicePort(0),
+                                                  "admin", "admin", DeviceVendor_Onvif, "recorder", 0);
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(LoginThroughEngine(id));
+    const std::size_t logins = m_sim->LoginTimes(0).size();
+    const auto plays = [&] {
+        const std::vector<std::string> log = m_sim->RtspLog(0);
+        return std::count(log.begin(), log.end(), std::string("PLAY"));
+    };
+    for (int channel = 0; channel < 2; ++channel) {
+        ASSERT_EQ(Olvar_Client_CreatePlayWindow(kLiveWnd + channel, 0, 0), 0);
+        ASSERT_EQ(Olvar_Client_StartPreview(id, kLiveWnd + channel, channel, StreamType_Main, true), 1);
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                int width = 0, height = 0;
+                return Olvar_Client_GetVideoSize(kLiveWnd + channel, &width, &height) && width == kWidth &&
+                       height == kHeight;
+            },
+            std::chrono::seconds(40)))
+            << "channel " << channel;
+    }
+    ASSERT_EQ(plays(), 2);
+    m_sim->EndRtspSessions(0, 0);
+    EXPECT_TRUE(WaitFor([&] { return plays() == 3; }, std::chrono::seconds(40)))
+        << "the ended stream is opened again";
+    const std::vector<std::string> log = m_sim->RtspLog(0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("ENDED")), 1) << "the other stream plays on";
+    EXPECT_EQ(m_sim->LoginTimes(0).size(), logins) << "not logged in again";
+    for (const Event& e : Events(Msg_DeviceControl, DeviceControlEvent_Disconnent))
+        EXPECT_NE(e.device, id) << "not reported disconnected";
+    EXPECT_TRUE(Olvar_Client_IsWindowPlaying(kLiveWnd));
+    EXPECT_TRUE(Olvar_Client_IsWindowPlaying(kLiveWnd + 1));
+    Olvar_Client_StopPreviewByWnd(kLiveWnd);
+    Olvar_Client_StopPreviewByWnd(kLiveWnd + 1);
     EXPECT_GE(Olvar_Client_RemoveDevice(id), 0);
 }
 

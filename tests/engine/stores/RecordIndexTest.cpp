@@ -159,6 +159,8 @@ TEST_F(RecordIndex, RecyclingRemovesTheTenOldestOfThisClientsKind)
 
     CDataCenter::Instance()->m_nOlvarClientType = OlvarClientType_Hevlo;
     CRecordData::Instance()->_hevloDisks = QStringList{drive()};
+    // The service keeps its reserve in GiB: the same free space is full there only with one.
+    CRecordData::Instance()->_Hevlo_nDiskReserveSpace = 1;
     CStorageManager::Instance()->RemoveFile();
     EXPECT_EQ(rows(), 2);
     EXPECT_FALSE(QFile::exists(drive() + QStringLiteral("/109.h264")));

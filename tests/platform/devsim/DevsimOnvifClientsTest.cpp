@@ -1,6 +1,7 @@
 // devsim's ONVIF devices checked by software we did not write: ffprobe and ffmpeg read its RTSP streams,
 // the npm "onvif" package and Debian's onvif-util speak to its SOAP services and its WS-Discovery.
 #include "CDevSim.h"
+#include "DevsimProtocol.h"
 #include "DevsimTestKit.h"
 
 #include <gtest/gtest.h>

@@ -156,3 +156,58 @@ TEST(DevsimOnvif, UnicastDiscoveryAnswersProbesForTheOnvifDevice)
     EXPECT_TRUE(probe("n:NetworkVideoTransmitter").empty());
     CWireSocket::Close(fd);
 }
+
+// A strict device closes a playing session that hears no request within the timeout it names, and
+// offers GET_PARAMETER to keep one only when it answers it; a client sends nothing after PLAY here.
+TEST(DevsimOnvif, AStrictDeviceClosesASessionThatHearsNothingWithinItsTimeout)
+{
+    for (const bool getParameter : {true, false}) {
+        SCOPED_TRACE(getParameter ? "GET_PARAMETER offered" : "OPTIONS only");
+        auto sim = StartDevSim(1, [&](int i, DevsimDeviceConfig& c) {
+            c = TestDevice(i);
+            c.vendorType = 1;
+            c.rtspTimeoutSeconds = 1;
+            c.rtspExpire = true;
+            c.rtspGetParameter = getParameter;
+        });
+        ASSERT_TRUE(sim);
+        int fd = CWireSocket::ConnectTcp(sim->DeviceAddress(0), sim->DevicePort(0), 5000);
+        ASSERT_GE(fd, 0);
+        const std::string url =
+            "rtsp://" + sim->DeviceAddress(0) + ":" + std::to_string(sim->DevicePort(0)) + "/live/0/0";
+        // Sends a request and reads what comes until its answer's head has arrived.
+        auto ask = [&](const std::string& request) {
+            const std::string text = request + "\r\n\r\n";
+            EXPECT_TRUE(CWireSocket::SendAll(fd, std::vector<uint8_t>(text.begin(), text.end())));
+            std::string reply;
+            char buf[4096];
+            while (reply.find("\r\n\r\n") == std::string::npos && CWireSocket::WaitReadable(fd, 10000)) {
+                const ssize_t n = recv(fd, buf, sizeof buf, 0);
+                if (n <= 0)
+                    break;
+                reply.append(buf, static_cast<std::size_t>(n));
+            }
+            return reply;
+        };
+        const std::string options = ask("OPTIONS " + url + " RTSP/1.0\r\nCSeq: 1");
+        EXPECT_EQ(options.find("GET_PARAMETER") != std::string::npos, getParameter) << options;
+        ask("DESCRIBE " + url + " RTSP/1.0\r\nCSeq: 2\r\nAccept: application/sdp");
+        const std::string setup = ask(
+            "SETUP " + url + "/track1 RTSP/1.0\r\nCSeq: 3\r\nTransport: RTP/AVP/TCP;unicast;interleaved=0-1");
+        const auto at = setup.find("Session: ");
+        ASSERT_NE(at, std::string::npos) << setup;
+        EXPECT_NE(setup.find(";timeout=1\r\n", at), std::string::npos) << setup;
+        const std::string session = setup.substr(at + 9, setup.find(';', at) - at - 9);
+        ask("PLAY " + url + " RTSP/1.0\r\nCSeq: 4\r\nSession: " + session);
+        // Pictures flow until the device ends the connection.
+        char buf[65536];
+        bool closed = false;
+        while (!closed && CWireSocket::WaitReadable(fd, 30000))
+            closed = recv(fd, buf, sizeof buf, 0) <= 0;
+        EXPECT_TRUE(closed);
+        const std::vector<std::string> log = sim->RtspLog(0);
+        const std::vector<std::string> expected = {"OPTIONS", "DESCRIBE", "SETUP", "PLAY", "EXPIRED"};
+        EXPECT_EQ(log, expected);
+        CWireSocket::Close(fd);
+    }
+}

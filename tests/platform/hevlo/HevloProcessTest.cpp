@@ -1,10 +1,11 @@
 #include "CIniSettings.h"
 #include "DevsimTestKit.h"
+#include "DriveIdentity.h"
+#include "DriveMount.h"
 #include "FfProbe.h"
 #include "HevloRunType.h"
 #include "OlvarClient.h"
 #include "TempHome.h"
-#include "TmpfsMount.h"
 #include "WaitFor.h"
 
 #include <QCoreApplication>
@@ -64,7 +65,14 @@ protected:
 
     void start(const QStringList& arguments, const QByteArray& input)
     {
-        m_hevlo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_hevlo.setProcessChannelMode(m_bTraceRecord ? QProcess::SeparateChannels
+                                                     : QProcess::ForwardedErrorChannel);
+        if (m_bTraceRecord) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                               QStringLiteral("korvi.engine.record.debug=true"));
+            m_hevlo.setProcessEnvironment(environment);
+        }
         m_hevlo.start(QStringLiteral(HEVLO_PROGRAM), arguments);
         ASSERT_TRUE(m_hevlo.waitForStarted(10000));
         // No event loop runs here, so the password is pushed out before the pipe closes.
@@ -72,6 +80,14 @@ protected:
         if (!input.isEmpty())
             m_hevlo.waitForBytesWritten(5000);
         m_hevlo.closeWriteChannel();
+    }
+
+    // The service's record traces so far that hold the text (started with m_bTraceRecord).
+    int traces(const QString& text)
+    {
+        m_hevlo.waitForReadyRead(10);
+        m_traces += QString::fromLocal8Bit(m_hevlo.readAllStandardError());
+        return int(m_traces.count(text));
     }
 
     CIniSettings config() const { return CIniSettings(home() + QStringLiteral("/config.ini")); }
@@ -120,6 +136,46 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return m_bLoaded.load(); }));
     }
 
+    // The desktop program puts the camera on the plan in slot 1 with a week of all-day regular recording;
+    // its engine stays logged in.
+    void planCamera(CDevSim& sim, int32_t& id)
+    {
+        loginAsAdmin();
+        id = Olvar_Client_AddDeviceByIP(sim.DeviceAddress(0).c_str(), sim.DevicePort(0), "admin", "admin",
+                                        DeviceVendor_Olv, "cam", 0);
+        ASSERT_GT(id, 0);
+        Olvar_HevloDevice slot{};
+        slot.lDeviceID = id;
+        slot.nChannel = 0;
+        std::strcpy(slot.szDeviceName, "cam");
+        std::strcpy(slot.szIP, sim.DeviceAddress(0).c_str());
+        slot.nPort = sim.DevicePort(0);
+        std::strcpy(slot.szUserName, "admin");
+        std::strcpy(slot.szPassWord, "admin");
+        slot.nVendorType = DeviceVendor_Olv;
+        ASSERT_EQ(Olvar_Client_AddHevloDevice(slot), 1);
+        Olvar_HevloTime week{};
+        week.lDevID = id;
+        week.nChannel = 0;
+        for (Olvar_HevloTimeInfo& day : week.stRecordPanInfo) {
+            day.nPeriodNum = 1;
+            day.stHevloInfoDay[0] = {HevloRecord_Regular, 0, 24 * 3600};
+        }
+        ASSERT_EQ(Olvar_Client_AddHevloTime(&week), 1);
+    }
+
+    // The record plan page's choice of one drive, kept with the file system it is on now, as the page
+    // keeps it.
+    void chooseDriveAsThePageDoes(const QString& drive, bool overwrite)
+    {
+        CIniSettings ini(home() + QStringLiteral("/data/users/admin/config.ini"));
+        ini.setValue(QStringLiteral("Hevlo/DiskNo"), drive);
+        ini.setValue(QStringLiteral("Hevlo/DiskMounts"), ChosenDriveMounts(drive));
+        ini.setValue(QStringLiteral("Hevlo/DiskReserveSpace"), 0);
+        ini.setValue(QStringLiteral("Hevlo/OverWrite"), overwrite);
+        ASSERT_TRUE(ini.sync());
+    }
+
     void closeEngine()
     {
         Olvar_Client_UnInit();
@@ -128,6 +184,8 @@ protected:
 
     std::unique_ptr<QCoreApplication> m_app;
     QProcess m_hevlo;
+    bool m_bTraceRecord = false;
+    QString m_traces;
     bool m_bEngine = false;
     std::atomic<bool> m_bLoaded{false};
 
@@ -311,7 +369,7 @@ TEST_F(HevloProcessTest, ADriveThatFillsOrIsUnmountedIsReportedAndOnlyAFullChose
     closeEngine();
     const QString drive = home() + QStringLiteral("/drive");
     // Room for the headroom a drive needs above its reserve, and some to fill.
-    CTmpfsMount tmpfs(drive, 1300);
+    CDriveMount tmpfs(drive, 1300);
     if (!tmpfs.mounted())
         GTEST_SKIP() << "cannot mount a tmpfs drive here: " << tmpfs.why().toStdString();
     const QString storage = home() + QStringLiteral("/data/users/admin/storage.db");
@@ -353,30 +411,8 @@ TEST_F(HevloProcessTest, RecordsTheChannelOfItsPlan)
     const std::unique_ptr<CDevSim> sim =
         StartDevSim(1, [](int, DevsimDeviceConfig& c) { c.channels.resize(1); });
     ASSERT_TRUE(sim);
-    // The desktop program puts the camera on the plan in slot 1 with a week of all-day regular recording,
-    // and writes the service's record disk to the user's settings.
-    loginAsAdmin();
-    const int32_t id = Olvar_Client_AddDeviceByIP(sim->DeviceAddress(0).c_str(), sim->DevicePort(0), "admin",
-                                                  "admin", DeviceVendor_Olv, "cam", 0);
-    ASSERT_GT(id, 0);
-    Olvar_HevloDevice slot{};
-    slot.lDeviceID = id;
-    slot.nChannel = 0;
-    std::strcpy(slot.szDeviceName, "cam");
-    std::strcpy(slot.szIP, sim->DeviceAddress(0).c_str());
-    slot.nPort = sim->DevicePort(0);
-    std::strcpy(slot.szUserName, "admin");
-    std::strcpy(slot.szPassWord, "admin");
-    slot.nVendorType = DeviceVendor_Olv;
-    ASSERT_EQ(Olvar_Client_AddHevloDevice(slot), 1);
-    Olvar_HevloTime week{};
-    week.lDevID = id;
-    week.nChannel = 0;
-    for (Olvar_HevloTimeInfo& day : week.stRecordPanInfo) {
-        day.nPeriodNum = 1;
-        day.stHevloInfoDay[0] = {HevloRecord_Regular, 0, 24 * 3600};
-    }
-    ASSERT_EQ(Olvar_Client_AddHevloTime(&week), 1);
+    int32_t id = 0;
+    ASSERT_NO_FATAL_FAILURE(planCamera(*sim, id));
     const QString disk = home() + QStringLiteral("/disk/");
     ASSERT_TRUE(QDir().mkpath(disk));
     {
@@ -425,5 +461,218 @@ TEST_F(HevloProcessTest, RecordsTheChannelOfItsPlan)
     }
     stopThroughKey();
 }
+
+// Fills the drive to the last block.
+bool FillUp(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray chunk(1 << 20, 'f');
+    while (file.write(chunk) == chunk.size() && file.flush()) {
+    }
+    return QStorageInfo(QFileInfo(path).absolutePath()).bytesFree() < chunk.size();
+}
+
+enum class Unplug
+{
+    AsItStarts,
+    OnceItReportsTheDriveFull,
+    OnceTheOverwriteFreedIt,
+};
+
+struct UnplugCase
+{
+    const char* name;
+    Unplug moment;
+};
+
+void PrintTo(const UnplugCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HevloUnplugTest : public HevloProcessTest, public ::testing::WithParamInterface<UnplugCase>
+{};
+
+TEST_P(HevloUnplugTest, AFullDriveUnpluggedAroundItsCheckCostsNoFileElsewhere)
+{
+    loginAsAdmin();
+    closeEngine();
+    const QString drive = home() + QStringLiteral("/drive");
+    const QString storage = home() + QStringLiteral("/data/users/admin/storage.db");
+    // Files of the system disk: one elsewhere, one under the mount point, hidden while the drive is there.
+    const QString onSystem = home() + QStringLiteral("/old-on-system.h264");
+    const QString shadowed = drive + QStringLiteral("/Records/RecordFiles/1/shadowed.h264");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(shadowed).absolutePath()));
+    ASSERT_TRUE(WriteFile(onSystem, 1));
+    ASSERT_TRUE(WriteFile(shadowed, 1));
+    IndexPlanRecording(storage, onSystem, QStorageInfo(home()).rootPath());
+    CDriveMount tmpfs(drive, 16);
+    if (!tmpfs.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs drive here: " << tmpfs.why().toStdString();
+    const QString oldest = drive + QStringLiteral("/oldest.h264");
+    ASSERT_TRUE(WriteFile(oldest, 1));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(shadowed).absolutePath()));
+    ASSERT_TRUE(WriteFile(shadowed, 1));
+    IndexPlanRecording(storage, oldest, drive);
+    IndexPlanRecording(storage, shadowed, drive);
+    ASSERT_TRUE(FillUp(drive + QStringLiteral("/filler")));
+    chooseDriveAsThePageDoes(drive + QStringLiteral("/"), true);
+
+    start({QStringLiteral("admin")}, QByteArray(kAdminPassword) + "\n");
+    switch (GetParam().moment) {
+    case Unplug::AsItStarts:
+        break;
+    case Unplug::OnceItReportsTheDriveFull:
+        ASSERT_TRUE(waitForState(kRunningNoDisk));
+        break;
+    case Unplug::OnceTheOverwriteFreedIt:
+        ASSERT_TRUE(WaitFor([&] { return !QFileInfo::exists(oldest); }, 60s));
+        break;
+    }
+    ASSERT_TRUE(tmpfs.unmount());
+    ASSERT_TRUE(waitForState(kRunningNoDisk));
+    // Stopping waits for every pass and removal the service began.
+    stopThroughKey();
+    EXPECT_TRUE(QFileInfo::exists(onSystem));
+    EXPECT_TRUE(QFileInfo::exists(shadowed));
+    EXPECT_TRUE(QDir(drive).entryList(QDir::Files).isEmpty()) << "nothing recorded on the system disk";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, HevloUnplugTest,
+    ::testing::Values(UnplugCase{"AsItStarts", Unplug::AsItStarts},
+                      UnplugCase{"OnceItReportsTheDriveFull", Unplug::OnceItReportsTheDriveFull},
+                      UnplugCase{"OnceTheOverwriteFreedIt", Unplug::OnceTheOverwriteFreedIt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HevloProcessTest, StartedWithItsDriveUnpluggedItRecordsNothingThereAndTakesItWhenItComesBack)
+{
+    const std::unique_ptr<CDevSim> sim =
+        StartDevSim(1, [](int, DevsimDeviceConfig& c) { c.channels.resize(1); });
+    ASSERT_TRUE(sim);
+    int32_t id = 0;
+    ASSERT_NO_FATAL_FAILURE(planCamera(*sim, id));
+    closeEngine();
+    const QString drive = home() + QStringLiteral("/drive");
+    // Room for the headroom a drive needs above its reserve; a tmpfs takes memory only for what is written.
+    auto tmpfs = std::make_unique<CDriveMount>(drive, 1300);
+    if (!tmpfs->mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs drive here: " << tmpfs->why().toStdString();
+    chooseDriveAsThePageDoes(drive + QStringLiteral("/"), true);
+    ASSERT_TRUE(tmpfs->unmount());
+
+    start({QStringLiteral("admin")}, QByteArray(kAdminPassword) + "\n");
+    ASSERT_TRUE(waitForState(kRunningNoDisk));
+    // The drive comes back: the service records onto it, never into the folder it left behind.
+    tmpfs = std::make_unique<CDriveMount>(drive, 1300);
+    ASSERT_TRUE(tmpfs->mounted());
+    ASSERT_TRUE(waitForState(kRunning));
+    const QString folder = drive + QStringLiteral("/Records/RecordFiles/1/");
+    ASSERT_TRUE(WaitFor([&] { return FilledRecordings(folder) >= 1; }, 60s));
+    stopThroughKey();
+    ASSERT_TRUE(tmpfs->unmount());
+    EXPECT_TRUE(QDir(drive).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        << "recorded into the mount point on the system disk";
+}
+
+struct ShortageCase
+{
+    const char* name;
+    // Free MiB left on the drive; -1 fills it up.
+    int freeMiB;
+};
+
+void PrintTo(const ShortageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HevloShortageTest : public HevloProcessTest, public ::testing::WithParamInterface<ShortageCase>
+{};
+
+TEST_P(HevloShortageTest, TheOverwriteNeverTakesTheOnlyRecordingAndTheStateSaysRecordingStopped)
+{
+    const std::unique_ptr<CDevSim> sim =
+        StartDevSim(1, [](int, DevsimDeviceConfig& c) { c.channels.resize(1); });
+    ASSERT_TRUE(sim);
+    int32_t id = 0;
+    ASSERT_NO_FATAL_FAILURE(planCamera(*sim, id));
+    const QString drive = home() + QStringLiteral("/drive");
+    CDriveMount tmpfs(drive, 1100);
+    if (!tmpfs.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs drive here: " << tmpfs.why().toStdString();
+    chooseDriveAsThePageDoes(drive + QStringLiteral("/"), true);
+    m_bTraceRecord = true;
+    start({QStringLiteral("admin")}, QByteArray(kAdminPassword) + "\n");
+    ASSERT_TRUE(waitForState(kRunning));
+    const QString folder = drive + QStringLiteral("/Records/RecordFiles/1/");
+    ASSERT_TRUE(WaitFor([&] { return FilledRecordings(folder) >= 1; }, 30s));
+
+    const int freeMiB = GetParam().freeMiB;
+    if (freeMiB < 0)
+        ASSERT_TRUE(FillUp(drive + QStringLiteral("/filler")));
+    else
+        ASSERT_TRUE(WriteFile(drive + QStringLiteral("/filler"),
+                              QStorageInfo(drive).bytesFree() / (1 << 20) - freeMiB));
+    // Nothing older to overwrite: recording stops, the recording is closed into the index, and stays.
+    ASSERT_TRUE(WaitFor([&] { return !IndexedPlanRecords(id, 0).empty(); }, 60s));
+    EXPECT_TRUE(waitForState(kRunningNoDisk));
+    const QString nothingOlder = QStringLiteral("nothing older to free");
+    const int seen = traces(nothingOlder);
+    ASSERT_TRUE(WaitFor([&] { return traces(nothingOlder) >= seen + 2; }, 60s))
+        << "two overwrite passes after the recording closed";
+    const std::vector<Olvar_RecordInfo> records = IndexedPlanRecords(id, 0);
+    ASSERT_EQ(records.size(), 1u);
+    const QFileInfo kept(QString::fromUtf8(records[0].sFileName));
+    EXPECT_TRUE(kept.exists());
+    EXPECT_GT(kept.size(), kFilledRecordBytes);
+    EXPECT_EQ(runStatus(), kRunningNoDisk);
+    EXPECT_EQ(FilledRecordings(folder), 1) << "no recording started on the short drive";
+    stopThroughKey();
+    EXPECT_TRUE(kept.exists());
+}
+
+TEST_F(HevloProcessTest, ADriveShortOfRoomReadsRunningWhileItsRecordingGoesOnAndStoppedOnceFull)
+{
+    const std::unique_ptr<CDevSim> sim =
+        StartDevSim(1, [](int, DevsimDeviceConfig& c) { c.channels.resize(1); });
+    ASSERT_TRUE(sim);
+    int32_t id = 0;
+    ASSERT_NO_FATAL_FAILURE(planCamera(*sim, id));
+    const QString drive = home() + QStringLiteral("/drive");
+    CDriveMount tmpfs(drive, 1100);
+    if (!tmpfs.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs drive here: " << tmpfs.why().toStdString();
+    chooseDriveAsThePageDoes(drive + QStringLiteral("/"), false);
+    start({QStringLiteral("admin")}, QByteArray(kAdminPassword) + "\n");
+    ASSERT_TRUE(waitForState(kRunning));
+    const QString folder = drive + QStringLiteral("/Records/RecordFiles/1/");
+    ASSERT_TRUE(WaitFor([&] { return FilledRecordings(folder) >= 1; }, 30s));
+    const auto written = [&] {
+        qint64 bytes = 0;
+        for (QDirIterator it(folder, QDir::Files); it.hasNext();)
+            bytes += it.nextFileInfo().size();
+        return bytes;
+    };
+
+    // Within the headroom but above the reserve: the open recording goes on, and the state says so.
+    ASSERT_TRUE(
+        WriteFile(drive + QStringLiteral("/filler"), QStorageInfo(drive).bytesFree() / (1 << 20) - 500));
+    const qint64 before = written();
+    ASSERT_TRUE(WaitFor([&] { return runStatus() != kRunning || written() >= before + (64 << 10); }, 60s));
+    EXPECT_EQ(runStatus(), kRunning);
+
+    // Full: recording stops, and the state follows.
+    ASSERT_TRUE(FillUp(drive + QStringLiteral("/filler-2")));
+    ASSERT_TRUE(waitForState(kRunningNoDisk));
+    ASSERT_TRUE(WaitFor([&] { return !IndexedPlanRecords(id, 0).empty(); }, 60s));
+    stopThroughKey();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shortages, HevloShortageTest,
+                         ::testing::Values(ShortageCase{"WithinTheHeadroom", 500}, ShortageCase{"Full", -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,7 @@
 // Talpin through its exported calls against a camera on loopback: GStreamer's RTSP server behind a small
-// ONVIF device service (onvif_camera.py).
+// ONVIF device service (onvif_camera.py), and devsim's ONVIF side for what a strict RTSP server does.
 
+#include "DevsimTestKit.h"
 #include "Talpin.h"
 
 #include <QByteArray>
@@ -11,12 +12,21 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
+}
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdarg>
 #include <cstdlib>
 #include <mutex>
+#include <net/if.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -107,6 +117,14 @@ public:
 
     void Silence() { ::kill(m_pid, SIGSTOP); }
     void Resume() { ::kill(m_pid, SIGCONT); }
+    // The camera ends every RTSP session it serves.
+    void DropSessions() { ::kill(m_pid, SIGUSR1); }
+
+    int Lines(const char* line) const
+    {
+        const QList<QByteArray> lines = Log().split('\n');
+        return static_cast<int>(std::count(lines.begin(), lines.end(), QByteArray(line)));
+    }
 
     int http = 0;
     int discovery = 0;
@@ -142,6 +160,12 @@ struct Received
     {
         std::unique_lock lock(mutex);
         return cv.wait_for(lock, kWait, [&] { return Video().size() >= count; });
+    }
+
+    std::size_t Count()
+    {
+        std::lock_guard lock(mutex);
+        return Video().size();
     }
 
     std::vector<Block> Video() const
@@ -181,6 +205,89 @@ bool HasSlice(const QByteArray& data, int offset, bool h265)
     return false;
 }
 
+int HeadSize(const Received::Block& b)
+{
+    return b.info.packetType == EZ_PACKET_I_FRAME ? 16 : 8;
+}
+
+// What libavcodec made of the pictures as Talpin handed them on: the frames decoded and the errors it
+// logged, its concealment of damaged pictures among them.
+struct Decoded
+{
+    int frames = 0;
+    std::vector<std::string> errors;
+};
+
+std::mutex g_decodeMutex;
+std::vector<std::string>* g_decodeErrors = nullptr;
+
+void KeepDecodeError(void* object, int level, const char* format, va_list args)
+{
+    if (level > AV_LOG_ERROR)
+        return;
+    char line[1024];
+    int prefix = 1;
+    av_log_format_line(object, level, format, args, line, sizeof line, &prefix);
+    std::lock_guard lock(g_decodeMutex);
+    if (g_decodeErrors)
+        g_decodeErrors->push_back(line);
+}
+
+Decoded Decode(const std::vector<Received::Block>& video, bool h265)
+{
+    Decoded out;
+    const AVCodec* codec = avcodec_find_decoder(h265 ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264);
+    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    ctx->thread_count = 1;
+    if (avcodec_open2(ctx, codec, nullptr) < 0) {
+        avcodec_free_context(&ctx);
+        out.errors.push_back("the decoder does not open");
+        return out;
+    }
+    {
+        std::lock_guard lock(g_decodeMutex);
+        g_decodeErrors = &out.errors;
+    }
+    av_log_set_callback(&KeepDecodeError);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    auto drain = [&] {
+        while (avcodec_receive_frame(ctx, frame) == 0) {
+            ++out.frames;
+            av_frame_unref(frame);
+        }
+    };
+    for (const Received::Block& b : video) {
+        const int head = HeadSize(b);
+        std::vector<uint8_t> data(b.data.begin() + head, b.data.end());
+        const std::size_t size = data.size();
+        data.resize(size + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        packet->data = data.data();
+        packet->size = static_cast<int>(size);
+        avcodec_send_packet(ctx, packet);
+        drain();
+    }
+    avcodec_send_packet(ctx, nullptr);
+    drain();
+    av_log_set_callback(&av_log_default_callback);
+    {
+        std::lock_guard lock(g_decodeMutex);
+        g_decodeErrors = nullptr;
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&ctx);
+    return out;
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& line : lines)
+        out += line;
+    return out;
+}
+
 class TalpinCamera : public testing::Test
 {
 protected:
@@ -199,17 +306,40 @@ protected:
                                error);
     }
 
-    // Plays the stream and checks it is whole pictures of that size, starting on a key frame.
-    void ExpectPictures(int32_t login, int stream, int width, int height, bool h265)
+    // Logs in, plays the main stream into `got` and waits for its first pictures; false when a step fails.
+    bool Playing(Received& got, int32_t& login, int32_t& play)
+    {
+        int32_t error = 0;
+        login = Login("secret", &error);
+        EXPECT_GT(login, 0) << error;
+        EZ_SDK_REALPLAY_REQ req{};
+        play = login > 0 ? ONVIF_SDK_StartRealPlay(login, req, &Received::Take, &got) : 0;
+        EXPECT_GT(play, 0);
+        return play > 0 && got.WaitVideo(5);
+    }
+
+    // The first `count` pictures of a stream.
+    static std::vector<Received::Block> Pictures(int32_t login, int stream, std::size_t count)
     {
         Received got;
         EZ_SDK_REALPLAY_REQ req{};
         req.stream = stream;
         const int32_t play = ONVIF_SDK_StartRealPlay(login, req, &Received::Take, &got);
-        ASSERT_GT(play, 0);
-        ASSERT_TRUE(got.WaitVideo(30)) << "30 pictures";
+        EXPECT_GT(play, 0);
+        if (play <= 0)
+            return {};
+        EXPECT_TRUE(got.WaitVideo(count)) << count << " pictures";
         EXPECT_EQ(ONVIF_SDK_StopRealPlay(play), 1);
-        const std::vector<Received::Block> video = got.Video();
+        std::vector<Received::Block> video = got.Video();
+        video.resize(std::min(video.size(), count));
+        return video;
+    }
+
+    // Plays the stream and checks it is whole pictures of that size, starting on a key frame.
+    void ExpectPictures(int32_t login, int stream, int width, int height, bool h265)
+    {
+        const std::vector<Received::Block> video = Pictures(login, stream, 30);
+        ASSERT_EQ(video.size(), 30u);
         const Received::Block& first = video.front();
         ASSERT_EQ(first.info.packetType, EZ_PACKET_I_FRAME) << "the stream starts on a key frame";
         EXPECT_EQ(first.info.width, width);
@@ -224,7 +354,7 @@ protected:
         for (const Received::Block& b : video) {
             const bool key = b.info.packetType == EZ_PACKET_I_FRAME;
             keys += key ? 1 : 0;
-            const int head = key ? 16 : 8;
+            const int head = HeadSize(b);
             uint32_t length = 0;
             std::memcpy(&length, b.data.constData() + head - 4, 4);
             EXPECT_EQ(length + head, static_cast<uint32_t>(b.data.size())) << "one header per picture";
@@ -415,14 +545,10 @@ TEST_F(TalpinCamera, ASilentCameraIsReportedAndNeverBlocksAClose)
     std::pair<std::mutex, std::vector<int32_t>> lost;
     ASSERT_EQ(ONVIF_SDK_SetDisconnectCB(&OnLost, &lost), 1);
     ONVIF_SDK_SetConnectParam(2000, 1);
-    int32_t error = 0;
-    const int32_t login = Login("secret", &error);
-    ASSERT_GT(login, 0) << error;
     Received got;
-    EZ_SDK_REALPLAY_REQ req{};
-    const int32_t play = ONVIF_SDK_StartRealPlay(login, req, &Received::Take, &got);
-    ASSERT_GT(play, 0);
-    ASSERT_TRUE(got.WaitVideo(5));
+    int32_t login = 0;
+    int32_t play = 0;
+    ASSERT_TRUE(Playing(got, login, play));
     m_camera.Silence();
     const auto deadline = Clock::now() + kWait;
     bool reported = false;
@@ -467,6 +593,211 @@ TEST(TalpinSearch, ATargetWithoutAPortIsRefused)
         EXPECT_EQ(found, 0) << target;
     }
     ::unsetenv("KORVI_ONVIF_DISCOVERY");
+}
+
+// Slices of one picture with the parameter sets repeated before every key slice, as GStreamer's payloader
+// sends them (config-interval -1) over x264's sliced threads and x265's slices: each picture arrives whole
+// and libavcodec decodes every one without concealing damage.
+TEST_F(TalpinCamera, SlicedPicturesWithParameterSetsBeforeEverySliceDecodeWithoutDamage)
+{
+    const struct
+    {
+        bool h265;
+        int keySlice;
+    } cases[] = {{false, 5}, {true, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.h265 ? "H.265" : "H.264");
+        Camera camera;
+        std::string why;
+        std::vector<std::string> options = {"--sliced", "--no-audio"};
+        if (c.h265)
+            options.insert(options.end(), {"--codec", "h265"});
+        ASSERT_TRUE(camera.Start(options, why)) << why;
+        int32_t error = 0;
+        const int32_t login = ONVIF_SDK_Login("127.0.0.1", static_cast<uint16_t>(camera.http), "admin",
+                                              "secret", 0, 0, 0, &error);
+        ASSERT_GT(login, 0) << error;
+        const std::vector<Received::Block> video = Pictures(login, 0, 60);
+        ASSERT_EQ(video.size(), 60u);
+        const std::vector<int> first = NalTypes(video.front().data, HeadSize(video.front()), c.h265);
+        EXPECT_GE(std::count(first.begin(), first.end(), c.keySlice), 2) << "a key picture of several slices";
+        int keys = 0;
+        for (const Received::Block& b : video)
+            keys += b.info.packetType == EZ_PACKET_I_FRAME ? 1 : 0;
+        EXPECT_LE(keys, 4) << "a key picture each second, never one per slice";
+        const Decoded decoded = Decode(video, c.h265);
+        EXPECT_EQ(decoded.errors, std::vector<std::string>{}) << Joined(decoded.errors);
+        EXPECT_EQ(decoded.frames, 60);
+        EXPECT_EQ(ONVIF_SDK_Logout(login), 1);
+    }
+}
+
+// A camera that refreshes by intra slices, joined long after its one IDR picture: the stream starts at a
+// recovery point, handed on as a key picture with the parameter sets in front, and libavcodec shows it.
+TEST_F(TalpinCamera, AStreamWithoutIdrPicturesStartsAtARecoveryPoint)
+{
+    StartCamera({"--intra-refresh", "--no-audio"});
+    int32_t error = 0;
+    const int32_t login = Login("secret", &error);
+    ASSERT_GT(login, 0) << error;
+    const std::vector<Received::Block> video = Pictures(login, 0, 60);
+    ASSERT_EQ(video.size(), 60u) << "the stream shows pictures";
+    const Received::Block& start = video.front();
+    EXPECT_EQ(start.info.packetType, EZ_PACKET_I_FRAME);
+    EXPECT_FALSE(HasNal(start.data, HeadSize(start), false, 5)) << "no IDR picture";
+    EXPECT_TRUE(HasNal(start.data, HeadSize(start), false, 6)) << "at the recovery point's SEI";
+    EXPECT_TRUE(HasNal(start.data, HeadSize(start), false, 7)) << "the SPS goes in front";
+    // libavcodec shows a picture once the refresh that starts there is complete, within one second.
+    EXPECT_GE(Decode(video, false).frames, 30);
+}
+
+// A server that ends one RTSP session: the stream is opened again alone and goes on, and the device is not
+// reported lost, as its services still answer.
+TEST_F(TalpinCamera, AStreamTheServerEndsIsOpenedAgainWithoutLosingTheDevice)
+{
+    StartCamera({});
+    std::pair<std::mutex, std::vector<int32_t>> lost;
+    ASSERT_EQ(ONVIF_SDK_SetDisconnectCB(&OnLost, &lost), 1);
+    Received got;
+    int32_t login = 0;
+    int32_t play = 0;
+    ASSERT_TRUE(Playing(got, login, play));
+    m_camera.DropSessions();
+    ASSERT_TRUE(m_camera.WaitFor("dropped sessions"));
+    const auto deadline = Clock::now() + kWait;
+    while (m_camera.Lines("RTSP client") < 2 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(m_camera.Lines("RTSP client"), 2) << "the stream is opened again, once";
+    EXPECT_TRUE(got.WaitVideo(got.Count() + 25)) << "pictures go on";
+    EXPECT_EQ(ONVIF_SDK_StopRealPlay(play), 1);
+    std::lock_guard lock(lost.first);
+    EXPECT_EQ(lost.second, std::vector<int32_t>{}) << "the device is not lost";
+}
+
+// A server that refuses TCP interleaving (461) is asked again for RTP over UDP; TCP comes first.
+TEST_F(TalpinCamera, AServerThatRefusesTcpIsReadOverUdp)
+{
+    StartCamera({"--udp-only", "--no-audio"});
+    int32_t error = 0;
+    const int32_t login = Login("secret", &error);
+    ASSERT_GT(login, 0) << error;
+    ExpectPictures(login, 0, 640, 480, false);
+    QList<QByteArray> setups;
+    for (const QByteArray& line : m_camera.Log().split('\n'))
+        if (line.startsWith("SETUP"))
+            setups.push_back(line);
+    ASSERT_GE(setups.size(), 2);
+    EXPECT_EQ(setups.front(), "SETUP RTP/AVP/TCP");
+    EXPECT_EQ(setups.back(), "SETUP RTP/AVP");
+}
+
+// Whether this process may make a network namespace: unshare -n as root, unshare -rn for a user.
+bool NamespaceCommand(std::string& command, std::string& why)
+{
+    command = ::getuid() == 0 ? "unshare -n" : "unshare -rn";
+    const int status = std::system((command + " true >/dev/null 2>&1").c_str());
+    if (status == 0)
+        return true;
+    why = "no network namespace can be made here (" + command + " fails)";
+    return false;
+}
+
+void BringLoopbackUp()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ifreq request{};
+    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+    if (fd >= 0 && ::ioctl(fd, SIOCGIFFLAGS, &request) == 0) {
+        request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
+        ::ioctl(fd, SIOCSIFFLAGS, &request);
+    }
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// A camera behind NAT names its private address in its stream URIs, which does not answer: the stream is
+// read at the dialled address with the URI's port and path. The test runs itself again inside a network
+// namespace it made, where the private address leads nowhere (a dummy link where one can be made).
+TEST_F(TalpinCamera, AStreamUriOnAnAddressThatDoesNotAnswerIsReadAtTheDialledAddress)
+{
+    constexpr char kInside[] = "KORVI_TALPIN_IN_NAMESPACE";
+    if (!std::getenv(kInside)) {
+        std::string unshare;
+        std::string why;
+        if (!NamespaceCommand(unshare, why))
+            GTEST_SKIP() << why;
+        char self[4096] = {};
+        ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+        const std::string command =
+            unshare +
+            " sh -c '(ip link add nat0 type dummy && ip addr add 192.168.77.1/24 dev nat0 && ip link set "
+            "nat0 up) >/dev/null 2>&1; " +
+            kInside + "=1 exec " + self +
+            " --gtest_filter=TalpinCamera.AStreamUriOnAnAddressThatDoesNotAnswerIsReadAtTheDialledAddress'";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run inside the namespace failed";
+        return;
+    }
+    BringLoopbackUp();
+    StartCamera({"--stream-host", "192.168.77.10", "--no-audio"});
+    int32_t error = 0;
+    const int32_t login = Login("secret", &error);
+    ASSERT_GT(login, 0) << error;
+    ExpectPictures(login, 0, 640, 480, false);
+}
+
+// A strict server names a session timeout of 4 s and closes a session that hears nothing for so long: the
+// stream is kept by GET_PARAMETER, or by OPTIONS where the server offers no GET_PARAMETER, at half that,
+// and never opened again. (With no timeout named, libavformat keeps to 60 s and asks every 30 s.)
+TEST(TalpinKeepAlive, AStrictServerKeepsTheStreamThatSendsKeepAlives)
+{
+    const struct
+    {
+        bool getParameter;
+        const char* keepAlive;
+    } cases[] = {{true, "GET_PARAMETER"}, {false, "OPTIONS"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keepAlive);
+        auto sim = StartDevSim(1, [&](int i, DevsimDeviceConfig& d) {
+            d = TestDevice(i);
+            d.vendorType = 1;
+            d.channels.assign(1, DevsimChannel{});
+            d.rtspTimeoutSeconds = 4;
+            d.rtspExpire = true;
+            d.rtspGetParameter = c.getParameter;
+        });
+        ASSERT_TRUE(sim);
+        ASSERT_EQ(ONVIF_SDK_Init(), 1);
+        int32_t error = 0;
+        const int32_t login = ONVIF_SDK_Login(sim->DeviceAddress(0).c_str(), sim->DevicePort(0), "admin",
+                                              "admin", 0, 0, 0, &error);
+        ASSERT_GT(login, 0) << error;
+        Received got;
+        EZ_SDK_REALPLAY_REQ req{};
+        const int32_t play = ONVIF_SDK_StartRealPlay(login, req, &Received::Take, &got);
+        ASSERT_GT(play, 0);
+        // What the server heard after PLAY.
+        auto heard = [&] {
+            const std::vector<std::string> log = sim->RtspLog(0);
+            const auto play = std::find(log.begin(), log.end(), "PLAY");
+            return std::vector<std::string>(play == log.end() ? log.end() : play + 1, log.end());
+        };
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const std::vector<std::string> now = heard();
+                return std::count(now.begin(), now.end(), c.keepAlive) >= 3;
+            },
+            60000))
+            << "three keep-alives";
+        const std::vector<std::string> after = heard();
+        EXPECT_EQ(std::count(after.begin(), after.end(), std::string(c.keepAlive)),
+                  static_cast<std::ptrdiff_t>(after.size()))
+            << "keep-alives alone: the session was never closed nor opened again";
+        EXPECT_TRUE(got.WaitVideo(got.Count() + 10)) << "pictures go on";
+        EXPECT_EQ(ONVIF_SDK_StopRealPlay(play), 1);
+        EXPECT_EQ(ONVIF_SDK_Logout(login), 1);
+        ONVIF_SDK_CleanUp();
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@ import hashlib
 import http.server
 import os
 import re
+import signal
 import socket
 import sys
 import threading
@@ -147,7 +148,8 @@ def answer(op, root, port):
         path = "sub" if text("ProfileToken") == "prof1" else "main"
         # A bare '&' as real cameras send it.
         return ('<trt:GetStreamUriResponse><trt:MediaUri><sch:Uri>rtsp://%s:%d/%s?channel=1&subtype=0'
-                '</sch:Uri></trt:MediaUri></trt:GetStreamUriResponse>' % (args.address, args.rtsp_port, path))
+                '</sch:Uri></trt:MediaUri></trt:GetStreamUriResponse>'
+                % (args.stream_host or args.address, args.rtsp_port, path))
     if op == "SetSynchronizationPoint":
         log("SetSynchronizationPoint %s" % text("ProfileToken"))
         return "<trt:SetSynchronizationPointResponse/>"
@@ -258,6 +260,46 @@ def discovery(sock, http_port):
         sock.sendto(reply, peer)
 
 
+def client_connected(server, client):
+    log("RTSP client")
+
+    def setup(client, context):
+        _, transport = context.request.get_header(GstRtsp.RTSPHeaderField.TRANSPORT, 0)
+        log("SETUP %s" % ("RTP/AVP/TCP" if "TCP" in (transport or "") else "RTP/AVP"))
+        return GstRtsp.RTSPStatusCode.OK
+
+    client.connect("pre-setup-request", setup)
+
+
+def media_configure(factory, media):
+    # As a client that joins a camera refreshing by intra slices long after its one IDR picture: pictures
+    # keep their parameter sets (for the SDP) and lose their IDR slices (the encoder starts again at one
+    # whenever the server seeks), so only recovery points are left to start at.
+    def strip_idr(pad, info):
+        buffer = info.get_buffer()
+        ok, mapped = buffer.map(Gst.MapFlags.READ)
+        data = bytes(mapped.data)
+        buffer.unmap(mapped)
+        starts = (i for i in range(len(data) - 3) if data[i:i + 3] == b"\0\0\1" and data[i + 3] & 0x1F == 5)
+        cut = next(starts, None)
+        if cut is None:
+            return Gst.PadProbeReturn.OK
+        while cut > 0 and data[cut - 1] == 0:
+            cut -= 1
+        replacement = Gst.Buffer.new_wrapped(data[:cut])
+        replacement.pts, replacement.dts, replacement.duration = buffer.pts, buffer.dts, buffer.duration
+        pad.push(replacement)
+        return Gst.PadProbeReturn.DROP
+
+    media.get_element().get_by_name("enc").get_static_pad("src").add_probe(Gst.PadProbeType.BUFFER, strip_idr)
+
+
+def drop_clients(server):
+    server.client_filter(lambda server, client: GstRtspServer.RTSPFilterResult.REMOVE)
+    log("dropped sessions")
+    return True
+
+
 def main():
     global args
     parser = argparse.ArgumentParser()
@@ -275,6 +317,15 @@ def main():
     parser.add_argument("--moving", action="store_true")
     # The loopback address it serves on; a benchmark gives each of its cameras its own.
     parser.add_argument("--address", default="127.0.0.1")
+    # Stream URIs on another address, as a camera behind NAT names its private one.
+    parser.add_argument("--stream-host", default="")
+    # Several slices a picture with the parameter sets before every key slice, as many encoders send them.
+    parser.add_argument("--sliced", action="store_true")
+    # Periodic intra refresh with recovery-point SEI and no IDR picture, as a client that joins long after
+    # the one a camera sent sees the stream.
+    parser.add_argument("--intra-refresh", action="store_true")
+    # RTP over UDP only: a SETUP asking for TCP interleaving is refused with 461.
+    parser.add_argument("--udp-only", action="store_true")
     args = parser.parse_args()
 
     Gst.init(None)
@@ -287,12 +338,21 @@ def main():
     token.set_string("media.factory.role", args.user)
     auth.add_digest(args.user, args.password, token)
     server.set_auth(auth)
+    repeat = " config-interval=-1" if args.sliced else ""
     if args.codec == "h265":
-        encode = "x265enc tune=zerolatency speed-preset=ultrafast key-int-max=25 ! rtph265pay name=pay0 pt=96"
+        slices = ' option-string="slices=4"' if args.sliced else ""
+        encode = ("x265enc tune=zerolatency speed-preset=ultrafast key-int-max=25%s ! rtph265pay name=pay0 pt=96%s"
+                  % (slices, repeat))
     else:
         headers = ' option-string="repeat-headers=0"' if args.sdp_only_headers else ""
-        encode = ("x264enc tune=zerolatency speed-preset=ultrafast key-int-max=25%s ! rtph264pay name=pay0 pt=96"
-                  % headers)
+        if args.sliced:
+            headers += " sliced-threads=true threads=4"
+        if args.intra_refresh:
+            headers += " intra-refresh=true name=enc"
+        # Start codes, so the pictures can be cut where their NAL units begin.
+        form = " ! video/x-h264,stream-format=byte-stream" if args.intra_refresh else ""
+        encode = ("x264enc tune=zerolatency speed-preset=ultrafast key-int-max=25%s%s ! rtph264pay name=pay0 pt=96%s"
+                  % (headers, form, repeat))
     mounts = server.get_mount_points()
     for path, (w, h), audio in (("/main", (640, 480), True), ("/sub", (320, 240), False)):
         factory = GstRtspServer.RTSPMediaFactory()
@@ -301,11 +361,19 @@ def main():
         if audio and not args.no_audio:
             launch += " audiotestsrc is-live=true ! audio/x-raw,rate=8000,channels=1 ! mulawenc ! rtppcmupay name=pay1"
         factory.set_launch(launch + " )")
-        factory.set_shared(True)
+        if args.intra_refresh:
+            factory.connect("media-configure", media_configure)
+        # A media refused over TCP is not left half set up for the next client.
+        factory.set_shared(not args.udp_only)
+        if args.udp_only:
+            factory.set_protocols(GstRtsp.RTSPLowerTrans.UDP)
         factory.add_role_from_structure(Gst.Structure.from_string(
             "%s, media.factory.access=(boolean)true, media.factory.construct=(boolean)true" % args.user)[0])
         mounts.add_factory(path, factory)
+    server.connect("client-connected", client_connected)
     server.attach(None)
+    # SIGUSR1 ends every RTSP session, as a server that drops one stream does.
+    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, drop_clients, server)
     args.rtsp_port = server.get_bound_port()
 
     httpd = http.server.ThreadingHTTPServer((args.address, 0), Handler)
