@@ -4,10 +4,11 @@
 # files; core; kit and qrcode; videownd, the video windows several pages share; the pages; app and
 # mainwnd, the program's shell, which alone knows every page. A room includes its own layer and those
 # below; a page includes another page only through an interface listed in page_interfaces.
-# The engine's layers, from the bottom: global, what every room uses; the stores (store, xml); the
+# The engine's layers, from the bottom: records, the interface's records (the Olvar*.h headers, reached
+# by name) that every room and host shares; global, what every room uses; the stores (store, xml); the
 # connectors (sdkconnect); sessions and decoding (session, decode, render); the logic modules (logic);
-# the handlers of their answers and the application-side pump (handler); export, the flat interface. Its records (the Olvar*.h headers beside OlvarClient.h,
-# reached by name) serve every room; engine/host is a program over the interface alone.
+# the handlers of their answers and the application-side pump (handler); export, the flat interface.
+# engine/host is a program over the interface and its records alone.
 # Usage: check-layers.sh [tree] (default: this repository)
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -23,13 +24,14 @@ declare -A layer=(
 )
 pages=4
 declare -A engine_layer=(
-    [global]=0
-    [store]=1 [xml]=1
-    [sdkconnect]=2
-    [session]=3 [decode]=3 [render]=3
-    [logic]=4
-    [handler]=5
-    [export]=6
+    [records]=0
+    [global]=1
+    [store]=2 [xml]=2
+    [sdkconnect]=3
+    [session]=4 [decode]=4 [render]=4
+    [logic]=5
+    [handler]=6
+    [export]=7
 )
 # The small interfaces a page may include from another page, as "room/header".
 page_interfaces=()
@@ -96,11 +98,13 @@ while IFS= read -r file; do
     done < <(quoted_includes "$file")
 done < <(sources client)
 
-# The room of an engine include: its first folder, or export for a header of the interface named
-# alone; empty for one of no room of the engine.
+# The room of an engine include: its first folder, or the folder on the include path (records, export)
+# that holds a header named alone; empty for one of no room of the engine.
 engine_target() {
     if [ -e "engine/$1" ] && [ "$1" != "${1%%/*}" ]; then
         echo "${1%%/*}"
+    elif [ -e "engine/records/$1" ]; then
+        echo records
     elif [ -e "engine/export/$1" ]; then
         echo export
     fi
@@ -128,10 +132,8 @@ while IFS= read -r file; do
         elif [ "$target" = "$room" ]; then
             continue
         elif [ "$room" = host ]; then
-            [ "$target" = export ] || report "$file" "\"$include\"" "the host reaches the engine through its interface alone"
-        elif [ "$target" = export ] && [ "$include" = "${include#*/}" ] && [[ "$include" == Olvar*.h ]] &&
-            [ "$include" != OlvarClient.h ]; then
-            continue
+            [ "$target" = export ] || [ "$target" = records ] ||
+                report "$file" "\"$include\"" "the host reaches the engine through its interface alone"
         elif [ -z "${engine_layer[$target]:-}" ]; then
             report "$file" "\"$include\"" "engine/$target is in no layer"
         elif ((engine_layer[$target] > engine_layer[$room])); then
@@ -139,6 +141,35 @@ while IFS= read -r file; do
         fi
     done < <(quoted_includes "$file")
 done < <(sources engine)
+
+# The stand-ins, the simulator and the programs in platform/ stand beside the engine, not inside it: they
+# share common/ with it and reach it only as a host does, through its interface and records; never the
+# program.
+while IFS= read -r file; do
+    dir=${file%/*}
+    while IFS= read -r include; do
+        [ -e "$dir/$include" ] && continue
+        [ -e "common/$include" ] && continue
+        target=$(engine_target "$include")
+        if [ -n "$target" ]; then
+            [ "$target" = records ] || [ "$include" = OlvarClient.h ] ||
+                report "$file" "\"$include\"" "platform reaches the engine only through its interface"
+            continue
+        fi
+        for room in engine/*/; do
+            if [ -e "$room$include" ]; then
+                report "$file" "\"$include\"" "platform reaches the engine only through its interface"
+                continue 2
+            fi
+        done
+        [ -e "client/$include" ] && report "$file" "\"$include\"" "platform may not include the program"
+    done < <(quoted_includes "$file")
+done < <(sources platform)
+while IFS= read -r cmake; do
+    grep -nE 'engine/[a-z]+' "$cmake" | grep -vE 'engine/records' | while IFS= read -r line; do
+        echo "$cmake:${line%%:*}: platform takes no engine room's folder onto its include path"
+    done | grep . && violations=$((violations + 1))
+done < <([ -d platform ] && find platform -name CMakeLists.txt | sort)
 
 if ((violations)); then
     echo "check-layers: $violations place(s) go up a layer or past an interface" >&2

@@ -3,7 +3,7 @@
 #include "core/CGlobalLogic.h"
 #include "kit/FancyMessageBox.h"
 #include "kit/FunctionWidget.h"
-#include "kit/PageHost.h"
+#include "kit/IPageHost.h"
 
 #include <OlvarClient.h>
 
@@ -41,7 +41,7 @@ void CConfigPageBase::showEvent(QShowEvent* event)
     setEnabled(false);
     if (_type == DeviceConfig_SystemFunction)
         emit hideLoading();
-    QWidget* window = PageHost::page(Widget_DeviceConfig);
+    QWidget* window = IPageHost::instance().page(Widget_DeviceConfig);
     if (window != nullptr) {
         // Each connection exists once however often the page is shown.
         disconnect(this, SIGNAL(getConfig(int, char*, int)), window,

@@ -17,7 +17,7 @@
 #include "kit/CenterOnDesktop.h"
 #include "kit/DeviceFields.h"
 #include "kit/FancyMessageBox.h"
-#include "kit/PageHost.h"
+#include "kit/IPageHost.h"
 #include "kit/TableSizing.h"
 
 #include "CIniSettings.h"
@@ -142,7 +142,7 @@ CDeviceManagerWidget::CDeviceManagerWidget(QWidget* parent)
     m_searchHint = new CEmptyHint(searchedDevices);
     searchedDevices->setModel(m_searched);
     // The start-up search may have ended before the page was first opened.
-    if (PageHost::searchThread()->isFinished())
+    if (IPageHost::instance().searchThread()->isFinished())
         onSearchDeviceEnded();
     QList<int> leftWidths = {25, 80, 80, 100};
     if (vendorColumn)
@@ -192,7 +192,7 @@ CDeviceManagerWidget::CDeviceManagerWidget(QWidget* parent)
             &CDeviceManagerWidget::onEnableAutoModDeviceIP);
     connect(checkBoxShowAddedDevices, &QCheckBox::stateChanged, this,
             &CDeviceManagerWidget::onEnableSearchShowAddedDevices);
-    CSearchDeviceThread* search = PageHost::searchThread();
+    CSearchDeviceThread* search = IPageHost::instance().searchThread();
     connect(search, &CSearchDeviceThread::searchStateChanged, ReSearchBtn, &QWidget::setDisabled);
     connect(search, &CSearchDeviceThread::searchStateChanged, searchedDevices, &QWidget::setDisabled);
     connect(ExistingDevices, &QAbstractItemView::clicked, this,
@@ -205,7 +205,7 @@ CDeviceManagerWidget::CDeviceManagerWidget(QWidget* parent)
 
 CDeviceManagerWidget::~CDeviceManagerWidget()
 {
-    CSearchDeviceThread* search = PageHost::searchThread();
+    CSearchDeviceThread* search = IPageHost::instance().searchThread();
     search->cancel();
     search->wait();
 }
@@ -322,12 +322,12 @@ void CDeviceManagerWidget::buildOperationCell(int row, int buttonSize, bool clou
 
 void CDeviceManagerWidget::onSearchDevice()
 {
-    PageHost::startSearch(kSearchTimeout, SearchDeviceType_IPV4);
+    IPageHost::instance().startSearch(kSearchTimeout, SearchDeviceType_IPV4);
 }
 
 void CDeviceManagerWidget::onIPV6Search()
 {
-    PageHost::startSearch(kSearchTimeout, SearchDeviceType_IPV6);
+    IPageHost::instance().startSearch(kSearchTimeout, SearchDeviceType_IPV6);
 }
 
 void CDeviceManagerWidget::onSearchDeviceEnded()
@@ -570,7 +570,7 @@ void CDeviceManagerWidget::onEnableAutoModDeviceIP(int state)
 
 void CDeviceManagerWidget::onEnableSearchShowAddedDevices(int state)
 {
-    PageHost::searchThread()->setSearchAddedDevices(state != 0);
+    IPageHost::instance().searchThread()->setSearchAddedDevices(state != 0);
 }
 
 void CDeviceManagerWidget::onClickedExistingDevicesTable(const QModelIndex& index)

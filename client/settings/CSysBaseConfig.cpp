@@ -9,7 +9,7 @@
 #include "core/LoginPassword.h"
 #include "ini/CMainIni.h"
 #include "kit/FancyMessageBox.h"
-#include "kit/PageHost.h"
+#include "kit/IPageHost.h"
 #include "settings/CAutoStartEntry.h"
 
 #include <QCheckBox>
@@ -352,7 +352,7 @@ void CSysBaseConfig::onApply()
     CMainIni::setLanguage(language);
     if (!stored)
         FancyMessageBox::showMessage(tr("Some settings could not be saved"));
-    PageHost::askRestart();
+    IPageHost::instance().askRestart();
 }
 
 bool CSysBaseConfig::applyFolder(QLineEdit* field, QLabel* refusal, int (CGlobalLogic::*set)(const QString&),

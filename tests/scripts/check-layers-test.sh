@@ -36,6 +36,9 @@ cases=(
     "fail engine/logic/CLogic.cpp \"client/kit/CButton.h\""
     "pass engine/global/CLog.cpp \"CLogFile.h\""
     "pass engine/global/CLog.cpp \"OlvarClientDefine.h\""
+    "fail engine/records/OlvarClientTypes.h \"global/CLog.h\""
+    "fail engine/records/OlvarClientTypes.h \"OlvarClient.h\""
+    "pass engine/records/OlvarClientTypes.h \"OlvarClientDefine.h\""
     "fail engine/global/CLog.cpp \"store/CStore.h\""
     "fail engine/global/CLog.cpp \"xml/CXml.h\""
     "fail engine/global/CLog.cpp \"logic/CLogic.h\""
@@ -62,9 +65,17 @@ cases=(
     "pass engine/export/OlvarClient.cpp \"ExportArgs.h\""
     "pass engine/host/main.cpp \"OlvarClient.h\""
     "pass engine/host/main.cpp \"CHostEvents.h\""
+    "pass engine/host/main.cpp \"OlvarClientDefine.h\""
     "fail engine/host/main.cpp \"logic/CLogic.h\""
     "fail engine/host/main.cpp \"global/CLog.h\""
     "fail engine/newroom/CThing.cpp \"global/CLog.h\""
+    "fail platform/talpin/CRtsp.cpp \"CSession.h\""
+    "fail platform/talpin/CRtsp.cpp \"session/CSession.h\""
+    "fail platform/talpin/CRtsp.cpp \"ExportArgs.h\""
+    "fail platform/devsim/CSim.cpp \"kit/CButton.h\""
+    "pass platform/talpin/CRtsp.cpp \"OlvarClientDefine.h\""
+    "pass platform/hevlo/CService.cpp \"OlvarClient.h\""
+    "pass platform/talpin/CRtsp.cpp \"CDataFileCheck.h\""
     "pass engine/decode/CDecode.cpp QObject::connect(&thread, &CRender::done, cell, [] {});"
     "fail engine/decode/CDecode.cpp QObject::connect(w, SIGNAL(sig_a(int)), r, SLOT(on_a(int)));"
     "fail engine/decode/CDecode.cpp bool b = w->metaObject()->indexOfSignal(\"sig_a(int)\") >= 0;"
@@ -76,7 +87,7 @@ base=(client/core/CState.h client/ini/CIni.h client/kit/CButton.h client/qrcode/
     client/devconfig/alarm/CAlarmTab.h client/mainwnd/CMainWindow.h client/app/CPages.h engine/global/CLog.h
     engine/global/CLogFile.h engine/xml/CXml.h engine/store/CStore.h engine/sdkconnect/CConnect.h
     engine/session/CSession.h engine/decode/CDecode.h engine/render/CRender.h engine/logic/CLogic.h
-    engine/handler/CHandler.h engine/export/OlvarClient.h engine/export/OlvarClientDefine.h
+    engine/handler/CHandler.h engine/export/OlvarClient.h engine/records/OlvarClientDefine.h
     engine/export/ExportArgs.h engine/host/CHostEvents.h common/CDataFileCheck.h)
 
 scratch=$(mktemp -d)

@@ -1,6 +1,6 @@
 #include "TestStream.h"
 
-#include "session/PrivateHead.h"
+#include "PrivateHead.h"
 
 #include <cstring>
 #include <stdexcept>
