@@ -41,13 +41,7 @@ QString text(const char* source)
     return QCoreApplication::translate("CDataFileCheck", source);
 }
 
-struct SCheck
-{
-    QString problem;
-    // False for a failure that says nothing of the file's content: it is locked, cannot be read or the
-    // machine is short of something.
-    bool bDamage = true;
-};
+using SCheck = CDataFileCheck::SCheck;
 
 bool isDamageCode(const QSqlError& error)
 {
@@ -191,13 +185,33 @@ QString CDataFileCheck::XmlProblem(const QString& path)
 
 QString CDataFileCheck::DataSetFileProblem(const QString& path, const QString& asName)
 {
+    return checkDataSetFile(path, asName).problem;
+}
+
+namespace {
+// Why the file cannot be read at all (its mode, the disk); empty when it can.
+QString readProblem(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    return QString();
+}
+} // namespace
+
+CDataFileCheck::SCheck CDataFileCheck::checkDataSetFile(const QString& path, const QString& asName)
+{
+    const QString unreadable = readProblem(path);
+    if (!unreadable.isEmpty())
+        return {unreadable, false};
     const QString name = (asName.isEmpty() ? QFileInfo(path).fileName() : asName).toLower();
     if (name.endsWith(QLatin1String(".ini")))
-        return IniProblem(path);
+        return {IniProblem(path)};
     if (name.endsWith(QLatin1String(".xml")))
-        return XmlProblem(path);
+        return {XmlProblem(path)};
     if (!name.endsWith(QLatin1String(".db")))
-        return QString();
+        return {};
     static const Schema kNone;
     const Schema& schema = name == QLatin1String("devices.db") ? DeviceStoreSchema()
                            : name == QLatin1String("logs.db")  ? LogStoreSchema()
@@ -207,7 +221,17 @@ QString CDataFileCheck::DataSetFileProblem(const QString& path, const QString& a
     // replace the operator's devices or log with nothing.
     const bool writtenAtOnce = name == QLatin1String("devices.db") || name == QLatin1String("logs.db") ||
                                name == QLatin1String("users.db");
-    return StoreProblem(path, schema, EDepth::Full, writtenAtOnce ? EEmpty::Damaged : EEmpty::New);
+    return checkStore(path, schema, EDepth::Full, writtenAtOnce ? EEmpty::Damaged : EEmpty::New);
+}
+
+QString CDataFileCheck::DamagedText(const QString& name, const QString& problem)
+{
+    return text(QT_TRANSLATE_NOOP("CDataFileCheck", "The backup file %1 is damaged: %2")).arg(name, problem);
+}
+
+QString CDataFileCheck::UnreadableText(const QString& name, const QString& reason)
+{
+    return text(QT_TRANSLATE_NOOP("CDataFileCheck", "%1 cannot be read (%2)")).arg(name, reason);
 }
 
 QString CDataFileCheck::BackupFolderProblem(const QString& backupFolder, const QString& userFolder)
@@ -236,12 +260,16 @@ QString CDataFileCheck::BackupProblem(const QString& backupFolder, const QString
     if (!refused.isEmpty())
         return refused;
     const QString backup = QFileInfo(backupFolder).canonicalFilePath();
+    // A backup that did not end complete would bring back a mixed set.
+    if (CUserDataSet::IsIncomplete(backup))
+        return text(QT_TRANSLATE_NOOP("CDataFileCheck",
+                                      "The backup in %1 is incomplete and cannot be restored. It lacks: %2"))
+            .arg(backup, CUserDataSet::Missing(backup).join(QStringLiteral("; ")));
     // The map pictures are shown as they are; the stores, settings and lists must be readable.
     for (const QString& name : CUserDataSet::TopFiles(backup)) {
-        const QString problem = DataSetFileProblem(backup + QLatin1Char('/') + name);
-        if (!problem.isEmpty())
-            return text(QT_TRANSLATE_NOOP("CDataFileCheck", "The backup file %1 is damaged: %2"))
-                .arg(name, problem);
+        const SCheck check = checkDataSetFile(backup + QLatin1Char('/') + name);
+        if (!check.problem.isEmpty())
+            return check.bDamage ? DamagedText(name, check.problem) : UnreadableText(name, check.problem);
     }
     return QString();
 }

@@ -74,7 +74,23 @@ public:
     // gives its journals the same mode.
     static void MakeOwnerOnly(const QString& path);
 
+    // The backup page's and the restore's words for a file of a backup that is damaged, or that cannot be
+    // read (which says nothing of its content).
+    static QString DamagedText(const QString& name, const QString& problem);
+    static QString UnreadableText(const QString& name, const QString& reason);
+
+    struct SCheck
+    {
+        QString problem;
+        // False for a failure that says nothing of the file's content: it is locked, cannot be read or the
+        // machine is short of something.
+        bool bDamage = true;
+    };
+
     static const Schema& DeviceStoreSchema();
     static const Schema& UserStoreSchema();
     static const Schema& LogStoreSchema();
+
+private:
+    static SCheck checkDataSetFile(const QString& path, const QString& asName = {});
 };

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 CLockFile::CLockFile(QString path) : m_path(std::move(path)) {}
@@ -18,12 +19,17 @@ CLockFile::~CLockFile()
 
 bool CLockFile::tryLock()
 {
+    m_error.clear();
     if (m_fd >= 0)
         return true;
     const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (fd < 0) {
+        m_error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK)
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
         ::close(fd);
         return false;
     }

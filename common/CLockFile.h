@@ -12,8 +12,12 @@ public:
     CLockFile(const CLockFile&) = delete;
     CLockFile& operator=(const CLockFile&) = delete;
 
-    // False while another process holds the lock.
+    // False while another process holds the lock, or when the file cannot be made or locked at all: then
+    // error() says why.
     bool tryLock();
+    // Why the last tryLock failed other than by another holder (the folder cannot be written, say); empty
+    // when it succeeded or another process holds the lock.
+    QString error() const { return m_error; }
     void release();
     bool isLocked() const { return m_fd >= 0; }
     QString path() const { return m_path; }
@@ -24,4 +28,5 @@ public:
 private:
     QString m_path;
     int m_fd = -1;
+    QString m_error;
 };

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -9,6 +11,8 @@
 #include <unistd.h>
 
 namespace {
+const QString kIncompleteNote = QStringLiteral("/.backup-incomplete");
+
 QStringList list(const QString& folder, const QStringList& filters)
 {
     QDir dir(folder);
@@ -35,19 +39,59 @@ QStringList CUserDataSet::MapFiles(const QString& folder)
                 {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.bmp")});
 }
 
-bool CUserDataSet::CopyBytes(const QString& from, const QString& part)
+bool CUserDataSet::CopyBytes(const QString& from, const QString& part, QString* error, bool* readFailed)
 {
     QFile source(from);
     QFile target(part);
-    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const auto failed = [&](const QFile& which) {
+        if (error)
+            *error = which.errorString();
+        if (readFailed)
+            *readFailed = &which == &source;
         return false;
+    };
+    if (!source.open(QIODevice::ReadOnly))
+        return failed(source);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return failed(target);
     constexpr qint64 kChunk = 1 << 20;
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(kChunk);
-        if (chunk.isEmpty() || target.write(chunk) != chunk.size())
-            return false;
+        if (chunk.isEmpty())
+            return failed(source);
+        if (target.write(chunk) != chunk.size())
+            return failed(target);
     }
-    return source.error() == QFile::NoError && target.flush();
+    if (source.error() != QFile::NoError)
+        return failed(source);
+    return target.flush() || failed(target);
+}
+
+bool CUserDataSet::MarkIncomplete(const QString& backupFolder, const QStringList& missing)
+{
+    QSaveFile note(backupFolder + kIncompleteNote);
+    if (!note.open(QIODevice::WriteOnly))
+        return false;
+    note.write(missing.join(QLatin1Char('\n')).toUtf8() + '\n');
+    return note.commit();
+}
+
+bool CUserDataSet::ClearIncomplete(const QString& backupFolder)
+{
+    return !IsIncomplete(backupFolder) || QFile::remove(backupFolder + kIncompleteNote);
+}
+
+QStringList CUserDataSet::Missing(const QString& backupFolder)
+{
+    QFile note(backupFolder + kIncompleteNote);
+    if (!note.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(note.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool CUserDataSet::IsIncomplete(const QString& backupFolder)
+{
+    return QFileInfo::exists(backupFolder + kIncompleteNote);
 }
 
 bool CUserDataSet::WriteComplete(const QString& to, const PartStep& write, const PartStep& accept)

@@ -19,6 +19,16 @@ public:
     // checked copy, never a part. The sibling is readable by its owner only.
     using PartStep = std::function<bool(const QString& part)>;
     static bool WriteComplete(const QString& to, const PartStep& write, const PartStep& accept);
-    // A writer for WriteComplete: the bytes of the file as they are.
-    static bool CopyBytes(const QString& from, const QString& part);
+    // A writer for WriteComplete: the bytes of the file as they are. On failure *error says why and
+    // *readFailed whether the source was what failed.
+    static bool CopyBytes(const QString& from, const QString& part, QString* error = nullptr,
+                          bool* readFailed = nullptr);
+
+    // A backup folder whose backup did not end complete holds a note naming what it lacks (one line a
+    // file, with the reason); a hidden file, so it is never taken for part of the data set.
+    static bool MarkIncomplete(const QString& backupFolder, const QStringList& missing);
+    static bool ClearIncomplete(const QString& backupFolder);
+    // What the note names; empty when the folder holds no note.
+    static QStringList Missing(const QString& backupFolder);
+    static bool IsIncomplete(const QString& backupFolder);
 };

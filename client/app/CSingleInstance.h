@@ -20,8 +20,9 @@ public:
     CSingleInstance(const CSingleInstance&) = delete;
     CSingleInstance& operator=(const CSingleInstance&) = delete;
 
-    // False while another process holds the lock.
+    // False while another process holds the lock, or when the lock file cannot be made (lockError()).
     bool tryLock() { return m_lock.tryLock(); }
+    QString lockError() const { return m_lock.error(); }
     void release();
     bool isLocked() const { return m_lock.isLocked(); }
 

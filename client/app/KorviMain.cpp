@@ -225,6 +225,15 @@ int KorviMain(int argc, char* argv[], const std::function<void()>& started)
 
         CSingleInstance instance(QApplication::applicationName());
         if (!instance.tryLock()) {
+            // Only a lock held by another process means a second start; any other failure is the folder's.
+            if (!instance.lockError().isEmpty()) {
+                CMessageBox::warning(
+                    nullptr, QString(),
+                    QObject::tr("%1 cannot start: its data folder %2 cannot be written (%3).")
+                        .arg(QApplication::applicationName(), CKorviPaths::DataRoot(), instance.lockError()),
+                    QObject::tr("OK"));
+                return 1;
+            }
             if (instance.askRunningToShow())
                 return 0;
             CMessageBox::information(

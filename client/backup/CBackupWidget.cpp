@@ -1,6 +1,7 @@
 #include "backup/CBackupWidget.h"
 
 #include "backup/CAviConversion.h"
+#include "backup/CBackupRun.h"
 #include "backup/CDataBackup.h"
 #include "core/CAppVersionInfo.h"
 #include "core/CGlobalLogic.h"
@@ -23,6 +24,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QToolButton>
 
 #include <QVBoxLayout>
@@ -76,7 +78,7 @@ bool hasQuote(const QString& path)
 } // namespace
 
 CBackupWidget::CBackupWidget(QWidget* parent)
-    : QWidget(parent), m_conversion(new CAviConversion(this)),
+    : QWidget(parent), m_conversion(new CAviConversion(this)), m_backup(new CBackupRun(this)),
       m_vembaProgram(CKorviPaths::ProgramDir() + QStringLiteral("/Vemba"))
 {
     setObjectName(QStringLiteral("MainWidget_CBackupWidget"));
@@ -87,17 +89,24 @@ CBackupWidget::CBackupWidget(QWidget* parent)
     m_leDevicesExportPath = pathField(this);
     m_leDevicesImportPath = pathField(this);
     QToolButton* exportBrowse = commonButton(tr("Browse"), this);
-    QToolButton* exportRun = commonButton(tr("Backup"), this);
+    m_btnBackup = commonButton(tr("Backup"), this);
     QToolButton* importBrowse = commonButton(tr("Browse"), this);
-    QToolButton* importRun = commonButton(tr("Recovery"), this);
+    m_btnRecovery = commonButton(tr("Recovery"), this);
     data->addWidget(new QLabel(tr("Backup data path:"), this), 0, 0);
     data->addWidget(m_leDevicesExportPath, 0, 1);
     data->addWidget(exportBrowse, 0, 2);
-    data->addWidget(exportRun, 0, 3);
+    data->addWidget(m_btnBackup, 0, 3);
     data->addWidget(new QLabel(tr("Recovery data path:"), this), 1, 0);
     data->addWidget(m_leDevicesImportPath, 1, 1);
     data->addWidget(importBrowse, 1, 2);
-    data->addWidget(importRun, 1, 3);
+    data->addWidget(m_btnRecovery, 1, 3);
+    m_backupState = new QLabel(this);
+    m_backupState->setObjectName(QStringLiteral("labelBackupState"));
+    m_backupProgress = new QProgressBar(this);
+    m_backupProgress->setObjectName(QStringLiteral("progressBackup"));
+    m_backupProgress->hide();
+    data->addWidget(m_backupState, 2, 0, 1, 2);
+    data->addWidget(m_backupProgress, 2, 2, 1, 2);
 
     QGridLayout* record = panelGrid(tr("Record Backup"), kRecordPanelWidth, page, this);
     m_leH264FilePath = pathField(this);
@@ -116,13 +125,15 @@ CBackupWidget::CBackupWidget(QWidget* parent)
     page->addStretch();
 
     connect(exportBrowse, &QToolButton::clicked, this, &CBackupWidget::onDevicesExportPathBtnClicked);
-    connect(exportRun, &QToolButton::clicked, this, &CBackupWidget::onDevicesExportClicked);
+    connect(m_btnBackup, &QToolButton::clicked, this, &CBackupWidget::onDevicesExportClicked);
     connect(importBrowse, &QToolButton::clicked, this, &CBackupWidget::onDevicesImportPathBtnClicked);
-    connect(importRun, &QToolButton::clicked, this, &CBackupWidget::onDevicesImportClicked);
+    connect(m_btnRecovery, &QToolButton::clicked, this, &CBackupWidget::onDevicesImportClicked);
     connect(h264Browse, &QToolButton::clicked, this, &CBackupWidget::onbtnH264BackClicked);
     connect(aviBrowse, &QToolButton::clicked, this, &CBackupWidget::onbtnAviBrowseClicked);
     connect(m_btnConvert, &QToolButton::clicked, this, &CBackupWidget::onbtnConvertClicked);
     connect(m_conversion, &CAviConversion::finished, this, &CBackupWidget::onConversionFinished);
+    connect(m_backup, &CBackupRun::progress, this, &CBackupWidget::onBackupProgress);
+    connect(m_backup, &CBackupRun::finished, this, &CBackupWidget::onBackupFinished);
 }
 
 CBackupWidget::~CBackupWidget() = default;
@@ -159,14 +170,38 @@ void CBackupWidget::onDevicesExportClicked()
         FancyMessageBox::showMessage(tr("The user's data folder does not exist, nothing was backed up."));
         return;
     }
-    const CDataBackup::Result result = CDataBackup::Run(user, backup);
-    if (result.bComplete)
+    if (!m_backup->start(user, backup))
+        return;
+    // One backup, and no recovery, while the copy runs.
+    m_btnBackup->setEnabled(false);
+    m_btnRecovery->setEnabled(false);
+    m_backupState->setText(tr("Backing up..."));
+}
+
+void CBackupWidget::onBackupProgress(const QString& name, int done, int total)
+{
+    m_backupProgress->setRange(0, total);
+    m_backupProgress->setValue(done);
+    m_backupProgress->show();
+    m_backupState->setText(tr("Backing up %1 (%2 of %3)").arg(name).arg(done + 1).arg(total));
+}
+
+void CBackupWidget::onBackupFinished(const CDataBackup::Result& result)
+{
+    m_btnBackup->setEnabled(true);
+    m_btnRecovery->setEnabled(true);
+    m_backupProgress->hide();
+    m_backupState->clear();
+    if (result.bComplete) {
         FancyMessageBox::showMessage(tr("Data backed up"));
-    else if (!result.problem.isEmpty())
-        FancyMessageBox::showMessage(tr("Backup data failed: %1").arg(result.problem));
-    else
-        FancyMessageBox::showMessage(
-            tr("Backup data failed: %1 of %2 files copied").arg(result.nCopied).arg(result.nFiles));
+        return;
+    }
+    const QString copied =
+        tr("Backup data failed: %1 of %2 files copied").arg(result.nCopied).arg(result.nFiles);
+    FancyMessageBox::showMessage(result.problem.isEmpty()
+                                     ? copied
+                                     : tr("%1. %2. The backup is marked incomplete and cannot be restored.")
+                                           .arg(copied, result.problem));
 }
 
 void CBackupWidget::onDevicesImportPathBtnClicked()

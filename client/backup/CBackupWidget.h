@@ -2,8 +2,13 @@
 
 #include <QWidget>
 
+#include "backup/CDataBackup.h"
+
 class CAviConversion;
+class CBackupRun;
+class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QToolButton;
 
 // The backup page: the user's data set copied to a folder, recovered from one through Vemba, and a raw
@@ -31,12 +36,19 @@ private slots:
 private:
     void chooseFolder(QLineEdit* field);
     void onConversionFinished(bool ok, const QString& target);
+    void onBackupProgress(const QString& name, int done, int total);
+    void onBackupFinished(const CDataBackup::Result& result);
 
     QLineEdit* m_leDevicesExportPath = nullptr;
     QLineEdit* m_leDevicesImportPath = nullptr;
     QLineEdit* m_leH264FilePath = nullptr;
     QLineEdit* m_leAviFilePath = nullptr;
     QToolButton* m_btnConvert = nullptr;
+    QToolButton* m_btnBackup = nullptr;
+    QToolButton* m_btnRecovery = nullptr;
+    QLabel* m_backupState = nullptr;
+    QProgressBar* m_backupProgress = nullptr;
     CAviConversion* m_conversion = nullptr;
+    CBackupRun* m_backup = nullptr;
     QString m_vembaProgram;
 };

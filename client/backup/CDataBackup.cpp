@@ -22,8 +22,23 @@ bool isStore(const QString& name)
     return name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive);
 }
 
+// Why a copy failed, and whether it was the reading of the source.
+struct SFailure
+{
+    QString reason;
+    bool bRead = false;
+};
+
+bool isReadCode(const QSqlError& error)
+{
+    bool numeric = false;
+    const int primary = error.nativeErrorCode().toInt(&numeric) & 0xff;
+    // SQLITE_PERM, BUSY, LOCKED, CANTOPEN: the source held or shut to this program.
+    return numeric && (primary == 3 || primary == 5 || primary == 6 || primary == 14);
+}
+
 // A copy made inside one read transaction of the store, whatever its writers do meanwhile.
-bool copyStore(const QString& from, const QString& part)
+bool copyStore(const QString& from, const QString& part, SFailure* failure)
 {
     const QString name = QStringLiteral("backup-%1").arg(g_nextConnection++);
     bool copied = false;
@@ -38,17 +53,27 @@ bool copyStore(const QString& from, const QString& part)
             copied = query.prepare(QStringLiteral("vacuum into ?"));
             query.addBindValue(part);
             copied = copied && query.exec();
-            if (!copied)
+            if (!copied) {
+                *failure = {query.lastError().databaseText(), isReadCode(query.lastError())};
                 qWarning().noquote() << "backup of" << from << "failed:" << query.lastError().text();
+            }
+        } else {
+            *failure = {db.lastError().databaseText(), true};
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
     return copied;
 }
+
+QString text(const char* source)
+{
+    return QCoreApplication::translate("CDataBackup", source);
+}
 } // namespace
 
-CDataBackup::Result CDataBackup::Run(const QString& userFolder, const QString& backupFolder)
+CDataBackup::Result CDataBackup::Run(const QString& userFolder, const QString& backupFolder,
+                                     const Progress& progress)
 {
     Result result;
     const QStringList top = CUserDataSet::TopFiles(userFolder);
@@ -56,27 +81,56 @@ CDataBackup::Result CDataBackup::Run(const QString& userFolder, const QString& b
     for (const QString& name : CUserDataSet::MapFiles(userFolder))
         names << QStringLiteral("maps/") + name;
     result.nFiles = int(names.size());
+    // Until it ends complete, the folder says it is not a backup to restore, even after a crash.
+    QStringList unfinished;
+    for (const QString& name : std::as_const(names))
+        unfinished << QStringLiteral("%1: %2").arg(name,
+                                                   text(QT_TRANSLATE_NOOP("CDataBackup", "not copied")));
+    const bool marked = CUserDataSet::MarkIncomplete(backupFolder, unfinished);
     // A backup always holds a maps folder, so restoring it leaves exactly its pictures.
     const bool mapsMade = QDir().mkpath(CUserDataSet::MapsFolder(backupFolder));
+    const auto fail = [&](const QString& name, const QString& shown, const QString& reason) {
+        if (result.problem.isEmpty())
+            result.problem = shown;
+        result.missing << QStringLiteral("%1: %2").arg(name, reason);
+    };
     for (const QString& name : std::as_const(names)) {
+        if (progress)
+            progress(name, result.nCopied + int(result.missing.size()), result.nFiles);
         const QString from = userFolder + '/' + name;
+        SFailure failure;
+        QString damage;
         const auto write = [&](const QString& part) {
-            return isStore(name) ? copyStore(from, part) : CUserDataSet::CopyBytes(from, part);
+            return isStore(name) ? copyStore(from, part, &failure)
+                                 : CUserDataSet::CopyBytes(from, part, &failure.reason, &failure.bRead);
         };
         // The map pictures are restored as they are; the other files must pass the restore's check.
         const auto accept = [&](const QString& part) {
-            if (!top.contains(name))
-                return true;
-            const QString problem = CDataFileCheck::DataSetFileProblem(part, name);
-            if (!problem.isEmpty() && result.problem.isEmpty())
-                result.problem =
-                    QCoreApplication::translate("CDataFileCheck", "The backup file %1 is damaged: %2")
-                        .arg(name, problem);
-            return problem.isEmpty();
+            if (top.contains(name))
+                damage = CDataFileCheck::DataSetFileProblem(part, name);
+            return damage.isEmpty();
         };
-        if (CUserDataSet::WriteComplete(backupFolder + '/' + name, write, accept))
+        if (CUserDataSet::WriteComplete(backupFolder + '/' + name, write, accept)) {
             ++result.nCopied;
+        } else if (!damage.isEmpty()) {
+            fail(name, CDataFileCheck::DamagedText(name, damage), damage);
+        } else if (failure.bRead) {
+            fail(name, CDataFileCheck::UnreadableText(name, failure.reason), failure.reason);
+        } else {
+            const QString reason =
+                failure.reason.isEmpty()
+                    ? text(QT_TRANSLATE_NOOP("CDataBackup", "the backup folder took no copy"))
+                    : failure.reason;
+            fail(name,
+                 text(QT_TRANSLATE_NOOP("CDataBackup", "%1 could not be written to the backup (%2)"))
+                     .arg(name, reason),
+                 reason);
+        }
     }
-    result.bComplete = mapsMade && result.nCopied == result.nFiles;
+    result.bComplete = marked && mapsMade && result.nCopied == result.nFiles;
+    if (result.bComplete)
+        result.bComplete = CUserDataSet::ClearIncomplete(backupFolder);
+    else if (marked && !result.missing.isEmpty())
+        CUserDataSet::MarkIncomplete(backupFolder, result.missing);
     return result;
 }

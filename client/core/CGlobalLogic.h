@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <atomic>
+#include <map>
 #include <memory>
 
 class QWidget;
@@ -185,8 +186,8 @@ public:
 
     // The live view widget showing a running tour; while null, tour split changes are not announced.
     void setPlayTourWidget(QWidget* widget) { _widgetPlayTour = widget; }
-    // 0 none, 1 a device recording, 2 a local recording.
-    int playbackLogState() const;
+    // A playback window's log state: 0 none, 1 a device recording, 2 a local recording.
+    int playbackLogState(int window) const;
 
     static void ClientMsgCallback(int32_t kind, int32_t event, int32_t device, int32_t a, int32_t b,
                                   char* data, char* data2, uint32_t c, void* user);
@@ -296,8 +297,8 @@ private:
     void dispatchRemoteConfig(const CEngineEvent& e);
     void dispatchAlarm(const CEngineEvent& e);
     void emitDeviceInfo(long device);
-    void stepPlaybackLogState(uint32_t source);
-    void playbackEnded();
+    void stepPlaybackLogState(int window, long device, int channel, uint32_t source, bool started);
+    void playbackEnded(int window);
     void resumeDevice(long device);
     // Starts the window as startRealPlay does, on behalf of a device that came back.
     void restartWindow(long device, int channel, int window, int stream);
@@ -307,7 +308,14 @@ private:
     QString _currentUser_EmailAddress;
     QWidget* _widgetPlayTour = nullptr;
     mutable QMutex m_playbackLock;
-    int32_t nOnePlayBack = 0;
+    // What each playback window plays, for the record of its end: windows play side by side.
+    struct SPlaybackLog
+    {
+        int32_t state = 0;
+        long device = 0;
+        int channel = 0;
+    };
+    std::map<int, SPlaybackLog> m_playbackLogs;
     std::unique_ptr<CEngineEventQueue> m_events;
 
     static CGlobalLogic* s_instance;

@@ -111,10 +111,11 @@ void CGlobalLogic::PlayEndCallBack(int32_t window, int32_t position, int64_t tim
                                                nullptr, static_cast<uint32_t>(time)));
 }
 
-int CGlobalLogic::playbackLogState() const
+int CGlobalLogic::playbackLogState(int window) const
 {
     QMutexLocker lock(&m_playbackLock);
-    return nOnePlayBack;
+    const auto it = m_playbackLogs.find(window);
+    return it == m_playbackLogs.end() ? 0 : it->second.state;
 }
 
 void CGlobalLogic::dispatch(const CEngineEvent& e)
@@ -124,7 +125,7 @@ void CGlobalLogic::dispatch(const CEngineEvent& e)
         const auto played = PlaybackPositionEvent::fromCallback(e);
         emit playbackTimePos(played.window, played.position, played.time);
         if (played.position == -1)
-            playbackEnded();
+            playbackEnded(played.window);
         break;
     }
     case Msg_DeviceControl:
@@ -338,9 +339,11 @@ void CGlobalLogic::dispatchVideoWindowControl(const CEngineEvent& e)
                                  state.state);
         break;
     }
-    case PlaybackPausedEvent::kEvent:
-        stepPlaybackLogState(PlaybackPausedEvent::fromCallback(e).source);
+    case PlaybackPausedEvent::kEvent: {
+        const auto paused = PlaybackPausedEvent::fromCallback(e);
+        stepPlaybackLogState(paused.window, paused.device, paused.channel, paused.source, false);
         break;
+    }
     case PlaybackButtonEvent::kEvent: {
         const auto button = PlaybackButtonEvent::fromCallback(e);
         emit playbackStoped(button.state != 0, button.device, button.channel, button.window);
@@ -354,7 +357,13 @@ void CGlobalLogic::dispatchVideoWindowControl(const CEngineEvent& e)
         }
         COperationLog::updatePlaybackState(button.device, button.channel, button.state,
                                            static_cast<int>(button.source));
-        stepPlaybackLogState(button.source);
+        if (button.state == 0) {
+            stepPlaybackLogState(button.window, button.device, button.channel, button.source, true);
+        } else {
+            // Its stop record is written: the end of the file that may follow writes none again.
+            QMutexLocker lock(&m_playbackLock);
+            m_playbackLogs.erase(button.window);
+        }
         break;
     }
     case PlaybackSpeedEvent::kEvent: {
@@ -462,38 +471,37 @@ void CGlobalLogic::dispatchRemoteConfig(const CEngineEvent& e)
 void CGlobalLogic::dispatchAlarm(const CEngineEvent& e)
 {
     const auto alarm = AlarmEvent::fromCallback(e);
-    // A flood of one source reaches the list as its latest alarm; the trace keeps how many it stood for.
+    if (!AlarmEnabled(alarm.type))
+        return;
+    Olvar_LogInfo record = AlarmRecord(alarm);
+    // A flood of one source reaches the list and the log as its latest alarm, saying how many it stands for.
     if (e.nCount > 1)
-        qCDebug(lcClientAlarm) << e.nCount << "alarms of type" << alarm.type << "from device" << alarm.device
-                               << "channel" << alarm.channel << "coalesced";
-    if (AlarmEnabled(alarm.type))
-        emit alarmInfo(AlarmRecord(alarm));
+        CopyFixedText(record.DescrInfo, CSqlLogManager::foldedText(e.nCount));
+    emit alarmInfo(record);
 }
 
-void CGlobalLogic::stepPlaybackLogState(uint32_t source)
+void CGlobalLogic::stepPlaybackLogState(int window, long device, int channel, uint32_t source, bool started)
 {
     QMutexLocker lock(&m_playbackLock);
-    if (nOnePlayBack == 0)
-        nOnePlayBack = 1;
-    if (source == 0)
-        nOnePlayBack = 2;
+    // A playback's start sets what the window plays, whatever it played before; a pause keeps it.
+    SPlaybackLog& log = m_playbackLogs[window];
+    if (started || log.state == 0)
+        log = {source == 0 ? 2 : 1, device, channel};
 }
 
-void CGlobalLogic::playbackEnded()
+void CGlobalLogic::playbackEnded(int window)
 {
-    int state = 0;
+    SPlaybackLog log;
     {
         QMutexLocker lock(&m_playbackLock);
-        state = nOnePlayBack;
-        nOnePlayBack = 0;
+        const auto it = m_playbackLogs.find(window);
+        if (it == m_playbackLogs.end())
+            return;
+        log = it->second;
+        m_playbackLogs.erase(it);
     }
     // Source 0 is a local recording, 1 a device's.
-    if (state == 2)
-        COperationLog::updatePlaybackState(COperationLog::PlayBackDeviceID(),
-                                           COperationLog::PlayBackChannelNo(), 1, 0);
-    else if (state == 1)
-        COperationLog::updatePlaybackState(COperationLog::PlayBackDeviceID(),
-                                           COperationLog::PlayBackChannelNo(), 1, 1);
+    COperationLog::updatePlaybackState(log.device, log.channel, 1, log.state == 2 ? 0 : 1);
 }
 
 void CGlobalLogic::onUpdateDeviceStatus(long device, int status)

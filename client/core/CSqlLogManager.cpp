@@ -38,6 +38,22 @@ constexpr unsigned long kStopJoinMs = 5000;
 constexpr std::size_t kMaxCoalescedKinds = 256;
 const char* const kCoalescedText =
     QT_TRANSLATE_NOOP("CSqlLogManager", "%1 records coalesced (log queue full)");
+// An alarm row that stands for a flood of one source the program's event queue folded.
+const char* const kFoldedText = QT_TRANSLATE_NOOP("CSqlLogManager", "×%1");
+
+// The count a row's text gives in the pattern's place of "%1"; 1 when it is not of that pattern.
+qint64 countIn(const char* source, const QString& text)
+{
+    const QString pattern = QCoreApplication::translate("CSqlLogManager", source);
+    const qsizetype at = pattern.indexOf(QLatin1String("%1"));
+    const qsizetype suffix = pattern.size() - at - 2;
+    if (at < 0 || text.size() <= at + suffix || !text.startsWith(pattern.left(at)) ||
+        !text.endsWith(pattern.right(suffix)))
+        return 1;
+    bool ok = false;
+    const qint64 count = text.mid(at, text.size() - at - suffix).toLongLong(&ok);
+    return ok && count > 1 ? count : 1;
+}
 // The log page shows this much of a description.
 constexpr std::size_t kShownDescription = 64;
 
@@ -189,7 +205,8 @@ void CSqlLogManager::coalesce(const Olvar_LogInfo& info)
     entry.last = info;
     entry.last.lDevID = key[2];
     entry.last.nChannel = key[3];
-    ++entry.count;
+    // An alarm row may already stand for a folded flood; the coalesced row counts every alarm.
+    entry.count += info.type == 1 ? coalescedCount(ReadFixedText(info.DescrInfo)) : 1;
 }
 
 QString CSqlLogManager::coalescedText(qint64 count)
@@ -199,15 +216,13 @@ QString CSqlLogManager::coalescedText(qint64 count)
 
 qint64 CSqlLogManager::coalescedCount(const QString& text)
 {
-    const QString pattern = QCoreApplication::translate("CSqlLogManager", kCoalescedText);
-    const qsizetype at = pattern.indexOf(QLatin1String("%1"));
-    const qsizetype suffix = pattern.size() - at - 2;
-    if (at < 0 || text.size() <= at + suffix || !text.startsWith(pattern.left(at)) ||
-        !text.endsWith(pattern.right(suffix)))
-        return 1;
-    bool ok = false;
-    const qint64 count = text.mid(at, text.size() - at - suffix).toLongLong(&ok);
-    return ok && count > 1 ? count : 1;
+    const qint64 coalesced = countIn(kCoalescedText, text);
+    return coalesced > 1 ? coalesced : countIn(kFoldedText, text);
+}
+
+QString CSqlLogManager::foldedText(qint64 count)
+{
+    return QCoreApplication::translate("CSqlLogManager", kFoldedText).arg(count);
 }
 
 qsizetype CSqlLogManager::queuePeak() const
@@ -343,7 +358,11 @@ void CSqlLogManager::write(const QList<Olvar_LogInfo>& records,
         }
         const bool operation = info.type == 0;
         QSqlQuery& query = operation ? operate : alarm;
-        QString text = operation ? ReadFixedText(info.DescrInfo) : QString();
+        // An alarm row keeps no text but the count of a folded flood.
+        const qint64 folded = operation ? 1 : coalescedCount(ReadFixedText(info.DescrInfo));
+        QString text = operation    ? ReadFixedText(info.DescrInfo)
+                       : folded > 1 ? foldedText(folded)
+                                    : QString();
         if (count > 1)
             text = coalescedText(count);
         query.bindValue(QStringLiteral(":time"), FromLogTime(info.time));

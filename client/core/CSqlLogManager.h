@@ -58,9 +58,12 @@ public:
     QString databasePath() const;
     // The most records the queue held at once since the store started.
     qsizetype queuePeak() const;
-    // The text of a row that stands for `count` coalesced records; the count when `text` is one.
+    // The text of a row that stands for `count` coalesced records; the count when `text` is one, or when it
+    // is an alarm row's folded text.
     static QString coalescedText(qint64 count);
     static qint64 coalescedCount(const QString& text);
+    // An alarm row's text when it stands for `count` alarms of one source (more than 1).
+    static QString foldedText(qint64 count);
     // Where the operator hears, once, that the store stopped taking records (a full disk); called on the
     // writer's thread.
     static void SetTroubleNotice(std::function<void(const QString&)> notice);

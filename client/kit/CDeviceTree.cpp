@@ -4,6 +4,7 @@
 #include "CDeviceTreeView.h"
 #include "CModelManager.h"
 #include "FilterWidget.h"
+#include "TreeExpansion.h"
 #include "core/CGlobalData.h"
 #include "core/CGlobalLogic.h"
 
@@ -74,7 +75,7 @@ CDeviceTree::CDeviceTree(QWidget* parent, int nTreeType)
     m_treeview->setAutoExpandDelay(kExpandDelayMs);
     m_treeview->setAnimated(true);
     m_treeview->setHeaderHidden(true);
-    expandMadeRows();
+    ExpandMadeRows(m_treeview);
     m_treeview->setDragDropMode(QAbstractItemView::NoDragDrop);
     m_treeview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
@@ -86,22 +87,6 @@ CDeviceTree::CDeviceTree(QWidget* parent, int nTreeType)
     connect(m_treeview, &CDeviceTreeView::dragStart, this, &CDeviceTree::dragStart);
     if (model)
         connect(model, &QAbstractItemModel::rowsInserted, this, &CDeviceTree::onRowsInsert);
-}
-
-void CDeviceTree::expandMadeRows()
-{
-    QAbstractItemModel* model = m_treeview->model();
-    if (!model)
-        return;
-    for (int g = 0; g < model->rowCount(); ++g) {
-        const QModelIndex group = model->index(g, 0);
-        m_treeview->expand(group);
-        for (int d = 0; d < model->rowCount(group); ++d) {
-            const QModelIndex device = model->index(d, 0, group);
-            if (!model->canFetchMore(device))
-                m_treeview->expand(device);
-        }
-    }
 }
 
 void CDeviceTree::selectItem(QStandardItem* item)

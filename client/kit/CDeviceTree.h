@@ -57,9 +57,6 @@ public slots:
     void onRowsInsert(const QModelIndex& parent, int first, int last);
 
 private:
-    // Devices whose channel rows wait stay folded: their rows are made when the operator opens them.
-    void expandMadeRows();
-
     // Persistent: rows move or go while the context menu is open (a device changes group or is
     // removed), and its command must reach the item it was opened on or none.
     QPersistentModelIndex m_currentIndex;

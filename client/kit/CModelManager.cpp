@@ -1249,8 +1249,12 @@ void CModelManager::onAlarmInfo(Olvar_LogInfo info)
                        QTime(info.time.hour, info.time.minute, info.time.second));
     auto* status = Centered(tr("Unprocessed"), false);
     status->setData(false, MyDataRole);
+    // An alarm that stands for a folded flood says how many it is.
+    const QString folded = ReadFixedText(info.DescrInfo);
+    const QString kind =
+        QStringLiteral("%1 %2").arg(type, state) + (folded.isEmpty() ? QString() : QLatin1Char(' ') + folded);
     QList<QStandardItem*> row = {Centered(QString::number(model->rowCount() + 1), true), status,
-                                 Centered(QStringLiteral("%1 %2").arg(type, state), true),
+                                 Centered(kind, true),
                                  Centered(at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), true)};
     QStandardItem* deviceCell = nullptr;
     if (info.lDevID >= 1) {

@@ -3,6 +3,7 @@
 #include "CDeviceTreeModel.h"
 #include "CMyFilterProxyModel.h"
 #include "CheckStrip.h"
+#include "TreeExpansion.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -22,7 +23,6 @@ CMyFilterTreeView::CMyFilterTreeView(QWidget* parent)
     horizontalScrollBar()->setObjectName("HorizontalScrollBar");
     header()->hide();
     setAutoScroll(true);
-    setRootIsDecorated(false);
     QTreeView::setModel(m_FilterModel);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     QFont f = font();
@@ -30,11 +30,16 @@ CMyFilterTreeView::CMyFilterTreeView(QWidget* parent)
     setFont(f);
     connect(this, &QTreeView::collapsed, this, &CMyFilterTreeView::onexpand_collapse);
     connect(this, &QTreeView::expanded, this, &CMyFilterTreeView::onexpand_collapse);
+    // A device that joins a group shows in it, as in the other device trees.
+    connect(m_FilterModel, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex& parent) { QTreeView::expand(parent); });
 }
 
 void CMyFilterTreeView::setModel(QAbstractItemModel* model)
 {
     m_FilterModel->setSourceModel(model);
+    // The groups of a model filled before the view (after a restart, at the login) open at once.
+    ExpandMadeRows(this);
 }
 
 QSize CMyFilterTreeView::sizeHint() const

@@ -18,6 +18,12 @@ public:
             current = std::shared_ptr<T>(new T(), [](T* p) { delete p; });
         return current;
     }
+    // The object when there is one; none is made.
+    static std::shared_ptr<T> Existing()
+    {
+        std::lock_guard lock(s_mutex);
+        return slot();
+    }
     static void Uninstance()
     {
         std::shared_ptr<T> old;

@@ -51,6 +51,19 @@ bool isBatchUpgradeEnd(const DeviceUpgradeProgressMsg& upgrade)
     return upgrade.type == 2 && (upgrade.status == 0 || upgrade.status == 1);
 }
 
+// Every vendor library keeps a link and its threads per login until the login is ended: each device
+// still logged in is logged out through its own library before the libraries go.
+void logoutAllDevices()
+{
+    CDataCenter* data = CDataCenter::Instance();
+    for (const Olvar_DeviceInfo& device : data->LoggedInDevices()) {
+        if (ISocketInterFace* connector = ISocketInterFace::CreateObject(device.devcType, device.vendorType))
+            connector->DisconnectDevice(device.loginHandle);
+        data->ChangeDevcInfo(device.ID, [](Olvar_DeviceInfo& d) { d.loginHandle = 0; });
+        data->SetDevStatus(uint32_t(device.ID), Dev_LoginOut);
+    }
+}
+
 // What the logic modules below ask of this side.
 class CAppSide final : public IAppSide
 {
@@ -105,8 +118,10 @@ CAppThread::~CAppThread()
     CMonitorHandle::UnInstance();
     CConfigureHandle::Uninstance();
     CPlaybackHandle::Uninstace();
+    logoutAllDevices();
     CDataCenter::UnInstance();
-    ISocketInterFace::DeleteObject(0, DeviceVendor_Olv);
+    for (const int32_t vendor : {DeviceVendor_Olv, DeviceVendor_Onvif, DeviceVendor_HK, DeviceVendor_DH})
+        ISocketInterFace::DeleteObject(0, vendor);
 }
 
 int CAppThread::SendLogicMsg(Inner_Msg& msg)

@@ -189,6 +189,9 @@ bool CPlaybackHandle::StartLocSeriesPlayback(Series_Play_Info info, bool bFirst)
     }
     channel->SetFileEndCallBack(0, &CPlaybackHandle::FileEndCallback, this);
     wnd->SetAudioSwitch(true);
+    // The recording's device and channel, which the window's events carry to the operation log.
+    wnd->SetDeviceID(info.lDevID);
+    wnd->SetChannel(int32_t(info.nChannelNo));
     wnd->SetPlayType(Play_Type_File);
     wnd->SetPlayID(info.nId);
     wnd->SetStatus(Play_Status_Play);
@@ -325,7 +328,7 @@ bool CPlaybackHandle::PausePlayback(int nWndNo)
         }
     }
     sendEvent(VideoWindowControlEvent_PlaybackPaused, wnd->GetDeviceID(), wnd->GetChannel(), paused ? 1 : 0,
-              nullptr, nullptr, 0);
+              nullptr, asText(nWndNo), 0);
     return done;
 }
 

@@ -216,19 +216,12 @@ void CMonitorMdl::HandleOpenVideo(Logic_Msg& msg)
         NotifyVideoOpenResult(-1, nStream, nWnd, lDevID, nChannel, m.nContext);
         return;
     }
-    const int status = CDataCenter::Instance()->GetDevStatus(uint32_t(lDevID));
-    if (status == Dev_LoginOut) {
+    // Whether the device waits for its first login, for its relogin or is logging in now, the login
+    // module answers once a login is over, and the open then goes on or fails with it.
+    if (CDataCenter::Instance()->GetDevStatus(uint32_t(lDevID)) != Dev_Logined) {
         RequestLogin(msg);
         return;
     }
-    // The login module answers once the login in progress is over (its result, or that the device is
-    // logged in now), and the open then goes on or fails with it.
-    if (status == Dev_Logining) {
-        m_opensAfterLogin.insert(RequestLogin(msg));
-        return;
-    }
-    if (status != Dev_Logined)
-        return;
 
     const QString key = SessionKey(lDevID, nChannel);
     const OlvarWindowHandle hWnd = open.hwnd;
@@ -316,7 +309,7 @@ bool CMonitorMdl::OpenRunsFor(const QString& key, int32_t nWnd)
     return m_openingKeys.count(key) != 0 || m_openingWnds.count(nWnd) != 0;
 }
 
-uint32_t CMonitorMdl::RequestLogin(const Logic_Msg& original)
+void CMonitorMdl::RequestLogin(const Logic_Msg& original)
 {
     Logic_Msg login = original;
     login.innerMsg.nOperate = LOT_Login_Device;
@@ -325,7 +318,6 @@ uint32_t CMonitorMdl::RequestLogin(const Logic_Msg& original)
     login.nDestType = Proc_Type_Login;
     login.innerMsg.nContext = PushOriginalMsg(original);
     SendMsg(login);
-    return login.innerMsg.nContext;
 }
 
 void CMonitorMdl::OnLoginDeviceResponse(const Logic_Msg& response, const Logic_Msg& request)
@@ -333,21 +325,24 @@ void CMonitorMdl::OnLoginDeviceResponse(const Logic_Msg& response, const Logic_M
     Logic_Msg original{};
     if (PopOriginalMsg(request.innerMsg.nContext, original) != 0)
         return;
-    const bool openAfterLogin = m_opensAfterLogin.erase(request.innerMsg.nContext) != 0;
     const Inner_Msg& o = original.innerMsg;
     NotifyDevStatus(int32_t(ChannelMsg::fromInner(o).deviceId));
     const int result = response.innerMsg.nResult;
     if ((result == 0 || result == 1) && o.nOperate == LOT_Real_CapturePicture)
         HandleCapturePicture(original);
-    if (openAfterLogin && (result == 0 || result == CLoginDeviceMdl::kAlreadyLoggedIn ||
-                           result == CLoginDeviceMdl::kLoggedInNow))
+    if (o.nOperate != LOT_Open_Video)
+        return;
+    const auto open = OpenVideoMsg::fromInner(o);
+    const bool loggedIn =
+        result == 0 || result == CLoginDeviceMdl::kAlreadyLoggedIn || result == CLoginDeviceMdl::kLoggedInNow;
+    // Checked again, as a device lost at once would otherwise send the open back for another login.
+    if (loggedIn && CDataCenter::Instance()->GetDevStatus(uint32_t(open.deviceId)) == Dev_Logined) {
         HandleOpenVideo(original);
-    // A refused login ends the waiting open here, so its window is freed for a later try.
-    if (result < 0 && o.nOperate == LOT_Open_Video) {
-        const auto open = OpenVideoMsg::fromInner(o);
-        NotifyVideoOpenResult(result, open.stream, open.window, int32_t(open.deviceId), open.channel,
-                              o.nContext);
+        return;
     }
+    // A failed login ends the waiting open here, so its window is freed for a later try.
+    NotifyVideoOpenResult(result < 0 ? result : -1, open.stream, open.window, int32_t(open.deviceId),
+                          open.channel, o.nContext);
 }
 
 int CMonitorMdl::HandleCloseVideoByWndNo(const Logic_Msg& msg)

@@ -79,9 +79,8 @@ private:
     void HandleIsSupportOpenGL(const Logic_Msg& msg);
     void HandleSessionNotify(const Logic_Msg& msg);
 
-    // Asks the login module to log the device in; the message is kept until it answers, under the id
-    // returned.
-    uint32_t RequestLogin(const Logic_Msg& original);
+    // Asks the login module to log the device in; the message is kept until it answers.
+    void RequestLogin(const Logic_Msg& original);
     bool HasRoomToRecord();
     void StartRecordCheck();
     static uint32_t CheckRecord(void* user);
@@ -122,8 +121,6 @@ private:
     std::condition_variable m_openDone;
     std::set<QString> m_openingKeys;
     std::set<int32_t> m_openingWnds;
-    // The kept opens that came while their device logged in, carried out once that login is over.
-    std::set<uint32_t> m_opensAfterLogin;
     CMyThread m_recordCheckthread;
     CStopSignal m_recordCheckStop;
     static std::atomic<int> s_nPackMinuteSeconds;

@@ -194,10 +194,12 @@ int32_t COlvConnect::ConnectDevice(Olvar_DeviceInfo devInfo, Olvar_DeviceInfo* p
 {
     if (!pOut)
         return CErrorParser::ParseError(Dorna_ILLEGAL_PARAM, DeviceVendor_Olv);
-    if (devInfo.loginType == DeviceLoginType_CloudSN)
-        Dorna_SetConnectTime(kCloudConnectWaitMs, kCloudConnectTries);
-    else
-        Dorna_SetConnectTime(kConnectWaitMs, kConnectTries);
+    const bool cloud = devInfo.loginType == DeviceLoginType_CloudSN;
+    const QString waitKey = cloud || devInfo.loginType == DeviceLoginType_UUID
+                                ? ReadFixedText(devInfo.cloudSn)
+                                : QStringLiteral("%1:%2").arg(ReadFixedText(devInfo.IP)).arg(devInfo.port);
+    const int waitMs = LoginWaitMs(waitKey, cloud ? kCloudConnectWaitMs : kConnectWaitMs);
+    Dorna_SetConnectTime(waitMs, cloud ? kCloudConnectTries : kConnectTries);
 
     _Dorna_DEVICEINFO info{};
     if (devInfo.vendorType == DeviceVendor_Yadrel_Harlo)
@@ -244,6 +246,7 @@ int32_t COlvConnect::ConnectDevice(Olvar_DeviceInfo devInfo, Olvar_DeviceInfo* p
                              &info, &error, devInfo.linkMode);
     }
 
+    NoteLoginWait(waitKey, waitMs, handle > 0 ? 0 : error);
     if (handle > 0) {
         qCDebug(lcEngineLogin) << "login id = " << handle;
         pOut->errorno = 1;
@@ -270,10 +273,42 @@ int32_t COlvConnect::ConnectDevice(Olvar_DeviceInfo devInfo, Olvar_DeviceInfo* p
     return code;
 }
 
-int COlvConnect::DisconnectDevice(int32_t lLoginHandle)
+int COlvConnect::LoginWaitMs(const QString& key, int normalMs)
+{
+    std::lock_guard lock(m_mutexLoginWait);
+    const auto it = m_loginWaitMs.find(key);
+    return it == m_loginWaitMs.end() ? normalMs : std::max(normalMs, it->second);
+}
+
+void COlvConnect::NoteLoginWait(const QString& key, int waitedMs, int32_t error)
+{
+    std::lock_guard lock(m_mutexLoginWait);
+    if (error == Dorna_SDK_TIMEOUT)
+        m_loginWaitMs[key] = std::min(2 * waitedMs, kLongestLoginWaitMs);
+    else
+        m_loginWaitMs.erase(key);
+}
+
+std::shared_ptr<std::mutex> COlvConnect::LogoutLock(int32_t lLoginHandle)
 {
     std::lock_guard lock(m_mutexLogout);
-    return Dorna_Logout(lLoginHandle) != 0 ? 1 : 0;
+    std::shared_ptr<std::mutex>& held = m_logoutLocks[lLoginHandle];
+    if (!held)
+        held = std::make_shared<std::mutex>();
+    return held;
+}
+
+int COlvConnect::DisconnectDevice(int32_t lLoginHandle)
+{
+    const std::shared_ptr<std::mutex> device = LogoutLock(lLoginHandle);
+    int result = 0;
+    {
+        std::lock_guard lock(*device);
+        result = Dorna_Logout(lLoginHandle) != 0 ? 1 : 0;
+    }
+    std::lock_guard lock(m_mutexLogout);
+    m_logoutLocks.erase(lLoginHandle);
+    return result;
 }
 
 int32_t COlvConnect::ConnectChanel(int32_t lLoginHandle, int32_t nChannel, int32_t nStream, uintptr_t,
@@ -296,9 +331,11 @@ int32_t COlvConnect::ConnectChanel(int32_t lLoginHandle, int32_t nChannel, int32
     return handle;
 }
 
-int COlvConnect::DisconnectChannel(int32_t lPlayHandle, int32_t, int32_t)
+int COlvConnect::DisconnectChannel(int32_t lPlayHandle, int32_t lLoginHandle, int32_t)
 {
-    std::lock_guard lock(m_mutexLogout);
+    // One device's stops and logout wait for each other, never for another device's.
+    const std::shared_ptr<std::mutex> device = LogoutLock(lLoginHandle);
+    std::lock_guard lock(*device);
     Dorna_SetRealDataCallBack(lPlayHandle, nullptr, 0);
     const int result = Dorna_StopRealPlay(lPlayHandle) != 0 ? 1 : 0;
     DelRealFuncByHandle(lPlayHandle);

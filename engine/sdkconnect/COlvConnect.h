@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -20,6 +21,9 @@ public:
     static constexpr int kQueryThreads = 64;
     // How long a request or a silent connection is waited for before the device counts as lost.
     static constexpr int kConnectWaitMs = 5000;
+    // A device that answers its login slowly is waited for twice as long at each try that timed out, up
+    // to this, well below the login module's bound on one login.
+    static constexpr int kLongestLoginWaitMs = 30000;
 
     static COlvConnect* Instance();
     static void UnInstace();
@@ -104,7 +108,18 @@ private:
     static COlvConnect* s_pSDKSocket;
     static bool s_bEnableSDK;
 
+    // The wait for the next login of the device named by key (its address and port or its serial).
+    int LoginWaitMs(const QString& key, int normalMs);
+    // error 0 after a login that succeeded.
+    void NoteLoginWait(const QString& key, int waitedMs, int32_t error);
+
+    // The lock one login's logout and stream stops take; kept until that login is logged out.
+    std::shared_ptr<std::mutex> LogoutLock(int32_t lLoginHandle);
+
     std::mutex m_mutexLogout;
+    std::map<int32_t, std::shared_ptr<std::mutex>> m_logoutLocks;
+    std::mutex m_mutexLoginWait;
+    std::map<QString, int> m_loginWaitMs;
     fAlarmInfoCallBack m_AlarmInfoFunc = nullptr;
     intptr_t m_dwAlarmUser = 0;
     std::array<SQueryThread, kQueryThreads> m_threadQueryRecord;

@@ -55,6 +55,9 @@ void ISocketInterFace::DeleteObject(int32_t, int32_t nVendorType)
     case DeviceVendor_Onvif:
         COnvifConnect::UnInstace();
         break;
+    case DeviceVendor_HK:
+        CHKConnect::UnInstace();
+        break;
     case DeviceVendor_DH:
         CDHConnect::UnInstace();
         break;

@@ -145,7 +145,8 @@ bool CRealPlaySession::DisconnectLink()
         link.pSink->pSession = nullptr;
     }
     // The device may answer the stop only at its next frame: the close does not wait for it.
-    CLinkCloser::Close([link, handle, channel = m_nChannelNo] {
+    const int64_t device = int64_t(link.nVendorType) << 32 | uint32_t(link.lLoginHandle);
+    CLinkCloser::Close(device, [link, handle, channel = m_nChannelNo] {
         if (ISocketInterFace* conn = ISocketInterFace::CreateObject(link.nDevType, link.nVendorType))
             conn->DisconnectChannel(handle, link.lLoginHandle, channel);
         delete link.pSink;

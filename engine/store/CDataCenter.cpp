@@ -292,6 +292,17 @@ std::optional<Olvar_DeviceInfo> CDataCenter::FindDevcInfoByIndex(int n)
     return Found(CopyDevcInfoByIndex(n, device), device);
 }
 
+std::vector<Olvar_DeviceInfo> CDataCenter::LoggedInDevices()
+{
+    std::vector<Olvar_DeviceInfo> logged;
+    const std::shared_ptr<CDeviceInfoManager> devices = CDeviceInfoManager::Existing();
+    Olvar_DeviceInfo device;
+    for (int n = 0; devices && devices->copyDeviceInfoByIndex(n, device); ++n)
+        if (device.loginHandle != 0)
+            logged.push_back(device);
+    return logged;
+}
+
 bool CDataCenter::CopyDevcInfoByIndex(int n, Olvar_DeviceInfo& out)
 {
     return Devices()->copyDeviceInfoByIndex(n, out);

@@ -78,6 +78,8 @@ public:
     std::optional<Olvar_DeviceInfo> FindDevcInfobyLoginID(int32_t handle);
     std::optional<Olvar_DeviceInfo> FindDevcInfobyUpgradeLoginID(int32_t handle);
     std::optional<Olvar_DeviceInfo> FindDevcInfoByIndex(int n);
+    // The devices that hold a login now; none when the device store is not open, which this never opens.
+    std::vector<Olvar_DeviceInfo> LoggedInDevices();
     bool CopyDevcInfoByIndex(int n, Olvar_DeviceInfo& out);
     bool CopyFirstDevInfo(Olvar_DeviceInfo& out);
     bool CopyNextDevInfo(Olvar_DeviceInfo& out);

@@ -415,6 +415,11 @@ bool CHevloManager::insertHevloTime(const Olvar_HevloTime* week)
         CSqlStore::ErrorLog(QStringLiteral("database insert Time, result = %1").arg(inserted ? 1 : 0));
         allWritten = inserted && allWritten;
     }
+    // The recordings look plans up in the copy read at login: a plan saved since is used at once.
+    if (allWritten) {
+        std::lock_guard lock(m_mutexTime);
+        m_recordTimeInfoMap[weekKey(week->lDevID, week->nChannel)] = std::make_unique<Olvar_HevloTime>(*week);
+    }
     return allWritten;
 }
 
@@ -444,8 +449,12 @@ bool CHevloManager::updateHevloTime(const Olvar_HevloTime* week, int nIndex)
 
 bool CHevloManager::removeHevloTime(const Olvar_HevloTime* week)
 {
-    return week && _db.exec(QStringLiteral("DELETE FROM Time WHERE DeviceID=? AND Channel=?"),
-                            {week->lDevID, week->nChannel});
+    if (!week || !_db.exec(QStringLiteral("DELETE FROM Time WHERE DeviceID=? AND Channel=?"),
+                           {week->lDevID, week->nChannel}))
+        return false;
+    std::lock_guard lock(m_mutexTime);
+    m_recordTimeInfoMap.erase(weekKey(week->lDevID, week->nChannel));
+    return true;
 }
 
 bool CHevloManager::readAllHevloTime()

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <thread>
 
@@ -121,6 +122,12 @@ void CSimConnection::Stop()
     CWireSocket::Shutdown(m_fd);
     if (m_reader.joinable())
         m_reader.join();
+    {
+        std::lock_guard lock(m_lateMutex);
+        m_lateWake.notify_all();
+    }
+    if (m_lateReplies.joinable())
+        m_lateReplies.join();
     StopAllStreams();
     CWireSocket::Close(m_fd);
 }
@@ -147,6 +154,34 @@ void CSimConnection::Reply(const FrameHeader& header, int32_t result)
     Send(w);
 }
 
+void CSimConnection::ReplyLater(const FrameHeader& header, std::chrono::milliseconds delay)
+{
+    std::lock_guard lock(m_lateMutex);
+    m_late.push_back({std::chrono::steady_clock::now() + delay, header});
+    if (!m_lateReplies.joinable())
+        m_lateReplies = std::thread(&CSimConnection::LateReplyLoop, this);
+    m_lateWake.notify_all();
+}
+
+void CSimConnection::LateReplyLoop()
+{
+    pthread_setname_np(pthread_self(), "devsim replies");
+    std::unique_lock lock(m_lateMutex);
+    while (!m_stop) {
+        if (m_late.empty()) {
+            m_lateWake.wait(lock);
+            continue;
+        }
+        const auto [due, header] = m_late.front();
+        if (m_lateWake.wait_until(lock, due) != std::cv_status::timeout || m_stop)
+            continue;
+        m_late.pop_front();
+        lock.unlock();
+        Reply(header, code::kOk);
+        lock.lock();
+    }
+}
+
 void CSimConnection::PushEnd(uint32_t id, int32_t reason)
 {
     CWireWriter w(Cmd::MediaEnd, devsim::kFlagPush, 0);
@@ -156,6 +191,7 @@ void CSimConnection::PushEnd(uint32_t id, int32_t reason)
 
 void CSimConnection::ReadLoop()
 {
+    pthread_setname_np(pthread_self(), "devsim conn");
     devsim::CFrameParser parser;
     FrameHeader header;
     std::vector<uint8_t> payload;
@@ -237,7 +273,10 @@ bool CSimConnection::Handle(const FrameHeader& h, const std::vector<uint8_t>& pa
         if (!r.Done())
             return false;
         StopStream(id);
-        Reply(h, code::kOk);
+        if (m_device.Config().streamStopReplyMs > 0)
+            ReplyLater(h, std::chrono::milliseconds(m_device.Config().streamStopReplyMs));
+        else
+            Reply(h, code::kOk);
         return true;
     }
     case Cmd::KeyFrame: {
@@ -643,7 +682,10 @@ bool CSimConnection::AddStream(uint32_t id, std::unique_ptr<Stream> s, std::func
     Stream* raw = s.get();
     m_streams[id] = std::move(s);
     if (body)
-        raw->thread = std::thread([raw, body = std::move(body)] { body(raw); });
+        raw->thread = std::thread([raw, body = std::move(body)] {
+            pthread_setname_np(pthread_self(), "devsim stream");
+            body(raw);
+        });
     return true;
 }
 

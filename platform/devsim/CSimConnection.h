@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -52,6 +53,9 @@ private:
     bool Handle(const devsim::FrameHeader& header, const std::vector<uint8_t>& payload);
     bool Send(devsim::CWireWriter& w);
     void Reply(const devsim::FrameHeader& header, int32_t result);
+    // A success answered after the delay, in the order asked, while the connection goes on reading.
+    void ReplyLater(const devsim::FrameHeader& header, std::chrono::milliseconds delay);
+    void LateReplyLoop();
     void PushEnd(uint32_t id, int32_t reason);
     // Ends the stream's wait at once: a device answers a stop without finishing its frame interval.
     static void Wake(Stream& s);
@@ -96,4 +100,8 @@ private:
     std::mutex m_sendMutex;
     std::mutex m_streamMutex;
     std::map<uint32_t, std::unique_ptr<Stream>> m_streams;
+    std::mutex m_lateMutex;
+    std::condition_variable m_lateWake;
+    std::deque<std::pair<std::chrono::steady_clock::time_point, devsim::FrameHeader>> m_late;
+    std::thread m_lateReplies;
 };

@@ -94,6 +94,8 @@ struct DevsimDeviceConfig
     int downloadChunkMs = 0;
     // Time a slow device takes to answer a login.
     int loginReplyMs = 0;
+    // Time a slow device takes to answer a stream's stop; the stream itself ends at once.
+    int streamStopReplyMs = 0;
     // Time a slow device takes to jump in a playback; until then it goes on sending from where it was.
     int seekReplyMs = 0;
     // A faulty device: shortly after a successful login it sends bytes that are no frame of the protocol

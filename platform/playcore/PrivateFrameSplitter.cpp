@@ -163,10 +163,11 @@ std::size_t CPrivateFrameSplitter::FindInnerFrame(const uint8_t* base, std::size
         if (header == Header::Bad)
             continue;
         const std::size_t end = q + headerLen + contentLen;
-        // Not yet known whether this frame is whole and followed by another: looked at again later.
-        if (header == Header::NeedMore || end > avail || (end < avail && avail < end + 4))
+        // Only the marker after it tells a frame from a pattern in a payload that happens to end where the
+        // data received so far end: until those bytes arrive, it is looked at again later.
+        if (header == Header::NeedMore || avail < end + 4)
             break;
-        if (end == avail || IsPrivateFrameStart(base + end, avail - end))
+        if (IsPrivateFrameStart(base + end, avail - end))
             return q;
     }
     m_nScanFrom = q;

@@ -58,8 +58,7 @@ private:
     // The lengths of the frame that starts at base.
     Header ReadHeader(const uint8_t* base, std::size_t avail, std::size_t& headerLen,
                       uint32_t& contentLen) const;
-    // The offset in [from, to) of a whole frame that the data end at or another frame follows; 0 when
-    // none is seen yet.
+    // The offset in [from, to) of a whole frame that another frame follows; 0 when none is seen yet.
     std::size_t FindInnerFrame(const uint8_t* base, std::size_t from, std::size_t to, std::size_t avail);
 
     std::vector<uint8_t> m_buffer;

@@ -10,6 +10,10 @@
 
 CUnopenableFile::CUnopenableFile(const QString& path) : m_path(path)
 {
+    struct stat before
+    {};
+    if (::stat(QFile::encodeName(path).constData(), &before) == 0)
+        m_mode = before.st_mode & 07777;
     m_bSet = ::geteuid() == 0 ? setImmutable(true) : ::chmod(QFile::encodeName(path).constData(), 0) == 0;
 }
 
@@ -20,7 +24,7 @@ CUnopenableFile::~CUnopenableFile()
     if (::geteuid() == 0)
         setImmutable(false);
     else
-        ::chmod(QFile::encodeName(m_path).constData(), 0600);
+        ::chmod(QFile::encodeName(m_path).constData(), m_mode);
 }
 
 bool CUnopenableFile::setImmutable(bool on) const

@@ -3,7 +3,8 @@
 #include <QString>
 
 // Makes an existing file one the program cannot open for writing while the object lives: without write
-// permission for an ordinary user, immutable for root (to whom permissions do not apply).
+// permission for an ordinary user, immutable for root (to whom permissions do not apply). A folder made so
+// takes no new file.
 class CUnopenableFile
 {
 public:
@@ -19,5 +20,6 @@ private:
     bool setImmutable(bool on) const;
 
     QString m_path;
+    unsigned m_mode = 0600;
     bool m_bSet = false;
 };

@@ -729,12 +729,11 @@ QList<COperatorSession::Step> COperatorSession::decoderSectionSteps(const QStrin
              return decoderPage() != nullptr &&
                     treeDevice(decoderPage()->decoderTree(), DeviceType_HVR).isValid();
          },
-         // The drawer opens no section by itself: the operator opens the decoders, then their group.
+         // The drawer opens no section by itself: the operator opens the decoders; their group is open.
          [] { clickButton(decoderPage(), QStringLiteral("Decoder")); }},
         {QStringLiteral("the decoder section is open") + when,
-         [] { return groupInSight(decoderPage()->decoderTree(), DeviceType_HVR); },
-         [] { openGroup(decoderPage()->decoderTree(), DeviceType_HVR); }},
-        {QStringLiteral("the decoder tree shows the decoder") + when,
+         [] { return groupInSight(decoderPage()->decoderTree(), DeviceType_HVR); }, [] {}},
+        {QStringLiteral("the decoder tree shows the decoder without a click") + when,
          [] { return shownInTree(decoderPage()->decoderTree(), DeviceType_HVR) > 0; }, shown},
     };
 }
@@ -743,8 +742,7 @@ QList<COperatorSession::Step> COperatorSession::cameraSectionSteps(const QString
 {
     return {
         {QStringLiteral("the camera section is open") + when,
-         [] { return groupInSight(decoderPage()->cameraTree(), DeviceType_IPC); },
-         [] { openGroup(decoderPage()->cameraTree(), DeviceType_IPC); }},
+         [] { return groupInSight(decoderPage()->cameraTree(), DeviceType_IPC); }, [] {}},
         {QStringLiteral("the camera tree lists the cameras") + when,
          [this] {
              // Every added device but the decoder is a camera or the recorder.
@@ -875,11 +873,6 @@ bool COperatorSession::groupInSight(QTreeView* tree, int deviceType)
 {
     const QModelIndex group = treeDevice(tree, deviceType).parent();
     return tree->isVisible() && group.isValid() && tree->viewport()->rect().contains(tree->visualRect(group));
-}
-
-void COperatorSession::openGroup(QTreeView* tree, int deviceType)
-{
-    doubleClick(tree, treeDevice(tree, deviceType).parent());
 }
 
 void COperatorSession::doubleClick(QTreeView* tree, const QModelIndex& index)

@@ -192,8 +192,6 @@ private:
     static QModelIndex treeDevice(QTreeView* tree, int deviceType);
     // Whether the group row of the tree's first device of that type is shown whole.
     static bool groupInSight(QTreeView* tree, int deviceType);
-    // The operator's double click on that group row.
-    static void openGroup(QTreeView* tree, int deviceType);
     static void doubleClick(QTreeView* tree, const QModelIndex& index);
     // The device rows of that type the tree shows.
     static int shownInTree(QTreeView* tree, int deviceType);

@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 namespace {
 // Hidden, so it is never taken for part of the data set.
@@ -17,6 +20,34 @@ const QString kStaging = QStringLiteral("/.vemba-restore");
 const QString kNew = QStringLiteral("/new");
 const QString kKeptRoot = QStringLiteral("/data/replaced/");
 const QString kDateFormat = QStringLiteral("yyyyMMdd-HHmmss");
+
+struct SDatedSet
+{
+    QString stamp;
+    int n = 1;
+    QString name;
+    bool operator<(const SDatedSet& other) const
+    {
+        return std::tie(stamp, n) < std::tie(other.stamp, other.n);
+    }
+};
+
+// The folders DatedKeptFolder named for this user ("<user>-<date>-<time>", then "-2", "-3" ... within one
+// second), oldest first.
+QList<SDatedSet> datedSets(const QString& parent, const QString& user)
+{
+    const QRegularExpression dated(
+        QStringLiteral("^%1-(\\d{8}-\\d{6})(?:-(\\d+))?$").arg(QRegularExpression::escape(user)));
+    QList<SDatedSet> sets;
+    for (const QString& name : QDir(parent).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        const QRegularExpressionMatch match = dated.match(name);
+        if (match.hasMatch())
+            sets.append(
+                {match.captured(1), match.captured(2).isEmpty() ? 1 : match.captured(2).toInt(), name});
+    }
+    std::sort(sets.begin(), sets.end());
+    return sets;
+}
 
 QStringList regularFiles(const QString& folder)
 {
@@ -38,6 +69,8 @@ bool CDataSetRestore::run(QString* error)
     const bool done = stage(error) && swapIn(error);
     QDir(m_staging).removeRecursively();
     dropEmptyKeptFolder();
+    if (done)
+        dropOldKeptFolders();
     return done;
 }
 
@@ -48,11 +81,16 @@ QString CDataSetRestore::keptFolder() const
 
 QString CDataSetRestore::DatedKeptFolder(const QString& userFolder)
 {
-    const QString base = CKorviPaths::DataRoot() + kKeptRoot + QFileInfo(userFolder).fileName() +
-                         QLatin1Char('-') + QDateTime::currentDateTime().toString(kDateFormat);
-    QString folder = base;
-    for (int n = 2; QFileInfo::exists(folder); ++n)
-        folder = base + QLatin1Char('-') + QString::number(n);
+    const QString user = QFileInfo(userFolder).fileName();
+    const QString stamp = QDateTime::currentDateTime().toString(kDateFormat);
+    const QString base = CKorviPaths::DataRoot() + kKeptRoot + user + QLatin1Char('-') + stamp;
+    // Within one second the number goes on from the newest set, so it still tells the order once older
+    // sets are gone.
+    const QList<SDatedSet> sets = datedSets(CKorviPaths::DataRoot() + kKeptRoot, user);
+    int n = !sets.isEmpty() && sets.last().stamp == stamp ? sets.last().n + 1 : 1;
+    QString folder = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
+    while (QFileInfo::exists(folder))
+        folder = base + QLatin1Char('-') + QString::number(++n);
     return folder;
 }
 
@@ -61,6 +99,17 @@ void CDataSetRestore::dropEmptyKeptFolder()
     // rmdir() removes a folder only when it is empty, so nothing kept can go.
     QDir().rmdir(CUserDataSet::MapsFolder(m_kept));
     QDir().rmdir(m_kept);
+}
+
+void CDataSetRestore::dropOldKeptFolders()
+{
+    const QDir parent = QFileInfo(m_kept).absoluteDir();
+    const QList<SDatedSet> sets = datedSets(parent.path(), QFileInfo(m_userFolder).fileName());
+    const QString own = QFileInfo(m_kept).fileName();
+    for (qsizetype i = 0; i + kKeptSets < sets.size(); ++i) {
+        if (sets[i].name != own)
+            QDir(parent.filePath(sets[i].name)).removeRecursively();
+    }
 }
 
 bool CDataSetRestore::copyFile(const QString& from, const QString& to)

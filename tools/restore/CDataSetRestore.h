@@ -7,10 +7,13 @@
 // Puts a backup's data set back into a user's data folder. Every file is first copied into a staging
 // folder inside the user's folder; only when all copies are complete are they renamed into place, so
 // a restore that stops part way leaves the user's data set as it was. The maps folder is emptied
-// only when the backup holds one. The files replaced are moved into the kept folder, never deleted.
+// only when the backup holds one. The files replaced are moved into the kept folder; of the user's dated
+// kept folders beside it, the newest few stay.
 class CDataSetRestore
 {
 public:
+    static constexpr int kKeptSets = 5;
+
     CDataSetRestore(const QString& backupFolder, const QString& userFolder, const QString& keptFolder);
     virtual ~CDataSetRestore() = default;
 
@@ -31,6 +34,7 @@ private:
     bool move(const QString& from, const QString& to);
     void rollBack();
     void dropEmptyKeptFolder();
+    void dropOldKeptFolders();
 
     QString m_backupFolder;
     QString m_userFolder;

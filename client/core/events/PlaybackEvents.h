@@ -101,10 +101,16 @@ struct PlaybackPausedEvent
 {
     static constexpr int32_t kKind = Msg_VideoWindowControl;
     static constexpr int32_t kEvent = VideoWindowControlEvent_PlaybackPaused;
+    int32_t device = 0;
+    int32_t channel = 0;
+    int32_t window = 0;
     // 0 a local recording, 1 a device's.
     uint32_t source = 0;
 
-    static PlaybackPausedEvent fromCallback(const CEngineEvent& e) { return {e.c}; }
+    static PlaybackPausedEvent fromCallback(const CEngineEvent& e)
+    {
+        return {e.device, e.a, static_cast<int32_t>(e.data2), e.c};
+    }
 };
 
 // A playback window's buttons: 0 playing, 1 stopped, 2 stopped because its device was lost.

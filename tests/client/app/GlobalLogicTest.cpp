@@ -2,12 +2,14 @@
 
 #include "app/OperatorNotices.h"
 #include "core/CAlarmSound.h"
+#include "core/CEngineEvent.h"
 #include "core/CGlobalData.h"
 #include "core/CGlobalLogic.h"
 #include "core/COperationLog.h"
 #include "core/CSqlLogManager.h"
 #include "core/LogTime.h"
 #include "ini/CMainIni.h"
+#include "kit/CModelManager.h"
 #include "kit/FancyMessageBox.h"
 
 #include "CKorviPaths.h"
@@ -20,6 +22,7 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
 
@@ -372,6 +375,56 @@ TEST_F(GlobalLogicTest, AlarmsFollowTheirSwitchesAndPlayTheirSounds)
     EXPECT_EQ(CAlarmSound::Instance()->lastPlayed(), QStringLiteral("/sounds/motion.wav"));
 }
 
+// A flood of a few sources' alarms while the program is busy: its event queue folds them, and each alarm
+// log row and each row of the alarm list says how many alarms it stands for, so their counts add up to the
+// alarms sent.
+TEST_F(GlobalLogicTest, FoldedAlarmsKeepTheirCountInTheLogAndTheAlarmList)
+{
+    CModelManager* models = startModels();
+    CMainIni::EnableBlindDetect(true);
+    CMainIni::EnableSoundBD(false);
+    constexpr int kAlarms = 3 * int(CEngineEventQueue::kBound);
+    constexpr int kSources = 3;
+    const int32_t when = static_cast<int32_t>(QDateTime::currentSecsSinceEpoch());
+    // The program's thread waits for the engine's, so the alarms queue up as in a flood.
+    std::thread engine([&] {
+        for (int i = 0; i < kAlarms; ++i)
+            Fire(Msg_Alarm, AlarmType_Blind, 4, i % kSources, when, Number(1));
+    });
+    engine.join();
+
+    const QString logs = CKorviPaths::DataRoot() + QStringLiteral("/data/users/admin/logs.db");
+    qint64 logged = 0;
+    int rows = 0;
+    const auto readLog = [&] {
+        logged = 0;
+        rows = 0;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("alarms"));
+            db.setDatabaseName(logs);
+            QSqlQuery query(db);
+            if (db.open() && query.exec(QStringLiteral("select Info from alarmLogInfo"))) {
+                while (query.next()) {
+                    logged += CSqlLogManager::coalescedCount(query.value(0).toString());
+                    ++rows;
+                }
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("alarms"));
+        return logged >= kAlarms;
+    };
+    EXPECT_TRUE(waitForGui(readLog, 60000ms)) << logged << " alarms logged of " << kAlarms;
+    EXPECT_EQ(logged, kAlarms);
+    EXPECT_LT(rows, kAlarms) << "nothing was folded";
+
+    QStandardItemModel* list = models->getModel(ModelType_AlarmInfo);
+    qint64 listed = 0;
+    for (int r = 0; r < list->rowCount(); ++r)
+        listed += CSqlLogManager::coalescedCount(list->item(r, 2)->text().section(QLatin1Char(' '), -1));
+    EXPECT_EQ(listed, kAlarms);
+    EXPECT_EQ(list->rowCount(), rows);
+}
+
 TEST_F(GlobalLogicTest, EventsFromManyEngineThreadsArriveCompleteAndInOrderPerDevice)
 {
     CGlobalLogic* logic = CGlobalLogic::Instance();
@@ -411,20 +464,24 @@ TEST_F(GlobalLogicTest, PlaybackLogStateFollowsPlaybacksAndTheirEnd)
 {
     CGlobalLogic* logic = CGlobalLogic::Instance();
     QSignalSpy pos(logic, &CGlobalLogic::playbackTimePos);
-    const auto step = [&](int source) {
-        Fire(Msg_VideoWindowControl, VideoWindowControlEvent_ChangeBtnState, 3, 0, 0, nullptr, Number(256),
+    const auto step = [&](int window, int source) {
+        Fire(Msg_VideoWindowControl, VideoWindowControlEvent_ChangeBtnState, 3, 0, 0, nullptr, Number(window),
              source);
     };
-    const auto handled = [&](int state) {
-        return waitForGui([&] { return logic->playbackLogState() == state; });
+    const auto handled = [&](int window, int state) {
+        return waitForGui([&] { return logic->playbackLogState(window) == state; });
     };
-    step(1);
-    EXPECT_TRUE(handled(1));
-    step(0);
-    EXPECT_TRUE(handled(2));
+    step(256, 1);
+    EXPECT_TRUE(handled(256, 1));
+    step(256, 0);
+    EXPECT_TRUE(handled(256, 2));
+    // Another window plays a device's recording beside it.
+    step(257, 1);
+    EXPECT_TRUE(handled(257, 1));
     CGlobalLogic::PlayEndCallBack(256, 500, (int64_t(1) << 32) | 77, logic);
     CGlobalLogic::PlayEndCallBack(256, -1, 0, logic);
-    EXPECT_TRUE(handled(0));
+    EXPECT_TRUE(handled(256, 0));
+    EXPECT_EQ(logic->playbackLogState(257), 1);
     ASSERT_TRUE(waitForGui([&] { return pos.count() == 2; }));
     EXPECT_EQ(pos[0].value(1).toLongLong(), 500);
     EXPECT_EQ(pos[0].value(2).toLongLong(), 77);

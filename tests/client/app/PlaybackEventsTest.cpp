@@ -61,7 +61,11 @@ TEST(PlaybackEvents, WindowsAndDownloadsReadTheirSlots)
 TEST(PlaybackEvents, ButtonsAndSpeedsReadTheirSlots)
 {
     const CEngineEvent paused = Distinct(PlaybackPausedEvent::kKind, PlaybackPausedEvent::kEvent);
-    ExpectFields(paused, {{"source", Value(PlaybackPausedEvent::fromCallback(paused).source), Slot::C}});
+    const auto pause = PlaybackPausedEvent::fromCallback(paused);
+    ExpectFields(paused, {{"device", Value(pause.device), Slot::Device},
+                          {"channel", Value(pause.channel), Slot::A},
+                          {"window", Value(pause.window), Slot::Data2},
+                          {"source", Value(pause.source), Slot::C}});
 
     const CEngineEvent button = Distinct(PlaybackButtonEvent::kKind, PlaybackButtonEvent::kEvent);
     const auto state = PlaybackButtonEvent::fromCallback(button);

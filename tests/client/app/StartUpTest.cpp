@@ -17,6 +17,7 @@
 #include "LogCapture.h"
 #include "ProgramOperator.h"
 #include "TempHome.h"
+#include "UnopenableFile.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,8 +37,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -328,6 +334,37 @@ TEST_F(StartUp, ADamagedSettingsFileIsNamedInAWindowBeforeTheLogin)
     QFile kept(QDir(home()).filePath(aside[0]));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), damaged);
+}
+
+// A data root that takes no file is no second start: the program names the folder and why, and ends.
+TEST_F(StartUp, ADataRootThatCannotBeWrittenIsNamedWithItsReasonAtStart)
+{
+    const CUnopenableFile readOnly(home());
+    ASSERT_TRUE(readOnly.isSet());
+    // What the system answers the program's lock file there.
+    const QByteArray probe = QFile::encodeName(home() + QStringLiteral("/probe"));
+    const int fd = ::open(probe.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    if (fd >= 0)
+        ::close(fd);
+    ASSERT_LT(fd, 0) << "the folder still takes new files";
+
+    QString shown;
+    QList<Operator::Step> steps;
+    steps.append({"the start-up notice", [] { return QApplication::activeModalWidget() != nullptr; },
+                  [&] {
+                      QWidget* box = QApplication::activeModalWidget();
+                      if (qobject_cast<CLoginDlg*>(box) == nullptr)
+                          for (QLabel* label : box->findChildren<QLabel*>())
+                              shown += label->text();
+                      QTest::keyClick(box, Qt::Key_Escape);
+                  }});
+    const QString failed = RunProgram(steps);
+
+    EXPECT_EQ(failed, QString()) << "the operator waited in vain for " << failed.toStdString();
+    EXPECT_TRUE(shown.contains(home())) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(reason)) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("is running"))) << shown.toStdString();
 }
 
 } // namespace

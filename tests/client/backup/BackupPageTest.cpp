@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -78,6 +79,38 @@ protected:
         return FancyMessageBox::Instance()->text();
     }
 
+    // Presses Backup and waits for its notice: the copy runs off the window's thread.
+    QString backUp()
+    {
+        FancyMessageBox::Instance()->setText(QString());
+        button("Backup")->click();
+        WidgetTestKit::waitForGui([] { return !FancyMessageBox::Instance()->text().isEmpty(); },
+                                  std::chrono::seconds(120));
+        return FancyMessageBox::Instance()->text();
+    }
+
+    // Presses Recovery from the folder and reads the window that refuses it, which the operator closes.
+    QString recoveryWindow(const QString& folder)
+    {
+        m_import->setText(folder);
+        QString shown;
+        WidgetTestKit::answerNextModal([&](QWidget* box) {
+            for (QLabel* label : box->findChildren<QLabel*>())
+                shown += label->text();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        // The window is modal: the click returns once the operator has read it, the program still running.
+        button("Recovery")->click();
+        return shown;
+    }
+
+    // The page's line about the backup under way.
+    QString backupState() const
+    {
+        const auto* state = m_page->findChild<QLabel*>("labelBackupState");
+        return state ? state->text() : QString();
+    }
+
     // The data set the operator has, and things beside it that are not part of it.
     void fillUserFolder(const QByteArray& version)
     {
@@ -136,7 +169,7 @@ TEST_F(BackupPage, BackupCopiesTheDataSetAndKeepsOtherFiles)
     write(backup + "/keep.txt", "operator's own");
     write(backup + "/maps/keep.png", "operator's own picture");
     m_export->setText(backup);
-    EXPECT_EQ(press("Backup"), "Data backed up");
+    EXPECT_EQ(backUp(), "Data backed up");
 
     // The engine's own stores change under the test; the files the test wrote are compared.
     const QMap<QString, QByteArray> user = snapshot(m_user);
@@ -192,7 +225,7 @@ TEST_F(BackupPage, BackupTakenWhileTheLogIsWrittenIsASoundStore)
     ASSERT_TRUE(QDir().mkpath(backup));
     for (int n = 0; n < 10; ++n) {
         m_export->setText(backup);
-        const QString notice = press("Backup");
+        const QString notice = backUp();
         EXPECT_EQ(notice.toStdString(), "Data backed up") << n;
         QProcess sqlite;
         sqlite.start("sqlite3", {backup + "/logs.db", "pragma integrity_check"});
@@ -213,13 +246,156 @@ TEST_F(BackupPage, BackupThatCannotReplaceAFileSaysHowManyWereCopied)
     write(backup + "/map.xml/inside", "kept");
     write(backup + "/config.ini", "previous backup");
     m_export->setText(backup);
-    const QString notice = press("Backup");
+    const QString notice = backUp();
     EXPECT_TRUE(notice.startsWith("Backup data failed: ")) << notice.toStdString();
     const QStringList counts = notice.mid(QStringLiteral("Backup data failed: ").size()).split(' ');
     ASSERT_GE(counts.size(), 3);
     EXPECT_EQ(counts[0].toInt() + 1, counts[2].toInt());
+    EXPECT_TRUE(notice.contains("map.xml could not be written to the backup")) << notice.toStdString();
     EXPECT_EQ(read(backup + "/map.xml/inside"), "kept");
     EXPECT_EQ(read(backup + "/config.ini"), "[System]\nLogSavingdays=30\n");
+}
+
+namespace {
+
+// A connection of the test's own holding a store's exclusive lock, as another program writing it would:
+// nobody else reads it until release().
+class CStoreHolder
+{
+public:
+    explicit CStoreHolder(const QString& path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", kName);
+        db.setDatabaseName(path);
+        m_bHeld = db.open() && QSqlQuery(db).exec("BEGIN EXCLUSIVE");
+    }
+    ~CStoreHolder()
+    {
+        release();
+        QSqlDatabase::removeDatabase(kName);
+    }
+    bool held() const { return m_bHeld; }
+    void release()
+    {
+        if (m_bHeld)
+            QSqlQuery(QSqlDatabase::database(kName)).exec("COMMIT");
+        m_bHeld = false;
+        QSqlDatabase::database(kName).close();
+    }
+
+private:
+    static constexpr const char* kName = "holder";
+    bool m_bHeld = false;
+};
+
+void makeStore(const QString& path, int rows, int rowBytes)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "maker");
+    db.setDatabaseName(path);
+    ASSERT_TRUE(db.open());
+    ASSERT_TRUE(db.transaction());
+    QSqlQuery query(db);
+    ASSERT_TRUE(query.exec("create table if not exists filler(n INTEGER, text TEXT)"));
+    ASSERT_TRUE(query.prepare("insert into filler values(?, ?)"));
+    for (int i = 0; i < rows; ++i) {
+        query.addBindValue(i);
+        query.addBindValue(QString(rowBytes, QChar(u'a' + i % 26)));
+        ASSERT_TRUE(query.exec());
+    }
+    ASSERT_TRUE(db.commit());
+    db.close();
+}
+
+void makeStoreAt(const QString& path, int rows, int rowBytes)
+{
+    makeStore(path, rows, rowBytes);
+    QSqlDatabase::removeDatabase("maker");
+}
+
+} // namespace
+
+// A store the backup cannot read is named with its reason, not as damaged; the folder is marked, and the
+// recovery refuses it, naming what it lacks.
+TEST_F(BackupPage, BackupThatCannotReadAStoreNamesItAndItsRestoreIsRefused)
+{
+    fillUserFolder("30");
+    makeStoreAt(m_user + "/extra.db", 10, 10);
+    const QString backup = home() + "/backup";
+    ASSERT_TRUE(QDir().mkpath(backup));
+    m_export->setText(backup);
+    QString notice;
+    {
+        CStoreHolder holder(m_user + "/extra.db");
+        ASSERT_TRUE(holder.held());
+        notice = backUp();
+    }
+    EXPECT_TRUE(notice.startsWith("Backup data failed: ")) << notice.toStdString();
+    EXPECT_TRUE(notice.contains("extra.db cannot be read (database is locked)")) << notice.toStdString();
+    EXPECT_FALSE(notice.contains("damaged")) << notice.toStdString();
+    // What was copied stays, the folder says it is not a whole backup.
+    EXPECT_EQ(read(backup + "/config.ini"), "[System]\nLogSavingdays=30\n");
+    EXPECT_FALSE(QFileInfo::exists(backup + "/extra.db"));
+
+    m_page->setVembaProgram(QStringLiteral(RECORDER));
+    const QString shown = recoveryWindow(backup);
+    EXPECT_TRUE(shown.contains("incomplete")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("extra.db: database is locked")) << shown.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home() + "/zodrel-args"));
+    // The check Vemba makes before it replaces anything.
+    EXPECT_TRUE(CDataFileCheck::BackupProblem(backup, m_user).contains("incomplete"));
+
+    // A later backup that ends complete makes it a backup again.
+    EXPECT_EQ(backUp(), "Data backed up");
+    EXPECT_TRUE(CDataFileCheck::BackupProblem(backup, m_user).isEmpty());
+}
+
+// A large log is copied while the window goes on: the page shows the file under way and the event loop
+// runs while the copy waits, then the backup ends complete.
+TEST_F(BackupPage, BackupOfALargeLogLeavesTheWindowLiveAndShowsItsProgress)
+{
+    fillUserFolder("30");
+    const QString logs = m_user + "/logs.db";
+    constexpr int kRows = 20000;
+    makeStoreAt(logs, kRows, 1000);
+    const QString backup = home() + "/backup";
+    ASSERT_TRUE(QDir().mkpath(backup));
+    m_export->setText(backup);
+    FancyMessageBox::Instance()->setText(QString());
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(10);
+    {
+        // Held, the log cannot be copied: only a window that goes on can show it and let it go.
+        CStoreHolder holder(logs);
+        ASSERT_TRUE(holder.held());
+        button("Backup")->click();
+        const int before = ticks;
+        EXPECT_TRUE(
+            WidgetTestKit::waitForGui([&] { return backupState().contains("logs.db") && ticks > before + 5; },
+                                      std::chrono::seconds(20)))
+            << backupState().toStdString();
+        const auto* bar = m_page->findChild<QProgressBar*>("progressBackup");
+        EXPECT_TRUE(bar && bar->isVisible());
+        EXPECT_FALSE(button("Backup")->isEnabled());
+        EXPECT_FALSE(button("Recovery")->isEnabled());
+        EXPECT_TRUE(FancyMessageBox::Instance()->text().isEmpty());
+    }
+    ASSERT_TRUE(WidgetTestKit::waitForGui([] { return !FancyMessageBox::Instance()->text().isEmpty(); },
+                                          std::chrono::seconds(120)));
+    EXPECT_EQ(FancyMessageBox::Instance()->text(), "Data backed up");
+    EXPECT_TRUE(button("Backup")->isEnabled());
+    EXPECT_TRUE(CDataFileCheck::DataSetFileProblem(backup + "/logs.db").isEmpty());
+    int copied = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "copy");
+        db.setDatabaseName(backup + "/logs.db");
+        QSqlQuery query(db);
+        if (db.open() && query.exec("select count(*) from filler") && query.next())
+            copied = query.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase("copy");
+    EXPECT_EQ(copied, kRows);
 }
 
 TEST_F(BackupPage, PathsThatCannotBeUsedAreRefused)
@@ -237,7 +413,7 @@ TEST_F(BackupPage, PathsThatCannotBeUsedAreRefused)
     QDir().mkpath(home() + "/it's");
     for (const SCase& c : cases) {
         m_export->setText(c.path);
-        EXPECT_EQ(press("Backup"), c.notice) << c.path.toStdString();
+        EXPECT_EQ(backUp(), c.notice) << c.path.toStdString();
         EXPECT_FALSE(QFileInfo::exists(c.path + "/maps"));
         m_import->setText(c.path);
         EXPECT_EQ(press("Recovery"), c.notice) << c.path.toStdString();
@@ -293,7 +469,7 @@ TEST_F(BackupPage, BackedUpDataComesBackThroughVemba)
     const QString backup = home() + "/backup";
     QDir().mkpath(backup);
     m_export->setText(backup);
-    ASSERT_EQ(press("Backup"), "Data backed up");
+    ASSERT_EQ(backUp(), "Data backed up");
     const QMap<QString, QByteArray> before = snapshot(m_user);
 
     // The operator goes on working after the backup.
@@ -401,15 +577,7 @@ TEST_F(BackupPage, RecoveryFromADamagedBackupOrTheDataItselfIsRefusedInAWindow)
         {home(), "data folder"}, {m_user, "user's own data folder"},
     };
     for (const SCase& c : cases) {
-        m_import->setText(c.folder);
-        QString shown;
-        WidgetTestKit::answerNextModal([&](QWidget* box) {
-            for (QLabel* label : box->findChildren<QLabel*>())
-                shown += label->text();
-            QTest::keyClick(box, Qt::Key_Escape);
-        });
-        // The window is modal: the click returns once the operator has read it, the program still running.
-        button("Recovery")->click();
+        const QString shown = recoveryWindow(c.folder);
         EXPECT_TRUE(shown.contains(c.said)) << c.folder.toStdString() << ": " << shown.toStdString();
         EXPECT_TRUE(FancyMessageBox::Instance()->text().isEmpty());
     }

@@ -1,6 +1,8 @@
 #include "ClientEngineTest.h"
 
 #include "core/CGlobalLogic.h"
+#include "core/COperationLog.h"
+#include "core/CSqlLogManager.h"
 #include "kit/CItemProcessbarDelegate.h"
 #include "kit/CModelManager.h"
 #include "kit/CStyleManager.h"
@@ -32,6 +34,8 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
@@ -217,6 +221,29 @@ protected:
         EXPECT_EQ(1, Olvar_Client_StopManualRecord(0));
         logic->stopRealPlayByWnd(0);
         return written();
+    }
+
+    // Finds the recording of the device's second channel made between the two times on the local side
+    // and double-clicks it: it plays in the first window, which the operator then makes the active one.
+    bool playLocal(int64_t started, int64_t stopped)
+    {
+        channelItem(1)->setCheckState(Qt::Checked);
+        m_page->searchTabs()->setCurrentIndex(1);
+        CPlaybackSearchLocal* search = m_page->localSearch();
+        search->beginEdit()->setDateTime(QDateTime::fromSecsSinceEpoch(started - 60));
+        search->endEdit()->setDateTime(QDateTime::fromSecsSinceEpoch(stopped + 60));
+        const bool found = waitForGui(
+            [&] {
+                search->searchButton()->click();
+                return list()->model()->rowCount() == 1;
+            },
+            kBound);
+        if (!found)
+            return false;
+        doubleClick(0);
+        const bool playing = waitForGui([] { return status(kBase, kPlayTypeFile) == 1; }, kBound);
+        m_page->onActiveWnd(0);
+        return playing;
     }
 
     long m_device = 0;
@@ -608,22 +635,7 @@ TEST_F(PlaybackPage, ALocalRecordingMovesTheSliderAndSeeksInItsOwnTime)
                          if (w == kBase && pos >= 0)
                              reports << qMakePair(pos, time);
                      });
-    // Found by the local search and double-clicked: it plays in the first window, which the operator
-    // then makes the active one again.
-    channelItem(1)->setCheckState(Qt::Checked);
-    m_page->searchTabs()->setCurrentIndex(1);
-    CPlaybackSearchLocal* search = m_page->localSearch();
-    search->beginEdit()->setDateTime(QDateTime::fromSecsSinceEpoch(started - 60));
-    search->endEdit()->setDateTime(QDateTime::fromSecsSinceEpoch(stopped + 60));
-    ASSERT_TRUE(waitForGui(
-        [&] {
-            search->searchButton()->click();
-            return list()->model()->rowCount() == 1;
-        },
-        kBound));
-    doubleClick(0);
-    ASSERT_TRUE(waitForGui([] { return status(kBase, kPlayTypeFile) == 1; }, kBound));
-    m_page->onActiveWnd(0);
+    ASSERT_TRUE(playLocal(started, stopped));
     EXPECT_EQ(kBase, m_page->GetActiveWndNo());
 
     // The slider moves with the recording, whose times are those it was recorded at.
@@ -665,6 +677,75 @@ TEST_F(OnvifPlaybackPage, ASearchOnAnOnvifCameraSaysItsRecordingsCannotBeSearche
               QStringLiteral("hall: the recordings on an ONVIF device cannot be searched here; what this PC "
                              "recorded of it is on the Local side"));
     EXPECT_EQ(list()->model()->rowCount(), 0);
+}
+
+// The operation log's playback rows, oldest first: kind, device, channel and description.
+QStringList PlaybackRows()
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "playback-rows");
+        db.setDatabaseName(CSqlLogManager::Instance()->databasePath());
+        QSqlQuery query(db);
+        if (db.open() &&
+            query.exec(QStringLiteral("select SubLogType, DeviceID, ChannelID, Info from operateLogInfo "
+                                      "where SubLogType in (%1, %2) order by id")
+                           .arg(LogType_Operation_StartPlayback)
+                           .arg(LogType_Operation_StopPlayback))) {
+            while (query.next())
+                rows << QStringLiteral("%1 %2/%3 %4")
+                            .arg(query.value(0).toInt() == LogType_Operation_StartPlayback ? "start" : "stop")
+                            .arg(query.value(1).toLongLong())
+                            .arg(query.value(2).toInt())
+                            .arg(query.value(3).toString());
+        }
+    }
+    QSqlDatabase::removeDatabase("playback-rows");
+    return rows;
+}
+
+// A local recording played, paused and stopped, then a device's recording played to its end: each
+// playback has its own start and stop rows, with its device, channel and kind.
+TEST_F(PlaybackPage, LocalAndDevicePlaybacksEachWriteTheirOwnLogRows)
+{
+    const int64_t started = QDateTime::currentSecsSinceEpoch();
+    const QString file =
+        recordLive(home() + "/records", [](const QString& f) { return QFileInfo(f).size() > 32 * 1024; });
+    ASSERT_FALSE(file.isEmpty());
+    const int64_t stopped = QDateTime::currentSecsSinceEpoch();
+
+    ASSERT_TRUE(playLocal(started, stopped));
+    control(PlayBackControlBtnType_PlayOrPause)->click();
+    ASSERT_EQ(2, status(kBase, kPlayTypeFile));
+    control(PlayBackControlBtnType_Stop)->click();
+    ASSERT_TRUE(waitForGui([] { return status(kBase, kPlayTypeFile) == -1; }, kBound));
+    channelItem(1)->setCheckState(Qt::Unchecked);
+
+    m_page->searchTabs()->setCurrentIndex(0);
+    searchAll();
+    doubleClick(rowOf(0, 0));
+    ASSERT_TRUE(waitForGui([] { return status(kBase) == 1; }, kBound));
+    // The device's recording plays to its end.
+    ASSERT_TRUE(waitForGui([] { return status(kBase) == -1; }, kBound));
+
+    const QString device = QString::number(m_device);
+    const QStringList expected = {
+        "start " + device + "/1 Local Playback",
+        "stop " + device + "/1 Local Playback",
+        "start " + device + "/0 Device Playback",
+        "stop " + device + "/0 Device Playback",
+    };
+    QStringList rows;
+    EXPECT_TRUE(waitForGui(
+        [&] {
+            rows = PlaybackRows();
+            return rows.size() >= expected.size();
+        },
+        kBound));
+    // Late events of the playbacks (a file's end) must not add a row.
+    QCoreApplication::processEvents();
+    rows = PlaybackRows();
+    EXPECT_EQ(rows.join(", ").toStdString(), expected.join(", ").toStdString());
 }
 
 class SlowDownloads : public PlaybackPage

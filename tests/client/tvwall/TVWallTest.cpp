@@ -5,6 +5,8 @@
 #include "OlvarConfigEncode.h"
 #include "core/CGlobalLogic.h"
 #include "kit/CModelManager.h"
+#include "kit/CMyFilterProxyModel.h"
+#include "kit/CMyFilterTreeView.h"
 #include "kit/FancyMessageBox.h"
 #include "tvwall/CDecCofingPanel.h"
 #include "tvwall/CDecoderDisplayBox.h"
@@ -36,6 +38,7 @@
 #include <QTreeWidget>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -221,14 +224,21 @@ protected:
             std::memcpy(record.get(), stored->data(), sizeof *record);
         return record;
     }
-    // A decoder with two analog channels and the given number of digital ones, logged in.
-    int startDecoder(int digital)
+    // Device 0 a decoder with two analog channels and the given number of digital ones, the others cameras.
+    static std::function<void(int, DevsimDeviceConfig&)> decoderFirst(int digital)
     {
-        startDevices(1, [digital](int, DevsimDeviceConfig& c) {
+        return [digital](int index, DevsimDeviceConfig& c) {
+            if (index != 0)
+                return;
             c.deviceType = kDecoder;
             c.channels.resize(2);
             c.digitalChannels = digital;
-        });
+        };
+    }
+    // A decoder with two analog channels and the given number of digital ones, logged in.
+    int startDecoder(int digital)
+    {
+        startDevices(1, decoderFirst(digital));
         startModels();
         const int decoder = addSimDevice(0, QStringLiteral("Decoder"));
         EXPECT_GT(decoder, 0);
@@ -237,6 +247,52 @@ protected:
     }
     std::unique_ptr<CDecCofingPanel> m_page;
 };
+
+// As after a restart, the models hold the devices before the page is made: both trees show their groups
+// open, with an expander, and the devices in them without a click; a device added later in a new group
+// shows too.
+TEST_F(DecoderPageTest, TreesShowTheirDevicesWithoutAClick)
+{
+    startDevices(3, decoderFirst(2));
+    CModelManager* models = startModels();
+    const int decoder = addSimDevice(0, QStringLiteral("Decoder"));
+    const int camera = addSimDevice(1, QStringLiteral("Camera"));
+    ASSERT_GT(decoder, 0);
+    ASSERT_GT(camera, 0);
+    ASSERT_TRUE(waitForGui([&] {
+        return models->findDeviceItem(ModelType_DeviceTreeNVR, decoder) &&
+               models->findDeviceItem(ModelType_DeviceTreeIPCAndDVR, camera);
+    }));
+    openPage();
+    const long group = CGlobalLogic::Instance()->addGroup(QStringLiteral("Yard"));
+    ASSERT_GT(group, 0);
+    const int later = addSimDevice(2, QStringLiteral("Later"), int(group));
+    ASSERT_GT(later, 0);
+    struct Case
+    {
+        const char* what;
+        CMyFilterTreeView* view;
+        int model;
+        int device;
+    };
+    const Case cases[] = {
+        {"the decoder in the decoder tree", m_page->decoderTree(), ModelType_DeviceTreeNVR, decoder},
+        {"the camera in the camera tree", m_page->cameraTree(), ModelType_DeviceTreeIPCAndDVR, camera},
+        {"the later camera in its new group", m_page->cameraTree(), ModelType_DeviceTreeIPCAndDVR, later},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.view->rootIsDecorated()) << c.what;
+        const auto shown = [&] {
+            QStandardItem* item = models->findDeviceItem(c.model, c.device);
+            if (!item)
+                return false;
+            const QModelIndex row = c.view->filterModel()->mapFromSource(item->index());
+            // A row under a folded parent has no place in the view.
+            return c.view->isExpanded(row.parent()) && c.view->visualRect(row).isValid();
+        };
+        EXPECT_TRUE(waitForGui(shown)) << c.what;
+    }
+}
 
 TEST_F(DecoderPageTest, NewSchemeIsEditedSavedAndAHostileFileLosesNoGoodScheme)
 {
@@ -367,13 +423,7 @@ TEST_F(DecoderPageTest, NewWhileANewSchemeIsUnsavedAsksOnceAndOpensTheSecondForE
 // A camera dropped on a digital channel's cell becomes that channel's one remote source on the decoder.
 TEST_F(DecoderPageTest, CameraDroppedOnADecoderCellWritesOneRemoteSource)
 {
-    startDevices(2, [](int index, DevsimDeviceConfig& c) {
-        if (index == 0) {
-            c.deviceType = kDecoder;
-            c.channels.resize(2);
-            c.digitalChannels = 2;
-        }
-    });
+    startDevices(2, decoderFirst(2));
     startModels();
     CGlobalLogic* logic = CGlobalLogic::Instance();
     const int decoder = addSimDevice(0, QStringLiteral("Decoder"));

@@ -2,16 +2,22 @@
 #include "DeviceTestKit.h"
 #include "ExportsFixture.h"
 #include "WaitFor.h"
+#include "sdkconnect/COlvConnect.h"
+#include "session/CLinkCloser.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -25,6 +31,25 @@ constexpr int kIdleThreadSlack = 10;
 int ThreadCount()
 {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// The threads of this process but the simulated devices' own.
+int EngineThreadCount()
+{
+    int n = 0;
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        n += comm.open(QIODevice::ReadOnly) && !comm.readAll().startsWith("devsim");
+    }
+    return n;
+}
+
+int DescriptorCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd"))
+                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+                   .size());
 }
 
 std::size_t Shown(const std::vector<HostEvent>& events, int32_t device)
@@ -232,6 +257,179 @@ TEST_F(DeviceLifetimeTest, DevicesRemovedWhileTheyLogInOrOpenAWindowLeaveNoConne
         cycle(n);
     EXPECT_TRUE(released(threads + kIdleThreadSlack))
         << m_sim->Connections(0) << " connections and " << ThreadCount() - threads << " threads left";
+}
+
+// 64 windows on 16 devices closed and opened again 20 times in quick succession: the closes run on a
+// few workers, never a thread each, and are all through soon after the last.
+TEST_F(DeviceLifetimeTest, QuickFlipsOfManyWindowsCloseOnABoundedSetOfThreads)
+{
+    constexpr int kDevices = 16;
+    constexpr int kChannels = 4;
+    constexpr int kWindows = kDevices * kChannels;
+    constexpr int kFlips = 20;
+    m_sim = StartDevSim(kDevices, [](int, DevsimDeviceConfig& c) {
+        c.channels.assign(kChannels, {});
+        c.streamStopReplyMs = 10;
+    });
+    ASSERT_TRUE(m_sim);
+    std::vector<int32_t> ids;
+    for (int d = 0; d < kDevices; ++d) {
+        ids.push_back(AddDeviceByInterface(*m_sim, d, ("cam" + std::to_string(d)).c_str()));
+        ASSERT_GT(ids.back(), 0);
+    }
+    const auto openAll = [&] {
+        for (int wnd = 0; wnd < kWindows; ++wnd)
+            Olvar_Client_StartPreview(ids[wnd / kChannels], wnd, wnd % kChannels, StreamType_Main, true);
+    };
+    const auto closeAll = [&] {
+        for (int wnd = 0; wnd < kWindows; ++wnd)
+            Olvar_Client_StopPreviewByWnd(wnd);
+    };
+    const auto decoding = [&] {
+        for (int wnd = 0; wnd < kWindows; ++wnd) {
+            int width = 0, height = 0;
+            if (!Olvar_Client_GetVideoSize(wnd, &width, &height) || width == 0)
+                return false;
+        }
+        return true;
+    };
+    for (int wnd = 0; wnd < kWindows; ++wnd)
+        ASSERT_EQ(Olvar_Client_CreatePlayWindow(wnd, 0, 0), 0);
+    openAll();
+    ASSERT_TRUE(WaitFor(decoding, std::chrono::seconds(60))) << "the first open";
+    const int playing = EngineThreadCount();
+
+    // Windows with an event of the kind since the first `before` of them.
+    const auto windowsWith = [&](int32_t event, std::size_t before) {
+        std::set<int> windows;
+        const std::vector<Event> events = Events(Msg_VideoWindowControl, event);
+        for (std::size_t n = before; n < events.size(); ++n)
+            windows.insert(events[n].value2);
+        return int(windows.size());
+    };
+
+    std::atomic<bool> counting{true};
+    std::atomic<int> most{0};
+    std::thread counter([&] {
+        while (counting) {
+            most = std::max(most.load(), EngineThreadCount());
+            std::this_thread::yield();
+        }
+    });
+    for (int flip = 0; flip < kFlips; ++flip) {
+        closeAll();
+        const std::size_t shown = Count(Msg_VideoWindowControl, VideoWindowControlEvent_ShowVideo);
+        openAll();
+        if (flip == kFlips - 1) {
+            EXPECT_TRUE(
+                WaitFor([&] { return windowsWith(VideoWindowControlEvent_ShowVideo, shown) == kWindows; },
+                        std::chrono::seconds(120)))
+                << "every window opens again";
+        }
+    }
+    const std::size_t closedBefore = Count(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo);
+    closeAll();
+    EXPECT_TRUE(
+        WaitFor([&] { return windowsWith(VideoWindowControlEvent_CloseVideo, closedBefore) == kWindows; },
+                std::chrono::seconds(60)));
+    const bool drained =
+        WaitFor([&] { return EngineThreadCount() <= playing + kIdleThreadSlack; }, std::chrono::seconds(30));
+    counting = false;
+    counter.join();
+    EXPECT_TRUE(drained) << EngineThreadCount() << " threads left after the last close, " << playing
+                         << " while playing";
+    // Beside the closes' workers, the window openers' pool may grow to its size.
+    EXPECT_LE(most.load(), playing + CLinkCloser::kMaxWorkers + kIdleThreadSlack)
+        << "threads while flipping; " << playing << " while playing";
+}
+
+// Devices of every vendor logged in and playing when the engine ends: nothing of theirs stays behind,
+// and rounds of starting and ending the engine leave the process as it was.
+TEST_F(DeviceLifetimeTest, UnInitEndsTheSessionsOfEveryVendor)
+{
+    const std::vector<int> vendors = {DeviceVendor_Olv, DeviceVendor_Onvif, DeviceVendor_HK, DeviceVendor_DH};
+    const int devices = int(vendors.size());
+    m_sim =
+        StartDevSim(devices, [&](int i, DevsimDeviceConfig& c) { c.vendorType = vendors[std::size_t(i)]; });
+    ASSERT_TRUE(m_sim);
+    std::vector<int32_t> ids;
+    for (int i = 0; i < devices; ++i) {
+        ids.push_back(Olvar_Client_AddDeviceByIP(m_sim->DeviceAddress(i).c_str(), m_sim->DevicePort(i),
+                                                 "admin", "admin", vendors[std::size_t(i)],
+                                                 ("cam" + std::to_string(i)).c_str(), 0));
+        ASSERT_GT(ids.back(), 0);
+    }
+    const auto connections = [&] {
+        std::size_t n = 0;
+        for (int i = 0; i < devices; ++i)
+            n += m_sim->Connections(i);
+        return n;
+    };
+    // Every device logged in and showing its pictures.
+    const auto play = [&](int round) {
+        const std::size_t before = Count(Msg_VideoWindowControl, VideoWindowControlEvent_ShowVideo);
+        for (int i = 0; i < devices; ++i) {
+            ASSERT_EQ(Olvar_Client_CreatePlayWindow(i, 0, 0), 0);
+            EXPECT_EQ(Olvar_Client_StartPreview(ids[std::size_t(i)], i, 0, StreamType_Main, true), 1);
+        }
+        for (int i = 0; i < devices; ++i)
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    const std::vector<Event> shown =
+                        Events(Msg_VideoWindowControl, VideoWindowControlEvent_ShowVideo);
+                    return std::any_of(shown.begin() + std::ptrdiff_t(before), shown.end(),
+                                       [&](const Event& e) { return e.value2 == i; });
+                },
+                std::chrono::seconds(60)))
+                << "round " << round << ": vendor " << vendors[std::size_t(i)] << " shows nothing";
+    };
+    struct Left
+    {
+        int threads;
+        int descriptors;
+    };
+    const auto left = [&] { return Left{EngineThreadCount(), DescriptorCount()}; };
+
+    play(0);
+    Olvar_Client_UnInit();
+    EXPECT_TRUE(WaitFor([&] { return connections() == 0; }, std::chrono::seconds(30)))
+        << connections() << " connections left by the first round";
+    const Left first = left();
+    for (int round = 1; round < 3; ++round) {
+        RestartEngine();
+        LoginAdmin();
+        play(round);
+        Olvar_Client_UnInit();
+        EXPECT_TRUE(WaitFor([&] { return connections() == 0; }, std::chrono::seconds(30)))
+            << "round " << round << ": " << connections() << " connections left";
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const Left now = left();
+                return now.threads <= first.threads && now.descriptors <= first.descriptors;
+            },
+            std::chrono::seconds(30)))
+            << "round " << round << ": " << left().threads << " threads and " << left().descriptors
+            << " descriptors, " << first.threads << " and " << first.descriptors << " after the first";
+    }
+}
+
+// A device that answers its login later than a login is first waited for: a later try waits long enough,
+// and the device comes online.
+TEST_F(DeviceLifetimeTest, ADeviceThatAnswersItsLoginSlowlyComesOnline)
+{
+    m_sim = StartDevSim(
+        1, [](int, DevsimDeviceConfig& c) { c.loginReplyMs = COlvConnect::kConnectWaitMs * 3 / 2; });
+    ASSERT_TRUE(m_sim);
+    const int32_t id = AddDeviceByInterface(*m_sim, 0, "slow");
+    ASSERT_GT(id, 0);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const std::vector<Event> connects = Events(Msg_DeviceControl, DeviceControlEvent_Connect);
+            return std::any_of(connects.begin(), connects.end(),
+                               [&](const Event& e) { return e.device == id && e.value2 >= 0; });
+        },
+        std::chrono::seconds(100)))
+        << "still not online after " << m_sim->LoginTimes(0).size() << " logins";
 }
 
 TEST_F(DeviceLifetimeTest, AFrameHeaderClaimingMoreThanThePoolCanPlayIsDroppedAtOnce)

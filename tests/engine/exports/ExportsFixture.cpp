@@ -37,6 +37,11 @@ void ExportsFixture::SetUp()
 {
     TempHome::SetUp();
     ::setenv(devsim::kDiscoveryPortEnv, std::to_string(ClosedUdpPort()).c_str(), 1);
+    StartEngine();
+}
+
+void ExportsFixture::StartEngine()
+{
     ASSERT_EQ(Olvar_Client_Init(nullptr, &HostEventLog::Callback, &m_log, OlvarClientType_Korvi), 0);
 }
 
@@ -79,8 +84,15 @@ void ExportsFixture::KeepText(int32_t kind, int32_t event)
 
 void ExportsFixture::LoginAdmin()
 {
+    const int loaded = Count(Msg_VideoWindowControl, VideoWindowControlEvent_GetLoginLogInfo);
     ASSERT_EQ(Olvar_Client_UserLogin("admin", kAdminPassword, Account_Local, nullptr), 1);
-    ASSERT_TRUE(WaitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_GetLoginLogInfo));
+    ASSERT_TRUE(WaitEvent(Msg_VideoWindowControl, VideoWindowControlEvent_GetLoginLogInfo, loaded + 1));
+}
+
+void ExportsFixture::RestartEngine()
+{
+    Olvar_Client_UnInit();
+    StartEngine();
 }
 
 void ExportsFixture::SetCloudPorts(uint16_t accountPort, uint16_t updatePort)

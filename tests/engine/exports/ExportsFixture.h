@@ -41,6 +41,8 @@ protected:
     void KeepText(int32_t kind, int32_t event);
     // Logs the installation's administrator in and waits for the user's data to be loaded.
     void LoginAdmin();
+    // Ends the engine and starts it again in the same home, its events going on into the same log.
+    void RestartEngine();
     // Names the cloud account server's port and the update service in the global settings.
     void SetCloudPorts(uint16_t accountPort, uint16_t updatePort);
     // Starts one simulated device in m_sim and adds it through the interface as `name`; its id, or 0.
@@ -49,5 +51,7 @@ protected:
     std::unique_ptr<CDevSim> m_sim;
 
 private:
+    void StartEngine();
+
     HostEventLog m_log;
 };

@@ -221,6 +221,65 @@ TEST_F(LiveViewExportTest, APreviewOfAnUnknownOrLoggingInDeviceEndsWithItsLogin)
     }
 }
 
+// Opens issued at once on devices that wait in the login queue, just added behind others or loaded with
+// the user: each window shows its pictures, or reports its failure and is free again.
+TEST_F(LiveViewExportTest, OpensOfDevicesQueuedForTheirLoginShowOrFail)
+{
+    constexpr int kDevices = 4;
+    constexpr int kRefused = 3;
+    m_sim = StartDevSim(kDevices, [](int i, DevsimDeviceConfig& config) {
+        config.loginReplyMs = 300;
+        if (i == kRefused)
+            config.accounts = {{"admin", "other", DevsimAccount::Normal}};
+    });
+    ASSERT_TRUE(m_sim);
+    std::vector<int32_t> ids;
+    const auto ended = [&](int32_t kind, int32_t event, int wnd, std::size_t before) {
+        const std::vector<Event> events = Events(kind, event);
+        return std::any_of(events.begin() + std::ptrdiff_t(std::min(before, events.size())), events.end(),
+                           [&](const Event& e) { return e.device == ids[wnd] && e.value2 == wnd; });
+    };
+    const auto openAll = [&](const char* what, const std::function<void(int)>& beforeOpen) {
+        const std::size_t shownBefore =
+            Events(Msg_VideoWindowControl, VideoWindowControlEvent_ShowVideo).size();
+        const std::size_t closedBefore =
+            Events(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo).size();
+        for (int wnd = 0; wnd < kDevices; ++wnd) {
+            ASSERT_EQ(Olvar_Client_CreatePlayWindow(wnd, 0, 0), 0) << what;
+            beforeOpen(wnd);
+            EXPECT_EQ(Olvar_Client_StartPreview(ids[wnd], wnd, 0, StreamType_Main, true), 1) << what;
+        }
+        const auto shown = [&](int wnd) {
+            return ended(Msg_VideoWindowControl, VideoWindowControlEvent_ShowVideo, wnd, shownBefore);
+        };
+        const auto failed = [&](int wnd) {
+            return ended(Msg_VideoWindowControl, VideoWindowControlEvent_CloseVideo, wnd, closedBefore);
+        };
+        for (int wnd = 0; wnd < kDevices; ++wnd) {
+            ASSERT_TRUE(WaitFor([&] { return shown(wnd) || failed(wnd); }, std::chrono::seconds(60)))
+                << what << ": window " << wnd << " neither shows nor fails";
+            const bool plays = wnd != kRefused;
+            EXPECT_EQ(shown(wnd), plays) << what << ": window " << wnd;
+            EXPECT_EQ(Olvar_Client_IsWindowPlaying(wnd), plays) << what << ": window " << wnd;
+            if (plays) {
+                EXPECT_TRUE(WaitFor([&] {
+                    int width = 0, height = 0;
+                    return Olvar_Client_GetVideoSize(wnd, &width, &height) && width > 0 && height > 0;
+                })) << what
+                    << ": window " << wnd << " shows no picture";
+            }
+        }
+    };
+
+    openAll("just added", [&](int wnd) {
+        ids.push_back(AddDeviceByInterface(*m_sim, wnd, QByteArray::number(wnd).constData()));
+        ASSERT_GT(ids.back(), 0);
+    });
+    RestartEngine();
+    LoginAdmin();
+    openAll("stored, right after the user's login", [](int) {});
+}
+
 class LiveViewDeviceTest : public LiveViewExportTest
 {
 protected:

@@ -1,6 +1,7 @@
 #include "CIniSettings.h"
 #include "FixedText.h"
 #include "LogicFixture.h"
+#include "OlvarClient.h"
 #include "WaitFor.h"
 #include "decode/CDecodeManager.h"
 #include "global/DataCenterRecords.h"
@@ -567,8 +568,8 @@ class PlanAlarmRecordTest : public LiveViewTest, public ::testing::WithParamInte
 protected:
     static constexpr int kWnd = 1;
 
-    // A device shown in window 1 whose alarm started the record plan service's recording of the kind,
-    // its file holding pictures; the device's id, 0 when that fails.
+    // A device shown in window 1 whose alarm started the record plan service's recording of the kind by a
+    // plan saved after the login, its file holding pictures; the device's id, 0 when that fails.
     int32_t Recording()
     {
         const std::vector<int32_t> ids = LoggedInDevices(1, 1);
@@ -585,7 +586,8 @@ protected:
             day.nPeriodNum = 1;
             day.stHevloInfoDay[0] = {HevloRecord_Alarm | HevloRecord_Motion, 0, 24 * 3600};
         }
-        if (CDataCenter::Instance()->addHevloTime(&week) != 1 || !CDataCenter::Instance()->readAllHevloTime())
+        // Saved during the session, as a host saves it: the recording goes by it at once.
+        if (Olvar_Client_AddHevloTime(&week) != 1)
             return 0;
         {
             const auto data = CRecordData::Instance();

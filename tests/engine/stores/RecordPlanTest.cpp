@@ -184,7 +184,9 @@ TEST_F(RecordPlan, WeeksAreUpdatedInPlaceAndReadFromFileOrCache)
     read.stRecordPanInfo[0].nPeriodNum = 99;
     EXPECT_EQ(store()->getHevloTimeByIDandChannel(&read, 5, 9, 0), 0);
     EXPECT_EQ(read.stRecordPanInfo[0].nPeriodNum, 99);
-    EXPECT_EQ(store()->getHevloTimeByIDandChannel(&read, 5, 2, 1), 0);
+    Olvar_HevloTime saved{};
+    ASSERT_EQ(store()->getHevloTimeByIDandChannel(&saved, 5, 2, 1), 1) << "a saved week is used at once";
+    EXPECT_EQ(std::memcmp(&saved, &w, sizeof w), 0);
     ASSERT_EQ(store()->getHevloTimeByIDandChannel(&read, 5, 2, 0), 1);
     EXPECT_EQ(std::memcmp(&read, &w, sizeof w), 0);
 
@@ -196,6 +198,7 @@ TEST_F(RecordPlan, WeeksAreUpdatedInPlaceAndReadFromFileOrCache)
     EXPECT_EQ(std::memcmp(&cached, &w, sizeof w), 0);
     EXPECT_TRUE(store()->removeHevloTime(&w));
     EXPECT_EQ(store()->getHevloTimeByIDandChannel(&read, 5, 2, 0), 0);
+    EXPECT_EQ(store()->getHevloTimeByIDandChannel(&read, 5, 2, 1), 0) << "a removed week is no longer used";
 }
 
 TEST_F(RecordPlan, ForeignRowsAreBoundedOnLoad)

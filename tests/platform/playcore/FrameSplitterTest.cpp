@@ -135,6 +135,64 @@ TEST(FrameSplitter, SkipsAStrayHeaderWhosePayloadHoldsWholeFrames)
     EXPECT_EQ(small.Held(), kCapacity - 16);
 }
 
+// A frame whose payload holds the start of a shorter frame: fed a byte at a time, the data received
+// end exactly where that inner frame would end, and only the bytes after it show it is no frame.
+TEST(FrameSplitter, KeepsAFrameWhosePayloadHoldsAHeaderLikePattern)
+{
+    const auto stream = EncodeTestStream(TestStreamSpec{});
+    constexpr std::size_t kPayload = 200;
+    struct Case
+    {
+        const char* what;
+        uint8_t marker;
+        std::size_t headerLen;
+        std::size_t lengthAt;
+        std::size_t patternAt;
+        std::size_t patternLen;
+    };
+    const Case cases[] = {
+        {"video", 0xFD, 8, 4, 10, 50},
+        {"information", 0xF9, 8, 4, 0, 8},
+        {"audio", 0xFA, 8, 6, 30, 100},
+        {"key", 0xFC, 16, 12, 20, kPayload - 20 - 16 - 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> frame = {0, 0, 1, 0xFD};
+        const auto putLe32 = [](std::vector<uint8_t>& bytes, std::size_t at, std::size_t value) {
+            for (std::size_t i = 0; i < 4; ++i)
+                bytes[at + i] = uint8_t(value >> (8 * i));
+        };
+        frame.resize(8 + kPayload, 0x55);
+        putLe32(frame, 4, kPayload);
+        const std::size_t pattern = 8 + c.patternAt;
+        frame[pattern] = 0;
+        frame[pattern + 1] = 0;
+        frame[pattern + 2] = 1;
+        frame[pattern + 3] = c.marker;
+        const std::size_t contentLen = c.patternLen - c.headerLen;
+        if (c.marker == 0xFA) {
+            frame[pattern + c.lengthAt] = uint8_t(contentLen);
+            frame[pattern + c.lengthAt + 1] = uint8_t(contentLen >> 8);
+        } else {
+            putLe32(frame, pattern + c.lengthAt, contentLen);
+        }
+        ASSERT_LT(pattern + c.patternLen, frame.size()) << c.what;
+
+        std::vector<std::vector<uint8_t>> sent = {stream[0].bytes, frame, stream[1].bytes, stream[2].bytes};
+        std::vector<uint8_t> data;
+        for (const auto& bytes : sent)
+            data.insert(data.end(), bytes.begin(), bytes.end());
+        CPrivateFrameSplitter splitter(1 << 20);
+        std::vector<std::vector<uint8_t>> copies;
+        const auto got = SplitAll(splitter, data, 1, copies);
+        ASSERT_EQ(got.size(), sent.size()) << c.what;
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            EXPECT_EQ(copies[i], sent[i]) << c.what << ", frame " << i;
+            EXPECT_EQ(got[i].nSkipped, 0u) << c.what << ", frame " << i;
+        }
+    }
+}
+
 TEST(FrameSplitter, RefusesInputBeyondItsCapacity)
 {
     CPrivateFrameSplitter splitter(16);

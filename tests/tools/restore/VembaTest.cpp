@@ -159,6 +159,36 @@ TEST_F(RestoreFixture, BackupReplacesItsFilesAndTheMapsFolderKeepsOnlyItsPicture
     EXPECT_EQ(snapshot(kept), replaced);
 }
 
+// Each restore keeps what it replaced; of one user's dated sets only the newest stay, and nothing else
+// under the kept root goes.
+TEST_F(RestoreFixture, RepeatedRestoresKeepOnlyTheNewestReplacedSets)
+{
+    const QString root = home() + "/data/replaced";
+    write(root + "/bob-20240101-000000/devices.db", "another user's");
+    write(root + "/alice-notes/keep.txt", "not a dated set");
+    constexpr int kRestores = 20;
+    for (int i = 0; i < kRestores; ++i) {
+        ASSERT_TRUE(QFile::remove(m_backup + "/devices.db"));
+        writeDataFile(m_backup + "/devices.db", QString("round %1").arg(i));
+        QString error;
+        ASSERT_TRUE(CDataSetRestore(m_backup, m_user, CDataSetRestore::DatedKeptFolder(m_user)).run(&error))
+            << i << ": " << error.toStdString();
+    }
+    QStringList kept;
+    for (const QString& name : QDir(root).entryList({"alice-2*"}, QDir::Dirs | QDir::NoDotAndDotDot))
+        kept << groupNames(root + '/' + name + "/devices.db");
+    kept.sort();
+    // Restore i replaced what restore i - 1 had brought.
+    QStringList newest;
+    for (int i = kRestores - 1 - CDataSetRestore::kKeptSets; i < kRestores - 1; ++i)
+        newest << QString("round %1").arg(i);
+    newest.sort();
+    EXPECT_EQ(kept.join(", ").toStdString(), newest.join(", ").toStdString());
+    EXPECT_EQ(read(root + "/bob-20240101-000000/devices.db"), "another user's");
+    EXPECT_EQ(read(root + "/alice-notes/keep.txt"), "not a dated set");
+    EXPECT_EQ(groupNames(m_user + "/devices.db"), QStringList{QString("round %1").arg(kRestores - 1)});
+}
+
 TEST_F(RestoreFixture, BackupWithoutMapsLeavesTheMapsFolderAlone)
 {
     QDir(m_backup + "/maps").removeRecursively();
