@@ -16,7 +16,12 @@
 #include <QSpacerItem>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
+constexpr int kSoundFieldWidth = 320;
+// The field's frame and inner margins beside its text.
+constexpr int kFieldPadding = 24;
 
 struct RowSpec
 {
@@ -75,7 +80,7 @@ CAlarmGlobalConfigWidget::CAlarmGlobalConfigWidget(QWidget* parent) : QWidget(pa
         c.file->setObjectName(QLatin1String(row.fileName));
         c.file->setReadOnly(true);
         c.file->setEnabled(false);
-        c.file->setMinimumWidth(320);
+        c.file->setMinimumWidth(kSoundFieldWidth);
         c.browse = soundButton(this, tr("Browse"));
         c.play = soundButton(this, tr("Play"));
         grid->addWidget(c.type, r, 0, 1, 3);
@@ -140,7 +145,7 @@ void CAlarmGlobalConfigWidget::load()
     for (int r = 0; r < RowCount; ++r) {
         m_rows[r].type->setChecked(kRows[r].isType());
         m_rows[r].sound->setChecked(kRows[r].isSound());
-        m_rows[r].file->setText(folder + QLatin1String(kRows[r].soundFile));
+        showSoundFile(m_rows[r].file, folder + QLatin1String(kRows[r].soundFile));
     }
     m_alarmRecord->setChecked(CMainIni::isEnableAlarmRecord());
     m_preRecord->setText(QString::number(CMainIni::GetPreRecordTime()));
@@ -167,7 +172,17 @@ void CAlarmGlobalConfigWidget::onBrowseSound(int row)
     const QString path = QFileDialog::getOpenFileName(this, tr("Select Sound File"), QString(),
                                                       tr("Sound File") + QStringLiteral("(*.wav)"));
     if (!path.isEmpty())
-        m_rows[row].file->setText(path);
+        showSoundFile(m_rows[row].file, path);
+}
+
+void CAlarmGlobalConfigWidget::showSoundFile(QLineEdit* field, const QString& path)
+{
+    field->setText(path);
+    // The whole path from its start: a field scrolled to the text's end shows only its tail.
+    field->setMinimumWidth(
+        std::max(kSoundFieldWidth, field->fontMetrics().horizontalAdvance(path) + kFieldPadding));
+    field->setCursorPosition(0);
+    field->setToolTip(path);
 }
 
 void CAlarmGlobalConfigWidget::onAlarmRecordStateChanged(int state)

@@ -44,6 +44,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    static void showSoundFile(QLineEdit* field, const QString& path);
     struct Controls
     {
         QCheckBox* type = nullptr;

@@ -1,4 +1,5 @@
 #include "devconfig/CConfigPageBase.h"
+#include "devconfig/CPageButtons.h"
 
 #include "core/CGlobalLogic.h"
 #include "kit/FancyMessageBox.h"
@@ -139,7 +140,7 @@ void CConfigPageBase::rememberLoadedValues()
 
 void CConfigPageBase::enableAllControlsBut(const QWidget* back, bool enable)
 {
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget* child : PageControls(this)) {
         if (child != back)
             child->setEnabled(enable);
     }

@@ -80,10 +80,19 @@ QString SerialColumnText(const Olvar_DeviceInfo& d)
     return own && !serial.isEmpty() ? serial : CModelManager::tr("Not Available");
 }
 
+// Type 3 is what the decoder page lists as a decoder.
 QString DeviceTypeText(int type)
 {
+    if (type == DeviceType_HVR)
+        return CModelManager::tr("Decoder");
     static const char* const kTexts[] = {"DVR", "NVR", "IPC", "NVR", "DVR", "DVR"};
     return type >= 0 && type < 6 ? QString::fromLatin1(kTexts[type]) : QString();
+}
+
+// A camera reached through ONVIF offers no firmware upgrade here.
+bool Upgradable(const Olvar_DeviceInfo& d)
+{
+    return d.vendorType != DeviceVendor_Onvif;
 }
 
 // The engine's login results for a device that did not answer.
@@ -706,7 +715,7 @@ void CModelManager::appendListRows(const QHash<long, QString>& groupNames,
     for (int type : {ModelType_DeviceListAdded, ModelType_BatchUpgrade}) {
         const QSet<long> known = deviceIds(type);
         for (const Olvar_DeviceInfo& d : devices) {
-            if (known.contains(d.ID))
+            if (known.contains(d.ID) || (type == ModelType_BatchUpgrade && !Upgradable(d)))
                 continue;
             const auto name = groupNames.constFind(d.lGroupID);
             const QString group = name != groupNames.constEnd() ? *name : groupName(d.lGroupID, false);

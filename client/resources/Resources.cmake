@@ -17,8 +17,10 @@ set(KORVI_SKIN_PICTURES
     ${KORVI_SKIN_DIR}/buttons/skin.png ${KORVI_SKIN_DIR}/buttons/sys_cls.png
     ${KORVI_SKIN_DIR}/logos/logo.png
     ${KORVI_SKIN_DIR}/icon/checkbox_checked.png ${KORVI_SKIN_DIR}/icon/checkbox_unchecked.png
+    ${KORVI_SKIN_DIR}/icon/checkbox_partial.png ${KORVI_SKIN_DIR}/icon/checkbox_unchecked_disabled.png
+    ${KORVI_SKIN_DIR}/icon/checkbox_checked_disabled.png
     ${KORVI_SKIN_DIR}/icon/radio_checked.png ${KORVI_SKIN_DIR}/icon/radio_unchecked.png
-    ${KORVI_SKIN_DIR}/icon/arrow_down.png
+    ${KORVI_SKIN_DIR}/icon/arrow_down.png ${KORVI_SKIN_DIR}/icon/arrow_up.png
     ${KORVI_SKIN_DIR}/image/loading_124_124.gif
     ${KORVI_SKIN_DIR}/buttons/Home.png ${KORVI_SKIN_DIR}/buttons/sys_max.png
     ${KORVI_SKIN_DIR}/logos/logo_top_main.png ${KORVI_SKIN_DIR}/logos/logo_top_login.png

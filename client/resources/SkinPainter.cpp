@@ -152,6 +152,31 @@ QImage checkBox(bool checked)
     });
 }
 
+// A box that cannot be changed: a greyed plate, with the tick when it is ticked.
+QImage lockedCheckBox(bool checked)
+{
+    return painted(16, 16, [&](QPainter& p) {
+        p.setPen(QPen(kMuted.darker(150), 1.2));
+        p.setBrush(QColor(0x3a, 0x43, 0x50));
+        p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+        if (checked) {
+            p.setPen(QPen(kMuted, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawPolyline(QPolygonF({{4.2, 8.3}, {7, 11}, {12, 5.2}}));
+        }
+    });
+}
+
+// A box of which some parts are ticked: the ticked plate with a bar.
+QImage partlyChecked()
+{
+    return painted(16, 16, [](QPainter& p) {
+        roundedPlate(p, QRectF(1, 1, 14, 14), 3, kAccent.lighter(110), kAccentDark);
+        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(4.5, 8), QPointF(11.5, 8));
+    });
+}
+
 QImage radioButton(bool checked)
 {
     return painted(16, 16, [&](QPainter& p) {
@@ -172,6 +197,11 @@ QImage arrowDown()
         p.setPen(QPen(kLight, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPolyline(QPolygonF({{2.5, 4.5}, {6, 8}, {9.5, 4.5}}));
     });
+}
+
+QImage arrowUp()
+{
+    return arrowDown().mirrored(false, true);
 }
 
 // The arrow of a shrunk edge strip: a chevron pointing left on a rounded plate.
@@ -598,9 +628,12 @@ int main(int argc, char* argv[])
         save(closeButton(), skin + "/buttons/sys_cls.png") && save(logo(), skin + "/logos/logo.png") &&
         save(checkBox(true), skin + "/icon/checkbox_checked.png") &&
         save(checkBox(false), skin + "/icon/checkbox_unchecked.png") &&
+        save(partlyChecked(), skin + "/icon/checkbox_partial.png") &&
+        save(lockedCheckBox(false), skin + "/icon/checkbox_unchecked_disabled.png") &&
+        save(lockedCheckBox(true), skin + "/icon/checkbox_checked_disabled.png") &&
         save(radioButton(true), skin + "/icon/radio_checked.png") &&
         save(radioButton(false), skin + "/icon/radio_unchecked.png") &&
-        save(arrowDown(), skin + "/icon/arrow_down.png") &&
+        save(arrowDown(), skin + "/icon/arrow_down.png") && save(arrowUp(), skin + "/icon/arrow_up.png") &&
         writeSpinner(skin + "/image/loading_124_124.gif") && save(clearText(), kit + "/cleartext.png") &&
         save(edgeArrow(), kit + "/arrow_left.png") && paintMainWindowPictures(skin) &&
         paintLiveViewPictures(skin) && paintMapPictures(skin, kit) && paintTreePictures(skin) &&

@@ -20,6 +20,8 @@ constexpr uint32_t kExportMagic = 0x43535644; // "DVSC"
 constexpr uint32_t kMaxExportedRecord = 16 * 1024;
 constexpr uint32_t kDiskTotalMb = 512000;
 constexpr int32_t kDefaultBitRate = 512;
+// The device type number of a camera.
+constexpr int kDeviceTypeCamera = 2;
 constexpr int32_t kFishEyeWallMount = 1;
 constexpr int32_t kFishEyeOriginalView = 9;
 // The brand DDNS service's answers to an apply.
@@ -315,6 +317,67 @@ std::vector<uint8_t> CSimConfigStore::Default(int32_t command, int32_t channel) 
         tagOlvar_VideoLossDetectConfig v{};
         FillDetection(v, c, v.pVideoLossConfigs.hEvent);
         return BytesOf(v);
+    }
+    case cfg::kAlarmIn: {
+        auto a = std::make_unique<tagOlvar_AlarmInputConfig>();
+        std::memset(a.get(), 0, sizeof *a);
+        FillDetection(*a, c, a->stInputConfig.hEvent);
+        a->bBeep = 1;
+        a->bSupportInputConfig = 1;
+        a->nAlarmInCount = c.alarmIn;
+        a->nDigChnCount = std::min(c.digitalChannels, 64);
+        const auto* p = reinterpret_cast<const uint8_t*>(a.get());
+        return std::vector<uint8_t>(p, p + sizeof *a);
+    }
+    case cfg::kAbnormal: {
+        // Every abnormal event a recorder reports, storage ones to the operator and the log.
+        tagOlvar_ExceptionHandling a{};
+        a.bBeep = a.bWriteLog = a.bHDDRecord = 1;
+        a.bStorageNoExist = a.bStorageLess = a.bStorageFailed = a.bNetIP = a.bNetAbort = 1;
+        a.bIPC = c.deviceType == kDeviceTypeCamera ? 1 : 0;
+        a.nDigCount = std::min(c.digitalChannels, 64);
+        for (tagOlvar_EventHandler* e :
+             {&a.stExceptionNoExist.hEvent, &a.stExceptionLowSpace.hEvent, &a.stExceptionFailed.hEvent,
+              &a.stExceptionNetAbort.hEvent, &a.stExceptionIpConflict.hEvent}) {
+            e->bTip = 1;
+            e->bLog = 1;
+        }
+        a.stExceptionNoExist.bEnable = a.stExceptionLowSpace.bEnable = a.stExceptionFailed.bEnable = 1;
+        a.stExceptionLowSpace.iLowerLimit = 10;
+        return BytesOf(a);
+    }
+    case cfg::kCamera: {
+        auto k = std::make_unique<tagOlvar_CameraParamConfig>();
+        std::memset(k.get(), 0, sizeof *k);
+        for (tagOlvar_CameraParam& p : k->stCamraParam.vCameraParamAll) {
+            p.elecLevel = 50;
+            p.exposureConfig = {0, 0, 80000};
+            p.gainConfig = {50, 0};
+            p.dnc_thr = 30;
+            p.ae_sensitivity = 5;
+        }
+        const auto* p = reinterpret_cast<const uint8_t*>(k.get());
+        return std::vector<uint8_t>(p, p + sizeof *k);
+    }
+    case cfg::kDisplay: {
+        // Each channel's name over the picture's top left, the time beside it.
+        auto d = std::make_unique<tagOlvar_OUTPUT_MODE_CONFIG_INFO>();
+        std::memset(d.get(), 0, sizeof *d);
+        tagOlvar_OutPutConfig& o = d->stOutPutConfig;
+        o.bIsIPC = c.deviceType == kDeviceTypeCamera ? 1 : 0;
+        o.nAnologChannelNum = static_cast<int32_t>(c.channels.size());
+        o.nDigitalChnnelNum = std::min(c.digitalChannels, 64);
+        o.stGuiSetCfg.iWindowAlpha = 200;
+        for (std::size_t i = 0; i < c.channels.size() && i < 64; ++i) {
+            tagOlvar_CONFIG_VIDEOWIDGET& w = o.stVideoWidgetCfgs.vVideoWidegetConfigAll[i];
+            w.ChannelTitle.bEncodeBlend = w.TimeTitle.bEncodeBlend = 1;
+            w.ChannelTitle.rcRelativePos = {200, 200, 0, 0};
+            w.TimeTitle.rcRelativePos = {4096, 200, 0, 0};
+            PutText(w.ChannelName.strName, Numbered("CAM", i + 1));
+            PutText(o.stChannelNameCfgs.channelTitle[i], Numbered("CAM", i + 1));
+        }
+        const auto* p = reinterpret_cast<const uint8_t*>(d.get());
+        return std::vector<uint8_t>(p, p + sizeof *d);
     }
     case cfg::kAlarmOut: {
         tagOlvar_AlarmOutputConfig a{};

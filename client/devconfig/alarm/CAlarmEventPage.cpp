@@ -1,4 +1,5 @@
 #include "devconfig/alarm/CAlarmEventPage.h"
+#include "devconfig/CPageButtons.h"
 
 #include "devconfig/alarm/CAlarmPeriod.h"
 
@@ -44,7 +45,7 @@ void CAlarmEventPage::rememberLoadedValues()
 
 void CAlarmEventPage::enableChildren(bool enable, std::initializer_list<const QWidget*> except)
 {
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget* child : PageControls(this)) {
         // A dialog left disabled would open unusable.
         if (child->isWindow() || std::find(except.begin(), except.end(), child) != except.end())
             continue;

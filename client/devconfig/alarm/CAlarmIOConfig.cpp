@@ -1,4 +1,5 @@
 #include "devconfig/alarm/CAlarmIOConfig.h"
+#include "devconfig/CPageButtons.h"
 
 #include "devconfig/alarm/CAlarmInputConfig.h"
 #include "devconfig/alarm/CAlarmOutputConfig.h"
@@ -27,6 +28,6 @@ void CAlarmIOConfig::showEvent(QShowEvent* event)
 
 void CAlarmIOConfig::onEnableAllControl(bool enable)
 {
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (QWidget* child : PageControls(this))
         child->setEnabled(enable);
 }

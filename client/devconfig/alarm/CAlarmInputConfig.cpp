@@ -91,9 +91,6 @@ void CAlarmInputConfig::onUpdateConfig(int type, long device, int channel, char*
     const int ipcIndex = channel - record().nGenChnCount;
     if (ipcIndex >= 0 && ipcIndex < kIpcEntries)
         nNowChannel = ipcIndex;
-    for (QWidget* w : std::initializer_list<QWidget*>{comboBoxMobileMsg, labelMobileMsg, comboBoxMultiMedia,
-                                                      labelMultiMedia})
-        w->hide();
     labelAlarmType->setVisible(record().bIPCAlarm != 0);
     comboBoxAlarmType->setVisible(record().bIPCAlarm != 0);
     comboBoxAlarmType->clear();
@@ -106,6 +103,15 @@ void CAlarmInputConfig::onUpdateConfig(int type, long device, int channel, char*
         comboBoxAlarmType->addItem(tr("IPC Alarm"));
         bHasIPCAlarm = true;
     }
+    // A channel without an input of its own shows no form rather than empty lists.
+    const bool input = bHasLocalAlarm || bHasIPCAlarm;
+    for (QWidget* w : PageForm(this)) {
+        if (w != comboBoxAlarmType && w != labelAlarmType)
+            w->setVisible(input);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{comboBoxMobileMsg, labelMobileMsg, comboBoxMultiMedia,
+                                                      labelMultiMedia})
+        w->hide();
     if (bHasLocalAlarm) {
         qCDebug(lcClientConfig) << "_alarmPeriod->setTimePreiod()";
         fillEntry(*entryOf(0), true, true);

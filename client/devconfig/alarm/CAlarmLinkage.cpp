@@ -11,6 +11,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 
 #include <algorithm>
 #include <iterator>
@@ -122,14 +123,23 @@ CAlarmLinkage::CAlarmLinkage(QWidget* page, QGridLayout* grid, int firstRow, boo
         ++row;
     }
 
+    const int spacing = grid->horizontalSpacing() >= 0
+                            ? grid->horizontalSpacing()
+                            : page->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
+    // Each label and its list spaced as the grid's columns, so that a line's lists start where the
+    // rows' lists above start once the labels share the first column's width (alignActions).
     auto action = [&](QHBoxLayout* line, const QString& text, const char* labelName, const char* comboName,
                       QLabel*& l, QComboBox*& c) {
         l = label(text, labelName);
         c = combo(comboName);
         c->setMinimumWidth(80);
         AddOffOn(c);
-        line->addWidget(l);
-        line->addWidget(c);
+        auto* pair = new QHBoxLayout;
+        pair->setSpacing(spacing);
+        pair->addWidget(l);
+        pair->addWidget(c);
+        line->addLayout(pair);
+        m_actionLabels << l;
     };
     // Spacing rather than spacers: a hidden action leaves no gap.
     auto* first = new QHBoxLayout;
@@ -148,6 +158,7 @@ CAlarmLinkage::CAlarmLinkage(QWidget* page, QGridLayout* grid, int firstRow, boo
     second->addStretch();
     grid->addLayout(second, row, 0, 1, 6);
     m_lastRow = row;
+    m_grid = grid;
 
     connect(comboBoxRecordChannel, &QComboBox::currentIndexChanged, this,
             &CAlarmLinkage::onRecordChannelSelected);
@@ -215,8 +226,32 @@ void CAlarmLinkage::fillMask(QComboBox* list, const uint8_t* mask, int count)
     list->setCurrentIndex(list->count() > 0 ? 0 : -1);
 }
 
+void CAlarmLinkage::alignActions()
+{
+    if (m_aligned)
+        return;
+    m_aligned = true;
+    int width = 0;
+    for (int i = 0; i < m_grid->count(); ++i) {
+        int row = 0;
+        int column = 0;
+        int rows = 0;
+        int columns = 0;
+        m_grid->getItemPosition(i, &row, &column, &rows, &columns);
+        if (const auto* l = qobject_cast<const QLabel*>(m_grid->itemAt(i)->widget());
+            l != nullptr && column == 0 && columns == 1)
+            width = std::max(width, l->sizeHint().width());
+    }
+    for (const QLabel* l : std::as_const(m_actionLabels))
+        width = std::max(width, l->sizeHint().width());
+    m_grid->setColumnMinimumWidth(0, width);
+    for (QLabel* l : std::as_const(m_actionLabels))
+        l->setFixedWidth(width);
+}
+
 void CAlarmLinkage::load(const tagOlvar_EventHandler& e, const LinkageOffers& o, bool showMessageRow)
 {
+    alignActions();
     ShowAll({labelAlarmOut, comboBoxAlarmOutChannel, checkBoxEnableAlarmOut, lineEditAlarmOutDelay,
              labelDelayAlarmOut, labelSecondAlarmOut},
             o.alarmOuts > 0);

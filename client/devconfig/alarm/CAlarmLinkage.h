@@ -4,6 +4,7 @@
 
 #include <OlvarConfigAlarm.h>
 
+#include <QList>
 #include <QObject>
 #include <QVector>
 
@@ -123,7 +124,13 @@ private:
     static void setFlag(QComboBox* list, int state);
     static void saveMask(const QComboBox* list, const QVector<int>& loaded, uint8_t* mask, uint8_t& enable);
 
+    // The first column's labels and the actions' labels made one width, once the page is built.
+    void alignActions();
+
     QWidget* m_page;
+    QGridLayout* m_grid = nullptr;
+    QList<QLabel*> m_actionLabels;
+    bool m_aligned = false;
     int m_lastRow = 0;
     QVector<int> m_loadedAlarmOut;
     QVector<int> m_loadedRecord;

@@ -83,7 +83,7 @@ int CAlarmOutputConfig::outputCount() const
 
 void CAlarmOutputConfig::onEnableAllControl(bool enable)
 {
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget* child : PageControls(this)) {
         auto* box = qobject_cast<QCheckBox*>(child);
         if (child != toolButtonCancel && (box == nullptr || !listCheckBox.contains(box)))
             child->setEnabled(enable);

@@ -1,4 +1,5 @@
 #include "devconfig/alarm/CExceptionHandling.h"
+#include "devconfig/CPageButtons.h"
 
 #include "core/ClientLog.h"
 
@@ -73,7 +74,7 @@ void CExceptionHandling::onEnableFunction(int state)
     const QWidget* kept[] = {checkBoxEnable, comboBoxExceptionHandlingEvent,
                              labelEventTag,  toolButtonApply,
                              toolButtonOK,   toolButtonCancel};
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget* child : PageControls(this)) {
         if (std::find(std::begin(kept), std::end(kept), child) == std::end(kept))
             child->setEnabled(state == Qt::Checked);
     }
@@ -105,7 +106,6 @@ bool CExceptionHandling::recordRowOffered() const
 void CExceptionHandling::prepare()
 {
     qCDebug(lcClientConfig) << "Update ExceptionHandling";
-    checkBoxScreenTip->setVisible(record().bIPC == 0);
     const uint8_t supported[] = {record().bStorageNoExist, record().bStorageLess, record().bStorageFailed,
                                  record().bNetIP, record().bNetAbort};
     comboBoxExceptionHandlingEvent->clear();
@@ -113,15 +113,23 @@ void CExceptionHandling::prepare()
         if (supported[event] != 0)
             comboBoxExceptionHandlingEvent->addItem(tr(kEventNames[event]), event);
     }
+    if (comboBoxExceptionHandlingEvent->count() == 0)
+        onEventSelected(-1);
 }
 
 void CExceptionHandling::onEventSelected(int index)
 {
+    // Without an event the rows would show nothing of the device's.
+    for (QWidget* w : PageForm(this)) {
+        if (w != comboBoxExceptionHandlingEvent && w != labelEventTag)
+            w->setVisible(index >= 0);
+    }
     if (index < 0)
         return;
     const int event = comboBoxExceptionHandlingEvent->itemData(index).toInt();
     const Shown s = shown(event);
     const bool storage = event <= Failed;
+    checkBoxScreenTip->setVisible(record().bIPC == 0);
     checkBoxBusser->setVisible(record().bBeep != 0);
     checkBoxPMS->setVisible(storage && record().bPMS != 0);
     checkBoxSendEmail->setVisible(storage && record().bEmail != 0);

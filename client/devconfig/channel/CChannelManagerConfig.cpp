@@ -1,11 +1,11 @@
 #include "devconfig/channel/CChannelManagerConfig.h"
+#include "devconfig/CPageButtons.h"
 
 #include "devconfig/ConfigWindow.h"
 #include "devconfig/channel/CChannelModeConfig.h"
 #include "devconfig/channel/CDigitalChannelConfig.h"
 #include "devconfig/channel/CDigitalChannelStatusConfig.h"
 
-#include <QFrame>
 #include <QGridLayout>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -28,24 +28,11 @@ CChannelManagerConfig::CChannelManagerConfig(QWidget* parent)
     _configTabView->setStyleSheet(QStringLiteral("QTabWidget{background:transparent;}"));
     _configTabView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     grid->addWidget(_configTabView, 0, 0, 1, 4);
-    auto* frame = new QFrame(this);
-    frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    grid->addWidget(frame, 1, 0);
-    const auto button = [this, grid](const QString& text, int column) {
-        auto* b = new QToolButton(this);
-        b->setText(text);
-        b->setFixedSize(80, 35);
-        b->setObjectName(QStringLiteral("NormalControlButton"));
-        grid->addWidget(b, 1, column);
-        return b;
-    };
-    QToolButton* apply = button(tr("Apply"), 1);
-    QToolButton* ok = button(tr("OK"), 2);
-    QToolButton* cancel = button(tr("Cancel"), 3);
-    connect(apply, &QToolButton::clicked, this, &CChannelManagerConfig::onApply);
-    connect(ok, &QToolButton::clicked, this, &CChannelManagerConfig::onOk);
-    connect(cancel, &QToolButton::clicked, this, &CChannelManagerConfig::onCancel);
-    connect(cancel, &QToolButton::clicked, this, &CChannelManagerConfig::returnToMainPanel);
+    const PageButtons buttons = AddTabButtons(this, grid, 1);
+    connect(buttons.apply, &QToolButton::clicked, this, &CChannelManagerConfig::onApply);
+    connect(buttons.ok, &QToolButton::clicked, this, &CChannelManagerConfig::onOk);
+    connect(buttons.cancel, &QToolButton::clicked, this, &CChannelManagerConfig::onCancel);
+    connect(buttons.cancel, &QToolButton::clicked, this, &CChannelManagerConfig::returnToMainPanel);
     connect(_configTabView, &QTabWidget::currentChanged, this, &CChannelManagerConfig::onTabChanged);
 }
 

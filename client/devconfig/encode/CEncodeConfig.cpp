@@ -1,9 +1,9 @@
 #include "devconfig/encode/CEncodeConfig.h"
+#include "devconfig/CPageButtons.h"
 
 #include "devconfig/encode/CEncodeMediaConfig.h"
 #include "devconfig/encode/CEncodeSnapShotConfig.h"
 
-#include <QFrame>
 #include <QGridLayout>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -19,25 +19,10 @@ CEncodeConfig::CEncodeConfig(QWidget* parent)
     grid->addWidget(_configTabView, 0, 0, 1, 4);
     _configTabView->addTab(mediaConfig, tr("Media"));
     snapshotConfig->hide();
-    auto* frame = new QFrame(this);
-    frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    grid->addWidget(frame, 1, 0);
-    const auto button = [this, grid](const QString& text, int column) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QStringLiteral("CommonToolButton"));
-        b->setText(text);
-        b->setFixedSize(80, 35);
-        grid->addWidget(b, 1, column);
-        return b;
-    };
-    QToolButton* apply = button(tr("Apply"), 1);
-    QToolButton* ok = button(tr("OK"), 2);
-    QToolButton* cancel = button(tr("Cancel"), 3);
-    connect(apply, &QToolButton::clicked, this, &CEncodeConfig::onApply);
-    connect(ok, &QToolButton::clicked, this, &CEncodeConfig::onOk);
-    connect(cancel, &QToolButton::clicked, this, &CEncodeConfig::onConcel);
-    for (QToolButton* b : {apply, ok, cancel})
-        b->setObjectName(QStringLiteral("NormalControlButton"));
+    const PageButtons buttons = AddTabButtons(this, grid, 1);
+    connect(buttons.apply, &QToolButton::clicked, this, &CEncodeConfig::onApply);
+    connect(buttons.ok, &QToolButton::clicked, this, &CEncodeConfig::onOk);
+    connect(buttons.cancel, &QToolButton::clicked, this, &CEncodeConfig::onConcel);
 
     connect(snapshotConfig, &CEncodeSnapShotConfig::getConfig, this, &CEncodeConfig::getConfig);
     connect(snapshotConfig, &CEncodeSnapShotConfig::saveConfig, this, &CEncodeConfig::saveConfig);

@@ -262,6 +262,14 @@ std::vector<int> CEncodeLogic::bitRates(const int32_t* values)
     return rates;
 }
 
+std::vector<int> CEncodeLogic::withHeldRate(std::vector<int> rates, int held)
+{
+    if (held > 0 && std::find(rates.begin(), rates.end(), held) == rates.end())
+        rates.insert(std::find_if(rates.begin(), rates.end(), [held](int rate) { return rate > held; }),
+                     held);
+    return rates;
+}
+
 int CEncodeLogic::bitRateSelection(const std::vector<int>& rates, int wanted)
 {
     for (std::size_t i = 0; i < rates.size(); ++i) {

@@ -71,6 +71,9 @@ public:
     // else the sixth; the values end at the first one not above 0.
     static std::vector<int> bitRates(const int32_t* values);
     static int bitRateSelection(const std::vector<int>& rates, int wanted);
+    // The offered rates with the one the device holds put in its place when it is not offered, so that
+    // the list shows the device's own rate; a rate not above 0 is none.
+    static std::vector<int> withHeldRate(std::vector<int> rates, int held);
 
 private:
     // Pixels per second a stream's format takes.

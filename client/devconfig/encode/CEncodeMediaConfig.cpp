@@ -1,4 +1,5 @@
 #include "devconfig/encode/CEncodeMediaConfig.h"
+#include "devconfig/CPageButtons.h"
 
 #include "core/ClientLog.h"
 
@@ -90,7 +91,9 @@ CEncodeMediaConfig::CEncodeMediaConfig(QWidget* parent)
         st.bitRate = combo(QStringLiteral("comboBoxBitRate") + suffix);
         st.iFrame = combo(QStringLiteral("comboBoxIFrameInter") + suffix);
         st.video = check(QStringLiteral("checkBoxVideo") + suffix);
+        st.video->setText(tr("Video"));
         st.audio = check(QStringLiteral("checkBoxAudio") + suffix);
+        st.audio->setText(tr("Audio"));
         const int column = s == kMainStream ? 1 : 3;
         const QList<QComboBox*> lists{st.compression, st.resolution, st.quality, st.fps,
                                       st.streamCtrl,  st.bitRate,    st.iFrame};
@@ -121,7 +124,8 @@ CEncodeMediaConfig::CEncodeMediaConfig(QWidget* parent)
 
     m_stream[kMainStream].video->setChecked(true);
     m_stream[kMainStream].video->setEnabled(false);
-    m_stream[kExtraStream].compression->hide();
+    // The extra stream is compressed as the main one: its list shows that and is never chosen.
+    m_stream[kExtraStream].compression->setEnabled(false);
 
     connect(m_stream[kExtraStream].video, &QCheckBox::stateChanged, this,
             &CEncodeMediaConfig::onExtraVideoCheckStateChanged);
@@ -354,8 +358,9 @@ void CEncodeMediaConfig::onChangedSmartH264Enable(int state)
 
 void CEncodeMediaConfig::onEnableAllControl(bool enable)
 {
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (QWidget* child : PageControls(this))
         child->setEnabled(enable);
+    m_stream[kExtraStream].compression->setEnabled(false);
 }
 
 void CEncodeMediaConfig::setCompression(int stream, int value)
@@ -481,12 +486,13 @@ void CEncodeMediaConfig::onChangeCurrentIndexStreamCtrlExtra(int index)
     changeStreamCtrl(kExtraStream, index);
 }
 
-void CEncodeMediaConfig::fillBitRates(int stream, const int32_t* values, int wanted)
+void CEncodeMediaConfig::fillBitRates(int stream, const int32_t* values, int wanted, bool held)
 {
     if (values == nullptr)
         return;
     QComboBox* list = m_stream[stream == kMainStream ? kMainStream : kExtraStream].bitRate;
-    const std::vector<int> rates = CEncodeLogic::bitRates(values);
+    const std::vector<int> offered = CEncodeLogic::bitRates(values);
+    const std::vector<int> rates = held ? CEncodeLogic::withHeldRate(offered, wanted) : offered;
     list->clear();
     for (int rate : rates)
         list->addItem(QString::number(rate));
@@ -496,13 +502,14 @@ void CEncodeMediaConfig::fillBitRates(int stream, const int32_t* values, int wan
 void CEncodeMediaConfig::onUpdateQualifiedRate(int stream, char* values)
 {
     const tagOlvar_VIDEO_FORMAT* f = format(stream == kMainStream ? kMainStream : kExtraStream);
+    // The answer to the load: the list shows the rate the device holds.
     if (f != nullptr)
-        fillBitRates(stream, reinterpret_cast<const int32_t*>(values), f->nBitRate);
+        fillBitRates(stream, reinterpret_cast<const int32_t*>(values), f->nBitRate, true);
 }
 
 void CEncodeMediaConfig::onUpdateEncodeBitRateValue(int stream, char* values, int select)
 {
-    fillBitRates(stream, reinterpret_cast<const int32_t*>(values), select);
+    fillBitRates(stream, reinterpret_cast<const int32_t*>(values), select, false);
     if (bReslutionChanged) {
         limitExtraStream();
         bReslutionChanged = false;

@@ -73,7 +73,8 @@ private:
     void changeStreamCtrl(int stream, int position);
     void applyRateControl(int stream);
     void enableExpandVideo(bool on);
-    void fillBitRates(int stream, const int32_t* values, int wanted);
+    // held: the list also shows the wanted rate when the device does not offer it.
+    void fillBitRates(int stream, const int32_t* values, int wanted, bool held);
     void fillProfiles();
     void limitExtraStream();
     void saveStream(int stream, tagOlvar_CONFIG_ENCODE& entry);

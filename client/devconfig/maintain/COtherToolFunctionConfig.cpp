@@ -1,4 +1,5 @@
 #include "devconfig/maintain/COtherToolFunctionConfig.h"
+#include "devconfig/CPageButtons.h"
 
 #include "core/CGlobalLogic.h"
 #include "core/FailureText.h"
@@ -148,13 +149,9 @@ COtherToolFunctionConfig::COtherToolFunctionConfig(QWidget* parent)
     page->addWidget(transfer);
     page->addStretch();
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     QToolButton* ok = Button(this, tr("OK"));
     toolButtonCancel = Button(this, tr("Cancel"));
-    buttons->addWidget(ok);
-    buttons->addWidget(toolButtonCancel);
-    page->addLayout(buttons);
+    PinPageButtons(this, {ok, toolButtonCancel});
 
     connect(browse, &QToolButton::clicked, this, &COtherToolFunctionConfig::onBtnLocalUpgradeBrowse);
     connect(localUpgrade, &QToolButton::clicked, this, &COtherToolFunctionConfig::onBtnLocalUpgradeUpgrade);

@@ -133,8 +133,6 @@ PageButtons CNetPage::addPageButtons(const QString& styleName)
 {
     // Below the row that takes the free height.
     const PageButtons buttons = AddPageButtons(this, m_grid, 100, styleName);
-    // The form's own stretching column lies inside the buttons' row, which keeps them at the right.
-    m_grid->setColumnStretch(m_grid->columnCount() - 1, 0);
     m_back = buttons.cancel;
     return buttons;
 }

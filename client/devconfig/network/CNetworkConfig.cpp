@@ -1,4 +1,5 @@
 #include "devconfig/network/CNetworkConfig.h"
+#include "devconfig/CPageButtons.h"
 
 #include "devconfig/CConfigPageBase.h"
 #include "devconfig/ConfigWindow.h"
@@ -82,22 +83,11 @@ CNetworkConfig::CNetworkConfig(QWidget* parent) : QWidget(parent), _configTabVie
     auto* grid = new QGridLayout(this);
     _configTabView->setStyleSheet(QStringLiteral("QTabWidget{background:transparent;}"));
     grid->addWidget(_configTabView, 0, 0, 1, 4);
-    auto* spacer = new QFrame(this);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    grid->addWidget(spacer, 1, 0);
-    const char* texts[] = {QT_TR_NOOP("Apply"), QT_TR_NOOP("OK"), QT_TR_NOOP("Cancel")};
-    QToolButton* buttons[3];
-    for (int i = 0; i < 3; ++i) {
-        buttons[i] = new QToolButton(this);
-        buttons[i]->setText(tr(texts[i]));
-        buttons[i]->setObjectName(QStringLiteral("NormalControlButton"));
-        buttons[i]->setMinimumSize(80, 35);
-        grid->addWidget(buttons[i], 1, i + 1);
-    }
-    connect(buttons[0], &QToolButton::clicked, this, &CNetworkConfig::onApply);
-    connect(buttons[1], &QToolButton::clicked, this, &CNetworkConfig::onOk);
-    connect(buttons[2], &QToolButton::clicked, this, &CNetworkConfig::onCancel);
-    connect(buttons[2], &QToolButton::clicked, this, &CNetworkConfig::returnToMainPanel);
+    const PageButtons buttons = AddTabButtons(this, grid, 1);
+    connect(buttons.apply, &QToolButton::clicked, this, &CNetworkConfig::onApply);
+    connect(buttons.ok, &QToolButton::clicked, this, &CNetworkConfig::onOk);
+    connect(buttons.cancel, &QToolButton::clicked, this, &CNetworkConfig::onCancel);
+    connect(buttons.cancel, &QToolButton::clicked, this, &CNetworkConfig::returnToMainPanel);
 }
 
 CConfigPageBase* CNetworkConfig::makePage(std::size_t row)

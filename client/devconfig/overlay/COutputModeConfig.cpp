@@ -1,4 +1,5 @@
 #include "devconfig/overlay/COutputModeConfig.h"
+#include "devconfig/CPageButtons.h"
 
 #include "core/CGlobalLogic.h"
 #include "devconfig/overlay/CChannelNameSet.h"
@@ -104,6 +105,7 @@ COutputModeConfig::COutputModeConfig(QWidget* parent) : CConfigPage(parent), m_p
     controls->addWidget(checkBoxEnableTime, 3, 0, 1, 2);
     auto* transparency = new QGridLayout;
     transparency->setObjectName(QStringLiteral("gridLayout_2"));
+    transparency->setHorizontalSpacing(10);
     label_4 = text("label_4", tr("Transparency"), {0, 25});
     horizontalSliderTransparency = new QSlider(Qt::Horizontal, m_pWidget);
     horizontalSliderTransparency->setObjectName(QStringLiteral("horizontalSliderTransparency"));
@@ -124,8 +126,9 @@ COutputModeConfig::COutputModeConfig(QWidget* parent) : CConfigPage(parent), m_p
     masks->setObjectName(QStringLiteral("horizontalLayout_3"));
     checkBoxReginMaskOverLay = box("checkBoxReginMaskOverLay", tr("Region Mask Overlay"));
     toolButtonAddReginMask = new QToolButton(m_pWidget);
-    toolButtonAddReginMask->setText(QStringLiteral("+"));
-    toolButtonAddReginMask->setMaximumSize(25, 25);
+    toolButtonAddReginMask->setObjectName(QStringLiteral("toolButtonAddReginMask"));
+    toolButtonAddReginMask->setText(tr("Add Mask"));
+    toolButtonAddReginMask->setMinimumSize(75, 25);
     masks->addWidget(checkBoxReginMaskOverLay);
     masks->addWidget(toolButtonAddReginMask);
     controls->addLayout(masks, 8, 0, 1, 2);
@@ -139,19 +142,10 @@ COutputModeConfig::COutputModeConfig(QWidget* parent) : CConfigPage(parent), m_p
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(10);
     page->addWidget(m_pWidget, 0, 0, 4, 12);
-    const auto button = [this](const QString& caption) {
-        auto* b = new QToolButton(this);
-        b->setText(caption);
-        b->setFixedSize(80, 35);
-        b->setObjectName(QStringLiteral("NormalControlButton"));
-        return b;
-    };
-    _btnApply = button(tr("Apply"));
-    _btnOK = button(tr("OK"));
-    _btnCancel = button(tr("Cancel"));
-    page->addWidget(_btnApply, 7, 9);
-    page->addWidget(_btnOK, 7, 10);
-    page->addWidget(_btnCancel, 7, 11);
+    const PageButtons buttons = AddPageButtons(this, page, 4, QStringLiteral("NormalControlButton"));
+    _btnApply = buttons.apply;
+    _btnOK = buttons.ok;
+    _btnCancel = buttons.cancel;
 
     setMouseTracking(true);
 

@@ -1,4 +1,5 @@
 #include "devconfig/schedule/CScheduleConfigBase.h"
+#include "devconfig/CPageButtons.h"
 
 #include "kit/FancyMessageBox.h"
 
@@ -139,19 +140,15 @@ CScheduleConfigBase::CScheduleConfigBase(QWidget* parent, const char* objectName
     page->addLayout(sections);
     page->addStretch();
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     toolButtonApply = ScheduleConfigBaseNamed<QToolButton>(this, QStringLiteral("NormalControlButton"));
     toolButtonApply->setText(tr("Apply"));
     toolButtonOK = ScheduleConfigBaseNamed<QToolButton>(this, QStringLiteral("NormalControlButton"));
     toolButtonOK->setText(tr("OK"));
     toolButtonCancel = ScheduleConfigBaseNamed<QToolButton>(this, QStringLiteral("NormalControlButton"));
     toolButtonCancel->setText(tr("Cancel"));
-    for (QToolButton* button : {toolButtonApply, toolButtonOK, toolButtonCancel}) {
+    for (QToolButton* button : {toolButtonApply, toolButtonOK, toolButtonCancel})
         button->setMinimumSize(80, 35);
-        buttons->addWidget(button);
-    }
-    page->addLayout(buttons);
+    PinPageButtons(this, {toolButtonApply, toolButtonOK, toolButtonCancel});
 
     connect(comboBoxWeek, &QComboBox::currentIndexChanged, this, &CScheduleConfigBase::onWeekChanged);
     connect(toolButtonOK, &QToolButton::clicked, this, &CScheduleConfigBase::onOK);

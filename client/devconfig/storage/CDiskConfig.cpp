@@ -1,4 +1,5 @@
 #include "devconfig/storage/CDiskConfig.h"
+#include "devconfig/CPageButtons.h"
 
 #include "core/CGlobalLogic.h"
 #include "core/FailureText.h"
@@ -111,7 +112,7 @@ CDiskConfig::CDiskConfig(QWidget* parent)
     toolButtonRecover = action(tr("Recover"));
     toolButtonPartition = action(tr("Partition"));
     toolButtonCancel = button(tr("Cancel"));
-    grid->addWidget(toolButtonCancel, 1, 1, Qt::AlignRight | Qt::AlignTop);
+    PinPageButtons(this, {toolButtonCancel});
 
     connect(tableViewDisk, &QTableView::clicked, this, &CDiskConfig::onClickedTableViewDisk);
     connect(toolButtonRWDisk, &QToolButton::clicked, this, &CDiskConfig::onClickedBtnReadWriteDisk);
@@ -136,6 +137,9 @@ QString CDiskConfig::timeText(const tagOlvar_Time& t)
     const QDateTime when(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
     if (when.date().isValid() && when.time().isValid())
         return when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    // A partition that holds no recording yet has no time to show.
+    if (t.year == 0 && t.month == 0 && t.day == 0 && t.hour == 0 && t.minute == 0 && t.second == 0)
+        return {};
     return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
                              t.second);
 }

@@ -1,7 +1,9 @@
 #include "devconfig/system/CSystemVersion.h"
+#include "devconfig/CPageButtons.h"
 
 #include "core/CGlobalLogic.h"
 #include "core/ClientLog.h"
+#include "devconfig/system/SystemConfigRules.h"
 #include "qrcode/CCQR_Encode.h"
 
 #include <FixedText.h>
@@ -40,7 +42,9 @@ CSystemVersion::CSystemVersion(QWidget* parent) : CConfigPage(parent)
     auto* outer = new QGridLayout(this);
     outer->setContentsMargins(40, 40, 20, 20);
     auto* rows = new QGridLayout;
-    rows->setSpacing(0);
+    // Room between a caption and its value, so a long caption never runs into it.
+    rows->setHorizontalSpacing(12);
+    rows->setVerticalSpacing(6);
     // Which of the two layouts shows a row.
     enum class Shown
     {
@@ -100,7 +104,7 @@ CSystemVersion::CSystemVersion(QWidget* parent) : CConfigPage(parent)
     toolButtonOK->setText(tr("OK"));
     toolButtonOK->setMinimumSize(80, 35);
     toolButtonOK->setObjectName(QStringLiteral("CommonToolButton"));
-    outer->addWidget(toolButtonOK, 2, 2, Qt::AlignRight);
+    PinPageButtons(this, {toolButtonOK});
     connect(toolButtonOK, &QToolButton::clicked, this, &CSystemVersion::returnToMainPanel);
     setAllControl(-1);
 }
@@ -162,7 +166,7 @@ void CSystemVersion::onUpdateConfig(int type, long device, int channel, char* co
     if (!uuid) {
         value("labelBuilTimeInfo")
             ->setText(TimeText(v.stSoftReleaseTime, QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-        value("labelRunStatusInfo")->setText(QString::number(v.nDevRunTime / 60));
+        value("labelRunStatusInfo")->setText(RunTimeText(v.nDevRunTime / 60));
         value("labelRecordChansInfo")->setText(QString::number(v.nByChannelCount + v.nDigChannelCount));
         value("labelAlarmInChannels")->setText(QString::number(v.nAlarmInCount));
         value("labelAlarmOutChannels")->setText(QString::number(v.nAlarmOutCount));
@@ -190,12 +194,8 @@ void CSystemVersion::onUpdateConfig(int type, long device, int channel, char* co
             labelSnQRCode->hide();
         }
     }
-    static const char* const kNatStates[] = {QT_TR_NOOP("Disabled"), QT_TR_NOOP("Detecting DNS"),
-                                             QT_TR_NOOP("Connecting"), QT_TR_NOOP("Connected")};
-    const int nat = v.stNatStateInfo.iNatStatus;
-    const QString state = nat >= 0 && nat < 4 ? tr(kNatStates[nat]) : QString();
     value("labelNatStatus")
-        ->setText(QStringLiteral("%1/%2").arg(ReadFixedText(v.stNatStateInfo.NatInfoCode), state));
+        ->setText(NatStatusText(ReadFixedText(v.stNatStateInfo.NatInfoCode), v.stNatStateInfo.iNatStatus));
     CConfigPageBase::onUpdateConfig(type, device, channel, config, ok);
 }
 

@@ -1,6 +1,7 @@
 #include "devconfig/system/SystemConfigRules.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <cstdlib>
 #include <iterator>
@@ -67,4 +68,39 @@ int DeviceLanguageNumber(const QByteArray& name)
 const char* DeviceLanguageName(int number)
 {
     return number >= 0 && number < static_cast<int>(std::size(kLanguages)) ? kLanguages[number] : nullptr;
+}
+
+QString RunTimeText(int minutes)
+{
+    if (minutes < 0)
+        return {};
+    const auto unit = [](int count, const char* one, const char* many) {
+        return count == 1 ? QCoreApplication::translate("CSystemVersion", one)
+                          : QCoreApplication::translate("CSystemVersion", many).arg(count);
+    };
+    const int days = minutes / (24 * 60);
+    const int hours = minutes / 60 % 24;
+    const int rest = minutes % 60;
+    QStringList parts;
+    if (days > 0)
+        parts << unit(days, QT_TRANSLATE_NOOP("CSystemVersion", "1 day"),
+                      QT_TRANSLATE_NOOP("CSystemVersion", "%1 days"));
+    if (hours > 0)
+        parts << unit(hours, QT_TRANSLATE_NOOP("CSystemVersion", "1 hour"),
+                      QT_TRANSLATE_NOOP("CSystemVersion", "%1 hours"));
+    if (rest > 0 || parts.isEmpty())
+        parts << unit(rest, QT_TRANSLATE_NOOP("CSystemVersion", "1 minute"),
+                      QT_TRANSLATE_NOOP("CSystemVersion", "%1 minutes"));
+    return parts.join(QLatin1Char(' '));
+}
+
+QString NatStatusText(const QString& code, int state)
+{
+    static const char* const kStates[] = {
+        QT_TRANSLATE_NOOP("CSystemVersion", "Disabled"), QT_TRANSLATE_NOOP("CSystemVersion", "Detecting DNS"),
+        QT_TRANSLATE_NOOP("CSystemVersion", "Connecting"), QT_TRANSLATE_NOOP("CSystemVersion", "Connected")};
+    if (state < 0 || state >= static_cast<int>(std::size(kStates)))
+        return {};
+    const QString word = QCoreApplication::translate("CSystemVersion", kStates[state]);
+    return code.isEmpty() ? word : QStringLiteral("%1/%2").arg(code, word);
 }

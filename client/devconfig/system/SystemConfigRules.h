@@ -19,3 +19,10 @@ int MinutesWestOfZone(int zone);
 int DeviceLanguageNumber(const QByteArray& name);
 // The name of a language number, to translate in the system page's context; null past the list.
 const char* DeviceLanguageName(int number);
+
+// How long a device has run, from whole minutes: "3 days 2 hours 7 minutes", the empty units left out
+// ("7 minutes", "1 day"); nothing for a count below zero.
+QString RunTimeText(int minutes);
+// The NAT status: the code and the state word joined by "/" when the device gave a code, the word alone
+// otherwise; nothing for a state the device does not define.
+QString NatStatusText(const QString& code, int state);

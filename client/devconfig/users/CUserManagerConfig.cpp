@@ -1,4 +1,5 @@
 #include "devconfig/users/CUserManagerConfig.h"
+#include "devconfig/CPageButtons.h"
 
 #include "core/CGlobalLogic.h"
 #include "core/FailureText.h"
@@ -88,13 +89,15 @@ CUserManagerConfig::CUserManagerConfig(QWidget* parent)
         button->setText(tr(entry.text));
         button->setFixedSize(kUserManagerConfigButtonSize);
         button->setObjectName(QStringLiteral("NormalControlButton"));
-        grid->addWidget(button, row++, 1);
-        if (entry.slot != nullptr)
+        if (entry.slot != nullptr) {
+            grid->addWidget(button, row++, 1);
             connect(button, &QToolButton::clicked, this, entry.slot);
-        else
+        } else {
             toolButtonCancel = button;
+        }
     }
     grid->setRowStretch(row, 1);
+    PinPageButtons(this, {toolButtonCancel});
     connect(toolButtonCancel, &QToolButton::clicked, this, &CUserManagerConfig::returnToMainPanel);
 
     connect(this, &CUserManagerConfig::updateAddUserResult, _userManagerAddUser,

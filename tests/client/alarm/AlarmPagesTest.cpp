@@ -104,6 +104,21 @@ TEST_F(AlarmPagesTest, GlobalSettingsRoundTripThroughTheStoreAndSoundsPlay)
     }
 }
 
+TEST_F(AlarmPagesTest, EachSoundFileIsShownWholeFromItsStart)
+{
+    CAlarmGlobalConfigWidget* form = openConfig();
+    ASSERT_TRUE(waitForGui([&] { return form->isVisible(); }, 5000ms));
+    for (int r = 0; r < Row::RowCount; ++r) {
+        QLineEdit* field = form->soundFile(r);
+        const QString path = field->text();
+        ASSERT_TRUE(path.startsWith(CGlobalData::Instance()->GetSoundPath())) << r;
+        // The text's first letter at the field's left, and room for all of it.
+        EXPECT_EQ(field->cursorPosition(), 0) << r;
+        EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(path) + 12) << path.toStdString();
+        EXPECT_EQ(field->toolTip(), path);
+    }
+}
+
 // Alarms from a simulated device fill the list through the facade; the device's state word 0 is an
 // alarm that happens, 1 one that stops (the other way round for alarm inputs).
 TEST_F(AlarmPagesTest, AlarmListCountsProcessesAndClearsDeviceAlarms)

@@ -45,14 +45,17 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QSlider>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
 
 #include <cstddef>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace WidgetTestKit;
 
@@ -1483,3 +1486,267 @@ TEST_F(DeviceConfigWindowTest, DeviceLostWhileBoundIsBoundOnceMoreWhenItReturns)
     EXPECT_EQ(m_window->boundChannel(), 0);
 }
 } // namespace
+
+namespace {
+// The shown lists without a choice and the shown fields without text: controls that show nothing of
+// the device's.
+QStringList EmptyControls(QWidget* page)
+{
+    QStringList empty;
+    for (QComboBox* c : page->findChildren<QComboBox*>()) {
+        if (c->isVisibleTo(page) && c->currentText().isEmpty())
+            empty << c->objectName();
+    }
+    for (QLineEdit* e : page->findChildren<QLineEdit*>()) {
+        // A combo box's own field is checked as the combo box.
+        if (e->isVisibleTo(page) && e->text().isEmpty() && qobject_cast<QComboBox*>(e->parent()) == nullptr)
+            empty << e->objectName();
+    }
+    for (QAbstractButton* b : page->findChildren<QAbstractButton*>()) {
+        if (b->isVisibleTo(page) && b->text().isEmpty() && b->icon().isNull())
+            empty << b->objectName();
+    }
+    return empty;
+}
+
+QString Text(QWidget* page, const char* name)
+{
+    return page->findChild<QLabel*>(QLatin1String(name))->text();
+}
+
+template <typename T> const T& As(const std::vector<uint8_t>& bytes)
+{
+    return *reinterpret_cast<const T*>(bytes.data());
+}
+
+bool Ticked(QWidget* page, const char* name)
+{
+    return Check(page, name)->isChecked();
+}
+
+// What a page shows of the record the device holds: its device (0 the recorder, 1 the camera), channel,
+// the command and channel key devsim keeps the record under and the comparison of the two.
+struct ShownCase
+{
+    const char* name;
+    int page;
+    int tab;
+    int device;
+    int channel;
+    int command;
+    int key;
+    std::size_t size;
+    std::function<void(QWidget*, const std::vector<uint8_t>&)> compare;
+};
+} // namespace
+
+TEST_F(DeviceConfigWindowTest, EachPageShowsTheDevicesOwnRecordInEveryControl)
+{
+    openFor(2, [](int i, DevsimDeviceConfig& d) {
+        d.deviceType = i == 0 ? 0 : DeviceType_IPC;
+        d.channels.assign(i == 0 ? 4 : 1, DevsimChannel{});
+    });
+    const std::vector<ShownCase> cases = {
+        {"abnormality: each offered event with its switches and the lower limit of low space",
+         Widget_DeviceExceptionHandling, 0, 0, -1, devsim::cfg::kAbnormal, -1,
+         sizeof(tagOlvar_ExceptionHandling),
+         [](QWidget* page, const std::vector<uint8_t>& bytes) {
+             const auto& r = As<tagOlvar_ExceptionHandling>(bytes);
+             QComboBox* events = Combo(page, "comboBoxExceptionHandlingEvent");
+             const int offered =
+                 r.bStorageNoExist + r.bStorageLess + r.bStorageFailed + r.bNetIP + r.bNetAbort;
+             ASSERT_GT(offered, 1);
+             EXPECT_EQ(events->count(), offered);
+             EXPECT_EQ(Ticked(page, "checkBoxEnable"), r.stExceptionNoExist.bEnable != 0);
+             EXPECT_EQ(Ticked(page, "checkBoxScreenTip"), r.stExceptionNoExist.hEvent.bTip != 0);
+             EXPECT_FALSE(Edit(page, "lineEditLowerLimit")->isVisibleTo(page));
+             events->setCurrentIndex(events->findText(QStringLiteral("Storage Space Lack Alarm")));
+             EXPECT_EQ(Edit(page, "lineEditLowerLimit")->text(),
+                       QString::number(r.stExceptionLowSpace.iLowerLimit));
+             EXPECT_TRUE(Edit(page, "lineEditLowerLimit")->isVisibleTo(page));
+         }},
+        {"alarm input: the local input's type, delays and linkage", Widget_DeviceAlarmInput, 0, 0, 0,
+         devsim::cfg::kAlarmIn, 0, sizeof(tagOlvar_AlarmInputConfig),
+         [](QWidget* page, const std::vector<uint8_t>& bytes) {
+             const auto& r = As<tagOlvar_AlarmInputConfig>(bytes);
+             const tagOlvar_EventHandler& e = r.stInputConfig.hEvent;
+             ASSERT_GT(r.nAlarmInCount, 0);
+             EXPECT_EQ(Ticked(page, "checkBoxEnable"), r.stInputConfig.bEnable != 0);
+             EXPECT_EQ(Combo(page, "comboBoxType")->currentIndex(), r.stInputConfig.iSensorType);
+             EXPECT_EQ(Edit(page, "lineEditInterval")->text(), QString::number(e.iEventLatch));
+             EXPECT_EQ(Edit(page, "lineEditRecordDelay")->text(), QString::number(e.iRecordLatch));
+             EXPECT_EQ(Edit(page, "lineEditAlarmOutDelay")->text(), QString::number(e.iAOLatch));
+             EXPECT_EQ(Combo(page, "comboBoxRecordChannel")->count(), r.nGenChnCount);
+             EXPECT_EQ(Combo(page, "comboBoxAlarmOutChannel")->count(), r.nAlarmOutCount);
+             EXPECT_EQ(Combo(page, "comboBoxWriteLog")->currentText(), e.bLog ? "ON" : "OFF");
+         }},
+        {"overlay: the channel's name, its shown labels and the transparency on its slider",
+         Widget_DeviceOutputMode, 0, 1, 0, devsim::cfg::kDisplay, 0, sizeof(tagOlvar_OUTPUT_MODE_CONFIG_INFO),
+         [](QWidget* page, const std::vector<uint8_t>& bytes) {
+             const tagOlvar_OutPutConfig& o = As<tagOlvar_OUTPUT_MODE_CONFIG_INFO>(bytes).stOutPutConfig;
+             const tagOlvar_CONFIG_VIDEOWIDGET& w = o.stVideoWidgetCfgs.vVideoWidegetConfigAll[0];
+             EXPECT_EQ(Edit(page, "lineEditChannelName")->text(),
+                       ReadFixedText(o.stChannelNameCfgs.channelTitle[0]));
+             EXPECT_EQ(Ticked(page, "checkBoxEnableChannel"), w.ChannelTitle.bEncodeBlend != 0);
+             EXPECT_EQ(Ticked(page, "checkBoxEnableTime"), w.TimeTitle.bEncodeBlend != 0);
+             auto* slider = page->findChild<QSlider*>(QStringLiteral("horizontalSliderTransparency"));
+             EXPECT_EQ(slider->value(), o.stGuiSetCfg.iWindowAlpha);
+             EXPECT_EQ(Text(page, "label_5"), QString::number(o.stGuiSetCfg.iWindowAlpha));
+         }},
+        {"camera: both sliders at the camera's values, the numbers beside them alike",
+         Widget_DeviceCameraParam, 0, 1, 0, devsim::cfg::kCamera, 0, sizeof(tagOlvar_CameraParamConfig),
+         [](QWidget* page, const std::vector<uint8_t>& bytes) {
+             const tagOlvar_CameraParam& p =
+                 As<tagOlvar_CameraParamConfig>(bytes).stCamraParam.vCameraParamAll[0];
+             const auto slider = [page](const char* name) {
+                 return page->findChild<QSlider*>(QLatin1String(name))->value();
+             };
+             EXPECT_EQ(slider("horizontalSliderDNCThreshold"), p.dnc_thr);
+             EXPECT_EQ(Text(page, "label_13"), QString::number(p.dnc_thr));
+             EXPECT_EQ(slider("horizontalSliderAESensitivity"), p.ae_sensitivity);
+             EXPECT_EQ(Text(page, "label_14"), QString::number(p.ae_sensitivity));
+             EXPECT_EQ(Edit(page, "lineEditAEReference")->text(), QString::number(p.elecLevel));
+             EXPECT_EQ(Edit(page, "lineEditAGCUpper")->text(), QString::number(p.gainConfig.gain));
+         }},
+        {"encode: the extra stream's compression and both streams' labelled switches",
+         Widget_DeviceEncodeConfig, 0, 0, 0, devsim::cfg::kEncode, 0, sizeof(tagOlvar_EncodeMediaConfig),
+         [](QWidget* page, const std::vector<uint8_t>& bytes) {
+             const tagOlvar_CONFIG_ENCODE& e =
+                 As<tagOlvar_EncodeMediaConfig>(bytes).stEncodeCfgs.vEncodeConfigAll[0];
+             const tagOlvar_MEDIA_FORMAT& extra = e.dstExtraFmt[0];
+             // The rates the device holds, though it offers other ones for this size.
+             EXPECT_EQ(Combo(page, "comboBoxBitRateMain")->currentText(),
+                       QString::number(e.dstMainFmt[0].vfFormat.nBitRate));
+             EXPECT_EQ(Combo(page, "comboBoxBitRateExtra")->currentText(),
+                       QString::number(extra.vfFormat.nBitRate));
+             EXPECT_TRUE(Combo(page, "comboBoxCompressionExtra")->isVisibleTo(page));
+             EXPECT_EQ(Combo(page, "comboBoxCompressionExtra")->currentText(),
+                       extra.vfFormat.iCompression == devsim::cfg::kCompressionH265 ? "H.265" : "H.264");
+             EXPECT_EQ(Ticked(page, "checkBoxVideoExtra"), extra.bVideoEnable != 0);
+             EXPECT_EQ(Ticked(page, "checkBoxAudioExtra"), extra.bAudioEnable != 0);
+             for (const char* name :
+                  {"checkBoxVideoMain", "checkBoxAudioMain", "checkBoxVideoExtra", "checkBoxAudioExtra"})
+                 EXPECT_FALSE(Check(page, name)->text().isEmpty()) << name;
+         }},
+        {"motion: the linkage's delays and actions, every list starting where the others start",
+         Widget_DeviceVideoDetect, 0, 0, 0, devsim::cfg::kMotion, 0, sizeof(tagOlvar_MotionDetectConfig),
+         [](QWidget* page, const std::vector<uint8_t>& bytes) {
+             const auto& r = As<tagOlvar_MotionDetectConfig>(bytes);
+             const tagOlvar_EventHandler& e = r.pMotionConfigs.stMonionConfig.hEvent;
+             EXPECT_EQ(Edit(page, "lineEditInterval")->text(), QString::number(e.iEventLatch));
+             EXPECT_EQ(Edit(page, "lineEditRecordDelay")->text(), QString::number(e.iRecordLatch));
+             EXPECT_EQ(Combo(page, "comboBoxWriteLog")->currentText(), e.bLog ? "ON" : "OFF");
+             // The first list of each line of the page, once the page has laid its rows out.
+             const auto firstOfLines = [page] {
+                 QMap<int, int> first;
+                 for (QComboBox* c : page->findChildren<QComboBox*>()) {
+                     if (!c->isVisibleTo(page))
+                         continue;
+                     const QPoint at = c->mapTo(page, QPoint(0, 0));
+                     const int line = at.y() + c->height() / 2;
+                     first[line] = first.contains(line) ? std::min(first[line], at.x()) : at.x();
+                 }
+                 return first;
+             };
+             const auto aligned = [&] {
+                 const QList<int> starts = firstOfLines().values();
+                 return starts.size() >= 6 && starts.count(starts.first()) == starts.size();
+             };
+             waitForGui(aligned, 20000ms);
+             const QMap<int, int> firstOfLine = firstOfLines();
+             ASSERT_GE(firstOfLine.size(), 6);
+             for (auto it = firstOfLine.cbegin(); it != firstOfLine.cend(); ++it)
+                 EXPECT_EQ(it.value(), firstOfLine.first()) << "line at " << it.key();
+         }},
+        {"version: the run time and the NAT state in words, no date for a zero build time",
+         Widget_DeviceVersionInfo, 0, 0, -1, devsim::cfg::kVersion, -1,
+         devsim::cfg::RecordSize(devsim::cfg::kVersion),
+         [](QWidget* page, const std::vector<uint8_t>& bytes) {
+             const auto& v = As<tagOlvar_SysVersionInfo>(bytes);
+             const int minutes = v.nDevRunTime / 60;
+             EXPECT_TRUE(
+                 Text(page, "labelRunStatusInfo")
+                     .endsWith(minutes == 1 ? QStringLiteral("1 minute") : QStringLiteral(" minutes")))
+                 << Text(page, "labelRunStatusInfo").toStdString();
+             EXPECT_EQ(Text(page, "labelNatStatus"), QStringLiteral("Disabled"));
+             EXPECT_EQ(Text(page, "labelBuilTimeInfo"), QString());
+             EXPECT_EQ(Text(page, "labelRecordChansInfo"),
+                       QString::number(v.nByChannelCount + v.nDigChannelCount));
+         }},
+        {"disks: the partitions without recordings show no dates", Widget_DeviceDiskManager, 0, 0, -1,
+         devsim::cfg::kStorage, -1, sizeof(tagOlvar_DeviceStorageInfo),
+         [](QWidget* page, const std::vector<uint8_t>&) {
+             auto* table = page->findChild<QTableView*>();
+             ASSERT_NE(table, nullptr);
+             const QAbstractItemModel* m = table->model();
+             ASSERT_GE(m->rowCount(), 2);
+             for (int row = 0; row < m->rowCount(); ++row) {
+                 for (int column : {5, 6})
+                     EXPECT_EQ(m->index(row, column).data().toString(), QString()) << row << "," << column;
+             }
+         }},
+    };
+    for (const ShownCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        bind(m_ids[std::size_t(c.device)], c.channel);
+        CConfigPageBase* page = openPage(c.page, c.tab);
+        ASSERT_NE(page, nullptr);
+        const auto held = m_sim->Config(c.device, c.command, c.key);
+        ASSERT_TRUE(held.has_value());
+        ASSERT_GE(held->size(), c.size);
+        // The bit rates a device offers come after the record.
+        waitForGui([&] { return EmptyControls(page).isEmpty(); }, 20000ms);
+        EXPECT_EQ(EmptyControls(page).join(QStringLiteral(", ")).toStdString(), "");
+        c.compare(page, *held);
+        m_window->onReturnMainPanel();
+        m_window->currentPage()->hide();
+    }
+}
+
+TEST_F(DeviceConfigWindowTest, EveryPageKeepsItsButtonsInTheSameCorner)
+{
+    openFor(2, [](int i, DevsimDeviceConfig& d) {
+        d.deviceType = i == 0 ? 0 : DeviceType_IPC;
+        d.channels.assign(i == 0 ? 4 : 1, DevsimChannel{});
+        d.capabilities.assign(sizeof(tagOlvar_SystemFunction), 1);
+    });
+    const struct
+    {
+        int device;
+        int channel;
+        int page;
+    } cases[] = {
+        {0, -1, Widget_DeviceExceptionHandling}, {0, 0, Widget_DeviceAlarmInput},
+        {0, -1, Widget_DeviceAlarmOutput},       {1, 0, Widget_DeviceOutputMode},
+        {1, 0, Widget_DeviceCameraParam},        {0, 0, Widget_DeviceEncodeConfig},
+        {0, 0, Widget_DeviceVideoDetect},        {0, 0, Widget_DeviceRecordConfig},
+        {0, -1, Widget_DeviceSystemConfig},      {0, -1, Widget_DeviceVersionInfo},
+        {0, -1, Widget_DeviceDiskManager},       {0, -1, Widget_DeviceUserManager},
+        {0, -1, Widget_DeviceNetworkConfig},     {0, 0, Widget_DevicePTZConfig},
+        {0, -1, Widget_DeviceMoreFunction},      {0, -1, Widget_DeviceDefault},
+    };
+    std::optional<QPoint> corner;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        bind(m_ids[std::size_t(c.device)], c.channel);
+        emit m_window->panel()->functionSelected(c.page);
+        QWidget* shown = m_window->currentPage();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(waitForGui([&] { return shown->isVisible(); }, 20000ms));
+        // The corner of the rightmost of its page buttons, in the window.
+        std::optional<QPoint> at;
+        for (QToolButton* b : shown->findChildren<QToolButton*>()) {
+            if (!b->isVisibleTo(shown) || !QStringList{"Apply", "OK", "Cancel"}.contains(b->text()))
+                continue;
+            const QPoint bottomRight = b->mapTo(m_window, QPoint(b->width(), b->height()));
+            if (!at || bottomRight.x() > at->x())
+                at = bottomRight;
+        }
+        ASSERT_TRUE(at.has_value());
+        if (!corner)
+            corner = at;
+        EXPECT_EQ(*at, *corner);
+        m_window->onReturnMainPanel();
+        shown->hide();
+    }
+}

@@ -168,6 +168,31 @@ TEST(EncodeLogicTest, BitRateListSelectsTheFirstRateNotBelowTheWantedOne)
     }
 }
 
+TEST(EncodeLogicTest, TheHeldRateIsListedInItsPlaceWhenTheDeviceDoesNotOfferIt)
+{
+    const struct
+    {
+        std::vector<int> offered;
+        int held;
+        std::vector<int> listed;
+    } cases[] = {
+        {{32, 47, 63, 94, 126, 189}, 512, {32, 47, 63, 94, 126, 189, 512}},
+        {{256, 512, 1024}, 700, {256, 512, 700, 1024}},
+        {{256, 512, 1024}, 100, {100, 256, 512, 1024}},
+        {{256, 512, 1024}, 512, {256, 512, 1024}},
+        {{256, 512}, 0, {256, 512}},
+        {{}, 384, {384}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held);
+        const std::vector<int> listed = CEncodeLogic::withHeldRate(c.offered, c.held);
+        EXPECT_EQ(listed, c.listed);
+        if (c.held > 0) {
+            EXPECT_EQ(listed[std::size_t(CEncodeLogic::bitRateSelection(listed, c.held))], c.held);
+        }
+    }
+}
+
 class SnapshotPageTest : public WidgetTest
 {};
 

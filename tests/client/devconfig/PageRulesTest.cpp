@@ -173,6 +173,42 @@ TEST(SystemRules, DeviceLanguagesAreNumberedByTheirPlaceInTheDevicesList)
     EXPECT_EQ(DeviceLanguageName(-1), nullptr);
 }
 
+TEST(SystemRules, RunTimeAndNatStatusReadAsWordsWithoutEmptyParts)
+{
+    const struct
+    {
+        int minutes;
+        const char* text;
+    } runs[] = {{0, "0 minutes"},
+                {1, "1 minute"},
+                {7, "7 minutes"},
+                {60, "1 hour"},
+                {127, "2 hours 7 minutes"},
+                {24 * 60, "1 day"},
+                {3 * 24 * 60 + 2 * 60 + 7, "3 days 2 hours 7 minutes"},
+                {2 * 24 * 60 + 5, "2 days 5 minutes"},
+                {-1, ""}};
+    for (const auto& c : runs) {
+        SCOPED_TRACE(c.minutes);
+        EXPECT_EQ(RunTimeText(c.minutes), QLatin1String(c.text));
+    }
+    const struct
+    {
+        const char* code;
+        int state;
+        const char* text;
+    } nats[] = {{"", 0, "Disabled"},
+                {"", 3, "Connected"},
+                {"A1B2", 2, "A1B2/Connecting"},
+                {"A1B2", 1, "A1B2/Detecting DNS"},
+                {"A1B2", 5, ""},
+                {"", -1, ""}};
+    for (const auto& c : nats) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(NatStatusText(QLatin1String(c.code), c.state), QLatin1String(c.text));
+    }
+}
+
 TEST(PortRules, ReservedPortsComeFirstThenTheFirstPairOfServicesOnOnePort)
 {
     const auto record = [](int tcp, int http, int rtsp, int onvif, bool withOnvif) {

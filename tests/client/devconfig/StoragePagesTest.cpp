@@ -30,7 +30,7 @@ TEST(DiskTexts, SizesInMegabytesOrGigabytesAndTimesValidOrRaw)
     EXPECT_EQ(CDiskConfig::sizeText(476940), QStringLiteral("465.76GB"));
     EXPECT_EQ(CDiskConfig::sizeText(0), QStringLiteral("0MB"));
     EXPECT_EQ(CDiskConfig::timeText({2016, 3, 1, 2, 8, 5, 9, 0}), QStringLiteral("2016-03-01 08:05:09"));
-    EXPECT_EQ(CDiskConfig::timeText({}), QStringLiteral("0000-00-00 00:00:00"));
+    EXPECT_EQ(CDiskConfig::timeText({}), QString());
     EXPECT_EQ(CDiskConfig::timeText({2016, 2, 30, 0, 1, 2, 3, 0}), QStringLiteral("2016-02-30 01:02:03"));
 }
 

@@ -500,3 +500,41 @@ TEST_F(ModelManagerTest, AlarmRowsCountTheUnprocessedAndEmptyAtTheMaximum)
 }
 
 } // namespace
+
+TEST_F(ModelManagerTest, BatchUpgradeListsOnlyUpgradableDevicesNamedAsThePagesNameThem)
+{
+    startDevices(3, [](int n, DevsimDeviceConfig& c) {
+        c.deviceType = n == 0 ? DeviceType_DVR : n == 1 ? DeviceType_HVR : DeviceType_IPC;
+        c.channels.assign(1, DevsimChannel{});
+        c.digitalChannels = n == 1 ? 4 : 0;
+    });
+    const struct
+    {
+        const char* name;
+        int vendor;
+        const char* type; // null: not listed
+    } cases[] = {{"recorder", DeviceVendor_Olv, "DVR"},
+                 {"decoder", DeviceVendor_Olv, "Decoder"},
+                 {"onvif camera", DeviceVendor_Onvif, nullptr}};
+    QStandardItemModel* batch = m_models->getModel(ModelType_BatchUpgrade);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const int dev = addSimDevice(i, QString::fromLatin1(cases[i].name), 0, cases[i].vendor);
+        ASSERT_GT(dev, 0);
+        // Listed at once in the device list, whatever the batch list does.
+        ASSERT_TRUE(waitForGui(
+            [&] { return m_models->findDeviceItem(ModelType_DeviceListAdded, dev) != nullptr; }, 30000ms));
+        if (cases[i].type == nullptr) {
+            EXPECT_EQ(m_models->findDeviceItem(ModelType_BatchUpgrade, dev), nullptr);
+            continue;
+        }
+        ASSERT_TRUE(logIn(dev));
+        EXPECT_TRUE(waitForGui(
+            [&] {
+                QStandardItem* row = m_models->findDeviceItem(ModelType_BatchUpgrade, dev);
+                return row && batch->item(row->row(), 3)->text() == QLatin1String(cases[i].type);
+            },
+            30000ms));
+    }
+    EXPECT_EQ(batch->rowCount(), 2);
+}

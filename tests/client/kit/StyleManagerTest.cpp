@@ -10,9 +10,19 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QListView>
 #include <QMovie>
 #include <QRegularExpression>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTreeView>
+
+#include <cstdlib>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -253,3 +263,83 @@ TEST_F(StyleManagerTest, DefaultSkinNamesEveryColourAndShipsEveryPicture)
 }
 
 } // namespace
+
+namespace {
+// How far the area's most different pixel lies from the colour, summed over the channels.
+int Contrast(const QImage& image, const QRect& area, const QColor& from)
+{
+    int most = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            most = std::max(most, std::abs(c.red() - from.red()) + std::abs(c.green() - from.green()) +
+                                      std::abs(c.blue() - from.blue()));
+        }
+    }
+    return most;
+}
+
+// The bounding box of the pixels where two pictures of one size differ.
+QRect Difference(const QImage& a, const QImage& b)
+{
+    QRect box;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+constexpr int kVisible = 120;
+} // namespace
+
+TEST_F(StyleManagerTest, TheSkinDrawsUntickedBoxesInListsSpinArrowsAndSliderKnobsVisibly)
+{
+    CStyleManager::applySkin();
+    const QColor field = QColor(0x16, 0x1a, 0x20);
+    // Each kind of list, its one item without text, checkable and unticked or not checkable.
+    for (const char* kind : {"tree", "table", "list"}) {
+        SCOPED_TRACE(kind);
+        const auto shown = [kind](bool checkable) {
+            QStandardItemModel model;
+            model.appendRow(new QStandardItem);
+            model.item(0, 0)->setCheckable(checkable);
+            if (checkable)
+                model.item(0, 0)->setCheckState(Qt::Unchecked);
+            std::unique_ptr<QAbstractItemView> view;
+            if (QLatin1String(kind) == QLatin1String("tree"))
+                view = std::make_unique<QTreeView>();
+            else if (QLatin1String(kind) == QLatin1String("table"))
+                view = std::make_unique<QTableView>();
+            else
+                view = std::make_unique<QListView>();
+            view->setModel(&model);
+            view->resize(200, 120);
+            view->show();
+            return view->grab().toImage();
+        };
+        const QImage unticked = shown(true);
+        const QRect box = Difference(unticked, shown(false));
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_GE(Contrast(unticked, box, field), kVisible);
+    }
+
+    QSpinBox spin;
+    spin.setRange(0, 99);
+    spin.resize(120, 30);
+    spin.show();
+    const QImage spinPicture = spin.grab().toImage();
+    // The arrows' column at the right edge.
+    EXPECT_GE(Contrast(spinPicture, QRect(spin.width() - 16, 4, 12, spin.height() - 8), field), kVisible);
+
+    QSlider slider(Qt::Horizontal);
+    slider.setRange(0, 100);
+    slider.setValue(50);
+    slider.resize(200, 30);
+    slider.show();
+    const QImage sliderPicture = slider.grab().toImage();
+    const QColor back = sliderPicture.pixelColor(2, 2);
+    EXPECT_GE(Contrast(sliderPicture, QRect(95, 8, 10, 14), back), kVisible) << "the knob in the middle";
+}

@@ -534,8 +534,12 @@ TEST_F(TempHome, HikvisionHandlesAreOneAboveTheLibrarys)
     EXPECT_TRUE(conn->MakeKeyFrame(1, 0, 1));
     EXPECT_EQ(conn->DisconnectDevice(1), 1);
     EXPECT_EQ(conn->DisconnectDevice(1), 0);
+    // The engine's end destroys the connector; a later start makes a new one that logs in again.
     ISocketInterFace::DeleteObject(DeviceType_IPC, DeviceVendor_HK);
-    EXPECT_EQ(conn, ISocketInterFace::CreateObject(DeviceType_IPC, DeviceVendor_HK)) << "never deleted";
+    ISocketInterFace* again = ISocketInterFace::CreateObject(DeviceType_IPC, DeviceVendor_HK);
+    ASSERT_NE(again, nullptr);
+    EXPECT_GT(again->ConnectDevice(in, &out), 0);
+    ISocketInterFace::DeleteObject(DeviceType_IPC, DeviceVendor_HK);
 }
 
 // ONVIF knows no channel modes: a recorder's video sources are its channels, which Talpin reports as a

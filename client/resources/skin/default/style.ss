@@ -60,15 +60,74 @@ QComboBox::down-arrow {
     image: url(@skinpath/icon/arrow_down.png);
 }
 
-QCheckBox::indicator {
+QSpinBox, QDoubleSpinBox, QDateTimeEdit {
+    padding-right: 20px;
+}
+QAbstractSpinBox::up-button, QAbstractSpinBox::down-button {
+    subcontrol-origin: border;
+    width: 18px;
+    border: none;
+    border-left: 1px solid #Border;
+}
+QAbstractSpinBox::up-button {
+    subcontrol-position: top right;
+}
+QAbstractSpinBox::down-button {
+    subcontrol-position: bottom right;
+}
+QAbstractSpinBox::up-arrow {
+    image: url(@skinpath/icon/arrow_up.png);
+    width: 10px;
+    height: 10px;
+}
+QAbstractSpinBox::down-arrow {
+    image: url(@skinpath/icon/arrow_down.png);
+    width: 10px;
+    height: 10px;
+}
+QAbstractSpinBox::up-button:hover, QAbstractSpinBox::down-button:hover {
+    background-color: #Border;
+}
+
+QSlider::groove:horizontal {
+    background: #Field;
+    border: 1px solid #Border;
+    border-radius: 3px;
+    height: 6px;
+}
+QSlider::sub-page:horizontal {
+    background: #Accent;
+    border-radius: 3px;
+}
+QSlider::handle:horizontal {
+    background: #StaticText;
+    border: 1px solid #Border;
+    border-radius: 7px;
+    width: 14px;
+    margin: -5px 0px;
+}
+QSlider::handle:horizontal:disabled, QSlider::sub-page:horizontal:disabled {
+    background: #Muted;
+}
+
+QCheckBox::indicator, QAbstractItemView::indicator, QGroupBox::indicator {
     width: 16px;
     height: 16px;
 }
-QCheckBox::indicator:checked {
+QCheckBox::indicator:checked, QAbstractItemView::indicator:checked, QGroupBox::indicator:checked {
     image: url(@skinpath/icon/checkbox_checked.png);
 }
-QCheckBox::indicator:unchecked {
+QCheckBox::indicator:unchecked, QAbstractItemView::indicator:unchecked, QGroupBox::indicator:unchecked {
     image: url(@skinpath/icon/checkbox_unchecked.png);
+}
+QCheckBox::indicator:indeterminate, QAbstractItemView::indicator:indeterminate {
+    image: url(@skinpath/icon/checkbox_partial.png);
+}
+QCheckBox::indicator:unchecked:disabled, QAbstractItemView::indicator:unchecked:disabled {
+    image: url(@skinpath/icon/checkbox_unchecked_disabled.png);
+}
+QCheckBox::indicator:checked:disabled, QAbstractItemView::indicator:checked:disabled {
+    image: url(@skinpath/icon/checkbox_checked_disabled.png);
 }
 QRadioButton::indicator {
     width: 16px;
