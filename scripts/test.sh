@@ -7,6 +7,8 @@ bash scripts/deps.sh
 
 # A room that includes a higher one fails here, before the build.
 bash scripts/check-layers.sh
+# A message or event built by position fails here too, naming its file and line.
+python3 scripts/check-fields.py
 
 build=build/test
 # Paths relative to the tree, so a fresh clone elsewhere reuses what ccache already holds.

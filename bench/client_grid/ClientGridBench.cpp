@@ -2,8 +2,9 @@
 // cell of a real CDisplayWidget to a channel, as the live view page does. Per configuration it prints
 // the CPU per newly drawn picture, the pictures decoded, converted and newly drawn per cell, the time from
 // binding to every cell's first picture and the resident memory per cell, beside plain libavcodec
-// decoding the same bytes. Each configuration runs in a child process of its own, repeated; the figures
-// are medians. `--cores N` pins the program to N cores and keeps devsim off them.
+// decoding the same bytes. Each configuration runs in a child process of its own, repeated, the references
+// taking turns with those runs; the figures are medians and spreads of the rounds. `--cores N` pins the
+// program to N cores and keeps devsim off them.
 
 #include "BenchProcess.h"
 #include "LiveBench.h"
@@ -25,7 +26,6 @@ namespace {
 using namespace LiveBench;
 
 constexpr std::size_t kResultValues = 12;
-constexpr int kPacedSeconds = 3;
 
 struct Options : RunOptions
 {
@@ -147,25 +147,34 @@ int main(int argc, char** argv)
         const StreamKind& kind = config.kind;
         const CoreTimes configStart = CoreTimesNow();
         std::vector<double> column[kResultValues];
-        std::vector<double> decode, scaled, paced;
+        Series decode, scaled, engine;
+        std::vector<PacedFigures> paced;
         QString drawing;
+        // The size the cells drew is known after the first run; the references start there and then take
+        // turns with the runs over the whole configuration.
         QSize drawn;
-        for (int r = 0; r < options.repeat; ++r) {
+        const auto measure = [&](int r) {
             const ChildResult result = RunChild(
                 {QStringLiteral("--seconds"), QString::number(options.seconds), QStringLiteral("--child"),
                  QString::fromLatin1(kind.name), QString::number(config.windows)},
                 home.path() + QStringLiteral("/%1-%2-%3").arg(kind.name).arg(config.windows).arg(r));
-            if (!result.ok || result.values.size() < kResultValues)
-                continue;
+            const bool ok = result.ok && result.values.size() >= kResultValues;
+            engine.push_back(ok ? result.values[0] : 0.0);
+            if (!ok)
+                return;
             for (std::size_t v = 0; v < kResultValues; ++v)
                 column[v].push_back(result.values[v]);
             drawing = result.drawing;
-            // The plain figures beside each run, at the size its cells drew, so both see the machine alike.
             drawn = QSize(int(result.values[9]), int(result.values[10]));
-            decode.push_back(PlainUsPerFrame(kind, QSize()));
-            scaled.push_back(PlainUsPerFrame(kind, drawn));
-            paced.push_back(PacedUsPerFrame(kind, drawn, config.windows, kPacedSeconds));
-        }
+        };
+        const auto references = [&](int) {
+            decode.push_back(drawn.isValid() ? PlainUsPerFrame(kind, QSize()) : 0.0);
+            scaled.push_back(drawn.isValid() ? PlainUsPerFrame(kind, drawn) : 0.0);
+            paced.push_back(drawn.isValid() ? PacedRun(kind, drawn, config.windows, options.seconds)
+                                            : PacedFigures());
+        };
+        // Engine first, so the references know the size; then B A A B ...
+        TakeTurns(options.repeat, measure, references);
         std::printf("\n%d cells, %s streams (%dx%d H.264 at %d kbit/s, %d fps, GOP %d) on %d devices\n",
                     config.windows, kind.name, kind.width, kind.height, kind.kbps, kFps, kGop,
                     (config.windows + kChannels - 1) / kChannels);
@@ -173,25 +182,20 @@ int main(int argc, char** argv)
             std::printf("  no run finished\n");
             continue;
         }
-        const double perDrawn = Median(column[0]);
-        const auto ratio = [perDrawn](double plain) { return plain > 0 ? perDrawn / plain : 0.0; };
         std::printf("  %zu runs, pictures of %dx%d on %s\n", column[0].size(), drawn.width(), drawn.height(),
                     qPrintable(drawing));
-        std::printf("    CPU per newly drawn picture %6.0f us   process CPU %5.0f %% of a core\n", perDrawn,
-                    Median(column[3]));
+        std::printf("    CPU per newly drawn picture %s us   process CPU %5.0f %% of a core\n",
+                    qPrintable(SpreadText(engine)), Median(column[3]));
         PrintFigures("    ", Median(column[6]), Median(column[7]), Median(column[8]), Median(column[1]),
                      Median(column[2]));
-        std::printf("    the slowest second of any cell %.1f fps (from the cells' own picture times)\n",
-                    Median(column[11]));
+        std::printf("    the slowest second of any cell %s fps (from the cells' own picture times)\n",
+                    qPrintable(SpreadText(column[11], 1)));
         std::printf("    binding to every first picture %.0f ms (goal: one GOP + 200 ms = %d ms)\n",
                     Median(column[4]), 1000 * kGop / kFps + 200);
         std::printf("    resident memory per cell %.0f KiB\n", Median(column[5]));
-        std::printf(
-            "    plain decode %6.0f us -> ratio %.2f;  plain decode + sws_scale to the picture %6.0f us -> "
-            "ratio %.2f\n",
-            Median(decode), ratio(Median(decode)), Median(scaled), ratio(Median(scaled)));
-        std::printf("    plain decode + sws_scale, a thread per stream at %d fps %6.0f us -> ratio %.2f\n",
-                    kFps, Median(paced), ratio(Median(paced)));
+        PrintReference("    ", QStringLiteral("plain decode"), engine, decode);
+        PrintReference("    ", QStringLiteral("plain decode + sws_scale to the picture"), engine, scaled);
+        PrintPacedFloor("    ", engine, paced);
         std::printf("    machine during these runs: %s\n", qPrintable(MachineText(configStart)));
         std::fflush(stdout);
     }

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <sched.h>
@@ -427,9 +428,9 @@ double PlainUsPerFrame(const StreamKind& kind, QSize tile, int streams)
     return PlainUsPerFrame(ClipOf(kind), tile, streams);
 }
 
-double PacedUsPerFrame(const StreamKind& kind, QSize tile, int streams, int seconds)
+PacedFigures PacedRun(const StreamKind& kind, QSize tile, int streams, int seconds)
 {
-    return PacedUsPerFrame(ClipOf(kind), tile, streams, seconds);
+    return PacedRun(ClipOf(kind), tile, streams, seconds);
 }
 
 double PlainUsPerFrame(const Clip& clip, QSize tile, int streams)
@@ -449,11 +450,12 @@ double PlainUsPerFrame(const Clip& clip, QSize tile, int streams)
     return pictures ? cpu / pictures * 1e6 : 0;
 }
 
-double PacedUsPerFrame(const Clip& clip, QSize tile, int streams, int seconds)
+PacedFigures PacedRun(const Clip& clip, QSize tile, int streams, int seconds)
 {
+    PacedFigures figures;
     const auto decoders = OpenStreams(clip, tile, streams);
     if (decoders.empty())
-        return 0;
+        return figures;
     // Warmed as the other references are, before the first paced frame.
     for (int n = 0; n < streams * kGop * kWarmGops; ++n)
         decoders[std::size_t(n % streams)]->DecodeNext();
@@ -461,6 +463,8 @@ double PacedUsPerFrame(const Clip& clip, QSize tile, int streams, int seconds)
     const auto start = std::chrono::steady_clock::now();
     const auto end = start + std::chrono::seconds(seconds);
     std::atomic<long long> pictures{0};
+    std::atomic<long long> frames{0};
+    std::atomic<long long> late{0};
     std::atomic<double> cpu{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < streams; ++i) {
@@ -470,15 +474,100 @@ double PacedUsPerFrame(const Clip& clip, QSize tile, int streams, int seconds)
             auto due = start + interval * i / streams;
             const double before = ThreadCpuSeconds();
             for (; due < end; due += interval) {
+                if (std::chrono::steady_clock::now() >= due + interval)
+                    ++late;
                 std::this_thread::sleep_until(due);
                 pictures += d.DecodeNext();
+                ++frames;
             }
             cpu += ThreadCpuSeconds() - before;
         });
     }
     for (std::thread& t : threads)
         t.join();
-    return pictures ? cpu / double(pictures) * 1e6 : 0;
+    // A floor behind its pace finishes its frames after the span: the rate is over the time it took.
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (pictures == 0 || wall <= 0)
+        return figures;
+    figures.usPerFrame = cpu / double(pictures) * 1e6;
+    figures.fps = double(pictures) / double(streams) / wall;
+    figures.lateShare = double(late) / double(std::max(1LL, frames.load()));
+    return figures;
+}
+
+void TakeTurns(int rounds, const std::function<void(int)>& references, const std::function<void(int)>& engine)
+{
+    for (int r = 0; r < rounds; ++r) {
+        if (r % 2 == 0) {
+            references(r);
+            engine(r);
+        } else {
+            engine(r);
+            references(r);
+        }
+    }
+}
+
+namespace {
+
+Series Taken(const Series& values)
+{
+    Series taken;
+    std::copy_if(values.begin(), values.end(), std::back_inserter(taken), [](double v) { return v > 0; });
+    return taken;
+}
+
+} // namespace
+
+QString SpreadText(const Series& values, int precision)
+{
+    const Series taken = Taken(values);
+    if (taken.empty())
+        return QStringLiteral("-");
+    const auto [low, high] = std::minmax_element(taken.begin(), taken.end());
+    return QStringLiteral("%1 (%2-%3)")
+        .arg(Median(taken), 0, 'f', precision)
+        .arg(*low, 0, 'f', precision)
+        .arg(*high, 0, 'f', precision);
+}
+
+QString RatioText(const Series& engine, const Series& reference)
+{
+    Series ratios;
+    for (std::size_t r = 0; r < engine.size() && r < reference.size(); ++r) {
+        if (engine[r] > 0 && reference[r] > 0)
+            ratios.push_back(engine[r] / reference[r]);
+    }
+    return SpreadText(ratios, 2);
+}
+
+void PrintReference(const char* indent, const QString& label, const Series& engine, const Series& reference)
+{
+    std::printf("%s%s %s us -> ratio %s\n", indent, qPrintable(label), qPrintable(SpreadText(reference)),
+                qPrintable(RatioText(engine, reference)));
+}
+
+void PrintPacedFloor(const char* indent, const Series& engine, const std::vector<PacedFigures>& paced)
+{
+    Series us, fps, late;
+    for (const PacedFigures& p : paced) {
+        // Round by round beside the engine's, so a round that took nothing stays in its place.
+        us.push_back(p.usPerFrame);
+        if (p.usPerFrame <= 0)
+            continue;
+        fps.push_back(p.fps);
+        late.push_back(100.0 * p.lateShare);
+    }
+    // A round without late frames is a figure of its own here, not one missing.
+    const auto [fewest, most] = std::minmax_element(late.begin(), late.end());
+    std::printf("%splain decode + sws_scale, a thread per stream at %d fps %s us, reached %s fps a stream, "
+                "%.1f (%.1f-%.1f) %% of its frames late",
+                indent, kFps, qPrintable(SpreadText(us)), qPrintable(SpreadText(fps, 1)), Median(late),
+                late.empty() ? 0.0 : *fewest, late.empty() ? 0.0 : *most);
+    if (Median(late) > 100.0 * kFloorLateShare)
+        std::printf(" -> the floor itself does not keep up here: no ratio\n");
+    else
+        std::printf(" -> ratio %s\n", qPrintable(RatioText(engine, us)));
 }
 
 std::vector<Endpoint> StartDevsim(QProcess& devsim, const QString& folder, int devices)

@@ -165,13 +165,38 @@ void PrintFigures(const char* indent, double decodedFps, double convertedFps, do
 // CPU microseconds per picture.
 double PlainUsPerFrame(const StreamKind& kind, QSize tile, int streams = 1);
 // The same work as a grid's windows do it: each stream on a thread of its own, a frame every 1/25 s for
-// the given time. CPU microseconds per picture, the threads' own.
-double PacedUsPerFrame(const StreamKind& kind, QSize tile, int streams, int seconds);
+// the given time. CPU microseconds per picture, the threads' own; the pictures each stream reached a
+// second; and the share of frames decoded a whole interval or more after they were due, where the floor
+// itself is short of cores.
+struct PacedFigures
+{
+    double usPerFrame = 0;
+    double fps = 0;
+    double lateShare = 0;
+};
+PacedFigures PacedRun(const StreamKind& kind, QSize tile, int streams, int seconds);
 // The same two over a clip of other bytes: H.264 access units in order, each key frame with its
 // parameter sets, a GOP of kGop frames.
 using Clip = std::shared_ptr<const std::vector<CPatternEncoder::Packet>>;
 double PlainUsPerFrame(const Clip& clip, QSize tile, int streams = 1);
-double PacedUsPerFrame(const Clip& clip, QSize tile, int streams, int seconds);
+PacedFigures PacedRun(const Clip& clip, QSize tile, int streams, int seconds);
+
+// A figure taken once a round; zero where the round did not take it.
+using Series = std::vector<double>;
+// Runs the rounds of a configuration with the references and the engine taking turns, the order swapped
+// every round (A B B A A B ...), so that the host's speed drifting over the run falls on both alike.
+void TakeTurns(int rounds, const std::function<void(int)>& references,
+               const std::function<void(int)>& engine);
+// "median (lowest-highest)" of the figures taken.
+QString SpreadText(const Series& values, int precision = 0);
+// The engine's figure of each round over the reference's of the same round: median and spread.
+QString RatioText(const Series& engine, const Series& reference);
+// A reference's line: its CPU per picture and the engine's ratio to it, both as medians and spreads.
+void PrintReference(const char* indent, const QString& label, const Series& engine, const Series& reference);
+// The paced floor's line: as a reference's, with the rate it reached; where it fell behind itself (more
+// than kFloorLateShare of its frames late), that instead of a ratio.
+constexpr double kFloorLateShare = 0.05;
+void PrintPacedFloor(const char* indent, const Series& engine, const std::vector<PacedFigures>& paced);
 
 // Writes the clip of this kind, the bytes every live stream of it loops, as a bare H.264 stream, so an
 // outside player can play the same video; false when the clip or the file cannot be had.

@@ -6,8 +6,8 @@
 // beside them plain libavcodec decoding the same bytes, alone and with one sws_scale to the tile size, and
 // as many decoders as windows taking turns on one thread, which pays what a grid's streams cost each
 // other in the caches, and on a thread each at the windows' rate, which pays the threads' wake-ups and
-// moves between cores too. Each configuration runs in a child process of its own, repeated; the figures are
-// medians.
+// moves between cores too. Each configuration runs in a child process of its own, repeated, the
+// references taking turns with those runs; the figures are medians and spreads of the rounds.
 
 #include "BenchProcess.h"
 #include "CHostEvents.h"
@@ -30,7 +30,6 @@ namespace {
 using namespace LiveBench;
 
 constexpr int kWarmUpMs = 2000;
-constexpr int kPacedSeconds = 3;
 constexpr std::size_t kResultValues = 10;
 // The play library's choice of drawing path, given to each child run.
 constexpr char kDrawingVariable[] = "KORVI_VIDEO_DRAWING";
@@ -256,60 +255,61 @@ int main(int argc, char** argv)
             for (const QString& path : options.drawings) {
                 qputenv(kDrawingVariable, path.toLatin1());
                 const CoreTimes configStart = CoreTimesNow();
-                std::vector<double> decode, scaled, turns, paced;
+                Series decode, scaled, turns, engine;
+                std::vector<PacedFigures> paced;
                 std::vector<std::vector<double>> column(kResultValues);
                 QString drawing;
-                for (int r = 0; r < options.repeat; ++r) {
-                    // The plain figures are taken beside each run, so both see the machine alike.
+                // The references take turns with the engine's runs over the whole configuration.
+                const auto references = [&](int) {
                     decode.push_back(PlainUsPerFrame(kind, QSize()));
                     scaled.push_back(PlainUsPerFrame(kind, tile));
-                    if (windows > 1)
-                        turns.push_back(PlainUsPerFrame(kind, tile, windows));
-                    paced.push_back(PacedUsPerFrame(kind, tile, windows, kPacedSeconds));
+                    turns.push_back(windows > 1 ? PlainUsPerFrame(kind, tile, windows) : 0.0);
+                    paced.push_back(PacedRun(kind, tile, windows, options.seconds));
+                };
+                const auto measure = [&](int r) {
                     const ChildResult result = RunChild(
                         {QStringLiteral("--seconds"), QString::number(options.seconds),
                          QStringLiteral("--child"), QString::fromLatin1(kind.name), QString::number(windows)},
                         home.path() +
                             QStringLiteral("/%1-%2-%3-%4").arg(kind.name).arg(windows).arg(path).arg(r));
-                    if (!result.ok || result.values.size() < kResultValues)
-                        continue;
+                    const bool ok = result.ok && result.values.size() >= kResultValues;
+                    engine.push_back(ok ? result.values[0] : 0.0);
+                    if (!ok)
+                        return;
                     for (std::size_t v = 0; v < kResultValues; ++v)
                         column[v].push_back(result.values[v]);
                     drawing = result.drawing;
-                }
+                };
+                TakeTurns(options.repeat, references, measure);
                 const std::vector<double>& us = column[0];
                 if (us.empty()) {
                     std::printf("  %2d windows, %s drawing: no run finished\n", windows, qPrintable(path));
                     continue;
                 }
-                const double perShown = Median(us);
-                const auto ratio = [perShown](double plain) { return plain > 0 ? perShown / plain : 0.0; };
                 std::printf("  %2d windows of %dx%d (%zu runs, drawing: %s)\n", windows, tile.width(),
                             tile.height(), us.size(), qPrintable(drawing));
-                std::printf("      CPU per newly shown picture %6.0f us   process CPU %5.0f %% of a core\n",
-                            perShown, Median(column[3]));
+                std::printf("      CPU per newly shown picture %s us   process CPU %5.0f %% of a core\n",
+                            qPrintable(SpreadText(engine)), Median(column[3]));
                 PrintFigures("      ", Median(column[4]), Median(column[5]), Median(column[6]),
                              Median(column[1]), Median(column[2]));
-                std::printf("      the slowest second of any window %.1f fps: the median window shows %.2f "
+                std::printf("      the slowest second of any window %s fps: the median window shows %.2f "
                             "times as many\n",
-                            Median(column[7]),
+                            qPrintable(SpreadText(column[7], 1)),
                             Median(column[7]) > 0 ? Median(column[2]) / Median(column[7]) : 0.0);
                 std::printf("      pauses between a window's pictures: the longest %.0f ms; %.1f of %lld ms "
                             "or more a "
                             "window a minute\n",
                             Median(column[8]), Median(column[9]), static_cast<long long>(kLongGapMs));
-                std::printf(
-                    "      plain decode %6.0f us -> ratio %.2f;  plain decode + sws_scale to the tile "
-                    "%6.0f us -> ratio %.2f\n",
-                    Median(decode), ratio(Median(decode)), Median(scaled), ratio(Median(scaled)));
+                PrintReference("      ", QStringLiteral("plain decode"), engine, decode);
+                PrintReference("      ", QStringLiteral("plain decode + sws_scale to the tile"), engine,
+                               scaled);
                 if (windows > 1)
-                    std::printf(
-                        "      plain decode + sws_scale, %d streams taking turns on one thread %6.0f us "
-                        "-> ratio %.2f\n",
-                        windows, Median(turns), ratio(Median(turns)));
-                std::printf(
-                    "      plain decode + sws_scale, a thread per stream at %d fps %6.0f us -> ratio %.2f\n",
-                    kFps, Median(paced), ratio(Median(paced)));
+                    PrintReference(
+                        "      ",
+                        QStringLiteral("plain decode + sws_scale, %1 streams taking turns on one thread")
+                            .arg(windows),
+                        engine, turns);
+                PrintPacedFloor("      ", engine, paced);
                 std::printf("      machine during these runs: %s\n", qPrintable(MachineText(configStart)));
                 std::fflush(stdout);
             }

@@ -2,16 +2,21 @@
 // (x264 ultrafast, zero latency, GOP 25, a moving test pattern of 640x480 at 25 fps) behind the small ONVIF
 // device service of Talpin's tests; the engine logs in to each as an ONVIF device, and its pictures come
 // through Talpin, the connector, the session and the decode channel into real widgets tiling a 1920x1080
-// grid. Beside each run: plain libavcodec over the same bytes (a clip of the first camera's stream taken
-// through libavformat as Talpin takes it, whole access units with their parameter sets), alone, with one
-// sws_scale to the tile, as many decoders as windows taking turns on one thread, and a thread per stream
-// at the cameras' rate. Each configuration runs in a child process of its own, repeated; the figures are
-// medians.
+// grid. Beside it, taking turns with it over the whole run: the plain program a user would hold it to (a
+// process with a thread per camera reading its stream with libavformat over TCP, decoding and scaling
+// each picture to the tile), and plain libavcodec over the same bytes (a clip of the first camera's
+// stream taken through libavformat as Talpin takes it, whole access units with their parameter sets),
+// alone, with one sws_scale to the tile, as many decoders as windows taking turns on one thread, and a
+// thread per stream at the cameras' rate. Each run is a child process of its own; the figures are
+// medians and spreads of the rounds.
 
+#include "BenchProcess.h"
 #include "CHostEvents.h"
 #include "CHostLiveWindows.h"
+#include "CPlainCamera.h"
 #include "LiveBench.h"
 #include "OlvarClient.h"
+#include "RtspClip.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +27,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -29,7 +36,7 @@
 #include <vector>
 
 extern "C" {
-#include <libavformat/avformat.h>
+#include <libavutil/log.h>
 }
 
 namespace {
@@ -38,11 +45,11 @@ using namespace LiveBench;
 
 constexpr char kPython[] = "/usr/bin/python3";
 constexpr char kCamerasVariable[] = "KORVI_RTSP_BENCH_CAMERAS";
+constexpr char kStreamsVariable[] = "KORVI_RTSP_BENCH_STREAMS";
 constexpr char kUser[] = "admin";
 constexpr char kPassword[] = "secret";
 constexpr int kClipGops = 12;
 constexpr int kWarmUpMs = 2000;
-constexpr int kPacedSeconds = 3;
 constexpr std::size_t kResultValues = 8;
 
 struct Options : RunOptions
@@ -50,6 +57,8 @@ struct Options : RunOptions
     std::vector<int> windows{1, 16};
     // Child: one measurement of this many windows.
     int childWindows = 0;
+    // Child: the plain program over this many cameras.
+    int plainCameras = 0;
 };
 
 // The camera processes, each serving on a loopback address of its own and telling its ports in its log.
@@ -123,72 +132,6 @@ private:
     std::vector<QString> m_addresses;
     std::vector<int> m_rtspPorts;
 };
-
-bool HasParameterSets(const std::vector<uint8_t>& unit)
-{
-    for (std::size_t i = 0; i + 3 < unit.size(); ++i) {
-        if (unit[i] == 0 && unit[i + 1] == 0 && unit[i + 2] == 1 && (unit[i + 3] & 0x1f) == 7)
-            return true;
-    }
-    return false;
-}
-
-// Whole GOPs of the stream, read through libavformat as Talpin reads it: the packets of one time stamp
-// joined into an access unit, starting on a key frame, the SDP's parameter sets in front of key frames
-// that lack them. Empty when the stream cannot be read; the stream's bit rate into `kbps`.
-Clip CaptureClip(const QString& url, double& kbps)
-{
-    AVFormatContext* format = nullptr;
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "rtsp_transport", "tcp", 0);
-    av_dict_set(&options, "timeout", "5000000", 0);
-    const int opened = avformat_open_input(&format, url.toUtf8().constData(), nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0)
-        return {};
-    const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    auto units = std::make_shared<std::vector<CPatternEncoder::Packet>>();
-    if (video >= 0 && format->streams[video]->codecpar->codec_id == AV_CODEC_ID_H264) {
-        const AVCodecParameters* par = format->streams[video]->codecpar;
-        const std::vector<uint8_t> sets(par->extradata, par->extradata + par->extradata_size);
-        AVPacket* packet = av_packet_alloc();
-        CPatternEncoder::Packet unit;
-        int64_t pts = AV_NOPTS_VALUE;
-        int keys = 0;
-        const auto finish = [&] {
-            if (unit.bytes.empty() || (units->empty() && !unit.bKey))
-                return;
-            if (unit.bKey) {
-                ++keys;
-                if (!HasParameterSets(unit.bytes))
-                    unit.bytes.insert(unit.bytes.begin(), sets.begin(), sets.end());
-            }
-            units->push_back(unit);
-        };
-        // One GOP more than kept, so the clip ends where the next key frame starts.
-        while (keys <= kClipGops && av_read_frame(format, packet) >= 0) {
-            if (packet->stream_index == video) {
-                if (packet->pts != pts) {
-                    finish();
-                    unit = {};
-                    pts = packet->pts;
-                }
-                unit.bKey = unit.bKey || (packet->flags & AV_PKT_FLAG_KEY) != 0;
-                unit.bytes.insert(unit.bytes.end(), packet->data, packet->data + packet->size);
-            }
-            av_packet_unref(packet);
-        }
-        av_packet_free(&packet);
-        if (keys > kClipGops)
-            units->pop_back();
-    }
-    avformat_close_input(&format);
-    std::size_t bytes = 0;
-    for (const auto& u : *units)
-        bytes += u.bytes.size();
-    kbps = units->empty() ? 0 : double(bytes) * 8 * kFps / double(units->size()) / 1000;
-    return units->empty() ? Clip() : units;
-}
 
 std::vector<Endpoint> InheritedCameras()
 {
@@ -271,9 +214,66 @@ int RunMeasurement(int windows, int seconds, const std::vector<Endpoint>& camera
     return 0;
 }
 
+// The plain program in this process, a thread per camera: prints "result <CPU us per picture> <pictures
+// per camera a second>", the process's CPU over the measured span as the engine's run counts its own.
+int RunPlainProgram(int cameras, int seconds, const QStringList& urls)
+{
+    if (urls.size() < cameras) {
+        std::printf("the plain program has %lld of its %d cameras\n", static_cast<long long>(urls.size()),
+                    cameras);
+        return 1;
+    }
+    const QSize tile = TileSize(cameras);
+    const int level = av_log_get_level();
+    av_log_set_level(AV_LOG_QUIET);
+    // Each camera is opened on its own thread, which reads it from then on, so no camera's stream queues
+    // up while the others open and no catching up falls into the measurement.
+    std::vector<std::unique_ptr<CPlainCamera>> opened(static_cast<std::size_t>(cameras));
+    std::atomic<int> started{0};
+    std::atomic<int> failed{0};
+    std::atomic<bool> stop{false};
+    std::atomic<long long> pictures{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < cameras; ++i)
+        threads.emplace_back([&, i] {
+            auto& camera = opened[std::size_t(i)];
+            camera = std::make_unique<CPlainCamera>(urls[i], tile);
+            ++(camera->IsOpen() ? started : failed);
+            camera->Run(stop, pictures);
+        });
+    const auto openLimit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartLimitMs);
+    while (started + failed < cameras && std::chrono::steady_clock::now() < openLimit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPumpTickMs));
+    if (started < cameras) {
+        std::printf("the plain program could not open %d of its %d cameras\n", cameras - started, cameras);
+        stop = true;
+        for (std::thread& t : threads)
+            t.join();
+        return 1;
+    }
+    // Warmed as the engine's windows are before their measurement.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kWarmUpMs));
+    const long long before = pictures;
+    const double cpuBefore = ProcessCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double cpu = ProcessCpuSeconds() - cpuBefore;
+    const double span = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const long long taken = pictures - before;
+    stop = true;
+    for (std::thread& t : threads)
+        t.join();
+    av_log_set_level(level);
+    std::printf("result %.1f %.2f\n", taken ? cpu / double(taken) * 1e6 : 0.0,
+                double(taken) / double(cameras) / span);
+    std::fflush(stdout);
+    return 0;
+}
+
 bool ParseOptions(const QStringList& args, Options& options)
 {
     const std::vector<Option> table{IntOption(QStringLiteral("--child"), options.childWindows),
+                                    IntOption(QStringLiteral("--plain"), options.plainCameras),
                                     {QStringLiteral("--windows"), 1, [&options](const QStringList& values) {
                                          bool ok = true;
                                          options.windows.clear();
@@ -298,6 +298,10 @@ int main(int argc, char** argv)
     }
     if (options.childWindows > 0)
         return RunMeasurement(options.childWindows, options.seconds, InheritedCameras());
+    if (options.plainCameras > 0)
+        return RunPlainProgram(
+            options.plainCameras, options.seconds,
+            qEnvironmentVariable(kStreamsVariable).split(QLatin1Char(' '), Qt::SkipEmptyParts));
 
     QTemporaryDir home;
     qputenv("KORVI_HOME", home.path().toUtf8());
@@ -313,11 +317,15 @@ int main(int argc, char** argv)
     for (const Endpoint& e : endpoints)
         served << QStringLiteral("%1:%2").arg(e.address).arg(e.port);
     qputenv(kCamerasVariable, served.join(QLatin1Char(',')).toUtf8());
+    QStringList streams;
+    for (int i = 0; i < most; ++i)
+        streams << cameras.MainStream(i);
+    qputenv(kStreamsVariable, streams.join(QLatin1Char(' ')).toUtf8());
     double kbps = 0;
     // The stream is joined in before a key frame: what the parser says of the pictures before it is noise.
     const int level = av_log_get_level();
     av_log_set_level(AV_LOG_QUIET);
-    const Clip clip = CaptureClip(cameras.MainStream(0), kbps);
+    const Clip clip = RtspClip::Capture(cameras.MainStream(0), kClipGops, kFps, kbps);
     av_log_set_level(level);
     if (!clip) {
         std::printf("the first camera's RTSP stream could not be read\n");
@@ -337,48 +345,59 @@ int main(int argc, char** argv)
     for (int windows : options.windows) {
         const QSize tile = TileSize(windows);
         const CoreTimes configStart = CoreTimesNow();
-        std::vector<double> decode, scaled, turns, paced;
+        Series program, programFps, decode, scaled, turns, engine;
+        std::vector<PacedFigures> paced;
         std::vector<std::vector<double>> column(kResultValues);
-        for (int r = 0; r < options.repeat; ++r) {
-            // The plain figures are taken beside each run, so both see the machine alike.
+        // The plain program and the references take turns with the engine's runs over the whole run.
+        const auto references = [&](int) {
+            const ChildResult plain = RunChild({QStringLiteral("--seconds"), QString::number(options.seconds),
+                                                QStringLiteral("--plain"), QString::number(windows)},
+                                               home.path() + QStringLiteral("/plain"));
+            const bool ok = plain.ok && plain.values.size() >= 2;
+            program.push_back(ok ? plain.values[0] : 0.0);
+            programFps.push_back(ok ? plain.values[1] : 0.0);
             decode.push_back(PlainUsPerFrame(clip, QSize()));
             scaled.push_back(PlainUsPerFrame(clip, tile));
-            if (windows > 1)
-                turns.push_back(PlainUsPerFrame(clip, tile, windows));
-            paced.push_back(PacedUsPerFrame(clip, tile, windows, kPacedSeconds));
+            turns.push_back(windows > 1 ? PlainUsPerFrame(clip, tile, windows) : 0.0);
+            paced.push_back(PacedRun(clip, tile, windows, options.seconds));
+        };
+        const auto measure = [&](int r) {
             const ChildResult result =
                 RunChild({QStringLiteral("--seconds"), QString::number(options.seconds),
                           QStringLiteral("--child"), QString::number(windows)},
                          home.path() + QStringLiteral("/%1-%2").arg(windows).arg(r));
-            if (!result.ok || result.values.size() < kResultValues)
-                continue;
+            const bool ok = result.ok && result.values.size() >= kResultValues;
+            engine.push_back(ok ? result.values[0] : 0.0);
+            if (!ok)
+                return;
             for (std::size_t v = 0; v < kResultValues; ++v)
                 column[v].push_back(result.values[v]);
-        }
+        };
+        TakeTurns(options.repeat, references, measure);
         const std::vector<double>& us = column[0];
         if (us.empty()) {
             std::printf("  %2d windows: no run finished\n", windows);
             continue;
         }
-        const double perShown = Median(us);
-        const auto ratio = [perShown](double plain) { return plain > 0 ? perShown / plain : 0.0; };
         std::printf("  %2d windows of %dx%d (%zu runs)\n", windows, tile.width(), tile.height(), us.size());
-        std::printf("      CPU per newly shown picture %6.0f us   process CPU %5.0f %% of a core\n", perShown,
-                    Median(column[3]));
+        std::printf("      CPU per newly shown picture %s us   process CPU %5.0f %% of a core\n",
+                    qPrintable(SpreadText(engine)), Median(column[3]));
         PrintFigures("      ", Median(column[4]), Median(column[5]), Median(column[6]), Median(column[1]),
                      Median(column[2]));
-        std::printf("      the slowest second of any window %.1f fps\n", Median(column[7]));
-        std::printf(
-            "      plain decode %6.0f us -> ratio %.2f;  plain decode + sws_scale to the tile %6.0f us -> "
-            "ratio %.2f\n",
-            Median(decode), ratio(Median(decode)), Median(scaled), ratio(Median(scaled)));
+        std::printf("      the slowest second of any window %s fps\n", qPrintable(SpreadText(column[7], 1)));
+        PrintReference("      ",
+                       QStringLiteral("the plain program (libavformat RTSP over TCP, decode, sws_scale; a "
+                                      "thread per camera; %1 fps a camera)")
+                           .arg(SpreadText(programFps, 1)),
+                       engine, program);
+        PrintReference("      ", QStringLiteral("plain decode"), engine, decode);
+        PrintReference("      ", QStringLiteral("plain decode + sws_scale to the tile"), engine, scaled);
         if (windows > 1)
-            std::printf(
-                "      plain decode + sws_scale, %d streams taking turns on one thread %6.0f us -> ratio "
-                "%.2f\n",
-                windows, Median(turns), ratio(Median(turns)));
-        std::printf("      plain decode + sws_scale, a thread per stream at %d fps %6.0f us -> ratio %.2f\n",
-                    kFps, Median(paced), ratio(Median(paced)));
+            PrintReference("      ",
+                           QStringLiteral("plain decode + sws_scale, %1 streams taking turns on one thread")
+                               .arg(windows),
+                           engine, turns);
+        PrintPacedFloor("      ", engine, paced);
         std::printf("      machine during these runs: %s\n", qPrintable(MachineText(configStart)));
         std::fflush(stdout);
     }

@@ -271,5 +271,6 @@ void CDecodeManager::OnNeedPasswordCallbackAt(int nPort, int nStatus, int64_t no
         return;
     entry.nStatus = nStatus;
     entry.lTime = int32_t(now);
-    CGlobalAppData::Instance()->PushInnerMsg(MakeInnerNotify(DecodeErrorMsg{nPort, nStatus}));
+    CGlobalAppData::Instance()->PushInnerMsg(
+        MakeInnerNotify(DecodeErrorMsg{.port = nPort, .status = nStatus}));
 }

@@ -88,7 +88,11 @@ void CAlarmHandle::DealWithOneAlarm(const Inner_Msg& alarm)
     Inner_Msg show{};
     show.nOperate = ShowAlarmMsg::kOperate;
     show.nMsgType = LMT_Notify;
-    ShowAlarmMsg{from.deviceId, from.channel, from.alarmType, from.time, uint32_t(from.descriptionType)}
+    ShowAlarmMsg{.deviceId = from.deviceId,
+                 .channel = from.channel,
+                 .alarmType = from.alarmType,
+                 .time = from.time,
+                 .descriptionType = uint32_t(from.descriptionType)}
         .toInner(show);
     CGlobalAppData::Instance()->PushInnerMsg(show);
 }

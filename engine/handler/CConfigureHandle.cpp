@@ -171,13 +171,13 @@ void CConfigureHandle::getDeviceConfigEncodeBitRateValueByFrameChanged(int32_t l
 void CConfigureHandle::getChannelNameByDevice(int32_t lDevID, void* pBuf)
 {
     Post(MakeInnerRequest(ChannelNameMsg{.deviceId = uint32_t(lDevID),
-                                         .names = static_cast<tagOlvar_ChannelNameConfigAll*>(pBuf)}));
+                                         .record = static_cast<tagOlvar_ChannelNameConfigAll*>(pBuf)}));
 }
 
 void CConfigureHandle::getDecoderStatusByDevice(int32_t lDevID, void* pBuf)
 {
     Post(MakeInnerRequest(DecoderStatusMsg{.deviceId = uint32_t(lDevID),
-                                           .status = static_cast<tagOlvar_NetDecorderChnStatusAll*>(pBuf)}));
+                                           .record = static_cast<tagOlvar_NetDecorderChnStatusAll*>(pBuf)}));
 }
 
 int CConfigureHandle::startDeviceUpgrade(int32_t lDevID, const QString& fileName, int32_t nSize,
@@ -246,14 +246,14 @@ void CConfigureHandle::queryDeviceLogInfo(int32_t lDevID, int32_t nChannel, int3
 
 int CConfigureHandle::getAutoGetAddressInfo(int32_t lDevID, void* pBuf)
 {
-    Post(MakeInnerNotify(
-        GetNetworkInfoMsg{static_cast<uint32_t>(lDevID), static_cast<Olvar_LanDeviceInfo*>(pBuf)}));
+    Post(MakeInnerNotify(GetNetworkInfoMsg{.deviceId = static_cast<uint32_t>(lDevID),
+                                           .record = static_cast<Olvar_LanDeviceInfo*>(pBuf)}));
     return 1;
 }
 
 int CConfigureHandle::modifyDeviceIP(int32_t lDevID, tagOlvar_AddrConfig* pAddr)
 {
-    Post(MakeInnerNotify(ModifyDeviceIpMsg{static_cast<uint32_t>(lDevID), pAddr}));
+    Post(MakeInnerNotify(ModifyDeviceIpMsg{.deviceId = static_cast<uint32_t>(lDevID), .config = pAddr}));
     return 1;
 }
 
@@ -398,13 +398,13 @@ void CConfigureHandle::OnLogicMsgNotify(const Inner_Msg& msg)
     case LOT_Nodity_GetChannelNameByDevice: {
         const auto names = ChannelNameResultMsg::fromInner(msg);
         Emit(Msg_DeviceRemoteConfig, DeviceRemoteConfig_GetChannelNameByDevice, int32_t(names.deviceId), 0,
-             names.result, reinterpret_cast<const char*>(names.names), nullptr, 0);
+             names.result, reinterpret_cast<const char*>(names.record), nullptr, 0);
         break;
     }
     case LOT_Nodity_GetDecoderStatusByDevice: {
         const auto status = DecoderStatusResultMsg::fromInner(msg);
         Emit(Msg_DeviceRemoteConfig, DeviceRemoteConfig_GetDecoderStatusByDevice, int32_t(status.deviceId), 0,
-             status.result, reinterpret_cast<const char*>(status.status), nullptr, 0);
+             status.result, reinterpret_cast<const char*>(status.record), nullptr, 0);
         break;
     }
     case LOT_Nodity_GetFishEyeEnableByDevice: {

@@ -31,7 +31,7 @@ CDevCtrlHandle* CDevCtrlHandle::Instance()
 
 void CDevCtrlHandle::StartTalk(int32_t lDevID)
 {
-    PostRequest(StartTalkMsg{uint32_t(lDevID), kTalkCodingAlaw});
+    PostRequest(StartTalkMsg{.deviceId = uint32_t(lDevID), .codingType = kTalkCodingAlaw});
 }
 
 void CDevCtrlHandle::StopTalk(int32_t lDevID)

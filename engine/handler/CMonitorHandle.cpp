@@ -54,7 +54,7 @@ Inner_Msg message(int32_t nOperate, int32_t nMsgType, uint32_t lDevID = 0, int32
     Inner_Msg msg{};
     msg.nOperate = nOperate;
     msg.nMsgType = nMsgType;
-    ChannelMsg{lDevID, nChannel}.toInner(msg);
+    ChannelMsg{.deviceId = lDevID, .channel = nChannel}.toInner(msg);
     return msg;
 }
 
@@ -186,10 +186,14 @@ void CMonitorHandle::OpenVideo(uint32_t lDevID, int nChannel, int nWnd, int nStr
     wnd->SetPlayType(Play_Type_Real);
     wnd->SetSubType(nSubType);
 
-    Inner_Msg msg =
-        MakeInnerNotify(OpenVideoMsg{lDevID, nChannel, nStream, nSubType, nTour, wnd->GetHWND(), nWnd});
-    msg.nContext = nOpen;
-    post(msg);
+    post(MakeInnerNotify(OpenVideoMsg{.deviceId = lDevID,
+                                      .channel = nChannel,
+                                      .stream = nStream,
+                                      .subType = nSubType,
+                                      .tour = nTour,
+                                      .hwnd = wnd->GetHWND(),
+                                      .window = nWnd,
+                                      .openCount = nOpen}));
 }
 
 void CMonitorHandle::OpenVideo(uint32_t lDevID, int nChannel, int nWnd, int nStream, int nSubType, int,
@@ -203,10 +207,13 @@ void CMonitorHandle::CloseVideobyWnd(int nWnd, int)
     CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
     if (!isLive(wnd))
         return;
-    Inner_Msg msg = MakeInnerRequest(CloseVideoByWndMsg{
-        wnd->GetDeviceID(), wnd->GetChannel(), nWnd, wnd->IsRecord(), wnd->GetHWND(), wnd->GetPlayHandle()});
-    msg.nContext = wnd->GetOpens();
-    post(msg);
+    post(MakeInnerRequest(CloseVideoByWndMsg{.deviceId = wnd->GetDeviceID(),
+                                             .channel = wnd->GetChannel(),
+                                             .window = nWnd,
+                                             .stopManualRecord = wnd->IsRecord(),
+                                             .hwnd = wnd->GetHWND(),
+                                             .playHandle = wnd->GetPlayHandle(),
+                                             .openCount = wnd->GetOpens()}));
     wnd->Reset();
 }
 
@@ -216,10 +223,12 @@ void CMonitorHandle::CloseAllVideo()
         CPlayWndInfo* wnd = appData()->GetPlayWndInfo(n);
         if (!isLive(wnd))
             continue;
-        Inner_Msg msg = MakeInnerRequest(CloseVideoByWndMsg{wnd->GetDeviceID(), wnd->GetChannel(), n, false,
-                                                            wnd->GetHWND(), wnd->GetPlayHandle()});
-        msg.nContext = wnd->GetOpens();
-        post(msg);
+        post(MakeInnerRequest(CloseVideoByWndMsg{.deviceId = wnd->GetDeviceID(),
+                                                 .channel = wnd->GetChannel(),
+                                                 .window = n,
+                                                 .hwnd = wnd->GetHWND(),
+                                                 .playHandle = wnd->GetPlayHandle(),
+                                                 .openCount = wnd->GetOpens()}));
         wnd->Reset();
     }
 }
@@ -243,19 +252,19 @@ void CMonitorHandle::CloseVideo(uint32_t lDevID, int nChannel)
         consider(appData()->GetPlayAlarmWndInfo(n));
     if (!found)
         return;
-    Inner_Msg msg = MakeInnerRequest(CloseVideoByCameraMsg{lDevID, nChannel, handle});
+    CloseVideoByCameraMsg close{.deviceId = lDevID, .channel = nChannel, .playHandle = handle};
     {
         std::lock_guard lock(m_mtxCameraCloses);
-        msg.nContext = ++m_nCameraCloses;
-        m_cameraCloses[msg.nContext] = std::move(shown);
+        close.closeId = ++m_nCameraCloses;
+        m_cameraCloses[close.closeId] = std::move(shown);
     }
-    post(msg);
+    post(MakeInnerRequest(close));
 }
 
 void CMonitorHandle::CloseDevVideo(uint32_t lDevID, int nLogout)
 {
     resetDeviceWindows(lDevID);
-    post(MakeInnerRequest(CloseVideoByDevIdMsg{lDevID, nLogout != 0}));
+    post(MakeInnerRequest(CloseVideoByDevIdMsg{.deviceId = lDevID, .logout = nLogout != 0}));
 }
 
 void CMonitorHandle::ReleaseDevice(const Olvar_DeviceInfo& device)
@@ -267,8 +276,11 @@ void CMonitorHandle::ReleaseDevice(const Olvar_DeviceInfo& device)
     TalkCheckSessionMsg{lDevID}.toInner(talk);
     post(talk);
     resetDeviceWindows(lDevID);
-    post(MakeInnerRequest(CloseVideoByDevIdMsg{lDevID, true, device.devcType, device.vendorType,
-                                               uint32_t(device.loginHandle)}));
+    post(MakeInnerRequest(CloseVideoByDevIdMsg{.deviceId = lDevID,
+                                               .logout = true,
+                                               .deviceType = device.devcType,
+                                               .vendorType = device.vendorType,
+                                               .loginHandle = uint32_t(device.loginHandle)}));
 }
 
 void CMonitorHandle::CloseUserWindows()
@@ -340,7 +352,7 @@ void CMonitorHandle::LoginDevice(uint32_t lDevID)
 void CMonitorHandle::NotifyLogoutDevice(uint32_t lDevID, int nLoginHandle)
 {
     Inner_Msg msg = message(LOT_LoginOut_Device, LMT_Notify);
-    LogoutDeviceMsg{lDevID, nLoginHandle}.toInner(msg);
+    LogoutDeviceMsg{.deviceId = lDevID, .loginHandle = nLoginHandle}.toInner(msg);
     post(msg);
 }
 
@@ -363,11 +375,11 @@ void CMonitorHandle::StartLocalRecord(int nWnd, const QString& folder)
     CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
     if (!wnd)
         return;
-    Inner_Msg msg = MakeInnerRequest(
-        StartLocalRecordMsg{wnd->GetDeviceID(), wnd->GetChannel(),
-                            (folder.isEmpty() ? CDataCenter::Instance()->GetRecordPath() : folder).toUtf8()});
-    msg.nContext = uint32_t(nWnd);
-    post(msg);
+    post(MakeInnerRequest(StartLocalRecordMsg{
+        .deviceId = wnd->GetDeviceID(),
+        .channel = wnd->GetChannel(),
+        .folder = (folder.isEmpty() ? CDataCenter::Instance()->GetRecordPath() : folder).toUtf8(),
+        .window = nWnd}));
 }
 
 void CMonitorHandle::StopLocalRecord(int nWnd)
@@ -375,9 +387,8 @@ void CMonitorHandle::StopLocalRecord(int nWnd)
     CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
     if (!wnd)
         return;
-    Inner_Msg msg = MakeInnerRequest(StopLocalRecordMsg{{wnd->GetDeviceID(), wnd->GetChannel()}});
-    msg.nContext = uint32_t(nWnd);
-    post(msg);
+    post(MakeInnerRequest(
+        StopLocalRecordMsg{.deviceId = wnd->GetDeviceID(), .channel = wnd->GetChannel(), .window = nWnd}));
 }
 
 void CMonitorHandle::StartRecord(int nWnd, const QString& folder)
@@ -385,7 +396,10 @@ void CMonitorHandle::StartRecord(int nWnd, const QString& folder)
     CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
     if (!isPlaying(wnd) || folder.isEmpty())
         return;
-    post(MakeInnerRequest(StartRecordMsg{wnd->GetDeviceID(), wnd->GetChannel(), nWnd, folder.toUtf8()}));
+    post(MakeInnerRequest(StartRecordMsg{.deviceId = wnd->GetDeviceID(),
+                                         .channel = wnd->GetChannel(),
+                                         .window = nWnd,
+                                         .folder = folder.toUtf8()}));
 }
 
 void CMonitorHandle::StopRecord(int nWnd)
@@ -427,13 +441,21 @@ void CMonitorHandle::StopAllRecord()
 void CMonitorHandle::StartAlarmRecord(uint32_t lDevID, int nChannel, int nAlarmType, uint32_t tmStart,
                                       uint32_t tmEnd)
 {
-    post(MakeInnerRequest(StartAlarmRecordMsg{lDevID, nChannel, nAlarmType, tmStart, tmEnd}));
+    post(MakeInnerRequest(StartAlarmRecordMsg{.deviceId = lDevID,
+                                              .channel = nChannel,
+                                              .alarmType = nAlarmType,
+                                              .tmStart = tmStart,
+                                              .tmEnd = tmEnd}));
 }
 
 void CMonitorHandle::StopAlarmRecord(uint32_t lDevID, int nChannel, int nAlarmType, uint32_t tmStart,
                                      uint32_t tmEnd)
 {
-    post(MakeInnerRequest(StopAlarmRecordMsg{lDevID, nChannel, nAlarmType, tmStart, tmEnd}));
+    post(MakeInnerRequest(StopAlarmRecordMsg{.deviceId = lDevID,
+                                             .channel = nChannel,
+                                             .alarmType = nAlarmType,
+                                             .tmStart = tmStart,
+                                             .tmEnd = tmEnd}));
 }
 
 bool CMonitorHandle::CaptureByWnd(int nWnd, const QString& path)
@@ -441,15 +463,23 @@ bool CMonitorHandle::CaptureByWnd(int nWnd, const QString& path)
     CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
     if (!isPlaying(wnd))
         return false;
-    post(MakeInnerRequest(CapturePictureMsg{wnd->GetDeviceID(), wnd->GetChannel(), nWnd, !path.isEmpty(),
-                                            (path.isEmpty() ? defaultCapturePath() : path).toUtf8()}));
+    post(
+        MakeInnerRequest(CapturePictureMsg{.deviceId = wnd->GetDeviceID(),
+                                           .channel = wnd->GetChannel(),
+                                           .window = nWnd,
+                                           .quiet = !path.isEmpty(),
+                                           .path = (path.isEmpty() ? defaultCapturePath() : path).toUtf8()}));
     return true;
 }
 
 bool CMonitorHandle::CaptureByChannel(uint32_t lDevID, int nChannel, const QString& path)
 {
-    post(MakeInnerRequest(CapturePictureMsg{lDevID, nChannel, -1, false,
-                                            (path.isEmpty() ? defaultCapturePath() : path).toUtf8()}));
+    post(
+        MakeInnerRequest(CapturePictureMsg{.deviceId = lDevID,
+                                           .channel = nChannel,
+                                           .window = -1,
+                                           .quiet = false,
+                                           .path = (path.isEmpty() ? defaultCapturePath() : path).toUtf8()}));
     return true;
 }
 
@@ -476,8 +506,12 @@ bool CMonitorHandle::SetColor(int nWnd, int nBrightness, int nContrast, int nSat
     CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
     if (!wnd || wnd->GetStatus() == Play_Status_None)
         return false;
-    post(MakeInnerNotify(
-        AdjustColorMsg{wnd->GetDeviceID(), wnd->GetChannel(), nBrightness, nContrast, nSaturation, nHue}));
+    post(MakeInnerNotify(AdjustColorMsg{.deviceId = wnd->GetDeviceID(),
+                                        .channel = wnd->GetChannel(),
+                                        .brightness = nBrightness,
+                                        .contrast = nContrast,
+                                        .saturation = nSaturation,
+                                        .hue = nHue}));
     return true;
 }
 
@@ -506,8 +540,16 @@ bool CMonitorHandle::DisplayRegion(int nWnd, int nStartX, int nStartY, int nEndX
     CPlayWndInfo* wnd = appData()->GetPlayWndInfo(nWnd);
     if (!wnd)
         return false;
-    post(MakeInnerNotify(DisplayRegionMsg{wnd->GetDeviceID(), wnd->GetChannel(), wnd->GetHWND(), nStartX,
-                                          nStartY, nEndX, nEndY, nWidth, nHeight, bEnable}));
+    post(MakeInnerNotify(DisplayRegionMsg{.deviceId = wnd->GetDeviceID(),
+                                          .channel = wnd->GetChannel(),
+                                          .hwnd = wnd->GetHWND(),
+                                          .startX = nStartX,
+                                          .startY = nStartY,
+                                          .endX = nEndX,
+                                          .endY = nEndY,
+                                          .width = nWidth,
+                                          .height = nHeight,
+                                          .enable = bEnable}));
     return true;
 }
 
@@ -563,7 +605,7 @@ bool CMonitorHandle::SendPTZCOmmand(int nWnd, int nCommand, int nStep, int nPara
 
 bool CMonitorHandle::SetRenderStatus(int nFirst, int nEnd, bool bShow)
 {
-    post(MakeInnerNotify(SetRenderStatusMsg{nFirst, nEnd, bShow}));
+    post(MakeInnerNotify(SetRenderStatusMsg{.firstWindow = nFirst, .endWindow = nEnd, .show = bShow}));
     return true;
 }
 
@@ -641,15 +683,15 @@ void CMonitorHandle::OnLogicMsgAck(const Inner_Msg& request, const Inner_Msg& re
     }
     case LOT_Start_Local_Record:
     case LOT_Stop_Local_Record: {
-        // Both name their channel in the same places.
-        const auto record = ChannelMsg::fromInner(request);
-        if (CPlayWndInfo* wnd = appData()->GetPlayWndInfo(int(request.nContext)))
+        // Both name their channel and window in the same places.
+        const auto record = StopLocalRecordMsg::fromInner(request);
+        if (CPlayWndInfo* wnd = appData()->GetPlayWndInfo(record.window))
             wnd->SetRecord(
                 CDataCenter::Instance()->GetLocalRecord(channelKey(record.deviceId, record.channel)));
         // A start that could not record (no stream, a file that cannot be written) says so: not recording.
         if (request.nOperate == LOT_Start_Local_Record && response.nResult != 0)
             emitHandleEvent(Msg_VideoWindowControl, VideoWindowControlEvent_RecordStart,
-                            int32_t(record.deviceId), record.channel, int32_t(request.nContext), nullptr, 0);
+                            int32_t(record.deviceId), record.channel, record.window, nullptr, 0);
         break;
     }
     case LOT_Real_CapturePicture: {
@@ -680,7 +722,10 @@ void CMonitorHandle::OnCloseDevVideoAck(const Inner_Msg& request)
     }
     // The device left the store with its login still open.
     Inner_Msg msg = message(LOT_LoginOut_Device_ByLoginHandle, LMT_Notify);
-    LogoutByLoginHandleMsg{close.deviceId, close.deviceType, close.vendorType, int32_t(close.loginHandle)}
+    LogoutByLoginHandleMsg{.deviceId = close.deviceId,
+                           .deviceType = close.deviceType,
+                           .vendorType = close.vendorType,
+                           .loginHandle = int32_t(close.loginHandle)}
         .toInner(msg);
     post(msg);
 }
@@ -693,7 +738,7 @@ void CMonitorHandle::OnCloseByWndAck(const Inner_Msg& request)
     CPlayWndInfo* wnd = appData()->GetPlayWndInfo(close.window);
     // A window reopened since the close was asked keeps what it shows now: a reopen closes first.
     if (wnd && wnd->GetDeviceID() == close.deviceId && wnd->GetChannel() == close.channel &&
-        wnd->GetPlayHandle() == close.playHandle && wnd->GetOpens() == request.nContext)
+        wnd->GetPlayHandle() == close.playHandle && wnd->GetOpens() == close.openCount)
         wnd->Reset();
     const auto lDevID = int32_t(close.deviceId);
     emitHandleEvent(Msg_ChannelControl, ChannelControlEvent_DisConnect, lDevID, close.channel, close.window);
@@ -703,15 +748,15 @@ void CMonitorHandle::OnCloseByWndAck(const Inner_Msg& request)
 
 void CMonitorHandle::OnCloseByCameraAck(const Inner_Msg& request)
 {
+    const auto close = CloseVideoByCameraMsg::fromInner(request);
     std::vector<std::pair<CPlayWndInfo*, uint32_t>> shown;
     {
         std::lock_guard lock(m_mtxCameraCloses);
-        if (auto it = m_cameraCloses.find(request.nContext); it != m_cameraCloses.end()) {
+        if (auto it = m_cameraCloses.find(close.closeId); it != m_cameraCloses.end()) {
             shown = std::move(it->second);
             m_cameraCloses.erase(it);
         }
     }
-    const auto close = CloseVideoByCameraMsg::fromInner(request);
     const auto lDevID = int32_t(close.deviceId);
     if (!CDataCenter::Instance()->HasDevcInfo(lDevID) || channelOpen(close.deviceId, close.channel))
         return;
@@ -815,8 +860,8 @@ void CMonitorHandle::OnOpenVideoResult(const Inner_Msg& msg)
     const int result = open.result;
     // A window closed or reopened since this open was asked shows what the operator chose since; the
     // late answer to the earlier open must not bring the earlier channel back.
-    if (!alarmWnd && msg.nContext != 0 &&
-        (wnd->GetOpens() != msg.nContext || wnd->GetDeviceID() != lDevID || wnd->GetChannel() != nChannel))
+    if (!alarmWnd && open.openCount != 0 &&
+        (wnd->GetOpens() != open.openCount || wnd->GetDeviceID() != lDevID || wnd->GetChannel() != nChannel))
         return;
     if (result >= 0) {
         wnd->SetReconnect(false);

@@ -396,7 +396,7 @@ int CConfigureMdl::HandleBitRate(Logic_Msg& msg)
 int CConfigureMdl::HandleChannelName(Logic_Msg& msg)
 {
     const auto get = ChannelNameMsg::fromInner(msg.innerMsg);
-    if (!get.names)
+    if (!get.record)
         return OLVAR_CLIENT_ERROR_PARAM;
     // A copy taken under the store's lock: the device may be removed while its answer is awaited.
     Olvar_DeviceInfo device;
@@ -405,9 +405,9 @@ int CConfigureMdl::HandleChannelName(Logic_Msg& msg)
     if (known && device.vendorType == DeviceVendor_YuShi)
         result = OLVAR_CLIENT_ERROR_NOT_SUPPORT;
     else if (known)
-        result = SessionOf(device.ID)->GetChannelNameByDevice(get.names);
-    Inner_Msg notify =
-        MakeInnerNotify(ChannelNameResultMsg{.deviceId = get.deviceId, .result = result, .names = get.names});
+        result = SessionOf(device.ID)->GetChannelNameByDevice(get.record);
+    Inner_Msg notify = MakeInnerNotify(
+        ChannelNameResultMsg{.deviceId = get.deviceId, .result = result, .record = get.record});
     NotifyApp(notify);
     return 0;
 }
@@ -415,7 +415,7 @@ int CConfigureMdl::HandleChannelName(Logic_Msg& msg)
 int CConfigureMdl::HandleDecoderStatus(Logic_Msg& msg)
 {
     const auto get = DecoderStatusMsg::fromInner(msg.innerMsg);
-    if (!get.status)
+    if (!get.record)
         return OLVAR_CLIENT_ERROR_PARAM;
     Olvar_DeviceInfo device;
     const bool known = CDataCenter::Instance()->CopyDevcInfo(static_cast<int32_t>(get.deviceId), device);
@@ -423,9 +423,9 @@ int CConfigureMdl::HandleDecoderStatus(Logic_Msg& msg)
     if (known && !IsOwnVendor(device.vendorType))
         result = OLVAR_CLIENT_ERROR_NOT_SUPPORT;
     else if (known)
-        result = SessionOf(device.ID)->GetNetDecorderChnStatusConfig(get.status);
+        result = SessionOf(device.ID)->GetNetDecorderChnStatusConfig(get.record);
     Inner_Msg notify = MakeInnerNotify(
-        DecoderStatusResultMsg{.deviceId = get.deviceId, .result = result, .status = get.status});
+        DecoderStatusResultMsg{.deviceId = get.deviceId, .result = result, .record = get.record});
     NotifyApp(notify);
     return 0;
 }

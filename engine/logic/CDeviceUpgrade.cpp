@@ -59,7 +59,12 @@ void CDeviceUpgrade::Report(int32_t lDevID, int32_t lUpgradeHandle, int32_t nTyp
     Inner_Msg msg{};
     msg.nOperate = DeviceUpgradeProgressMsg::kOperate;
     msg.nMsgType = LMT_Notify;
-    DeviceUpgradeProgressMsg{static_cast<uint32_t>(lDevID), lUpgradeHandle, nType, nProgress, nStatus, nCode}
+    DeviceUpgradeProgressMsg{.deviceId = static_cast<uint32_t>(lDevID),
+                             .upgradeHandle = lUpgradeHandle,
+                             .type = nType,
+                             .progress = nProgress,
+                             .status = nStatus,
+                             .code = nCode}
         .toInner(msg);
     m_notify(msg);
 }

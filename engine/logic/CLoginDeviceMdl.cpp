@@ -439,7 +439,7 @@ void CLoginDeviceMdl::NotifyDevStatus(int32_t lDevID, int nDestType, uint32_t nV
 {
     Logic_Msg msg{};
     msg.innerMsg.nOperate = DevStatusMsg::kOperate;
-    DevStatusMsg{uint32_t(lDevID), nValue}.toInner(msg.innerMsg);
+    DevStatusMsg{.deviceId = uint32_t(lDevID), .lostLoginHandle = nValue}.toInner(msg.innerMsg);
     msg.nSrcType = Proc_Type_Login;
     SendNotify(msg, nDestType);
 }

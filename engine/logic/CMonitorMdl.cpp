@@ -213,7 +213,7 @@ void CMonitorMdl::HandleOpenVideo(Logic_Msg& msg)
     qCDebug(lcEngineVideo) << "CMonitorMdl::HandleOpenVideo() before";
     // The window was marked playing when the open was posted: a device not in the store frees it.
     if (!isKnownDevice(lDevID)) {
-        NotifyVideoOpenResult(-1, nStream, nWnd, lDevID, nChannel, m.nContext);
+        NotifyVideoOpenResult(open.answer(-1));
         return;
     }
     // Whether the device waits for its first login, for its relogin or is logging in now, the login
@@ -238,7 +238,7 @@ void CMonitorMdl::HandleOpenVideo(Logic_Msg& msg)
             auto session = std::make_unique<CRealPlaySession>(lDevID, nChannel, nWnd);
             session->SetStream(nStream);
             session->SetPlayTimerType(open.tour != 0);
-            OpenNewSession(std::move(session), hWnd, m.nContext);
+            OpenNewSession(std::move(session), open);
             return;
         }
     }
@@ -251,7 +251,7 @@ void CMonitorMdl::HandleOpenVideo(Logic_Msg& msg)
     }
     if (session->m_lPlayHandle != 0 && session->GetStream() == nStream && session->m_nPlayPort == nWnd) {
         session->AddHWnd(hWnd);
-        NotifyVideoOpenResult(0, nStream, nWnd, lDevID, nChannel, m.nContext);
+        NotifyVideoOpenResult(open.answer(0));
         qCDebug(lcEngineVideo) << "CMonitorMdl::HandleOpenVideo() Mid after";
         return;
     }
@@ -261,12 +261,11 @@ void CMonitorMdl::HandleOpenVideo(Logic_Msg& msg)
     const bool opened = session->OpenVideo(hWnd, nWnd);
     if (opened)
         CDataCenter::Instance()->SetChnStatus(key, {1, nStream});
-    NotifyVideoOpenResult(opened ? 0 : -1, nStream, nWnd, lDevID, nChannel, m.nContext);
+    NotifyVideoOpenResult(open.answer(opened ? 0 : -1));
     qCDebug(lcEngineVideo) << "CMonitorMdl::HandleOpenVideo() after";
 }
 
-void CMonitorMdl::OpenNewSession(std::unique_ptr<CRealPlaySession> session, OlvarWindowHandle hWnd,
-                                 uint32_t nOpen)
+void CMonitorMdl::OpenNewSession(std::unique_ptr<CRealPlaySession> session, const OpenVideoMsg& open)
 {
     const QString key = SessionKey(session->m_lDevID, session->m_nChannelNo);
     const int32_t nWnd = session->m_nWndId;
@@ -276,17 +275,15 @@ void CMonitorMdl::OpenNewSession(std::unique_ptr<CRealPlaySession> session, Olva
         m_openingWnds.insert(nWnd);
     }
     // Every queued job runs, so the job always takes the session back.
-    m_openers.start([this, key, nWnd, hWnd, nOpen, raw = session.release()] {
+    m_openers.start([this, key, nWnd, open, raw = session.release()] {
         std::unique_ptr<CRealPlaySession> owned(raw);
         if (!m_bExitThread) {
-            const int32_t lDevID = owned->m_lDevID;
-            const int32_t nChannel = owned->m_nChannelNo;
             const int32_t nStream = owned->GetStream();
-            const bool opened = owned->OpenVideo(hWnd, nWnd);
+            const bool opened = owned->OpenVideo(open.hwnd, nWnd);
             AddRealSession(key, owned.release());
             if (opened)
                 CDataCenter::Instance()->SetChnStatus(key, {1, nStream});
-            NotifyVideoOpenResult(opened ? 0 : -1, nStream, nWnd, lDevID, nChannel, nOpen);
+            NotifyVideoOpenResult(open.answer(opened ? 0 : -1));
         }
         {
             std::lock_guard lock(m_openMutex);
@@ -341,8 +338,7 @@ void CMonitorMdl::OnLoginDeviceResponse(const Logic_Msg& response, const Logic_M
         return;
     }
     // A failed login ends the waiting open here, so its window is freed for a later try.
-    NotifyVideoOpenResult(result < 0 ? result : -1, open.stream, open.window, int32_t(open.deviceId),
-                          open.channel, o.nContext);
+    NotifyVideoOpenResult(open.answer(result < 0 ? result : -1));
 }
 
 int CMonitorMdl::HandleCloseVideoByWndNo(const Logic_Msg& msg)
@@ -900,14 +896,16 @@ void CMonitorMdl::HandleSessionNotify(const Logic_Msg& msg)
             session->OpenSound();
         else
             session->CloseSound();
-        out.innerMsg = MakeInnerNotify(SoundStateMsg{target.deviceId, target.channel, open ? 1 : 0, -1});
+        out.innerMsg = MakeInnerNotify(SoundStateMsg{
+            .deviceId = target.deviceId, .channel = target.channel, .open = open ? 1 : 0, .result = -1});
         NotifyApp(out);
         break;
     }
     case LOT_Real_Adjust_Color: {
         const auto color = AdjustColorMsg::fromInner(m);
         session->AdjustColor(color.brightness, color.contrast, color.saturation, color.hue);
-        out.innerMsg = MakeInnerNotify(VideoColorMsg{target.deviceId, target.channel, -1});
+        out.innerMsg = MakeInnerNotify(
+            VideoColorMsg{.deviceId = target.deviceId, .channel = target.channel, .result = -1});
         NotifyApp(out);
         break;
     }
@@ -937,13 +935,11 @@ void CMonitorMdl::NotifyApp(Logic_Msg& msg)
     SendMsg(msg);
 }
 
-void CMonitorMdl::NotifyVideoOpenResult(int result, int32_t nStream, int32_t nWnd, int32_t lDevID,
-                                        int32_t nChannel, uint32_t nOpen)
+void CMonitorMdl::NotifyVideoOpenResult(const OpenVideoResultMsg& result)
 {
     Logic_Msg msg{};
     msg.innerMsg.nOperate = LOT_Notify_Open_Video_Result;
-    OpenVideoResultMsg{result, nStream, nWnd, nChannel, uint32_t(lDevID)}.toInner(msg.innerMsg);
-    msg.innerMsg.nContext = nOpen;
+    result.toInner(msg.innerMsg);
     NotifyApp(msg);
 }
 
@@ -961,8 +957,15 @@ void CMonitorMdl::NotifyLocalRecordInfo(int32_t nWnd, int32_t lDevID, int32_t nC
 {
     Logic_Msg msg{};
     msg.innerMsg.nOperate = LOT_Notify_LocalRecord_Stop;
-    LocalRecordStopMsg{nWnd,  uint32_t(lDevID), nChannel,          nContinue, tmStart, tmEnd,
-                       nType, strFile.toUtf8(), strFolder.toUtf8()}
+    LocalRecordStopMsg{.window = nWnd,
+                       .deviceId = uint32_t(lDevID),
+                       .channel = nChannel,
+                       .recording = nContinue,
+                       .tmStart = tmStart,
+                       .tmEnd = tmEnd,
+                       .recordType = nType,
+                       .file = strFile.toUtf8(),
+                       .folder = strFolder.toUtf8()}
         .toInner(msg.innerMsg);
     NotifyApp(msg);
 }

@@ -15,6 +15,9 @@
 #include <mutex>
 #include <set>
 
+struct OpenVideoMsg;
+struct OpenVideoResultMsg;
+
 class CRealPlaySession;
 
 // The live view module: one live session per device channel, opened into play windows, with its
@@ -53,7 +56,7 @@ protected:
 private:
     void HandleOpenVideo(Logic_Msg& msg);
     // Opens the new session on a worker and adds it to the map when its device has answered.
-    void OpenNewSession(std::unique_ptr<CRealPlaySession> session, OlvarWindowHandle hWnd, uint32_t nOpen);
+    void OpenNewSession(std::unique_ptr<CRealPlaySession> session, const OpenVideoMsg& open);
     // Until no open of another thread runs; every message but an independent open waits for them, so
     // the module still handles its messages as if one by one.
     void WaitForOpens();
@@ -100,9 +103,7 @@ private:
     void StopWindowRecords(CRealPlaySession& session, bool bManual, bool bCut = false);
 
     void Ack(const Logic_Msg& request, int result);
-    // nOpen is the window's open the result answers, as its open message carried it.
-    void NotifyVideoOpenResult(int result, int32_t nStream, int32_t nWnd, int32_t lDevID, int32_t nChannel,
-                               uint32_t nOpen);
+    void NotifyVideoOpenResult(const OpenVideoResultMsg& result);
     void NotifyDevStatus(int32_t lDevID);
     void NotifyLocalRecordInfo(int32_t nWnd, int32_t lDevID, int32_t nChannel, int nContinue,
                                uint32_t tmStart, uint32_t tmEnd, const QString& strFile,

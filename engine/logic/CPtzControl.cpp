@@ -212,8 +212,10 @@ int CPtzControl::HandlePtzDirection(Logic_Msg& msg)
     // Only a started move reports back; a stop is silent.
     if (!stop) {
         Logic_Msg notify{};
-        notify.innerMsg = MakeInnerNotify(
-            PtzControlResultMsg{target.deviceId, target.channel, target.command, accepted ? 0 : -1});
+        notify.innerMsg = MakeInnerNotify(PtzControlResultMsg{.deviceId = target.deviceId,
+                                                              .channel = target.channel,
+                                                              .command = target.command,
+                                                              .result = accepted ? 0 : -1});
         notify.nSrcType = Proc_Type_Config;
         notify.nDestType = Proc_Type_App;
         m_module.SendMsg(notify);

@@ -2,8 +2,10 @@
 
 #include "global/InnerMsg.h"
 #include "global/LogicOperate.h"
+#include "global/msg/SlotRows.h"
 
 #include <cstdint>
+#include <tuple>
 
 // The alarm family: a device's alarm as its library reported it, and the alarm the host is shown.
 
@@ -18,18 +20,12 @@ struct DevAlarmMsg
     // The device's local time in seconds since 1970; 0 when it sent none that fits.
     uint32_t time = 0;
 
-    static DevAlarmMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1, msg.nParam2, msg.nParam3, msg.llParam2};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.nParam2 = alarmType;
-        msg.nParam3 = descriptionType;
-        msg.llParam2 = time;
-    }
+    static constexpr std::tuple kSlots{InSlot(&DevAlarmMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&DevAlarmMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&DevAlarmMsg::alarmType, &Inner_Msg::nParam2),
+                                       InSlot(&DevAlarmMsg::descriptionType, &Inner_Msg::nParam3),
+                                       InSlot(&DevAlarmMsg::time, &Inner_Msg::llParam2)};
+    KORVI_SLOT_CODEC(DevAlarmMsg)
 };
 
 struct ShowAlarmMsg
@@ -42,16 +38,10 @@ struct ShowAlarmMsg
     // The host receives it as an integer in a text place of its callback.
     uint32_t descriptionType = 0;
 
-    static ShowAlarmMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1, msg.nParam2, msg.llParam2, msg.llParam3};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.nParam2 = alarmType;
-        msg.llParam2 = time;
-        msg.llParam3 = descriptionType;
-    }
+    static constexpr std::tuple kSlots{InSlot(&ShowAlarmMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&ShowAlarmMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&ShowAlarmMsg::alarmType, &Inner_Msg::nParam2),
+                                       InSlot(&ShowAlarmMsg::time, &Inner_Msg::llParam2),
+                                       InSlot(&ShowAlarmMsg::descriptionType, &Inner_Msg::llParam3)};
+    KORVI_SLOT_CODEC(ShowAlarmMsg)
 };

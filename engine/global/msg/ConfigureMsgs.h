@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <tuple>
 
 // The configuration family: device configuration records, encode bit rates, channel names, decoder
 // status, fisheye mode, firmware upgrade, the device log and PTZ.
@@ -23,13 +24,10 @@ struct PtzTargetMsg
     int32_t channel = 0;
     int32_t command = 0; // tagOlvar_PTZControlType, passed on to the device unchanged
 
-    static PtzTargetMsg fromInner(const Inner_Msg& msg) { return {msg.llParam1, msg.nParam1, msg.nParam2}; }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.nParam2 = command;
-    }
+    static constexpr std::tuple kSlots{InSlot(&PtzTargetMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&PtzTargetMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&PtzTargetMsg::command, &Inner_Msg::nParam2)};
+    KORVI_SLOT_CODEC(PtzTargetMsg)
 };
 
 // LOT_PTZ_Direction and LOT_PTZ_Camera.
@@ -38,15 +36,9 @@ struct PtzMoveMsg
     int32_t step = 0;
     int32_t stop = 0; // non-zero ends the move
 
-    static PtzMoveMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.nParam3, static_cast<int32_t>(msg.llParam3)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.nParam3 = step;
-        msg.llParam3 = static_cast<uint32_t>(stop);
-    }
+    static constexpr std::tuple kSlots{InSlot(&PtzMoveMsg::step, &Inner_Msg::nParam3),
+                                       InSlot(&PtzMoveMsg::stop, &Inner_Msg::llParam3)};
+    KORVI_SLOT_CODEC(PtzMoveMsg)
 };
 
 // LOT_PTZ_AddPoint, LOT_PTZ_DelPoint and LOT_PTZ_MovePoint.
@@ -54,8 +46,8 @@ struct PtzPresetMsg
 {
     int32_t preset = 0;
 
-    static PtzPresetMsg fromInner(const Inner_Msg& msg) { return {static_cast<int32_t>(msg.llParam2)}; }
-    void toInner(Inner_Msg& msg) const { msg.llParam2 = static_cast<uint32_t>(preset); }
+    static constexpr std::tuple kSlots{InSlot(&PtzPresetMsg::preset, &Inner_Msg::llParam2)};
+    KORVI_SLOT_CODEC(PtzPresetMsg)
 };
 
 // LOT_PTZ_AddCruisePoint and LOT_PTZ_DeleteCruisePoint.
@@ -65,16 +57,10 @@ struct PtzTourPointMsg
     int32_t preset = 0;
     int32_t extra = 0; // the caller's value above its tour and preset bytes; the add command's third value
 
-    static PtzTourPointMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.nParam3, msg.nParam4, static_cast<int32_t>(msg.llParam2)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.nParam3 = tour;
-        msg.nParam4 = preset;
-        msg.llParam2 = static_cast<uint32_t>(extra);
-    }
+    static constexpr std::tuple kSlots{InSlot(&PtzTourPointMsg::tour, &Inner_Msg::nParam3),
+                                       InSlot(&PtzTourPointMsg::preset, &Inner_Msg::nParam4),
+                                       InSlot(&PtzTourPointMsg::extra, &Inner_Msg::llParam2)};
+    KORVI_SLOT_CODEC(PtzTourPointMsg)
 };
 
 // LOT_PTZ_ClearCruise and LOT_PTZ_FuncExtern.
@@ -82,8 +68,8 @@ struct PtzTourMsg
 {
     int32_t tour = 0;
 
-    static PtzTourMsg fromInner(const Inner_Msg& msg) { return {msg.nParam3}; }
-    void toInner(Inner_Msg& msg) const { msg.nParam3 = tour; }
+    static constexpr std::tuple kSlots{InSlot(&PtzTourMsg::tour, &Inner_Msg::nParam3)};
+    KORVI_SLOT_CODEC(PtzTourMsg)
 };
 
 struct GetDeviceConfigMsg
@@ -96,19 +82,13 @@ struct GetDeviceConfigMsg
     int32_t alarmIndex = 0;
     void* record = nullptr; // the caller's
 
-    static GetDeviceConfigMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1, msg.nParam2, msg.nParam3, msg.nParam4, msg.pParam1};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.nParam2 = kind;
-        msg.nParam3 = size;
-        msg.nParam4 = alarmIndex;
-        msg.pParam1 = record;
-    }
+    static constexpr std::tuple kSlots{InSlot(&GetDeviceConfigMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&GetDeviceConfigMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&GetDeviceConfigMsg::kind, &Inner_Msg::nParam2),
+                                       InSlot(&GetDeviceConfigMsg::size, &Inner_Msg::nParam3),
+                                       InSlot(&GetDeviceConfigMsg::alarmIndex, &Inner_Msg::nParam4),
+                                       InSlot(&GetDeviceConfigMsg::record, &Inner_Msg::pParam1)};
+    KORVI_SLOT_CODEC(GetDeviceConfigMsg)
 };
 
 struct UpdateDeviceConfigMsg
@@ -121,19 +101,13 @@ struct UpdateDeviceConfigMsg
     int32_t result = 0;
     void* record = nullptr; // the caller's, as the read left it
 
-    static UpdateDeviceConfigMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1, msg.nParam2, msg.nParam3, msg.nParam4, msg.pParam1};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.nParam2 = kind;
-        msg.nParam3 = size;
-        msg.nParam4 = result;
-        msg.pParam1 = record;
-    }
+    static constexpr std::tuple kSlots{InSlot(&UpdateDeviceConfigMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&UpdateDeviceConfigMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&UpdateDeviceConfigMsg::kind, &Inner_Msg::nParam2),
+                                       InSlot(&UpdateDeviceConfigMsg::size, &Inner_Msg::nParam3),
+                                       InSlot(&UpdateDeviceConfigMsg::result, &Inner_Msg::nParam4),
+                                       InSlot(&UpdateDeviceConfigMsg::record, &Inner_Msg::pParam1)};
+    KORVI_SLOT_CODEC(UpdateDeviceConfigMsg)
 };
 
 struct SetDeviceConfigMsg
@@ -145,18 +119,12 @@ struct SetDeviceConfigMsg
     int32_t size = 0;
     const void* record = nullptr; // a copy the module drops once it is written
 
-    static SetDeviceConfigMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1, msg.nParam2, msg.nParam3, msg.pParam1};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.nParam2 = kind;
-        msg.nParam3 = size;
-        msg.pParam1 = const_cast<void*>(record);
-    }
+    static constexpr std::tuple kSlots{InSlot(&SetDeviceConfigMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&SetDeviceConfigMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&SetDeviceConfigMsg::kind, &Inner_Msg::nParam2),
+                                       InSlot(&SetDeviceConfigMsg::size, &Inner_Msg::nParam3),
+                                       InSlot(&SetDeviceConfigMsg::record, &Inner_Msg::pParam1)};
+    KORVI_SLOT_CODEC(SetDeviceConfigMsg)
 };
 
 struct SetDeviceConfigResultMsg
@@ -167,17 +135,11 @@ struct SetDeviceConfigResultMsg
     int32_t kind = 0;
     int32_t result = 0;
 
-    static SetDeviceConfigResultMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1, msg.nParam2, msg.nParam3};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.nParam2 = kind;
-        msg.nParam3 = result;
-    }
+    static constexpr std::tuple kSlots{InSlot(&SetDeviceConfigResultMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&SetDeviceConfigResultMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&SetDeviceConfigResultMsg::kind, &Inner_Msg::nParam2),
+                                       InSlot(&SetDeviceConfigResultMsg::result, &Inner_Msg::nParam3)};
+    KORVI_SLOT_CODEC(SetDeviceConfigResultMsg)
 };
 
 // The bit rates an encode record read allows for one stream.
@@ -190,18 +152,12 @@ struct QualifiedRateMsg
     int32_t stream = 0;
     int32_t* rates = nullptr; // the receiver frees it (delete[])
 
-    static QualifiedRateMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1, msg.nParam2, msg.nParam3, static_cast<int32_t*>(msg.pParam1)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.nParam2 = kind;
-        msg.nParam3 = stream;
-        msg.pParam1 = rates;
-    }
+    static constexpr std::tuple kSlots{InSlot(&QualifiedRateMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&QualifiedRateMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&QualifiedRateMsg::kind, &Inner_Msg::nParam2),
+                                       InSlot(&QualifiedRateMsg::stream, &Inner_Msg::nParam3),
+                                       InSlot(&QualifiedRateMsg::rates, &Inner_Msg::pParam1)};
+    KORVI_SLOT_CODEC(QualifiedRateMsg)
 };
 
 struct EncodeBitRateMsg
@@ -214,24 +170,13 @@ struct EncodeBitRateMsg
     tagOlvar_EncodeMediaConfig* encode = nullptr; // copies the module drops once it has answered
     const int32_t* callerRates = nullptr;
 
-    static EncodeBitRateMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1,
-                msg.nParam1,
-                msg.nParam2,
-                msg.nParam3,
-                static_cast<tagOlvar_EncodeMediaConfig*>(msg.pParam1),
-                static_cast<const int32_t*>(msg.pParam2)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.nParam2 = kind;
-        msg.nParam3 = stream;
-        msg.pParam1 = encode;
-        msg.pParam2 = const_cast<int32_t*>(callerRates);
-    }
+    static constexpr std::tuple kSlots{InSlot(&EncodeBitRateMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&EncodeBitRateMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&EncodeBitRateMsg::kind, &Inner_Msg::nParam2),
+                                       InSlot(&EncodeBitRateMsg::stream, &Inner_Msg::nParam3),
+                                       InSlot(&EncodeBitRateMsg::encode, &Inner_Msg::pParam1),
+                                       InSlot(&EncodeBitRateMsg::callerRates, &Inner_Msg::pParam2)};
+    KORVI_SLOT_CODEC(EncodeBitRateMsg)
 };
 
 struct EncodeBitRateByFrameMsg
@@ -244,24 +189,13 @@ struct EncodeBitRateByFrameMsg
     tagOlvar_EncodeMediaConfig* encode = nullptr; // copies the module drops once it has answered
     const tagOlvar_VIDEO_FORMAT* format = nullptr;
 
-    static EncodeBitRateByFrameMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1,
-                msg.nParam1,
-                msg.nParam2,
-                msg.nParam3,
-                static_cast<tagOlvar_EncodeMediaConfig*>(msg.pParam1),
-                static_cast<const tagOlvar_VIDEO_FORMAT*>(msg.pParam2)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.nParam2 = kind;
-        msg.nParam3 = stream;
-        msg.pParam1 = encode;
-        msg.pParam2 = const_cast<tagOlvar_VIDEO_FORMAT*>(format);
-    }
+    static constexpr std::tuple kSlots{InSlot(&EncodeBitRateByFrameMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&EncodeBitRateByFrameMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&EncodeBitRateByFrameMsg::kind, &Inner_Msg::nParam2),
+                                       InSlot(&EncodeBitRateByFrameMsg::stream, &Inner_Msg::nParam3),
+                                       InSlot(&EncodeBitRateByFrameMsg::encode, &Inner_Msg::pParam1),
+                                       InSlot(&EncodeBitRateByFrameMsg::format, &Inner_Msg::pParam2)};
+    KORVI_SLOT_CODEC(EncodeBitRateByFrameMsg)
 };
 
 // The answer to either bit-rate request.
@@ -274,91 +208,45 @@ struct EncodeBitRateResultMsg
     int32_t result = 0;
     int32_t* rates = nullptr; // the receiver frees it (delete[])
 
-    static EncodeBitRateResultMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1, msg.nParam2, msg.nParam3, static_cast<int32_t*>(msg.pParam1)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.nParam2 = stream;
-        msg.nParam3 = result;
-        msg.pParam1 = rates;
-    }
+    static constexpr std::tuple kSlots{InSlot(&EncodeBitRateResultMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&EncodeBitRateResultMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&EncodeBitRateResultMsg::stream, &Inner_Msg::nParam2),
+                                       InSlot(&EncodeBitRateResultMsg::result, &Inner_Msg::nParam3),
+                                       InSlot(&EncodeBitRateResultMsg::rates, &Inner_Msg::pParam1)};
+    KORVI_SLOT_CODEC(EncodeBitRateResultMsg)
 };
 
-struct ChannelNameMsg
+// A device's record read into the caller's copy, and the answer that hands the copy back.
+template <int32_t TOperate, typename TRecord> struct DeviceRecordQueryMsg
 {
-    static constexpr int32_t kOperate = LOT_GetChannelNameByDevice;
+    static constexpr int32_t kOperate = TOperate;
     uint32_t deviceId = 0;
-    tagOlvar_ChannelNameConfigAll* names = nullptr; // the caller's
+    TRecord* record = nullptr; // the caller's
 
-    static ChannelNameMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, static_cast<tagOlvar_ChannelNameConfigAll*>(msg.pParam1)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.pParam1 = names;
-    }
+    static constexpr std::tuple kSlots{InSlot(&DeviceRecordQueryMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&DeviceRecordQueryMsg::record, &Inner_Msg::pParam1)};
+    KORVI_SLOT_CODEC(DeviceRecordQueryMsg)
 };
 
-struct ChannelNameResultMsg
+template <int32_t TOperate, typename TRecord> struct DeviceRecordResultMsg
 {
-    static constexpr int32_t kOperate = LOT_Nodity_GetChannelNameByDevice;
+    static constexpr int32_t kOperate = TOperate;
     uint32_t deviceId = 0;
     int32_t result = 0;
-    tagOlvar_ChannelNameConfigAll* names = nullptr;
+    TRecord* record = nullptr;
 
-    static ChannelNameResultMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1, static_cast<tagOlvar_ChannelNameConfigAll*>(msg.pParam1)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = result;
-        msg.pParam1 = names;
-    }
+    static constexpr std::tuple kSlots{InSlot(&DeviceRecordResultMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&DeviceRecordResultMsg::result, &Inner_Msg::nParam1),
+                                       InSlot(&DeviceRecordResultMsg::record, &Inner_Msg::pParam1)};
+    KORVI_SLOT_CODEC(DeviceRecordResultMsg)
 };
 
-struct DecoderStatusMsg
-{
-    static constexpr int32_t kOperate = LOT_GetDecoderStatusByDevice;
-    uint32_t deviceId = 0;
-    tagOlvar_NetDecorderChnStatusAll* status = nullptr; // the caller's
-
-    static DecoderStatusMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, static_cast<tagOlvar_NetDecorderChnStatusAll*>(msg.pParam1)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.pParam1 = status;
-    }
-};
-
-struct DecoderStatusResultMsg
-{
-    static constexpr int32_t kOperate = LOT_Nodity_GetDecoderStatusByDevice;
-    uint32_t deviceId = 0;
-    int32_t result = 0;
-    tagOlvar_NetDecorderChnStatusAll* status = nullptr;
-
-    static DecoderStatusResultMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1, static_cast<tagOlvar_NetDecorderChnStatusAll*>(msg.pParam1)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = result;
-        msg.pParam1 = status;
-    }
-};
+using ChannelNameMsg = DeviceRecordQueryMsg<LOT_GetChannelNameByDevice, tagOlvar_ChannelNameConfigAll>;
+using ChannelNameResultMsg =
+    DeviceRecordResultMsg<LOT_Nodity_GetChannelNameByDevice, tagOlvar_ChannelNameConfigAll>;
+using DecoderStatusMsg = DeviceRecordQueryMsg<LOT_GetDecoderStatusByDevice, tagOlvar_NetDecorderChnStatusAll>;
+using DecoderStatusResultMsg =
+    DeviceRecordResultMsg<LOT_Nodity_GetDecoderStatusByDevice, tagOlvar_NetDecorderChnStatusAll>;
 
 struct FishEyeEnableMsg
 {
@@ -368,17 +256,11 @@ struct FishEyeEnableMsg
     int32_t enabled = 0; // non-zero when the fisheye is on
     int32_t mode = 0;
 
-    static FishEyeEnableMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1, msg.nParam2, msg.nParam3};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = result;
-        msg.nParam2 = enabled;
-        msg.nParam3 = mode;
-    }
+    static constexpr std::tuple kSlots{InSlot(&FishEyeEnableMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&FishEyeEnableMsg::result, &Inner_Msg::nParam1),
+                                       InSlot(&FishEyeEnableMsg::enabled, &Inner_Msg::nParam2),
+                                       InSlot(&FishEyeEnableMsg::mode, &Inner_Msg::nParam3)};
+    KORVI_SLOT_CODEC(FishEyeEnableMsg)
 };
 
 struct FishEyeModeMsg
@@ -388,13 +270,10 @@ struct FishEyeModeMsg
     int32_t channel = 0;
     int32_t mode = 0;
 
-    static FishEyeModeMsg fromInner(const Inner_Msg& msg) { return {msg.llParam1, msg.nParam1, msg.nParam2}; }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.nParam2 = mode;
-    }
+    static constexpr std::tuple kSlots{InSlot(&FishEyeModeMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&FishEyeModeMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&FishEyeModeMsg::mode, &Inner_Msg::nParam2)};
+    KORVI_SLOT_CODEC(FishEyeModeMsg)
 };
 
 struct StartUpgradeMsg
@@ -405,17 +284,12 @@ struct StartUpgradeMsg
     int32_t type = 0;  // tagOlvar_UpgradeType
     QByteArray path{}; // the firmware file, local 8-bit
 
-    static StartUpgradeMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1, msg.nParam2, ReadTextSlot(msg.szParam1)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = fileSize;
-        msg.nParam2 = type;
-        WriteTextSlotOrEmpty(msg.szParam1, path);
-    }
+    static constexpr std::tuple kSlots{
+        InSlot(&StartUpgradeMsg::deviceId, &Inner_Msg::llParam1),
+        InSlot(&StartUpgradeMsg::fileSize, &Inner_Msg::nParam1),
+        InSlot(&StartUpgradeMsg::type, &Inner_Msg::nParam2),
+        TextInSlot<TextSlot::WholeOrEmpty>(&StartUpgradeMsg::path, &Inner_Msg::szParam1)};
+    KORVI_SLOT_CODEC(StartUpgradeMsg)
 };
 
 struct ClearConfigSessionMsg
@@ -423,8 +297,8 @@ struct ClearConfigSessionMsg
     static constexpr int32_t kOperate = LOT_ClearDeviceSessionByDeviceID;
     uint32_t deviceId = 0;
 
-    static ClearConfigSessionMsg fromInner(const Inner_Msg& msg) { return {msg.llParam1}; }
-    void toInner(Inner_Msg& msg) const { msg.llParam1 = deviceId; }
+    static constexpr std::tuple kSlots{InSlot(&ClearConfigSessionMsg::deviceId, &Inner_Msg::llParam1)};
+    KORVI_SLOT_CODEC(ClearConfigSessionMsg)
 };
 
 struct QueryDeviceLogMsg
@@ -437,19 +311,13 @@ struct QueryDeviceLogMsg
     uint32_t begin = 0;    // seconds since 1970
     uint32_t end = 0;
 
-    static QueryDeviceLogMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1, msg.nParam2, msg.nParam3, msg.llParam2, msg.llParam3};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.nParam2 = type;
-        msg.nParam3 = direction;
-        msg.llParam2 = begin;
-        msg.llParam3 = end;
-    }
+    static constexpr std::tuple kSlots{InSlot(&QueryDeviceLogMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&QueryDeviceLogMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&QueryDeviceLogMsg::type, &Inner_Msg::nParam2),
+                                       InSlot(&QueryDeviceLogMsg::direction, &Inner_Msg::nParam3),
+                                       InSlot(&QueryDeviceLogMsg::begin, &Inner_Msg::llParam2),
+                                       InSlot(&QueryDeviceLogMsg::end, &Inner_Msg::llParam3)};
+    KORVI_SLOT_CODEC(QueryDeviceLogMsg)
 };
 
 // One entry of a log page, sent under the query's own operation.
@@ -460,16 +328,10 @@ struct DeviceLogEntryMsg
     int32_t count = 0;                 // the entries of the page
     tagOlvar_LogInfo* entry = nullptr; // the receiver frees it (delete)
 
-    static DeviceLogEntryMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1, static_cast<tagOlvar_LogInfo*>(msg.pParam1)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = count;
-        msg.pParam1 = entry;
-    }
+    static constexpr std::tuple kSlots{InSlot(&DeviceLogEntryMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&DeviceLogEntryMsg::count, &Inner_Msg::nParam1),
+                                       InSlot(&DeviceLogEntryMsg::entry, &Inner_Msg::pParam1)};
+    KORVI_SLOT_CODEC(DeviceLogEntryMsg)
 };
 
 // Whether the log pages before and after the one shown can be reached (1) or not (0).
@@ -481,15 +343,10 @@ struct DeviceLogButtonsMsg
     int32_t next = 0;
     QByteArray text{}; // passed on to the host; the query leaves it empty
 
-    static DeviceLogButtonsMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1, msg.nParam2, ReadTextSlot(msg.szParam1)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = previous;
-        msg.nParam2 = next;
-        WriteTextSlotOrEmpty(msg.szParam1, text);
-    }
+    static constexpr std::tuple kSlots{
+        InSlot(&DeviceLogButtonsMsg::deviceId, &Inner_Msg::llParam1),
+        InSlot(&DeviceLogButtonsMsg::previous, &Inner_Msg::nParam1),
+        InSlot(&DeviceLogButtonsMsg::next, &Inner_Msg::nParam2),
+        TextInSlot<TextSlot::WholeOrEmpty>(&DeviceLogButtonsMsg::text, &Inner_Msg::szParam1)};
+    KORVI_SLOT_CODEC(DeviceLogButtonsMsg)
 };

@@ -2,8 +2,10 @@
 
 #include "global/InnerMsg.h"
 #include "global/LogicOperate.h"
+#include "global/msg/SlotRows.h"
 
 #include <cstdint>
+#include <tuple>
 
 struct Olvar_LanDeviceInfo;
 struct tagOlvar_AddrConfig;
@@ -18,8 +20,8 @@ template <int32_t Operate> struct TDeviceMsg
     static constexpr int32_t kOperate = Operate;
     uint32_t deviceId = 0;
 
-    static TDeviceMsg fromInner(const Inner_Msg& msg) { return {msg.llParam1}; }
-    void toInner(Inner_Msg& msg) const { msg.llParam1 = deviceId; }
+    static constexpr std::tuple kSlots{InSlot(&TDeviceMsg::deviceId, &Inner_Msg::llParam1)};
+    KORVI_SLOT_CODEC(TDeviceMsg)
 };
 
 using LoginDeviceMsg = TDeviceMsg<LOT_Login_Device>;
@@ -41,12 +43,9 @@ struct StartTalkMsg
     uint32_t deviceId = 0;
     int32_t codingType = 0;
 
-    static StartTalkMsg fromInner(const Inner_Msg& msg) { return {msg.llParam1, msg.nParam1}; }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = codingType;
-    }
+    static constexpr std::tuple kSlots{InSlot(&StartTalkMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&StartTalkMsg::codingType, &Inner_Msg::nParam1)};
+    KORVI_SLOT_CODEC(StartTalkMsg)
 };
 
 // A nonzero result in the message's nResult means the logout already failed and only its report is due.
@@ -57,15 +56,9 @@ struct LogoutDeviceMsg
     // Nonzero for a lost connection: the device is then queued for relogin.
     int32_t loginHandle = 0;
 
-    static LogoutDeviceMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, static_cast<int32_t>(msg.llParam2)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.llParam2 = static_cast<uint32_t>(loginHandle);
-    }
+    static constexpr std::tuple kSlots{InSlot(&LogoutDeviceMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&LogoutDeviceMsg::loginHandle, &Inner_Msg::llParam2)};
+    KORVI_SLOT_CODEC(LogoutDeviceMsg)
 };
 
 // Ends a login of a device that has left the store, through the connector of its kind.
@@ -77,17 +70,11 @@ struct LogoutByLoginHandleMsg
     int32_t vendorType = 0;
     int32_t loginHandle = 0;
 
-    static LogoutByLoginHandleMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1, msg.nParam2, static_cast<int32_t>(msg.llParam2)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = deviceType;
-        msg.nParam2 = vendorType;
-        msg.llParam2 = static_cast<uint32_t>(loginHandle);
-    }
+    static constexpr std::tuple kSlots{InSlot(&LogoutByLoginHandleMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&LogoutByLoginHandleMsg::deviceType, &Inner_Msg::nParam1),
+                                       InSlot(&LogoutByLoginHandleMsg::vendorType, &Inner_Msg::nParam2),
+                                       InSlot(&LogoutByLoginHandleMsg::loginHandle, &Inner_Msg::llParam2)};
+    KORVI_SLOT_CODEC(LogoutByLoginHandleMsg)
 };
 
 // The record is filled with the local network's proposal for the device's address.
@@ -97,15 +84,9 @@ struct GetNetworkInfoMsg
     uint32_t deviceId = 0;
     Olvar_LanDeviceInfo* record = nullptr;
 
-    static GetNetworkInfoMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, static_cast<Olvar_LanDeviceInfo*>(msg.pParam1)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.pParam1 = record;
-    }
+    static constexpr std::tuple kSlots{InSlot(&GetNetworkInfoMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&GetNetworkInfoMsg::record, &Inner_Msg::pParam1)};
+    KORVI_SLOT_CODEC(GetNetworkInfoMsg)
 };
 
 struct ModifyDeviceIpMsg
@@ -114,15 +95,9 @@ struct ModifyDeviceIpMsg
     uint32_t deviceId = 0;
     tagOlvar_AddrConfig* config = nullptr;
 
-    static ModifyDeviceIpMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, static_cast<tagOlvar_AddrConfig*>(msg.pParam1)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.pParam1 = config;
-    }
+    static constexpr std::tuple kSlots{InSlot(&ModifyDeviceIpMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&ModifyDeviceIpMsg::config, &Inner_Msg::pParam1)};
+    KORVI_SLOT_CODEC(ModifyDeviceIpMsg)
 };
 
 // A device library's report of a lost connection.
@@ -133,15 +108,9 @@ struct SdkDeviceStatusMsg
     int32_t vendorType = 0;
     int32_t loginHandle = 0;
 
-    static SdkDeviceStatusMsg fromInner(const Inner_Msg& msg)
-    {
-        return {static_cast<int32_t>(msg.llParam1), static_cast<int32_t>(msg.llParam2)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = static_cast<uint32_t>(vendorType);
-        msg.llParam2 = static_cast<uint32_t>(loginHandle);
-    }
+    static constexpr std::tuple kSlots{InSlot(&SdkDeviceStatusMsg::vendorType, &Inner_Msg::llParam1),
+                                       InSlot(&SdkDeviceStatusMsg::loginHandle, &Inner_Msg::llParam2)};
+    KORVI_SLOT_CODEC(SdkDeviceStatusMsg)
 };
 
 struct DevStatusMsg
@@ -151,12 +120,9 @@ struct DevStatusMsg
     // The login a lost connection ended; 0 when the device's state changed otherwise.
     uint32_t lostLoginHandle = 0;
 
-    static DevStatusMsg fromInner(const Inner_Msg& msg) { return {msg.llParam1, msg.llParam2}; }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.llParam2 = lostLoginHandle;
-    }
+    static constexpr std::tuple kSlots{InSlot(&DevStatusMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&DevStatusMsg::lostLoginHandle, &Inner_Msg::llParam2)};
+    KORVI_SLOT_CODEC(DevStatusMsg)
 };
 
 struct DeviceUpgradeProgressMsg
@@ -169,18 +135,11 @@ struct DeviceUpgradeProgressMsg
     int32_t status = 0; // an UpgradeStatus_ value
     int32_t code = 0;
 
-    static DeviceUpgradeProgressMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, static_cast<int32_t>(msg.llParam2), msg.nParam1, msg.nParam2, msg.nParam3,
-                msg.nParam4};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.llParam2 = static_cast<uint32_t>(upgradeHandle);
-        msg.nParam1 = type;
-        msg.nParam2 = progress;
-        msg.nParam3 = status;
-        msg.nParam4 = code;
-    }
+    static constexpr std::tuple kSlots{InSlot(&DeviceUpgradeProgressMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&DeviceUpgradeProgressMsg::upgradeHandle, &Inner_Msg::llParam2),
+                                       InSlot(&DeviceUpgradeProgressMsg::type, &Inner_Msg::nParam1),
+                                       InSlot(&DeviceUpgradeProgressMsg::progress, &Inner_Msg::nParam2),
+                                       InSlot(&DeviceUpgradeProgressMsg::status, &Inner_Msg::nParam3),
+                                       InSlot(&DeviceUpgradeProgressMsg::code, &Inner_Msg::nParam4)};
+    KORVI_SLOT_CODEC(DeviceUpgradeProgressMsg)
 };

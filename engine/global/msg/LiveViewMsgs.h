@@ -4,7 +4,7 @@
 #include "global/msg/MsgCodec.h"
 
 #include <cstdint>
-#include <cstring>
+#include <tuple>
 
 // The live view's messages: opening and closing live windows, what is done to a shown channel, and
 // what the live view module reports back. A window handle is the cell frame's OlvarWindowHandle.
@@ -15,12 +15,9 @@ struct ChannelMsg
     uint32_t deviceId = 0;
     int32_t channel = 0;
 
-    static ChannelMsg fromInner(const Inner_Msg& msg) { return {msg.llParam1, msg.nParam1}; }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-    }
+    static constexpr std::tuple kSlots{InSlot(&ChannelMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&ChannelMsg::channel, &Inner_Msg::nParam1)};
+    KORVI_SLOT_CODEC(ChannelMsg)
 };
 
 // An operation that names nothing but its channel.
@@ -31,7 +28,9 @@ template <int32_t TOperate> struct ChannelOperationMsg : ChannelMsg
 using OpenAudioMsg = ChannelOperationMsg<LOT_Open_Audio>;
 using CloseAudioMsg = ChannelOperationMsg<LOT_Close_Audio>;
 
-// Sent as a notify; nContext carries the window's open count, which the result echoes.
+struct OpenVideoResultMsg;
+
+// Sent as a notify.
 struct OpenVideoMsg
 {
     static constexpr int32_t kOperate = LOT_Open_Video;
@@ -42,26 +41,22 @@ struct OpenVideoMsg
     int32_t tour = 0; // non-zero when a tour opens the window
     uintptr_t hwnd = 0;
     int32_t window = 0;
+    uint32_t openCount = 0; // the window's opens so far, which the result echoes
 
-    static OpenVideoMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1,         msg.nParam1, msg.nParam2,
-                msg.nParam3,          msg.nParam4, reinterpret_cast<uintptr_t>(msg.pParam1),
-                int32_t(msg.llParam3)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.nParam2 = stream;
-        msg.nParam3 = subType;
-        msg.nParam4 = tour;
-        msg.pParam1 = reinterpret_cast<void*>(hwnd);
-        msg.llParam3 = uint32_t(window);
-    }
+    // The result of this open.
+    OpenVideoResultMsg answer(int32_t result) const;
+
+    static constexpr std::tuple kSlots{InSlot(&OpenVideoMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&OpenVideoMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&OpenVideoMsg::stream, &Inner_Msg::nParam2),
+                                       InSlot(&OpenVideoMsg::subType, &Inner_Msg::nParam3),
+                                       InSlot(&OpenVideoMsg::tour, &Inner_Msg::nParam4),
+                                       InSlot(&OpenVideoMsg::hwnd, &Inner_Msg::pParam1),
+                                       InSlot(&OpenVideoMsg::window, &Inner_Msg::llParam3),
+                                       InSlot(&OpenVideoMsg::openCount, &Inner_Msg::nContext)};
+    KORVI_SLOT_CODEC(OpenVideoMsg)
 };
 
-// nContext carries the open count of the request it answers.
 struct OpenVideoResultMsg
 {
     static constexpr int32_t kOperate = LOT_Notify_Open_Video_Result;
@@ -71,23 +66,28 @@ struct OpenVideoResultMsg
     int32_t channel = 0;
     uint32_t deviceId = 0;
     bool alarmWindow = false; // the window is an alarm window, not a live one
+    uint32_t openCount = 0;   // that of the open it answers
 
-    static OpenVideoResultMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.nParam1, msg.nParam2, msg.nParam3, msg.nParam4, msg.llParam4, msg.llParam1 != 0};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.nParam1 = result;
-        msg.nParam2 = stream;
-        msg.nParam3 = window;
-        msg.nParam4 = channel;
-        msg.llParam4 = deviceId;
-        msg.llParam1 = alarmWindow ? 1 : 0;
-    }
+    static constexpr std::tuple kSlots{InSlot(&OpenVideoResultMsg::result, &Inner_Msg::nParam1),
+                                       InSlot(&OpenVideoResultMsg::stream, &Inner_Msg::nParam2),
+                                       InSlot(&OpenVideoResultMsg::window, &Inner_Msg::nParam3),
+                                       InSlot(&OpenVideoResultMsg::channel, &Inner_Msg::nParam4),
+                                       InSlot(&OpenVideoResultMsg::deviceId, &Inner_Msg::llParam4),
+                                       InSlot(&OpenVideoResultMsg::alarmWindow, &Inner_Msg::llParam1),
+                                       InSlot(&OpenVideoResultMsg::openCount, &Inner_Msg::nContext)};
+    KORVI_SLOT_CODEC(OpenVideoResultMsg)
 };
 
-// nContext carries the window's open count when the close was asked.
+inline OpenVideoResultMsg OpenVideoMsg::answer(int32_t result) const
+{
+    return {.result = result,
+            .stream = stream,
+            .window = window,
+            .channel = channel,
+            .deviceId = deviceId,
+            .openCount = openCount};
+}
+
 struct CloseVideoByWndMsg
 {
     static constexpr int32_t kOperate = LOT_Close_Video_By_Wnd;
@@ -97,45 +97,31 @@ struct CloseVideoByWndMsg
     bool stopManualRecord = false;
     uintptr_t hwnd = 0;
     uint32_t playHandle = 0;
+    uint32_t openCount = 0; // the window's opens when the close was asked
 
-    static CloseVideoByWndMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1,
-                msg.nParam1,
-                msg.nParam2,
-                msg.nParam3 != 0,
-                reinterpret_cast<uintptr_t>(msg.pParam1),
-                msg.llParam3};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.nParam2 = window;
-        msg.nParam3 = stopManualRecord ? 1 : 0;
-        msg.pParam1 = reinterpret_cast<void*>(hwnd);
-        msg.llParam3 = playHandle;
-    }
+    static constexpr std::tuple kSlots{InSlot(&CloseVideoByWndMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&CloseVideoByWndMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&CloseVideoByWndMsg::window, &Inner_Msg::nParam2),
+                                       InSlot(&CloseVideoByWndMsg::stopManualRecord, &Inner_Msg::nParam3),
+                                       InSlot(&CloseVideoByWndMsg::hwnd, &Inner_Msg::pParam1),
+                                       InSlot(&CloseVideoByWndMsg::playHandle, &Inner_Msg::llParam3),
+                                       InSlot(&CloseVideoByWndMsg::openCount, &Inner_Msg::nContext)};
+    KORVI_SLOT_CODEC(CloseVideoByWndMsg)
 };
 
-// nContext names the windows that showed the channel when the close was asked.
 struct CloseVideoByCameraMsg
 {
     static constexpr int32_t kOperate = LOT_Close_Video_By_Camera;
     uint32_t deviceId = 0;
     int32_t channel = 0;
     uint32_t playHandle = 0;
+    uint32_t closeId = 0; // names the windows that showed the channel when the close was asked
 
-    static CloseVideoByCameraMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1, msg.llParam3};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.llParam3 = playHandle;
-    }
+    static constexpr std::tuple kSlots{InSlot(&CloseVideoByCameraMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&CloseVideoByCameraMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&CloseVideoByCameraMsg::playHandle, &Inner_Msg::llParam3),
+                                       InSlot(&CloseVideoByCameraMsg::closeId, &Inner_Msg::nContext)};
+    KORVI_SLOT_CODEC(CloseVideoByCameraMsg)
 };
 
 // A close for a logout carries the login, so that a device gone from the store can still be logged out.
@@ -148,18 +134,12 @@ struct CloseVideoByDevIdMsg
     int32_t vendorType = 0;
     uint32_t loginHandle = 0;
 
-    static CloseVideoByDevIdMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1 != 0, msg.nParam2, msg.nParam3, msg.llParam2};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = logout ? 1 : 0;
-        msg.nParam2 = deviceType;
-        msg.nParam3 = vendorType;
-        msg.llParam2 = loginHandle;
-    }
+    static constexpr std::tuple kSlots{InSlot(&CloseVideoByDevIdMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&CloseVideoByDevIdMsg::logout, &Inner_Msg::nParam1),
+                                       InSlot(&CloseVideoByDevIdMsg::deviceType, &Inner_Msg::nParam2),
+                                       InSlot(&CloseVideoByDevIdMsg::vendorType, &Inner_Msg::nParam3),
+                                       InSlot(&CloseVideoByDevIdMsg::loginHandle, &Inner_Msg::llParam2)};
+    KORVI_SLOT_CODEC(CloseVideoByDevIdMsg)
 };
 
 struct CapturePictureMsg
@@ -171,18 +151,12 @@ struct CapturePictureMsg
     bool quiet = false;  // the caller named the file and hears no answer
     QByteArray path;     // UTF-8
 
-    static CapturePictureMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1, msg.nParam2, msg.nParam4 != 0, ReadTextSlot(msg.szParam1)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.nParam2 = window;
-        msg.nParam4 = quiet ? 1 : 0;
-        WriteTextSlot(msg.szParam1, path);
-    }
+    static constexpr std::tuple kSlots{InSlot(&CapturePictureMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&CapturePictureMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&CapturePictureMsg::window, &Inner_Msg::nParam2),
+                                       InSlot(&CapturePictureMsg::quiet, &Inner_Msg::nParam4),
+                                       InSlot(&CapturePictureMsg::path, &Inner_Msg::szParam1)};
+    KORVI_SLOT_CODEC(CapturePictureMsg)
 };
 
 // Saturation and hue ride in header places, which a notify leaves free.
@@ -196,19 +170,13 @@ struct AdjustColorMsg
     int32_t saturation = 0;
     int32_t hue = 0;
 
-    static AdjustColorMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1, msg.nParam2, msg.nParam3, int32_t(msg.nContext), msg.nSequence};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.nParam2 = brightness;
-        msg.nParam3 = contrast;
-        msg.nContext = uint32_t(saturation);
-        msg.nSequence = hue;
-    }
+    static constexpr std::tuple kSlots{InSlot(&AdjustColorMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&AdjustColorMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&AdjustColorMsg::brightness, &Inner_Msg::nParam2),
+                                       InSlot(&AdjustColorMsg::contrast, &Inner_Msg::nParam3),
+                                       InSlot(&AdjustColorMsg::saturation, &Inner_Msg::nContext),
+                                       InSlot(&AdjustColorMsg::hue, &Inner_Msg::nSequence)};
+    KORVI_SLOT_CODEC(AdjustColorMsg)
 };
 
 // The corners travel as two int32 pairs in the text places.
@@ -226,30 +194,17 @@ struct DisplayRegionMsg
     int32_t height = 0;
     bool enable = false;
 
-    static DisplayRegionMsg fromInner(const Inner_Msg& msg)
-    {
-        int32_t start[2];
-        int32_t end[2];
-        std::memcpy(start, msg.szParam1, sizeof start);
-        std::memcpy(end, msg.szParam2, sizeof end);
-        return {msg.llParam1,    msg.nParam1, reinterpret_cast<uintptr_t>(msg.pParam1),
-                start[0],        start[1],    end[0],
-                end[1],          msg.nParam2, msg.nParam3,
-                msg.nParam4 != 0};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.pParam1 = reinterpret_cast<void*>(hwnd);
-        const int32_t start[2] = {startX, startY};
-        const int32_t end[2] = {endX, endY};
-        std::memcpy(msg.szParam1, start, sizeof start);
-        std::memcpy(msg.szParam2, end, sizeof end);
-        msg.nParam2 = width;
-        msg.nParam3 = height;
-        msg.nParam4 = enable ? 1 : 0;
-    }
+    static constexpr std::tuple kSlots{InSlot(&DisplayRegionMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&DisplayRegionMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&DisplayRegionMsg::hwnd, &Inner_Msg::pParam1),
+                                       InTextPlace<0>(&DisplayRegionMsg::startX, &Inner_Msg::szParam1),
+                                       InTextPlace<4>(&DisplayRegionMsg::startY, &Inner_Msg::szParam1),
+                                       InTextPlace<0>(&DisplayRegionMsg::endX, &Inner_Msg::szParam2),
+                                       InTextPlace<4>(&DisplayRegionMsg::endY, &Inner_Msg::szParam2),
+                                       InSlot(&DisplayRegionMsg::width, &Inner_Msg::nParam2),
+                                       InSlot(&DisplayRegionMsg::height, &Inner_Msg::nParam3),
+                                       InSlot(&DisplayRegionMsg::enable, &Inner_Msg::nParam4)};
+    KORVI_SLOT_CODEC(DisplayRegionMsg)
 };
 
 struct SetRenderStatusMsg
@@ -259,16 +214,10 @@ struct SetRenderStatusMsg
     int32_t endWindow = 0; // past the last window; -1 for the first alone
     bool show = false;
 
-    static SetRenderStatusMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.nParam1, msg.nParam2, msg.nParam3 != 0};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.nParam1 = firstWindow;
-        msg.nParam2 = endWindow;
-        msg.nParam3 = show ? 1 : 0;
-    }
+    static constexpr std::tuple kSlots{InSlot(&SetRenderStatusMsg::firstWindow, &Inner_Msg::nParam1),
+                                       InSlot(&SetRenderStatusMsg::endWindow, &Inner_Msg::nParam2),
+                                       InSlot(&SetRenderStatusMsg::show, &Inner_Msg::nParam3)};
+    KORVI_SLOT_CODEC(SetRenderStatusMsg)
 };
 
 struct SetFluencyLevelMsg
@@ -276,8 +225,8 @@ struct SetFluencyLevelMsg
     static constexpr int32_t kOperate = LOT_Set_FluencyLevel;
     int32_t level = 0;
 
-    static SetFluencyLevelMsg fromInner(const Inner_Msg& msg) { return {msg.nParam1}; }
-    void toInner(Inner_Msg& msg) const { msg.nParam1 = level; }
+    static constexpr std::tuple kSlots{InSlot(&SetFluencyLevelMsg::level, &Inner_Msg::nParam1)};
+    KORVI_SLOT_CODEC(SetFluencyLevelMsg)
 };
 
 struct SupportOpenGLMsg
@@ -286,15 +235,9 @@ struct SupportOpenGLMsg
     uintptr_t hwnd = 0;
     int32_t port = 0; // the probe's render port
 
-    static SupportOpenGLMsg fromInner(const Inner_Msg& msg)
-    {
-        return {reinterpret_cast<uintptr_t>(msg.pParam1), msg.nParam1};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.pParam1 = reinterpret_cast<void*>(hwnd);
-        msg.nParam1 = port;
-    }
+    static constexpr std::tuple kSlots{InSlot(&SupportOpenGLMsg::hwnd, &Inner_Msg::pParam1),
+                                       InSlot(&SupportOpenGLMsg::port, &Inner_Msg::nParam1)};
+    KORVI_SLOT_CODEC(SupportOpenGLMsg)
 };
 
 // The device was lost: its live sessions end, cutting their recordings where they were last written.
@@ -303,8 +246,8 @@ struct RealCheckSessionMsg
     static constexpr int32_t kOperate = LOT_Real_CheckSession;
     uint32_t deviceId = 0;
 
-    static RealCheckSessionMsg fromInner(const Inner_Msg& msg) { return {msg.llParam1}; }
-    void toInner(Inner_Msg& msg) const { msg.llParam1 = deviceId; }
+    static constexpr std::tuple kSlots{InSlot(&RealCheckSessionMsg::deviceId, &Inner_Msg::llParam1)};
+    KORVI_SLOT_CODEC(RealCheckSessionMsg)
 };
 
 // An alarm's linked video, by the id of its entry in the alarm link store.
@@ -313,8 +256,8 @@ struct LinkVideoMsg
     static constexpr int32_t kOperate = LOT_Notify_Link_Video;
     uint32_t linkId = 0;
 
-    static LinkVideoMsg fromInner(const Inner_Msg& msg) { return {uint32_t(msg.nParam1)}; }
-    void toInner(Inner_Msg& msg) const { msg.nParam1 = int32_t(linkId); }
+    static constexpr std::tuple kSlots{InSlot(&LinkVideoMsg::linkId, &Inner_Msg::nParam1)};
+    KORVI_SLOT_CODEC(LinkVideoMsg)
 };
 
 struct DecodeErrorMsg
@@ -323,12 +266,9 @@ struct DecodeErrorMsg
     int32_t port = 0;
     int32_t status = 0;
 
-    static DecodeErrorMsg fromInner(const Inner_Msg& msg) { return {msg.nParam1, int32_t(msg.llParam1)}; }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.nParam1 = port;
-        msg.llParam1 = uint32_t(status);
-    }
+    static constexpr std::tuple kSlots{InSlot(&DecodeErrorMsg::port, &Inner_Msg::nParam1),
+                                       InSlot(&DecodeErrorMsg::status, &Inner_Msg::llParam1)};
+    KORVI_SLOT_CODEC(DecodeErrorMsg)
 };
 
 // The three reports below reach the host as events; their result travels as an integer in the
@@ -341,17 +281,11 @@ struct PtzControlResultMsg
     int32_t command = 0;
     int32_t result = 0; // 0 when the device took the command, -1 when not
 
-    static PtzControlResultMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1, msg.nParam2, msg.nParam3};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.nParam2 = command;
-        msg.nParam3 = result;
-    }
+    static constexpr std::tuple kSlots{InSlot(&PtzControlResultMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&PtzControlResultMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&PtzControlResultMsg::command, &Inner_Msg::nParam2),
+                                       InSlot(&PtzControlResultMsg::result, &Inner_Msg::nParam3)};
+    KORVI_SLOT_CODEC(PtzControlResultMsg)
 };
 
 struct SoundStateMsg
@@ -362,17 +296,11 @@ struct SoundStateMsg
     int32_t open = 0; // 1 when the sound was opened, 0 when closed
     int32_t result = 0;
 
-    static SoundStateMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1, msg.nParam2, msg.nParam3};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.nParam2 = open;
-        msg.nParam3 = result;
-    }
+    static constexpr std::tuple kSlots{InSlot(&SoundStateMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&SoundStateMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&SoundStateMsg::open, &Inner_Msg::nParam2),
+                                       InSlot(&SoundStateMsg::result, &Inner_Msg::nParam3)};
+    KORVI_SLOT_CODEC(SoundStateMsg)
 };
 
 struct VideoColorMsg
@@ -382,11 +310,8 @@ struct VideoColorMsg
     int32_t channel = 0;
     int32_t result = 0;
 
-    static VideoColorMsg fromInner(const Inner_Msg& msg) { return {msg.llParam1, msg.nParam1, msg.nParam2}; }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.nParam2 = result;
-    }
+    static constexpr std::tuple kSlots{InSlot(&VideoColorMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&VideoColorMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&VideoColorMsg::result, &Inner_Msg::nParam2)};
+    KORVI_SLOT_CODEC(VideoColorMsg)
 };

@@ -7,30 +7,11 @@
 #include <QByteArray>
 #include <QPoint>
 
-#include <cstring>
+#include <tuple>
 
 // The playback family: record searches, playbacks and downloads of device records, and their state.
 // Fields marked "read, never sent" are read but left 0 by every sender; "not read" ones are sent and
 // read by no one.
-
-namespace PlaybackMsgPoint {
-
-// Two int32 (x, y) at the start of a text slot, the rest of it zero.
-inline QPoint read(const char (&slot)[256])
-{
-    int32_t xy[2];
-    std::memcpy(xy, slot, sizeof xy);
-    return QPoint(xy[0], xy[1]);
-}
-
-inline void write(char (&slot)[256], QPoint point)
-{
-    const int32_t xy[2] = {point.x(), point.y()};
-    std::memset(slot, 0, sizeof slot);
-    std::memcpy(slot, xy, sizeof xy);
-}
-
-} // namespace PlaybackMsgPoint
 
 // The record search of one device channel.
 struct QueryRecordMsg
@@ -47,24 +28,17 @@ struct QueryRecordMsg
     uint32_t endTime = 0;
     QByteArray name{}; // not read
 
-    static QueryRecordMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.nParam1,  msg.nParam2 != 0, msg.nParam3,
-                msg.nParam4,  msg.llParam1,     msg.llParam2,
-                msg.llParam3, msg.llParam4,     ReadByteTextSlot(msg.szParam1)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.nParam1 = channel;
-        msg.nParam2 = picture ? 1 : 0;
-        msg.nParam3 = recordType;
-        msg.nParam4 = searchNumber;
-        msg.llParam1 = deviceId;
-        msg.llParam2 = length;
-        msg.llParam3 = beginTime;
-        msg.llParam4 = endTime;
-        WriteByteTextSlot(msg.szParam1, name);
-    }
+    static constexpr std::tuple kSlots{
+        InSlot(&QueryRecordMsg::channel, &Inner_Msg::nParam1),
+        InSlot(&QueryRecordMsg::picture, &Inner_Msg::nParam2),
+        InSlot(&QueryRecordMsg::recordType, &Inner_Msg::nParam3),
+        InSlot(&QueryRecordMsg::searchNumber, &Inner_Msg::nParam4),
+        InSlot(&QueryRecordMsg::deviceId, &Inner_Msg::llParam1),
+        InSlot(&QueryRecordMsg::length, &Inner_Msg::llParam2),
+        InSlot(&QueryRecordMsg::beginTime, &Inner_Msg::llParam3),
+        InSlot(&QueryRecordMsg::endTime, &Inner_Msg::llParam4),
+        TextInSlot<TextSlot::Bytes>(&QueryRecordMsg::name, &Inner_Msg::szParam1)};
+    KORVI_SLOT_CODEC(QueryRecordMsg)
 };
 
 // The end of a record search (notify); nResult holds the count found, or why none was.
@@ -74,12 +48,9 @@ struct QueryRecordEndMsg
     uint32_t deviceId = 0;
     int32_t channel = 0;
 
-    static QueryRecordEndMsg fromInner(const Inner_Msg& msg) { return {msg.llParam1, int32_t(msg.llParam2)}; }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.llParam2 = uint32_t(channel);
-    }
+    static constexpr std::tuple kSlots{InSlot(&QueryRecordEndMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&QueryRecordEndMsg::channel, &Inner_Msg::llParam2)};
+    KORVI_SLOT_CODEC(QueryRecordEndMsg)
 };
 
 // One record a search found (notify, nResult 0).
@@ -91,19 +62,10 @@ struct QueryRecordFoundMsg
     int32_t count = 0;
     Olvar_RecordInfo record{};
 
-    static QueryRecordFoundMsg fromInner(const Inner_Msg& msg)
-    {
-        QueryRecordFoundMsg found{msg.llParam1, msg.nParam1};
-        std::memcpy(&found.record, msg.szParam1, sizeof found.record);
-        return found;
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = count;
-        std::memset(msg.szParam1, 0, sizeof msg.szParam1);
-        std::memcpy(msg.szParam1, &record, sizeof record);
-    }
+    static constexpr std::tuple kSlots{InSlot(&QueryRecordFoundMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&QueryRecordFoundMsg::count, &Inner_Msg::nParam1),
+                                       InSlot(&QueryRecordFoundMsg::record, &Inner_Msg::szParam1)};
+    KORVI_SLOT_CODEC(QueryRecordFoundMsg)
 };
 static_assert(sizeof(Olvar_RecordInfo) <= sizeof(Inner_Msg::szParam1), "a found record fits its slot");
 
@@ -117,19 +79,13 @@ struct StartPlaybackMsg
     QByteArray saveFolder{}; // downloads
     QByteArray fileName{};   // downloads by time
 
-    static StartPlaybackMsg fromInner(const Inner_Msg& msg)
-    {
-        return {uint32_t(msg.nParam1), msg.nParam2, msg.llParam1 != 0, ReadByteTextSlot(msg.szParam1),
-                ReadByteTextSlot(msg.szParam2)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.nParam1 = int32_t(playId);
-        msg.nParam2 = mode;
-        msg.llParam1 = useTime ? 1 : 0;
-        WriteByteTextSlot(msg.szParam1, saveFolder);
-        WriteByteTextSlot(msg.szParam2, fileName);
-    }
+    static constexpr std::tuple kSlots{
+        InSlot(&StartPlaybackMsg::playId, &Inner_Msg::nParam1),
+        InSlot(&StartPlaybackMsg::mode, &Inner_Msg::nParam2),
+        InSlot(&StartPlaybackMsg::useTime, &Inner_Msg::llParam1),
+        TextInSlot<TextSlot::Bytes>(&StartPlaybackMsg::saveFolder, &Inner_Msg::szParam1),
+        TextInSlot<TextSlot::Bytes>(&StartPlaybackMsg::fileName, &Inner_Msg::szParam2)};
+    KORVI_SLOT_CODEC(StartPlaybackMsg)
 };
 
 // A playback's or download's stop. The device and channel name the session of a list's playback;
@@ -146,22 +102,15 @@ struct StopPlaybackMsg
     int32_t window = 0; // not read
     uint32_t deviceId = 0;
 
-    static StopPlaybackMsg fromInner(const Inner_Msg& msg)
-    {
-        return {uint32_t(msg.nParam1), msg.nParam2,  msg.nParam3 != 0,      msg.nParam4,
-                msg.llParam1 != 0,     msg.llParam2, int32_t(msg.llParam3), msg.llParam4};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.nParam1 = int32_t(playId);
-        msg.nParam2 = mode;
-        msg.nParam3 = flag ? 1 : 0;
-        msg.nParam4 = channel;
-        msg.llParam1 = last ? 1 : 0;
-        msg.llParam2 = value;
-        msg.llParam3 = uint32_t(window);
-        msg.llParam4 = deviceId;
-    }
+    static constexpr std::tuple kSlots{InSlot(&StopPlaybackMsg::playId, &Inner_Msg::nParam1),
+                                       InSlot(&StopPlaybackMsg::mode, &Inner_Msg::nParam2),
+                                       InSlot(&StopPlaybackMsg::flag, &Inner_Msg::nParam3),
+                                       InSlot(&StopPlaybackMsg::channel, &Inner_Msg::nParam4),
+                                       InSlot(&StopPlaybackMsg::last, &Inner_Msg::llParam1),
+                                       InSlot(&StopPlaybackMsg::value, &Inner_Msg::llParam2),
+                                       InSlot(&StopPlaybackMsg::window, &Inner_Msg::llParam3),
+                                       InSlot(&StopPlaybackMsg::deviceId, &Inner_Msg::llParam4)};
+    KORVI_SLOT_CODEC(StopPlaybackMsg)
 };
 
 struct PausePlaybackMsg
@@ -174,20 +123,13 @@ struct PausePlaybackMsg
     bool fromOneFrame = false; // not read
     int32_t window = 0;        // not read
 
-    static PausePlaybackMsg fromInner(const Inner_Msg& msg)
-    {
-        return {uint32_t(msg.nParam1), msg.nParam2,       msg.nParam4,
-                msg.llParam1 != 0,     msg.llParam2 != 0, int32_t(msg.llParam3)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.nParam1 = int32_t(playId);
-        msg.nParam2 = mode;
-        msg.nParam4 = channel;
-        msg.llParam1 = pause ? 1 : 0;
-        msg.llParam2 = fromOneFrame ? 1 : 0;
-        msg.llParam3 = uint32_t(window);
-    }
+    static constexpr std::tuple kSlots{InSlot(&PausePlaybackMsg::playId, &Inner_Msg::nParam1),
+                                       InSlot(&PausePlaybackMsg::mode, &Inner_Msg::nParam2),
+                                       InSlot(&PausePlaybackMsg::channel, &Inner_Msg::nParam4),
+                                       InSlot(&PausePlaybackMsg::pause, &Inner_Msg::llParam1),
+                                       InSlot(&PausePlaybackMsg::fromOneFrame, &Inner_Msg::llParam2),
+                                       InSlot(&PausePlaybackMsg::window, &Inner_Msg::llParam3)};
+    KORVI_SLOT_CODEC(PausePlaybackMsg)
 };
 
 struct SeekPlaybackMsg
@@ -200,20 +142,13 @@ struct SeekPlaybackMsg
     uint32_t position = 0; // per mille
     int32_t window = 0;    // not read
 
-    static SeekPlaybackMsg fromInner(const Inner_Msg& msg)
-    {
-        return {uint32_t(msg.nParam1), msg.nParam2,  msg.nParam4,
-                msg.llParam1 != 0,     msg.llParam2, int32_t(msg.llParam3)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.nParam1 = int32_t(playId);
-        msg.nParam2 = mode;
-        msg.nParam4 = channel;
-        msg.llParam1 = restart ? 1 : 0;
-        msg.llParam2 = position;
-        msg.llParam3 = uint32_t(window);
-    }
+    static constexpr std::tuple kSlots{InSlot(&SeekPlaybackMsg::playId, &Inner_Msg::nParam1),
+                                       InSlot(&SeekPlaybackMsg::mode, &Inner_Msg::nParam2),
+                                       InSlot(&SeekPlaybackMsg::channel, &Inner_Msg::nParam4),
+                                       InSlot(&SeekPlaybackMsg::restart, &Inner_Msg::llParam1),
+                                       InSlot(&SeekPlaybackMsg::position, &Inner_Msg::llParam2),
+                                       InSlot(&SeekPlaybackMsg::window, &Inner_Msg::llParam3)};
+    KORVI_SLOT_CODEC(SeekPlaybackMsg)
 };
 
 // LOT_Fast_Playback and LOT_Slow_Playback.
@@ -225,18 +160,12 @@ struct PlaybackSpeedMsg
     uint32_t playHandle = 0; // not read
     int32_t window = 0;      // not read
 
-    static PlaybackSpeedMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.nParam1, msg.nParam2, msg.llParam1, msg.llParam2, int32_t(msg.llParam3)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.nParam1 = speed;
-        msg.nParam2 = mode;
-        msg.llParam1 = playId;
-        msg.llParam2 = playHandle;
-        msg.llParam3 = uint32_t(window);
-    }
+    static constexpr std::tuple kSlots{InSlot(&PlaybackSpeedMsg::speed, &Inner_Msg::nParam1),
+                                       InSlot(&PlaybackSpeedMsg::mode, &Inner_Msg::nParam2),
+                                       InSlot(&PlaybackSpeedMsg::playId, &Inner_Msg::llParam1),
+                                       InSlot(&PlaybackSpeedMsg::playHandle, &Inner_Msg::llParam2),
+                                       InSlot(&PlaybackSpeedMsg::window, &Inner_Msg::llParam3)};
+    KORVI_SLOT_CODEC(PlaybackSpeedMsg)
 };
 
 // LOT_Playback_NextFrame and LOT_Playback_PreFrame.
@@ -246,16 +175,10 @@ struct PlaybackStepMsg
     uint32_t playId = 0;
     int32_t window = 0; // not read
 
-    static PlaybackStepMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.nParam2, msg.llParam1, int32_t(msg.llParam3)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.nParam2 = mode;
-        msg.llParam1 = playId;
-        msg.llParam3 = uint32_t(window);
-    }
+    static constexpr std::tuple kSlots{InSlot(&PlaybackStepMsg::mode, &Inner_Msg::nParam2),
+                                       InSlot(&PlaybackStepMsg::playId, &Inner_Msg::llParam1),
+                                       InSlot(&PlaybackStepMsg::window, &Inner_Msg::llParam3)};
+    KORVI_SLOT_CODEC(PlaybackStepMsg)
 };
 
 // The notifies to a device playback's session, found by device, channel and mode.
@@ -267,17 +190,11 @@ struct PlaybackOpenAudioMsg
     int32_t playType = 0; // not read
     int32_t mode = 0;     // read, never sent
 
-    static PlaybackOpenAudioMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1, msg.nParam2, int32_t(msg.llParam2)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.nParam2 = playType;
-        msg.llParam2 = uint32_t(mode);
-    }
+    static constexpr std::tuple kSlots{InSlot(&PlaybackOpenAudioMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&PlaybackOpenAudioMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&PlaybackOpenAudioMsg::playType, &Inner_Msg::nParam2),
+                                       InSlot(&PlaybackOpenAudioMsg::mode, &Inner_Msg::llParam2)};
+    KORVI_SLOT_CODEC(PlaybackOpenAudioMsg)
 };
 
 struct PlaybackCloseAudioMsg
@@ -287,16 +204,10 @@ struct PlaybackCloseAudioMsg
     int32_t channel = 0;
     int32_t mode = 0; // read, never sent
 
-    static PlaybackCloseAudioMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1, int32_t(msg.llParam2)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.llParam2 = uint32_t(mode);
-    }
+    static constexpr std::tuple kSlots{InSlot(&PlaybackCloseAudioMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&PlaybackCloseAudioMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&PlaybackCloseAudioMsg::mode, &Inner_Msg::llParam2)};
+    KORVI_SLOT_CODEC(PlaybackCloseAudioMsg)
 };
 
 // The enlarged region of a device playback's picture.
@@ -313,30 +224,16 @@ struct PlaybackRangeMsg
     QPoint start{};
     QPoint end{};
 
-    static PlaybackRangeMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1,
-                msg.nParam1,
-                int32_t(msg.llParam2),
-                msg.nParam2,
-                msg.nParam3,
-                msg.nParam4 != 0,
-                reinterpret_cast<uintptr_t>(msg.pParam1),
-                PlaybackMsgPoint::read(msg.szParam1),
-                PlaybackMsgPoint::read(msg.szParam2)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.llParam2 = uint32_t(mode);
-        msg.nParam2 = width;
-        msg.nParam3 = height;
-        msg.nParam4 = enable ? 1 : 0;
-        msg.pParam1 = reinterpret_cast<void*>(window);
-        PlaybackMsgPoint::write(msg.szParam1, start);
-        PlaybackMsgPoint::write(msg.szParam2, end);
-    }
+    static constexpr std::tuple kSlots{InSlot(&PlaybackRangeMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&PlaybackRangeMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&PlaybackRangeMsg::mode, &Inner_Msg::llParam2),
+                                       InSlot(&PlaybackRangeMsg::width, &Inner_Msg::nParam2),
+                                       InSlot(&PlaybackRangeMsg::height, &Inner_Msg::nParam3),
+                                       InSlot(&PlaybackRangeMsg::enable, &Inner_Msg::nParam4),
+                                       InSlot(&PlaybackRangeMsg::window, &Inner_Msg::pParam1),
+                                       InSlot(&PlaybackRangeMsg::start, &Inner_Msg::szParam1),
+                                       InSlot(&PlaybackRangeMsg::end, &Inner_Msg::szParam2)};
+    KORVI_SLOT_CODEC(PlaybackRangeMsg)
 };
 
 // A session's state (LOT_Notify_Playback_Status), of every kind but the two below.
@@ -348,17 +245,11 @@ struct PlaybackStatusMsg
     uint32_t playId = 0;
     uint32_t position = 0; // per mille, for Playback_Notify_Pos
 
-    static PlaybackStatusMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.nParam1, msg.nParam2, msg.llParam1, msg.llParam2};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.nParam1 = kind;
-        msg.nParam2 = mode;
-        msg.llParam1 = playId;
-        msg.llParam2 = position;
-    }
+    static constexpr std::tuple kSlots{InSlot(&PlaybackStatusMsg::kind, &Inner_Msg::nParam1),
+                                       InSlot(&PlaybackStatusMsg::mode, &Inner_Msg::nParam2),
+                                       InSlot(&PlaybackStatusMsg::playId, &Inner_Msg::llParam1),
+                                       InSlot(&PlaybackStatusMsg::position, &Inner_Msg::llParam2)};
+    KORVI_SLOT_CODEC(PlaybackStatusMsg)
 };
 
 // Playback_Notify_Download_Pos.
@@ -374,28 +265,16 @@ struct PlaybackDownloadStatusMsg
     QByteArray recordName{};
     QByteArray downloadName{};
 
-    static PlaybackDownloadStatusMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.nParam1,
-                msg.nParam2,
-                msg.llParam1,
-                msg.llParam2,
-                msg.nParam3,
-                msg.llParam3,
-                ReadByteTextSlot(msg.szParam1),
-                ReadByteTextSlot(msg.szParam2)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.nParam1 = kind;
-        msg.nParam2 = mode;
-        msg.llParam1 = playId;
-        msg.llParam2 = position;
-        msg.nParam3 = channel;
-        msg.llParam3 = deviceId;
-        WriteByteTextSlot(msg.szParam1, recordName);
-        WriteByteTextSlot(msg.szParam2, downloadName);
-    }
+    static constexpr std::tuple kSlots{
+        InSlot(&PlaybackDownloadStatusMsg::kind, &Inner_Msg::nParam1),
+        InSlot(&PlaybackDownloadStatusMsg::mode, &Inner_Msg::nParam2),
+        InSlot(&PlaybackDownloadStatusMsg::playId, &Inner_Msg::llParam1),
+        InSlot(&PlaybackDownloadStatusMsg::position, &Inner_Msg::llParam2),
+        InSlot(&PlaybackDownloadStatusMsg::channel, &Inner_Msg::nParam3),
+        InSlot(&PlaybackDownloadStatusMsg::deviceId, &Inner_Msg::llParam3),
+        TextInSlot<TextSlot::Bytes>(&PlaybackDownloadStatusMsg::recordName, &Inner_Msg::szParam1),
+        TextInSlot<TextSlot::Bytes>(&PlaybackDownloadStatusMsg::downloadName, &Inner_Msg::szParam2)};
+    KORVI_SLOT_CODEC(PlaybackDownloadStatusMsg)
 };
 
 // Playback_Notify_DataLen.
@@ -408,16 +287,10 @@ struct PlaybackDataLenMsg
     uint32_t received = 0; // bytes
     uint32_t total = 0;    // bytes
 
-    static PlaybackDataLenMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.nParam1, msg.nParam2, msg.llParam1, msg.llParam2, msg.llParam3};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.nParam1 = kind;
-        msg.nParam2 = mode;
-        msg.llParam1 = playId;
-        msg.llParam2 = received;
-        msg.llParam3 = total;
-    }
+    static constexpr std::tuple kSlots{InSlot(&PlaybackDataLenMsg::kind, &Inner_Msg::nParam1),
+                                       InSlot(&PlaybackDataLenMsg::mode, &Inner_Msg::nParam2),
+                                       InSlot(&PlaybackDataLenMsg::playId, &Inner_Msg::llParam1),
+                                       InSlot(&PlaybackDataLenMsg::received, &Inner_Msg::llParam2),
+                                       InSlot(&PlaybackDataLenMsg::total, &Inner_Msg::llParam3)};
+    KORVI_SLOT_CODEC(PlaybackDataLenMsg)
 };

@@ -4,32 +4,38 @@
 #include "global/msg/LiveViewMsgs.h"
 
 #include <cstdint>
+#include <tuple>
 
 // The recordings of live sessions: local and by settings, the record plan's alarm recordings, and the
 // report of a recording's file once it ends. Texts are UTF-8.
 
-// nContext carries the window the recording belongs to.
 struct StartLocalRecordMsg
 {
     static constexpr int32_t kOperate = LOT_Start_Local_Record;
     uint32_t deviceId = 0;
     int32_t channel = 0;
     QByteArray folder;
+    int32_t window = 0; // the window the recording belongs to
 
-    static StartLocalRecordMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1, ReadTextSlot(msg.szParam1)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        WriteTextSlot(msg.szParam1, folder);
-    }
+    static constexpr std::tuple kSlots{InSlot(&StartLocalRecordMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&StartLocalRecordMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&StartLocalRecordMsg::folder, &Inner_Msg::szParam1),
+                                       InSlot(&StartLocalRecordMsg::window, &Inner_Msg::nContext)};
+    KORVI_SLOT_CODEC(StartLocalRecordMsg)
 };
 
-// nContext carries the window the recording belongs to.
-using StopLocalRecordMsg = ChannelOperationMsg<LOT_Stop_Local_Record>;
+struct StopLocalRecordMsg
+{
+    static constexpr int32_t kOperate = LOT_Stop_Local_Record;
+    uint32_t deviceId = 0;
+    int32_t channel = 0;
+    int32_t window = 0; // the window the recording belongs to
+
+    static constexpr std::tuple kSlots{InSlot(&StopLocalRecordMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&StopLocalRecordMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&StopLocalRecordMsg::window, &Inner_Msg::nContext)};
+    KORVI_SLOT_CODEC(StopLocalRecordMsg)
+};
 
 struct StartRecordMsg
 {
@@ -39,17 +45,11 @@ struct StartRecordMsg
     int32_t window = 0;
     QByteArray folder;
 
-    static StartRecordMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1, msg.nParam2, ReadTextSlot(msg.szParam1)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.nParam2 = window;
-        WriteTextSlot(msg.szParam1, folder);
-    }
+    static constexpr std::tuple kSlots{InSlot(&StartRecordMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&StartRecordMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&StartRecordMsg::window, &Inner_Msg::nParam2),
+                                       InSlot(&StartRecordMsg::folder, &Inner_Msg::szParam1)};
+    KORVI_SLOT_CODEC(StartRecordMsg)
 };
 
 using StopRecordMsg = ChannelOperationMsg<LOT_Stop_Record>;
@@ -64,18 +64,12 @@ template <int32_t TOperate> struct AlarmRecordMsg
     uint32_t tmStart = 0;
     uint32_t tmEnd = 0;
 
-    static AlarmRecordMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.llParam1, msg.nParam1, msg.nParam2, msg.llParam2, msg.llParam3};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.nParam2 = alarmType;
-        msg.llParam2 = tmStart;
-        msg.llParam3 = tmEnd;
-    }
+    static constexpr std::tuple kSlots{InSlot(&AlarmRecordMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&AlarmRecordMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&AlarmRecordMsg::alarmType, &Inner_Msg::nParam2),
+                                       InSlot(&AlarmRecordMsg::tmStart, &Inner_Msg::llParam2),
+                                       InSlot(&AlarmRecordMsg::tmEnd, &Inner_Msg::llParam3)};
+    KORVI_SLOT_CODEC(AlarmRecordMsg)
 };
 using StartAlarmRecordMsg = AlarmRecordMsg<LOT_Start_AlarmRecord>;
 using StopAlarmRecordMsg = AlarmRecordMsg<LOT_Stop_AlarmRecord>;
@@ -94,28 +88,14 @@ struct LocalRecordStopMsg
     QByteArray file;
     QByteArray folder;
 
-    static LocalRecordStopMsg fromInner(const Inner_Msg& msg)
-    {
-        return {msg.nParam3,
-                msg.llParam1,
-                msg.nParam1,
-                msg.nParam2,
-                msg.llParam2,
-                msg.llParam3,
-                msg.nParam4,
-                ReadTextSlot(msg.szParam1),
-                ReadTextSlot(msg.szParam2)};
-    }
-    void toInner(Inner_Msg& msg) const
-    {
-        msg.nParam3 = window;
-        msg.llParam1 = deviceId;
-        msg.nParam1 = channel;
-        msg.nParam2 = recording;
-        msg.llParam2 = tmStart;
-        msg.llParam3 = tmEnd;
-        msg.nParam4 = recordType;
-        WriteTextSlot(msg.szParam1, file);
-        WriteTextSlot(msg.szParam2, folder);
-    }
+    static constexpr std::tuple kSlots{InSlot(&LocalRecordStopMsg::window, &Inner_Msg::nParam3),
+                                       InSlot(&LocalRecordStopMsg::deviceId, &Inner_Msg::llParam1),
+                                       InSlot(&LocalRecordStopMsg::channel, &Inner_Msg::nParam1),
+                                       InSlot(&LocalRecordStopMsg::recording, &Inner_Msg::nParam2),
+                                       InSlot(&LocalRecordStopMsg::tmStart, &Inner_Msg::llParam2),
+                                       InSlot(&LocalRecordStopMsg::tmEnd, &Inner_Msg::llParam3),
+                                       InSlot(&LocalRecordStopMsg::recordType, &Inner_Msg::nParam4),
+                                       InSlot(&LocalRecordStopMsg::file, &Inner_Msg::szParam1),
+                                       InSlot(&LocalRecordStopMsg::folder, &Inner_Msg::szParam2)};
+    KORVI_SLOT_CODEC(LocalRecordStopMsg)
 };

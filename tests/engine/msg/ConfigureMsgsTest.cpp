@@ -65,15 +65,15 @@ TEST(ConfigureMsgsTest, BitRateMessagesKeepTheirSlots)
 TEST(ConfigureMsgsTest, DeviceQueriesKeepTheirSlots)
 {
     ExpectSlots<ChannelNameMsg>("ChannelNameMsg", {In(Slot::llParam1, &ChannelNameMsg::deviceId),
-                                                   In(Slot::pParam1, &ChannelNameMsg::names)});
+                                                   In(Slot::pParam1, &ChannelNameMsg::record)});
     using N = ChannelNameResultMsg;
     ExpectSlots<N>("ChannelNameResultMsg", {In(Slot::llParam1, &N::deviceId), In(Slot::nParam1, &N::result),
-                                            In(Slot::pParam1, &N::names)});
+                                            In(Slot::pParam1, &N::record)});
     ExpectSlots<DecoderStatusMsg>("DecoderStatusMsg", {In(Slot::llParam1, &DecoderStatusMsg::deviceId),
-                                                       In(Slot::pParam1, &DecoderStatusMsg::status)});
+                                                       In(Slot::pParam1, &DecoderStatusMsg::record)});
     using D = DecoderStatusResultMsg;
     ExpectSlots<D>("DecoderStatusResultMsg", {In(Slot::llParam1, &D::deviceId), In(Slot::nParam1, &D::result),
-                                              In(Slot::pParam1, &D::status)});
+                                              In(Slot::pParam1, &D::record)});
     using E = FishEyeEnableMsg;
     ExpectSlots<E>("FishEyeEnableMsg", {In(Slot::llParam1, &E::deviceId), In(Slot::nParam1, &E::result),
                                         In(Slot::nParam2, &E::enabled), In(Slot::nParam3, &E::mode)});

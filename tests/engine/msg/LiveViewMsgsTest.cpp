@@ -10,26 +10,30 @@ TEST(LiveViewMsgsTest, EachFieldTravelsInItsSlot)
     ExpectSlots<ChannelMsg>(
         "ChannelMsg", {In(Slot::llParam1, &ChannelMsg::deviceId), In(Slot::nParam1, &ChannelMsg::channel)});
     ExpectSlots<OpenVideoMsg>(
-        "OpenVideoMsg", {In(Slot::llParam1, &OpenVideoMsg::deviceId),
-                         In(Slot::nParam1, &OpenVideoMsg::channel), In(Slot::nParam2, &OpenVideoMsg::stream),
-                         In(Slot::nParam3, &OpenVideoMsg::subType), In(Slot::nParam4, &OpenVideoMsg::tour),
-                         In(Slot::pParam1, &OpenVideoMsg::hwnd), In(Slot::llParam3, &OpenVideoMsg::window)});
+        "OpenVideoMsg",
+        {In(Slot::llParam1, &OpenVideoMsg::deviceId), In(Slot::nParam1, &OpenVideoMsg::channel),
+         In(Slot::nParam2, &OpenVideoMsg::stream), In(Slot::nParam3, &OpenVideoMsg::subType),
+         In(Slot::nParam4, &OpenVideoMsg::tour), In(Slot::pParam1, &OpenVideoMsg::hwnd),
+         In(Slot::llParam3, &OpenVideoMsg::window), In(Slot::nContext, &OpenVideoMsg::openCount)});
     ExpectSlots<OpenVideoResultMsg>(
         "OpenVideoResultMsg",
         {In(Slot::nParam1, &OpenVideoResultMsg::result), In(Slot::nParam2, &OpenVideoResultMsg::stream),
          In(Slot::nParam3, &OpenVideoResultMsg::window), In(Slot::nParam4, &OpenVideoResultMsg::channel),
          In(Slot::llParam4, &OpenVideoResultMsg::deviceId),
-         In(Slot::llParam1, &OpenVideoResultMsg::alarmWindow)});
+         In(Slot::llParam1, &OpenVideoResultMsg::alarmWindow),
+         In(Slot::nContext, &OpenVideoResultMsg::openCount)});
     ExpectSlots<CloseVideoByWndMsg>(
         "CloseVideoByWndMsg",
         {In(Slot::llParam1, &CloseVideoByWndMsg::deviceId), In(Slot::nParam1, &CloseVideoByWndMsg::channel),
          In(Slot::nParam2, &CloseVideoByWndMsg::window),
          In(Slot::nParam3, &CloseVideoByWndMsg::stopManualRecord),
-         In(Slot::pParam1, &CloseVideoByWndMsg::hwnd), In(Slot::llParam3, &CloseVideoByWndMsg::playHandle)});
+         In(Slot::pParam1, &CloseVideoByWndMsg::hwnd), In(Slot::llParam3, &CloseVideoByWndMsg::playHandle),
+         In(Slot::nContext, &CloseVideoByWndMsg::openCount)});
     ExpectSlots<CloseVideoByCameraMsg>("CloseVideoByCameraMsg",
                                        {In(Slot::llParam1, &CloseVideoByCameraMsg::deviceId),
                                         In(Slot::nParam1, &CloseVideoByCameraMsg::channel),
-                                        In(Slot::llParam3, &CloseVideoByCameraMsg::playHandle)});
+                                        In(Slot::llParam3, &CloseVideoByCameraMsg::playHandle),
+                                        In(Slot::nContext, &CloseVideoByCameraMsg::closeId)});
     ExpectSlots<CloseVideoByDevIdMsg>("CloseVideoByDevIdMsg",
                                       {In(Slot::llParam1, &CloseVideoByDevIdMsg::deviceId),
                                        In(Slot::nParam1, &CloseVideoByDevIdMsg::logout),

@@ -14,10 +14,13 @@ template <typename TAlarm> void CheckAlarmRecord(const char* name)
 
 TEST(RecordMsgsTest, EachFieldTravelsInItsSlot)
 {
-    ExpectSlots<StartLocalRecordMsg>("StartLocalRecordMsg",
-                                     {In(Slot::llParam1, &StartLocalRecordMsg::deviceId),
-                                      In(Slot::nParam1, &StartLocalRecordMsg::channel),
-                                      In(Slot::szParam1, &StartLocalRecordMsg::folder)});
+    ExpectSlots<StartLocalRecordMsg>(
+        "StartLocalRecordMsg",
+        {In(Slot::llParam1, &StartLocalRecordMsg::deviceId), In(Slot::nParam1, &StartLocalRecordMsg::channel),
+         In(Slot::szParam1, &StartLocalRecordMsg::folder), In(Slot::nContext, &StartLocalRecordMsg::window)});
+    ExpectSlots<StopLocalRecordMsg>("StopLocalRecordMsg", {In(Slot::llParam1, &StopLocalRecordMsg::deviceId),
+                                                           In(Slot::nParam1, &StopLocalRecordMsg::channel),
+                                                           In(Slot::nContext, &StopLocalRecordMsg::window)});
     ExpectSlots<StartRecordMsg>("StartRecordMsg", {In(Slot::llParam1, &StartRecordMsg::deviceId),
                                                    In(Slot::nParam1, &StartRecordMsg::channel),
                                                    In(Slot::nParam2, &StartRecordMsg::window),
