@@ -6,11 +6,12 @@
 
 #include <utility>
 
-// A page over the record R of configuration kind Kind, both fixed when the page is compiled: the page
-// reads and writes `record()`, and the record goes to the window as the bytes of R.
-template <typename R, int Kind, typename Base = CConfigPageBase> class CConfigPage : public Base
+// A page over the configuration kind Kind and the record the kind carries (KindRecord), both fixed when
+// the page is compiled: the page reads and writes `record()`, and the record goes to the window as its
+// bytes.
+template <int Kind, typename Base = CConfigPageBase> class CConfigPage : public Base
 {
-    static_assert(olvarConfigRecordSize(Kind) == int(sizeof(R)), "the kind carries another record");
+    using R = typename KindRecord<Kind>::type;
 
 public:
     template <typename... Args>

@@ -89,8 +89,8 @@ void CConfigPageBase::onNotifyUpdateResult(int type, int result)
 {
     if (type != _type)
         return;
-    const QString text = ConfigLoadName(type) + QLatin1Char(' ') + tr("Get Config") + QLatin1Char(' ') +
-                         CGlobalLogic::parseError(result);
+    const QString text =
+        named(ConfigLoadName(type), tr("Get Config") + QLatin1Char(' ') + CGlobalLogic::parseError(result));
     setEnabled(true);
     FancyMessageBox::showMessage(text);
 }
@@ -99,11 +99,18 @@ void CConfigPageBase::onNotifySavedResult(int type, int result)
 {
     if (type != _type)
         return;
-    QString text = ConfigSaveName(type) + QLatin1Char(' ') + tr("Save Config") + QLatin1Char(' ') +
-                   CGlobalLogic::parseError(result);
+    QString text =
+        named(ConfigSaveName(type), tr("Save Config") + QLatin1Char(' ') + CGlobalLogic::parseError(result));
     if (result == OLVAR_CLIENT_ERROR_CONFIG_REJECTED && _type == DeviceConfig_RecordConfig)
         text = tr("This time must be greater than 0 seconds");
     FancyMessageBox::showMessage(text);
+}
+
+QString CConfigPageBase::named(const QString& kind, const QString& text) const
+{
+    // A kind without a name of its own goes by the name of the page that shows it.
+    const QString name = kind.isEmpty() ? m_pageName : kind;
+    return name.isEmpty() ? text : name + QLatin1Char(' ') + text;
 }
 
 bool CConfigPageBase::isMine(int type, long device, int channel) const

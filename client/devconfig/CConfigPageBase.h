@@ -33,6 +33,8 @@ public:
     static bool getPower(char* mask, QComboBox* comboBox);
 
     int type() const { return _type; }
+    // The name the window shows the page by, which its messages carry.
+    void setPageName(const QString& name) { m_pageName = name; }
 
 signals:
     void getConfig(int type, char* config, int size);
@@ -65,6 +67,8 @@ protected:
     bool rangesHold() const;
     // The answer is for this page's kind and the bound device and channel.
     bool isMine(int type, long device, int channel) const;
+    // The message, led by the kind's name or else the page's.
+    QString named(const QString& kind, const QString& text) const;
 
     int _type = 0;
     char* _pConfig = nullptr;
@@ -72,6 +76,8 @@ protected:
 
 private:
     static QVariant valueOf(const QWidget* control);
+
+    QString m_pageName;
 
     IConfigWindow* m_window = nullptr;
     QHash<const QWidget*, QVariant> m_loadedValues;

@@ -129,6 +129,15 @@ int CDeviceConfigPanel::appendButton(int groupNo, const QString& text, const QSt
     return panel->appendButton(text, tip, icon, id, sizes.isEmpty() ? kDefaultIconSize : sizes.first(), name);
 }
 
+QString CDeviceConfigPanel::pageName(int id)
+{
+    for (const PanelButton& b : kButtons) {
+        if (b.id == id)
+            return tr(b.text);
+    }
+    return {};
+}
+
 void CDeviceConfigPanel::addButtons(const QList<int>& pages)
 {
     m_pages = QSet<int>(pages.cbegin(), pages.cend());

@@ -10,12 +10,14 @@ class QLabel;
 // The first widget of the configuration window: one button per page in four groups, shown by the bound
 // device's capabilities, type and counts and the bound channel. It is the one writer of what its window
 // is bound to and holds the capability record every page reads.
-class CDeviceConfigPanel : public CConfigPage<tagOlvar_SystemFunction, DeviceConfig_SystemFunction>
+class CDeviceConfigPanel : public CConfigPage<DeviceConfig_SystemFunction>
 {
     Q_OBJECT
 public:
     explicit CDeviceConfigPanel(QWidget* parent);
 
+    // The name the panel gives the page of that id; empty for one it does not offer.
+    static QString pageName(int id);
     // The buttons of the pages the window has, in the panel's order; the others stay hidden.
     void addButtons(const QList<int>& pages);
     int appendButton(int group, const QString& text, const QString& tip, const QIcon& icon, int id,

@@ -191,6 +191,8 @@ CDeviceConfigWidget::~CDeviceConfigWidget() = default;
 void CDeviceConfigWidget::addPage(int id, QWidget* page)
 {
     m_pages.insert(id, page);
+    if (auto* config = qobject_cast<CConfigPageBase*>(page))
+        config->setPageName(CDeviceConfigPanel::pageName(id));
     _stackedLayout->addWidget(page);
     connect(page, SIGNAL(returnToMainPanel()), this, SLOT(onReturnMainPanel()));
 }

@@ -359,6 +359,19 @@ QString CDeviceEditDlg::refusal(int loginType) const
     return QString();
 }
 
+bool CDeviceEditDlg::holdsHost(const QString& text) const
+{
+    if (DeviceFields::isAddress(text) || DeviceFields::isHostName(text, DeviceFields::kTextField))
+        return true;
+    // Numbers and dots alone are meant as an address, which is what the operator needs to hear.
+    static const QRegularExpression kDotted(QStringLiteral("^[0-9.]+$"));
+    const QString name = tr("IP/Domain");
+    CFieldRanges::refuse(IPorDomain, kDotted.match(text).hasMatch()
+                                         ? CFieldRanges::addressMessage(name)
+                                         : CFieldRanges::hostMessage(name, DeviceFields::kTextField));
+    return false;
+}
+
 int CDeviceEditDlg::saveEdit(int loginType, int group, int port)
 {
     Olvar_DeviceInfo info;
@@ -422,6 +435,8 @@ bool CDeviceEditDlg::onSaveDeviceInfo()
         FancyMessageBox::showMessage(refused);
         return false;
     }
+    if (loginType == DeviceLoginType_Addr && !holdsHost(IPorDomain->text().trimmed()))
+        return false;
     if (!Port->isHidden() && !CFieldRanges::holds(Port, kLowestPort, kHighestPort)) {
         CFieldRanges::refuse(Port, CFieldRanges::rangeMessage(tr("Port"), kLowestPort, kHighestPort));
         return false;

@@ -40,6 +40,8 @@ private:
     void showRows(bool address, bool port, bool cloud, bool uid, bool ipv6);
     void fillGroups();
     QString refusal(int loginType) const;
+    // The address field holds an IPv4 address or a host name; else it is refused, named, with the reason.
+    bool holdsHost(const QString& text) const;
     int saveEdit(int loginType, int group, int port);
     // Another added device answers at this address and port; an edit may not make a second one, as an
     // add may not.

@@ -11,6 +11,7 @@
 #include "kit/CEmptyHint.h"
 #include "kit/CItemOperationWidget.h"
 #include "kit/CLoadingTableView.h"
+#include "kit/CMessageBox.h"
 #include "kit/CModelManager.h"
 #include "kit/CSearchDeviceThread.h"
 #include "kit/CStyleManager.h"
@@ -135,15 +136,20 @@ CDeviceManagerWidget::CDeviceManagerWidget(QWidget* parent)
     connect(CGlobalLogic::Instance(), &CGlobalLogic::searchDeviceEnded, this,
             &CDeviceManagerWidget::onSearchDeviceEnded);
     connect(CGlobalLogic::Instance(), &CGlobalLogic::searchDeviceStarted, this,
-            [this] { m_searchHint->setHint(QString()); });
+            [this] { m_searchHint->setHint(tr("Searching the local network for devices...")); });
 
     const bool vendorColumn = CGlobalLogic::Instance()->getVendorCap() > 1;
     setUpTable(searchedDevices, QStringLiteral("SearchedDeviceTable"));
     m_searchHint = new CEmptyHint(searchedDevices);
     searchedDevices->setModel(m_searched);
-    // The start-up search may have ended before the page was first opened.
+    // The start-up search may have ended before the page was first opened, or still run.
     if (IPageHost::instance().searchThread()->isFinished())
         onSearchDeviceEnded();
+    else if (IPageHost::instance().searchThread()->isRunning())
+        m_searchHint->setHint(tr("Searching the local network for devices..."));
+    else
+        m_searchHint->setHint(tr("Press \"IPv4 Search\" to find the devices on the local network, or add "
+                                 "a device by its address with \"Manual Add\"."));
     QList<int> leftWidths = {25, 80, 80, 100};
     if (vendorColumn)
         leftWidths << 60;
@@ -154,6 +160,9 @@ CDeviceManagerWidget::CDeviceManagerWidget(QWidget* parent)
     setUpTable(ExistingDevices, QStringLiteral("AddedDeviceTable"));
     ExistingDevices->setMouseTracking(true);
     ExistingDevices->setModel(m_added);
+    m_addedHint = new CEmptyHint(ExistingDevices);
+    m_addedHint->setHint(tr("No device is added yet. Tick the devices the search found and press \"Add\", "
+                            "or add a device by its address with \"Manual Add\"."));
     QCheckBox* selectAllRight = selectAllBox(ExistingDevices, {4, 5, 5, 5});
 
     const bool cloudUser = loggedInUser().accountType == Account_Cloud;
@@ -438,13 +447,25 @@ void CDeviceManagerWidget::onModifyIP(int device)
 void CDeviceManagerWidget::onRemoveDevice()
 {
     int ticked = 0;
+    for (int r = 0; r < m_added->rowCount(); ++r) {
+        const QStandardItem* first = m_added->item(r, 0);
+        if (first != nullptr && first->checkState() == Qt::Checked)
+            ++ticked;
+    }
+    if (ticked == 0) {
+        FancyMessageBox::showMessage(tr("Please select one item on the right"));
+        return;
+    }
+    const QString asked =
+        ticked == 1 ? tr("Remove the ticked device?") : tr("Remove the %1 ticked devices?").arg(ticked);
+    if (CMessageBox::question(this, tr("Prompt"), asked, tr("Yes"), tr("No")) != 0)
+        return;
     for (int r = 0; r < m_added->rowCount();) {
         const QStandardItem* first = m_added->item(r, 0);
         if (!first || first->checkState() != Qt::Checked) {
             ++r;
             continue;
         }
-        ++ticked;
         const int device = first->data(NIDRole).toInt();
         if (CGlobalLogic::Instance()->removeDevice(device) < 0) {
             FancyMessageBox::showMessage(tr("Could not remove the device, please try again"));
@@ -456,8 +477,6 @@ void CDeviceManagerWidget::onRemoveDevice()
         if (m_added->item(r, 0) == first)
             ++r;
     }
-    if (ticked == 0)
-        FancyMessageBox::showMessage(tr("Please select one item on the right"));
 }
 
 void CDeviceManagerWidget::onAddGroup()

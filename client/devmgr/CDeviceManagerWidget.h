@@ -66,6 +66,7 @@ private:
     QGroupBox* groupBox;
     QGroupBox* groupBox_2;
     CEmptyHint* m_searchHint = nullptr;
+    CEmptyHint* m_addedHint = nullptr;
     CLoadingTableView* searchedDevices;
     CLoadingTableView* ExistingDevices;
     QCheckBox* checkBoxShowAddedDevices;

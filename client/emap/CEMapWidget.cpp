@@ -9,6 +9,7 @@
 #include "emap/CMapScene.h"
 #include "emap/MyMimeData.h"
 #include "kit/CDeviceTreeView.h"
+#include "kit/CEmptyHint.h"
 #include "kit/CModelManager.h"
 #include "kit/CStyleManager.h"
 #include "kit/DeviceTreeTypes.h"
@@ -96,6 +97,8 @@ CEMapWidget::CEMapWidget(QWidget* parent)
     m_mapTreeView->header()->hide();
     m_mapTreeView->setModel(models->getModel(ModelType_EMap));
     m_tabWidget->addTab(m_mapTreeView, tr("Maps"));
+    auto* noMap = new CEmptyHint(m_mapTreeView);
+    noMap->setHint(tr("No map yet. Right-click here and choose \"Add Map\" to add a floor plan picture."));
     m_tabWidget->addTab(m_channelTreeView, tr("All Channels"));
     m_tabWidget->setFixedWidth(kTabWidth);
     // Both tab titles whole within the fixed width.

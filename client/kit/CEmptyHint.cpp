@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QHeaderView>
 
 #include <algorithm>
 
@@ -43,6 +44,9 @@ void CEmptyHint::follow()
     QRect area = m_viewport->geometry();
     for (const QAbstractItemView* overlay :
          m_view->findChildren<QAbstractItemView*>(Qt::FindDirectChildrenOnly)) {
+        // The header is a view of its own too, across the whole width above the rows.
+        if (qobject_cast<const QHeaderView*>(overlay) != nullptr)
+            continue;
         if (!overlay->isHidden() && overlay->geometry().left() <= area.left())
             area.setLeft(std::max(area.left(), overlay->geometry().right() + 1));
     }

@@ -3,6 +3,7 @@
 #include "kit/CStyleManager.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QLinearGradient>
@@ -10,6 +11,8 @@
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 // Fades in, stays until the operator acts and then fades out quickly.
@@ -22,6 +25,8 @@ constexpr int kTextPadding = 20;
 constexpr int kFancyMessageBoxFontPointSize = 10;
 // The toast stands centred across its window, a quarter down, clear of a question centred there.
 constexpr int kHeightShare = 4;
+// How often a shown toast looks where the pointer is.
+constexpr int kPointerWatchMs = 40;
 
 bool isToastOwner(const QWidget* widget, const QWidget* toast)
 {
@@ -63,9 +68,14 @@ void FancyMessageBox::init()
 {
     // Focus stays with the window the operator types into, an open question included.
     // Clicks go through to what lies below, as the toast stays until the next one.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                   Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
+    // Not kept on top: a window manager stacks an always-on-top window below a window that fills the
+    // screen. The toast is a transient window of the window it shows over instead (stackOver), of the
+    // dialog kind: a tool window of a question is stacked below the question.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                   Qt::WindowTransparentForInput);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // A toast left shown keeps no program running.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedHeight(kFancyMessageBoxHeight);
 
@@ -80,6 +90,9 @@ void FancyMessageBox::init()
     m_fadeOut->setDuration(kFadeOutMs);
     m_fadeOut->setEndValue(0.0);
     connect(m_fadeOut, &QPropertyAnimation::finished, this, &QWidget::hide);
+    m_pointerWatch = new QTimer(this);
+    m_pointerWatch->setInterval(kPointerWatchMs);
+    connect(m_pointerWatch, &QTimer::timeout, this, &FancyMessageBox::givePointerWay);
 
     connect(this, &FancyMessageBox::signal_message, this, &FancyMessageBox::slot_message);
 }
@@ -156,14 +169,33 @@ void FancyMessageBox::slot_message(const QString& text)
     show();
 }
 
+void FancyMessageBox::stackOver(QWidget* owner)
+{
+    // A window manager keeps a window's own tool window above it, in the layer of a window that fills
+    // the screen too, and stacks the window's later dialogs above both. The window manager reads whose
+    // tool window it is when the toast is mapped, so a new owner maps it again.
+    QWindow* wanted = owner != nullptr ? owner->window()->windowHandle() : nullptr;
+    winId();
+    QWindow* own = windowHandle();
+    if (own != nullptr)
+        own->installEventFilter(this);
+    if (own == nullptr || own->transientParent() == wanted)
+        return;
+    if (isVisible())
+        QLabel::hide();
+    own->setTransientParent(wanted);
+}
+
 void FancyMessageBox::showMessageBeside(QWidget* field, const QString& text)
 {
     FancyMessageBox* toast = Instance();
     toast->setMessage(text);
-    if (field != nullptr && field->isVisible())
+    if (field != nullptr && field->isVisible()) {
+        toast->stackOver(field->window());
         toast->placeBeside(field);
-    else
+    } else {
         toast->placeOverOwner();
+    }
     toast->show();
 }
 
@@ -183,7 +215,8 @@ void FancyMessageBox::placeBeside(const QWidget* field)
 
 void FancyMessageBox::placeOverOwner()
 {
-    const QWidget* owner = toastOwner(this);
+    QWidget* owner = toastOwner(this);
+    stackOver(owner);
     QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
     const QRect area = owner != nullptr    ? owner->frameGeometry()
                        : screen != nullptr ? screen->availableGeometry()
@@ -204,10 +237,20 @@ void FancyMessageBox::show()
 {
     m_anim->stop();
     m_fadeOut->stop();
+    m_raiseWhenMapped = true;
     QLabel::show();
     m_effect->setOpacity(0.0);
     m_anim->start();
-    qApp->installEventFilter(this);
+    m_pointerAtShow = QCursor::pos();
+    m_pointerWatch->start();
+    // Watched from the next turn of the event loop: the key or click that raised the toast may still
+    // be on its way to the widgets around the one that took it.
+    qApp->removeEventFilter(this);
+    ++m_shown;
+    QTimer::singleShot(0, this, [this, shown = m_shown] {
+        if (shown == m_shown && isVisible() && m_fadeOut->state() != QAbstractAnimation::Running)
+            qApp->installEventFilter(this);
+    });
 }
 
 void FancyMessageBox::fadeOut()
@@ -218,8 +261,34 @@ void FancyMessageBox::fadeOut()
     m_fadeOut->start();
 }
 
+void FancyMessageBox::givePointerWay()
+{
+    if (!isVisible()) {
+        m_pointerWatch->stop();
+        return;
+    }
+    // A window manager frames the toast and takes the clicks its frame gets, whatever the toast lets
+    // through; so the toast goes at once when the pointer comes over it, and the click lands on the
+    // control below. A pointer that rests where the toast appeared leaves it to be read.
+    const QPoint pointer = QCursor::pos();
+    if (pointer == m_pointerAtShow || !frameGeometry().contains(pointer))
+        return;
+    qApp->removeEventFilter(this);
+    m_anim->stop();
+    m_fadeOut->stop();
+    m_pointerWatch->stop();
+    QLabel::hide();
+}
+
 bool FancyMessageBox::eventFilter(QObject* watched, QEvent* event)
 {
+    // A window manager puts a new window that takes no focus below the focused one, a question among
+    // them; once mapped, the toast asks to be raised over it.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && m_raiseWhenMapped &&
+        windowHandle()->isExposed()) {
+        m_raiseWhenMapped = false;
+        raise();
+    }
     // The operator's next action ends the message; the action itself goes on to its widget.
     const QEvent::Type type = event->type();
     if (isVisible() && watched->isWidgetType() &&

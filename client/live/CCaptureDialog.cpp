@@ -131,7 +131,13 @@ void CCaptureDialog::onSavePicure()
 
 void CCaptureDialog::onCancel()
 {
-    reject();
+    QDialog::reject();
+}
+
+void CCaptureDialog::reject()
+{
+    // Leaving the window is no answer: the picture already written stays.
+    accept();
 }
 
 void CCaptureDialog::onBrowseSavePath()

@@ -10,7 +10,8 @@ class QTextEdit;
 class QToolButton;
 
 // Shows a snapshot the engine has just written: the picture, its device, channel, time, format, size
-// and folder. Save keeps the file; anything else lets the caller delete it.
+// and folder. Cancel rejects, which lets the caller delete the file; Save, Escape and closing the window
+// accept, so that the picture is kept.
 class CCaptureDialog : public QDialog
 {
     Q_OBJECT
@@ -19,6 +20,7 @@ public:
 
     // 0 when the picture loaded, -1 when it did not.
     int setImage(long device, int channel, int ignored, const QString& path);
+    void reject() override;
 
     QLabel* picture() const { return m_picture; }
     QGroupBox* pictureGroup() const { return m_groupBoxPic; }

@@ -242,6 +242,9 @@ void CDecCofingPanel::onRemoveScheme()
 {
     if (m_pCurScheme == nullptr)
         return;
+    if (CMessageBox::question(this, tr("Prompt"), tr("Delete the scheme \"%1\"?").arg(m_pCurScheme->chName),
+                              tr("Yes"), tr("No")) != 0)
+        return;
     const int id = m_pCurScheme->nID;
     // The wall lets go of the scheme's records before they are freed.
     scene->clear();

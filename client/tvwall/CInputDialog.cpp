@@ -1,6 +1,7 @@
 #include "tvwall/CInputDialog.h"
 
 #include "kit/CMessageBox.h"
+#include "kit/CSelectOnFocus.h"
 #include "tvwall/CDecCofingPanel.h"
 
 #include <QGridLayout>
@@ -30,6 +31,7 @@ CInputDialog::CInputDialog(CDecCofingPanel* parent) : CBoxDialog(parent), m_pare
     m_ok->setObjectName(QStringLiteral("NormalControlButton"));
     cancel->setObjectName(QStringLiteral("NormalControlButton"));
     m_text->installEventFilter(this);
+    CSelectOnFocus::install(m_text);
     connect(m_ok, &QPushButton::clicked, this, &CInputDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &CInputDialog::reject);
 }

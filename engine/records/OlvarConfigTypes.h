@@ -92,80 +92,97 @@ struct OlvarConfigKindSize
     int32_t size;
 };
 
+// Every kind with its record, once: the size table and the type map KindRecord are made from it.
+#define OLVAR_CONFIG_KIND_RECORDS(X)                                                                         \
+    X(DeviceConfig_SystemFunction, tagOlvar_SystemFunction)                                                  \
+    X(DeviceConfig_SystemVersion, tagOlvar_SysVersionInfo)                                                   \
+    X(DeviceConfig_NetTCPIP, tagOlvar_NetworkConfig)                                                         \
+    X(DeviceConfig_NetDAS, tagOlvar_DASSerConfig)                                                            \
+    X(DeviceConfig_NetCloud, tagOlvar_OlvCloudConfig)                                                        \
+    X(DeviceConfig_NetEmail, tagOlvar_NetEmailConfig)                                                        \
+    X(DeviceConfig_NetEmailTest, tagOlvar_NetEmailConfig)                                                    \
+    X(DeviceConfig_NetFTP, tagOlvar_FtpServerConfig)                                                         \
+    X(DeviceConfig_NetDDNS, tagOlvar_DDNSServerConfig)                                                       \
+    X(DeviceConfig_NetDDNS_ADDR_INFO, tagOlvar_NetDDNSInConfig)                                              \
+    X(DeviceConfig_NetDDNS_APPLY, tagOlvar_DDNSServerConfig)                                                 \
+    X(DeviceConfig_NetPPOE, tagOlvar_NetPPPoEConfig)                                                         \
+    X(DeviceConfig_NetRTSP, tagOlvar_NetworkConfig)                                                          \
+    X(DeviceConfig_NetIPFiliter, tagOlvar_NetIPFiliterConfig)                                                \
+    X(DeviceConfig_NetNTP, tagOlvar_NetNTPConfig)                                                            \
+    X(DeviceConfig_NetARSP, tagOlvar_NetARSPConfigAll)                                                       \
+    X(DeviceConfig_Net3G, tagOlvar_Net3GConfig)                                                              \
+    X(DeviceConfig_NetMobile, tagOlvar_NetMoblieConfig)                                                      \
+    X(DeviceConfig_NetUPNP, tagOlvar_NetUPNPConfig)                                                          \
+    X(DeviceConfig_NetWIFI, tagOlvar_DHCP_WIFI_CONFIG_INFO)                                                  \
+    X(DeviceConfig_NetWIFI_SearchWifi, tagOlvar_NetWifiDeviceAll)                                            \
+    X(DeviceConfig_NetAlarmCenter, tagOlvar_NetAlarmServerConfigAll)                                         \
+    X(DeviceConfig_NetPMS, tagOlvar_NetPMSConfig)                                                            \
+    X(DeviceConfig_NetPMSNum, tagOlvar_PhoneInfoNum)                                                         \
+    X(DeviceConfig_NetPhone, tagOlvar_NetShortMsgConfig)                                                     \
+    X(DeviceConfig_NetPhoneMultiMediaMsg, tagOlvar_NetMultiMediaMsgConfig)                                   \
+    X(DeviceConfig_NetOlvHeartBeat, tagOlvar_NetOlvHeartbeatConfig)                                          \
+    X(DeviceConfig_NetBrevik, tagOlvar_NetBrevikConfig)                                                      \
+    X(DeviceConfig_NetKeyBoard, tagOlvar_NetKeyBoardConfig)                                                  \
+    X(DeviceConfig_NetLocalSDKPlatForm, tagOlvar_NetLocalSdkNetPlatformConfig)                               \
+    X(DeviceConfig_NetSPVMN, tagOlvar_ASB_NET_VSP_Config)                                                    \
+    X(DeviceConfig_NetVPN, tagOlvar_NetVPNConfig)                                                            \
+    X(DeviceConfig_NetIPV6, tagOlvar_IPAddressV6)                                                            \
+    X(DeviceConfig_NetTUTKUUID, tagOlvar_NetPlatformCommonCfg)                                               \
+    X(DeciceConfig_StorageInfo, tagOlvar_DeviceStorageInfo)                                                  \
+    X(DeviceConfig_RecordConfig, tagOlvar_RecordSetting_Config)                                              \
+    X(DeviceConfig_SnapConfig, tagOlvar_SnapshotConfig)                                                      \
+    X(DeviceConfig_System, tagOlvar_GeneralConfig)                                                           \
+    X(DeviceConfig_ResumeDefault, tagOlvar_ResumeDefaultConfig)                                              \
+    X(DeviceConfig_EncodeConfig, tagOlvar_EncodeMediaConfig)                                                 \
+    X(DeviceConfig_OutputModeConfig, tagOlvar_OUTPUT_MODE_CONFIG_INFO)                                       \
+    X(DeviceConfig_EncodeConfigSnapshot, tagOlvar_EncodeMediaConfig)                                         \
+    X(DeviceConfig_PTZConfig, tagOlvar_PTZConfig)                                                            \
+    X(DeviceConfig_CameraParamConfig, tagOlvar_CameraParamConfig)                                            \
+    X(DeviceConfig_ExceptionHandling, tagOlvar_ExceptionHandling)                                            \
+    X(DeviceConfig_AlarmMotionDetect, tagOlvar_MotionDetectConfig)                                           \
+    X(DeviceConfig_AlarmBlindDetect, tagOlvar_BlindDetectConfig)                                             \
+    X(DeviceConfig_AlarmVideoLossDetect, tagOlvar_VideoLossDetectConfig)                                     \
+    X(DeviceConfig_AlarmInput, tagOlvar_AlarmInputConfig)                                                    \
+    X(DeviceConfig_AlarmOutput, tagOlvar_AlarmOutputConfig)                                                  \
+    /* The bit-rate queries take an encode record and answer with a table of their own. */                   \
+    X(DeviceConfig_EncodeConfigBitRateVlaue, tagOlvar_EncodeMediaConfig)                                     \
+    X(DeviceConfig_EncodeConfigFrameChange, tagOlvar_EncodeMediaConfig)                                      \
+    X(DeviceConfig_UserManager, tagOlvar_UserManageInfo)                                                     \
+    X(DeviceConfig_UserManagerAddUser, tagOlvar_DeviceUserInfo)                                              \
+    X(DeviceConfig_UserManagerAddGroup, tagOlvar_UserGroupInfo)                                              \
+    X(DeviceConfig_UserManagerModifyUser, tagOlvar_ConfigModifyUser)                                         \
+    X(DeviceConfig_UserManagerModifyGroup, tagOlvar_ConfigModifyGroup)                                       \
+    X(DeviceConfig_UserManagerModifyPassword, tagOlvar_ConfigModifyPassword)                                 \
+    X(DeviceConfig_UserManagerDeleteUser, tagOlvar_DeviceUserInfo)                                           \
+    X(DeviceConfig_UserManagerDeleteGroup, tagOlvar_UserGroupInfo)                                           \
+    X(DeviceConfig_UserManagerRefrush, tagOlvar_UserManageInfo)                                              \
+    X(DeviceConfig_DigitalChannel, tagOlvar_DigitalChannelConfig)                                            \
+    X(DeviceConfig_DigRemoteChannel, tagOlvar_Digital_RemoteChannelConfig)                                   \
+    X(DeviceConfig_DigitalChannel_SetIP, tagOlvar_IPSetConfig)                                               \
+    X(DeviceConfig_UartConfig, tagOlvar_UARTConfig)                                                          \
+    X(DeviceConfig_OtherToolFunction, tagOlvar_OtherToolFunctionConfig)                                      \
+    X(DeviceConfig_ImportAndExportDeviceConfig, tagOlvar_DeviceImportAndExportConfig)                        \
+    X(DeviceConfig_DigitalChannelStatus, tagOlvar_NetDecorderChnStatusAll)                                   \
+    X(DeviceConfig_DigitalChannelMode, tagOlvar_ChannelModeConfig)
+
 inline constexpr OlvarConfigKindSize kOlvarConfigKindSizes[] = {
-    {DeviceConfig_SystemFunction, sizeof(tagOlvar_SystemFunction)},
-    {DeviceConfig_SystemVersion, sizeof(tagOlvar_SysVersionInfo)},
-    {DeviceConfig_NetTCPIP, sizeof(tagOlvar_NetworkConfig)},
-    {DeviceConfig_NetDAS, sizeof(tagOlvar_DASSerConfig)},
-    {DeviceConfig_NetCloud, sizeof(tagOlvar_OlvCloudConfig)},
-    {DeviceConfig_NetEmail, sizeof(tagOlvar_NetEmailConfig)},
-    {DeviceConfig_NetEmailTest, sizeof(tagOlvar_NetEmailConfig)},
-    {DeviceConfig_NetFTP, sizeof(tagOlvar_FtpServerConfig)},
-    {DeviceConfig_NetDDNS, sizeof(tagOlvar_DDNSServerConfig)},
-    {DeviceConfig_NetDDNS_ADDR_INFO, sizeof(tagOlvar_NetDDNSInConfig)},
-    {DeviceConfig_NetDDNS_APPLY, sizeof(tagOlvar_DDNSServerConfig)},
-    {DeviceConfig_NetPPOE, sizeof(tagOlvar_NetPPPoEConfig)},
-    {DeviceConfig_NetRTSP, sizeof(tagOlvar_NetworkConfig)},
-    {DeviceConfig_NetIPFiliter, sizeof(tagOlvar_NetIPFiliterConfig)},
-    {DeviceConfig_NetNTP, sizeof(tagOlvar_NetNTPConfig)},
-    {DeviceConfig_NetARSP, sizeof(tagOlvar_NetARSPConfigAll)},
-    {DeviceConfig_Net3G, sizeof(tagOlvar_Net3GConfig)},
-    {DeviceConfig_NetMobile, sizeof(tagOlvar_NetMoblieConfig)},
-    {DeviceConfig_NetUPNP, sizeof(tagOlvar_NetUPNPConfig)},
-    {DeviceConfig_NetWIFI, sizeof(tagOlvar_DHCP_WIFI_CONFIG_INFO)},
-    {DeviceConfig_NetWIFI_SearchWifi, sizeof(tagOlvar_NetWifiDeviceAll)},
-    {DeviceConfig_NetAlarmCenter, sizeof(tagOlvar_NetAlarmServerConfigAll)},
-    {DeviceConfig_NetPMS, sizeof(tagOlvar_NetPMSConfig)},
-    {DeviceConfig_NetPMSNum, sizeof(tagOlvar_PhoneInfoNum)},
-    {DeviceConfig_NetPhone, sizeof(tagOlvar_NetShortMsgConfig)},
-    {DeviceConfig_NetPhoneMultiMediaMsg, sizeof(tagOlvar_NetMultiMediaMsgConfig)},
-    {DeviceConfig_NetOlvHeartBeat, sizeof(tagOlvar_NetOlvHeartbeatConfig)},
-    {DeviceConfig_NetBrevik, sizeof(tagOlvar_NetBrevikConfig)},
-    {DeviceConfig_NetKeyBoard, sizeof(tagOlvar_NetKeyBoardConfig)},
-    {DeviceConfig_NetLocalSDKPlatForm, sizeof(tagOlvar_NetLocalSdkNetPlatformConfig)},
-    {DeviceConfig_NetSPVMN, sizeof(tagOlvar_ASB_NET_VSP_Config)},
-    {DeviceConfig_NetVPN, sizeof(tagOlvar_NetVPNConfig)},
-    {DeviceConfig_NetIPV6, sizeof(tagOlvar_IPAddressV6)},
-    {DeviceConfig_NetTUTKUUID, sizeof(tagOlvar_NetPlatformCommonCfg)},
-    {DeciceConfig_StorageInfo, sizeof(tagOlvar_DeviceStorageInfo)},
-    {DeviceConfig_RecordConfig, sizeof(tagOlvar_RecordSetting_Config)},
-    {DeviceConfig_SnapConfig, sizeof(tagOlvar_SnapshotConfig)},
-    {DeviceConfig_System, sizeof(tagOlvar_GeneralConfig)},
-    {DeviceConfig_ResumeDefault, sizeof(tagOlvar_ResumeDefaultConfig)},
-    {DeviceConfig_EncodeConfig, sizeof(tagOlvar_EncodeMediaConfig)},
-    {DeviceConfig_OutputModeConfig, sizeof(tagOlvar_OUTPUT_MODE_CONFIG_INFO)},
-    {DeviceConfig_EncodeConfigSnapshot, sizeof(tagOlvar_EncodeMediaConfig)},
-    {DeviceConfig_PTZConfig, sizeof(tagOlvar_PTZConfig)},
-    {DeviceConfig_CameraParamConfig, sizeof(tagOlvar_CameraParamConfig)},
-    {DeviceConfig_ExceptionHandling, sizeof(tagOlvar_ExceptionHandling)},
-    {DeviceConfig_AlarmMotionDetect, sizeof(tagOlvar_MotionDetectConfig)},
-    {DeviceConfig_AlarmBlindDetect, sizeof(tagOlvar_BlindDetectConfig)},
-    {DeviceConfig_AlarmVideoLossDetect, sizeof(tagOlvar_VideoLossDetectConfig)},
-    {DeviceConfig_AlarmInput, sizeof(tagOlvar_AlarmInputConfig)},
-    {DeviceConfig_AlarmOutput, sizeof(tagOlvar_AlarmOutputConfig)},
-    // The bit-rate queries take an encode record and answer with a table of their own.
-    {DeviceConfig_EncodeConfigBitRateVlaue, sizeof(tagOlvar_EncodeMediaConfig)},
-    {DeviceConfig_EncodeConfigFrameChange, sizeof(tagOlvar_EncodeMediaConfig)},
-    {DeviceConfig_UserManager, sizeof(tagOlvar_UserManageInfo)},
-    {DeviceConfig_UserManagerAddUser, sizeof(tagOlvar_DeviceUserInfo)},
-    {DeviceConfig_UserManagerAddGroup, sizeof(tagOlvar_UserGroupInfo)},
-    {DeviceConfig_UserManagerModifyUser, sizeof(tagOlvar_ConfigModifyUser)},
-    {DeviceConfig_UserManagerModifyGroup, sizeof(tagOlvar_ConfigModifyGroup)},
-    {DeviceConfig_UserManagerModifyPassword, sizeof(tagOlvar_ConfigModifyPassword)},
-    {DeviceConfig_UserManagerDeleteUser, sizeof(tagOlvar_DeviceUserInfo)},
-    {DeviceConfig_UserManagerDeleteGroup, sizeof(tagOlvar_UserGroupInfo)},
-    {DeviceConfig_UserManagerRefrush, sizeof(tagOlvar_UserManageInfo)},
-    {DeviceConfig_DigitalChannel, sizeof(tagOlvar_DigitalChannelConfig)},
-    {DeviceConfig_DigRemoteChannel, sizeof(tagOlvar_Digital_RemoteChannelConfig)},
-    {DeviceConfig_DigitalChannel_SearchDevice, kOlvarConfigCallerSized},
-    {DeviceConfig_DigitalChannel_SetIP, sizeof(tagOlvar_IPSetConfig)},
-    {DeviceConfig_UartConfig, sizeof(tagOlvar_UARTConfig)},
-    {DeviceConfig_OtherToolFunction, sizeof(tagOlvar_OtherToolFunctionConfig)},
-    {DeviceConfig_ImportAndExportDeviceConfig, sizeof(tagOlvar_DeviceImportAndExportConfig)},
-    {DeviceConfig_DigitalChannelStatus, sizeof(tagOlvar_NetDecorderChnStatusAll)},
-    {DeviceConfig_DigitalChannelMode, sizeof(tagOlvar_ChannelModeConfig)},
+#define OLVAR_CONFIG_KIND_SIZE(kind, record) {kind, sizeof(record)},
+    OLVAR_CONFIG_KIND_RECORDS(OLVAR_CONFIG_KIND_SIZE)
+#undef OLVAR_CONFIG_KIND_SIZE
+        {DeviceConfig_DigitalChannel_SearchDevice, kOlvarConfigCallerSized},
     {DeviceConfig_CHANNELTILE_DOT, kOlvarConfigCallerSized},
 };
+
+// The record a kind carries, for code that names the kind when it is compiled; a kind with no record
+// of its own (one the caller sizes) has none.
+template <int32_t Kind> struct KindRecord;
+#define OLVAR_CONFIG_KIND_RECORD(kind, record)                                                               \
+    template <> struct KindRecord<kind>                                                                      \
+    {                                                                                                        \
+        using type = record;                                                                                 \
+    };
+OLVAR_CONFIG_KIND_RECORDS(OLVAR_CONFIG_KIND_RECORD)
+#undef OLVAR_CONFIG_KIND_RECORD
 
 // The record size of a kind: kOlvarConfigCallerSized or kOlvarConfigUnknownKind for the others.
 constexpr int32_t olvarConfigRecordSize(int32_t kind)

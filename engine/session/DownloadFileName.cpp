@@ -18,15 +18,8 @@ QString SafeFileNamePart(const QString& strText)
 
 QString DownloadTimeText(const QDateTime& time)
 {
-    const QDate d = time.date();
-    const QTime t = time.time();
-    return QString("%1%2%3%4%5%6")
-        .arg(d.year())
-        .arg(d.month())
-        .arg(d.day())
-        .arg(t.hour())
-        .arg(t.minute())
-        .arg(t.second());
+    // Fixed-width fields, so that no two times give one name.
+    return time.toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
 QString DownloadFileName(const QString& strDevName, int nChannel, const QString& strTime,

@@ -7,7 +7,7 @@
 
 // Characters no file name may hold (/ \ : * ? " < > |), control characters and a leading dot become '_'.
 QString SafeFileNamePart(const QString& strText);
-// The time of a download's name: year, month, day, hour, minute and second in decimal without leading zeros.
+// The time of a download's name: yyyyMMddHHmmss, every field padded with zeros.
 QString DownloadTimeText(const QDateTime& time);
 // "<device>_<channel + 1>_<time><suffix>" made safe; the YuShi form turns the device name's dots into '-'
 // and drops every space.

@@ -52,6 +52,13 @@ done
 # A second start hands over to the running program, which takes the focus back, and ends at once.
 second_start() {
     local login=$1
+    # Found while the program still starts, the login may not be on screen yet: a raise asked before it
+    # is mapped has nothing to raise.
+    for _ in $(seq 1 120); do
+        xwininfo -id "$login" 2>/dev/null | grep -q "IsViewable" && break
+        sleep 0.5
+    done
+    xwininfo -id "$login" | grep -q "IsViewable" || fail "the login found is never shown"
     xdotool windowfocus --sync "$(xwininfo -root | awk '/Window id:/ {print $4}')" ||
         fail "could not take the focus from the login"
     timeout 60 "$prefix/bin/korvi" >"$work/second.log" 2>&1 || { cat "$work/second.log"; fail "the second start did not end by itself with 0"; }

@@ -207,7 +207,37 @@ QList<COperatorSession::Step> COperatorSession::briefSteps()
              return visibleAnywhere(QStringLiteral("MainWidget_CDeviceManagerWidget")) != nullptr &&
                     addedDevices() >= m_options.devices;
          },
-         [this] { screenshot(QStringLiteral("device-manager")); }},
+         [this] {
+             screenshot(QStringLiteral("device-manager"));
+             auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
+             if (window == nullptr)
+                 return fail(QStringLiteral("no main window to maximise"));
+             window->tabBar()->setMaxWindow(true);
+         }},
+        {QStringLiteral("the main window is maximised"),
+         [] {
+             auto* window = qobject_cast<CKorviMainWidget*>(visibleWidget(QStringLiteral("MainWindow")));
+             return window != nullptr && window->tabBar()->isMaximized() && window->isActiveWindow();
+         },
+         [] {
+             // Nothing is ticked: the page says so in a toast.
+             FancyMessageBox::Instance()->clear();
+             clickButton(visibleAnywhere(QStringLiteral("MainWidget_CDeviceManagerWidget")),
+                         QStringLiteral("Remove"));
+         }},
+        {QStringLiteral("the toast shows over the maximised main window"),
+         [] {
+             FancyMessageBox* toast = FancyMessageBox::Instance();
+             return toast->isVisible() && toast->opacity() >= 1.0;
+         },
+         [this] {
+             screenshot(QStringLiteral("maximised-toast"));
+             QWidget* window = visibleWidget(QStringLiteral("MainWindow"));
+             const QList<WId> stack = stackingOrder();
+             if (stack.indexOf(FancyMessageBox::Instance()->winId()) < stack.indexOf(window->winId()))
+                 return fail(QStringLiteral("the toast is stacked below the maximised main window"));
+             qobject_cast<CKorviMainWidget*>(window)->tabBar()->setMaxWindow(false);
+         }},
         openFromHome(QStringLiteral("the live view opens"), QStringLiteral("Monitor")),
         {QStringLiteral("the live view shows"), [] { return livePage() != nullptr; },
          [this] {
@@ -278,8 +308,19 @@ QList<COperatorSession::Step> COperatorSession::localSteps()
                  return fail(QStringLiteral("no added device to take out"));
              m_readd = device;
              added->item(last, 0)->setCheckState(Qt::Checked);
-             clickButton(page, QStringLiteral("Remove"));
-             clickButton(page, QStringLiteral("IPv4 Search"));
+             later([page] { clickButton(page, QStringLiteral("Remove")); });
+         }},
+        questionAnsweredByReturn(QStringLiteral("the remove question has the keyboard"),
+                                 QStringLiteral("device-remove-question"), [] {}),
+        {QStringLiteral("the device is removed"),
+         [this] {
+             Olvar_DeviceInfo device;
+             return QApplication::activeModalWidget() == nullptr &&
+                    CGlobalLogic::Instance()->getDeviceInfo(m_readd.ID, &device) <= 0;
+         },
+         [] {
+             clickButton(visibleAnywhere(QStringLiteral("MainWidget_CDeviceManagerWidget")),
+                         QStringLiteral("IPv4 Search"));
          }},
         {QStringLiteral("the LAN search finds the removed device"),
          [] {

@@ -9,8 +9,7 @@ class QToolButton;
 
 // The alarm input of the bound channel: the device's own input, the input of the camera on that
 // digital channel, or either of the two when the channel has both.
-class CAlarmInputConfig
-    : public CConfigPage<tagOlvar_AlarmInputConfig, DeviceConfig_AlarmInput, CAlarmEventPage>
+class CAlarmInputConfig : public CConfigPage<DeviceConfig_AlarmInput, CAlarmEventPage>
 {
     Q_OBJECT
 public:

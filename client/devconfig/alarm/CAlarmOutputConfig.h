@@ -13,7 +13,7 @@ class QToolButton;
 
 // The mode of each of up to eight alarm outputs (automatic, manual or closed) and whether it was
 // active when read.
-class CAlarmOutputConfig : public CConfigPage<tagOlvar_AlarmOutputConfig, DeviceConfig_AlarmOutput>
+class CAlarmOutputConfig : public CConfigPage<DeviceConfig_AlarmOutput>
 {
     Q_OBJECT
 public:

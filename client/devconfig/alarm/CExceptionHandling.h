@@ -14,8 +14,7 @@ class QToolButton;
 
 // How the device reacts to its abnormal events, one event at a time: storage missing, low or
 // failing, an address conflict and a network disconnection.
-class CExceptionHandling
-    : public CConfigPage<tagOlvar_ExceptionHandling, DeviceConfig_ExceptionHandling, CNetPage>
+class CExceptionHandling : public CConfigPage<DeviceConfig_ExceptionHandling, CNetPage>
 {
     Q_OBJECT
 public:

@@ -4,8 +4,7 @@
 #include "devconfig/alarm/CDetectPage.h"
 
 // Camera masking detection of the bound channel.
-class CVDBlindDetect
-    : public CConfigPage<tagOlvar_BlindDetectConfig, DeviceConfig_AlarmBlindDetect, CDetectPage>
+class CVDBlindDetect : public CConfigPage<DeviceConfig_AlarmBlindDetect, CDetectPage>
 {
     Q_OBJECT
 public:

@@ -7,8 +7,7 @@ class CAreaSelect;
 class QToolButton;
 
 // Motion detection of the bound channel, with its detection region drawn over a picture of it.
-class CVDMotionDetect
-    : public CConfigPage<tagOlvar_MotionDetectConfig, DeviceConfig_AlarmMotionDetect, CDetectPage>
+class CVDMotionDetect : public CConfigPage<DeviceConfig_AlarmMotionDetect, CDetectPage>
 {
     Q_OBJECT
 public:

@@ -4,8 +4,7 @@
 #include "devconfig/alarm/CDetectPage.h"
 
 // Video loss detection of the bound channel.
-class CVDVideoLoss
-    : public CConfigPage<tagOlvar_VideoLossDetectConfig, DeviceConfig_AlarmVideoLossDetect, CDetectPage>
+class CVDVideoLoss : public CConfigPage<DeviceConfig_AlarmVideoLossDetect, CDetectPage>
 {
     Q_OBJECT
 public:

@@ -9,8 +9,7 @@ class QSlider;
 
 // The picture settings of a camera channel: exposure, day and night, white balance, gain, wide dynamic
 // range, profile, noise reduction, clear fog and fisheye scene.
-class CCameraParamConfig
-    : public CConfigPage<tagOlvar_CameraParamConfig, DeviceConfig_CameraParamConfig, CNetPage>
+class CCameraParamConfig : public CConfigPage<DeviceConfig_CameraParamConfig, CNetPage>
 {
     Q_OBJECT
 public:

@@ -10,8 +10,7 @@ class QTableView;
 
 // The channel mode of a hybrid recorder: one table row per combination of local and network channels
 // the device can run, the current one ticked; the ticked row is written back as the current mode.
-class CChannelModeConfig
-    : public CConfigPage<tagOlvar_ChannelModeConfig, DeviceConfig_DigitalChannelMode, CChannelPage>
+class CChannelModeConfig : public CConfigPage<DeviceConfig_DigitalChannelMode, CChannelPage>
 {
     Q_OBJECT
 public:

@@ -16,8 +16,7 @@ class QToolButton;
 // The digital channels of a recorder: per channel whether it is on, the remote devices it may take its
 // video from, one fixed or a tour through them, tour time, time synchronisation and decode delay. Edits
 // stay in the page's copy of the record until Apply or OK.
-class CDigitalChannelConfig
-    : public CConfigPage<tagOlvar_DigitalChannelConfig, DeviceConfig_DigitalChannel, CChannelPage>
+class CDigitalChannelConfig : public CConfigPage<DeviceConfig_DigitalChannel, CChannelPage>
 {
     Q_OBJECT
 public:

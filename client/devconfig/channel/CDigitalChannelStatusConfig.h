@@ -8,8 +8,7 @@ class QTableView;
 
 // The read-only states of a recorder's digital channels: name, largest and current resolution and
 // whether the remote device is connected.
-class CDigitalChannelStatusConfig
-    : public CConfigPage<tagOlvar_NetDecorderChnStatusAll, DeviceConfig_DigitalChannelStatus, CChannelPage>
+class CDigitalChannelStatusConfig : public CConfigPage<DeviceConfig_DigitalChannelStatus, CChannelPage>
 {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@
 #include "ini/CMainIni.h"
 #include "kit/CFieldRanges.h"
 #include "kit/CLoadingTableView.h"
+#include "kit/CSelectOnFocus.h"
 #include "kit/CenterOnDesktop.h"
 #include "kit/DeviceFields.h"
 #include "kit/DialogKeys.h"
@@ -101,6 +102,7 @@ CRemoteChannelDlg::CRemoteChannelDlg(QWidget* parent, int)
     };
     label(tr("Config Name"), 0, 0);
     lineEditCfgName = edit("lineEditCfgName", 0, 1);
+    CSelectOnFocus::install(lineEditCfgName);
     label(tr("Device Type"), 1, 0);
     comboBoxDevType = combo("comboBoxDevType", 1, 1);
     label(tr("Protocol"), 1, 2);

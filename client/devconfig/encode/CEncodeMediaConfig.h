@@ -10,7 +10,7 @@ class QLabel;
 
 // The main and extra stream encoding of one channel. While the operator edits, it asks the device which
 // bit rates suit the new format and bounds the extra stream by the device's encoding power.
-class CEncodeMediaConfig : public CConfigPage<tagOlvar_EncodeMediaConfig, DeviceConfig_EncodeConfig>
+class CEncodeMediaConfig : public CConfigPage<DeviceConfig_EncodeConfig>
 {
     Q_OBJECT
 public:

@@ -4,8 +4,7 @@
 #include "devconfig/network/CNetPage.h"
 
 // The snapshot encoding of a device's first channel: resolution, quality and interval.
-class CEncodeSnapShotConfig
-    : public CConfigPage<tagOlvar_EncodeMediaConfig, DeviceConfig_EncodeConfigSnapshot, CNetPage>
+class CEncodeSnapShotConfig : public CConfigPage<DeviceConfig_EncodeConfigSnapshot, CNetPage>
 {
     Q_OBJECT
 public:

@@ -14,8 +14,7 @@ struct tagOlvar_DeviceImportAndExportConfig;
 
 // Automatic maintenance, firmware upgrade from a file or online, and the device's configuration
 // exported to and imported from a file.
-class COtherToolFunctionConfig
-    : public CConfigPage<tagOlvar_OtherToolFunctionConfig, DeviceConfig_OtherToolFunction>
+class COtherToolFunctionConfig : public CConfigPage<DeviceConfig_OtherToolFunction>
 {
     Q_OBJECT
 public:

@@ -8,8 +8,7 @@
 class QCheckBox;
 
 // Puts the ticked parts of the device's configuration back to its factory values.
-class CResumeDefaultConfig
-    : public CConfigPage<tagOlvar_ResumeDefaultConfig, DeviceConfig_ResumeDefault, CNetPage>
+class CResumeDefaultConfig : public CConfigPage<DeviceConfig_ResumeDefault, CNetPage>
 {
     Q_OBJECT
 public:

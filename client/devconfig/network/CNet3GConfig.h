@@ -4,7 +4,7 @@
 #include "devconfig/network/CNetPage.h"
 
 // The wireless wide-area dial-up: network type, access point, dial number, account and address.
-class CNet3GConfig : public CConfigPage<tagOlvar_Net3GConfig, DeviceConfig_Net3G, CNetPage>
+class CNet3GConfig : public CConfigPage<DeviceConfig_Net3G, CNetPage>
 {
     Q_OBJECT
 public:

@@ -4,7 +4,7 @@
 #include "devconfig/network/CEntryPage.h"
 
 // The ARSP service: up to five servers by kind, each with address, port, interval and account.
-class CNetARSPConfig : public CConfigPage<tagOlvar_NetARSPConfigAll, DeviceConfig_NetARSP, CEntryPage>
+class CNetARSPConfig : public CConfigPage<DeviceConfig_NetARSP, CEntryPage>
 {
     Q_OBJECT
 public:

@@ -5,8 +5,7 @@
 
 // The alarm centre: up to five alarm servers by protocol, each with its address, port and what it
 // is told.
-class CNetAlarmCenterConfig
-    : public CConfigPage<tagOlvar_NetAlarmServerConfigAll, DeviceConfig_NetAlarmCenter, CEntryPage>
+class CNetAlarmCenterConfig : public CConfigPage<DeviceConfig_NetAlarmCenter, CEntryPage>
 {
     Q_OBJECT
 public:

@@ -4,7 +4,7 @@
 #include "devconfig/network/CNetPage.h"
 
 // Registration with the Brevik monitoring platform: its main and extra server.
-class CNetBrevikConfig : public CConfigPage<tagOlvar_NetBrevikConfig, DeviceConfig_NetBrevik, CNetPage>
+class CNetBrevikConfig : public CConfigPage<DeviceConfig_NetBrevik, CNetPage>
 {
     Q_OBJECT
 public:

@@ -4,7 +4,7 @@
 #include "devconfig/network/CNetPage.h"
 
 // The DAS server: address, port, account and the serial number the device presents there.
-class CNetDASConfig : public CConfigPage<tagOlvar_DASSerConfig, DeviceConfig_NetDAS, CNetPage>
+class CNetDASConfig : public CConfigPage<DeviceConfig_NetDAS, CNetPage>
 {
     Q_OBJECT
 public:

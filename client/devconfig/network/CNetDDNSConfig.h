@@ -7,7 +7,7 @@ class QToolButton;
 
 // Dynamic DNS: one settings entry per service type the device lists, and the brand service's apply,
 // which registers or removes the device's domain name, with its connection status.
-class CNetDDNSConfig : public CConfigPage<tagOlvar_DDNSServerConfig, DeviceConfig_NetDDNS, CEntryPage>
+class CNetDDNSConfig : public CConfigPage<DeviceConfig_NetDDNS, CEntryPage>
 {
     Q_OBJECT
 public:

@@ -4,8 +4,7 @@
 #include "devconfig/network/CNetPage.h"
 
 // Heartbeat registration with a domain server: the server, its account and the heartbeat interval.
-class CNetDomainServerSetConfig
-    : public CConfigPage<tagOlvar_NetOlvHeartbeatConfig, DeviceConfig_NetOlvHeartBeat, CNetPage>
+class CNetDomainServerSetConfig : public CConfigPage<DeviceConfig_NetOlvHeartBeat, CNetPage>
 {
     Q_OBJECT
 public:

@@ -7,7 +7,7 @@ class QPushButton;
 
 // Mail sending: the SMTP server and login, sender, one recipient and subject, and a test mail sent
 // by the device with the settings as shown.
-class CNetEmailConfig : public CConfigPage<tagOlvar_NetEmailConfig, DeviceConfig_NetEmail, CNetPage>
+class CNetEmailConfig : public CConfigPage<DeviceConfig_NetEmail, CNetPage>
 {
     Q_OBJECT
 public:

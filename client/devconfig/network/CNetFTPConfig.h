@@ -4,7 +4,7 @@
 #include "devconfig/network/CNetPage.h"
 
 // FTP upload: the server, anonymous or named login, the largest file and the remote folder.
-class CNetFTPConfig : public CConfigPage<tagOlvar_FtpServerConfig, DeviceConfig_NetFTP, CNetPage>
+class CNetFTPConfig : public CConfigPage<DeviceConfig_NetFTP, CNetPage>
 {
     Q_OBJECT
 public:

@@ -8,7 +8,7 @@ class QTableView;
 
 // The access filter: on or off, and the banned and trusted lists of up to 64 addresses each, one shown
 // at a time, edited by adding an address and deleting checked rows; both lists are saved together.
-class CNetIPFiliter : public CConfigPage<tagOlvar_NetIPFiliterConfig, DeviceConfig_NetIPFiliter, CNetPage>
+class CNetIPFiliter : public CConfigPage<DeviceConfig_NetIPFiliter, CNetPage>
 {
     Q_OBJECT
 public:

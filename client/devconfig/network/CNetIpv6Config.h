@@ -4,7 +4,7 @@
 #include "devconfig/network/CNetPage.h"
 
 // The device's IPv6 address, prefix length and gateway; the link-local address is shown only.
-class CNetIpv6Config : public CConfigPage<tagOlvar_IPAddressV6, DeviceConfig_NetIPV6, CNetPage>
+class CNetIpv6Config : public CConfigPage<DeviceConfig_NetIPV6, CNetPage>
 {
     Q_OBJECT
 public:

@@ -4,7 +4,7 @@
 #include "devconfig/network/CNetPage.h"
 
 // The network keyboard service: protocols from the lists the device offers, port and address.
-class CNetKeyBoardConfig : public CConfigPage<tagOlvar_NetKeyBoardConfig, DeviceConfig_NetKeyBoard, CNetPage>
+class CNetKeyBoardConfig : public CConfigPage<DeviceConfig_NetKeyBoard, CNetPage>
 {
     Q_OBJECT
 public:

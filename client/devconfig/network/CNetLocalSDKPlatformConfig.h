@@ -4,8 +4,7 @@
 #include "devconfig/network/CNetPage.h"
 
 // Registration with a platform server: operator, service, the device's ID, account and server.
-class CNetLocalSDKPlatformConfig
-    : public CConfigPage<tagOlvar_NetLocalSdkNetPlatformConfig, DeviceConfig_NetLocalSDKPlatForm, CNetPage>
+class CNetLocalSDKPlatformConfig : public CConfigPage<DeviceConfig_NetLocalSDKPlatForm, CNetPage>
 {
     Q_OBJECT
 public:

@@ -4,7 +4,7 @@
 #include "devconfig/network/CNetPage.h"
 
 // The port on which the device serves mobile viewers.
-class CNetMobileConfig : public CConfigPage<tagOlvar_NetMoblieConfig, DeviceConfig_NetMobile, CNetPage>
+class CNetMobileConfig : public CConfigPage<DeviceConfig_NetMobile, CNetPage>
 {
     Q_OBJECT
 public:

@@ -4,7 +4,7 @@
 #include "devconfig/network/CNetPage.h"
 
 // Setting the device's clock from a time server: the server, the device's zone and the interval.
-class CNetNTPConfig : public CConfigPage<tagOlvar_NetNTPConfig, DeviceConfig_NetNTP, CNetPage>
+class CNetNTPConfig : public CConfigPage<DeviceConfig_NetNTP, CNetPage>
 {
     Q_OBJECT
 public:

@@ -4,7 +4,7 @@
 #include "devconfig/network/CNetPage.h"
 
 // The device's own cloud service: on or off and its MTU.
-class CNetOlvCloudConfig : public CConfigPage<tagOlvar_OlvCloudConfig, DeviceConfig_NetCloud, CNetPage>
+class CNetOlvCloudConfig : public CConfigPage<DeviceConfig_NetCloud, CNetPage>
 {
     Q_OBJECT
 public:

@@ -4,7 +4,7 @@
 #include "devconfig/network/CNetPage.h"
 
 // The PMS service on or off; it also carries the command that clears the device's phone count.
-class CNetPMSConfig : public CConfigPage<tagOlvar_NetPMSConfig, DeviceConfig_NetPMS, CNetPage>
+class CNetPMSConfig : public CConfigPage<DeviceConfig_NetPMS, CNetPage>
 {
     Q_OBJECT
 public:

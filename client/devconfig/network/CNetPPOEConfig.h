@@ -4,7 +4,7 @@
 #include "devconfig/network/CNetPage.h"
 
 // PPPoE dial-up: on or off, the account and the address the connection obtained.
-class CNetPPOEConfig : public CConfigPage<tagOlvar_NetPPPoEConfig, DeviceConfig_NetPPOE, CNetPage>
+class CNetPPOEConfig : public CConfigPage<DeviceConfig_NetPPOE, CNetPage>
 {
     Q_OBJECT
 public:

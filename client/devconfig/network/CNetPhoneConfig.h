@@ -4,7 +4,7 @@
 #include "devconfig/network/CNetPage.h"
 
 // Short messages to three phone numbers, and how many times each is sent.
-class CNetPhoneConfig : public CConfigPage<tagOlvar_NetShortMsgConfig, DeviceConfig_NetPhone, CNetPage>
+class CNetPhoneConfig : public CConfigPage<DeviceConfig_NetPhone, CNetPage>
 {
     Q_OBJECT
 public:

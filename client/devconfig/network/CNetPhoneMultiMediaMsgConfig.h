@@ -4,8 +4,7 @@
 #include "devconfig/network/CNetPage.h"
 
 // Multimedia messages to three phone numbers through a gateway and a message centre.
-class CNetPhoneMultiMediaMsgConfig
-    : public CConfigPage<tagOlvar_NetMultiMediaMsgConfig, DeviceConfig_NetPhoneMultiMediaMsg, CNetPage>
+class CNetPhoneMultiMediaMsgConfig : public CConfigPage<DeviceConfig_NetPhoneMultiMediaMsg, CNetPage>
 {
     Q_OBJECT
 public:

@@ -4,7 +4,7 @@
 #include "devconfig/network/CNetPage.h"
 
 // The device's RTSP server: on or off and its port, checked against the other ports of its record.
-class CNetRTSPConfig : public CConfigPage<tagOlvar_NetworkConfig, DeviceConfig_NetRTSP, CNetPage>
+class CNetRTSPConfig : public CConfigPage<DeviceConfig_NetRTSP, CNetPage>
 {
     Q_OBJECT
 public:

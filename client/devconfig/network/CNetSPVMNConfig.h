@@ -4,7 +4,7 @@
 #include "devconfig/network/CNetPage.h"
 
 // The SPVMN platform. The form maps no field: a save sends the record back exactly as it was loaded.
-class CNetSPVMNConfig : public CConfigPage<tagOlvar_ASB_NET_VSP_Config, DeviceConfig_NetSPVMN, CNetPage>
+class CNetSPVMNConfig : public CConfigPage<DeviceConfig_NetSPVMN, CNetPage>
 {
     Q_OBJECT
 public:

@@ -4,7 +4,7 @@
 #include "devconfig/network/CNetPage.h"
 
 // The wired interface: addresses, DNS, ports, DHCP and the transmission policy.
-class CNetTCPIPConfig : public CConfigPage<tagOlvar_NetworkConfig, DeviceConfig_NetTCPIP, CNetPage>
+class CNetTCPIPConfig : public CConfigPage<DeviceConfig_NetTCPIP, CNetPage>
 {
     Q_OBJECT
 public:

@@ -4,7 +4,7 @@
 #include "devconfig/network/CNetPage.h"
 
 // UPnP port mapping on or off, and the ports the device mapped on the router.
-class CNetUPNPConfig : public CConfigPage<tagOlvar_NetUPNPConfig, DeviceConfig_NetUPNP, CNetPage>
+class CNetUPNPConfig : public CConfigPage<DeviceConfig_NetUPNP, CNetPage>
 {
     Q_OBJECT
 public:

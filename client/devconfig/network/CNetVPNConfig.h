@@ -4,7 +4,7 @@
 #include "devconfig/network/CNetPage.h"
 
 // The device's VPN client: the account and the server, by address or, for OpenVPN, by name and port.
-class CNetVPNConfig : public CConfigPage<tagOlvar_NetVPNConfig, DeviceConfig_NetVPN, CNetPage>
+class CNetVPNConfig : public CConfigPage<DeviceConfig_NetVPN, CNetPage>
 {
     Q_OBJECT
 public:

@@ -13,7 +13,7 @@ class QTableView;
 
 // The device's wireless LAN client: the network, its key and the addresses, and a scan of the
 // networks the device sees, from which one can be taken.
-class CNetWifiConfig : public CConfigPage<tagOlvar_DHCP_WIFI_CONFIG_INFO, DeviceConfig_NetWIFI, CNetPage>
+class CNetWifiConfig : public CConfigPage<DeviceConfig_NetWIFI, CNetPage>
 {
     Q_OBJECT
 public:

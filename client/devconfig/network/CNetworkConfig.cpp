@@ -175,8 +175,11 @@ void CNetworkConfig::showEvent(QShowEvent* event)
         const int flag = kTabs[row].capability;
         if (flag != kAlways && (functions == nullptr || functions->vNetServerFunction[flag] == 0))
             continue;
-        if (m_pages[row] == nullptr)
+        if (m_pages[row] == nullptr) {
             m_pages[row] = makePage(row);
+            if (m_pages[row] != nullptr)
+                m_pages[row]->setPageName(tr(kTabs[row].title));
+        }
         if (m_pages[row] != nullptr)
             _configTabView->addTab(m_pages[row], tr(kTabs[row].title));
     }

@@ -19,7 +19,7 @@ struct tagOlvar_VIDEO_WIDGET;
 
 // What a device draws over a channel's picture: the channel name, title and time positions, up to four
 // region masks laid over a snapshot of the channel, and the recorder's transparency and status flags.
-class COutputModeConfig : public CConfigPage<tagOlvar_OUTPUT_MODE_CONFIG_INFO, DeviceConfig_OutputModeConfig>
+class COutputModeConfig : public CConfigPage<DeviceConfig_OutputModeConfig>
 {
     Q_OBJECT
 public:

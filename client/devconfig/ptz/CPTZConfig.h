@@ -9,7 +9,7 @@
 class QLineEdit;
 
 // The PTZ protocol, bus address and line settings of the bound channel's head.
-class CPTZConfig : public CConfigPage<tagOlvar_PTZConfig, DeviceConfig_PTZConfig, CNetPage>
+class CPTZConfig : public CConfigPage<DeviceConfig_PTZConfig, CNetPage>
 {
     Q_OBJECT
 public:

@@ -7,7 +7,7 @@
 #include <memory>
 
 // The device's serial port: the function given to the port and its line settings.
-class cuartconfig : public CConfigPage<tagOlvar_UARTConfig, DeviceConfig_UartConfig, CNetPage>
+class cuartconfig : public CConfigPage<DeviceConfig_UartConfig, CNetPage>
 {
     Q_OBJECT
 public:

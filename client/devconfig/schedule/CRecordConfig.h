@@ -6,8 +6,7 @@
 class QLineEdit;
 
 // How a channel records on the device: mode, weekly schedule, file length, pre-record and storage.
-class CRecordConfig
-    : public CConfigPage<tagOlvar_RecordSetting_Config, DeviceConfig_RecordConfig, CScheduleConfigBase>
+class CRecordConfig : public CConfigPage<DeviceConfig_RecordConfig, CScheduleConfigBase>
 {
     Q_OBJECT
 public:

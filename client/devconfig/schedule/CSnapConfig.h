@@ -6,7 +6,7 @@
 class QLineEdit;
 
 // How a channel takes snapshots on the device: mode, weekly schedule and pictures before an event.
-class CSnapConfig : public CConfigPage<tagOlvar_SnapshotConfig, DeviceConfig_SnapConfig, CScheduleConfigBase>
+class CSnapConfig : public CConfigPage<DeviceConfig_SnapConfig, CScheduleConfigBase>
 {
     Q_OBJECT
 public:

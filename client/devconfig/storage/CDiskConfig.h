@@ -7,7 +7,7 @@ class QTableView;
 class QToolButton;
 
 // The device's disks and partitions, and the disk actions: set a use, format, recover, partition.
-class CDiskConfig : public CConfigPage<tagOlvar_DeviceStorageInfo, DeciceConfig_StorageInfo>
+class CDiskConfig : public CConfigPage<DeciceConfig_StorageInfo>
 {
     Q_OBJECT
 public:

@@ -13,7 +13,7 @@ class QToolButton;
 
 // The device's clock, time zone, daylight saving, display formats, language, disk-full behaviour,
 // video standard and standby time.
-class CSystemConfig : public CConfigPage<tagOlvar_GeneralConfig, DeviceConfig_System, CNetPage>
+class CSystemConfig : public CConfigPage<DeviceConfig_System, CNetPage>
 {
     Q_OBJECT
 public:

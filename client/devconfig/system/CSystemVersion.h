@@ -11,7 +11,7 @@ struct tagOlvar_DimenCode;
 
 // A device's versions, counts, run time and NAT state; for a device added by its UUID the firmware
 // and TUTK versions and the UUID with its QR Code instead. Never saves.
-class CSystemVersion : public CConfigPage<tagOlvar_SysVersionInfo, DeviceConfig_SystemVersion>
+class CSystemVersion : public CConfigPage<DeviceConfig_SystemVersion>
 {
     Q_OBJECT
 public:

@@ -17,7 +17,7 @@ class QToolButton;
 struct tagOlvar_DeviceUserInfo;
 
 // The device's user accounts; every account and group operation starts here and ends with a re-read.
-class CUserManagerConfig : public CConfigPage<tagOlvar_UserManageInfo, DeviceConfig_UserManager>
+class CUserManagerConfig : public CConfigPage<DeviceConfig_UserManager>
 {
     Q_OBJECT
 public:

@@ -1012,8 +1012,14 @@ TEST_F(DeviceConfigWindowTest, EachPageSavesExactlyTheOneChangedField)
         c.edit(page);
         // A tab's page is saved by the section's buttons.
         QWidget* section = c.page == Widget_DeviceUartConfig ? page : m_window->currentPage();
+        FancyMessageBox::Instance()->setText(QString());
         QMetaObject::invokeMethod(section, "onApply");
         ASSERT_TRUE(waitForGui([&] { return stored(c.command, c.key) != before; }, 20000ms));
+        // The answer names the page it is about.
+        const QString saved = QStringLiteral(" Save Config Success");
+        ASSERT_TRUE(waitForGui([&] { return FancyMessageBox::Instance()->text().endsWith(saved); }, 20000ms))
+            << FancyMessageBox::Instance()->text().toStdString();
+        EXPECT_FALSE(FancyMessageBox::Instance()->text().chopped(saved.size()).trimmed().isEmpty());
         std::vector<uint8_t> expected = before;
         if (c.change) {
             c.change(expected);
@@ -1280,11 +1286,17 @@ TEST_F(DeviceConfigWindowTest, RemoteDeviceFoundByTheRecordersSearchIsBoundToADi
         30000ms);
     page->onBtnAdd();
     ASSERT_EQ(page->model()->rowCount(), 1);
-    // The next opening starts at the name, and Escape cancels it.
+    // The next opening starts at the proposed name, which what is typed replaces; Escape cancels it.
     answerNextModal(
         [&](QWidget*) {
-            EXPECT_EQ(dialog->focusWidget(), Edit(dialog, "lineEditCfgName"));
-            QTest::keyClick(Edit(dialog, "lineEditCfgName"), Qt::Key_Escape);
+            QLineEdit* name = Edit(dialog, "lineEditCfgName");
+            EXPECT_EQ(dialog->focusWidget(), name);
+            // The proposal comes with the recorder's abilities.
+            EXPECT_TRUE(waitForGui([name] { return name->text() == QStringLiteral("chConfig2"); }, 20000ms));
+            EXPECT_TRUE(waitForGui([name] { return name->selectedText() == name->text(); }));
+            QTest::keyClicks(name, QStringLiteral("Lobby"));
+            EXPECT_EQ(name->text(), QStringLiteral("Lobby"));
+            QTest::keyClick(name, Qt::Key_Escape);
         },
         30000ms);
     page->onBtnAdd();

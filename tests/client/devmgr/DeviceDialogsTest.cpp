@@ -150,6 +150,46 @@ TEST_F(DeviceDialogs, APortThatIsNoPortIsRefusedByNameAndEachOpeningStartsAtTheN
     }
 }
 
+// What is neither an address nor a host name is refused in its field, which the message names.
+TEST_F(DeviceDialogs, AnAddressThatIsNoAddressIsRefusedByName)
+{
+    startDevices(1);
+    CDeviceEditDlg dlg(nullptr);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    QTest::keyClicks(dlg.field(QStringLiteral("DeviceName")), QStringLiteral("yard"));
+    QTest::keyClicks(dlg.field(QStringLiteral("Password")), QStringLiteral("admin"));
+    const QString address = QStringLiteral("IP/Domain must be an address such as 192.168.1.10.");
+    const QString host = QStringLiteral(
+        "IP/Domain must be a host name of up to 64 characters or an address such as 192.168.1.10.");
+    const struct
+    {
+        const char* typed;
+        QString message;
+    } cases[] = {
+        {"127.0.300.1", address}, {"10.1.2", address}, {"10..1.2", address},
+        {"yard_cam", host},       {"-yard", host},
+    };
+    QLineEdit* field = dlg.field(QStringLiteral("IPorDomain"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        WidgetTestKit::retype(field, QLatin1String(c.typed));
+        clearToast();
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(toast(), c.message);
+        EXPECT_EQ(field->text(), QLatin1String(c.typed));
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(addedCount(), 0);
+    }
+    // A real address still goes through.
+    WidgetTestKit::retype(field, QString::fromStdString(m_sim->DeviceAddress(0)));
+    WidgetTestKit::retype(dlg.field(QStringLiteral("Port")), QString::number(m_sim->DevicePort(0)));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(addedCount(), 1);
+}
+
 TEST_F(DeviceDialogs, RefusesBadInputBeforeAnythingIsSent)
 {
     CDeviceEditDlg dlg(nullptr);

@@ -189,7 +189,12 @@ TEST_F(DeviceManagerPage, ASearchThatFindsNothingSaysSoInTheEmptyList)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     auto* hint = page.searchedTable()->findChild<CEmptyHint*>();
     ASSERT_NE(hint, nullptr);
-    EXPECT_FALSE(hint->isVisible()) << "nothing to say before a search";
+    // Before any search the empty list says how to fill it, wide enough to be read.
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_GT(hint->width(), page.searchedTable()->viewport()->width() / 2);
+    EXPECT_EQ(hint->text(),
+              QStringLiteral("Press \"IPv4 Search\" to find the devices on the local network, or add a "
+                             "device by its address with \"Manual Add\"."));
     ASSERT_TRUE(search(SearchDeviceType_IPV4));
     EXPECT_TRUE(hint->isVisible());
     EXPECT_EQ(hint->text(),
@@ -207,6 +212,34 @@ TEST_F(DeviceManagerPage, ASearchThatFindsNothingSaysSoInTheEmptyList)
     ASSERT_TRUE(search(SearchDeviceType_IPV4));
     EXPECT_TRUE(waitForGui([&] { return model(ModelType_DeviceListSearched)->rowCount() == 1; }));
     EXPECT_FALSE(hint->isVisible());
+}
+
+// On a fresh data root the list of added devices says what to do; a device added takes the word away
+// and its removal brings it back.
+TEST_F(DeviceManagerPage, TheEmptyListOfAddedDevicesSaysHowToAddOne)
+{
+    startDevices(1);
+    CDeviceManagerWidget page(nullptr);
+    page.resize(kPageAt1280x720);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    auto* hint = page.addedTable()->findChild<CEmptyHint*>();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    // Wide enough to be read: across the rows right of the frozen column.
+    EXPECT_GT(hint->width(), page.addedTable()->viewport()->width() / 2);
+    EXPECT_EQ(hint->text(),
+              QStringLiteral("No device is added yet. Tick the devices the search found and press "
+                             "\"Add\", or add a device by its address with \"Manual Add\"."));
+    const int id = addSimDevice(0, QStringLiteral("yard"));
+    ASSERT_GT(id, 0);
+    EXPECT_TRUE(waitForGui([&] { return added()->rowCount() == 1; }));
+    EXPECT_FALSE(hint->isVisible());
+    added()->item(0, 0)->setCheckState(Qt::Checked);
+    WidgetTestKit::answerNextBox(QStringLiteral("Yes"));
+    page.button(QStringLiteral("Remove"))->click();
+    EXPECT_EQ(added()->rowCount(), 0);
+    EXPECT_TRUE(hint->isVisible());
 }
 
 TEST_F(DeviceManagerPage, ADeviceThatDoesNotAnswerSaysSoWithTheAddressTried)
@@ -323,7 +356,14 @@ TEST_F(DeviceManagerPage, AnOnvifDeviceGetsNoAddressToolAndRemoveTakesTheTickedR
     EXPECT_EQ(added()->rowCount(), 2);
     for (int r = 0; r < added()->rowCount(); ++r)
         added()->item(r, 0)->setCheckState(Qt::Checked);
-    page.button(QStringLiteral("Remove"))->click();
+    // Remove asks first; No keeps every ticked device.
+    for (const char* answer : {"No", "Yes"}) {
+        QString asked;
+        WidgetTestKit::answerNextBox(QLatin1String(answer), &asked);
+        page.button(QStringLiteral("Remove"))->click();
+        EXPECT_EQ(asked, QStringLiteral("Remove the 2 ticked devices?"));
+        EXPECT_EQ(added()->rowCount(), QLatin1String(answer) == QLatin1String("No") ? 2 : 0);
+    }
     EXPECT_EQ(added()->rowCount(), 0);
     EXPECT_EQ(page.editButtons()->buttons().size(), 0);
     Olvar_DeviceInfo info;

@@ -11,6 +11,7 @@
 #include "emap/MyMimeData.h"
 #include "ini/CMainIni.h"
 #include "kit/CDeviceTreeView.h"
+#include "kit/CEmptyHint.h"
 #include "kit/CModelManager.h"
 #include "kit/DeviceTreeTypes.h"
 
@@ -85,10 +86,19 @@ TEST_F(EmapPageTest, MapsTakeIdsNestAndLeaveWithTheirPictures)
     EXPECT_TRUE(written().contains("<Maps />\n    <NextMap id=\"1\" />"));
     EXPECT_TRUE(QFileInfo(mapsFolder()).isDir());
     EXPECT_EQ(tree()->rowCount(), 0);
+    // With no map the list says how to add one, wide enough to be read.
+    auto* hint = m_page->mapTree()->findChild<CEmptyHint*>();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(
+        hint->text(),
+        QStringLiteral("No map yet. Right-click here and choose \"Add Map\" to add a floor plan picture."));
+    EXPECT_GT(hint->width(), m_page->mapTree()->viewport()->width() / 2);
 
     m_page->onMapAdded(m_picture, QStringLiteral("Hall"));
     m_page->onMapAdded(m_picture, QStringLiteral("Yard"));
     ASSERT_EQ(tree()->rowCount(), 2);
+    EXPECT_FALSE(hint->isVisible());
     EXPECT_EQ(view()->currentScene()->ID(), QStringLiteral("2"));
     // A sub-map of the hall, placed where the operator asked.
     m_page->onMapAdded(QStringLiteral("1"), m_picture, QStringLiteral("Desk"), QPoint(30, -40));

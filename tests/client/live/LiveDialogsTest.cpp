@@ -136,14 +136,14 @@ TEST_F(CaptureTest, DialogShowsThePictureAndItsFacts)
     EXPECT_EQ(dialog.sizeLabel()->text(), "64*48");
 }
 
-TEST_F(CaptureTest, OnlySaveKeepsTheFile)
+TEST_F(CaptureTest, OnlyCancelDropsTheFile)
 {
     CFuncWidgetManager* manager = CFuncWidgetManager::Instance();
     const struct
     {
         const char* button; // null: closed with Escape
         bool kept;
-    } rows[] = {{"Save", true}, {"Cancel", false}, {nullptr, false}};
+    } rows[] = {{"Save", true}, {"Cancel", false}, {nullptr, true}};
     int n = 0;
     for (const auto& r : rows) {
         const QString path = picture(QStringLiteral("snap%1.bmp").arg(n++), QSize(320, 240));

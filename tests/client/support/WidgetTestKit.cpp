@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
@@ -82,10 +83,13 @@ void answerNextModal(const std::function<void(QWidget* modal)>& action, std::chr
     answerWhen([] { return QApplication::activeModalWidget(); }, action, bound, "no modal dialog appeared");
 }
 
-void answerNextBox(const QString& button, std::chrono::milliseconds bound)
+void answerNextBox(const QString& button, QString* asked, std::chrono::milliseconds bound)
 {
     answerNextModal(
-        [button](QWidget* box) {
+        [button, asked](QWidget* box) {
+            if (asked != nullptr)
+                if (auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                    *asked = text->text();
             for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
                 if (b->text() == button && b->isVisible())
                     return QTest::mouseClick(b, Qt::LeftButton);

@@ -30,8 +30,10 @@ bool waitForGui(const std::function<bool()>& condition, std::chrono::millisecond
 void answerNextModal(const std::function<void(QWidget* modal)>& action,
                      std::chrono::milliseconds bound = 10000ms);
 
-// Once a modal dialog is active, presses its visible button of the given text; returns at once.
-void answerNextBox(const QString& button, std::chrono::milliseconds bound = 10000ms);
+// Once a modal dialog is active, presses its visible button of the given text; returns at once. A
+// question's text is written to `asked` when given.
+void answerNextBox(const QString& button, QString* asked = nullptr,
+                   std::chrono::milliseconds bound = 10000ms);
 
 // Once a popup menu is open, triggers its entry of the given text (none: closes it unanswered) and
 // hands the menu's entry texts to the caller; returns at once, like answerNextModal.

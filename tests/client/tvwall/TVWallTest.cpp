@@ -31,9 +31,11 @@
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -339,14 +341,56 @@ TEST_F(DecoderPageTest, NewSchemeIsEditedSavedAndAHostileFileLosesNoGoodScheme)
                                "name=\"D21\" left=\"300\" top=\"300\" right=\"399\" bottom=\"379\" />"));
     EXPECT_TRUE(saved.contains("<GLOBAL index=\"6\" />"));
 
+    WidgetTestKit::answerNextBox(QStringLiteral("Yes"));
     m_page->deleteButton()->click();
     EXPECT_EQ(m_page->schemeBox()->count(), 1);
     EXPECT_EQ(m_page->currentScheme()->nID, 4);
+    WidgetTestKit::answerNextBox(QStringLiteral("Yes"));
     m_page->deleteButton()->click();
     EXPECT_EQ(m_page->schemeBox()->count(), 0);
     EXPECT_EQ(m_page->wallScene()->decoderCount(), 0);
     EXPECT_FALSE(m_page->deleteButton()->isVisibleTo(m_page.get()));
     EXPECT_TRUE(m_page->newButton()->isVisibleTo(m_page.get()));
+}
+
+// The proposed name is selected when its field takes the focus, so typing replaces it.
+TEST_F(DecoderPageTest, TypedSchemeNameReplacesTheProposedOne)
+{
+    startModels();
+    openPage();
+    answerNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<CInputDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        QLineEdit* name = dialog->textEdit();
+        EXPECT_EQ(name->text(), QStringLiteral("New Scheme 1"));
+        EXPECT_TRUE(waitForGui([name] { return name->selectedText() == name->text(); }));
+        QTest::keyClicks(name, QStringLiteral("Lobby"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    m_page->newButton()->click();
+    EXPECT_EQ(m_page->schemeBox()->currentText(), QStringLiteral("Lobby"));
+}
+
+// Delete asks first: No keeps the scheme on the wall and in its file, Yes removes it from both.
+TEST_F(DecoderPageTest, DeleteAsksBeforeTheSchemeGoes)
+{
+    startModels();
+    openPage();
+    nameNextScheme(QStringLiteral("Lobby"));
+    m_page->newButton()->click();
+    dropOn(m_page->wallScene(), QPointF(40, 40), treeRow(7, QStringLiteral("D7"), kDecoder).get());
+    m_page->saveButton()->click();
+    ASSERT_TRUE(m_page->deleteButton()->isVisibleTo(m_page.get()));
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        QString asked;
+        WidgetTestKit::answerNextBox(QLatin1String(yes ? "Yes" : "No"), &asked);
+        m_page->deleteButton()->click();
+        EXPECT_EQ(asked, QStringLiteral("Delete the scheme \"Lobby\"?"));
+        EXPECT_EQ(m_page->schemeBox()->count(), yes ? 0 : 1);
+        EXPECT_EQ(m_page->wallScene()->decoderCount(), yes ? 0 : 1);
+        EXPECT_EQ(savedSchemes().contains("name=\"Lobby\""), !yes);
+    }
 }
 
 // A user without any scheme yet: the first New opens the new scheme's empty wall for editing.

@@ -529,6 +529,25 @@ TEST_F(PlaybackSessionTest, BadRequestsGetClearResults)
     EXPECT_FALSE(s.PreFrame());
 }
 
+TEST(DownloadFileName, TimesThatDifferGiveNamesThatDiffer)
+{
+    struct Case
+    {
+        QDateTime time;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {QDateTime(QDate(2026, 1, 11), QTime(1, 1, 10)), "20260111010110"},
+        {QDateTime(QDate(2026, 11, 1), QTime(1, 1, 10)), "20261101010110"},
+        {QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)), "20240305070809"},
+        {QDateTime(QDate(2026, 12, 27), QTime(23, 59, 59)), "20261227235959"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DownloadTimeText(c.time), c.expected) << c.expected;
+    EXPECT_NE(DownloadFileName("Hall", 0, DownloadTimeText(cases[0].time), ".h264", false),
+              DownloadFileName("Hall", 0, DownloadTimeText(cases[1].time), ".h264", false));
+}
+
 TEST(DownloadFileName, DeviceNamesBecomeNamesThatStayInTheirFolder)
 {
     struct Case
@@ -549,7 +568,6 @@ TEST(DownloadFileName, DeviceNamesBecomeNamesThatStayInTheirFolder)
     for (const Case& c : cases)
         EXPECT_EQ(DownloadFileName(QString::fromUtf8(c.device), 1, "20241231", "_x", c.yuShi), c.expected)
             << c.device;
-    EXPECT_EQ(DownloadTimeText(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9))), "202435789");
     QString path;
     EXPECT_TRUE(PathInFolder("/tmp/d/", "a.h264", path));
     EXPECT_EQ(path, "/tmp/d/a.h264");
