@@ -965,6 +965,10 @@ QString CGlobalLogic::parseError(int code)
         return tr("In the blacklist");
     case OLVAR_CLIENT_ERROR_DATA_FILE:
         return loginProblem();
+    case OLVAR_CLIENT_ERROR_NOT_ONVIF:
+        return tr("Not an ONVIF device (HTTP 404)");
+    case OLVAR_CLIENT_ERROR_DEVICE_FAULT:
+        return tr("The device answered with a fault");
     default:
         return tr("Unknown error");
     }

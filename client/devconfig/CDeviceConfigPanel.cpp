@@ -83,9 +83,7 @@ CDeviceConfigPanel::CDeviceConfigPanel(QWidget* parent)
     setObjectName(QStringLiteral("DeviceConfigPanel"));
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(10);
-    m_hint = new QLabel(tr("Pick a device or one of its channels in the tree on the left: its settings "
-                           "show here."),
-                        this);
+    m_hint = new QLabel(pickHint(), this);
     m_hint->setObjectName(QStringLiteral("DeviceConfigHint"));
     m_hint->setWordWrap(true);
     m_hint->setAlignment(Qt::AlignCenter);
@@ -170,15 +168,40 @@ void CDeviceConfigPanel::setGroupsEnabled(bool enabled)
         panel->setEnabled(enabled);
 }
 
+QString CDeviceConfigPanel::pickHint()
+{
+    return tr("Pick a device or one of its channels in the tree on the left: its settings show here.");
+}
+
+QString CDeviceConfigPanel::onvifHint()
+{
+    return tr("This ONVIF device has no configuration pages here: change its settings in its own web "
+              "page.");
+}
+
+void CDeviceConfigPanel::showGroups(bool shown)
+{
+    for (CButtonPanel* panel : {_panelGeneral, _panelAlarm, _panelStorage, _panelSystemTools})
+        panel->setVisible(shown);
+}
+
 void CDeviceConfigPanel::onBindDeviceChannel(long device, int channel)
 {
-    setGroupsEnabled(device > 0);
-    m_hint->setVisible(device <= 0);
     m_lCurDeviceID = device;
-    if (device <= 0)
-        return;
     Olvar_DeviceInfo info;
-    CGlobalLogic::Instance()->getDeviceInfo(device, &info);
+    // The connector answers no configuration of an ONVIF device: no page is offered, nothing is asked.
+    const bool onvif = device > 0 && CGlobalLogic::Instance()->getDeviceInfo(device, &info) > 0 &&
+                       info.vendorType == DeviceVendor_Onvif;
+    setGroupsEnabled(device > 0);
+    showGroups(!onvif);
+    m_hint->setText(onvif ? onvifHint() : pickHint());
+    m_hint->setVisible(device <= 0 || onvif);
+    if (onvif) {
+        for (const PanelButton& b : kButtons)
+            offer(b.id, false);
+    }
+    if (device <= 0 || onvif)
+        return;
     if (info.vendorType != DeviceVendor_Olv && info.vendorType != DeviceVendor_Yadrel &&
         info.vendorType != DeviceVendor_Yadrel_Harlo)
         setGroupsEnabled(false);

@@ -26,6 +26,9 @@ public:
     // Whether the bound device and channel allow the page; its button shows when the window has it.
     bool allows(int id) const { return m_allowed.contains(id); }
     const tagOlvar_SystemFunction& capabilities() const { return record(); }
+    // What the panel says instead of its buttons: with nothing bound, and for an ONVIF device.
+    static QString pickHint();
+    static QString onvifHint();
 
 signals:
     void functionSelected(int id);
@@ -38,6 +41,7 @@ public slots:
 
 private:
     void setGroupsEnabled(bool enabled);
+    void showGroups(bool shown);
     void offer(int id, bool allowed);
 
     QLabel* m_hint;

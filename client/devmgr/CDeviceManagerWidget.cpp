@@ -370,10 +370,23 @@ void CDeviceManagerWidget::onAddSearchedDevice()
         if (refusal.isEmpty()) {
             const int loginType =
                 address.indexOf(QLatin1Char(':')) > 0 ? DeviceLoginType_IPV6 : DeviceLoginType_Auto;
-            const int result = CGlobalLogic::Instance()->addDevice(
-                group, loginType, address, first->data(MyDataRolePort).toInt(),
-                first->data(IDRole).toString(), first->data(MyDataRoleUserName).toString(),
-                first->data(MyDataRolePassword).toString(), name, first->data(MyDataRoleVendorType).toInt());
+            const auto add = [&](const QString& as) {
+                return CGlobalLogic::Instance()->addDevice(
+                    group, loginType, address, first->data(MyDataRolePort).toInt(),
+                    first->data(IDRole).toString(), first->data(MyDataRoleUserName).toString(),
+                    first->data(MyDataRolePassword).toString(), as,
+                    first->data(MyDataRoleVendorType).toInt());
+            };
+            int result = add(name);
+            // Cameras of one model announce one name: the next is told apart by its serial or address. A
+            // name the operator typed is refused instead, so a typing slip does not pass unseen.
+            if (result == OLVAR_CLIENT_ERROR_NAME_USED &&
+                name == m_searched->item(r, 1)->data(MyDataRoleName)) {
+                const QString serial = first->data(MyDataRoleSN).toString();
+                const QString told = name + QLatin1Char(' ') + (serial.isEmpty() ? address : serial);
+                if (DeviceFields::fits(told, DeviceFields::kTextField))
+                    result = add(told);
+            }
             if (result > 0) {
                 m_searched->removeRow(r);
                 continue;

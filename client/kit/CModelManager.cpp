@@ -95,16 +95,27 @@ bool Upgradable(const Olvar_DeviceInfo& d)
     return d.vendorType != DeviceVendor_Onvif;
 }
 
-// The engine's login result for a device that did not answer.
-constexpr int kLoginNoAnswer = -3;
+// The engine's login results for a device that did not answer.
+bool IsNoAnswer(int status)
+{
+    return status == OLVAR_CLIENT_ERROR_OFFLINE || status == OLVAR_CLIENT_ERROR_TIMEOUT;
+}
 
+// A failed login says why, in the words an operator acts on.
 QString StatusText(int status)
 {
     if (status >= 1)
         return CModelManager::tr("Connected");
     if (status == 0)
         return CModelManager::tr("Offline");
-    return CGlobalLogic::parseError(status);
+    switch (status) {
+    case OLVAR_CLIENT_ERROR_PASSWORD:
+        return CModelManager::tr("Wrong user name or password");
+    case OLVAR_CLIENT_ERROR_CONNECT:
+        return CModelManager::tr("Connection refused");
+    default:
+        return CGlobalLogic::parseError(status);
+    }
 }
 
 void SetRowRoles(QStandardItem* item, const Olvar_DeviceInfo& d)
@@ -932,7 +943,7 @@ void CModelManager::setListStatus(int type, int row, int status) const
     if (cell == nullptr)
         return;
     // A login that met no device says so, with the address it tried.
-    if (status == kLoginNoAnswer) {
+    if (IsNoAnswer(status)) {
         cell->setText(tr("No answer"));
         cell->setToolTip(tr("No answer from %1:%2: check the address and the port, and that the device is on")
                              .arg(first->data(MyDataRoleIP).toString())
@@ -1140,8 +1151,11 @@ void CModelManager::onDeviceSearched(Olvar_LanDeviceInfo lan, int searchType)
         item->setData(mac, MyDataRoleMac);
         item->setData(serial, MyDataRoleSN);
     }
-    QList<QStandardItem*> row = {first, Centered(LanDeviceName(lan, address), true),
-                                 Centered(serialShown ? serial : tr("Not Available"), false), addressItem};
+    auto* nameItem = Centered(LanDeviceName(lan, address), true);
+    // What the device announced, to tell it from a name the operator typed.
+    nameItem->setData(nameItem->text(), MyDataRoleName);
+    QList<QStandardItem*> row = {first, nameItem, Centered(serialShown ? serial : tr("Not Available"), false),
+                                 addressItem};
     if (m_bVendorColumn) {
         auto* vendorItem = Centered(vendor, false);
         vendorItem->setData(lan.vendorType, MyDataRoleVendorType);

@@ -1,5 +1,7 @@
 #include "playback/CPlaybackSearchDevice.h"
 
+#include "FixedText.h"
+#include "core/CGlobalLogic.h"
 #include "kit/CDeviceTreeWidget.h"
 #include "kit/FancyMessageBox.h"
 
@@ -43,8 +45,22 @@ void CPlaybackSearchDevice::onSearch()
         FancyMessageBox::showMessage(tr("Please select some channels"));
         return;
     }
-    for (const SELECT_CHANNEL& c : channels)
+    // The ONVIF connector searches no recordings on the device: say so rather than find nothing.
+    QStringList onvif;
+    for (const SELECT_CHANNEL& c : channels) {
+        Olvar_DeviceInfo info;
+        if (CGlobalLogic::Instance()->getDeviceInfo(c.lDeviceID, &info) > 0 &&
+            info.vendorType == DeviceVendor_Onvif) {
+            if (!onvif.contains(ReadFixedText(info.name)))
+                onvif << ReadFixedText(info.name);
+            continue;
+        }
         onGetedSearchedChannel(c.lDeviceID, c.nChannel);
+    }
+    if (!onvif.isEmpty())
+        FancyMessageBox::showMessage(tr("%1: the recordings on an ONVIF device cannot be searched here; what "
+                                        "this PC recorded of it is on the Local side")
+                                         .arg(onvif.join(QStringLiteral(", "))));
     emit noticeHasSelectedChannels(true);
 }
 

@@ -35,6 +35,10 @@ enum OlvarClientError
     OLVAR_CLIENT_ERROR_CONFIG_REJECTED = -40,
     OLVAR_CLIENT_ERROR_CONFIG_NOT_PRESENT = -41,
     OLVAR_CLIENT_ERROR_DATA_FILE = -42,
+    // What answered at the device's address is no ONVIF device service (HTTP 404).
+    OLVAR_CLIENT_ERROR_NOT_ONVIF = -50,
+    // The device answered with a fault, or with something that is no answer of its kind.
+    OLVAR_CLIENT_ERROR_DEVICE_FAULT = -51,
     OLVAR_CLIENT_ERROR_NEED_REBOOT = -100,
 };
 

@@ -2,6 +2,7 @@
 
 #include "DornaNetSdk.h"
 #include "OlvarClientDefine.h"
+#include "Talpin.h"
 #include "global/EngineLog.h"
 
 #include <cstdio>
@@ -71,6 +72,16 @@ constexpr Row kDahua[] = {
     {0x8000006C, OLVAR_CLIENT_ERROR_OFFLINE},
 };
 
+constexpr Row kTalpin[] = {
+    {EZ_ERROR_PARAM, OLVAR_CLIENT_ERROR_PARAM},
+    {EZ_ERROR_CONNECT, OLVAR_CLIENT_ERROR_CONNECT},
+    {EZ_ERROR_TIMEOUT, OLVAR_CLIENT_ERROR_TIMEOUT},
+    {EZ_ERROR_AUTH, OLVAR_CLIENT_ERROR_PASSWORD},
+    {EZ_ERROR_NOT_FOUND, OLVAR_CLIENT_ERROR_NOT_ONVIF},
+    {EZ_ERROR_DATA, OLVAR_CLIENT_ERROR_DEVICE_FAULT},
+    {EZ_ERROR_NOT_SUPPORTED, OLVAR_CLIENT_ERROR_NOT_SUPPORT},
+};
+
 template <std::size_t N> bool Lookup(const Row (&table)[N], int64_t value, int32_t& out)
 {
     for (const Row& r : table)
@@ -98,6 +109,11 @@ int32_t CErrorParser::ParseError(int32_t nResult, int32_t nVendor)
         return 0;
     case DeviceVendor_HK:
         Lookup(kHikvision, nResult, out);
+        return out;
+    case DeviceVendor_Onvif:
+        if (nResult >= 0)
+            return 1;
+        Lookup(kTalpin, nResult, out);
         return out;
     case DeviceVendor_DH:
         // The Dahua library's error numbers have the high bit set; compare them unsigned.

@@ -1,9 +1,11 @@
 #include "COnvifConnect.h"
 
+#include "CErrorParser.h"
 #include "COlvConnect.h"
 #include "FixedText.h"
 #include "OlvarRemoteConfigDefine.h"
 #include "Talpin.h"
+#include "global/CWriteLogThread.h"
 #include "global/ToolFunctions.h"
 #include "global/VgRecords.h"
 
@@ -37,6 +39,27 @@ EZ_SDK_PTZ_OP_CODE OperationOf(int32_t nCommand)
         return nCommand - 1;
     default:
         return nCommand;
+    }
+}
+
+// Why a login failed, in the words of the error log.
+QString FailureText(int32_t nCode)
+{
+    switch (nCode) {
+    case OLVAR_CLIENT_ERROR_PASSWORD:
+        return QStringLiteral("wrong user name or password");
+    case OLVAR_CLIENT_ERROR_TIMEOUT:
+        return QStringLiteral("no answer");
+    case OLVAR_CLIENT_ERROR_CONNECT:
+        return QStringLiteral("connection refused");
+    case OLVAR_CLIENT_ERROR_NOT_ONVIF:
+        return QStringLiteral("not an ONVIF device (HTTP 404)");
+    case OLVAR_CLIENT_ERROR_DEVICE_FAULT:
+        return QStringLiteral("the device answered with a fault");
+    case OLVAR_CLIENT_ERROR_PARAM:
+        return QStringLiteral("no usable address");
+    default:
+        return QStringLiteral("error %1").arg(nCode);
     }
 }
 
@@ -121,11 +144,14 @@ int32_t COnvifConnect::ConnectDevice(Olvar_DeviceInfo devInfo, Olvar_DeviceInfo*
         return OLVAR_CLIENT_ERROR_PARAM;
     ONVIF_SDK_SetConnectParam(kConnectWaitMs, kConnectTries);
     QString address = ReadFixedText(devInfo.IP);
-    if ((devInfo.loginType == DeviceLoginType_Addr || devInfo.loginType == DeviceLoginType_Auto) &&
-        !ResolveIpv4(address))
+    const QString where = QStringLiteral("%1:%2").arg(address).arg(devInfo.port);
+    if (address.isEmpty() || devInfo.port < 0 || devInfo.port > 65535 ||
+        ((devInfo.loginType == DeviceLoginType_Addr || devInfo.loginType == DeviceLoginType_Auto) &&
+         !ResolveIpv4(address))) {
+        pOut->errorno = OLVAR_CLIENT_ERROR_PARAM;
+        NoteLogin(where, pOut->errorno);
         return 0;
-    if (devInfo.port < 0 || devInfo.port > 65535)
-        return OLVAR_CLIENT_ERROR_PARAM;
+    }
     int32_t error = 0;
     const int32_t handle =
         ONVIF_SDK_Login(address.toUtf8().constData(), static_cast<uint16_t>(devInfo.port),
@@ -154,8 +180,27 @@ int32_t COnvifConnect::ConnectDevice(Olvar_DeviceInfo devInfo, Olvar_DeviceInfo*
             pOut->digtalChanNum = SumOf(modes->mode[mode].digitalCap);
         }
     }
-    pOut->errorno = handle > 0 ? 1 : error;
+    // Talpin's numbers mean other things to the engine: its connect failure would read as a device
+    // removed from the store, which is never logged in again.
+    pOut->errorno = handle > 0 ? 1 : CErrorParser::ParseError(error, DeviceVendor_Onvif);
+    NoteLogin(where, pOut->errorno);
     return handle;
+}
+
+void COnvifConnect::NoteLogin(const QString& where, int32_t nResult)
+{
+    std::lock_guard lock(m_failureMutex);
+    if (nResult > 0) {
+        m_lastFailure.erase(where);
+        return;
+    }
+    // A device that stays down is tried again and again: the log says why once, and again when that changes.
+    auto [it, added] = m_lastFailure.try_emplace(where, nResult);
+    if (!added && it->second == nResult)
+        return;
+    it->second = nResult;
+    CWriteLogThread::Instance()->AddErrorLog(
+        QStringLiteral("ONVIF login to %1 failed: %2").arg(where, FailureText(nResult)));
 }
 
 int COnvifConnect::DisconnectDevice(int32_t lLoginHandle)

@@ -2,7 +2,11 @@
 
 #include "CVendorConnect.h"
 
+#include <QString>
+
 #include <ctime>
+#include <map>
+#include <mutex>
 
 struct EZ_SDK_PACKET_INFO;
 struct EZ_SDK_PROC_SET_TIME;
@@ -85,6 +89,12 @@ private:
                                    const EZ_SDK_SYSTEM_TIME* pTime, void* pUser);
     static int32_t OnvifDisConnectBackCallFunc(int32_t lLoginID, int32_t nValue1, int32_t nValue2,
                                                void* pUser);
+
+    // Writes a failed login's cause to the error log when it differs from that address's last one.
+    void NoteLogin(const QString& where, int32_t nResult);
+
+    std::mutex m_failureMutex;
+    std::map<QString, int32_t> m_lastFailure;
 
     static COnvifConnect* s_pSDKSocket;
     static bool s_bEnableSDK;

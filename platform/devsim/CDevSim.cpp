@@ -219,7 +219,7 @@ std::string CDevSim::OnvifAddress(int index) const
     const CSimDevice& d = *m_devices.at(static_cast<std::size_t>(index));
     if (!d.Onvif())
         return {};
-    return "http://" + d.Address() + ":" + std::to_string(d.Port()) + "/onvif/device_service";
+    return "http://" + d.Address() + ":" + std::to_string(d.Port()) + d.Config().onvifDevicePath;
 }
 
 std::vector<DevsimPreset> CDevSim::OnvifPresets(int index, int channel) const
@@ -238,6 +238,12 @@ std::string CDevSim::OnvifTimeZone(int index) const
 {
     const CSimDevice& d = *m_devices.at(static_cast<std::size_t>(index));
     return d.Onvif() ? d.Onvif()->Soap().TimeZone() : std::string();
+}
+
+bool CDevSim::OnvifDaylightSavings(int index) const
+{
+    const CSimDevice& d = *m_devices.at(static_cast<std::size_t>(index));
+    return d.Onvif() && d.Onvif()->Soap().DaylightSavings();
 }
 
 std::vector<CWsDiscovery::Match> CDevSim::OnvifMatches() const

@@ -79,6 +79,7 @@ public:
     // What ONVIF clients set on a device of vendor type 1: the PTZ presets and the POSIX time zone.
     std::vector<DevsimPreset> OnvifPresets(int index, int channel) const;
     std::string OnvifTimeZone(int index) const;
+    bool OnvifDaylightSavings(int index) const;
     // How many SOAP requests of the operation (its local name) the device received.
     unsigned OnvifRequests(int index, const std::string& operation) const;
     std::size_t Connections(int index) const;

@@ -97,6 +97,10 @@ bool ApplyKey(DevsimDeviceConfig& d, DevsimChannel& ch, int& channels, bool& acc
         d.onvifHttpDigest = n == 1;
     else if (key == "rtspdigest" && ToInt(value, n, 0, 1))
         d.rtspDigest = n == 1;
+    else if (key == "profiles" && ToInt(value, n, 1, 2))
+        d.onvifProfiles = n;
+    else if (key == "servicepath" && value.size() > 1 && value[0] == '/')
+        d.onvifDevicePath = value;
     else if (key == "rtsptimeout" && ToInt(value, n, 0, 3600))
         d.rtspTimeoutSeconds = n;
     else if (key == "rtspexpire" && ToInt(value, n, 0, 1))

@@ -29,6 +29,8 @@ const char* Reason(int status)
         return "Bad Request";
     case 401:
         return "Unauthorized";
+    case 404:
+        return "Not Found";
     case 405:
         return "Method Not Allowed";
     default:

@@ -178,6 +178,13 @@ COnvifSoap::COnvifSoap(CSimDevice& device) : m_device(device), m_digest("devsim"
 COnvifSoap::Reply COnvifSoap::Handle(const HttpRequest& request, const std::function<bool()>& stopped)
 {
     Reply reply;
+    // Firmware that serves its device service elsewhere has nothing at the usual path.
+    if (request.target == kDevicePath && m_device.Config().onvifDevicePath != kDevicePath) {
+        reply.status = 404;
+        reply.headers.emplace_back("Content-Type", "text/html");
+        reply.body = "<html><body>404 Not Found</body></html>";
+        return reply;
+    }
     reply.headers.emplace_back("Content-Type", "application/soap+xml; charset=utf-8");
     TiXmlDocument doc;
     doc.Parse(request.body.c_str());
@@ -349,8 +356,8 @@ std::string COnvifSoap::DateAndTime() const
     const int64_t now = m_device.Now();
     const std::string zone = TimeZone();
     return "<tds:GetSystemDateAndTimeResponse><tds:SystemDateAndTime>"
-           "<tt:DateTimeType>Manual</tt:DateTimeType><tt:DaylightSavings>false</tt:DaylightSavings>"
-           "<tt:TimeZone>" +
+           "<tt:DateTimeType>Manual</tt:DateTimeType>" +
+           Tag("tt:DaylightSavings", DaylightSavings() ? "true" : "false") + "<tt:TimeZone>" +
            Tag("tt:TZ", zone) + "</tt:TimeZone>" + DateTime("UTCDateTime", now) +
            DateTime("LocalDateTime", now + ZoneOffsetSeconds(zone)) +
            "</tds:SystemDateAndTime></tds:GetSystemDateAndTimeResponse>";
@@ -382,9 +389,11 @@ std::string COnvifSoap::SetDateAndTime(const Call& c, Reply& reply)
         return Fault(c, reply, 400, "Sender", "ter:InvalidTimeZone", "the time zone is not valid");
     if (type == "Manual")
         m_device.SetNow(static_cast<int64_t>(timegm(&tm)));
-    if (!zone.empty()) {
+    {
         std::lock_guard lock(m_mutex);
-        m_timeZone = zone;
+        if (!zone.empty())
+            m_timeZone = zone;
+        m_daylightSavings = TextOf(c.op, "DaylightSavings") == "true";
     }
     m_device.AddLog(5, c.user, zone);
     return Envelope(c.soapNs, "<tds:SetSystemDateAndTimeResponse/>");
@@ -407,7 +416,7 @@ std::string COnvifSoap::Capabilities() const
     const DevsimDeviceConfig& d = m_device.Config();
     return "<tds:GetCapabilitiesResponse><tds:Capabilities>"
            "<tt:Device>" +
-           Tag("tt:XAddr", ServiceAddress(kDevicePath)) +
+           Tag("tt:XAddr", ServiceAddress(m_device.Config().onvifDevicePath.c_str())) +
            "<tt:System><tt:DiscoveryResolve>false</tt:DiscoveryResolve><tt:DiscoveryBye>false</"
            "tt:DiscoveryBye>"
            "<tt:RemoteDiscovery>false</tt:RemoteDiscovery><tt:SystemBackup>false</tt:SystemBackup>"
@@ -440,7 +449,7 @@ std::string COnvifSoap::Services() const
         const char* path;
         int major;
         int minor;
-    } services[] = {{kDevice, kDevicePath, 2, 40},
+    } services[] = {{kDevice, m_device.Config().onvifDevicePath.c_str(), 2, 40},
                     {kMedia, kMediaPath, 2, 40},
                     {kPtz, kPtzPath, 2, 40},
                     {kEvents, kEventsPath, 2, 40}};
@@ -480,7 +489,7 @@ std::string COnvifSoap::Profiles() const
 {
     std::string out = "<trt:GetProfilesResponse>";
     for (std::size_t i = 0; i < m_device.Config().channels.size(); ++i)
-        for (int stream = 0; stream < 2; ++stream)
+        for (int stream = 0; stream < m_device.Config().onvifProfiles; ++stream)
             out += Profile("trt:Profiles", static_cast<int>(i), stream);
     return out + "</trt:GetProfilesResponse>";
 }
@@ -535,7 +544,8 @@ bool COnvifSoap::ProfileOf(const TiXmlElement* op, int& channel, int& stream) co
     const std::string token = TextOf(op, "ProfileToken");
     char rest = 0;
     return std::sscanf(token.c_str(), "Profile_%d_%d%c", &channel, &stream, &rest) == 2 && channel >= 0 &&
-           channel < static_cast<int>(m_device.Config().channels.size()) && (stream == 0 || stream == 1);
+           channel < static_cast<int>(m_device.Config().channels.size()) && stream >= 0 &&
+           stream < m_device.Config().onvifProfiles;
 }
 
 std::string COnvifSoap::StreamUri(const Call& c, Reply& reply) const
@@ -829,6 +839,12 @@ std::string COnvifSoap::TimeZone() const
 {
     std::lock_guard lock(m_mutex);
     return m_timeZone;
+}
+
+bool COnvifSoap::DaylightSavings() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_daylightSavings;
 }
 
 unsigned COnvifSoap::Requests(const std::string& operation) const

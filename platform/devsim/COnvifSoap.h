@@ -43,6 +43,8 @@ public:
     void DropSubscriptions();
     std::vector<Preset> Presets(int channel) const;
     std::string TimeZone() const;
+    // Whether the client asked the device to follow its zone's daylight-saving rule.
+    bool DaylightSavings() const;
     // Bumped by SetSynchronizationPoint for the profile's channel and stream.
     unsigned KeyFrameRequests(int channel, int stream) const;
     // How many requests named the operation (its local name), answered or refused.
@@ -109,6 +111,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_eventsCv;
     std::string m_timeZone = "UTC0";
+    bool m_daylightSavings = false;
     std::map<int, std::vector<Preset>> m_presets;
     int m_nextPreset = 1;
     std::map<int, Subscription> m_subscriptions;

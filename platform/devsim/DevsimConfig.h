@@ -108,6 +108,11 @@ struct DevsimDeviceConfig
     // service wants Digest.
     bool onvifHttpDigest = false;
     bool rtspDigest = false;
+    // Media profiles per video source an ONVIF device offers: 2 a main and a sub stream, 1 the main only.
+    int onvifProfiles = 2;
+    // Where an ONVIF device serves its device service, as it announces it; firmware that serves it
+    // elsewhere than the usual path answers HTTP 404 there.
+    std::string onvifDevicePath = "/onvif/device_service";
     // The RTSP session timeout an ONVIF device names, in seconds (0: it names none, which means 60); with
     // rtspExpire it holds to it and closes a session that hears no request for so long, as strict servers do.
     int rtspTimeoutSeconds = 60;

@@ -1,5 +1,6 @@
 #include "COnvifDevice.h"
 
+#include "CLocalZone.h"
 #include "CWireSocket.h"
 #include "OnvifNames.h"
 #include "TalpinClock.h"
@@ -60,12 +61,17 @@ QString Esc(const QString& text)
 
 } // namespace
 
-COnvifDevice::COnvifDevice(std::string host, uint16_t port, QString user, QString password, int waitMs)
+COnvifDevice::COnvifDevice(std::string host, uint16_t port, QString user, QString password, int waitMs,
+                           const QString& servicePath)
     : m_host(std::move(host)), m_port(port), m_user(std::move(user)), m_password(std::move(password)),
       m_waitMs(std::max(waitMs, 500)), m_soap(m_user, m_password)
 {
     m_addresses.device =
-        QStringLiteral("http://%1:%2/onvif/device_service").arg(QString::fromStdString(m_host)).arg(m_port);
+        QStringLiteral("http://%1:%2%3")
+            .arg(QString::fromStdString(m_host))
+            .arg(m_port)
+            .arg(servicePath.startsWith(QLatin1Char('/')) ? servicePath
+                                                          : QStringLiteral("/onvif/device_service"));
 }
 
 COnvifDevice::~COnvifDevice()
@@ -91,6 +97,8 @@ int32_t COnvifDevice::ErrorOf(Status st)
         return kTimeout;
     case Status::Refused:
         return kAuthError;
+    case Status::NotFound:
+        return kNotFound;
     default:
         return kDataError;
     }
@@ -237,6 +245,9 @@ const Profile* COnvifDevice::ProfileOf(int channel, int stream) const
     if (channel < 0 || channel >= static_cast<int>(m_profiles.size()) || stream < 0)
         return nullptr;
     const auto& list = m_profiles[static_cast<std::size_t>(channel)];
+    // A source with a single profile serves it as its sub stream too.
+    if (stream == 1 && list.size() == 1)
+        return &list.front();
     return stream < static_cast<int>(list.size()) ? &list[static_cast<std::size_t>(stream)] : nullptr;
 }
 
@@ -401,19 +412,18 @@ QString COnvifDevice::PosixZone(int32_t zoneMinutes)
 int32_t COnvifDevice::SetTime(int64_t utc, int32_t zoneMinutes)
 {
     const QDateTime t = QDateTime::fromSecsSinceEpoch(utc, QTimeZone::utc());
+    // The zone with its rule, so the camera's local time follows the next change as the PC's does.
+    const QString zone = CLocalZone::Posix(zoneMinutes);
     const QString body =
         QStringLiteral("<tds:SetSystemDateAndTime><tds:DateTimeType>Manual</tds:DateTimeType>"
-                       "<tds:DaylightSavings>false</tds:DaylightSavings><tds:TimeZone><tt:TZ>%1</tt:TZ>"
+                       "<tds:DaylightSavings>%8</tds:DaylightSavings><tds:TimeZone><tt:TZ>%1</tt:TZ>"
                        "</tds:TimeZone><tds:UTCDateTime><tt:Date><tt:Year>%2</tt:Year><tt:Month>%3</tt:Month>"
                        "<tt:Day>%4</tt:Day></tt:Date><tt:Time><tt:Hour>%5</tt:Hour><tt:Minute>%6</tt:Minute>"
                        "<tt:Second>%7</tt:Second></tt:Time></tds:UTCDateTime></tds:SetSystemDateAndTime>")
-            .arg(PosixZone(zoneMinutes))
-            .arg(t.date().year())
-            .arg(t.date().month())
-            .arg(t.date().day())
-            .arg(t.time().hour())
-            .arg(t.time().minute())
-            .arg(t.time().second());
+            .arg(zone.toHtmlEscaped(), QString::number(t.date().year()), QString::number(t.date().month()),
+                 QString::number(t.date().day()), QString::number(t.time().hour()),
+                 QString::number(t.time().minute()), QString::number(t.time().second()),
+                 CLocalZone::HasDaylightSaving(zone) ? QStringLiteral("true") : QStringLiteral("false"));
     const int32_t error = ErrorOf(Call(m_addresses.device, body).status);
     if (error == 0)
         m_soap.SetClockOffset(utc - QDateTime::currentSecsSinceEpoch());

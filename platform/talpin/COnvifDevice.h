@@ -2,6 +2,7 @@
 
 #include "COnvifReply.h"
 #include "CSoapClient.h"
+#include "Talpin.h"
 
 #include <QString>
 
@@ -20,17 +21,19 @@
 class COnvifDevice
 {
 public:
-    // Talpin's error numbers.
-    static constexpr int32_t kParamError = -1;
-    static constexpr int32_t kConnectError = -2;
-    static constexpr int32_t kTimeout = -3;
-    static constexpr int32_t kAuthError = -4;
-    static constexpr int32_t kDataError = -9;
-    static constexpr int32_t kNotSupported = -10;
+    static constexpr int32_t kParamError = EZ_ERROR_PARAM;
+    static constexpr int32_t kConnectError = EZ_ERROR_CONNECT;
+    static constexpr int32_t kTimeout = EZ_ERROR_TIMEOUT;
+    static constexpr int32_t kAuthError = EZ_ERROR_AUTH;
+    static constexpr int32_t kNotFound = EZ_ERROR_NOT_FOUND;
+    static constexpr int32_t kDataError = EZ_ERROR_DATA;
+    static constexpr int32_t kNotSupported = EZ_ERROR_NOT_SUPPORTED;
 
     using EventSink = std::function<void(const onvifreply::Notification&, int channel)>;
 
-    COnvifDevice(std::string host, uint16_t port, QString user, QString password, int waitMs);
+    // servicePath: where the device service is, when not at the usual "/onvif/device_service".
+    COnvifDevice(std::string host, uint16_t port, QString user, QString password, int waitMs,
+                 const QString& servicePath = QString());
     ~COnvifDevice();
     COnvifDevice(const COnvifDevice&) = delete;
     COnvifDevice& operator=(const COnvifDevice&) = delete;
@@ -49,8 +52,8 @@ public:
     int Relays() const { return m_relays; }
     int64_t ClockOffset() const { return m_soap.ClockOffset(); }
 
-    // The RTSP address of the channel's stream (0 its largest profile, 1 the next), credentials inside;
-    // empty with the error.
+    // The RTSP address of the channel's stream (0 its largest profile, 1 the next, or the one of a
+    // source with one), credentials inside; empty with the error.
     std::string StreamUrl(int channel, int stream, int32_t& error);
     bool KeyFrame(int channel, int stream);
     // Talpin's PTZ operation code; 1 done, 0 refused, kNotSupported without an ONVIF counterpart.

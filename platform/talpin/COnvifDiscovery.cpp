@@ -102,6 +102,7 @@ COnvifDiscovery::Collect(const std::vector<std::pair<QByteArray, QString>>& repl
             f.endpoint = m.endpoint;
             f.host = chosen.host().isEmpty() ? sender : chosen.host();
             f.port = chosen.port(80);
+            f.path = chosen.path(QUrl::FullyEncoded);
             f.name = ScopeValue(m.scopes, QStringLiteral("name"));
             f.hardware = ScopeValue(m.scopes, QStringLiteral("hardware"));
             f.mac = MacOf(f.host);

@@ -16,6 +16,8 @@ public:
         QString endpoint;
         QString host;
         int port = 80;
+        // The device service's path as its XAddr gives it ("/onvif/devices" on some firmware).
+        QString path;
         QString name;
         QString hardware;
         QString mac;

@@ -166,8 +166,9 @@ CSoapClient::Status CSoapClient::Post(const QString& url, const QByteArray& payl
         return Status::Down;
     const int64_t deadline = talpin::NowMs() + timeoutMs;
     int fd = CWireSocket::ConnectTcp(u.host().toStdString(), static_cast<uint16_t>(u.port(80)), timeoutMs);
+    // A connection neither taken nor refused within the time is a device that does not answer.
     if (fd < 0)
-        return Status::Down;
+        return talpin::NowMs() >= deadline ? Status::Timeout : Status::Down;
     const QByteArray path =
         u.path(QUrl::FullyEncoded).isEmpty() ? "/" : u.path(QUrl::FullyEncoded).toLatin1();
     QByteArray request = "POST " + path + " HTTP/1.1\r\nHost: " + u.authority().toLatin1() +
@@ -233,6 +234,8 @@ CSoapClient::Result CSoapClient::Call(const QString& url, const QString& body, i
     result.reply = onvifreply::ReadEnvelope(http.body);
     if (result.reply.notAuthorized || http.code == 401)
         result.status = Status::Refused;
+    else if (http.code == 404)
+        result.status = Status::NotFound;
     else if (result.reply.fault)
         result.status = Status::Fault;
     else if (!result.reply.parsed || http.code != 200)

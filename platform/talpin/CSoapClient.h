@@ -20,6 +20,8 @@ public:
         Down,
         Timeout,
         Refused,
+        // HTTP 404: nothing serves the address's path.
+        NotFound,
         Fault,
         Garbled,
     };

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,8 @@ struct State
     int32_t nextPlay = 1;
     std::map<int32_t, std::shared_ptr<COnvifDevice>> logins;
     std::map<int32_t, std::shared_ptr<Play>> plays;
+    // The device service paths the searches found away from the usual one, by "host:port".
+    std::map<std::string, QString> servicePaths;
     // Disconnect reports run on threads of their own, so a handler may log out; set-up waits for them.
     int reporting = 0;
     std::condition_variable reported;
@@ -88,6 +91,34 @@ void ReportAlarm(int32_t loginId, const onvifreply::Notification& n, int channel
        channel, n.active ? 1 : 0, &t, user);
 }
 
+// The unicast target the tests name on loopback, so that no probe leaves the machine; empty otherwise.
+std::string DiscoveryTarget()
+{
+    return qgetenv("KORVI_ONVIF_DISCOVERY").toStdString();
+}
+
+void RememberPath(const std::string& where, const QString& path)
+{
+    std::lock_guard lock(S().mutex);
+    if (path.startsWith(QLatin1Char('/')) && path != QLatin1String("/onvif/device_service"))
+        S().servicePaths[where] = path;
+    else
+        S().servicePaths.erase(where);
+}
+
+// The device service path the device at host:port announces to a probe sent to it alone.
+QString AnnouncedPath(const std::string& host, uint16_t port, int waitMs)
+{
+    // A probe answers at once or not at all; a part of the login's time is plenty.
+    constexpr int kProbeMs = 1500;
+    const std::string target = DiscoveryTarget();
+    for (const COnvifDiscovery::Found& f :
+         COnvifDiscovery::Search(std::min(waitMs, kProbeMs), target.empty() ? host : target))
+        if (f.host.toStdString() == host && f.port == port)
+            return f.path;
+    return {};
+}
+
 } // namespace
 
 TALPIN_API int32_t ONVIF_SDK_Init()
@@ -108,6 +139,7 @@ TALPIN_API int32_t ONVIF_SDK_CleanUp()
         S().onAlarm = nullptr;
         logins.swap(S().logins);
         plays.swap(S().plays);
+        S().servicePaths.clear();
         S().reported.wait(lock, [] { return S().reporting == 0; });
     }
     plays.clear();
@@ -155,9 +187,31 @@ TALPIN_API int32_t ONVIF_SDK_Login(const char* sAddress, uint16_t wPort, const c
             return fail(COnvifDevice::kParamError);
         waitMs = S().waitMs;
     }
-    auto device = std::make_shared<COnvifDevice>(sAddress, wPort, QString::fromUtf8(sUser),
-                                                 QString::fromUtf8(sPassword), waitMs);
-    if (const int32_t e = device->Login())
+    const std::string where = std::string(sAddress) + ":" + std::to_string(wPort);
+    QString path;
+    {
+        std::lock_guard lock(S().mutex);
+        const auto it = S().servicePaths.find(where);
+        if (it != S().servicePaths.end())
+            path = it->second;
+    }
+    std::shared_ptr<COnvifDevice> device;
+    const auto login = [&](const QString& at) {
+        device = std::make_shared<COnvifDevice>(sAddress, wPort, QString::fromUtf8(sUser),
+                                                QString::fromUtf8(sPassword), waitMs, at);
+        return device->Login();
+    };
+    int32_t e = login(path);
+    // Nothing at the usual path: the device says where its service is when asked directly, as after a
+    // start that has not searched the LAN yet.
+    if (e == COnvifDevice::kNotFound && path.isEmpty()) {
+        path = AnnouncedPath(sAddress, wPort, waitMs);
+        if (!path.isEmpty()) {
+            RememberPath(where, path);
+            e = login(path);
+        }
+    }
+    if (e)
         return fail(e);
     int32_t id;
     {
@@ -320,9 +374,7 @@ TALPIN_API int32_t ONVIF_SDK_SearchDevice(EZ_SDK_SEARCH_DEVICE* pList, int32_t n
 {
     if (!pFound || nCapacity < 0 || (!pList && nCapacity > 0))
         return 0;
-    // Tests name a unicast target on loopback, so no probe leaves the machine.
-    const char* setting = std::getenv("KORVI_ONVIF_DISCOVERY");
-    const std::string target = setting ? setting : "";
+    const std::string target = DiscoveryTarget();
     std::string host;
     uint16_t port = 0;
     // A target that names no port probes no one, and says so.
@@ -349,6 +401,7 @@ TALPIN_API int32_t ONVIF_SDK_SearchDevice(EZ_SDK_SEARCH_DEVICE* pList, int32_t n
         talpin::CopyText(d.interfaces[0].mac, f.mac.toStdString());
         d.tcpPort = f.port;
         d.httpPort = f.port;
+        RememberPath(f.host.toStdString() + ":" + std::to_string(f.port), f.path);
     }
     *pFound = static_cast<int32_t>(n);
     return 1;

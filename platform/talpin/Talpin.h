@@ -59,6 +59,23 @@ enum EZ_SDK_ALARM_TYPE
     EZ_ALARM_OTHER = 3,
 };
 
+// Talpin's error numbers: ONVIF_SDK_Login's *error, and what the calls answering below 0 answer.
+enum EZ_SDK_ERROR
+{
+    EZ_ERROR_PARAM = -1,
+    // Nothing accepted the connection.
+    EZ_ERROR_CONNECT = -2,
+    // No answer within the connect time.
+    EZ_ERROR_TIMEOUT = -3,
+    // The account was refused.
+    EZ_ERROR_AUTH = -4,
+    // The device service's address answered HTTP 404: no ONVIF service there.
+    EZ_ERROR_NOT_FOUND = -5,
+    // A SOAP fault, or an answer that is no SOAP reply.
+    EZ_ERROR_DATA = -9,
+    EZ_ERROR_NOT_SUPPORTED = -10,
+};
+
 // Operation codes of the PTZ call; the engine renumbers only the zoom, lamp and preset commands.
 typedef int32_t EZ_SDK_PTZ_OP_CODE;
 

@@ -1793,9 +1793,19 @@ QList<COperatorSession::Step> COperatorSession::onvifSteps()
              screenshot(QStringLiteral("onvif-added"));
          }},
     };
-    // A found device is added with the factory account; the operator gives each camera its password.
+    // A found device is added with the factory account, which the camera refuses as it says; the operator
+    // gives each camera its password.
     for (int camera = 0; camera < kOnvifCameras; ++camera) {
-        steps << Step{QStringLiteral("ONVIF camera %1 offers its edit button").arg(camera + 1),
+        steps << Step{QStringLiteral("ONVIF camera %1 says its account is refused").arg(camera + 1),
+                      [this, camera] {
+                          return addedStatus(m_onvifCameras[camera]) ==
+                                 QCoreApplication::translate("CModelManager", "Wrong user name or password");
+                      },
+                      [this, camera] {
+                          if (camera == 0)
+                              screenshot(QStringLiteral("onvif-refused"));
+                      }}
+              << Step{QStringLiteral("ONVIF camera %1 offers its edit button").arg(camera + 1),
                       [managerPage, this, camera] {
                           QAbstractButton* edit =
                               managerPage()->editButtons()->button(int(m_onvifCameras[camera]));

@@ -528,6 +528,8 @@ TEST(GlobalLogicTexts, ErrorTextsAndScreenSplitCodes)
         {-3, "Offline"},
         {-13, "A device with this IP already exists"},
         {-28, "In the blacklist"},
+        {-50, "Not an ONVIF device (HTTP 404)"},
+        {-51, "The device answered with a fault"},
         {-10, "Unknown error"},
         {0, "Unknown error"}};
     for (const auto& [code, text] : errors)

@@ -214,6 +214,54 @@ TEST_F(DeviceConfigWindowTest, PanelOffersThePagesTheDeviceAndChannelAllow)
     }
 }
 
+// The connector answers no configuration of an ONVIF device: the window says so, offers no page and asks
+// nothing, and the next device it is bound to gets its pages again.
+TEST_F(DeviceConfigWindowTest, AnOnvifDeviceIsSaidToHaveNoPagesHereAndNothingIsAsked)
+{
+    startDevices(2, [](int i, DevsimDeviceConfig& c) {
+        c.vendorType = i == 0 ? DeviceVendor_Onvif : DeviceVendor_Olv;
+    });
+    CModelManager::Instance();
+    const int camera = addSimDevice(0, QStringLiteral("cam"), 0, DeviceVendor_Onvif);
+    const int own = addSimDevice(1, QStringLiteral("own"));
+    ASSERT_TRUE(logIn(camera));
+    ASSERT_TRUE(logIn(own));
+    m_window = qobject_cast<CDeviceConfigWidget*>(
+        CFuncWidgetManager::Instance()->getFuncWidget(Widget_DeviceConfig));
+    ASSERT_NE(m_window, nullptr);
+    m_window->resize(1100, 700);
+    m_window->show();
+    CDeviceConfigPanel* panel = m_window->panel();
+    auto* hint = panel->findChild<QLabel*>(QStringLiteral("DeviceConfigHint"));
+    ASSERT_NE(hint, nullptr);
+    const auto groupsShown = [&] {
+        for (int g = 3; g <= 6; ++g)
+            if (panel->group(g)->isVisible())
+                return true;
+        return false;
+    };
+    int asked = 0;
+    const QMetaObject::Connection c =
+        QObject::connect(panel, &CConfigPageBase::getConfig, panel, [&](int, char*, int) { ++asked; });
+    for (int channel : {-1, 0}) {
+        SCOPED_TRACE(channel);
+        emit m_window->bindDeviceChannel(camera, channel);
+        EXPECT_TRUE(hint->isVisible());
+        EXPECT_EQ(hint->text(),
+                  QStringLiteral("This ONVIF device has no configuration pages here: change its "
+                                 "settings in its own web page."));
+        EXPECT_FALSE(groupsShown());
+        for (int page : kPanelPages)
+            EXPECT_FALSE(panel->allows(page)) << page;
+    }
+    EXPECT_EQ(asked, 0);
+    QObject::disconnect(c);
+    bind(own, -1);
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_TRUE(groupsShown());
+    EXPECT_TRUE(panel->allows(Widget_DeviceSystemConfig));
+}
+
 TEST_F(DeviceConfigWindowTest, SystemPageSavesOnlyTheChangedField)
 {
     openFor([](DevsimDeviceConfig&) {}, 0);

@@ -13,12 +13,14 @@
 #include "kit/FunctionWidget.h"
 
 #include "CIniSettings.h"
+#include "CWireSocket.h"
 #include "FixedText.h"
 #include "OlvarRemoteConfigDefine.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -118,6 +120,31 @@ TEST_F(DeviceManagerPage, AddsTheTickedFoundDevicesAndKeepsTheOneTheEngineRefuse
         const int last = table->model()->rowCount() - 1;
         EXPECT_EQ(table->frozenView()->rowHeight(last), table->rowHeight(last));
     }
+}
+
+// Cameras of one model announce one name; the second is added under that name and its serial.
+TEST_F(DeviceManagerPage, TwoCamerasOfOneModelAreBothAddedTheSecondToldByItsSerial)
+{
+    startDevices(2, [](int, DevsimDeviceConfig& c) {
+        c.vendorType = DeviceVendor_Onvif;
+        c.name = "IPC";
+    });
+    CDeviceManagerWidget page(nullptr);
+    ASSERT_TRUE(search(SearchDeviceType_IPV4));
+    ASSERT_EQ(found()->rowCount(), 2);
+    QStringList serials;
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(found()->item(r, 1)->text(), QStringLiteral("IPC"));
+        serials << found()->item(r, 0)->data(MyDataRoleSN).toString();
+        found()->item(r, 0)->setCheckState(Qt::Checked);
+    }
+    page.button(QStringLiteral("Add"))->click();
+
+    EXPECT_EQ(found()->rowCount(), 0) << toast().toStdString();
+    ASSERT_EQ(added()->rowCount(), 2);
+    EXPECT_EQ(added()->item(0, 1)->text(), QStringLiteral("IPC"));
+    ASSERT_FALSE(serials[1].isEmpty());
+    EXPECT_EQ(added()->item(1, 1)->text(), QStringLiteral("IPC ") + serials[1]);
 }
 
 // The page's room in the program's window on a 1280x720 screen.
@@ -230,6 +257,61 @@ TEST_F(DeviceManagerPage, ADeviceThatDoesNotAnswerSaysSoWithTheAddressTried)
     EXPECT_EQ(added()->item(row, 5)->toolTip(),
               QStringLiteral(
                   "No answer from 127.0.0.1:1: check the address and the port, and that the device is on"));
+}
+
+// An ONVIF camera added by hand says in its status why it is not connected, whole at 1280x720.
+TEST_F(DeviceManagerPage, AnOnvifCameraThatIsRefusedSaysWhyInItsStatus)
+{
+    startDevices(1, [](int, DevsimDeviceConfig& c) { c.vendorType = DeviceVendor_Onvif; });
+    uint16_t closedPort = 0;
+    int probe = CWireSocket::ListenTcp("127.0.0.1", 0, closedPort);
+    CWireSocket::Close(probe);
+    const struct Case
+    {
+        const char* name;
+        QString address;
+        int port;
+        const char* password;
+        const char* status;
+    } cases[] = {
+        {"gate", QString::fromStdString(m_sim->DeviceAddress(0)), m_sim->DevicePort(0), "wrong",
+         "Wrong user name or password"},
+        {"porch", QStringLiteral("127.0.0.1"), closedPort, "admin", "Connection refused"},
+    };
+    CStyleManager::applySkin();
+    CDeviceManagerWidget page(nullptr);
+    page.resize(kPageAt1280x720);
+    page.show();
+    for (const Case& c : cases) {
+        WidgetTestKit::answerNextModal([&](QWidget* modal) {
+            auto* dlg = qobject_cast<CDeviceEditDlg*>(modal);
+            ASSERT_NE(dlg, nullptr);
+            QComboBox* vendors = dlg->combo(QStringLiteral("comboBoxVendor"));
+            vendors->setCurrentIndex(vendors->findData(int(DeviceVendor_Onvif)));
+            const std::pair<const char*, QString> typed[] = {{"DeviceName", QString::fromLatin1(c.name)},
+                                                             {"IPorDomain", c.address},
+                                                             {"Port", QString::number(c.port)},
+                                                             {"Password", QString::fromLatin1(c.password)}};
+            for (const auto& [field, text] : typed) {
+                QLineEdit* edit = dlg->field(QString::fromLatin1(field));
+                edit->selectAll();
+                QTest::keyClick(edit, Qt::Key_Delete);
+                QTest::keyClicks(edit, text);
+            }
+            dlg->onAccept();
+        });
+        page.button(QStringLiteral("Manual Add"))->click();
+    }
+    ASSERT_EQ(added()->rowCount(), 2);
+    CLoadingTableView* table = page.addedTable();
+    for (int row = 0; row < 2; ++row) {
+        const QString status = QString::fromLatin1(cases[row].status);
+        EXPECT_TRUE(waitForGui([&] { return added()->item(row, 5)->text() == status; }, 30s))
+            << cases[row].name << ": " << added()->item(row, 5)->text().toStdString();
+        EXPECT_TRUE(waitForGui([&] {
+            return table->columnWidth(5) >= table->fontMetrics().horizontalAdvance(status);
+        })) << status.toStdString();
+    }
 }
 
 TEST_F(DeviceManagerPage, ManualAddThroughTheDialogReachesTheAddedList)

@@ -86,7 +86,7 @@ class PlaybackPage : public ClientEngineTest
 protected:
     void SetUp() override { startPage({}); }
 
-    void startPage(const std::function<void(int, DevsimDeviceConfig&)>& tune)
+    void startPage(const std::function<void(int, DevsimDeviceConfig&)>& tune, int vendor = DeviceVendor_Olv)
     {
         ClientEngineTest::SetUp();
         CModelManager* models = startModels();
@@ -95,10 +95,11 @@ protected:
             c.deviceType = DeviceType_DVR;
             c.recordFiles = kFiles;
             c.recordFrames = 200;
+            c.vendorType = vendor;
             if (tune)
                 tune(i, c);
         });
-        m_device = addSimDevice(0, "hall");
+        m_device = addSimDevice(0, "hall", 0, vendor);
         ASSERT_GT(m_device, 0);
         ASSERT_TRUE(waitForGui(
             [&] {
@@ -658,6 +659,24 @@ TEST_F(PlaybackPage, ALocalRecordingMovesTheSliderAndSeeksInItsOwnTime)
     const double middle = (started + stopped) / 2.0;
     EXPECT_NEAR(double(reports.last().second), middle, 2.5);
     EXPECT_NEAR(500, slider->value(), 20);
+}
+
+class OnvifPlaybackPage : public PlaybackPage
+{
+protected:
+    void SetUp() override { startPage({}, DeviceVendor_Onvif); }
+};
+
+TEST_F(OnvifPlaybackPage, ASearchOnAnOnvifCameraSaysItsRecordingsCannotBeSearchedHere)
+{
+    for (int c = 0; c < kChannels; ++c)
+        channelItem(c)->setCheckState(Qt::Checked);
+    FancyMessageBox::Instance()->clear();
+    m_page->deviceSearch()->searchButton()->click();
+    EXPECT_EQ(FancyMessageBox::Instance()->text(),
+              QStringLiteral("hall: the recordings on an ONVIF device cannot be searched here; what this PC "
+                             "recorded of it is on the Local side"));
+    EXPECT_EQ(list()->model()->rowCount(), 0);
 }
 
 // The operation log's playback rows, oldest first: kind, device, channel and description.

@@ -105,6 +105,7 @@ struct RefusedAccount
     const char* user;
     const char* password;
     int32_t error;
+    int32_t vendor = DeviceVendor_Olv;
 };
 
 class RefusedLoginTest : public LoginDeviceMdlTest, public ::testing::WithParamInterface<RefusedAccount>
@@ -112,9 +113,10 @@ class RefusedLoginTest : public LoginDeviceMdlTest, public ::testing::WithParamI
 
 TEST_P(RefusedLoginTest, FailureEndsTheAttemptAndALaterOneCanSucceed)
 {
-    m_sim = StartDevSim(1);
+    const int32_t vendor = GetParam().vendor;
+    m_sim = StartDevSim(1, [&](int, DevsimDeviceConfig& c) { c.vendorType = vendor; });
     ASSERT_TRUE(m_sim);
-    const int32_t id = AddDevice(0, GetParam().user, GetParam().password);
+    const int32_t id = AddDevice(0, GetParam().user, GetParam().password, vendor);
     ASSERT_GT(id, 0);
     ASSERT_TRUE(
         WaitFor([&] { return !DeviceEvents(Msg_DeviceControl, DeviceControlEvent_Connect, id).empty(); }));
@@ -146,7 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
     Accounts, RefusedLoginTest,
     ::testing::Values(RefusedAccount{"WrongPassword", "admin", "nope", OLVAR_CLIENT_ERROR_PASSWORD},
                       RefusedAccount{"UnknownUser", "ghost", "admin", OLVAR_CLIENT_ERROR_NO_USER},
-                      RefusedAccount{"LockedUser", "locked", "locked", OLVAR_CLIENT_ERROR_USER_LOCKED}),
+                      RefusedAccount{"LockedUser", "locked", "locked", OLVAR_CLIENT_ERROR_USER_LOCKED},
+                      RefusedAccount{"OnvifWrongPassword", "admin", "nope", OLVAR_CLIENT_ERROR_PASSWORD,
+                                     DeviceVendor_Onvif}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoginDeviceMdlTest, NameEditedWhileTheLoginRunsIsKept)
@@ -210,6 +214,31 @@ TEST_F(LoginDeviceMdlTest, AnUnpluggedOnvifCameraIsLoggedInAgainAndTheOwnDeviceW
     EXPECT_EQ(Status(own), Dev_Logined);
     EXPECT_EQ(CDataCenter::Instance()->FindDevcInfo(own).value().loginHandle, handle);
     EXPECT_EQ(m_sim->LoginTimes(0).size(), 1u) << "the own device was logged in again";
+}
+
+// A camera that restarts stays down past the first relogin: that failed attempt is a device away, not one
+// gone from the store, and the next attempt after the pause logs it in.
+TEST_F(LoginDeviceMdlTest, AnOnvifCameraDownThroughAReloginIsLoggedInWhenItIsBack)
+{
+    m_sim = StartDevSim(1, [](int, DevsimDeviceConfig& c) { c.vendorType = DeviceVendor_Onvif; });
+    ASSERT_TRUE(m_sim);
+    const int32_t camera = AddDevice(0, QStringLiteral("admin"), QStringLiteral("admin"), DeviceVendor_Onvif);
+    ASSERT_TRUE(WaitLoggedIn(camera));
+    const auto connects = [&] { return DeviceEvents(Msg_DeviceControl, DeviceControlEvent_Connect, camera); };
+    const std::size_t before = connects().size();
+
+    m_sim->StopDevice(0);
+    ASSERT_TRUE(WaitFor([&] { return Status(camera) == Dev_ReLogin; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(WaitFor([&] { return connects().size() > before; }, std::chrono::seconds(30)))
+        << "no relogin while the camera was down";
+    EXPECT_EQ(connects().back().value2, OLVAR_CLIENT_ERROR_CONNECT);
+
+    ASSERT_TRUE(m_sim->StartDevice(0));
+    // The bound is the longest relogin pause and a login's time.
+    ASSERT_TRUE(WaitFor([&] { return Status(camera) == Dev_Logined; },
+                        CReloginBackoff::kMaxDelay + std::chrono::seconds(10)));
+    EXPECT_EQ(connects().back().value2, 1);
+    EXPECT_GE(m_sim->LoginTimes(0).size(), 2u);
 }
 
 TEST_F(LoginDeviceMdlTest, ALostDeviceWaitingForItsReloginIsLoggedOutAndRemovedAtTheFirstAsk)

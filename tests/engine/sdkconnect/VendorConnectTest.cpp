@@ -122,10 +122,10 @@ const VendorCase kCases[] = {
     {"Hikvision", DeviceVendor_HK, OLVAR_CLIENT_ERROR_PASSWORD, OLVAR_CLIENT_ERROR_NO_USER, 0,
      OLVAR_CLIENT_ERROR_NO_POWER, 2, 3, false, -1, -1, false, false, 0, false, true,
      OLVAR_CLIENT_ERROR_NOT_SUPPORT},
-    // Talpin's own error numbers reach the record unmapped; ONVIF refuses a locked account as any other.
-    // Each video source is a channel. The zoom becomes a continuous move, which devsim keeps as its zoom in.
-    {"Onvif", DeviceVendor_Onvif, devsim::vendor::kOnvifAuth, devsim::vendor::kOnvifAuth,
-     devsim::vendor::kOnvifAuth, devsim::vendor::kOnvifAuth, 2, 0, true, 9,
+    // ONVIF refuses an unknown user, a locked or a black-listed account as a wrong password. Each video
+    // source is a channel. The zoom becomes a continuous move, which devsim keeps as its zoom in.
+    {"Onvif", DeviceVendor_Onvif, OLVAR_CLIENT_ERROR_PASSWORD, OLVAR_CLIENT_ERROR_PASSWORD,
+     OLVAR_CLIENT_ERROR_PASSWORD, OLVAR_CLIENT_ERROR_PASSWORD, 2, 0, true, 9,
      static_cast<int>(devsim::PtzKind::Basic), false, true, 2, true, true, 0},
 };
 
@@ -563,7 +563,7 @@ TEST_F(TempHome, OnvifRecorderReportsAChannelPerVideoSource)
     CopyFixedText(failed.cloudSn, QString("old"));
     EXPECT_EQ(conn->ConnectDevice(in, &failed), 0);
     EXPECT_STREQ(failed.cloudSn, "") << "the information query of a failed login finds nothing";
-    EXPECT_EQ(failed.errorno, devsim::vendor::kOnvifAuth);
+    EXPECT_EQ(failed.errorno, OLVAR_CLIENT_ERROR_PASSWORD);
 
     CopyFixedText(in.password, QString("admin"));
     Olvar_DeviceInfo out;

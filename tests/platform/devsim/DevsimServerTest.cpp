@@ -182,11 +182,11 @@ TEST(DevsimListFile, ReadsDevicesAndRefusesWhatItDoesNotKnow)
     ASSERT_EQ(d.accounts.size(), 2u);
     EXPECT_EQ(d.accounts[1].state, DevsimAccount::Locked);
 
-    // An ONVIF camera an hour ahead that wants Digest and keeps strict RTSP sessions, and WS-Discovery on a
-    // port or the group.
+    // An ONVIF camera an hour ahead that wants Digest, keeps strict RTSP sessions, has one profile and its
+    // device service elsewhere, and WS-Discovery on a port or the group.
     const auto onvif = CDeviceListFile::Parse("wsdiscovery=3702\naddress=127.0.0.6 vendor=1 clockoffset=3600 "
                                               "httpdigest=1 rtspdigest=1 rtsptimeout=5 rtspexpire=1 "
-                                              "rtspgetparameter=0\n");
+                                              "rtspgetparameter=0 profiles=1 servicepath=/onvif/devices\n");
     ASSERT_TRUE(onvif.error.empty()) << onvif.error;
     EXPECT_EQ(onvif.wsDiscoveryPort, 3702);
     EXPECT_FALSE(onvif.wsMulticast);
@@ -197,6 +197,9 @@ TEST(DevsimListFile, ReadsDevicesAndRefusesWhatItDoesNotKnow)
     EXPECT_EQ(onvif.devices[0].rtspTimeoutSeconds, 5);
     EXPECT_TRUE(onvif.devices[0].rtspExpire);
     EXPECT_FALSE(onvif.devices[0].rtspGetParameter);
+    EXPECT_EQ(onvif.devices[0].onvifProfiles, 1);
+    EXPECT_EQ(onvif.devices[0].onvifDevicePath, "/onvif/devices");
+    EXPECT_EQ(CDeviceListFile::Parse("address=127.0.0.6 vendor=1").devices[0].onvifProfiles, 2);
     // Event firmware of the field, behind NAT.
     const auto events = CDeviceListFile::Parse(
         "address=127.0.0.7 vendor=1 eventsbyreference=1 pullatonce=1 subscriberefused=1 pullrefused=1 "
@@ -214,10 +217,10 @@ TEST(DevsimListFile, ReadsDevicesAndRefusesWhatItDoesNotKnow)
     EXPECT_TRUE(group.wsMulticast);
     EXPECT_EQ(CDeviceListFile::Parse("").wsDiscoveryPort, -1) << "none unless asked for";
 
-    for (const char* bad :
-         {"port=70000", "channels=0", "digital=65", "main=12x", "mainkbps=-1", "recordframes=0",
-          "subscriptionseconds=3601", "user=nopass:x:odd", "colour=red", "port", "httpdigest=2",
-          "clockoffset=x", "wsdiscovery=loud", "rtsptimeout=-1", "rtspexpire=2"})
+    for (const char* bad : {"port=70000", "channels=0", "digital=65", "main=12x", "mainkbps=-1",
+                            "recordframes=0", "subscriptionseconds=3601", "user=nopass:x:odd", "colour=red",
+                            "port", "httpdigest=2", "clockoffset=x", "wsdiscovery=loud", "rtsptimeout=-1",
+                            "rtspexpire=2", "profiles=0", "profiles=3", "servicepath=devices"})
         EXPECT_FALSE(CDeviceListFile::Parse(std::string("address=127.0.0.2 ") + bad).error.empty()) << bad;
 }
 

@@ -2,7 +2,10 @@
 
 #include "DevsimProtocol.h"
 
-#include <cstdlib>
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <string>
 
 std::unique_ptr<CDevSim> StartDevSim(int devices, const std::function<void(int, DevsimDeviceConfig&)>& tune)
 {
@@ -16,8 +19,9 @@ std::unique_ptr<CDevSim> StartDevSim(int devices, const std::function<void(int, 
     sim->SetWsDiscovery(0);
     if (!sim->Start())
         return nullptr;
-    setenv(devsim::kDiscoveryPortEnv, std::to_string(sim->DiscoveryPort()).c_str(), 1);
-    setenv("KORVI_ONVIF_DISCOVERY", ("127.0.0.1:" + std::to_string(sim->WsDiscoveryPort())).c_str(), 1);
+    // Threads of an engine already running read the environment: Qt's lock keeps them off it meanwhile.
+    qputenv(devsim::kDiscoveryPortEnv, QByteArray::number(sim->DiscoveryPort()));
+    qputenv("KORVI_ONVIF_DISCOVERY", "127.0.0.1:" + QByteArray::number(sim->WsDiscoveryPort()));
     return sim;
 }
 

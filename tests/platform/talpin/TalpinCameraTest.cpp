@@ -484,11 +484,13 @@ TEST_F(TalpinCamera, PtzPresetsTimeAndRebootReachTheDevice)
     EXPECT_EQ(ptz(19, 3, 0), 0) << "a removed preset is gone";
     EXPECT_EQ(ptz(24, 0, 0), -10) << "no ONVIF counterpart";
 
+    // The PC's zone as TZ gives it.
+    qputenv("TZ", "CST-8");
     EZ_SDK_PROC_SET_TIME t{};
     t.time = {2026, 12, 19, 0, 16, 30, 0};
     t.timezonemin = -480;
     EXPECT_GE(ONVIF_SDK_DevProc(login, SET_UTC_TIME_ZONE, &t, sizeof t), 0);
-    EXPECT_TRUE(m_camera.WaitFor("SetSystemDateAndTime UTC-8 2026-12-19"));
+    EXPECT_TRUE(m_camera.WaitFor("SetSystemDateAndTime CST-8 2026-12-19"));
     EXPECT_GE(ONVIF_SDK_DevProc(login, REBOOT_DEV, nullptr, 0), 0);
     EXPECT_TRUE(m_camera.WaitFor("SystemReboot"));
 }

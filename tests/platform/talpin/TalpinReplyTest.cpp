@@ -1,11 +1,14 @@
 // Replies as real cameras send them, read by Talpin's reader offline.
 
+#include "CLocalZone.h"
 #include "COnvifDevice.h"
 #include "COnvifDiscovery.h"
 #include "COnvifReply.h"
 #include "CSoapClient.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -288,6 +291,76 @@ TEST(TalpinTime, ThePcsZoneBecomesAPosixZone)
     EXPECT_EQ(COnvifDevice::PosixZone(0), QStringLiteral("UTC0"));
     EXPECT_EQ(COnvifDevice::PosixZone(300), QStringLiteral("UTC5"));
     EXPECT_EQ(COnvifDevice::PosixZone(-330), QStringLiteral("UTC-5:30"));
+}
+
+// A TZif file of the version given, its body (the transition data is not read) and its footer line.
+QByteArray ZoneFile(char version, const QByteArray& footer)
+{
+    return QByteArray("TZif") + version + QByteArray(15, '\0') + QByteArray(40, '\1') + "\n" + footer + "\n";
+}
+
+TEST(TalpinTime, TheZoneFilesFooterIsThePosixZoneWithItsRule)
+{
+    const struct
+    {
+        QByteArray file;
+        const char* footer;
+        bool daylightSaving;
+    } cases[] = {
+        {ZoneFile('2', "CET-1CEST,M3.5.0,M10.5.0/3"), "CET-1CEST,M3.5.0,M10.5.0/3", true},
+        {ZoneFile('3', "EST5EDT,M3.2.0,M11.1.0"), "EST5EDT,M3.2.0,M11.1.0", true},
+        {ZoneFile('2', "CST-8"), "CST-8", false},
+        {ZoneFile('2', "<+04>-4"), "<+04>-4", false},
+        {ZoneFile('2', "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0"), "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", true},
+        // Version 1 has no footer; an empty one says the zone has no rule for the present.
+        {ZoneFile('\0', "CET-1CEST"), "", false},
+        {ZoneFile('2', ""), "", false},
+        {ZoneFile('2', "CET\x01-1"), "", false},
+        {ZoneFile('2', QByteArray(65, 'A')), "", false},
+        {"TZif2", "", false},
+        {"not a zone file\nCET-1\n", "", false},
+    };
+    for (const auto& c : cases) {
+        const QString footer = CLocalZone::FooterOf(c.file);
+        EXPECT_EQ(footer, QString::fromLatin1(c.footer)) << c.file.toStdString();
+        EXPECT_EQ(!footer.isEmpty() && CLocalZone::HasDaylightSaving(footer), c.daylightSaving) << c.footer;
+    }
+}
+
+TEST(TalpinTime, ThePcsZoneIsFoundAsTzNamesIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString berlin = dir.filePath(QStringLiteral("Europe/Berlin"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Europe")));
+    QFile file(berlin);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ZoneFile('2', "CET-1CEST,M3.5.0,M10.5.0/3"));
+    file.close();
+    const bool hadTz = qEnvironmentVariableIsSet("TZ");
+    const QByteArray tz = qgetenv("TZ");
+    qputenv("TZDIR", dir.path().toLocal8Bit());
+    const struct
+    {
+        QByteArray tz;
+        const char* zone;
+    } cases[] = {
+        {"Europe/Berlin", "CET-1CEST,M3.5.0,M10.5.0/3"},
+        {":Europe/Berlin", "CET-1CEST,M3.5.0,M10.5.0/3"},
+        {berlin.toLocal8Bit(), "CET-1CEST,M3.5.0,M10.5.0/3"},
+        {"EST5EDT,M3.2.0,M11.1.0", "EST5EDT,M3.2.0,M11.1.0"},
+        // A zone file that is not there: the offset the PC reports.
+        {"Europe/Nowhere", "UTC-8"},
+    };
+    for (const auto& c : cases) {
+        qputenv("TZ", c.tz);
+        EXPECT_EQ(CLocalZone::Posix(-480), QString::fromLatin1(c.zone)) << c.tz.toStdString();
+    }
+    qunsetenv("TZDIR");
+    if (hadTz)
+        qputenv("TZ", tz);
+    else
+        qunsetenv("TZ");
 }
 
 TEST(TalpinStreams, TheAccountGoesIntoAStreamUriThatHasNone)
