@@ -234,10 +234,15 @@ TEST_F(LoginDeviceMdlTest, AnOnvifCameraDownThroughAReloginIsLoggedInWhenItIsBac
     EXPECT_EQ(connects().back().value2, OLVAR_CLIENT_ERROR_CONNECT);
 
     ASSERT_TRUE(m_sim->StartDevice(0));
-    // The bound is the longest relogin pause and a login's time.
-    ASSERT_TRUE(WaitFor([&] { return Status(camera) == Dev_Logined; },
-                        CReloginBackoff::kMaxDelay + std::chrono::seconds(10)));
-    EXPECT_EQ(connects().back().value2, 1);
+    // The bound is the longest relogin pause and a login's time; the host hears of the login a little
+    // after the store has it.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const auto heard = connects();
+            return Status(camera) == Dev_Logined && heard.size() > before && heard.back().value2 == 1;
+        },
+        CReloginBackoff::kMaxDelay + std::chrono::seconds(10)))
+        << "last connect result " << connects().back().value2;
     EXPECT_GE(m_sim->LoginTimes(0).size(), 2u);
 }
 
